@@ -1,0 +1,212 @@
+// Base notions every unit of the compiler builds on: the root object with its
+// class identity, the root exception class with the run-time exceptions, the
+// method-pointer type, and integer arithmetic that wraps.  See
+// docs/conventions.md for how these map the design's notions into C++.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace qxc {
+
+// ---------------------------------------------------------------------------
+// Class identity.  Every class derived from TObject describes itself with one
+// TClassInfo record; a class reference is a pointer to such a record (or to a
+// larger record of factory functions that starts with one, see
+// docs/conventions.md).
+
+struct TClassInfo {
+  const char* name;
+  const TClassInfo* parent;
+
+  // True when this class is `other` or one of its descendants.
+  bool inherits_from(const TClassInfo* other) const;
+};
+
+class TObject {
+ public:
+  TObject() = default;
+  virtual ~TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+
+  static const TClassInfo* static_class();
+  virtual const TClassInfo* class_type() const { return static_class(); }
+
+  // The class of this object is `cls` or a descendant of it.
+  bool is_a(const TClassInfo* cls) const { return class_type()->inherits_from(cls); }
+
+  // Virtual work that the design does inside a constructor or a destructor
+  // runs here: create<T>() calls after_construction() once the object is
+  // fully built, free_object() calls before_destruction() before deleting it.
+  virtual void after_construction() {}
+  virtual void before_destruction() {}
+};
+
+// Declares the class identity of a TObject descendant.  Place it at the top
+// of the class body; it leaves the access at public.
+#define QXC_CLASS(Name, Parent)                                               \
+ public:                                                                      \
+  static const ::qxc::TClassInfo* static_class() {                            \
+    static const ::qxc::TClassInfo info{#Name, Parent::static_class()};       \
+    return &info;                                                             \
+  }                                                                           \
+  const ::qxc::TClassInfo* class_type() const override { return static_class(); }
+
+template <class T, class... Args>
+T* create(Args&&... args) {
+  T* obj = new T(std::forward<Args>(args)...);
+  obj->after_construction();
+  return obj;
+}
+
+// The nil-safe free of the root class.
+inline void free_object(TObject* obj) {
+  if (obj == nullptr) return;
+  obj->before_destruction();
+  delete obj;
+}
+
+template <class T>
+void free_and_nil(T*& obj) {
+  TObject* old = obj;
+  obj = nullptr;
+  free_object(old);
+}
+
+// ---------------------------------------------------------------------------
+// Exceptions.  One root for every exception the compiler raises; the
+// run-time exceptions of the language's runtime are mapped onto the classes
+// below.  Compiler-specific exceptions (ECompilerAbort, EListError, ...) live
+// in the units that define them and derive from Exception.
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string message_;
+};
+
+// Memory exhaustion.  std::bad_alloc thrown by operator new is treated the
+// same way by the compile entry.
+class EOutOfMemory : public Exception {
+ public:
+  EOutOfMemory() : Exception("Out of memory") {}
+};
+
+// An input/output failure, with the run-time I/O error number.
+class EInOutError : public Exception {
+ public:
+  EInOutError(std::string message, int error_code)
+      : Exception(std::move(message)), error_code(error_code) {}
+  int error_code;
+};
+
+// A failing operating-system call, with its errno value.
+class EOSError : public Exception {
+ public:
+  EOSError(std::string message, int error_code)
+      : Exception(std::move(message)), error_code(error_code) {}
+  int error_code;
+};
+
+// A text that does not convert to the number or value asked for.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Integer division by zero and integer overflow with checking on.
+class EDivByZero : public Exception {
+ public:
+  EDivByZero() : Exception("Division by zero") {}
+};
+class EIntOverflow : public Exception {
+ public:
+  EIntOverflow() : Exception("Arithmetic overflow") {}
+};
+
+// ---------------------------------------------------------------------------
+// Method pointers ("procedure of object"): a non-owning pair of an object
+// and a function.  Build one with method<Sig>::bind<&Class::member>(obj), or
+// from any callable that outlives it with method<Sig>::from(callable).
+
+template <class Sig>
+class method;
+
+template <class R, class... Args>
+class method<R(Args...)> {
+ public:
+  method() = default;
+
+  template <auto Member, class C>
+  static method bind(C* obj) {
+    method m;
+    m.self_ = obj;
+    m.fn_ = [](void* self, Args... args) -> R {
+      return (static_cast<C*>(self)->*Member)(std::forward<Args>(args)...);
+    };
+    return m;
+  }
+
+  template <class F>
+  static method from(F& callable) {
+    method m;
+    m.self_ = &callable;
+    m.fn_ = [](void* self, Args... args) -> R {
+      return (*static_cast<F*>(self))(std::forward<Args>(args)...);
+    };
+    return m;
+  }
+
+  explicit operator bool() const { return fn_ != nullptr; }
+  R operator()(Args... args) const { return fn_(self_, std::forward<Args>(args)...); }
+  bool operator==(const method& other) const { return self_ == other.self_ && fn_ == other.fn_; }
+
+ private:
+  void* self_ = nullptr;
+  R (*fn_)(void*, Args...) = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Integer arithmetic that wraps modulo 2^N, where the design wraps.  Signed
+// overflow is undefined in C++, so these compute in the unsigned type.
+
+template <class T>
+constexpr T wrap_add(T a, T b) {
+  using U = std::make_unsigned_t<T>;
+  return static_cast<T>(static_cast<U>(a) + static_cast<U>(b));
+}
+template <class T>
+constexpr T wrap_sub(T a, T b) {
+  using U = std::make_unsigned_t<T>;
+  return static_cast<T>(static_cast<U>(a) - static_cast<U>(b));
+}
+template <class T>
+constexpr T wrap_mul(T a, T b) {
+  using U = std::make_unsigned_t<T>;
+  // Promote narrow unsigned types past int so that the product cannot overflow int.
+  using W = std::conditional_t<(sizeof(U) < sizeof(unsigned)), unsigned, U>;
+  return static_cast<T>(static_cast<U>(static_cast<W>(static_cast<U>(a)) * static_cast<W>(static_cast<U>(b))));
+}
+template <class T>
+constexpr T wrap_neg(T a) {
+  using U = std::make_unsigned_t<T>;
+  return static_cast<T>(U{0} - static_cast<U>(a));
+}
+
+// ---------------------------------------------------------------------------
+// Rounding.  The design's round() rounds to nearest in the current rounding
+// mode (ties to even by default); std::round would round ties away from zero.
+
+std::int64_t round_to_int64(double x);
+double frac_part(double x);   // x - trunc(x), with the sign of x
+std::int64_t trunc_to_int64(double x);
+
+}  // namespace qxc

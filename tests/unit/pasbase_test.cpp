@@ -1,0 +1,128 @@
+// Tests of the base notions: short strings, enumeration sets, class identity,
+// method pointers and wrapping arithmetic.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "driver/buildcfg.h"
+#include "driver/enumset.h"
+#include "driver/pasbase.h"
+#include "driver/shortstr.h"
+
+using namespace qxc;
+
+TEST(ShortString, CutsAt255OnEveryWrite) {
+  std::string long_text(300, 'x');
+  shortstring s(long_text);
+  EXPECT_EQ(s.length(), 255);
+  s = "abc";
+  s += long_text;
+  EXPECT_EQ(s.length(), 255);
+  EXPECT_EQ(s[1], 'a');
+  sstring<12> small("0123456789abcdef");
+  EXPECT_EQ(small.view(), "0123456789ab");
+  EXPECT_EQ((shortstring("ab") + 'c' + "de").view(), "abcde");
+}
+
+TEST(ShortString, OneBasedPositionsAndEditing) {
+  shortstring s("hello world");
+  EXPECT_EQ(s[0], 11);
+  EXPECT_EQ(s.pos("world"), 7);
+  EXPECT_EQ(s.pos("xyz"), 0);
+  EXPECT_EQ(s.substr(7, 100).view(), "world");
+  s.erase(1, 6);
+  EXPECT_EQ(s.view(), "world");
+  s.insert("new ", 1);
+  EXPECT_EQ(s.view(), "new world");
+}
+
+TEST(ShortString, HeapFormDistinguishesNilFromEmpty) {
+  pshortstring nil;
+  pshortstring empty{std::string_view()};
+  EXPECT_TRUE(nil.is_nil());
+  EXPECT_FALSE(empty.is_nil());
+  EXPECT_EQ(empty.block_size(), 1u);
+  pshortstring text("abc");
+  EXPECT_EQ(text.block_size(), 4u);
+  pshortstring moved = std::move(text);
+  EXPECT_TRUE(text.is_nil());
+  EXPECT_EQ(moved.view(), "abc");
+}
+
+enum class tcolour : std::uint8_t { red, green, blue, c31 = 31, c32 = 32 };
+
+TEST(EnumSet, BitOrderMatchesFileLayout) {
+  enumset<tcolour, 4> s{tcolour::red, tcolour::blue, tcolour::c31};
+  EXPECT_EQ(s.bytes()[0], 0x05);
+  EXPECT_EQ(s.bytes()[3], 0x80);
+  EXPECT_TRUE(s.contains(tcolour::blue));
+  EXPECT_FALSE(s.contains(tcolour::green));
+  // An element past the set's size is never a member.
+  s.include(tcolour::c32);
+  EXPECT_FALSE(s.contains(tcolour::c32));
+  enumset<tcolour, 32> big{tcolour::c32};
+  EXPECT_EQ(big.bytes()[4], 0x01);
+  EXPECT_TRUE((s - enumset<tcolour, 4>{tcolour::red}).subset_of(s));
+  EXPECT_EQ((s * enumset<tcolour, 4>{tcolour::red, tcolour::green}), (enumset<tcolour, 4>{tcolour::red}));
+  charset digits = charset_range('0', '9');
+  EXPECT_TRUE(in_charset('5', digits));
+  EXPECT_FALSE(in_charset('a', digits));
+}
+
+class TAnimal : public TObject {
+  QXC_CLASS(TAnimal, TObject)
+};
+class TDog : public TAnimal {
+  QXC_CLASS(TDog, TAnimal)
+  void after_construction() override { built = true; }
+  bool built = false;
+};
+
+TEST(ClassIdentity, ExactAndInheritedTests) {
+  TDog* d = create<TDog>();
+  EXPECT_TRUE(d->built);
+  EXPECT_EQ(d->class_type(), TDog::static_class());
+  EXPECT_TRUE(d->is_a(TAnimal::static_class()));
+  EXPECT_TRUE(d->is_a(TObject::static_class()));
+  EXPECT_FALSE(TAnimal::static_class()->inherits_from(TDog::static_class()));
+  free_and_nil(d);
+  EXPECT_EQ(d, nullptr);
+}
+
+struct Counter {
+  int total = 0;
+  void add(int n) { total += n; }
+};
+
+TEST(Method, BindsObjectAndMember) {
+  Counter c;
+  auto m = method<void(int)>::bind<&Counter::add>(&c);
+  m(3);
+  m(4);
+  EXPECT_EQ(c.total, 7);
+  EXPECT_FALSE(method<void(int)>());
+}
+
+TEST(WrappingArithmetic, WrapsWithoutUndefinedBehaviour) {
+  EXPECT_EQ(wrap_add<std::int32_t>(INT32_MAX, 1), INT32_MIN);
+  EXPECT_EQ(wrap_mul<std::uint32_t>(5381u * 33u, 0x10000000u), (5381u * 33u) * 0x10000000u);
+  EXPECT_EQ(wrap_neg<std::int64_t>(INT64_MIN), INT64_MIN);
+  EXPECT_EQ(wrap_mul<std::uint16_t>(0xFFFF, 0xFFFF), 1);
+}
+
+TEST(Rounding, TiesGoToEven) {
+  EXPECT_EQ(round_to_int64(2.5), 2);
+  EXPECT_EQ(round_to_int64(3.5), 4);
+  EXPECT_EQ(round_to_int64(-2.5), -2);
+}
+
+TEST(BuildConfig, TargetPropertiesComeFromTheBuild) {
+#if defined(QXC_CPU_I386)
+  EXPECT_EQ(build_pointer_size, 4);
+  EXPECT_EQ(build_bestreal_size, 10);
+#else
+  EXPECT_EQ(build_pointer_size, 8);
+  EXPECT_EQ(build_bestreal_size, 8);
+#endif
+}
