@@ -1,0 +1,5 @@
+program hello;
+
+begin
+  writeln('Hello, world!');
+end.
