@@ -11,6 +11,7 @@
 
 #include "driver/buildcfg.h"
 #include "driver/systems.h"
+#include "driver/utilroutines.h"
 #include "link/targetdescandroid.h"
 #include "link/targetdescdarwin.h"
 #include "link/targetdesclinux.h"
@@ -23,6 +24,7 @@ namespace {
 class SystemsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    utilroutines_initialisation();
     reset_systems_state();
     systems_initialisation();
   }
