@@ -33,6 +33,43 @@ std::uint32_t hash_ansistring(std::string_view s);
 
 // ---------------------------------------------------------------------------
 // [region: field splitter and memory meter]
+template <class E, std::size_t Bytes>
+class enumset;  // driver/enumset.h; the sets below are its charset form
+
+// A dynamic array of short strings: the output of the field splitter.
+using TDynStringArray = std::vector<shortstring>;
+
+// Splits a zero-terminated text into fields at the separator characters
+// (line feed and carriage return always separate; quotes never do).  A part
+// in single or double quotes stays whole, quotes included; the skip_set
+// characters are skipped at the start and after each separator.  Empty
+// fields are kept only with allow_empty.  Appends to `fields` and returns
+// the number of fields appended.
+std::int32_t split_text_into_fields(const enumset<unsigned char, 32>& separators,
+                                    const enumset<unsigned char, 32>& skip_set, const char* text,
+                                    TDynStringArray& fields, bool allow_empty);
+
+// The memory meter: sums the heap use released over measured periods
+// (negative when memory was allocated) and reports it when destroyed.
+class tmemdebug : public TObject {
+  QXC_CLASS(tmemdebug, TObject)
+
+  // Stores the label (cut to 40 characters) and starts a period.
+  explicit tmemdebug(std::string_view label);
+  // Stops, then shows the result.
+  ~tmemdebug() override;
+
+  // Notes the heap use at the start of a period.
+  void start();
+  // Ends the running period, if any, and adds what it released.
+  void stop();
+  // Writes "memory [<label>] <n> Kb allocated|released" to standard output.
+  void show();
+
+  std::int64_t total_bytes = 0;
+  std::int64_t start_bytes = 0;
+  sstring<40> label;
+};
 // [end region: field splitter and memory meter]
 
 // ---------------------------------------------------------------------------
