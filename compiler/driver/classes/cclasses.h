@@ -74,6 +74,105 @@ class tmemdebug : public TObject {
 
 // ---------------------------------------------------------------------------
 // [region: pointer and object lists]
+
+// Sort order of two items: negative when the first goes before the second,
+// 0 when equal, positive when it goes after.
+using TListSortCompare = std::int32_t (*)(void* item1, void* item2);
+// Visit callbacks: (item, user argument).
+using TListCallback = method<void(void*, void*)>;
+using TListStaticCallback = void (*)(void* item, void* arg);
+using TObjectListCallback = method<void(TObject*, void*)>;
+using TObjectListStaticCallback = void (*)(TObject* item, void* arg);
+
+// The growable array of untyped pointers.  `items` points to `capacity`
+// allocated slots of which the first `count` are in use; slots at or above
+// `count` have no defined content.  Read the fields freely; change them only
+// through the operations.  Not thread-safe.
+class TKZList : public TObject {
+  QXC_CLASS(TKZList, TObject)
+
+  // The largest capacity and count a list may have.
+  static constexpr std::int32_t max_list_capacity = 0x7FFFFFF;
+
+  void** items = nullptr;  // the slot array; nil while the capacity is 0
+  std::int32_t count = 0;
+  std::int32_t capacity = 0;
+
+  TKZList() = default;
+  ~TKZList() override;
+
+  std::int32_t append(void* p);  // returns the index of the new item
+  void insert_at(std::int32_t i, void* p);
+  void* item_at(std::int32_t i) const;
+  void set_item_at(std::int32_t i, void* p);
+  void delete_at(std::int32_t i);
+  std::int32_t find_index(const void* p) const;  // -1 when absent
+  std::int32_t remove_pointer(void* p);          // former index or -1
+  void* extract_pointer(void* p);                // p when found, else nil
+  void swap_items(std::int32_t i, std::int32_t j);
+  void move_item(std::int32_t i, std::int32_t j);
+  void* first_pointer() const;  // nil when empty
+  void* last_pointer() const;   // nil when empty
+  void resize_capacity(std::int32_t n);
+  void resize_count(std::int32_t n);  // new slots are nil
+  void grow();
+  void release_all();
+  void drop_nil_entries();
+  void sort_by(TListSortCompare compare);
+  void copy_from(const TKZList& other);
+  // Calls the callback for every non-nil item below the count at the start.
+  void visit_with_method(TListCallback proc, void* arg);
+  void visit_with_procedure(TListStaticCallback proc, void* arg);
+
+  // Raise EListError with `message` formatted with `value` at its "%d".
+  [[noreturn]] static void raise_list_error(std::string_view message, std::int32_t value);
+  [[noreturn]] static void raise_index_error(std::int32_t i);
+};
+
+// A list of objects around an inner TKZList.  When `free_objects` is set the
+// list owns its objects: deleting, overwriting, removing or clearing them
+// frees them (with free_object).  extract_pointer hands an object back
+// without freeing it.
+class TKZObjectList : public TObject {
+  QXC_CLASS(TKZObjectList, TObject)
+
+  bool free_objects = false;
+  TKZList* list = nullptr;
+
+  explicit TKZObjectList(bool free_objects);
+  static TKZObjectList* construct_owning();
+  ~TKZObjectList() override;
+
+  void clear_all();
+  std::int32_t append(TObject* obj);
+  void insert_at(std::int32_t i, TObject* obj);
+  TObject* item_at(std::int32_t i) const;
+  void set_item_at(std::int32_t i, TObject* obj);
+  void delete_at(std::int32_t i);
+  std::int32_t find_index(const TObject* obj) const;
+  std::int32_t remove_object(TObject* obj);  // former index or -1
+  TObject* extract_pointer(TObject* obj);    // obj when found, else nil
+  void swap_items(std::int32_t i, std::int32_t j);
+  void move_item(std::int32_t i, std::int32_t j);
+  TObject* first_pointer() const;
+  TObject* last_pointer() const;
+  void resize_capacity(std::int32_t n);
+  void resize_count(std::int32_t n);
+  void grow();
+  void drop_nil_entries();
+  void sort_by(TListSortCompare compare);
+  void copy_from(const TKZObjectList& other);
+  void append_all_from(const TKZObjectList& other);  // shares the objects
+  // Index of the first object from `start` on whose class is `cls` (exact)
+  // or inherits from it; -1 when none.
+  std::int32_t find_instance_of(const TClassInfo* cls, bool exact, std::int32_t start) const;
+  void visit_with_method(TObjectListCallback proc, void* arg);
+  void visit_with_procedure(TObjectListStaticCallback proc, void* arg);
+
+  std::int32_t item_count() const { return list->count; }
+  std::int32_t capacity() const { return list->capacity; }
+};
+
 // [end region: pointer and object lists]
 
 // ---------------------------------------------------------------------------
@@ -82,6 +181,103 @@ class tmemdebug : public TObject {
 
 // ---------------------------------------------------------------------------
 // [region: linked lists and string lists]
+
+// An item of a doubly linked list; both links are nil while it is in no list.
+class TLinkedListItem : public TObject {
+  QXC_CLASS(TLinkedListItem, TObject)
+
+  TLinkedListItem* previous = nullptr;
+  TLinkedListItem* next = nullptr;
+
+  TLinkedListItem() = default;
+  // The field-by-field copy that make_copy is built on (links included).
+  TLinkedListItem(const TLinkedListItem& other) : TObject(), previous(other.previous), next(other.next) {}
+
+  // A new item of the same class holding a copy of this one.  Every class
+  // that wants its items copied overrides this; the base version copies only
+  // plain TLinkedListItem objects and gives nil for any subclass that does
+  // not override it (the list copies skip nil).
+  virtual TLinkedListItem* make_copy() const;
+};
+
+// A doubly linked list that owns its items: the destructor (unless
+// `no_clear` is set) and free_all_items free them; the operations that take
+// an item out hand it back without freeing it.  An item is in at most one
+// list at a time (not checked).
+class TLinkedList : public TObject {
+  QXC_CLASS(TLinkedList, TObject)
+
+  std::int32_t count = 0;
+  TLinkedListItem* first = nullptr;
+  TLinkedListItem* last = nullptr;
+  bool no_clear = false;
+
+  TLinkedList() = default;
+  ~TLinkedList() override;
+
+  bool is_empty() const { return first == nullptr; }
+  void prepend_item(TLinkedListItem* item);
+  void append_item(TLinkedListItem* item);
+  // `place` must be an item of this list.
+  void link_before(TLinkedListItem* item, TLinkedListItem* place);
+  virtual void link_after(TLinkedListItem* item, TLinkedListItem* place);
+  void unlink_item(TLinkedListItem* item);  // nothing for nil
+  TLinkedListItem* take_first_item();       // nil when empty
+  TLinkedListItem* take_last_item();        // nil when empty
+  void free_all_items();
+  void forget_all_items();
+  // Splicing: all items of `other` move into this list and `other` is left
+  // empty; a nil `place` means the front.
+  void append_list(TLinkedList& other);
+  void move_list_to_front(TLinkedList& other);
+  void move_list_before(TLinkedListItem* place, TLinkedList& other);
+  void move_list_after(TLinkedListItem* place, TLinkedList& other);
+  // Copies of the items of `other` (which stays unchanged) at the end or the
+  // front, in the order of `other`.
+  void append_copies_of_list(const TLinkedList& other);
+  void prepend_copies_of_list(const TLinkedList& other);
+};
+
+class TCmdStrListItem : public TLinkedListItem {
+  QXC_CLASS(TCmdStrListItem, TLinkedListItem)
+
+  std::string str;
+
+  explicit TCmdStrListItem(std::string s) : str(std::move(s)) {}
+  TCmdStrListItem(const TCmdStrListItem& other) : TLinkedListItem(other), str(other.str) {}
+
+  TLinkedListItem* make_copy() const override;
+  const std::string& text() const { return str; }
+};
+
+// A linked list of strings that can refuse duplicates.  The empty string is
+// never stored: the operations given one do nothing.
+class TCmdStrList : public TLinkedList {
+  QXC_CLASS(TCmdStrList, TLinkedList)
+
+  bool allow_duplicates;
+
+  explicit TCmdStrList(bool allow_duplicates = true) : allow_duplicates(allow_duplicates) {}
+  static TCmdStrList* construct_unique();  // refuses duplicates
+
+  TCmdStrListItem* first_item() const { return static_cast<TCmdStrListItem*>(first); }
+  TCmdStrListItem* last_item() const { return static_cast<TCmdStrListItem*>(last); }
+
+  // Both return the new item, or the equal item already present when
+  // duplicates are refused, or nil for the empty string.
+  TCmdStrListItem* insert_string_first(const std::string& s);
+  TCmdStrListItem* append_string(const std::string& s);
+  void remove_string(const std::string& s);
+  std::string take_first();  // "" when empty
+  std::string take_last();   // "" when empty
+  TCmdStrListItem* find_string(std::string_view s) const;
+  // Letters a-z and A-Z are taken as equal, other bytes compared exactly.
+  TCmdStrListItem* find_string_ignoring_case(std::string_view s) const;
+  // A ready item, without the duplicate test.
+  void prepend_item(TCmdStrListItem* item) { TLinkedList::prepend_item(item); }
+  void append_item(TCmdStrListItem* item) { TLinkedList::append_item(item); }
+};
+
 // [end region: linked lists and string lists]
 
 // ---------------------------------------------------------------------------
