@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "driver/utilroutines.h"
+
 namespace qxc {
 
 tsysteminfo* system_registry[tsystem_count] = {};
@@ -27,9 +29,8 @@ sstring<12> target_os_name;
 sstring<24> target_full_name;
 
 const char* const cpu_names[tsystemcpu_count] = {
-    "",        "i386",    "m68k",  "alpha", "powerpc", "sparc", "vm",
-    "ia64",    "x86_64",  "mips",  "arm",   "powerpc64", "avr", "mipsel",
-    "jvm",     "i8086",   "aarch64", "wasm", "sparc64"};
+    "",     "i386", "m68k",      "alpha", "powerpc", "sparc", "vm",      "ia64", "x86_64",  "mips",
+    "arm",  "powerpc64", "avr",  "mipsel", "jvm",    "i8086", "aarch64", "wasm", "sparc64"};
 
 namespace {
 
@@ -37,21 +38,8 @@ TAbstractResourceFile* abstract_construct_for_file(const std::string&) {
   throw Exception("Abstract method called");
 }
 
-// ASCII case conversion of the compiler's own; to be replaced by the
-// conversions of utilroutines.
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-shortstring upper_text(std::string_view s) {
-  shortstring r(s);
-  for (int i = 1; i <= r.length(); ++i) r.at(i) = ascii_upper(r[i]);
-  return r;
-}
-shortstring lower_text(std::string_view s) {
-  shortstring r(s);
-  for (int i = 1; i <= r.length(); ++i) r.at(i) = ascii_lower(r[i]);
-  return r;
-}
+shortstring upper_text(std::string_view s) { return upcase_shortstring(shortstring(s)); }
+shortstring lower_text(std::string_view s) { return lowercase_shortstring(shortstring(s)); }
 
 void write_warning_line(const char* text) {
   std::fputs(text, stdout);

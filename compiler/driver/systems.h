@@ -16,9 +16,8 @@ namespace qxc {
 // ---------------------------------------------------------------------------
 // Enumerations.
 
-// Operating-system targets.  The value is the registry index and is stored
-// in compiled-unit files, so the order never changes; new targets go before
-// system_aarch64_darwin only by renumbering every compiled unit.
+// Operating-system targets.  The value is the registry index and is written
+// into compiled-unit files, so the order is fixed.
 enum tsystem : std::uint8_t {
   system_none,
   system_i386_GO32V2,
