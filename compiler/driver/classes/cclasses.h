@@ -480,6 +480,164 @@ class TCmdStrList : public TLinkedList {
 
 // ---------------------------------------------------------------------------
 // [region: dynamic arrays, hash sets and bit sets]
+
+// One block of a dynamic array, allocated as one piece: this header followed
+// by `size` bytes of data (reached through data()).
+struct tdynamicblock {
+  std::uint32_t pos;   // offset of the block's first byte within the array
+  std::uint32_t size;  // data bytes in the block
+  std::uint32_t used;  // data bytes written so far
+  tdynamicblock* next;
+
+  unsigned char* data() { return reinterpret_cast<unsigned char*>(this + 1); }
+  const unsigned char* data() const { return reinterpret_cast<const unsigned char*>(this + 1); }
+};
+
+// A growable byte buffer made of a chain of blocks with one read/write
+// position.  Written bytes never move; every byte from 0 to total_size() is
+// readable (bytes skipped by a seek or a pad read as zeros).
+class tdynamicarray : public TObject {
+  QXC_CLASS(tdynamicarray, TObject)
+
+  explicit tdynamicarray(std::uint32_t block_size);
+  ~tdynamicarray() override;
+
+  // Frees every block and starts again with one block as large as the
+  // current nominal block size.
+  void reset_contents();
+  std::uint32_t total_size() const;
+  void seek_to(std::uint32_t offset);
+  void write_bytes(const void* buffer, std::uint32_t length);
+  // Writes the characters of the text, without its length byte.
+  void write_shortstring(const shortstring& text);
+  // Copies at most `length` bytes from the position on; never reads beyond
+  // the written data.  Returns the number of bytes copied.
+  std::uint32_t read_bytes(void* buffer, std::uint32_t length);
+  // Appends zero bytes at the position (expected to be the end of the data)
+  // until it is a multiple of n.  n = 0 raises EDivByZero.
+  void pad_to_multiple(std::uint32_t n);
+  // Appends at most max_length bytes read from the stream after the used
+  // part of the position's block; the position does not change.
+  void read_from_stream(TCStream& stream, std::uint32_t max_length);
+  // Writes the whole contents to the stream; stops at the first block the
+  // stream does not take whole (stream_error tells).
+  void write_to_stream(TCStream& stream);
+  // Contents are not compared: always false.
+  bool equal(const tdynamicarray& other) const;
+  // Appends a block of the next nominal size to the chain.
+  void add_block();
+
+  std::uint32_t position = 0;
+  tdynamicblock* position_block = nullptr;
+  std::uint32_t current_block_size = 0;  // nominal size of the next block
+  std::uint32_t max_block_size = 0;
+  tdynamicblock* first_block = nullptr;
+  tdynamicblock* last_block = nullptr;
+
+ private:
+  void free_blocks();
+};
+
+// An entry of a THashSet.  Entry records are allocated zero-filled with the
+// set's entry_record_size(), so a descendant set may use a larger record.
+struct THashSetItem {
+  THashSetItem* next;      // next entry of the same bucket
+  const void* key;         // the key bytes (the set's own copy when it owns keys)
+  std::int32_t key_length;
+  std::uint32_t hash_value;
+  TObject* data;
+};
+
+struct TTagHashSetItem : THashSetItem {
+  std::int32_t tag;
+};
+
+// A hash table keyed by byte strings that maps each key to one object.
+class THashSet : public TObject {
+  QXC_CLASS(THashSet, TObject)
+
+  THashSet(std::uint32_t initial_size, bool owns_keys, bool owns_objects);
+  ~THashSet() override;
+  void before_destruction() override;
+
+  // Class-level behaviour of the entry records: how large one is and how it
+  // is released.  A descendant with a larger record overrides both.
+  virtual void dispose_entry(THashSetItem* entry) const;
+  virtual std::size_t entry_record_size() const;
+
+  virtual THashSetItem* look_up_entry(const void* key, std::int32_t length);
+  virtual THashSetItem* look_up_or_insert_reporting(const void* key, std::int32_t length, bool& found);
+  // New entries have nil data.
+  virtual THashSetItem* look_up_or_insert(const void* key, std::int32_t length);
+  virtual TObject* data_for_key(const void* key, std::int32_t length);
+
+  // Frees every entry (with its data object and key copy when owned).
+  void clear_all();
+  // Removes an entry of this set; false when the entry is not in it.
+  bool remove_entry(THashSetItem* entry);
+
+  std::uint32_t count = 0;
+  bool owns_objects;
+  bool owns_keys;
+  THashSetItem** buckets = nullptr;
+  std::uint32_t bucket_count = 0;  // a power of two, at least 64
+
+ protected:
+  THashSetItem* look_up(const void* key, std::int32_t length, bool& found, bool may_create);
+  // The search behind both forms; tag is nil for the untagged one.
+  THashSetItem* look_up_keyed(const void* key, std::int32_t length, const std::int32_t* tag, bool& found,
+                              bool may_create);
+  void resize(std::uint32_t n);
+  void free_entry(THashSetItem* entry);
+};
+
+// A hash set whose keys carry an integer tag: the same bytes under two tags
+// are two keys.  The tag is the seed of the key's hash.
+class TTagHashSet : public THashSet {
+  QXC_CLASS(TTagHashSet, THashSet)
+  using THashSet::THashSet;
+
+  void dispose_entry(THashSetItem* entry) const override;
+  std::size_t entry_record_size() const override;
+
+  TTagHashSetItem* look_up_entry_tagged(const void* key, std::int32_t length, std::int32_t tag);
+  TTagHashSetItem* look_up_or_insert_tagged(const void* key, std::int32_t length, std::int32_t tag);
+  TTagHashSetItem* look_up_or_insert_tagged_reporting(const void* key, std::int32_t length, std::int32_t tag,
+                                                      bool& found);
+  TObject* data_for_tagged_key(const void* key, std::int32_t length, std::int32_t tag);
+
+ protected:
+  TTagHashSetItem* look_up_tagged(const void* key, std::int32_t length, std::int32_t tag, bool& found,
+                                  bool may_create);
+};
+
+// A growable set of bits indexed from 0; bit i is bit i mod 8 of byte i div 8.
+class tbitset : public TObject {
+  QXC_CLASS(tbitset, TObject)
+
+  static tbitset* construct_for_bits(std::uint32_t n);
+  static tbitset* construct_for_bytes(std::int32_t n);
+  ~tbitset() override;
+
+  void clear_all_bits();
+  // Grows the set to (i div 8) + 16 bytes first when bit i lies beyond it.
+  void set_bit(std::uint32_t i);
+  void clear_bit(std::uint32_t i);
+  bool bit_is_set(std::uint32_t i) const;
+  void include_all_of(const tbitset& other);
+  void exclude_all_of(const tbitset& other);
+  // Reallocates to n bytes; bytes beyond the old size are clear.
+  void resize_bytes(std::int32_t n);
+
+  unsigned char* data = nullptr;
+  std::int32_t data_size = 0;
+
+ private:
+  explicit tbitset(std::int32_t n);
+  template <class T, class... Args>
+  friend T* create(Args&&... args);
+};
+
 // [end region: dynamic arrays, hash sets and bit sets]
 
 }  // namespace qxc

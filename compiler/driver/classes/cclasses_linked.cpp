@@ -3,22 +3,17 @@
 #include <string>
 
 #include "driver/classes/cclasses.h"
+#include "driver/utilroutines.h"
 
 namespace qxc {
 
 namespace {
 
-// Equality of two bytes with the letters a-z and A-Z taken as equal.
-bool same_letter_ignoring_case(unsigned char a, unsigned char b) {
-  if (a >= 'a' && a <= 'z') a = static_cast<unsigned char>(a - ('a' - 'A'));
-  if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - ('a' - 'A'));
-  return a == b;
-}
-
+// Equality of two texts with the letters a-z and A-Z taken as equal.
 bool same_text_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (!same_letter_ignoring_case(static_cast<unsigned char>(a[i]), static_cast<unsigned char>(b[i]))) return false;
+    if (upcase_char(a[i]) != upcase_char(b[i])) return false;
   return true;
 }
 
