@@ -60,6 +60,8 @@ class sstring {
   sstring& operator=(std::string_view s) { assign(s); return *this; }
   sstring& operator=(const char* s) { assign(s == nullptr ? std::string_view() : std::string_view(s)); return *this; }
   sstring& operator=(const std::string& s) { assign(std::string_view(s)); return *this; }
+  template <int M>
+  sstring& operator=(const sstring<M>& s) { assign(s.view()); return *this; }
 
   sstring& append(std::string_view s) {
     int room = N - length();

@@ -23,6 +23,14 @@ TEST(ShortString, CutsAt255OnEveryWrite) {
   sstring<12> small("0123456789abcdef");
   EXPECT_EQ(small.view(), "0123456789ab");
   EXPECT_EQ((shortstring("ab") + 'c' + "de").view(), "abcde");
+  // Assignment between sizes cuts at the target's size.
+  small = shortstring("xyz");
+  EXPECT_EQ(small.view(), "xyz");
+  small = shortstring(long_text);
+  EXPECT_EQ(small.length(), 12);
+  shortstring wide;
+  wide = small;
+  EXPECT_EQ(wide.length(), 12);
 }
 
 TEST(ShortString, OneBasedPositionsAndEditing) {

@@ -1,0 +1,17 @@
+// Runs the compiler's unit initialisations once before any test, as the main
+// program does at start-up, so that tests see the tables and hooks in place.
+#include <gtest/gtest.h>
+
+#include "driver/utilroutines.h"
+
+namespace {
+
+class CompilerUnitsEnvironment : public testing::Environment {
+ public:
+  void SetUp() override { qxc::utilroutines_initialisation(); }
+};
+
+const testing::Environment* const compiler_units_environment =
+    testing::AddGlobalTestEnvironment(new CompilerUnitsEnvironment);
+
+}  // namespace
