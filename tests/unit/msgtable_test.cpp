@@ -281,7 +281,8 @@ TEST_F(MessageFiles, FileWithoutCodePageAndEdgeEntries) {
                                 "a=01000_T_" + long_text + "\n"
                                 "empty=01001_[\n"
                                 "]\n"
-                                "bare=01002\n");
+                                "bare=01002\n"
+                                "area0=00123_E_no area\n");
   bool ok = false;
   EXPECT_EQ(load(*t, path, ok), "");
   ASSERT_TRUE(ok);
@@ -290,6 +291,8 @@ TEST_F(MessageFiles, FileWithoutCodePageAndEdgeEntries) {
   EXPECT_EQ(t->get(1000), "T_" + std::string(245, 'x'));
   EXPECT_EQ(t->get(1001), "");
   EXPECT_EQ(t->get(1002), "");
+  EXPECT_EQ(t->get(123), "msg nr 123");
+  EXPECT_FALSE(t->set_state(123, ms_off));
 }
 
 TEST_F(MessageFiles, SecondFileReplacesTheFirst) {
