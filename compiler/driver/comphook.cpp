@@ -11,6 +11,7 @@
 #include <ctime>
 #include <sys/time.h>
 
+#include "driver/finput.h"
 #include "driver/messageout.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
@@ -164,10 +165,7 @@ bool level_wanted(std::uint32_t level) {
 
 void no_symbol_information() {}
 
-tinputfile* open_input_file_default(const std::string& file_name) {
-  (void)file_name;
-  return nullptr;
-}
+tinputfile* open_input_file_default(const std::string& file_name) { return create<tdosinputfile>(file_name); }
 
 std::int32_t file_age(const std::string& file_name) {
   struct stat st;

@@ -485,3 +485,11 @@ TEST_F(FinputTest, LongPathsAreKeptWhole) {
 }
 
 }  // namespace
+
+// The default open-input-file hook gives a DOS-style input file for the name.
+TEST(InputFileHook, DefaultOpensADosInputFile) {
+  qxc::tinputfile* f = qxc::open_input_file_hook("some/dir/unit.pas");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->is_a(qxc::tdosinputfile::static_class()));
+  qxc::free_object(f);
+}
