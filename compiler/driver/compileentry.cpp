@@ -147,7 +147,7 @@ void report_runtime_error_on_exit() {
     write_line(text);
     error_address = nullptr;
   }
-  // Written in pieces: after memory ran out nothing here may allocate.
+  // Written without building a string: after memory ran out nothing here may allocate.
   std::fputs("Compilation aborted ", stdout);
   std::fwrite(current_source_file_name.data(), 1, current_source_file_name.size(), stdout);
   std::fprintf(stdout, ":%d\n", static_cast<int>(current_file_position.line));
