@@ -10,6 +10,10 @@
 namespace qxc {
 
 // [region: option processing and command-line options]
+// Reads the options of the run: from the command text, or from the process's
+// parameters when it is empty.  Sets the main source directory and name;
+// ends the run through ECompilerAbortSilent or ECompilerAbort on errors.
+void read_arguments(const std::string& command);
 // [end region: option processing and command-line options]
 
 // [region: information, help and logo output]
