@@ -13,6 +13,7 @@
 #include "driver/constint.h"
 #include "driver/globals.h"
 #include "driver/msgidx.h"
+#include "driver/sigintguard.h"
 #include "driver/utilroutines.h"
 
 namespace qxc {
@@ -311,6 +312,8 @@ void count_one_error() { compiler_status.error_count = wrap_add(compiler_status.
 bool verbosity_level_enabled(std::uint32_t level) { return check_verbosity_hook(level); }
 
 void check_for_abort_request() {
+  // A Ctrl-C noted by the signal handler ends the compilation here.
+  check_control_c_abort();
   update_status();
   if (status_hook()) throw ECompilerAbort();
 }

@@ -17,6 +17,7 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
+#include "driver/sigintguard.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
 
@@ -791,3 +792,12 @@ TEST_F(MessageOutput, InitMessagesResetsTheStatus) {
 }
 
 }  // namespace
+
+// The scanner's line loop calls check_for_abort_request: a Ctrl-C noted by the
+// signal handler ends the compilation there, and only once.
+TEST(MessageOutputAbort, ControlCFlagIsRaisedAtTheAbortCheck) {
+  control_c_requested = 1;
+  EXPECT_THROW(check_for_abort_request(), EControlCAbort);
+  EXPECT_EQ(control_c_requested, 0);
+  EXPECT_NO_THROW(check_for_abort_request());
+}

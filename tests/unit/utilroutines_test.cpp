@@ -2,6 +2,8 @@
 // texts, the text compressor) and of the field splitter and memory meter.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -681,7 +683,9 @@ TEST_F(UtilRoutines, InitialisationInstallsTheErrorReport) {
 }
 
 TEST_F(UtilRoutines, InternalErrorEndsWithCode255) {
-  const std::string path = ::testing::TempDir() + "utilroutines_internal_error.txt";
+  // One file per test process: the three per-deliverable test programs may run at once.
+  const std::string path =
+      ::testing::TempDir() + "utilroutines_internal_error_" + std::to_string(getpid()) + ".txt";
   EXPECT_EXIT(
       {
         if (std::freopen(path.c_str(), "w", stdout) == nullptr) std::_Exit(1);
