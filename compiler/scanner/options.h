@@ -134,9 +134,43 @@ void reset_options_state();
 // [end region: option processing and command-line options]
 
 // [region: information, help and logo output]
+// The help pages, the information page with its lists, the single values
+// and the logo are the TOption members write_help_pages, write_info,
+// write_quick_info and write_logo above (options_info.cpp).
 // [end region: information, help and logo output]
 
 // [region: predefined macros and target-dependent defaults]
+// Defines (define true) or undefines the macros of the current target
+// description and removes (adds back) the features the target lacks; with
+// tf_pic_default it includes (excludes) cs_create_pic in the start-up
+// settings.  KZR_CPUCROSSCOMPILING is defined in both modes.
+void set_target_macros(bool define);
+// KZR, the target's name, the version macros and the compiler's capabilities.
+void define_fixed_macros();
+// CPU<type>, FPU<unit> and KZR_ABI_<abi> of the start-up settings (the
+// others undefined), then the processor family macros of the build.
+void define_processor_macros();
+// ENDIAN_LITTLE and KZR_LITTLE_ENDIAN, or their big-endian forms.
+void define_endianness_macros();
+// Floating-point types, Windows specifics, version numbers as values,
+// features of the system unit and the stack alignment.
+void define_late_macros();
+// Static linking: KZR_LINK_STATIC defined, KZR_LINK_SMART and
+// KZR_LINK_DYNAMIC undefined, cs_link_static alone among the three link
+// switches of the start-up settings.
+void set_default_link_type();
+// The same, and a link type counts as given.
+void force_static_linking();
+// A minimum OS version "major.minor[.patch]" (one or two digits each):
+// own_text takes the text, other_text is cleared and the macro gets the
+// version as a number (macOS or iOS form).  An empty text undefines the
+// macro.  False for a malformed text.
+bool parse_deployment_version(shortstring& own_text, shortstring& other_text, std::string_view macro_name,
+                              std::string_view text, bool ios);
+// Darwin-family targets without a given version: the environment variable
+// (IPHONEOS_DEPLOYMENT_TARGET or MACOSX_DEPLOYMENT_TARGET), else the
+// target's default.
+void set_default_deployment_versions();
 // [end region: predefined macros and target-dependent defaults]
 
 }  // namespace qxc
