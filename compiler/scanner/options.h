@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/globtype.h"
 #include "driver/pasbase.h"
 #include "driver/systems.h"
 
@@ -127,6 +128,11 @@ bool find_config_file(const std::string& name, std::string& found_name);
 // them; tests replace them.  Index 0 is the program itself.
 void set_option_parameters(int argc, const char* const* argv);
 void set_option_parameters(const std::vector<std::string>& parameters);
+
+// Calling-convention sets filled at the end of read_arguments: the
+// conventions whose caller removes the parameters, and the C-like ones.
+extern tproccalloptions caller_cleanup_conventions;
+extern tproccalloptions c_like_conventions;
 
 // Unit life cycle.
 void options_finalisation();  // frees option_object when it still exists
