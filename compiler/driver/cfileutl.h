@@ -49,6 +49,10 @@ class TCachedDirectory : public TKZHashObject {
   // string; a path longer than 255 characters is kept in a list of its own
   // (`owner_list` nil) so that no two directories ever share a name.
   std::string path;
+  // How `entries` stores its data (exact names, lower-case names, lower-case
+  // names with records), fixed when the directory is read so that a later
+  // change of the host description cannot make it misread its own data.
+  std::uint8_t entries_kind = 0;
 
   TCachedDirectory(TKZHashObjectList* owner_list, const std::string& path);
   ~TCachedDirectory() override;
