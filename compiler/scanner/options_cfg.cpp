@@ -123,6 +123,9 @@ void TOption::interpret_option_file(const std::string& name) {
     const std::string rest = after_hash.substr(word.size());
     // The name argument: the word after the directive.
     auto name_argument = [&]() { return upcase_ansistring(leading_word(trim_option_line(rest))); };
+    // Macro names are short strings: no macro has a longer name, and such a
+    // name is never cut to another one.
+    auto defined_macro = [](const std::string& n) { return n.size() <= 255 && is_macro_defined(n); };
     // The text argument: the rest without its separating character.
     auto text_argument = [&]() {
       std::string t = rest.empty() ? std::string() : rest.substr(1);
@@ -130,17 +133,18 @@ void TOption::interpret_option_file(const std::string& name) {
       return t;
     };
     const std::string line_text = std::to_string(line_number);
+
     if (directive == "SECTION") {
       if (level == 0) {
         const std::string n = name_argument();
-        skip[0] = !is_macro_defined(n) || n == "COMMON";
+        skip[0] = !defined_macro(n) || n == "COMMON";
       }
     } else if (directive == "IFDEF" || directive == "IFNDEF") {
       if (level == max_condition_level) {
         emit_message2(11013, file_name, line_text);
         stop_options();
       }
-      const bool defined = is_macro_defined(name_argument());
+      const bool defined = defined_macro(name_argument());
       ++level;
       skip[level] = !(!skip[level - 1] && (directive == "IFDEF" ? defined : !defined));
     } else if (directive == "ELSE") {
@@ -159,11 +163,17 @@ void TOption::interpret_option_file(const std::string& name) {
     } else if (!skip[level]) {
       if (directive == "DEFINE") {
         const std::string n = name_argument();
-        if (!n.empty()) define_predefined_macro(n);
+        if (n.size() > 255)
+          emit_message1(11006, line);
+        else if (!n.empty())
+          define_predefined_macro(n);
         options_found = true;
       } else if (directive == "UNDEF") {
         const std::string n = name_argument();
-        if (!n.empty()) undefine_predefined_macro(n);
+        if (n.size() > 255)
+          emit_message1(11006, line);
+        else if (!n.empty())
+          undefine_predefined_macro(n);
         options_found = true;
       } else if (directive == "WRITE") {
         const std::string t = text_argument();
