@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,23 +25,6 @@
 
 namespace qxc {
 
-// PENDING-DECLS: routines of the mode setters and of the predefined macros,
-// declared here until their headers declare them.
-bool set_compile_mode(std::string_view name, bool also_initial);
-bool set_mode_switch(std::string_view text, bool also_initial);
-void set_app_type(tapptype type);
-void set_target_macros(bool define);
-void define_fixed_macros();
-void define_processor_macros();
-void define_endianness_macros();
-void define_late_macros();
-void set_default_link_type();
-void force_static_linking();
-bool parse_deployment_version(shortstring& own_text, shortstring& other_text, std::string_view macro_name,
-                              std::string_view text, bool ios);
-void set_default_deployment_versions();
-// END PENDING-DECLS
-
 // ---------------------------------------------------------------------------
 // Unit state.
 
@@ -48,10 +32,27 @@ namespace {
 
 TOption* create_option_object() { return create<TOption>(); }
 
-// The process parameters; index 0 is the program.
-std::vector<std::string>& option_parameters() {
-  static std::vector<std::string> parameters;
-  return parameters;
+struct parameter_store {
+  std::vector<std::string> parameters;
+  bool given = false;
+};
+
+parameter_store& parameter_state() {
+  static parameter_store store;
+  return store;
+}
+
+// The process parameters; index 0 is the program.  Unless the main program
+// handed them over, they are read from the system once.
+const std::vector<std::string>& option_parameters() {
+  parameter_store& store = parameter_state();
+  if (!store.given) {
+    store.given = true;
+    std::ifstream in("/proc/self/cmdline", std::ios::in | std::ios::binary);
+    std::string parameter;
+    while (std::getline(in, parameter, '\0')) store.parameters.push_back(parameter);
+  }
+  return store.parameters;
 }
 
 }  // namespace
@@ -73,7 +74,10 @@ void set_option_parameters(int argc, const char* const* argv) {
   set_option_parameters(parameters);
 }
 
-void set_option_parameters(const std::vector<std::string>& parameters) { option_parameters() = parameters; }
+void set_option_parameters(const std::vector<std::string>& parameters) {
+  parameter_state().parameters = parameters;
+  parameter_state().given = true;
+}
 
 void options_finalisation() {
   if (option_object != nullptr) {
@@ -91,7 +95,7 @@ void reset_options_state() {
   kzr_dir.clear();
   caller_cleanup_conventions = tproccalloptions();
   c_like_conventions = tproccalloptions();
-  option_parameters().clear();
+  parameter_state() = parameter_store();
 }
 
 void stop_options() {
