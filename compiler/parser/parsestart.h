@@ -1,0 +1,19 @@
+// The module compile entry: the parser support of one compilation and the
+// compilation of one source file as a module.
+#pragma once
+
+#include <string>
+
+namespace qxc {
+
+// Prepares the parser support once the options are read; makes no module current.
+void start_parser_support();
+// Ends the parser support at shutdown; makes no module current.
+void stop_parser_support();
+
+// Compiles one source file as a module (recursively for used units): counts
+// the compile level, records the file as current_source_file_name and gives
+// message 03104.
+void compile_module_from_file(const std::string& file_name);
+
+}  // namespace qxc
