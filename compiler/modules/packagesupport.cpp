@@ -14,7 +14,7 @@ tpackageentry* find_package_entry(std::string_view name) {
   return static_cast<tpackageentry*>(package_list->find_by_name(upcase_shortstring(shortstring(name))));
 }
 
-void add_package_name(std::string_view name, bool quiet, bool direct) {
+void add_package_name(std::string_view name, bool quiet, bool required_directly) {
   if (name.size() > 255) {
     // Package names are short strings: a longer one is never cut to another name.
     emit_message1(11055, name);
@@ -26,8 +26,8 @@ void add_package_name(std::string_view name, bool quiet, bool direct) {
     return;
   }
   auto* entry = new tpackageentry;
-  entry->realpkgname = shortstring(name);
-  entry->direct = direct;
+  entry->name = shortstring(name);
+  entry->required_directly = required_directly;
   package_list->add_named(upcase_shortstring(shortstring(name)), entry);
 }
 

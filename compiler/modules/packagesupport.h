@@ -15,9 +15,9 @@ class tpackage;     // modules/kzpkg.h
 // One package of the list: nil package until it is loaded.
 struct tpackageentry {
   tpackage* package = nullptr;
-  shortstring realpkgname;       // the name as given
+  shortstring name;              // the name as given
   std::int32_t usage_count = 0;  // units of the compilation loaded from it
-  bool direct = false;           // named by the compilation itself
+  bool required_directly = false;  // named by the compilation itself
 };
 
 // The packages of the compilation, keyed by upper-case name; the entries
@@ -26,7 +26,7 @@ extern TKZHashList* package_list;
 
 // Appends a package name unless its upper-case form is listed already; a
 // duplicate is error 13003 unless `quiet` is set.
-void add_package_name(std::string_view name, bool quiet, bool direct);
+void add_package_name(std::string_view name, bool quiet, bool required_directly);
 
 // The entry of a package name (any case), nil when it is not listed.
 tpackageentry* find_package_entry(std::string_view name);

@@ -478,8 +478,8 @@ TEST_F(OptionsTest, PackagesFromTheCommandLineWaitFilesAddThemAtOnce) {
   ASSERT_FALSE(stops("-FPother", false));
   tpackageentry* e = find_package_entry("other");
   ASSERT_NE(e, nullptr);
-  EXPECT_TRUE(e->direct);
-  EXPECT_EQ(e->realpkgname.str(), "other");
+  EXPECT_TRUE(e->required_directly);
+  EXPECT_EQ(e->name.str(), "other");
   const std::int32_t errors = current_error_count();
   ASSERT_FALSE(stops("-FPOTHER", false));  // quiet: no duplicate error
   EXPECT_EQ(current_error_count(), errors);
