@@ -1,16 +1,77 @@
-// The compiler's process entry.  For now it only names the deliverable and
-// its target and stops; the compile entry takes over from here once it exists.
-#include <cstdio>
+// The compiler's process entry: the unit initialisations in link order, the
+// exit procedure for run-time errors, then one compilation whose result is
+// the exit code.
+#include "driver/cfileutl.h"
+#include "driver/compileentry.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/rtlprocess.h"
+#include "driver/sigintguard.h"
+#include "driver/systems.h"
+#include "driver/utilroutines.h"
+#include "link/targets_init.h"
 
-#include "driver/buildcfg.h"
+namespace qxc {
+namespace {
+
+struct tunitstartup {
+  const char* unit_name;
+  void (*initialisation)();
+  void (*finalisation)();
+};
+
+// The units with initialisation or finalisation sections, in link order.
+// Units that are still to come keep their place as comments.
+const tunitstartup startup_units[] = {
+    {"utilroutines", &utilroutines_initialisation, nullptr},
+    {"systems", &systems_initialisation, &systems_finalisation},
+    {"cfileutl", nullptr, &cfileutl_finalisation},
+    {"globals", &globals_initialisation, &globals_finalisation},
+    // kzpkg, cgbase, aasmdata, link, aasmcnst, symcpu, nopt, dbgbase, optutils,
+    // optdfa, cpupara, ngtcon, aoptcpu, cpupi, ncgmem, options, assemble,
+    // scanner, aasmcpu, symsym
+    {"messageout", &messageout_initialisation, &messageout_finalisation},
+    {"sigintguard", &sigintguard_initialisation, &sigintguard_finalisation},
+    // the code-generator node units ncgbas to ncpuset, aasmdef
+    // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
+    // t_android
+    {"target units", &init_target_units, nullptr},
+    // agcpugas, racpugas, dbgdwarf
+    // finalisation only: rabase, paramgr
+};
+
+int initialised_unit_count = 0;
+
+void initialise_units() {
+  for (const tunitstartup& unit : startup_units) {
+    if (unit.initialisation != nullptr) unit.initialisation();
+    ++initialised_unit_count;
+  }
+}
+
+// Reverse link order; only the units whose initialisation has run.
+void finalise_units() {
+  while (initialised_unit_count > 0) {
+    --initialised_unit_count;
+    const tunitstartup& unit = startup_units[initialised_unit_count];
+    if (unit.finalisation != nullptr) unit.finalisation();
+  }
+}
+
+std::int32_t main_block() { return run_compiler(std::string()); }
+
+}  // namespace
+}  // namespace qxc
 
 int main(int argc, char** argv) {
-  (void)argv;
-  std::printf("qxc compiler for %s-linux\n", qxc::build_cpu_name);
-  if (argc < 2) {
-    std::printf("usage: qxc <source file>\n");
-    return 0;
-  }
-  std::printf("compilation of programs is not available yet\n");
-  return 0;
+  using namespace qxc;
+  set_process_parameters(argc, argv);
+  install_run_time_error_handlers();
+  set_unit_finalisation_procedure(&finalise_units);
+  initialise_units();
+  program_path = argc > 0 ? argv[0] : "";
+
+  previous_exit_procedure = exit_procedure;
+  exit_procedure = &report_runtime_error_on_exit;
+  return run_main_block(&main_block);
 }

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
+#include "driver/rtlprocess.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
 #include "driver/widechars.h"
@@ -32,29 +32,6 @@ namespace {
 
 TOption* create_option_object() { return create<TOption>(); }
 
-struct parameter_store {
-  std::vector<std::string> parameters;
-  bool given = false;
-};
-
-parameter_store& parameter_state() {
-  static parameter_store store;
-  return store;
-}
-
-// The process parameters; index 0 is the program.  Unless the main program
-// handed them over, they are read from the system once.
-const std::vector<std::string>& option_parameters() {
-  parameter_store& store = parameter_state();
-  if (!store.given) {
-    store.given = true;
-    std::ifstream in("/proc/self/cmdline", std::ios::in | std::ios::binary);
-    std::string parameter;
-    while (std::getline(in, parameter, '\0')) store.parameters.push_back(parameter);
-  }
-  return store.parameters;
-}
-
 }  // namespace
 
 const TOption_class TOption_class_record{TOption::static_class(), &create_option_object};
@@ -67,17 +44,6 @@ bool read_config_file = false;
 std::string kzr_dir;
 tproccalloptions caller_cleanup_conventions;
 tproccalloptions c_like_conventions;
-
-void set_option_parameters(int argc, const char* const* argv) {
-  std::vector<std::string> parameters;
-  for (int i = 0; i < argc; ++i) parameters.emplace_back(argv[i] == nullptr ? "" : argv[i]);
-  set_option_parameters(parameters);
-}
-
-void set_option_parameters(const std::vector<std::string>& parameters) {
-  parameter_state().parameters = parameters;
-  parameter_state().given = true;
-}
 
 void options_finalisation() {
   if (option_object != nullptr) {
@@ -95,7 +61,6 @@ void reset_options_state() {
   kzr_dir.clear();
   caller_cleanup_conventions = tproccalloptions();
   c_like_conventions = tproccalloptions();
-  parameter_state() = parameter_store();
 }
 
 void stop_options() {
@@ -309,9 +274,8 @@ void TOption::check_option_combinations() {
 // Reading the parameters.
 
 void TOption::read_command_line() {
-  const std::vector<std::string>& parameters = option_parameters();
-  for (std::size_t i = 1; i < parameters.size(); ++i) {
-    const std::string& p = parameters[i];
+  for (std::int32_t i = 1; i <= param_count(); ++i) {
+    const std::string p = param_str(i);
     if (p.empty()) continue;
     if (p[0] == '!') {
       if (first_pass) continue;
@@ -1397,7 +1361,7 @@ bool is_embedded_target(tsystem s) {
                         obsolete_system_vm_embedded, obsolete_system_ia64_embedded, obsolete_system_mips_embedded});
 }
 
-bool process_has_parameters() { return option_parameters().size() > 1; }
+bool process_has_parameters() { return param_count() > 0; }
 
 // Step 19: the main source file name, with the first extension that exists.
 void split_main_source_name() {

@@ -124,11 +124,6 @@ bool is_valid_macro_name(std::string_view text);
 // directory (QXC_CONFIG_PATH or ../etc/ beside the compiler), /etc/<name>.
 bool find_config_file(const std::string& name, std::string& found_name);
 
-// The process parameters as the options read them.  The main program sets
-// them; tests replace them.  Index 0 is the program itself.
-void set_option_parameters(int argc, const char* const* argv);
-void set_option_parameters(const std::vector<std::string>& parameters);
-
 // Calling-convention sets filled at the end of read_arguments: the
 // conventions whose caller removes the parameters, and the C-like ones.
 extern tproccalloptions caller_cleanup_conventions;

@@ -17,6 +17,7 @@
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
+#include "driver/rtlprocess.h"
 #include "driver/systems.h"
 #include "link/targets_init.h"
 #include "modules/packagesupport.h"
@@ -732,7 +733,11 @@ TEST_F(OptionsTest, CommandLineReadsFilesAndVariablesOnlyInTheSecondPass) {
   TempDir dir;
   const std::string file = dir.write("more.cfg", "-Co\n");
   ScopedEnv v("QXC_TEST_OPTS", "-CE");
-  set_option_parameters(std::vector<std::string>{"qxc", "", "-Cr", "@" + file, "!QXC_TEST_OPTS", "prog.pas"});
+  std::vector<std::string> parameters{"qxc", "", "-Cr", "@" + file, "!QXC_TEST_OPTS", "prog.pas"};
+  std::vector<char*> argv;
+  for (std::string& p : parameters) argv.push_back(p.data());
+  argv.push_back(nullptr);
+  set_process_parameters(static_cast<int>(parameters.size()), argv.data());
   o->first_pass = true;
   o->read_command_line();
   EXPECT_FALSE(local(cs_check_overflow));

@@ -1,6 +1,6 @@
 // Weak stand-ins for the mode setters that the option reader calls, for as
 // long as the scanner unit brings only their declarations; its own
-// definitions replace these.
+// definitions replace these, and this file goes when they are in.
 #include <string>
 #include <string_view>
 

@@ -1,0 +1,31 @@
+// The module compile entry.  For now it announces the file and reports that
+// modules cannot be compiled yet, as a fatal message.
+#include "parser/parsestart.h"
+
+#include "driver/comphook.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/sigintguard.h"
+#include "modules/fmodule.h"
+
+namespace qxc {
+
+void start_parser_support() { make_module_current(nullptr); }
+
+void stop_parser_support() { make_module_current(nullptr); }
+
+void compile_module_from_file(const std::string& file_name) {
+  check_control_c_abort();
+  ++compile_level;
+  try {
+    current_source_file_name = file_name;
+    emit_message1(3104, file_name);
+    report_message_text(vl_fatal, "Modules cannot be compiled yet: " + file_name);
+  } catch (...) {
+    --compile_level;
+    throw;
+  }
+  --compile_level;
+}
+
+}  // namespace qxc
