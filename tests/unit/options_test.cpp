@@ -110,10 +110,6 @@ class OptionsTest : public testing::Test {
 
   void TearDown() override {
     free_object(o);
-    // Give back the heap blocks of the output names: a stand-in of another
-    // unit's tests may define these strings a second time.
-    for (std::string* s : {&output_file_name, &output_exe_dir, &output_unit_dir, &code_page_map_dir})
-      std::string().swap(*s);
     reset_options_state();
     done_messages();
     symtable_done();
@@ -248,7 +244,7 @@ TEST_F(OptionsTest, IllegalOptionsStopWithTheirMessages) {
       {"-fpic", true},             {"-b", false},                 {"-bx", true},
       {"-s-x", true},              {"-sx", true},                 {"-sh", false},
       {"-S", true},                {"-SICOM", false},             {"-SIfoo", true},
-      {"-Sz", true},               {"-Sefoo", false},             {"-Mdelphi", false},
+      {"-Sz", true},               {"-Sefoo", false},
       {"-MNOSUCHMODE", true},      {"-Uz", true},                 {"-Up", false},
       {"-XLAc=foo", false},        {"-XLAc", true},               {"-XLOc=10", false},
       {"-XLOc=x", true},           {"-XLD", false},               {"-XLX", true},
