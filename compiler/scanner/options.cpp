@@ -1431,6 +1431,7 @@ void choose_assembler(TOption& o) {
 void read_arguments_steps(const std::string& command_text) {
   std::string command = command_text;
   // 1 to 3.
+  options_finalisation();  // a reader left from an earlier run goes first
   option_object = option_class->create();
   TOption& o = *option_object;
   no_config_file = false;
