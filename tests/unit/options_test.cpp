@@ -754,6 +754,99 @@ TEST_F(OptionsTest, CommandStringJoinsQuotedParameters) {
   EXPECT_EQ(main_source_name, "my prog.pas");
 }
 
+// ---------------------------------------------------------------------------
+// The start-up sequence.
+
+// Runs read_arguments; true when it stopped the run.
+bool arguments_stop(const std::string& command) {
+  try {
+    read_arguments(command);
+    return false;
+  } catch (const ECompilerAbortSilent&) {
+    return true;
+  } catch (const ECompilerAbort&) {
+    return true;
+  }
+}
+
+std::vector<std::string> first_unit_dirs(std::size_t n) {
+  std::vector<std::string> dirs;
+  for (TCmdStrListItem* item = unit_search_path->first_item(); item != nullptr && dirs.size() < n;
+       item = static_cast<TCmdStrListItem*>(item->next))
+    dirs.push_back(item->str);
+  return dirs;
+}
+
+TEST_F(OptionsTest, UnitDirectoriesOfSourceCommandLineAndConfiguration) {
+  TempDir dir;
+  dir.write("src/prog.pas", "");
+  dir.write("src/prog.qx", "");
+  fs::create_directories(dir.file("cmdline"));
+  fs::create_directories(dir.file("config"));
+  const std::string cfg = dir.write("my.cfg", "-Fu" + dir.file("config") + "\n");
+  ASSERT_FALSE(arguments_stop("[" + cfg + "] -Fu" + dir.file("cmdline") + " " + dir.file("src/prog")));
+  EXPECT_EQ(option_object, nullptr);
+  EXPECT_TRUE(read_config_file);
+  EXPECT_EQ(main_source_dir, dir.file("src/"));
+  EXPECT_EQ(main_source_name, "prog.qx");
+  const std::vector<std::string> expected = {adapt_directory_path(dir.file("src"), false),
+                                             adapt_directory_path(dir.file("cmdline"), false),
+                                             adapt_directory_path(dir.file("config"), false)};
+  EXPECT_EQ(first_unit_dirs(3), expected);
+  EXPECT_NE(object_search_path->find_string(expected[1]), nullptr);
+  EXPECT_NE(library_search_path->find_string(expected[2]), nullptr);
+  EXPECT_TRUE(caller_cleanup_conventions.contains(pocall_syscall));
+  EXPECT_FALSE(c_like_conventions.contains(pocall_syscall));
+  EXPECT_TRUE(c_like_conventions.contains(pocall_cdecl));
+}
+
+TEST_F(OptionsTest, NoConfigurationFileWithN) {
+  TempDir dir;
+  dir.write("prog.pas", "");
+  fs::create_directories(dir.file("config"));
+  const std::string cfg = dir.write("my.cfg", "-Fu" + dir.file("config") + "\n");
+  ASSERT_FALSE(arguments_stop("[" + cfg + "] -n " + dir.file("prog")));
+  EXPECT_FALSE(read_config_file);
+  EXPECT_EQ(unit_search_path->find_string(adapt_directory_path(dir.file("config"), false)), nullptr);
+  EXPECT_EQ(main_source_name, "prog.pas");
+}
+
+TEST_F(OptionsTest, SourceWithoutAKnownExtensionKeepsItsName) {
+  TempDir dir;
+  dir.write("prog.p", "");
+  ASSERT_FALSE(arguments_stop("[] " + dir.file("prog")));
+  EXPECT_EQ(main_source_name, "prog");
+}
+
+TEST_F(OptionsTest, SizeOptimisationAlignsToOneUnlessGiven) {
+  ASSERT_FALSE(arguments_stop("[] -Os prog.pas"));
+  EXPECT_EQ(initial_settings.alignment.proc_align, 1);
+  EXPECT_EQ(initial_settings.alignment.loop_align, 1);
+  EXPECT_EQ(initial_settings.alignment.jump_align, 1);
+  initial_settings = default_settings;
+  ASSERT_FALSE(arguments_stop("[] -Os -OaPROC=16 prog.pas"));
+  EXPECT_EQ(initial_settings.alignment.proc_align, 16);
+  EXPECT_EQ(initial_settings.alignment.loop_align, 1);
+}
+
+TEST_F(OptionsTest, StartUpStopsOnCountedErrorsAndMissingNames) {
+  std::string out = output_of([&] { EXPECT_TRUE(arguments_stop("[] -SfHEAP prog.pas")); });
+  EXPECT_NE(out.find("Feature switches are only supported while compiling the system unit."), std::string::npos)
+      << out;
+  EXPECT_EQ(option_object, nullptr);
+  restart_messages();
+  out = output_of([&] { EXPECT_TRUE(arguments_stop("[] -Cr")); });
+  EXPECT_NE(out.find("No source file name in command line"), std::string::npos) << out;
+  EXPECT_EQ(option_object, nullptr);
+  TempDir dir;
+  restart_messages();
+  out = output_of([&] { EXPECT_TRUE(arguments_stop("[] -FE" + dir.file("missing") + " prog.pas")); });
+  EXPECT_NE(out.find("does not exist"), std::string::npos) << out;
+  restart_messages();
+  out = output_of([&] { EXPECT_TRUE(arguments_stop("[] -Paarch64x prog.pas")); });
+  EXPECT_NE(out.find("Unsupported target architecture -Paarch64x"), std::string::npos) << out;
+}
+
 TEST(OptionsMacroNames, ValidMacroNames) {
   EXPECT_TRUE(is_valid_macro_name("FOO"));
   EXPECT_TRUE(is_valid_macro_name("_a1"));
