@@ -72,7 +72,7 @@ class tinputfile : public TObject {
   char* buffer = nullptr;
   std::int32_t buffer_start = 0;     // file position of the first buffered byte
   std::int32_t buffer_size = 0;      // bytes in the buffer (without the final zero)
-  std::int32_t buffer_capacity = 0;  // bytes allocated for the buffer
+  std::int32_t buffer_capacity = input_buffer_capacity;  // bytes allocated for the buffer
   // The scanner's state while this file is not the current one: its read
   // pointer, line start offset and line number.
   char* saved_read_pointer = nullptr;
@@ -156,11 +156,8 @@ class tdosinputfile : public tinputfile {
   void load_file_time() override;
 };
 
-// The platform's file-age service: the modification time of a file in
-// seconds since 1 January 1970 (cut to 32 bits), -1 when the name does not
-// exist or is a directory.
-std::int32_t platform_file_age(const std::string& file_name);
-// The file time through the compiler's file-time hook.
+// The modification time of a file through the compiler's file-time hook
+// (driver/comphook.h): seconds since 1970, -1 when absent or a directory.
 std::int32_t file_time_via_hook(const std::string& file_name);
 
 // The input files of one module, numbered from 1 in the order they are
