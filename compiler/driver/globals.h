@@ -274,8 +274,8 @@ shortstring two_digit_text(std::int64_t n);
 // hh:mm:ss of the local time.
 shortstring current_time_text();
 // yyyy/mm/dd of SOURCE_DATE_EPOCH when it is set and not empty, else of
-// today.  A value that is not a decimal integer is reported (11055) and
-// today's date is used.
+// today.  A value that is not a decimal 64-bit integer is the fatal message
+// "malformed parameter: SOURCE_DATE_EPOCH=<value>" (11055).
 shortstring reproducible_date_text();
 // Days since 30 December 1899, the fraction the time of day.
 double unix_seconds_to_date(std::int64_t seconds);
