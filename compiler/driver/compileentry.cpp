@@ -78,22 +78,33 @@ double read_local_time(std::tm& local) {
 }
 
 // Masks every floating-point exception, the denormal-operand exception of
-// x86 included (it is not part of FE_ALL_EXCEPT).
-void mask_fpu_exceptions() {
-  fedisableexcept(FE_ALL_EXCEPT);
+// x86 included (it is not part of FE_ALL_EXCEPT), for as long as it lives;
+// the environment found at its creation comes back when it goes.
+class fpu_exception_mask_guard {
+ public:
+  fpu_exception_mask_guard() {
+    fegetenv(&saved_);
+    fedisableexcept(FE_ALL_EXCEPT);
 #if defined(__x86_64__) || defined(__i386__)
-  unsigned short control_word;
-  __asm__ volatile("fnstcw %0" : "=m"(control_word));
-  control_word |= 0x02;
-  __asm__ volatile("fldcw %0" : : "m"(control_word));
+    unsigned short control_word;
+    __asm__ volatile("fnstcw %0" : "=m"(control_word));
+    control_word |= 0x02;
+    __asm__ volatile("fldcw %0" : : "m"(control_word));
 #if defined(__SSE__)
-  unsigned int mxcsr;
-  __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
-  mxcsr |= 0x100;
-  __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+    unsigned int mxcsr;
+    __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+    mxcsr |= 0x100;
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
 #endif
 #endif
-}
+  }
+  ~fpu_exception_mask_guard() { fesetenv(&saved_); }
+  fpu_exception_mask_guard(const fpu_exception_mask_guard&) = delete;
+  fpu_exception_mask_guard& operator=(const fpu_exception_mask_guard&) = delete;
+
+ private:
+  fenv_t saved_;
+};
 
 // The final messages of run_compiler: a message that aborts the compilation
 // itself (they are all fatal or errors) must not end the reporting.
@@ -136,7 +147,7 @@ void report_runtime_error_on_exit() {
     write_line(text);
     error_address = nullptr;
   }
-  // Written in pieces: after memory ran out nothing here may allocate.
+  // Written without building a string: after memory ran out nothing here may allocate.
   std::fputs("Compilation aborted ", stdout);
   std::fwrite(current_source_file_name.data(), 1, current_source_file_name.size(), stdout);
   std::fprintf(stdout, ":%d\n", static_cast<int>(current_file_position.line));
@@ -279,20 +290,18 @@ std::int32_t run_compiler(const std::string& command) {
   tfileposinfo position_at_abort;
   std::string file_at_abort;
   try {
-    fenv_t saved_fpu_environment;
-    fegetenv(&saved_fpu_environment);
-    mask_fpu_exceptions();
-    try {
-      compile_main_source(command);
-    } catch (...) {
-      position_at_abort = current_file_position;
-      file_at_abort = current_source_file_name;
+    {
+      fpu_exception_mask_guard masked_fpu;
+      try {
+        compile_main_source(command);
+      } catch (...) {
+        position_at_abort = current_file_position;
+        file_at_abort = current_source_file_name;
+        done_compiler();
+        throw;
+      }
       done_compiler();
-      fesetenv(&saved_fpu_environment);
-      throw;
     }
-    done_compiler();
-    fesetenv(&saved_fpu_environment);
     done_messages();
   } catch (const EControlCAbort&) {
     emit_final_message(msg_compilation_aborted);

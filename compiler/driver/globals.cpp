@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "driver/cfileutl.h"
 #include "driver/classes/cclasses.h"
@@ -180,7 +179,20 @@ struct tunit_proc_pair {
   tunit_done_proc done;
 };
 
-std::vector<tunit_proc_pair>* unit_proc_registry = nullptr;
+// A pointer list of heap pairs, created by the unit's initialisation or on
+// first use.
+TKZList* unit_proc_registry = nullptr;
+
+void free_unit_proc_registry() {
+  if (unit_proc_registry == nullptr) return;
+  for (std::int32_t i = 0; i < unit_proc_registry->count; ++i)
+    delete static_cast<tunit_proc_pair*>(unit_proc_registry->item_at(i));
+  free_and_nil(unit_proc_registry);
+}
+
+tunit_proc_pair& registered_pair(std::int32_t i) {
+  return *static_cast<tunit_proc_pair*>(unit_proc_registry->item_at(i));
+}
 
 template <class T>
 void free_list(T*& list) {
@@ -292,21 +304,21 @@ std::string own_executable_path() {
 }  // namespace
 
 void record_unit_init_and_done(tunit_init_proc init, tunit_done_proc done) {
-  if (unit_proc_registry == nullptr) unit_proc_registry = new std::vector<tunit_proc_pair>();
-  unit_proc_registry->push_back(tunit_proc_pair{init, done});
+  if (unit_proc_registry == nullptr) unit_proc_registry = create<TKZList>();
+  unit_proc_registry->append(new tunit_proc_pair{init, done});
 }
 
 void run_unit_inits() {
   if (unit_proc_registry == nullptr) return;
   // Index walk: a procedure may record further pairs.
-  for (std::size_t i = 0; i < unit_proc_registry->size(); ++i)
-    if (tunit_init_proc init = (*unit_proc_registry)[i].init) init();
+  for (std::int32_t i = 0; i < unit_proc_registry->count; ++i)
+    if (tunit_init_proc init = registered_pair(i).init) init();
 }
 
 void run_unit_dones() {
   if (unit_proc_registry == nullptr) return;
-  for (std::size_t i = 0; i < unit_proc_registry->size(); ++i)
-    if (tunit_done_proc done = (*unit_proc_registry)[i].done) done();
+  for (std::int32_t i = 0; i < unit_proc_registry->count; ++i)
+    if (tunit_done_proc done = registered_pair(i).done) done();
 }
 
 // ---------------------------------------------------------------------------
@@ -374,12 +386,11 @@ void done_globals() {
 }
 
 void globals_initialisation() {
-  if (unit_proc_registry == nullptr) unit_proc_registry = new std::vector<tunit_proc_pair>();
+  if (unit_proc_registry == nullptr) unit_proc_registry = create<TKZList>();
 }
 
 void globals_finalisation() {
-  delete unit_proc_registry;
-  unit_proc_registry = nullptr;
+  free_unit_proc_registry();
   main_source_dir.clear();
   main_source_name.clear();
   compiler_exe_dir.clear();
@@ -391,8 +402,7 @@ void globals_finalisation() {
 
 void reset_globals_state() {
   free_search_paths_and_maps();
-  delete unit_proc_registry;
-  unit_proc_registry = nullptr;
+  free_unit_proc_registry();
   globals_initialisation();
 
   initial_settings = tsettings{};

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include <functional>
 #include <new>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,6 +49,17 @@ std::vector<std::string> lines_of(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+// A line of message 01008 with its time replaced by "T".
+std::string without_time(const std::string& line) {
+  const std::string head = " lines compiled, ";
+  std::size_t start = line.find(head);
+  if (start == std::string::npos) return line;
+  start += head.size();
+  std::size_t end = line.find(" sec", start);
+  if (end == std::string::npos) return line;
+  return line.substr(0, start) + "T" + line.substr(end);
 }
 
 void fresh_compiler_state() {
@@ -187,7 +200,6 @@ TEST_F(CompileEntryTest, StatisticsShowSizesAndTheCountsOfShownLevels) {
        {"42 lines compiled, T sec, 1234 bytes code, 56 bytes data", "3 note(s) issued"}},
       {"-viwhn hello.pas", 0, 0, 0, 0, 0, {"42 lines compiled, T sec, 0 bytes code, 0 bytes data"}},
   };
-  const std::regex time_text("compiled, [0-9]+\\.[0-9] sec");
   for (const statistics_case& c : cases) {
     SCOPED_TRACE(c.command);
     fresh_compiler_state();
@@ -207,7 +219,7 @@ TEST_F(CompileEntryTest, StatisticsShowSizesAndTheCountsOfShownLevels) {
     EXPECT_EQ(lines[0].rfind("Target OS: ", 0), 0u) << lines[0];
     std::vector<std::string> tail;
     for (std::size_t i = 1; i < lines.size(); ++i)
-      tail.push_back(std::regex_replace(lines[i], time_text, "compiled, T sec"));
+      tail.push_back(without_time(lines[i]));
     EXPECT_EQ(tail, c.expected);
   }
 }
@@ -268,6 +280,24 @@ TEST_F(CompileEntryTest, FloatingPointTrapsAreMaskedWhileCompilingAndRestoredAft
   EXPECT_EQ(traps_while_compiling, 0);
   EXPECT_EQ(traps_after, FE_DIVBYZERO | FE_OVERFLOW);
 }
+
+#if defined(__SSE__)
+TEST_F(CompileEntryTest, DenormalOperandTrapIsMaskedToo) {
+  const unsigned int denormal_mask = 0x100;
+  const unsigned int original = _mm_getcsr();
+  _mm_setcsr(original & ~denormal_mask);
+  bool masked_while_compiling = false;
+  test_step = [&masked_while_compiling, denormal_mask] {
+    masked_while_compiling = (_mm_getcsr() & denormal_mask) != 0;
+  };
+  run_result r = run("hello.pas");
+  bool masked_after = (_mm_getcsr() & denormal_mask) != 0;
+  _mm_setcsr(original);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(masked_while_compiling);
+  EXPECT_FALSE(masked_after);
+}
+#endif
 
 TEST_F(CompileEntryTest, FloatingPointTrapsAreRestoredAfterAnAbort) {
   fedisableexcept(FE_ALL_EXCEPT);

@@ -82,7 +82,7 @@ class OptionsOutputTest : public ::testing::Test {
     init_target_units();
     set_target(host_system.system);
     reset_options_state();
-    option_object = option_class->create();
+    new_option_object();
     written.clear();
   }
   void TearDown() override {
@@ -91,6 +91,12 @@ class OptionsOutputTest : public ::testing::Test {
     reset_symtable_state();
     reset_messageout_state();
     reset_comphook_state();
+  }
+
+  // A fresh option reader (the output routines free theirs when they stop).
+  static void new_option_object() {
+    options_finalisation();
+    option_object = option_class->create();
   }
 
   // Replaces built-in messages by the texts of a message file.
@@ -125,7 +131,7 @@ TEST_F(OptionsOutputTest, QuickInformationValues) {
       {"_", ""},
   };
   for (const Case& c : cases) {
-    option_object = option_class->create();
+    new_option_object();
     option_object->quick_info_letters = c.letters;
     testing::internal::CaptureStdout();
     expect_stop([] { option_object->write_quick_info(); });
@@ -137,7 +143,7 @@ TEST_F(OptionsOutputTest, QuickInformationValues) {
 TEST_F(OptionsOutputTest, QuickInformationWithAnUnknownLetterWritesOnlyTheError) {
   for (const char* letters : {"SOx", "VS", "TX", "TPT"}) {
     written.clear();
-    option_object = option_class->create();
+    new_option_object();
     option_object->quick_info_letters = letters;
     testing::internal::CaptureStdout();
     expect_stop([] { option_object->write_quick_info(); });
@@ -182,7 +188,7 @@ TEST_F(OptionsOutputTest, InformationListsOfTheBuild) {
   };
   for (const Case& c : cases) {
     written.clear();
-    option_object = option_class->create();
+    new_option_object();
     expect_stop([&] { option_object->write_info(c.letters); });
     std::vector<std::string> expected = build_cpu == tbuild_cpu::aarch64 ? c.aarch64
                                         : build_cpu == tbuild_cpu::i386  ? c.i386
