@@ -800,6 +800,16 @@ TEST_F(OptionsTest, UnitDirectoriesOfSourceCommandLineAndConfiguration) {
   EXPECT_TRUE(c_like_conventions.contains(pocall_cdecl));
 }
 
+TEST_F(OptionsTest, NamespacesStandInTheOrderGivenBeforeOlderScopes) {
+  unit_scopes->append_string("Old");
+  ASSERT_FALSE(arguments_stop("[] -FNa;b -FNc prog.pas"));
+  std::vector<std::string> scopes;
+  for (TCmdStrListItem* item = unit_scopes->first_item(); item != nullptr;
+       item = static_cast<TCmdStrListItem*>(item->next))
+    scopes.push_back(item->str);
+  EXPECT_EQ(scopes, (std::vector<std::string>{"a", "b", "c", "Old"}));
+}
+
 TEST_F(OptionsTest, NoConfigurationFileWithN) {
   TempDir dir;
   dir.write("prog.pas", "");

@@ -147,6 +147,12 @@ CFG
     expect_no_text "in-skipped-section"
     expect_text "in-linux-section"
     expect_text "included-linux"
+    # A target chosen on the command line has its macros when the file is read.
+    printf '#IFDEF DARWIN\n#WRITE have-darwin\n#ENDIF\n#IFNDEF LINUX\n#WRITE no-linux-now\n#ENDIF\n' >kzr.cfg
+    run -Tdarwin -h
+    expect_code 0
+    expect_text "have-darwin"
+    expect_text "no-linux-now"
     ;;
   config_errors)
     printf 'Fu/usr/lib\n-Bx\n' >kzr.cfg
