@@ -25,6 +25,8 @@
 #include "optimise/wposetup.h"
 #include "parser/parsestart.h"
 #include "scanner/options.h"
+#include "scanner/tokens.h"
+#include "symbols/symtable.h"
 
 #if defined(QXC_CPU_AARCH64)
 #include "cpu/aarch64/aasmcpu.h"
@@ -178,7 +180,8 @@ void init_compiler(const std::string& command) {
   init_file_utilities();
   init_globals();
   init_messages();
-  // The keyword token index and the symbol-table support join here.
+  create_keyword_index();
+  symtable_init();
   symbol_info_start_hook();
   compiler_initialised = true;
 
@@ -206,10 +209,10 @@ void done_compiler() {
   }
   compiler_initialised = false;
   symbol_info_end_hook();
-  // The symbol-table support ends here.
+  symtable_done();
   done_globals();
   done_file_utilities();
-  // The keyword token index is freed here.
+  free_keyword_index();
 }
 
 // ---------------------------------------------------------------------------
