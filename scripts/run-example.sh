@@ -12,4 +12,7 @@ fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C build qxca64 qxc386 qxcppc64
 cd examples
-../build/qxc386 hello.pas
+../build/qxc386 -iTPTO
+status=0
+../build/qxc386 hello.pas || status=$?
+echo "qxc386 exit code: $status"
