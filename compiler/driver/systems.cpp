@@ -228,6 +228,23 @@ bool select_asm_mode_by_name(std::string_view name, tasmmode& mode) {
   return found;
 }
 
+bool is_darwin_family(tsystem system) {
+  switch (system) {
+    case system_powerpc_darwin:
+    case system_i386_darwin:
+    case system_powerpc64_darwin:
+    case system_x86_64_darwin:
+    case system_arm_ios:
+    case system_i386_iphonesim:
+    case system_aarch64_ios:
+    case system_x86_64_iphonesim:
+    case system_aarch64_darwin:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool merge_alignment_settings(talignmentinfo& current, const talignmentinfo& given) {
   bool ok = merge_code_alignment(current.proc_align, given.proc_align);
   ok = merge_code_alignment(current.loop_align, given.loop_align) && ok;

@@ -639,6 +639,9 @@ tdbg debug_format_by_name(std::string_view name);
 // false (mode unchanged) when no registered mode has the name.
 bool select_asm_mode_by_name(std::string_view name, tasmmode& mode);
 
+// The Darwin family: Darwin and iOS targets and the iOS simulators.
+bool is_darwin_family(tsystem system);
+
 // Applies the given alignment values to `current`; false when a routine,
 // loop or jump alignment was not a power of two up to 256 (0 leaves a value).
 bool merge_alignment_settings(talignmentinfo& current, const talignmentinfo& given);

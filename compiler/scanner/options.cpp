@@ -139,11 +139,6 @@ bool is_windows_like(tsystem s) {
          s == system_i8086_win16;
 }
 
-bool is_darwin_family(tsystem s) {
-  return s == system_powerpc_darwin || s == system_i386_darwin || s == system_powerpc64_darwin ||
-         s == system_x86_64_darwin || s == system_arm_ios || s == system_i386_iphonesim || s == system_aarch64_ios ||
-         s == system_x86_64_iphonesim || s == system_aarch64_darwin;
-}
 
 // The targets whose identifier ends in "_linux".
 bool is_linux_target(tsystem s) {

@@ -32,22 +32,6 @@ void set_compvar_number(std::string_view name, std::int64_t value) {
   set_predefined_compvar(name, std::to_string(value));
 }
 
-bool is_darwin_family(tsystem system) {
-  switch (system) {
-    case system_powerpc_darwin:
-    case system_i386_darwin:
-    case system_powerpc64_darwin:
-    case system_x86_64_darwin:
-    case system_arm_ios:
-    case system_i386_iphonesim:
-    case system_aarch64_ios:
-    case system_x86_64_iphonesim:
-    case system_aarch64_darwin:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool is_ios_target(tsystem system) {
   return system == system_arm_ios || system == system_i386_iphonesim || system == system_aarch64_ios ||

@@ -74,22 +74,7 @@ const char* const mode_switch_names[tmodeswitch_count] = {
 };
 
 // The targets that allow the Objective-C and block switches.
-bool target_allows_objective_c() {
-  switch (target_system.system) {
-    case system_powerpc_darwin:
-    case system_i386_darwin:
-    case system_powerpc64_darwin:
-    case system_x86_64_darwin:
-    case system_arm_ios:
-    case system_i386_iphonesim:
-    case system_aarch64_ios:
-    case system_x86_64_iphonesim:
-    case system_aarch64_darwin:
-      return true;
-    default:
-      return false;
-  }
-}
+bool target_allows_objective_c() { return is_darwin_family(target_system.system); }
 
 void set_local_switch(tlocalswitch s, bool on, bool also_initial) {
   if (on) {

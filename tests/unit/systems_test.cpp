@@ -590,3 +590,12 @@ TEST(MergeAlignmentSettings, MinimaGrowAndMaximaShrink) {
 }
 
 }  // namespace
+
+TEST(SystemsFamilies, DarwinFamilyHoldsDarwinIosAndTheSimulators) {
+  using namespace qxc;
+  for (tsystem s : {system_powerpc_darwin, system_i386_darwin, system_x86_64_darwin, system_aarch64_darwin,
+                    system_arm_ios, system_aarch64_ios, system_i386_iphonesim, system_x86_64_iphonesim})
+    EXPECT_TRUE(is_darwin_family(s)) << static_cast<int>(s);
+  for (tsystem s : {system_none, system_aarch64_linux, system_i386_linux, system_aarch64_android})
+    EXPECT_FALSE(is_darwin_family(s)) << static_cast<int>(s);
+}
