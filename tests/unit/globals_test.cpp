@@ -22,32 +22,13 @@
 #include "driver/utilroutines.h"
 #include "link/targets_init.h"
 
+#include "test_support.h"
+
 using namespace qxc;
 
 namespace {
 
-// Sets an environment variable for the lifetime of the object and puts the
-// old state back afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value != nullptr)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_.c_str(), old_->c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
+using qxc_test::ScopedEnv;
 
 class GlobalsTest : public ::testing::Test {
  protected:
