@@ -10,9 +10,311 @@
 namespace qxc {
 
 // [region: scanner input, comments, positions and the token reader]
+}  // namespace qxc
+
+#include "driver/finput.h"
+#include "driver/globals.h"
+#include "driver/globtype.h"
+#include "driver/shortstr.h"
+#include "driver/widechars.h"
+#include "scanner/tokens.h"
+
+namespace qxc {
+
+class tdynamicarray;  // driver/classes/cclasses.h
+class TKZHashList;    // driver/classes/cclasses.h
+class tpreprocstack;  // an open conditional block (conditional compilation)
+class treplaystack;   // a suspended token replay (token recording and replay)
+class tdirectiveitem; // an entry of a directive table (directive dispatch)
+enum preproctyp : std::uint8_t;  // kinds of conditional blocks (conditional compilation)
+
+// ---------------------------------------------------------------------------
+// The kind of block the parser reads; the parser keeps `block_type` up to
+// date, the scanner reads it to tell generic brackets and carets apart.
+// (Held here until the globals unit declares it.)
+enum tblock_type : std::uint8_t {
+  bt_none,
+  bt_general,
+  bt_type,
+  bt_const,
+  bt_const_type,
+  bt_var,
+  bt_var_type,
+  bt_except,
+  bt_body
+};
+extern tblock_type block_type;
+
+// ---------------------------------------------------------------------------
+// The module being compiled, as far as the scanner reads it.  The module
+// unit installs these; while `scanner_current_module` is nil (or returns
+// nil) there is no current module.
+using tscannercurrentmodulefunction = tmodulebase* (*)();
+using tscannermoduleflagfunction = bool (*)();
+extern tscannercurrentmodulefunction scanner_current_module;
+// The current module is still in its header (module-wide switches and
+// UTF-8 signatures of include files allowed).  Nil: it is.
+extern tscannermoduleflagfunction scanner_module_in_header;
+
+// The current module or nil.
+tmodulebase* scanner_module();
+// True without a current module or while it is in its header.
+bool scanner_module_is_in_header();
+
+// ---------------------------------------------------------------------------
+// Scanner globals.
+
+// The kind of comment being skipped.
+enum tcommentstyle : std::uint8_t { comment_none, comment_tp, comment_oldtp, comment_delphi, comment_c };
+
+// Character 26 stands for the end of the input.
+inline constexpr char end_of_input_char = 26;
+
+class tscannerfile;
+
+// The scanner of the module being compiled; nil between modules.
+extern tscannerfile* active_scanner;
+// The character under the scanner (the last one taken from the buffer).
+extern char current_char;
+extern tcommentstyle current_comment_style;
+
+// Token globals, written by tscannerfile::read_next_token.
+extern ttoken current_token;
+// For an identifier the word it spells (_ID when none), reserved or not;
+// _NOID for every other token.
+extern ttoken current_id_token;
+// Identifiers in upper case; numbers with their prefix; the one character
+// of a character constant.
+extern shortstring token_upper_text;
+// The identifier as written.
+extern shortstring token_original_text;
+// The text of an 8-bit string constant (any length).
+extern std::string string_token_text;
+// The text of a wide string or wide character constant.  Created by
+// init_scanner (and by reset_scanner_state).
+extern tcompilerwidecharptr wide_token_text;
+
+// A condition of a conditional directive: reads its arguments through the
+// scanner, returns whether the branch is accepted and sets the text shown in
+// messages.
+using tconditionevaluator = bool (*)(shortstring& shown_text);
+
+// Applies and clears the pending local switches and directive values (the
+// local-switch unit defines it).
+void flush_pending_switches();
+
+// ---------------------------------------------------------------------------
+// The scanner of one module: a stack of input files read character by
+// character, comments, positions, and the token reader.  Created with
+// create<tscannerfile>, freed with free_object.
+class tscannerfile : public TObject {
+  QXC_CLASS(tscannerfile, TObject)
+
+  tinputfile* input_file = nullptr;  // top of the input stack
+  std::int32_t include_depth = 0;    // real include files open above the main file
+  char* buffer_base = nullptr;       // start of the current buffer
+  char* read_pointer = nullptr;      // the next character; normally one past current_char
+  std::int32_t buffer_file_offset = 0;
+  std::int32_t line_number = 0;  // 1-based; 0 until the first buffer is read
+  std::int32_t line_start_offset = 0;
+  std::int32_t token_offset = 0;
+  std::int32_t next_token_offset = 0;
+  ttoken previous_token = NOTOKEN;
+  ttoken pending_token = NOTOKEN;  // a token recognised behind the current one
+  std::int32_t saved_token_offset = 0;
+  tfileposinfo saved_file_position;
+  tfileposinfo saved_token_position;
+  // Token recording and replay.
+  tdynamicarray* replay_buffer = nullptr;
+  tdynamicarray* record_buffer = nullptr;
+  tsettings last_recorded_settings{};
+  pmessagestaterecord last_recorded_message_states = nullptr;
+  std::int32_t last_recorded_line = 0;
+  std::uint16_t last_recorded_column = 0;
+  std::uint16_t last_recorded_file_index = 0;
+  tfileposinfo pending_token_position;
+  std::int32_t comment_depth = 0;
+  std::int32_t macro_depth = 0;
+  TKZHashList* reported_unknown_directives = nullptr;
+  tpreprocstack* conditional_stack = nullptr;
+  treplaystack* replay_stack = nullptr;
+  // The preprocessor's token reader.
+  shortstring expression_token_text;
+  ttoken expression_token = NOTOKEN;
+  bool in_compile_time_expression = false;
+  bool replay_needs_swapping = false;
+
+  // -------------------------------------------------------------------------
+  // Life cycle.
+
+  // Creates the first input file through the open-input-file hook (marked
+  // memory-held when asked) and enlists it with the current module.
+  tscannerfile(const std::string& file_name, bool memory_held = false);
+  ~tscannerfile() override;
+  // Reports or pops the open conditional blocks and drops suspended replays.
+  void before_destruction() override;
+  // Opens the first file (fatal 02012 when it cannot) and reads its first
+  // character.
+  void open_first_file();
+
+  // -------------------------------------------------------------------------
+  // The input stack.
+
+  bool open_input();
+  void release_current_input();
+  // A disk file keeps its offset and is closed for a while.
+  void suspend_input();
+  bool reopen_input();
+  void push_input_file(tinputfile* file);
+  void leave_input_file();
+  // Inserts a text as input named "_Macro_." + name whose positions are the
+  // stated line and file index.
+  void push_macro_text(const shortstring& name, const char* text, std::int32_t length, std::int32_t line,
+                       std::int32_t file_index);
+
+  // -------------------------------------------------------------------------
+  // Characters.
+
+  void read_char();
+  // The end of a buffer or of a file was reached (current_char 0 or 26).
+  void advance_input();
+  // current_char is 10 or 13: counts one line for any of the line ends.
+  void line_break();
+  void skip_spaces();
+  // For the inline-assembler readers; the end of the input is fatal.
+  char next_asm_char();
+  // The input is exhausted: current_char is 26 and no file included the
+  // current one.
+  bool input_exhausted() const;
+
+  // -------------------------------------------------------------------------
+  // Comments.
+
+  void skip_brace_comment(bool read_first);
+  void skip_paren_comment(bool read_first);
+  void skip_line_comment();
+  void enter_comment();
+  void leave_comment();
+  // Reports the open conditional blocks, then fatal 02000.
+  [[noreturn]] void fail_at_end_of_file();
+
+  // -------------------------------------------------------------------------
+  // Positions.
+
+  void compute_position(std::int32_t& offset, tfileposinfo& position);
+  void publish_token_position();
+  void cache_next_token_position();
+  void take_next_token();
+  void save_token_position();
+  void restore_token_position();
+  // Fatal 02002 for a character that starts no token.
+  [[noreturn]] void fail_on_illegal_char(char c);
+
+  // -------------------------------------------------------------------------
+  // Conditional compilation and directive dispatch.
+
+  void handle_directive();
+  void handle_conditional_directive(tdirectiveitem* item);
+  void push_conditional(preproctyp kind, tconditionevaluator evaluator, std::int32_t log_message);
+  void else_conditional();
+  void elseif_conditional(tconditionevaluator evaluator);
+  void pop_conditional();
+  void report_open_conditionals();
+  void skip_until_directive();
+  shortstring read_comment_text();
+  char read_switch_state();
+  char read_switch_state_or_default(char default_state);
+  char read_switch_state_with_default_keyword();
+
+  // -------------------------------------------------------------------------
+  // Preprocessor expressions and macros.
+
+  ttoken read_expression_token();
+  // The current token is an identifier that may name a macro: when the
+  // macro is expanded the first token of its text is read and true returned.
+  bool expand_macro_identifier();
+
+  // -------------------------------------------------------------------------
+  // Token recording and replay.
+
+  void begin_token_capture(tdynamicarray* buffer);
+  void end_token_capture();
+  bool is_capturing() const;
+  void record_token();
+  void start_replay(tdynamicarray* buffer, bool needs_swapping);
+  void replay_token();
+  void pop_replay();
+  std::int32_t replay_depth() const;
+  void write_token_value(ttoken t);
+  void write_int64(std::int64_t v);
+  void write_int32(std::int32_t v);
+  void write_uint32(std::uint32_t v);
+  void write_uint16(std::uint16_t v);
+  void write_uint8(std::uint8_t v);
+  void write_bytes(const void* data, std::uint32_t count);
+  ttoken read_token_value();
+  std::int64_t read_int64();
+  std::int32_t read_int32();
+  std::uint32_t read_uint32();
+  std::uint16_t read_uint16();
+  std::uint8_t read_uint8();
+  void read_bytes(void* data, std::uint32_t count);
+  void write_settings();
+  void read_settings();
+
+  // -------------------------------------------------------------------------
+  // The token reader.
+
+  // Reads one token into the token globals.  The parser passes true;
+  // recursive calls after a comment or a macro pass false.
+  void read_next_token(bool allow_recording = true);
+  // Identifier characters into token_original_text and token_upper_text;
+  // returns token_upper_text (empty: no identifier stood there).
+  const shortstring& read_identifier_text();
+  shortstring read_identifier();
+  // A number's characters, with a leading "$", "%" or "&", into
+  // token_upper_text.
+  void read_number_text();
+  // read_number_text converted to a signed 32-bit integer; error_position
+  // is 0 on success, else the position of the offending character.
+  std::int32_t read_number_value(std::int32_t& error_position);
+  // A quoted string of at most 255 characters, or the empty text when
+  // current_char is no quote.
+  shortstring read_quoted_text();
+
+ private:
+  void read_number_token();
+  void read_string_constant();
+  void add_utf8_sequence(std::uint8_t lead);
+  void make_string_constant_wide();
+  void add_string_char(char c);
+  void add_wide_code_point(std::uint32_t code_point);
+  void take_first_character_of_text();
+
+  bool string_is_wide_ = false;        // the constant being read is wide
+};
+
+// Puts the scanner globals and token globals back to their start-up values
+// (the wide token text exists and is empty).
+void reset_scanner_state();
 // [end region: scanner input, comments, positions and the token reader]
 
 // [region: compiler modes and mode switches]
+// Replaces the mode switches by the set of a mode ("DEFAULT", "KZR", "OBJKZR",
+// "DELPHI", "DELPHIUNICODE", "TP", "MACPAS", "ISO", "EXTENDEDPASCAL"; the
+// name in upper case) and derives the dependent settings and the dialect
+// macro; with also_initial `initial_settings` follow.  False, with nothing
+// changed, for an unknown name.
+bool set_compile_mode(std::string_view mode_name, bool also_initial);
+// Turns one feature switch on or off: its name, optionally followed by "+"
+// or "-".  False for an unknown name or a switch the target does not allow.
+bool set_mode_switch(std::string_view switch_text, bool also_initial);
+// Derives the settings that depend on one mode switch, or on all of them
+// for m_none.
+void apply_mode_switch_effects(tmodeswitch which, bool also_initial);
+// Sets the application type and keeps the macro "CONSOLE" defined exactly
+// while it is app_cui or app_com.
+void set_app_type(tapptype new_type);
 // [end region: compiler modes and mode switches]
 
 // [region: conditional compilation and directive dispatch]

@@ -1,0 +1,1673 @@
+// Option processing: the start-up sequence around the two passes over the
+// command line, and the interpretation of one option text.
+#include "scanner/options.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "driver/buildcfg.h"
+#include "driver/cfileutl.h"
+#include "driver/classes/cclasses.h"
+#include "driver/comphook.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/systems.h"
+#include "driver/utilroutines.h"
+#include "driver/widechars.h"
+#include "modules/packagesupport.h"
+#include "scanner/scanner.h"
+#include "scanner/switchlists.h"
+#include "symbols/symtable.h"
+
+namespace qxc {
+
+// PENDING-DECLS: routines of the mode setters and of the predefined macros,
+// declared here until their headers declare them.
+bool set_compile_mode(std::string_view name, bool also_initial);
+bool set_mode_switch(std::string_view text, bool also_initial);
+void set_app_type(tapptype type);
+void set_target_macros(bool define);
+void define_fixed_macros();
+void define_processor_macros();
+void define_endianness_macros();
+void define_late_macros();
+void set_default_link_type();
+void force_static_linking();
+bool parse_deployment_version(shortstring& own_text, shortstring& other_text, std::string_view macro_name,
+                              std::string_view text, bool ios);
+void set_default_deployment_versions();
+// END PENDING-DECLS
+
+// ---------------------------------------------------------------------------
+// Unit state.
+
+namespace {
+
+TOption* create_option_object() { return create<TOption>(); }
+
+// The process parameters; index 0 is the program.
+std::vector<std::string>& option_parameters() {
+  static std::vector<std::string> parameters;
+  return parameters;
+}
+
+}  // namespace
+
+const TOption_class TOption_class_record{TOption::static_class(), &create_option_object};
+const TOption_class* option_class = &TOption_class_record;
+
+TOption* option_object = nullptr;
+bool no_config_file = false;
+std::string config_file_name = "kzr.cfg";
+bool read_config_file = false;
+std::string kzr_dir;
+tproccalloptions caller_cleanup_conventions;
+tproccalloptions c_like_conventions;
+
+void set_option_parameters(int argc, const char* const* argv) {
+  std::vector<std::string> parameters;
+  for (int i = 0; i < argc; ++i) parameters.emplace_back(argv[i] == nullptr ? "" : argv[i]);
+  set_option_parameters(parameters);
+}
+
+void set_option_parameters(const std::vector<std::string>& parameters) { option_parameters() = parameters; }
+
+void options_finalisation() {
+  if (option_object != nullptr) {
+    free_object(option_object);
+    option_object = nullptr;
+  }
+}
+
+void reset_options_state() {
+  options_finalisation();
+  option_class = &TOption_class_record;
+  no_config_file = false;
+  config_file_name = "kzr.cfg";
+  read_config_file = false;
+  kzr_dir.clear();
+  caller_cleanup_conventions = tproccalloptions();
+  c_like_conventions = tproccalloptions();
+  option_parameters().clear();
+}
+
+void stop_options() {
+  options_finalisation();
+  throw ECompilerAbortSilent();
+}
+
+bool is_valid_macro_name(std::string_view text) {
+  if (text.empty()) return false;
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!letter(text[0])) return false;
+  for (char c : text.substr(1)) {
+    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Helpers.
+
+namespace {
+
+std::string upper(std::string_view s) { return upcase_ansistring(s); }
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// A decimal number without sign that fits in 64 bits.
+bool text_to_uint64(std::string_view s, std::uint64_t& value) {
+  if (s.empty()) return false;
+  std::uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    std::uint64_t d = static_cast<std::uint64_t>(c - '0');
+    if (v > (UINT64_MAX - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  value = v;
+  return true;
+}
+
+bool text_to_uint32(std::string_view s, std::uint32_t& value) {
+  std::uint64_t v = 0;
+  if (!text_to_uint64(s, v) || v > UINT32_MAX) return false;
+  value = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+// A hexadecimal number of at most 64 bits.
+bool hex_text_to_uint64(std::string_view s, std::uint64_t& value) {
+  if (s.empty() || s.size() > 16) return false;
+  std::uint64_t v = 0;
+  for (char c : s) {
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
+    v = (v << 4) | static_cast<std::uint64_t>(d);
+  }
+  value = v;
+  return true;
+}
+
+bool path_exists(const std::string& name, bool want_directory) {
+  struct stat st;
+  if (name.empty() || ::stat(name.c_str(), &st) != 0) return false;
+  return want_directory ? S_ISDIR(st.st_mode) : !S_ISDIR(st.st_mode);
+}
+
+bool is_windows_like(tsystem s) {
+  return s == system_i386_Win32 || s == system_x86_64_win64 || s == system_arm_wince || s == system_i386_wince ||
+         s == system_i8086_win16;
+}
+
+bool is_darwin_family(tsystem s) {
+  return s == system_powerpc_darwin || s == system_i386_darwin || s == system_powerpc64_darwin ||
+         s == system_x86_64_darwin || s == system_arm_ios || s == system_i386_iphonesim || s == system_aarch64_ios ||
+         s == system_x86_64_iphonesim || s == system_aarch64_darwin;
+}
+
+// The targets whose identifier ends in "_linux".
+bool is_linux_target(tsystem s) {
+  switch (s) {
+    case system_i386_linux:
+    case system_m68k_linux:
+    case system_powerpc_linux:
+    case system_sparc_linux:
+    case system_x86_64_linux:
+    case system_arm_linux:
+    case system_powerpc64_linux:
+    case system_x86_6432_linux:
+    case system_mipseb_linux:
+    case system_mipsel_linux:
+    case system_aarch64_linux:
+    case system_sparc64_linux:
+    case system_riscv32_linux:
+    case system_riscv64_linux:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool in_systems(tsystem s, std::initializer_list<tsystem> list) {
+  for (tsystem t : list)
+    if (s == t) return true;
+  return false;
+}
+
+bool target_has(tsystemflags flag) { return target_system.flags.contains(flag); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TOption: construction and the small reporting members.
+
+TOption::TOption() {
+  config_dirs = create<TSearchPathList>();
+  cmdline_include_dirs = create<TSearchPathList>();
+  cmdline_unit_dirs = create<TSearchPathList>();
+  cmdline_object_dirs = create<TSearchPathList>();
+  cmdline_library_dirs = create<TSearchPathList>();
+  cmdline_framework_dirs = create<TSearchPathList>();
+  cmdline_package_dirs = create<TSearchPathList>();
+  namespace_texts = create<TCmdStrList>();
+  packages_to_load = create<TKZHashObjectList>(true);
+}
+
+TOption::~TOption() {
+  free_object(config_dirs);
+  free_object(cmdline_include_dirs);
+  free_object(cmdline_unit_dirs);
+  free_object(cmdline_object_dirs);
+  free_object(cmdline_library_dirs);
+  free_object(cmdline_framework_dirs);
+  free_object(cmdline_package_dirs);
+  free_object(namespace_texts);
+  free_object(packages_to_load);
+}
+
+void TOption::illegal_parameter(std::string_view text) {
+  emit_message1(11006, text);
+  emit_message(11007);
+  stop_options();
+}
+
+void TOption::unsupported_option(std::string_view text) {
+  emit_message1(11044, text);
+  stop_options();
+}
+
+void TOption::ignored_option(std::string_view text) { emit_message1(11047, text); }
+
+bool TOption::unset_bool(std::string& rest, std::int32_t position, std::string_view option_text,
+                         bool require_switch) {
+  const std::size_t p = position < 0 ? 0 : static_cast<std::size_t>(position);
+  if (p >= rest.size()) return false;
+  const char c = rest[p];
+  if (c == '+' || c == '-') {
+    rest.erase(p, 1);
+    return c == '-';
+  }
+  if (require_switch) illegal_parameter(option_text);
+  return false;
+}
+
+void TOption::check_processor_parameter() {
+  if (!processor_parameter.empty() && lowercase_ansistring(processor_parameter) != build_cpu_name)
+    emit_message1(11059, processor_parameter);
+}
+
+void TOption::check_option_combinations() {
+  tsettings& s = initial_settings;
+  const tsystem sys = target_system.system;
+  if (s.module_switches.contains(cs_debuginfo) &&
+      in_systems(sys, {system_i8086_msdos, system_i8086_win16, system_i8086_embedded}) &&
+      !s.global_switches.contains(cs_link_extern)) {
+    emit_message(11061);
+    s.global_switches.include(cs_link_extern);
+  }
+  if ((chosen_debug_format == dbg_dwarf2 || chosen_debug_format == dbg_dwarf3) && !is_darwin_family(sys) &&
+      sys != system_i8086_msdos && sys != system_i8086_embedded) {
+    if (s.module_switches.contains(cs_create_smart) && !target_assembler.flags.contains(af_outputbinary)) {
+      emit_message(11049);
+      s.module_switches.exclude(cs_create_smart);
+    }
+    if (s.global_switches.contains(cs_link_smart)) {
+      emit_message(11046);
+      force_static_linking();
+    }
+  }
+  if (is_darwin_family(sys) && s.global_switches.contains(cs_link_separate_dbg_file) &&
+      chosen_debug_format != dbg_dwarf2 && chosen_debug_format != dbg_dwarf3) {
+    emit_message(11048);
+    s.global_switches.exclude(cs_link_separate_dbg_file);
+  }
+  if ((s.global_switches.contains(cs_link_smart) || s.module_switches.contains(cs_create_smart)) &&
+      target_assembler.flags.contains(af_needar) && !target_assembler.flags.contains(af_smartlink_sections) &&
+      !s.global_switches.contains(cs_link_extern) && target_system.internal_linker != ld_none &&
+      !s.global_switches.contains(cs_link_nolink)) {
+    emit_message(11056);
+    s.global_switches.include(cs_link_extern);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Reading the parameters.
+
+void TOption::read_command_line() {
+  const std::vector<std::string>& parameters = option_parameters();
+  for (std::size_t i = 1; i < parameters.size(); ++i) {
+    const std::string& p = parameters[i];
+    if (p.empty()) continue;
+    if (p[0] == '!') {
+      if (first_pass) continue;
+      const std::string name = p.substr(1);
+      emit_message1(11010, "(env) " + name);
+      read_environment_options(name);
+    } else if (p[0] == '@') {
+      if (first_pass) continue;
+      const std::string name = p.substr(1);
+      emit_message1(11010, name);
+      interpret_option_file(name);
+    } else {
+      interpret_option(p, true);
+    }
+  }
+}
+
+void TOption::read_command_string(const std::string& command) {
+  std::string text = command;
+  for (;;) {
+    std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos) break;
+    text.erase(0, start);
+    std::string parameter;
+    if (text[0] == '"') {
+      // A quoted parameter runs to the next quote; without one, to the end.
+      std::size_t close = text.find('"', 1);
+      if (close == std::string::npos) {
+        parameter = text.substr(1);
+        text.clear();
+      } else {
+        parameter = text.substr(1, close - 1);
+        text.erase(0, close + 1);
+      }
+    } else {
+      std::size_t blank = text.find(' ');
+      parameter = text.substr(0, blank);
+      text.erase(0, blank == std::string::npos ? text.size() : blank);
+    }
+    if (parameter.empty()) continue;
+    if (parameter[0] == '!') {
+      if (first_pass) continue;
+      const std::string name = parameter.substr(1);
+      emit_message1(11010, "(env) " + name);
+      read_environment_options(name);
+    } else if (parameter[0] == '@') {
+      if (first_pass) continue;
+      const std::string name = parameter.substr(1);
+      emit_message1(11010, name);
+      interpret_option_file(name);
+    } else {
+      interpret_option(parameter, true);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// One option.
+
+namespace {
+
+// The letter groups share a small context: the option text, the rest being
+// read and the position in it.
+struct group_reader {
+  TOption& o;
+  const std::string& opt;  // the whole option text
+  std::string& more;       // the rest after the option letter
+  std::size_t j = 0;       // 0-based position of the current sub-letter
+
+  // The sign after the current sub-letter: true for '-'.
+  bool minus() { return o.unset_bool(more, static_cast<std::int32_t>(j + 1), opt, false); }
+  // The text after the current sub-letter; the group ends.
+  std::string remainder() {
+    std::string r = more.substr(j + 1);
+    j = more.size();
+    return r;
+  }
+  [[noreturn]] void illegal() { o.illegal_parameter(opt); }
+};
+
+template <class Set, class E>
+void set_switch(Set& set, E e, bool on) {
+  if (on)
+    set.include(e);
+  else
+    set.exclude(e);
+}
+
+// Texts stored in short strings: a longer value is refused, never cut.
+void assign_short_text(TOption& o, shortstring& dst, const std::string& value, const std::string& opt) {
+  if (value.size() > 255) o.illegal_parameter(opt);
+  dst = value;
+}
+
+void interpret_d_option(TOption& o, const std::string& opt, const std::string& more) {
+  (void)o;
+  const std::size_t assign = more.find(":=");
+  const std::string name = assign == std::string::npos ? more : more.substr(0, assign);
+  if (!is_valid_macro_name(name) || name.size() > 255) {
+    if (name.empty())
+      emit_message1(11054, "-d");
+    else
+      emit_message1(11055, opt);
+    stop_options();
+  }
+  if (assign == std::string::npos) {
+    define_predefined_macro(name);
+  } else {
+    const std::string value = more.substr(assign + 2);
+    if (!initial_settings.module_switches.contains(cs_support_macro))
+      set_predefined_compvar(name, value);
+    else
+      set_predefined_macro(name, value);
+  }
+}
+
+void interpret_a_option(TOption& o, const std::string& opt, std::string& more) {
+  tglobalswitches& g = initial_settings.global_switches;
+  g.include(cs_asm_leave);
+  group_reader r{o, opt, more};
+  for (r.j = 0; r.j < more.size(); ++r.j) {
+    switch (more[r.j]) {
+      case '-':
+        g.exclude(cs_asm_leave);
+        g.exclude(cs_asm_pipe);
+        g.exclude(cs_asm_source);
+        g.exclude(cs_asm_regalloc);
+        g.exclude(cs_asm_tempalloc);
+        g.exclude(cs_asm_nodes);
+        break;
+      case '5': {
+        const tsystem s = target_system.system;
+        if ((is_windows_like(s) && s != system_i8086_win16) || s == system_i386_nativent)
+          set_switch(g, cs_asm_pre_binutils_2_25, !r.minus());
+        else
+          r.illegal();
+        break;
+      }
+      case 'l': g.include(cs_asm_source); break;
+      case 'n': g.include(cs_asm_nodes); break;
+      case 'o': assembler_extra_options = r.remainder(); break;
+      case 'p':
+        g.exclude(cs_asm_leave);
+        set_switch(g, cs_asm_pipe, !r.minus());
+        break;
+      case 'r': g.include(cs_asm_regalloc); break;
+      case 't': g.include(cs_asm_tempalloc); break;
+      default: r.illegal();
+    }
+  }
+}
+
+void interpret_cp_option(TOption& o, const std::string& opt, const std::string& text) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string::npos) o.illegal_parameter(opt);
+  const std::string name = upper(text.substr(0, eq));
+  const std::string value = text.substr(eq + 1);
+  const bool is_default = value == "0" || value == "DEFAULT" || value == "NORMAL";
+  auto one_of = [&](std::initializer_list<const char*> values, std::int8_t& result) {
+    for (const char* v : values) {
+      if (value == v) {
+        result = static_cast<std::int8_t>(std::atoi(v));
+        return true;
+      }
+    }
+    return false;
+  };
+  std::int8_t n = 0;
+  if (name == "PACKSET") {
+    if (is_default)
+      initial_settings.set_packing = 0;
+    else if (one_of({"1", "2", "4", "8"}, n))
+      initial_settings.set_packing = n;
+    else
+      o.illegal_parameter(opt);
+  } else if (name == "PACKENUM") {
+    if (is_default)
+      initial_settings.enum_packing = 4;
+    else if (one_of({"1", "2", "4"}, n))
+      initial_settings.enum_packing = n;
+    else
+      o.illegal_parameter(opt);
+  } else if (name == "PACKRECORD") {
+    if (is_default)
+      initial_settings.record_packing = default_settings.record_packing;
+    else if (one_of({"1", "2", "4", "8", "16", "32"}, n))
+      initial_settings.record_packing = n;
+    else
+      o.illegal_parameter(opt);
+  } else {
+    o.illegal_parameter(opt);
+  }
+}
+
+void interpret_ch_option(TOption& o, const std::string& opt, const std::string& text) {
+  const std::size_t comma = text.find(',');
+  std::uint32_t heap = 0;
+  if (!text_to_uint32(text.substr(0, comma), heap) || heap <= 1023) o.illegal_parameter(opt);
+  heap_size = heap;
+  if (comma != std::string::npos && comma + 1 < text.size()) {
+    std::uint32_t max_heap = 0;
+    if (!text_to_uint32(text.substr(comma + 1), max_heap)) o.illegal_parameter(opt);
+    if (max_heap < heap_size) {
+      emit_message(2097);
+      max_heap = heap_size;
+    }
+    max_heap_size = max_heap;
+  }
+}
+
+void interpret_c_option(TOption& o, const std::string& opt, std::string& more) {
+  tsettings& s = initial_settings;
+  group_reader r{o, opt, more};
+  for (r.j = 0; r.j < more.size(); ++r.j) {
+    switch (more[r.j]) {
+      case '3': set_switch(s.local_switches, cs_ieee_errors, !r.minus()); break;
+      case 'D': set_switch(s.module_switches, cs_create_dynamic, !r.minus()); break;
+      case 'E': set_switch(s.local_switches, cs_check_fpu_exceptions, !r.minus()); break;
+      case 'F':
+        if (!float_constant_precision_from_text(r.remainder(), s.min_float_const_precision)) r.illegal();
+        break;
+      case 'N': set_switch(s.local_switches, cs_check_low_addr_load, !r.minus()); break;
+      case 'O': set_switch(s.local_switches, cs_check_ordinal_size, !r.minus()); break;
+      case 'P': interpret_cp_option(o, opt, r.remainder()); break;
+      case 'R': {
+        const bool on = !r.minus();
+        set_switch(s.local_switches, cs_check_range, on);
+        set_switch(s.local_switches, cs_check_object, on);
+        break;
+      }
+      case 'T':
+        if (!parse_target_switches(r.remainder(), s.target_switches, true)) r.illegal();
+        break;
+      case 'X': set_switch(s.module_switches, cs_create_smart, !r.minus()); break;
+      case 'a': {
+        tabi abi = abi_default;
+        if (!abi_by_name(r.remainder(), abi)) r.illegal();
+        target_system.abi = abi;
+        o.abi_given = true;
+        break;
+      }
+      case 'b': target_system.endian = r.minus() ? endian_little : endian_big; break;
+      case 'c':
+        if (!calling_convention_by_name(r.remainder(), s.default_calling_convention)) r.illegal();
+        break;
+      case 'f':
+        if (!fpu_type_by_name(upper(r.remainder()), s.fpu_type)) r.illegal();
+        o.fpu_given = true;
+        break;
+      case 'g': {
+        const bool on = !r.minus();
+        if (target_has(tf_no_pic_supported))
+          emit_message(2081);
+        else
+          set_switch(s.module_switches, cs_create_pic, on);
+        break;
+      }
+      case 'h': interpret_ch_option(o, opt, r.remainder()); break;
+      case 'i': set_switch(s.local_switches, cs_check_io, !r.minus()); break;
+      case 'n': set_switch(s.global_switches, cs_link_nolink, !r.minus()); break;
+      case 'o': set_switch(s.local_switches, cs_check_overflow, !r.minus()); break;
+      case 'p':
+        if (!set_cpu_type_by_name(upper(r.remainder()), s)) r.illegal();
+        o.cpu_given = true;
+        break;
+      case 'r': set_switch(s.local_switches, cs_check_range, !r.minus()); break;
+      case 's': {
+        std::uint32_t n = 0;
+        if (!text_to_uint32(r.remainder(), n) || n < 1024 || n > 67107839) r.illegal();
+        stack_size = n;
+        break;
+      }
+      case 't': set_switch(s.local_switches, cs_check_stack, !r.minus()); break;
+      case 'v':
+        if (target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32)
+          set_switch(s.local_switches, cs_check_var_copyout, !r.minus());
+        else
+          r.illegal();
+        break;
+      default: r.illegal();
+    }
+  }
+}
+
+// "major[.minor]" of -Dv into the version numbers.
+void parse_library_version(const std::string& text) {
+  auto convert = [](const std::string& t, std::uint16_t& out) {
+    std::uint32_t n = 0;
+    if (!text_to_uint32(t, n) || n > 65535) return false;
+    out = static_cast<std::uint16_t>(n);
+    return true;
+  };
+  version_minor = 0;
+  version_major = 1;
+  bool ok = true;
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos) ok = convert(text.substr(point + 1), version_minor);
+  if (ok) ok = convert(text.substr(0, point), version_major);
+  if (!ok) emit_message1(2049, text);
+}
+
+void interpret_capital_d_option(TOption& o, const std::string& opt, std::string& more) {
+  initial_settings.global_switches.include(cs_link_deffile);
+  group_reader r{o, opt, more};
+  for (r.j = 0; r.j < more.size(); ++r.j) {
+    switch (more[r.j]) {
+      case '-':
+        initial_settings.global_switches.exclude(cs_link_deffile);
+        presentation_manager_app = false;
+        break;
+      case 'd': assign_short_text(o, description_text, r.remainder(), opt); break;
+      case 'v': {
+        const std::string text = r.remainder();
+        assign_short_text(o, library_version_text, text, opt);
+        parse_library_version(text);
+        break;
+      }
+      case 'w': presentation_manager_app = true; break;
+      default: r.illegal();
+    }
+  }
+}
+
+// A path option: from the command line into the option reader's list, from a
+// file in front of the global list.
+void add_path_option(TSearchPathList* cmdline_list, TSearchPathList* global_list, const std::string& text,
+                     bool from_command_line) {
+  if (from_command_line)
+    cmdline_list->extend_from_path_text(text, false);
+  else
+    global_list->extend_from_path_text(text, true);
+}
+
+// The feedback-file name of -FW and -Fw.
+std::string wpo_file_name(std::string text) {
+  expand_path_macros(text);
+  const std::string dir = extract_file_path(text);
+  if (dir.empty()) return text;
+  return adapt_directory_path(dir, false) + extract_file_name(text);
+}
+
+
+void interpret_fc_option(const std::string& name) {
+  set_mode_switch("SYSTEMCODEPAGE-", true);
+  const std::string u = upper(name);
+  if (u == "UTF8" || u == "UTF-8")
+    initial_settings.source_code_page = 65001;
+  else if (charset_name_available(name))
+    initial_settings.source_code_page = code_page_by_name(name);
+  else
+    emit_message1(11039, name);
+  initial_settings.module_switches.include(cs_explicit_codepage);
+}
+
+void interpret_f_option(TOption& o, const std::string& opt, const std::string& more, bool from_command_line) {
+  if (more.empty()) o.illegal_parameter(opt);
+  const char c = more[0];
+  std::string text = more.substr(1);
+  expand_path_macros(text);
+  switch (c) {
+    case 'C': resource_compiler_name = text; break;
+    case 'D': utilities_directory = adapt_directory_path(text, false); break;
+    case 'E': output_exe_dir = adapt_directory_path(text, false); break;
+    case 'L':
+      if (text.empty()) o.illegal_parameter(opt);
+      dynamic_linker_name = text;
+      break;
+    case 'M': code_page_map_dir = adapt_directory_path(text, false); break;
+    case 'N':
+      if (text.empty()) o.illegal_parameter(opt);
+      o.namespace_texts->insert_string_first(text);
+      break;
+    case 'P':
+      if (text.size() > 255) o.illegal_parameter(opt);
+      if (from_command_line) {
+        if (o.packages_to_load->find_by_name(shortstring(text)) == nullptr)
+          TKZHashObject::construct_in_list(o.packages_to_load, shortstring(text));
+      } else {
+        add_package_name(text, true, true);
+      }
+      break;
+    case 'R': resource_linker_name = text; break;
+    case 'U': output_unit_dir = adapt_directory_path(text, false); break;
+    case 'W':
+    case 'w':
+      if (text.empty()) o.illegal_parameter(opt);
+      (c == 'W' ? wpo_feedback_output : wpo_feedback_input) = wpo_file_name(text);
+      break;
+    case 'a': autoload_units = text; break;
+    case 'c': interpret_fc_option(text); break;
+    case 'd': {
+      const bool disable = !o.unset_bool(text, 0, opt, true);
+      if (!text.empty()) o.illegal_parameter(opt);
+      initial_settings.disable_directory_cache = disable;
+      current_settings.disable_directory_cache = disable;
+      break;
+    }
+    case 'e': set_redirect_file(text); break;
+    case 'f':
+      if (!is_darwin_family(target_system.system)) o.illegal_parameter(opt);
+      add_path_option(o.cmdline_framework_dirs, framework_search_path, text, from_command_line);
+      break;
+    case 'g': emit_message2(11019, "-Fg", "-Fl"); break;
+    case 'i': add_path_option(o.cmdline_include_dirs, include_search_path, text, from_command_line); break;
+    case 'l':
+      if (from_command_line)
+        o.cmdline_library_dirs->extend_from_path_text_relative(system_root_directory, text, false);
+      else
+        library_search_path->extend_from_path_text_relative(system_root_directory, text, true);
+      break;
+    case 'm': {
+      // The file-name part names the code page of the mapping table.
+      std::uint32_t code_page = 0;
+      if (!text_to_uint32(extract_file_name(text), code_page) || code_page > 65535) o.illegal_parameter(opt);
+      if (!path_exists(text + ".txt", false)) o.illegal_parameter(opt);
+      break;
+    }
+    case 'o': add_path_option(o.cmdline_object_dirs, object_search_path, text, from_command_line); break;
+    case 'p': add_path_option(o.cmdline_package_dirs, package_search_path, text, from_command_line); break;
+    case 'r': pending_message_file = text; break;
+    case 'u': add_path_option(o.cmdline_unit_dirs, unit_search_path, text, from_command_line); break;
+    default: o.illegal_parameter(opt);
+  }
+}
+
+void interpret_o_option(TOption& o, const std::string& opt, std::string& more) {
+  tsettings& s = initial_settings;
+  toptimizerswitches& sw = s.optimizer_switches;
+  const toptimizerswitches level2{cs_opt_level1,     cs_opt_level2,        cs_opt_regvar,  cs_opt_stackframe,
+                                  cs_opt_peephole,   cs_opt_tailrecursion, cs_opt_nodecse, cs_opt_remove_emtpy_proc};
+  const toptimizerswitches level3 =
+      level2 + toptimizerswitches{cs_opt_level3, cs_opt_loopunroll, cs_opt_nodedfa, cs_opt_constant_propagate};
+  const toptimizerswitches level4 =
+      level3 + toptimizerswitches{cs_opt_level4, cs_opt_reorder_fields, cs_opt_fastmath, cs_opt_dead_values};
+  group_reader r{o, opt, more};
+  for (r.j = 0; r.j < more.size(); ++r.j) {
+    switch (more[r.j]) {
+      case '-':
+        sw = toptimizerswitches();
+        o.alignment = talignmentinfo{};
+        break;
+      case '1':
+        sw.include(cs_opt_level1);
+        sw.include(cs_opt_peephole);
+        break;
+      case '2': sw += level2; break;
+      case '3': sw += level3; break;
+      case '4':
+        sw += level4;
+        if (build_cpu == tbuild_cpu::i386) sw.include(cs_useebp);
+        break;
+      case 'G': emit_message1(11018, "-OG"); break;
+      case 'W':
+        if (!parse_wpo_switches(r.remainder(), s.wpo_generate_switches)) r.illegal();
+        break;
+      case 'a':
+        if (!parse_alignment_list(r.remainder(), o.alignment)) r.illegal();
+        break;
+      case 'g': emit_message2(11019, "-Og", "-Os"); break;
+      case 'o':
+        if (!parse_optimizer_switches(r.remainder(), sw)) r.illegal();
+        break;
+      case 'p': {
+        const std::string name = r.remainder();
+        tcputype cpu = cpu_none;
+        if (cpu_type_by_name(upper(name), cpu)) {
+          s.optimize_cpu_type = cpu;
+          o.optimize_cpu_given = true;
+        } else if (name.size() == 1 && name[0] >= '1' && name[0] <= '5') {
+          emit_message2(11019, "-Op<nr>", "-Op<name>");
+        } else {
+          r.illegal();
+        }
+        break;
+      }
+      case 'r': emit_message2(11019, "-Or", "-O2 or -Ooregvar"); break;
+      case 's': sw.include(cs_opt_size); break;
+      case 'u': emit_message2(11019, "-Ou", "-Oouncertain"); break;
+      case 'w':
+        if (!parse_wpo_switches(r.remainder(), s.wpo_use_switches)) r.illegal();
+        break;
+      default: r.illegal();
+    }
+  }
+}
+
+void interpret_sf_option(TOption& o, const std::string& opt, const std::string& text) {
+  if (!initial_settings.module_switches.contains(cs_compilesystem)) emit_message(11060);
+  if (!text.empty() && text[0] == '-') {
+    if (text.size() > 1) o.illegal_parameter(opt);
+    features = tfeatures();
+    return;
+  }
+  // A comma-separated list of feature names, each optionally preceded by NO.
+  std::string list = upper(text);
+  bool ok = true;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t comma = list.find(',', start);
+    const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (item.empty()) break;
+    if (!set_feature_by_name(item)) ok = false;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (!ok) o.illegal_parameter(opt);
+}
+
+void interpret_s_option(TOption& o, const std::string& opt, std::string& more) {
+  if (more.empty()) o.illegal_parameter(opt);
+  tsettings& s = initial_settings;
+  if (more[0] == 'I') {
+    const std::string u = upper(more);
+    if (u == "ICOM")
+      s.interface_type = it_interfacecom;
+    else if (u == "ICORBA")
+      s.interface_type = it_interfacecorba;
+    else
+      o.illegal_parameter(opt);
+    return;
+  }
+  group_reader r{o, opt, more};
+  for (r.j = 0; r.j < more.size(); ++r.j) {
+    switch (more[r.j]) {
+      case '-':
+        s.global_switches.exclude(cs_constructor_name);
+        s.global_switches.exclude(cs_support_exceptions);
+        s.global_switches.exclude(cs_load_kzrylix_unit);
+        s.global_switches.exclude(cs_support_vectors);
+        s.local_switches.exclude(cs_do_assertion);
+        s.local_switches.exclude(cs_do_inline);
+        s.local_switches.exclude(cs_typed_addresses);
+        s.local_switches.exclude(cs_refcountedstrings);
+        s.module_switches.exclude(cs_support_goto);
+        s.module_switches.exclude(cs_support_macro);
+        s.module_switches.exclude(cs_support_c_operators);
+        break;
+      case '2': set_compile_mode("OBJKZR", true); break;
+      case 'a': set_switch(s.local_switches, cs_do_assertion, !r.minus()); break;
+      case 'c': set_switch(s.module_switches, cs_support_c_operators, !r.minus()); break;
+      case 'd': set_compile_mode("DELPHI", true); break;
+      case 'e': apply_error_limit_option(r.remainder()); break;
+      case 'f': interpret_sf_option(o, opt, r.remainder()); break;
+      case 'g': set_switch(s.module_switches, cs_support_goto, !r.minus()); break;
+      case 'h': set_switch(s.local_switches, cs_refcountedstrings, !r.minus()); break;
+      case 'i': set_switch(s.local_switches, cs_do_inline, !r.minus()); break;
+      case 'j': set_switch(s.local_switches, cs_typed_const_writable, !r.minus()); break;
+      case 'k': set_switch(s.global_switches, cs_load_kzrylix_unit, !r.minus()); break;
+      case 'm': set_switch(s.module_switches, cs_support_macro, !r.minus()); break;
+      case 'o': set_compile_mode("TP", true); break;
+      case 'r': set_switch(s.global_switches, cs_transparent_file_names, !r.minus()); break;
+      case 's': set_switch(s.global_switches, cs_constructor_name, !r.minus()); break;
+      case 't': emit_message1(11018, "-St"); break;
+      case 'v': set_switch(s.global_switches, cs_support_vectors, !r.minus()); break;
+      case 'x': set_mode_switch(r.minus() ? "EXCEPTIONS-" : "EXCEPTIONS", true); break;
+      case 'y': set_switch(s.local_switches, cs_typed_addresses, !r.minus()); break;
+      default: r.illegal();
+    }
+  }
+}
+
+void interpret_u_option(TOption& o, const std::string& opt, std::string& more) {
+  tsettings& s = initial_settings;
+  group_reader r{o, opt, more};
+  for (r.j = 0; r.j < more.size(); ++r.j) {
+    switch (more[r.j]) {
+      case '-':
+        s.module_switches.exclude(cs_compilesystem);
+        s.global_switches.exclude(cs_check_unit_name);
+        break;
+      case 'n': s.global_switches.exclude(cs_check_unit_name); break;
+      case 'p':
+        emit_message2(11019, "-Up", "-Fu");
+        r.j = more.size();
+        break;
+      case 'r':
+        release_unit = true;
+        if (s.local_switches.contains(cs_checkpointer)) {
+          emit_message(11058);
+          s.local_switches.exclude(cs_checkpointer);
+        }
+        break;
+      case 's': s.module_switches.include(cs_compilesystem); break;
+      default: r.illegal();
+    }
+  }
+}
+
+void interpret_w_option(TOption& o, const std::string& opt, std::string& more) {
+  const tsystem sys = target_system.system;
+  const bool winlike = is_windows_like(sys);
+  const bool os2_win = in_systems(sys, {system_i386_OS2, system_i386_Win32, system_m68k_macosclassic,
+                                        system_powerpc_macosclassic, system_i386_EMX, system_x86_64_win64,
+                                        system_arm_wince, system_i386_wince, system_i8086_win16});
+  const bool darwin = is_darwin_family(sys);
+  group_reader r{o, opt, more};
+  auto app = [&](bool allowed, tapptype on, tapptype off) {
+    if (!allowed) r.illegal();
+    set_app_type(r.minus() ? off : on);
+  };
+  for (r.j = 0; r.j < more.size(); ++r.j) {
+    switch (more[r.j]) {
+      case 'A': app(winlike, app_native, app_cui); break;
+      case 'B': {
+        if (!winlike && sys != system_i386_symbian && sys != system_arm_symbian) r.illegal();
+        const std::string text = r.remainder();
+        if (!text.empty()) {
+          std::uint64_t base = 0;
+          if (!hex_text_to_uint64(text, base)) r.illegal();
+          image_base = base;
+          image_base_given = true;
+        } else {
+          relocation_section = true;
+          relocation_section_given = true;
+        }
+        break;
+      }
+      case 'C': app(os2_win, app_cui, app_gui); break;
+      case 'D':
+        if (!winlike) r.illegal();
+        use_def_file_exports = !r.minus();
+        use_def_file_exports_given = true;
+        break;
+      case 'F': app(sys == system_i386_OS2 || sys == system_i386_EMX, app_fs, app_cui); break;
+      case 'G': app(os2_win, app_gui, app_cui); break;
+      case 'I':
+        if (!winlike) r.illegal();
+        use_import_sections = !r.minus();
+        use_import_sections_given = true;
+        break;
+      case 'M': {
+        if (!in_systems(sys, {system_powerpc_darwin, system_i386_darwin, system_powerpc64_darwin,
+                              system_x86_64_darwin, system_aarch64_darwin}))
+          r.illegal();
+        const std::string text = r.remainder();
+        if (!parse_deployment_version(macos_min_version, ios_min_version, "MAC_OS_X_VERSION_MIN_REQUIRED", text,
+                                      false))
+          r.illegal();
+        break;
+      }
+      case 'N':
+        if (!winlike) r.illegal();
+        relocation_section = r.minus();
+        relocation_section_given = true;
+        break;
+      case 'P': {
+        if (!in_systems(sys, {system_arm_ios, system_i386_iphonesim, system_aarch64_ios, system_x86_64_iphonesim}))
+          r.illegal();
+        const std::string text = r.remainder();
+        if (!parse_deployment_version(ios_min_version, macos_min_version, "IPHONE_OS_VERSION_MIN_REQUIRED", text,
+                                      true))
+          r.illegal();
+        break;
+      }
+      case 'R':
+        if (!winlike) r.illegal();
+        relocation_section = !r.minus();
+        relocation_section_given = true;
+        break;
+      case 'T': app(sys == system_m68k_macosclassic || sys == system_powerpc_macosclassic, app_tool, app_cui); break;
+      case 'X':
+        if (!is_linux_target(sys)) r.illegal();
+        set_switch(initial_settings.module_switches, cs_executable_stack, !r.minus());
+        break;
+      case 'b': app(darwin, app_bundle, app_cui); break;
+      case 'e':
+        if (!darwin) r.illegal();
+        select_resource_compiler_by_id(res_ext);
+        target_system.res_ext = ".vivovi";
+        break;
+      case 'i':
+        if (!darwin) r.illegal();
+        select_resource_compiler_by_id(res_macho);
+        if (system_registry[sys] != nullptr) target_system.res_ext = system_registry[sys]->res_ext;
+        break;
+      default: r.illegal();
+    }
+  }
+}
+
+void link_smart() {
+  define_predefined_macro("KZR_LINK_SMART");
+  undefine_predefined_macro("KZR_LINK_STATIC");
+  undefine_predefined_macro("KZR_LINK_DYNAMIC");
+}
+
+void interpret_x_option(TOption& o, const std::string& opt, std::string& more) {
+  tglobalswitches& g = initial_settings.global_switches;
+  const tsystem sys = target_system.system;
+  group_reader r{o, opt, more};
+  for (r.j = 0; r.j < more.size(); ++r.j) {
+    switch (more[r.j]) {
+      case '-':
+        g.exclude(cs_link_staticflag);
+        g.exclude(cs_link_strip);
+        g.exclude(cs_link_map);
+        set_default_link_type();
+        break;
+      case '9':
+        if (!is_linux_target(sys)) r.illegal();
+        set_switch(g, cs_link_pre_binutils_2_19, !r.minus());
+        break;
+      case 'D':
+        define_predefined_macro("KZR_LINK_DYNAMIC");
+        undefine_predefined_macro("KZR_LINK_SMART");
+        undefine_predefined_macro("KZR_LINK_STATIC");
+        g.exclude(cs_link_static);
+        g.exclude(cs_link_smart);
+        g.include(cs_link_shared);
+        o.link_type_given = true;
+        break;
+      case 'L': {
+        const std::string text = r.remainder();
+        if (starts_with(text, "A")) {
+          if (!link_library_aliases->add_key_value_text(text.substr(1))) r.illegal();
+        } else if (text == "D") {
+          g.include(cs_link_no_default_lib_order);
+        } else if (starts_with(text, "O")) {
+          if (!link_library_order->add_key_weight_text(text.substr(1))) r.illegal();
+        } else {
+          r.illegal();
+        }
+        break;
+      }
+      case 'M': assign_short_text(o, main_routine_name, r.remainder(), opt); break;
+      case 'P': {
+        std::string text = r.remainder();
+        expand_path_macros(text);
+        cross_tool_prefix = text;
+        break;
+      }
+      case 'R': {
+        std::string text = r.remainder();
+        expand_path_macros(text);
+        system_root_directory = text;
+        break;
+      }
+      case 'S': force_static_linking(); break;
+      case 'V': {
+        const bool on = !r.minus();
+        set_switch(g, cs_link_vlink, on);
+        if (on) g.include(cs_link_extern);
+        o.vlink_given = true;
+        break;
+      }
+      case 'X':
+        link_smart();
+        g.exclude(cs_link_static);
+        g.include(cs_link_smart);
+        g.exclude(cs_link_shared);
+        o.link_type_given = true;
+        break;
+      case 'c': link_shared_dynamically = true; break;
+      case 'd': no_default_library_path = true; break;
+      case 'e': set_switch(g, cs_link_extern, !r.minus()); break;
+      case 'f': g.include(cs_link_pthread); break;
+      case 'g': set_switch(g, cs_link_separate_dbg_file, !r.minus()); break;
+      case 'i': set_switch(g, cs_link_extern, r.minus()); break;
+      case 'm': set_switch(g, cs_link_map, !r.minus()); break;
+      case 'n': set_switch(g, cs_link_native, !r.minus()); break;
+      case 'p': break;
+      case 'r': {
+        std::string text = r.remainder();
+        if (in_systems(sys, {system_i386_linux,      system_m68k_Amiga,     system_m68k_linux,
+                             system_powerpc_linux,   system_i386_solaris,   system_i386_beos,
+                             system_sparc_solaris,   system_sparc_linux,    system_x86_64_linux,
+                             system_arm_linux,       system_x86_6432_linux, system_powerpc64_linux,
+                             system_i386_haiku,      system_x86_64_solaris, system_mipseb_linux,
+                             system_mipsel_linux,    system_arm_android,    system_i386_android,
+                             system_mipsel_android,  system_aarch64_linux,  system_sparc64_linux,
+                             system_aarch64_android, system_x86_64_android, system_x86_64_haiku})) {
+          expand_path_macros(text);
+          runtime_library_path = text;
+        } else {
+          o.ignored_option("-Xr");
+        }
+        break;
+      }
+      case 's': set_switch(g, cs_link_strip, !r.minus()); break;
+      case 't': g.include(cs_link_staticflag); break;
+      case 'v': set_switch(g, cs_link_opt_vtable, !r.minus()); break;
+      default: r.illegal();
+    }
+  }
+}
+
+void interpret_g_option(TOption& o, const std::string& opt, std::string& more) {
+  tsettings& s = initial_settings;
+  group_reader r{o, opt, more};
+  if (!more.empty() && more[0] == '-') {
+    s.module_switches.exclude(cs_debuginfo);
+    s.global_switches.exclude(cs_use_heaptrc);
+    s.global_switches.exclude(cs_use_lineinfo);
+    s.local_switches.exclude(cs_checkpointer);
+    trash_value_index = -1;
+    more.erase(0, 1);
+  } else {
+    s.module_switches.include(cs_debuginfo);
+    if (o.chosen_debug_format == dbg_none) o.chosen_debug_format = target_system.debug_format;
+  }
+  if (!relocation_section_given) relocation_section = false;
+  const tsystem sys = target_system.system;
+  for (r.j = 0; r.j < more.size(); ++r.j) {
+    switch (more[r.j]) {
+      case 'c':
+        if (r.minus()) {
+          s.local_switches.exclude(cs_checkpointer);
+        } else {
+          if (!in_systems(sys, {system_i386_GO32V2,     system_i386_linux,     system_i386_OS2,
+                                system_i386_Win32,      system_m68k_linux,     system_powerpc_linux,
+                                system_i386_beos,       system_sparc_linux,    system_x86_64_linux,
+                                system_arm_linux,       system_powerpc_MorphOS, system_x86_6432_linux,
+                                system_powerpc64_linux, system_i386_haiku,     system_mipseb_linux,
+                                system_mipsel_linux,    system_aarch64_linux,  system_sparc64_linux}))
+            o.unsupported_option("-gc");
+          if (release_unit)
+            emit_message(11058);
+          else
+            s.local_switches.include(cs_checkpointer);
+        }
+        break;
+      case 'h':
+        if (r.minus()) {
+          s.global_switches.exclude(cs_use_heaptrc);
+        } else {
+          if (s.global_switches.contains(cs_gdb_valgrind)) emit_message2(11062, "-gh", "-gv");
+          s.global_switches.include(cs_use_heaptrc);
+        }
+        break;
+      case 'l': set_switch(s.global_switches, cs_use_lineinfo, !r.minus()); break;
+      case 'm': o.chosen_debug_format = dbg_codeview; break;
+      case 'o':
+        if (!parse_debug_switches(r.remainder(), s.debug_switches)) r.illegal();
+        break;
+      case 'p': set_switch(s.global_switches, cs_stabs_preservecase, !r.minus()); break;
+      case 's': o.chosen_debug_format = dbg_stabs; break;
+      case 't':
+        if (r.minus())
+          trash_value_index = -1;
+        else
+          trash_value_index = (trash_value_index + 1) % 4;
+        break;
+      case 'v':
+        if (r.minus()) {
+          s.global_switches.exclude(cs_gdb_valgrind);
+        } else {
+          if (s.global_switches.contains(cs_use_heaptrc)) emit_message2(11062, "-gh", "-gv");
+          s.global_switches.include(cs_gdb_valgrind);
+        }
+        break;
+      case 'w':
+        o.chosen_debug_format = dbg_dwarf2;
+        if (r.j + 1 < more.size() && (more[r.j + 1] == '2' || more[r.j + 1] == '3' || more[r.j + 1] == '4')) {
+          const char d = more[r.j + 1];
+          o.chosen_debug_format = d == '2' ? dbg_dwarf2 : d == '3' ? dbg_dwarf3 : dbg_dwarf4;
+          ++r.j;
+        }
+        break;
+      default: r.illegal();
+    }
+  }
+}
+
+void interpret_t_option(TOption& o, const std::string& opt, const std::string& more) {
+  const std::string name = upper(more);
+  if (o.chosen_target == system_none) {
+    set_target_macros(false);
+    const tsystem id = system_by_name(name);
+    if (id == system_none || !set_target(id)) {
+      set_target_macros(true);
+      o.illegal_parameter(opt);
+    }
+    o.chosen_target = id;
+    set_target_macros(true);
+  } else if (name != upper(target_system.short_name.view())) {
+    emit_message1(11011, target_system.short_name.view());
+  }
+}
+
+// The letters whose options the first pass interprets.
+bool first_pass_option(const std::string& opt) {
+  if (opt.size() >= 2 && opt[0] == '-') {
+    switch (opt[1]) {
+      case 'T': case 'U': case 'X': case 'd': case 'i': case 'l': case 'n': case 'u': case 'v':
+        return true;
+      default: break;
+    }
+  }
+  return opt.size() >= 4 &&
+         (starts_with(opt, "-Fe") || starts_with(opt, "-Cp") || starts_with(opt, "-Wm") || starts_with(opt, "-Wp"));
+}
+
+}  // namespace
+
+void TOption::interpret_option(const std::string& text, bool from_command_line) {
+  if (text.empty()) return;
+  if (first_pass && !first_pass_option(text)) return;
+  emit_message1(11028, text);
+  const std::string& opt = text;
+  if (opt[0] == '@') {
+    emit_message(11003);
+    stop_options();
+  }
+  if (opt[0] != '-') {
+    if (!main_source_name.empty()) emit_message2(11001, main_source_name, opt);
+    main_source_name = opt;
+    emit_message1(11035, opt);
+    return;
+  }
+  emit_message1(first_pass ? 11036 : 11032, opt);
+  if (opt.size() < 2) illegal_parameter(opt);
+  const char letter = opt[1];
+  std::string more = opt.substr(2);
+  tsettings& s = initial_settings;
+  switch (letter) {
+    case '?':
+    case 'h':
+      if (letter == 'h') help_no_pause = true;
+      if (!more.empty() && more[0] == 'F') {
+        help_for_driver = true;
+        help_program_name = more.substr(1);
+      }
+      write_help_pages();
+      stop_options();
+    case 'A': {
+      const tasm id = assembler_by_name(more);
+      if (id == as_none) illegal_parameter(opt);
+      chosen_assembler = id;
+      break;
+    }
+    case 'B':
+      build_all_modules = !unset_bool(more, 0, opt, true);
+      if (!more.empty()) illegal_parameter(opt);
+      break;
+    case 'C': interpret_c_option(*this, opt, more); break;
+    case 'D': interpret_capital_d_option(*this, opt, more); break;
+    case 'E':
+      set_switch(s.global_switches, cs_link_nolink, !unset_bool(more, 0, opt, true));
+      if (!more.empty()) illegal_parameter(opt);
+      break;
+    case 'F': interpret_f_option(*this, opt, more, from_command_line); break;
+    case 'I':
+      if (from_command_line)
+        cmdline_include_dirs->extend_from_path_text(more, false);
+      else
+        include_search_path->extend_from_path_text(more, false);
+      break;
+    case 'M': {
+      const std::string mode = upper(more);
+      if (!set_compile_mode(mode, true) && !set_mode_switch(more, true)) illegal_parameter(opt);
+      break;
+    }
+    case 'O': interpret_o_option(*this, opt, more); break;
+    case 'P': processor_parameter = more; break;
+    case 'R':
+      if (!select_asm_mode_by_name(more, s.asm_mode)) illegal_parameter(opt);
+      break;
+    case 'S': interpret_s_option(*this, opt, more); break;
+    case 'T': interpret_t_option(*this, opt, more); break;
+    case 'U': interpret_u_option(*this, opt, more); break;
+    case 'V': break;
+    case 'W': interpret_w_option(*this, opt, more); break;
+    case 'X': interpret_x_option(*this, opt, more); break;
+    case 'a': interpret_a_option(*this, opt, more); break;
+    case 'b':
+      if (more == "-") {
+        s.module_switches.exclude(cs_browser);
+        s.module_switches.exclude(cs_local_browser);
+      } else {
+        s.module_switches.include(cs_browser);
+        if (more == "l" || more == "l+")
+          s.module_switches.include(cs_local_browser);
+        else if (more == "l-")
+          s.module_switches.exclude(cs_local_browser);
+        else if (!more.empty())
+          illegal_parameter(opt);
+      }
+      break;
+    case 'd': interpret_d_option(*this, opt, more); break;
+    case 'e': compiler_exe_dir = adapt_directory_path(more, false); break;
+    case 'f':
+      if (more != "PIC") illegal_parameter(opt);
+      if (target_has(tf_no_pic_supported))
+        emit_message(2081);
+      else
+        s.module_switches.include(cs_create_pic);
+      break;
+    case 'g': interpret_g_option(*this, opt, more); break;
+    case 'i':
+      if (more.empty() || std::string_view("acfiortuw").find(more[0]) != std::string_view::npos) {
+        write_info(more);
+        stop_options();
+      }
+      quick_info_letters += more;
+      break;
+    case 'k':
+      if (more.empty()) illegal_parameter(opt);
+      linker_option_text += ' ';
+      linker_option_text += more;
+      break;
+    case 'l':
+      logo_requested = !unset_bool(more, 0, opt, true);
+      if (!more.empty()) illegal_parameter(opt);
+      break;
+    case 'n':
+      if (!more.empty()) illegal_parameter(opt);
+      no_config_file = true;
+      break;
+    case 'o': {
+      if (more.empty()) illegal_parameter(opt);
+      std::string name = more;
+      expand_path_macros(name);
+      const std::string dir = extract_file_path(name);
+      if (!dir.empty()) output_exe_dir = adapt_directory_path(dir, false);
+      output_file_name = extract_file_name(name);
+      break;
+    }
+    case 'p':
+      if (more == "-" || more == "g-") {
+        s.module_switches.exclude(cs_profile);
+        undefine_predefined_macro("KZR_PROFILE");
+      } else if (more == "g") {
+        if (in_systems(target_system.system,
+                       {system_i386_GO32V2, system_i386_linux, system_i386_Win32, system_i386_freebsd,
+                        system_i386_netbsd, system_i386_wdosx, system_x86_64_linux, system_powerpc_darwin,
+                        system_arm_linux, system_x86_64_darwin, system_mipseb_linux, system_mipsel_linux})) {
+          s.module_switches.include(cs_profile);
+          define_predefined_macro("KZR_PROFILE");
+        } else {
+          unsupported_option("-pg");
+        }
+      } else {
+        illegal_parameter(opt);
+      }
+      break;
+    case 's':
+      if (!more.empty() && more[0] == '-') {
+        if (more.size() > 1) illegal_parameter(opt);
+        s.global_switches.exclude(cs_asm_extern);
+        s.global_switches.exclude(cs_link_nolink);
+        s.global_switches.exclude(cs_link_extern);
+      } else {
+        s.global_switches.include(cs_asm_extern);
+        s.global_switches.include(cs_link_nolink);
+        s.global_switches.include(cs_link_extern);
+        if (more == "h")
+          s.global_switches.exclude(cs_link_on_target);
+        else if (more == "t")
+          s.global_switches.include(cs_link_on_target);
+        else if (more == "r") {
+          s.global_switches.include(cs_no_regalloc);
+          s.global_switches.include(cs_asm_leave);
+        } else if (!more.empty())
+          illegal_parameter(opt);
+      }
+      break;
+    case 'u':
+      if (!is_valid_macro_name(more) || more.size() > 255) {
+        if (more.empty())
+          emit_message1(11054, "-u");
+        else
+          emit_message1(11055, opt);
+        stop_options();
+      }
+      undefine_predefined_macro(more);
+      break;
+    case 'v':
+      if (!apply_verbosity_letters(more)) illegal_parameter(opt);
+      break;
+    default: illegal_parameter(opt);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The start-up sequence.
+
+namespace {
+
+bool is_embedded_target(tsystem s) {
+  return in_systems(s, {system_i386_embedded, system_m68k_embedded, system_powerpc_embedded, system_sparc_embedded,
+                        system_x86_64_embedded, system_arm_embedded, system_powerpc64_embedded, system_avr_embedded,
+                        system_jvm_java32, system_mipseb_embedded, system_mipsel_embedded, system_i8086_embedded,
+                        obsolete_system_vm_embedded, obsolete_system_ia64_embedded, obsolete_system_mips_embedded});
+}
+
+bool process_has_parameters() { return option_parameters().size() > 1; }
+
+// Step 19: the main source file name, with the first extension that exists.
+void split_main_source_name() {
+  const std::string full = main_source_name;
+  main_source_dir = extract_file_path(full);
+  main_source_name = extract_file_name(full);
+  if (!extract_file_ext(main_source_name).empty()) return;
+  for (const char* ext : {".qx", ".pas"}) {
+    if (path_exists(main_source_dir + main_source_name + ext, false)) {
+      main_source_name += ext;
+      return;
+    }
+  }
+  if (current_settings.mode_switches.contains(m_mac) || initial_settings.mode_switches.contains(m_mac) ||
+      target_has(tf_p_ext_support)) {
+    if (path_exists(main_source_dir + main_source_name + ".p", false)) main_source_name += ".p";
+  }
+}
+
+// Step 23: the -FN texts, newest first, in front of the default unit scopes
+// so that all pieces end up in the order they were given.
+void apply_namespace_texts(TCmdStrList& texts) {
+  for (TCmdStrListItem* item = texts.first_item(); item != nullptr;
+       item = static_cast<TCmdStrListItem*>(item->next)) {
+    std::vector<std::string> pieces;
+    const std::string& t = item->str;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t semi = t.find(';', start);
+      std::string piece = t.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+      if (!piece.empty()) pieces.push_back(piece);
+      if (semi == std::string::npos) break;
+      start = semi + 1;
+    }
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+      unit_scopes->remove_string(*it);
+      unit_scopes->insert_string_first(*it);
+    }
+  }
+}
+
+void append_unit_path_to(TSearchPathList& target) {
+  for (TCmdStrListItem* item = unit_search_path->first_item(); item != nullptr;
+       item = static_cast<TCmdStrListItem*>(item->next))
+    target.add_one_directory(item->str, false);
+}
+
+void choose_assembler(TOption& o) {
+  if (o.chosen_assembler != as_none) {
+    if (!select_assembler_by_id(o.chosen_assembler)) {
+      const tasminfo* chosen = assembler_registry[o.chosen_assembler];
+      emit_message2(11021, chosen != nullptr ? chosen->id_text.view() : std::string_view("<invalid assembler>"),
+                    target_system.full_name.view());
+      select_assembler_by_id(target_system.assembler);
+      emit_message1(11022, target_assembler.id_text.view());
+    }
+  }
+  if (target_assembler.flags.contains(af_no_debug) && o.chosen_debug_format != dbg_none) {
+    emit_message1(11041, target_assembler.id_text.view());
+    o.chosen_debug_format = dbg_none;
+    initial_settings.module_switches.exclude(cs_debuginfo);
+  }
+  if (target_assembler.flags.contains(af_no_stabs) && o.chosen_debug_format == dbg_stabs)
+    o.chosen_debug_format = dbg_dwarf2;
+}
+
+void read_arguments_steps(const std::string& command_text) {
+  std::string command = command_text;
+  // 1 to 3.
+  option_object = option_class->create();
+  TOption& o = *option_object;
+  no_config_file = false;
+  set_target_macros(true);
+  {
+    const char* error_file = environment_variable_value("QXC_ERROR_FILE");
+    pending_message_file = error_file != nullptr ? error_file : "";
+  }
+  // 4.
+  if (!command.empty() && command[0] == '[') {
+    const std::size_t close = command.find(']');
+    if (close != std::string::npos) {
+      config_file_name = command.substr(1, close - 1);
+      command.erase(0, close + 1);
+    } else {
+      config_file_name = command.substr(1);
+      command.clear();
+    }
+  } else {
+    config_file_name = "kzr.cfg";
+  }
+  // 5.
+  o.first_pass = true;
+  if (command.empty()) {
+    o.read_command_line();
+    if (!o.quick_info_letters.empty()) {
+      o.write_quick_info();
+      stop_options();
+    }
+  } else {
+    o.read_command_string(command);
+  }
+  o.first_pass = false;
+  // 6 to 8.
+  set_target_macros(false);
+  set_target_macros(true);
+  const tsystem sys = target_system.system;
+  set_app_type(sys == system_arm_wince || sys == system_i386_wince ? app_gui : app_type);
+  define_fixed_macros();
+  define_processor_macros();
+  // 9.
+  if (target_has(tf_cld) && !parse_target_switches("CLD", initial_settings.target_switches, true))
+    report_internal_error(2013092801);
+  if (target_has(tf_x86_far_procs_push_odd_bp) &&
+      !parse_target_switches("FARPROCSPUSHODDBP", initial_settings.target_switches, true))
+    report_internal_error(2013092801);
+  // 10.
+  if (host_system.system != target_system.system &&
+      in_systems(sys, {system_arm_android, system_i386_android, system_mipsel_android, system_aarch64_android,
+                       system_x86_64_android})) {
+    if (sys == system_arm_android)
+      cross_tool_prefix = "arm-linux-androideabi-";
+    else if (sys == system_i386_android)
+      cross_tool_prefix = "i686-linux-android-";
+    else
+      cross_tool_prefix = std::string(build_cpu_name) + "-linux-android-";
+  }
+  // 11.
+  if (is_embedded_target(sys)) heap_size = 256;
+  // 12 and 13.
+  read_config_file = false;
+  if (!no_config_file && !config_file_name.empty()) {
+    std::string found;
+    read_config_file = find_config_file(config_file_name, found);
+    config_file_name = found;
+  }
+  main_source_name.clear();
+  if (read_config_file) o.interpret_option_file(config_file_name);
+  // 14.
+  if (command.empty()) {
+    if (!process_has_parameters()) {
+      o.write_help_pages();
+      stop_options();
+    }
+    o.read_command_line();
+    if (!o.quick_info_letters.empty()) {
+      o.write_quick_info();
+      stop_options();
+    }
+  } else {
+    o.read_command_string(command);
+  }
+  // 15 to 18.
+  o.check_option_combinations();
+  o.check_processor_parameter();
+  if (current_error_count() != 0) stop_options();
+  define_endianness_macros();
+  if (o.logo_requested) o.write_logo();
+  if (main_source_name.empty()) {
+    emit_message(11004);
+    stop_options();
+  }
+  // 19 and 20.
+  split_main_source_name();
+  if (!output_exe_dir.empty() && !path_exists(output_exe_dir, true)) {
+    emit_message1(1017, output_exe_dir);
+    stop_options();
+  }
+  // 21 to 24.
+  unit_search_path->extend_from_list(*o.cmdline_unit_dirs, true);
+  object_search_path->extend_from_list(*o.cmdline_object_dirs, true);
+  include_search_path->extend_from_list(*o.cmdline_include_dirs, true);
+  library_search_path->extend_from_list(*o.cmdline_library_dirs, true);
+  framework_search_path->extend_from_list(*o.cmdline_framework_dirs, true);
+  package_search_path->extend_from_list(*o.cmdline_package_dirs, true);
+  for (std::int32_t i = 0; i < o.packages_to_load->item_count(); ++i) {
+    TKZHashObject* item = o.packages_to_load->item_at(i);
+    if (item != nullptr) add_package_name(item->name_text().view(), true, true);
+  }
+  apply_namespace_texts(*o.namespace_texts);
+  if (!main_source_dir.empty()) unit_search_path->add_one_directory(main_source_dir, true);
+  // 25.
+  if (!no_config_file) {
+    const char* units = environment_variable_value(target_system.unit_path_variable.view());
+    if (units != nullptr && !target_system.unit_path_variable.empty())
+      unit_search_path->extend_from_path_text(units, false);
+  }
+  // 26 and 27.
+  {
+    const char* dir = environment_variable_value("KZRDIR");
+    kzr_dir = adapt_directory_path(dir != nullptr ? dir : "", false);
+    if (kzr_dir.empty()) {
+      const std::string local = std::string("/usr/local/lib/kzr/") + version_text;
+      kzr_dir = path_exists(local, true) ? local + "/" : std::string("/usr/lib/kzr/") + version_text + "/";
+    }
+  }
+  if (!no_config_file) {
+    const bool short_names = host_system.flags.contains(tf_use_8_3) || target_has(tf_use_8_3);
+    const std::string d = short_names ? target_os_name.str() : target_full_name.str();
+    if (!path_exists(kzr_dir + "rtl", true))
+      unit_search_path->add_one_directory(kzr_dir + "units/" + d + "/rtl", false);
+    else
+      unit_search_path->add_one_directory(kzr_dir + "rtl/" + d, false);
+  }
+  // 28 and 29.
+  if (compiler_exe_dir != current_directory_path() &&
+      !initial_settings.global_switches.contains(cs_link_on_target))
+    unit_search_path->add_one_directory(compiler_exe_dir, false);
+  append_unit_path_to(*object_search_path);
+  append_unit_path_to(*library_search_path);
+  // 30 to 32.
+  choose_assembler(o);
+  o.check_option_combinations();
+  if (o.chosen_debug_format != dbg_none && !select_debug_format_by_id(o.chosen_debug_format)) emit_message(11053);
+  if (initial_settings.global_switches.contains(cs_asm_leave) && target_assembler.flags.contains(af_outputbinary)) {
+    emit_message(11020);
+    select_assembler_by_id(target_system.assembler);
+    o.check_option_combinations();
+  }
+  // 33 and 34.
+  tglobalswitches& g = initial_settings.global_switches;
+  if (!g.contains(cs_link_extern) && (target_system.internal_linker == ld_none || g.contains(cs_link_nolink)))
+    g.include(cs_link_extern);
+  if ((initial_settings.module_switches.contains(cs_debuginfo) ||
+       initial_settings.module_switches.contains(cs_profile)) &&
+      !g.contains(cs_link_separate_dbg_file))
+    g.exclude(cs_link_strip);
+  // 35 and 36.
+  set_default_deployment_versions();
+#if defined(QXC_CPU_I386)
+  if (target_system.system == system_i386_android) {
+    if (!o.cpu_given) initial_settings.cpu_type = cpu_PentiumM;
+    if (!o.optimize_cpu_given) initial_settings.optimize_cpu_type = cpu_PentiumM;
+    if (!o.fpu_given) initial_settings.fpu_type = fpu_ssse3;
+  }
+#endif
+  define_processor_macros();
+  // 37 and 38.
+  if (initial_settings.asm_cpu_type == cpu_none) initial_settings.asm_cpu_type = initial_settings.cpu_type;
+  if (use_import_sections && (target_system.system == system_i386_Win32 || target_system.system == system_x86_64_win64))
+    target_system.flags.exclude(tf_smartlink_sections);
+  // 39 and 40.
+  if (!o.link_type_given) set_default_link_type();
+  merge_alignment_settings(initial_settings.alignment, target_system.default_alignment);
+  if (initial_settings.optimizer_switches.contains(cs_opt_size)) {
+    initial_settings.alignment.proc_align = 1;
+    initial_settings.alignment.loop_align = 1;
+    initial_settings.alignment.jump_align = 1;
+  }
+  merge_alignment_settings(initial_settings.alignment, o.alignment);
+  // 41 and 42.
+  define_late_macros();
+  free_object(option_object);
+  option_object = nullptr;
+  // 43.
+  caller_cleanup_conventions = tproccalloptions{pocall_cdecl,   pocall_cppdecl,        pocall_syscall,
+                                                pocall_mwpascal, pocall_sysv_abi_cdecl, pocall_ms_abi_cdecl};
+  c_like_conventions = tproccalloptions{pocall_cdecl, pocall_cppdecl, pocall_mwpascal, pocall_sysv_abi_cdecl,
+                                        pocall_ms_abi_cdecl};
+  if (target_has(tf_safecall_clearstack)) {
+    caller_cleanup_conventions.include(pocall_safecall);
+    c_like_conventions.include(pocall_safecall);
+  }
+}
+
+}  // namespace
+
+void read_arguments(const std::string& command) {
+  try {
+    read_arguments_steps(command);
+  } catch (...) {
+    // Whatever ends the option processing, the option reader goes with it.
+    options_finalisation();
+    throw;
+  }
+}
+
+}  // namespace qxc
