@@ -325,7 +325,8 @@ void tscannerfile::advance_input() {
       return;
     }
     if (current_char == end_of_input_char || input_file->end_of_file_reached || input_file->closed) {
-      publish_token_position();
+      compute_position(end_of_input_offset_, end_of_input_position_);
+      if (!in_token_) publish_end_of_input_position();
       release_current_input();
       if (input_file->including_file == nullptr) {
         current_char = end_of_input_char;
@@ -347,6 +348,8 @@ void tscannerfile::advance_input() {
             stop_after_fatal();
           }
           read_pointer += 3;
+          // Columns of line 1 count from the first character of the text.
+          line_start_offset = buffer_file_offset + 3;
           emit_message(scan_i_utf_8_signature_found);
           current_settings.source_code_page = cp_utf8;
           current_settings.module_switches.exclude(cs_system_codepage);
@@ -486,8 +489,8 @@ void tscannerfile::skip_paren_comment(bool read_first) {
   // States: plain, after "*", after "(", after "(*".
   enum { plain, after_star, after_paren, after_paren_star, closed };
   current_comment_style = comment_oldtp;
-  enter_comment();
   if (read_first) read_char();
+  enter_comment();
   if (current_char == '$') handle_directive();
   while (comment_depth > 0) {
     int state = plain;
@@ -559,6 +562,12 @@ void tscannerfile::publish_token_position() {
   current_file_position = current_token_position;
 }
 
+void tscannerfile::publish_end_of_input_position() {
+  token_offset = end_of_input_offset_;
+  current_token_position = end_of_input_position_;
+  current_file_position = end_of_input_position_;
+}
+
 void tscannerfile::cache_next_token_position() { compute_position(next_token_offset, pending_token_position); }
 
 void tscannerfile::take_next_token() {
@@ -618,8 +627,19 @@ const shortstring& tscannerfile::read_identifier_text() {
 
 shortstring tscannerfile::read_identifier() { return read_identifier_text(); }
 
+void tscannerfile::append_number_char(char c) {
+  if (token_upper_text.length() < max_text_length) {
+    token_upper_text.append(c);
+  } else if (!number_cut_reported_) {
+    // A cut number would stand for another value: say so.
+    emit_message(scan_e_constant_strings_cannot_longer);
+    number_cut_reported_ = true;
+  }
+}
+
 void tscannerfile::read_number_text() {
   token_upper_text.set_length(0);
+  number_cut_reported_ = false;
   int base = 10;
   switch (current_char) {
     case '$':
@@ -638,15 +658,8 @@ void tscannerfile::read_number_text() {
     token_upper_text.append(current_char);
     read_char();
   }
-  bool reported = false;
   while (is_digit_of_base(current_char, base)) {
-    if (token_upper_text.length() < max_text_length) {
-      token_upper_text.append(current_char);
-    } else if (!reported) {
-      // A cut number would stand for another value: say so.
-      emit_message(scan_e_constant_strings_cannot_longer);
-      reported = true;
-    }
+    append_number_char(current_char);
     read_char();
   }
 }
@@ -717,10 +730,23 @@ void tscannerfile::read_next_token(bool allow_recording) {
     }
   }
 
-  if (current_char != end_of_input_char) publish_token_position();
+  if (current_char != end_of_input_char) {
+    publish_token_position();
+  } else {
+    publish_end_of_input_position();
+  }
+
+  // A token that runs into the end of the input keeps the position of its
+  // first character, and so do the messages about it.
+  struct token_guard {
+    bool& flag;
+    explicit token_guard(bool& f) : flag(f) { flag = true; }
+    ~token_guard() { flag = false; }
+  } guard(in_token_);
 
   if (is_identifier_start(current_char)) {
     read_identifier_text();
+    in_token_ = false;
     current_token = _ID;
     current_id_token = _ID;
     if (token_upper_text[1] != '_' && token_upper_text.length() <= max_word_length) {
@@ -798,6 +824,7 @@ void tscannerfile::read_next_token(bool allow_recording) {
     case '(':
       read_char();
       if (current_char == '*') {
+        in_token_ = false;
         skip_paren_comment(true);
         read_next_token(false);
         return;
@@ -867,6 +894,7 @@ void tscannerfile::read_next_token(bool allow_recording) {
     case '/':
       read_char();
       if (current_char == '/') {
+        in_token_ = false;
         skip_line_comment();
         read_next_token(false);
         return;
@@ -972,41 +1000,23 @@ void tscannerfile::read_number_token() {
       pending_token = _POINT;
       return;
     }
-    bool reported = token_upper_text.length() >= max_text_length;
-    auto append = [&](char c) {
-      if (token_upper_text.length() < max_text_length) {
-        token_upper_text.append(c);
-      } else if (!reported) {
-        emit_message(scan_e_constant_strings_cannot_longer);
-        reported = true;
-      }
-    };
-    append('.');
+    append_number_char('.');
     while (is_digit(current_char)) {
-      append(current_char);
+      append_number_char(current_char);
       read_char();
     }
     current_token = _REALNUMBER;
   }
   if (current_char == 'e' || current_char == 'E') {
-    bool reported = token_upper_text.length() >= max_text_length;
-    auto append = [&](char c) {
-      if (token_upper_text.length() < max_text_length) {
-        token_upper_text.append(c);
-      } else if (!reported) {
-        emit_message(scan_e_constant_strings_cannot_longer);
-        reported = true;
-      }
-    };
-    append('E');
+    append_number_char('E');
     read_char();
     if (current_char == '+' || current_char == '-') {
-      append(current_char);
+      append_number_char(current_char);
       read_char();
     }
     if (!is_digit(current_char)) fail_on_illegal_char(current_char);
     while (is_digit(current_char)) {
-      append(current_char);
+      append_number_char(current_char);
       read_char();
     }
     current_token = _REALNUMBER;
@@ -1019,8 +1029,11 @@ void tscannerfile::read_number_token() {
 void tscannerfile::make_string_constant_wide() {
   if (string_is_wide_) return;
   if (wide_token_text == nullptr) widestring_create(wide_token_text);
-  widestring_from_code_page_text(string_token_text.data(), static_cast<std::int64_t>(string_token_text.size()),
-                                 current_settings.source_code_page, wide_token_text, true);
+  widestring_resize(wide_token_text, 0);
+  // The 8-bit characters so far go through the source code page, as every
+  // later 8-bit character of the constant does; under UTF-8 they stay as
+  // they are (a quoted byte of 128 or above never gets here unconverted).
+  for (char c : string_token_text) widestring_append_unit(wide_token_text, char_to_unicode_current_code_page(c));
   string_token_text.clear();
   string_is_wide_ = true;
 }
@@ -1043,13 +1056,24 @@ void tscannerfile::add_wide_code_point(std::uint32_t v) {
 }
 
 // current_char is a byte of 128 or above in a quoted part under UTF-8: it
-// and its continuation bytes become one character of the wide constant.
-void tscannerfile::add_utf8_sequence(std::uint8_t lead) {
+// and its continuation bytes become one character of the wide constant.  A
+// continuation byte without the top bits 10 is reported and used all the
+// same, except a quote, a line end or the end of the input: these end the
+// quoted part, so they are reported and left for it to judge.
+bool tscannerfile::add_utf8_sequence(std::uint8_t lead) {
   make_string_constant_wide();
+  bool stopped = false;
   auto continuation = [&](std::uint32_t value) {
+    if (stopped) return value;
     read_char();
     std::uint8_t b = static_cast<std::uint8_t>(current_char);
-    if ((b & 0xC0) != 0x80) emit_message(scan_e_malformed_utf_8_string);
+    if ((b & 0xC0) != 0x80) {
+      emit_message(scan_e_malformed_utf_8_string);
+      if (b == '\'' || b == 10 || b == 13 || b == static_cast<std::uint8_t>(end_of_input_char)) {
+        stopped = true;
+        return value;
+      }
+    }
     return (value << 6) | (b & 0x3F);
   };
   if ((lead & 0xF0) == 0xF0) {
@@ -1058,8 +1082,8 @@ void tscannerfile::add_utf8_sequence(std::uint8_t lead) {
     d = continuation(d);
     d = continuation(d);
     if (d < 0x10000) {
-      // Too short a value for four bytes: reported, and kept as it is.
-      emit_message(scan_e_malformed_utf_8_string);
+      // Too small a value for four bytes: reported, and kept as one unit.
+      if (!stopped) emit_message(scan_e_malformed_utf_8_string);
       widestring_append_unit(wide_token_text, static_cast<tcompilerwidechar>(d));
     } else {
       add_wide_code_point(d);
@@ -1074,9 +1098,10 @@ void tscannerfile::add_utf8_sequence(std::uint8_t lead) {
     w = continuation(w);
     widestring_append_unit(wide_token_text, static_cast<tcompilerwidechar>(w));
   } else {
-    // A continuation byte without a lead byte.
+    // A continuation byte without a lead byte: reported and dropped.
     emit_message(scan_e_malformed_utf_8_string);
   }
+  return stopped;
 }
 
 void tscannerfile::read_string_constant() {
@@ -1141,9 +1166,9 @@ void tscannerfile::read_string_constant() {
         }
         break;
       }
-      case '\'':
+      case '\'': {
+        read_char();
         for (;;) {
-          read_char();
           if (current_char == end_of_input_char) {
             fail_at_end_of_file();
           } else if (current_char == 10 || current_char == 13) {
@@ -1155,12 +1180,14 @@ void tscannerfile::read_string_constant() {
           }
           std::uint8_t b = static_cast<std::uint8_t>(current_char);
           if (b >= 0x80 && current_settings.source_code_page == cp_utf8) {
-            add_utf8_sequence(b);
+            if (add_utf8_sequence(b)) continue;
           } else {
             add_string_char(current_char);
           }
+          read_char();
         }
         break;
+      }
       case '^': {
         read_char();
         unsigned code = static_cast<unsigned char>(upcase_char(current_char));

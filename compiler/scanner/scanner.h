@@ -284,14 +284,29 @@ class tscannerfile : public TObject {
 
  private:
   void read_number_token();
+  // Appends one character to the number in token_upper_text; beyond 255
+  // characters the rest is dropped and 02061 given once per number.
+  void append_number_char(char c);
   void read_string_constant();
-  void add_utf8_sequence(std::uint8_t lead);
+  // Returns true when it stopped on a character that ends the quoted part
+  // (quote, line end, end of input), which is then still to be judged.
+  bool add_utf8_sequence(std::uint8_t lead);
   void make_string_constant_wide();
   void add_string_char(char c);
   void add_wide_code_point(std::uint32_t code_point);
   void take_first_character_of_text();
 
-  bool string_is_wide_ = false;        // the constant being read is wide
+  // The position where the input ended, published for the end-of-file
+  // token and, between tokens, at once.
+  void publish_end_of_input_position();
+
+  bool string_is_wide_ = false;       // the constant being read is wide
+  bool number_cut_reported_ = false;  // 02061 was given for the number being read
+  // A token is being read: its position (the first character) stays while
+  // the input ends under it.
+  bool in_token_ = false;
+  std::int32_t end_of_input_offset_ = 0;
+  tfileposinfo end_of_input_position_;
 };
 
 // Puts the scanner globals and token globals back to their start-up values
