@@ -4,58 +4,20 @@
 // registered handlers and their argument readers.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "driver/comphook.h"
-#include "driver/finput.h"
-#include "driver/globals.h"
-#include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "scanner/localswitch.h"
 #include "scanner/scanner.h"
+#include "scanner_fixture.h"
 #include "symbols/symtable.h"
 
 using namespace qxc;
+using namespace qxc::testing_scanner;
 
 namespace {
-
-struct shown_message {
-  std::int32_t number;
-  std::string text;  // without the number
-};
-std::vector<shown_message> shown;
-
-bool capture_comment(std::uint32_t /*level*/, const std::string& text) {
-  // Numbers are shown: "(2042) Illegal ...", after a level prefix.
-  std::size_t open = text.find('(');
-  std::size_t close = text.find(") ", open);
-  shown_message m{0, text};
-  if (open != std::string::npos && close != std::string::npos) {
-    m.number = std::atoi(text.c_str() + open + 1);
-    m.text = text.substr(close + 2);
-  }
-  shown.push_back(m);
-  return false;
-}
-
-bool capture_internal_error(std::int32_t) { return true; }
-
-bool no_status() { return false; }
-
-tmodulebase* test_module = nullptr;
-tmodulebase* current_test_module() { return test_module; }
-
-bool in_header = true;
-bool module_in_header() { return in_header; }
-
-tinputfile* open_disk_file(const std::string& name) { return create<tdosinputfile>(name); }
 
 // Handlers of directives that the tests register.
 int count_runs = 0;
@@ -69,81 +31,49 @@ void directive_state() { states_read += active_scanner->read_switch_state(); }
 void directive_state_or_default() { states_read += active_scanner->read_switch_state_or_default('d'); }
 void directive_state_keyword() { states_read += active_scanner->read_switch_state_with_default_keyword(); }
 
-class ScannerCond : public ::testing::Test {
+class ScannerCond : public ScannerFixture {
  protected:
   void SetUp() override {
-    reset_comphook_state();
-    reset_messageout_state();
-    init_messages();
-    compiler_status.verbosity = vl_all;
-    compiler_status.show_message_numbers = true;
-    comment_hook = capture_comment;
-    status_hook = no_status;
-    internal_error_hook = capture_internal_error;
-    reset_globals_state();
-    current_settings = default_settings;
-    initial_settings = default_settings;
+    ScannerFixture::SetUp();
+    use_module();
     reset_symtable_state();
     symtable_init();
-    reset_scanner_state();
     reset_localswitch_state();
     init_scanner();
-    open_input_file_hook = open_disk_file;
-    char pattern[] = "/tmp/scancond-XXXXXX";
-    directory_ = mkdtemp(pattern);
-    test_module = create<tmodulebase>("TEST");
-    scanner_current_module = current_test_module;
-    in_header = true;
-    scanner_module_in_header = module_in_header;
     count_runs = 0;
     last_comment_text.clear();
     states_read.clear();
-    shown.clear();
   }
 
   void TearDown() override {
-    close_scanner();
-    free_object(test_module);
-    test_module = nullptr;
-    scanner_current_module = nullptr;
-    scanner_module_in_header = nullptr;
+    ScannerFixture::TearDown();
     done_scanner();
-    reset_scanner_state();
     reset_localswitch_state();
     reset_symtable_state();
-    reset_globals_state();
-    reset_messageout_state();
-    reset_comphook_state();
-    std::filesystem::remove_all(directory_);
   }
 
   void close_scanner() {
-    if (scanner_ != nullptr) free_object(scanner_);
-    scanner_ = nullptr;
+    if (scanner != nullptr) free_object(scanner);
+    scanner = nullptr;
     active_scanner = nullptr;
   }
 
-  // Opens a scanner on the text (written as "main.pas").
-  void open(const std::string& text) {
+  // A new scanner on the text, with no macros defined.
+  void reopen(const std::string& text) {
     close_scanner();
-    // Macros start afresh.
     reset_symtable_state();
     symtable_init();
-    std::string path = directory_ + "/main.pas";
-    std::ofstream(path, std::ios::binary) << text;
-    scanner_ = create<tscannerfile>(path);
-    active_scanner = scanner_;
-    scanner_->open_first_file();
+    open(text);
   }
 
-  // The tokens up to the end: identifiers by their upper-case text, other
-  // tokens by "#" and their number.  The messages shown start afresh.
+  // The identifiers up to the end (by their upper-case text), the other
+  // tokens by "#" and their number; the messages shown start afresh.
   std::vector<std::string> scan(const std::string& text) {
-    open(text);
-    shown.clear();
+    reopen(text);
+    shown_messages.clear();
     std::vector<std::string> tokens;
     for (;;) {
-      scanner_->read_next_token();
+      scanner->read_next_token();
       if (current_token == _EOF) break;
       tokens.push_back(current_token == _ID ? token_upper_text.str() : "#" + std::to_string(current_token));
     }
@@ -152,14 +82,11 @@ class ScannerCond : public ::testing::Test {
 
   static std::vector<std::string> texts_of(std::int32_t number) {
     std::vector<std::string> found;
-    for (const shown_message& m : shown)
+    for (const shown_message& m : shown_messages)
       if (m.number == number) found.push_back(m.text);
     return found;
   }
   static std::size_t count_of(std::int32_t number) { return texts_of(number).size(); }
-
-  std::string directory_;
-  tscannerfile* scanner_ = nullptr;
 };
 
 using tokens = std::vector<std::string>;
@@ -236,8 +163,8 @@ TEST_F(ScannerCond, BlocksAreLoggedWithTheirShownText) {
 
 TEST_F(ScannerCond, SkippedLinesStillCount) {
   // A lone quote ends its string at the line break, which is counted.
-  open("{$IFDEF A}\n'abc\nx 'y\n{$ENDIF}\n  z");
-  scanner_->read_next_token();
+  reopen("{$IFDEF A}\n'abc\nx 'y\n{$ENDIF}\n  z");
+  scanner->read_next_token();
   EXPECT_EQ(token_upper_text.str(), "Z");
   EXPECT_EQ(current_token_position.line, 5);
   EXPECT_EQ(current_token_position.column, 3);
@@ -304,9 +231,9 @@ TEST_F(ScannerCond, ConditionsWithoutANameOrState) {
 TEST_F(ScannerCond, OpenBlocksAtTheEndAreReportedInnermostFirst) {
   scan("{$IFDEF A}\n{$ELSE}\n\n  {$IFNDEF B}\nx");
   EXPECT_EQ(texts_of(scan_e_endif_expected_defined_line),
-            (tokens{"$ENDIF expected for $IFNDEF B defined in main.pas line 4",
-                    "$ENDIF expected for $ELSE A defined in main.pas line 2"}));
-  EXPECT_EQ(scanner_->conditional_stack, nullptr);
+            (tokens{"$ENDIF expected for $IFNDEF B defined in main.pp line 4",
+                    "$ENDIF expected for $ELSE A defined in main.pp line 2"}));
+  EXPECT_EQ(scanner->conditional_stack, nullptr);
   // Each block was popped with its log line.
   EXPECT_EQ(texts_of(scan_cl_endif_found), (tokens{"ENDIF B found", "ENDIF A found"}));
 }
@@ -318,22 +245,22 @@ TEST_F(ScannerCond, EndOfInputInsideASkippedRegionIsFatal) {
   for (const Case& c : cases) {
     EXPECT_THROW(scan(c.source), ECompilerAbort) << c.source;
     EXPECT_EQ(count_of(scan_e_endif_expected_defined_line), 1u) << c.source;
-    ASSERT_FALSE(shown.empty()) << c.source;
-    EXPECT_EQ(shown.back().number, scan_f_unexpected_end_file) << c.source;
+    ASSERT_FALSE(shown_messages.empty()) << c.source;
+    EXPECT_EQ(shown_messages.back().number, scan_f_unexpected_end_file) << c.source;
   }
 }
 
 TEST_F(ScannerCond, ScannerFreedAfterTheModuleCompiledReportsOpenBlocks) {
-  open("{$IFDEF A}{$ELSE}x");
-  scanner_->read_next_token();
-  shown.clear();
+  reopen("{$IFDEF A}{$ELSE}x");
+  scanner->read_next_token();
+  shown_messages.clear();
   test_module->state = ms_compiled;
   close_scanner();
   EXPECT_EQ(count_of(scan_e_endif_expected_defined_line), 1u);
 
-  open("{$IFDEF A}{$ELSE}x");
-  scanner_->read_next_token();
-  shown.clear();
+  reopen("{$IFDEF A}{$ELSE}x");
+  scanner->read_next_token();
+  shown_messages.clear();
   test_module->state = ms_compile;
   close_scanner();
   EXPECT_EQ(count_of(scan_e_endif_expected_defined_line), 0u);
@@ -419,8 +346,8 @@ TEST_F(ScannerCond, RestOfTheCommentAsText) {
     EXPECT_EQ(last_comment_text, c.text) << c.source;
   }
   // The line break inside was counted.
-  open("{$TEXT one\ntwo}x");
-  scanner_->read_next_token();
+  reopen("{$TEXT one\ntwo}x");
+  scanner->read_next_token();
   EXPECT_EQ(current_token_position.line, 2);
   // Without nested comments the first "}" closes the directive.
   current_settings.mode_switches.exclude(m_nested_comment);
