@@ -145,8 +145,8 @@ void register_conditional_directive(std::string_view name, tdirectivemode mode, 
 
 void init_scanner() {
   if (wide_token_text == nullptr) widestring_create(wide_token_text);
-  if (general_directives == nullptr) general_directives = new TKZHashObjectList(true);
-  if (mac_directives == nullptr) mac_directives = new TKZHashObjectList(true);
+  if (general_directives == nullptr) general_directives = create<TKZHashObjectList>(true);
+  if (mac_directives == nullptr) mac_directives = create<TKZHashObjectList>(true);
 
   register_directive("I", directive_all, directive_include);
   register_directive("DEFINE", directive_all, directive_define);
@@ -175,9 +175,9 @@ void init_scanner() {
 }
 
 void done_scanner() {
-  delete general_directives;
+  if (general_directives != nullptr) free_object(general_directives);
   general_directives = nullptr;
-  delete mac_directives;
+  if (mac_directives != nullptr) free_object(mac_directives);
   mac_directives = nullptr;
   widestring_free(wide_token_text);
   release_replayed_message_states();
