@@ -1,6 +1,7 @@
 // Compiler modes and mode switches: the switch set of each dialect, the
 // settings derived from the mode switches, the dialect macros and the
 // application type.
+#include <initializer_list>
 #include <string>
 
 #include "driver/messageout.h"
