@@ -333,9 +333,117 @@ void set_app_type(tapptype new_type);
 // [end region: compiler modes and mode switches]
 
 // [region: conditional compilation and directive dispatch]
+// The kinds of open conditional blocks.  A pp_elseif block is one in which a
+// branch of its if chain has already been taken.
+enum preproctyp : std::uint8_t { pp_ifdef, pp_ifndef, pp_if, pp_ifopt, pp_else, pp_elseif };
+inline constexpr int preproctyp_count = 6;
+static_assert(static_cast<int>(pp_elseif) + 1 == preproctyp_count);
+
+// The directive names of the block kinds, shown in message 02017.
+extern const char* const preproc_directive_names[preproctyp_count];
+
+// One open conditional block; the innermost is the scanner's
+// conditional_stack.
+class tpreprocstack : public TObject {
+  QXC_CLASS(tpreprocstack, TObject)
+
+  preproctyp kind;
+  bool accepting;           // the source of the current branch is compiled
+  tpreprocstack* enclosing;
+  sstring<127> shown_text;  // the identifier, the switch or the value shown in messages
+  std::int32_t line = 0;        // of the directive that last changed the block
+  std::int32_t file_index = 0;  // of that directive
+
+  tpreprocstack(preproctyp kind, bool accepting, tpreprocstack* enclosing);
+};
+
+// A directive handler: reads its own arguments through active_scanner.
+using tdirectiveproc = void (*)();
+
+// The table(s) a directive is registered in: both, the general one only, or
+// the Mac one only.
+enum tdirectivemode : std::uint8_t { directive_all, directive_turbo, directive_mac };
+
+// One entry of a directive table, listed under the directive's upper-case
+// name.
+class tdirectiveitem : public TKZHashObject {
+  QXC_CLASS(tdirectiveitem, TKZHashObject)
+
+  bool conditional;  // opens, switches or closes a conditional block
+  tdirectiveproc handler;
+
+  tdirectiveitem(TKZHashObjectList* list, const shortstring& name, bool conditional, tdirectiveproc handler);
+};
+
+// The owning directive tables, from init_scanner to done_scanner: the
+// general one (used unless m_mac is on) and the Mac one (used while it is).
+extern TKZHashObjectList* general_directives;
+extern TKZHashObjectList* mac_directives;
+// The table of the current dialect.
+TKZHashObjectList* current_directive_table();
+
+// Registers a directive under its (upper-cased) name in the table(s) of the
+// mode.
+void register_directive(std::string_view name, tdirectivemode mode, tdirectiveproc handler);
+void register_conditional_directive(std::string_view name, tdirectivemode mode, tdirectiveproc handler);
+
+// Once per run, by the parser's start-up and shutdown: the wide token text
+// and both directive tables with the scanner's own directives (conditional
+// compilation, macros, includes and output names); done_scanner frees them.
+void init_scanner();
+void done_scanner();
+
+// The condition of IF, ELSEIF, IFC and ELIFC: reads the compile-time
+// expression of the directive, returns whether it is true and sets the text
+// shown in messages (the value as text).  A value that is no boolean is
+// error 02072 and counts as false.
+bool evaluate_if_expression(shortstring& shown_text);
+
+// The handlers of the macro and include directives that init_scanner
+// registers; they come with the macros and include files.
+void directive_define();     // DEFINE
+void directive_definec();    // DEFINEC
+void directive_undefine();   // UNDEF, UNDEFC
+void directive_setc();       // SETC
+void directive_include();    // I, INCLUDE
+void directive_libprefix();  // LIBPREFIX
+void directive_libsuffix();  // LIBSUFFIX
+void directive_extension();  // EXTENSION
 // [end region: conditional compilation and directive dispatch]
 
 // [region: token recording and replay]
+// The kinds of the extra records of a recorded token stream.
+enum tspecialgenerictoken : std::uint8_t { ST_LOADSETTINGS, ST_LINE, ST_COLUMN, ST_FILEINDEX, ST_LOADMESSAGES };
+
+// One suspended replay: the token state, settings and replay buffer that
+// were in force when a nested replay started.
+class treplaystack : public TObject {
+  QXC_CLASS(treplaystack, TObject)
+
+  ttoken token;
+  ttoken id_token;
+  shortstring original_text;
+  shortstring upper_text;
+  std::string string_text;
+  tcompilerwidecharptr wide_text;  // owned
+  tsettings settings;
+  tdynamicarray* replay_buffer;
+  bool replay_needs_swapping;
+  treplaystack* below;
+  // The character input was stepped back by one when the replay started, so
+  // that the current character is read again at its end.
+  bool input_stepped_back = false;
+
+  // Takes a copy of the wide text.
+  treplaystack(ttoken token, ttoken id_token, const shortstring& original_text, const shortstring& upper_text,
+               const std::string& string_text, const _tcompilerwidestring* wide_text, const tsettings& settings,
+               tdynamicarray* replay_buffer, bool replay_needs_swapping, treplaystack* below);
+  ~treplaystack() override;
+};
+
+// Frees the message-state lists that replays installed in the settings
+// (done_scanner does it; no settings may point to them afterwards).
+void release_replayed_message_states();
 // [end region: token recording and replay]
 
 // [region: preprocessor expressions, macros and include files]
