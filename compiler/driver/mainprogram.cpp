@@ -10,6 +10,8 @@
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
 #include "link/targets_init.h"
+#include "scanner/localswitch.h"
+#include "scanner/options.h"
 
 namespace qxc {
 namespace {
@@ -28,8 +30,11 @@ const tunitstartup startup_units[] = {
     {"cfileutl", nullptr, &cfileutl_finalisation},
     {"globals", &globals_initialisation, &globals_finalisation},
     // kzpkg, cgbase, aasmdata, link, aasmcnst, symcpu, nopt, dbgbase, optutils,
-    // optdfa, cpupara, ngtcon, aoptcpu, cpupi, ncgmem, options, assemble,
-    // scanner, aasmcpu, symsym
+    // optdfa, cpupara, ngtcon, aoptcpu, cpupi, ncgmem
+    {"options", nullptr, &options_finalisation},
+    // assemble
+    {"scanner (local switches)", &localswitch_initialisation, nullptr},
+    // aasmcpu, symsym
     {"messageout", &messageout_initialisation, &messageout_finalisation},
     {"sigintguard", &sigintguard_initialisation, &sigintguard_finalisation},
     // the code-generator node units ncgbas to ncpuset, aasmdef

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "driver/comphook.h"
 #include "driver/constint.h"
@@ -459,10 +460,14 @@ bool apply_message_number_list(std::string_view text, std::size_t& position, tms
 
 bool message_state_change(std::int32_t number, tmsgstate state) { return table().set_state(number, state); }
 
+// The list holds the newest change first; applying it from the oldest
+// change on leaves the latest change of each message in force.
 void apply_message_state_list(pmessagestaterecord list) {
   TMessage& t = table();
   t.reset_local_states();
-  for (pmessagestaterecord node = list; node != nullptr; node = node->next) t.set_state(node->number, node->state);
+  std::vector<pmessagestaterecord> nodes;
+  for (pmessagestaterecord node = list; node != nullptr; node = node->next) nodes.push_back(node);
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) t.set_state((*it)->number, (*it)->state);
 }
 
 void dispose_message_state_list(pmessagestaterecord& head) {

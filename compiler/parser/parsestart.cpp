@@ -7,12 +7,20 @@
 #include "driver/messageout.h"
 #include "driver/sigintguard.h"
 #include "modules/fmodule.h"
+#include "scanner/scanner.h"
 
 namespace qxc {
 
-void start_parser_support() { make_module_current(nullptr); }
+// The scanner's directive tables exist for the whole compilation.
+void start_parser_support() {
+  make_module_current(nullptr);
+  init_scanner();
+}
 
-void stop_parser_support() { make_module_current(nullptr); }
+void stop_parser_support() {
+  done_scanner();
+  make_module_current(nullptr);
+}
 
 void compile_module_from_file(const std::string& file_name) {
   check_control_c_abort();

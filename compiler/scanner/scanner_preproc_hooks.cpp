@@ -3,7 +3,7 @@
 // macro handling are not there.  The condition knows DEFINED(X), UNDEFINED X,
 // TRUE, FALSE and decimal constants, with NOT, AND and OR; DEFINE and UNDEF
 // define and undefine without values; the include and output-name
-// directives do nothing.
+// directives do nothing; no identifier is a macro.
 #include <cstdint>
 
 #include "driver/messageout.h"
@@ -145,5 +145,8 @@ void directive_libprefix() {}
 void directive_libsuffix() {}
 
 void directive_extension() {}
+
+// No identifier is expanded as a macro yet.
+bool tscannerfile::expand_macro_identifier() { return false; }
 
 }  // namespace qxc

@@ -286,12 +286,13 @@ TEST_F(MessageOutput, MessageNumberLists) {
 TEST_F(MessageOutput, MessageStateLists) {
   ASSERT_TRUE(message_state_change(5024, ms_off));       // local, undone by the list
   ASSERT_TRUE(message_state_change(5025, ms_off_global)); // global, stays
-  auto* second = new tmessagestaterecord{nullptr, 5026, ms_error};
-  pmessagestaterecord list = new tmessagestaterecord{second, 5026, ms_off};
+  // The list holds the newest change first: off was given after error.
+  auto* older = new tmessagestaterecord{nullptr, 5026, ms_error};
+  pmessagestaterecord list = new tmessagestaterecord{older, 5026, ms_off};
   apply_message_state_list(list);
   EXPECT_EQ(message_state_of(5024), ms_on_global);
   EXPECT_EQ(message_state_of(5025), ms_off_global);
-  EXPECT_EQ(message_state_of(5026), 0x13);  // list order: the later node wins
+  EXPECT_EQ(message_state_of(5026), 0x12);  // the newest change is in force
   dispose_message_state_list(list);
   EXPECT_EQ(list, nullptr);
 }
