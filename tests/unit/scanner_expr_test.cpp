@@ -1,0 +1,262 @@
+// Tests of the compile-time expressions of $IF, $ELSEIF and $IFC: operator
+// levels, numbers, texts, reals and sets, macros substituted into the
+// expression, the built-in functions, and the messages at their positions.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/msgidx.h"
+#include "scanner/localswitch.h"
+#include "scanner/scanner.h"
+#include "scanner_fixture.h"
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
+
+using namespace qxc;
+using namespace qxc::testing_scanner;
+
+namespace {
+
+struct macro_def {
+  std::string name;
+  std::string value;  // "-" for a macro without a value
+  bool compile_time_variable = false;
+};
+
+class ScannerExpr : public ScannerFixture {
+ protected:
+  void SetUp() override {
+    ScannerFixture::SetUp();
+    use_module();
+    reset_symtable_state();
+    symtable_init();
+    reset_localswitch_state();
+    init_scanner();
+    create_keyword_index();
+  }
+
+  void TearDown() override {
+    current_settings.mode_switches = default_settings.mode_switches;
+    ScannerFixture::TearDown();
+    done_scanner();
+    reset_localswitch_state();
+    reset_symtable_state();
+  }
+
+  // The identifiers read from the text (upper case), with the macros defined
+  // first; the messages start afresh.
+  std::string scan(const std::string& text, const std::vector<macro_def>& macros = {}) {
+    if (scanner != nullptr) free_object(scanner);
+    scanner = nullptr;
+    active_scanner = nullptr;
+    reset_symtable_state();
+    symtable_init();
+    open(text);
+    for (const macro_def& m : macros) {
+      if (m.value == "-")
+        define_predefined_macro(m.name);
+      else
+        set_predefined_macro(m.name, m.value);
+      find_macro(m.name)->is_compile_time_variable = m.compile_time_variable;
+    }
+    shown_messages.clear();
+    std::string out;
+    for (;;) {
+      scanner->read_next_token();
+      if (current_token == _EOF) break;
+      out += current_token == _ID ? token_upper_text.str() : "#" + std::to_string(current_token);
+    }
+    return out;
+  }
+
+  // "Y" when the condition holds, "N" when not.
+  // The errors and warnings given: "number@column" each (the conditional
+  // logs are left out).
+  static std::string messages() {
+    std::string out;
+    for (const shown_message& m : shown_messages) {
+      if (m.number >= scan_cl_handling_switch && m.number <= scan_cl_skipping_until) continue;
+      if (!out.empty()) out += ' ';
+      out += std::to_string(m.number) + "@" + std::to_string(m.position.column);
+    }
+    return out;
+  }
+
+  static std::size_t count_of_warning() {
+    std::size_t n = 0;
+    for (const shown_message& m : shown_messages) n += m.number == scan_w_expanding_macros_exceeds_depth;
+    return n;
+  }
+
+  std::string cond(const std::string& expr, const std::vector<macro_def>& macros = {}) {
+    return scan("{$IF " + expr + "}y{$ELSE}n{$ENDIF}", macros);
+  }
+};
+
+struct cond_case {
+  const char* expr;
+  const char* result;
+};
+
+TEST_F(ScannerExpr, OperatorsAndPrecedence) {
+  const cond_case cases[] = {
+      {"1 + 2 * 3 = 7", "Y"},
+      {"(1 + 2) * 3 = 9", "Y"},
+      {"10 - 4 - 3 = 3", "Y"},  // left association
+      {"7 div 2 = 3", "Y"},
+      {"7 mod 4 = 3", "Y"},
+      {"1 shl 4 = 16", "Y"},
+      {"256 shr 4 = 16", "Y"},
+      {"7 / 2 > 3", "Y"},
+      {"7 / 2 = 3.5", "Y"},
+      {"1.5e1 = 15", "Y"},
+      {"3 <> 4", "Y"},
+      {"3 <= 3", "Y"},
+      {"4 >= 5", "N"},
+      {"2 < 1", "N"},
+      {"$FF = 255", "Y"},
+      {"%101 = 5", "Y"},
+      {"&17 = 15", "Y"},
+      {"18446744073709551615 > 9223372036854775807", "Y"},
+      {"6 and 3 = 2", "Y"},
+      {"6 or 3 = 7", "Y"},
+      {"6 xor 3 = 5", "Y"},
+      {"TRUE and FALSE", "N"},
+      {"TRUE xor TRUE", "N"},
+      {"FALSE or TRUE", "Y"},
+      {"NOT FALSE", "Y"},
+      {"NOT 1 = 0", "Y"},  // NOT binds to its factor: NOT 1 is FALSE, which equals 0
+      {"NOT (1 = 0)", "Y"},
+      {"1 = 1 = TRUE", "Y"},
+      {"ORD(TRUE) = 1", "Y"},
+      {"3 IN [1,3]", "Y"},
+      {"3 IN [1 3]", "Y"},
+      {"2 IN [1,3]", "N"},
+      {"259 IN [3]", "N"},
+      {"300 IN [1,3]", "N"},
+      {"4294967299 IN [3]", "N"},
+      {"1 IN [257]", "Y"},  // members are taken modulo 256
+  };
+  for (const cond_case& c : cases) {
+    EXPECT_EQ(cond(c.expr), c.result) << c.expr;
+    EXPECT_EQ(messages(), "") << c.expr;
+  }
+}
+
+TEST_F(ScannerExpr, TextsCompareBytewise) {
+  const cond_case cases[] = {
+      {"'abc' < 'abd'", "Y"},
+      {"'abc' = 'abc'", "Y"},
+      {"'B' > 'a'", "N"},
+      {"'ab' + 'c' = 'abc'", "Y"},
+      {"'' < 'a'", "Y"},
+      {"'10' < '9'", "Y"},
+  };
+  for (const cond_case& c : cases) {
+    EXPECT_EQ(cond(c.expr), c.result) << c.expr;
+    EXPECT_EQ(messages(), "") << c.expr;
+  }
+}
+
+TEST_F(ScannerExpr, MacrosAreSubstituted) {
+  std::vector<macro_def> macros = {{"VER", "3"}, {"NAME", "abc"}, {"ALIAS", "VER"}, {"FLAG", "true", true}, {"DFLAG", "true"},
+                                   {"EMPTYDEF", "-"}};
+  EXPECT_EQ(cond("VER > 2", macros), "Y");
+  EXPECT_EQ(cond("ALIAS = 3", macros), "Y");  // substituted twice
+  EXPECT_EQ(cond("NAME = 'ABC'", macros), "Y");  // upper-cased
+  EXPECT_EQ(cond("FLAG", macros), "Y");
+  // Through a define the next look-up of TRUE finds no macro: a text.
+  EXPECT_EQ(cond("DFLAG = 'TRUE'", macros), "Y");
+  EXPECT_EQ(cond("UNKNOWN = 'UNKNOWN'", macros), "Y");  // a plain name is its own text
+  EXPECT_EQ(messages(), "");
+  EXPECT_EQ(cond("DEFINED(VER) AND NOT DEFINED(OTHER)", macros), "Y");
+  EXPECT_EQ(cond("DEFINED(OTHER) OR DEFINED(EMPTYDEF)", macros), "Y");
+  EXPECT_EQ(messages(), "");
+
+  EXPECT_EQ(cond("EMPTYDEF", macros), "N");
+  EXPECT_EQ(messages(), "2065@5 2072@5");
+  EXPECT_EQ(message_text(scan_e_macro_compile_time_variable),
+            "Macro or compile time variable \"EMPTYDEF\" does not have any value");
+}
+
+TEST_F(ScannerExpr, ShortCircuitSkipsLookups) {
+  // The right operand is read without evaluation: no message for it.
+  EXPECT_EQ(cond("TRUE OR EMPTYDEF", {{"EMPTYDEF", "-"}}), "Y");
+  EXPECT_EQ(cond("FALSE AND EMPTYDEF", {{"EMPTYDEF", "-"}}), "N");
+  EXPECT_EQ(cond("TRUE OR SIZEOF(Integer)"), "Y");
+  EXPECT_EQ(messages(), "");
+}
+
+TEST_F(ScannerExpr, SubstitutionDepth) {
+  // M1 -> M2 -> ... -> M<n> -> a plain name.
+  auto chain = [](int n) {
+    std::vector<macro_def> macros;
+    for (int i = 1; i <= n; ++i) macros.push_back({"M" + std::to_string(i), "M" + std::to_string(i + 1)});
+    return macros;
+  };
+  cond("M1 = 'X'", chain(15));
+  EXPECT_EQ(count_of_warning(), 0u);
+  cond("M1 = 'X'", chain(16));
+  EXPECT_EQ(count_of_warning(), 1u);
+  cond("M1 = 'X'", chain(30));
+  EXPECT_EQ(count_of_warning(), 1u);
+}
+
+TEST_F(ScannerExpr, MacDialectNames) {
+  current_settings.mode_switches = {m_mac};
+  std::vector<macro_def> macros = {{"X", "3", true}, {"D", "-"}};
+  EXPECT_EQ(scan("{$IFC X > 2}y{$ELSEC}n{$ENDC}", macros), "Y");
+  EXPECT_EQ(scan("{$IFC DEFINED X}y{$ELSEC}n{$ENDC}", macros), "Y");
+  EXPECT_EQ(scan("{$IFC UNDEFINED Z}y{$ELSEC}n{$ENDC}", macros), "Y");
+  EXPECT_EQ(scan("{$IFC UNDEFINED D}y{$ELSEC}n{$ENDC}", macros), "N");
+  EXPECT_EQ(messages(), "");
+  EXPECT_EQ(scan("{$IFC Y}y{$ELSEC}n{$ENDC}", macros), "N");
+  EXPECT_EQ(messages(), "2068@6 2072@6");
+  EXPECT_EQ(message_text(scan_e_compile_time_variable_macro), "Compile time variable or macro \"Y\" is not defined.");
+}
+
+struct error_case {
+  const char* expr;
+  const char* result;
+  const char* messages;
+};
+
+TEST_F(ScannerExpr, ErrorsAtTheirPositions) {
+  // Messages are given at the directive's position.
+  const error_case cases[] = {
+      {"'a' + 1 = 1", "N", "4001@5 4001@5 2072@5"},  // the error value is incompatible once more
+      {"3 IN 4", "N", "2072@5 2072@5"},
+      {"'a' IN [1]", "N", "2072@5 2072@5"},
+      {"TRUE AND 3", "N", "2072@5 2072@5"},
+      {"NOT 'a'", "N", "2072@5 2072@5"},
+      {"(1 = 1", "Y", "2018@5"},
+      {"DEFINED A", "N", "2019@5"},
+      {"DEFINED()", "N", "2019@5 2072@5"},
+      {"SIZEOF(Integer) = 4", "N", "5000@5 4001@5 2072@5"},
+      {"HIGH(Byte) = 255", "N", "5000@5 4001@5 2072@5"},
+      {"'a' - 'b' = ''", "N", "3203@5 4001@5 2072@5"},
+      {"3", "N", "2072@5"},
+      {")", "N", "2019@5 2072@5"},
+  };
+  for (const error_case& c : cases) {
+    EXPECT_EQ(cond(c.expr), c.result) << c.expr;
+    EXPECT_EQ(messages(), c.messages) << c.expr;
+  }
+  cond("'a' + 1 = 1");
+  EXPECT_EQ(message_text(type_e_incompatible_types_got_expected),
+            "Incompatible types: got \"Int64\" expected \"AnsiString\"");
+  cond("3");
+  EXPECT_EQ(message_text(scan_e_compile_time_expression_wanted),
+            "Compile time expression: Wanted Boolean but got Int64 at IF or ELSEIF");
+}
+
+TEST_F(ScannerExpr, DeclaredWithoutSymbolTablesIsFalse) {
+  EXPECT_EQ(cond("DECLARED(TList<>)"), "N");
+  EXPECT_EQ(cond("DECLARED(TList<,>)"), "N");
+  EXPECT_EQ(cond("NOT DECLARED(Foo)"), "Y");
+  EXPECT_EQ(messages(), "");
+}
+
+}  // namespace
