@@ -206,9 +206,7 @@ texprvalue evaluate(const texprvalue& l, const texprvalue* r, ttoken op) {
     case _PLUS: case _MINUS: case _STAR: case _SLASH: case _EQ: case _GT: case _LT: case _GTE: case _LTE:
     case _NE: case _OP_DIV: case _OP_MOD: case _OP_SHL: case _OP_SHR: {
       bool both_numeric = l.is_numeric() && r->is_numeric();
-      bool both_text = (l.kind == valuekind::conststring || l.kind == valuekind::constnone) ==
-                           (r->kind == valuekind::conststring || r->kind == valuekind::constnone) &&
-                       l.kind == valuekind::conststring && r->kind == valuekind::conststring;
+      bool both_text = l.kind == valuekind::conststring && r->kind == valuekind::conststring;
       if (!both_numeric && !both_text) {
         emit_message2(type_e_incompatible_types_got_expected, r->type_name(), l.type_name());
         return texprvalue::create_error();

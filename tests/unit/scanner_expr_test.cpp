@@ -186,6 +186,9 @@ TEST_F(ScannerExpr, ShortCircuitSkipsLookups) {
   EXPECT_EQ(cond("TRUE OR EMPTYDEF", {{"EMPTYDEF", "-"}}), "Y");
   EXPECT_EQ(cond("FALSE AND EMPTYDEF", {{"EMPTYDEF", "-"}}), "N");
   EXPECT_EQ(cond("TRUE OR SIZEOF(Integer)"), "Y");
+  EXPECT_EQ(cond("TRUE OR SOMEFUNC(1) OR FALSE"), "Y");  // a call-like use is read over
+  EXPECT_EQ(messages(), "");
+  EXPECT_EQ(scan("{$IF FALSE}a{$ELSEIF 2 > 1}b{$ELSE}c{$ENDIF}"), "B");
   EXPECT_EQ(messages(), "");
 }
 
