@@ -130,13 +130,15 @@ TEST_F(ScannerCond, RegionsAreKeptOrSkipped) {
     EXPECT_EQ(count_of(scan_w_illegal_compiler_directive), 0u) << c.source;
     EXPECT_EQ(count_of(scan_e_endif_without_if_n), 0u) << c.source;
     EXPECT_EQ(count_of(scan_e_evaluating_conditional_compiling_expression), 0u) << c.source;
+    EXPECT_EQ(count_of(scan_e_compile_time_expression_wanted), 0u) << c.source;
   }
 }
 
 TEST_F(ScannerCond, ConditionsAreNotEvaluatedWhereTheyCannotMatter) {
-  // An unknown word in a condition is an error when it is evaluated.
+  // An unknown word in a condition is a text, not a boolean: an error when
+  // the condition is evaluated.
   scan("{$IF NOSUCHWORD}a{$ENDIF}");
-  ASSERT_EQ(count_of(scan_e_evaluating_conditional_compiling_expression), 1u);
+  ASSERT_EQ(count_of(scan_e_compile_time_expression_wanted), 1u);
 
   struct Case {
     const char* source;
@@ -149,6 +151,7 @@ TEST_F(ScannerCond, ConditionsAreNotEvaluatedWhereTheyCannotMatter) {
   for (const Case& c : cases) {
     EXPECT_EQ(scan(c.source), c.expected) << c.source;
     EXPECT_EQ(count_of(scan_e_evaluating_conditional_compiling_expression), 0u) << c.source;
+    EXPECT_EQ(count_of(scan_e_compile_time_expression_wanted), 0u) << c.source;
   }
 }
 
