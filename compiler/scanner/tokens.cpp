@@ -100,7 +100,7 @@ constexpr tokensource token_source[ttoken_count] = {
     {"", true, m_none_set, NOTOKEN},  // _DIVASN
     {"", true, m_none_set, NOTOKEN},  // _NOTASN
     {"", true, m_none_set, NOTOKEN},  // _XORASN
-    {"gen. spec.", true, m_none_set, NOTOKEN},  // _GENERICSPECIALTOKEN
+    {"generic specialisation", true, m_none_set, NOTOKEN},  // _GENERICSPECIALTOKEN: marks the extra records of a recorded token stream
     {"C", false, never_reserved, NOTOKEN},
     {"AS", false, with_class, _OP_AS},
     {"AT", false, never_reserved, NOTOKEN},

@@ -124,7 +124,7 @@ TEST_F(TokensTest, WordOperatorsAndTexts) {
   EXPECT_EQ((*token_records)[_BEGIN].operator_token, NOTOKEN);
   EXPECT_EQ(token_text(_ASSIGNMENT), ":=");
   EXPECT_EQ(token_text(_EOF), "end of file");
-  EXPECT_EQ(token_text(_GENERICSPECIALTOKEN), "gen. spec.");
+  EXPECT_EQ(token_text(_GENERICSPECIALTOKEN), "generic specialisation");
   EXPECT_EQ(token_text(_MODASN), "");
   EXPECT_EQ(token_text(_OP_AND), "and");
   EXPECT_EQ(token_text(_PROCEDURE), "PROCEDURE");
