@@ -1,6 +1,8 @@
 // Target descriptions of the Android family.
 #include "link/targetdescandroid.h"
 
+#include "link/targetdesclinux.h"
+
 namespace qxc {
 
 namespace {
@@ -31,37 +33,12 @@ tsysteminfo android_description(const android_row& r) {
   d.cpu = r.cpu;
   d.unit_path_variable = "ANDROIDUNITS";
   d.extra_defines = r.extra_defines;
-  d.exe_ext = "";
-  d.def_file_ext = ".def";
-  d.script_ext = ".sh";
-  d.smartlink_ext = ".sl";
-  d.unit_ext = ".qxu";
-  d.unit_lib_ext = ".qxl";
-  d.asm_ext = ".s";
-  d.obj_ext = ".o";
-  d.res_ext = ".res";
-  d.res_obj_ext = ".or";
-  d.shared_lib_ext = ".so";
-  d.static_lib_ext = ".a";
-  d.static_lib_prefix = "libp";
-  d.shared_lib_prefix = "lib";
-  d.shared_c_lib_ext = ".so";
-  d.static_c_lib_ext = ".a";
-  d.static_c_lib_prefix = "lib";
-  d.shared_c_lib_prefix = "lib";
-  d.import_lib_prefix = "libimp";
-  d.import_lib_ext = ".a";
-  d.c_prefix = "";
-  d.newline = "\n";
-  d.dir_sep = '/';
+  set_unix_file_conventions(d);
   d.assembler = r.assembler;
   d.external_assembler = as_gas;
-  d.internal_linker = ld_none;
   d.external_linker = ld_android;
-  d.archiver = ar_gnu_ar;
   d.resource_compiler = res_elf;
   d.debug_format = r.debug_format;
-  d.script_type = script_unix;
   d.endian = endian_little;
   d.default_alignment = r.alignment;
   d.first_param_offset = r.first_param_offset;

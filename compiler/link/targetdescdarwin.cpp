@@ -1,6 +1,8 @@
 // Target descriptions of the Darwin (macOS), iOS and iPhone-simulator family.
 #include "link/targetdescdarwin.h"
 
+#include "link/targetdesclinux.h"
+
 namespace qxc {
 
 namespace {
@@ -33,37 +35,15 @@ tsysteminfo darwin_description(const darwin_row& r) {
   d.cpu = r.cpu;
   d.unit_path_variable = "BSDUNITS";
   d.extra_defines = r.extra_defines;
-  d.exe_ext = "";
-  d.def_file_ext = ".def";
-  d.script_ext = ".sh";
-  d.smartlink_ext = ".sl";
-  d.unit_ext = ".qxu";
-  d.unit_lib_ext = ".qxl";
-  d.asm_ext = ".s";
-  d.obj_ext = ".o";
-  d.res_ext = ".res";
-  d.res_obj_ext = ".or";
+  set_unix_file_conventions(d);
   d.shared_lib_ext = ".dylib";
-  d.static_lib_ext = ".a";
-  d.static_lib_prefix = "libp";
-  d.shared_lib_prefix = "lib";
   d.shared_c_lib_ext = ".dylib";
-  d.static_c_lib_ext = ".a";
-  d.static_c_lib_prefix = "lib";
-  d.shared_c_lib_prefix = "lib";
-  d.import_lib_prefix = "libimp";
-  d.import_lib_ext = ".a";
   d.c_prefix = "_";
-  d.newline = "\n";
-  d.dir_sep = '/';
   d.assembler = r.assembler;
   d.external_assembler = r.assembler;
-  d.internal_linker = ld_none;
   d.external_linker = ld_darwin;
-  d.archiver = ar_gnu_ar;
   d.resource_compiler = res_macho;
   d.debug_format = r.debug_format;
-  d.script_type = script_unix;
   d.endian = r.endian;
   d.default_alignment = r.alignment;
   d.first_param_offset = r.first_param_offset;

@@ -5,6 +5,35 @@
 
 namespace qxc {
 
+void set_unix_file_conventions(tsysteminfo& d) {
+  d.exe_ext = "";
+  d.def_file_ext = ".def";
+  d.script_ext = ".sh";
+  d.smartlink_ext = ".sl";
+  d.unit_ext = ".qxu";
+  d.unit_lib_ext = ".qxl";
+  d.asm_ext = ".s";
+  d.obj_ext = ".o";
+  d.res_ext = ".res";
+  d.res_obj_ext = ".or";
+  d.shared_lib_ext = ".so";
+  d.static_lib_ext = ".a";
+  d.static_lib_prefix = "libp";
+  d.shared_lib_prefix = "lib";
+  d.shared_c_lib_ext = ".so";
+  d.static_c_lib_ext = ".a";
+  d.static_c_lib_prefix = "lib";
+  d.shared_c_lib_prefix = "lib";
+  d.import_lib_prefix = "libimp";
+  d.import_lib_ext = ".a";
+  d.c_prefix = "";
+  d.newline = "\n";
+  d.dir_sep = '/';
+  d.internal_linker = ld_none;
+  d.archiver = ar_gnu_ar;
+  d.script_type = script_unix;
+}
+
 namespace {
 
 // What differs between the Linux descriptions.
@@ -35,37 +64,13 @@ tsysteminfo linux_description(const linux_row& r) {
   d.cpu = r.cpu;
   d.unit_path_variable = r.unit_path_variable;
   d.extra_defines = "UNIX;HASUNIX";
-  d.exe_ext = "";
+  set_unix_file_conventions(d);
   d.def_file_ext = r.def_file_ext;
-  d.script_ext = ".sh";
-  d.smartlink_ext = ".sl";
-  d.unit_ext = ".qxu";
-  d.unit_lib_ext = ".qxl";
-  d.asm_ext = ".s";
-  d.obj_ext = ".o";
-  d.res_ext = ".res";
-  d.res_obj_ext = ".or";
-  d.shared_lib_ext = ".so";
-  d.static_lib_ext = ".a";
-  d.static_lib_prefix = "libp";
-  d.shared_lib_prefix = "lib";
-  d.shared_c_lib_ext = ".so";
-  d.static_c_lib_ext = ".a";
-  d.static_c_lib_prefix = "lib";
-  d.shared_c_lib_prefix = "lib";
-  d.import_lib_prefix = "libimp";
-  d.import_lib_ext = ".a";
-  d.c_prefix = "";
-  d.newline = "\n";
-  d.dir_sep = '/';
   d.assembler = r.assembler;
   d.external_assembler = as_gas;
-  d.internal_linker = ld_none;
   d.external_linker = ld_linux;
-  d.archiver = ar_gnu_ar;
   d.resource_compiler = res_elf;
   d.debug_format = dbg_dwarf2;
-  d.script_type = script_unix;
   d.endian = r.endian;
   d.default_alignment = r.alignment;
   d.first_param_offset = r.first_param_offset;

@@ -23,6 +23,10 @@ extern const tsysteminfo system_mipsel_linux_info;
 // PowerPC64 build describes little-endian ELFv2 Linux, unlike its constant record.
 tsysteminfo build_linux_system_info();
 
+// The file-name conventions and tools that the Unix-like targets share: no
+// executable extension, ".so" libraries, the GNU archiver, Unix scripts.
+void set_unix_file_conventions(tsysteminfo& d);
+
 // Defines the host system: Linux on the build's processor.
 void targetdesclinux_initialisation();
 
