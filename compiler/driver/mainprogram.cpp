@@ -10,6 +10,7 @@
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
 #include "link/targets_init.h"
+#include "modules/fmodule.h"
 #include "scanner/localswitch.h"
 #include "scanner/options.h"
 
@@ -29,6 +30,7 @@ const tunitstartup startup_units[] = {
     {"systems", &systems_initialisation, &systems_finalisation},
     {"cfileutl", nullptr, &cfileutl_finalisation},
     {"globals", &globals_initialisation, &globals_finalisation},
+    {"fmodule", &fmodule_initialisation, nullptr},
     // kzpkg, cgbase, aasmdata, link, aasmcnst, symcpu, nopt, dbgbase, optutils,
     // optdfa, cpupara, ngtcon, aoptcpu, cpupi, ncgmem
     {"options", nullptr, &options_finalisation},

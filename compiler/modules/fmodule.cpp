@@ -1,16 +1,138 @@
-// Module objects and the current module.  For now there are no module
-// objects: making one current only sets the variable and clears the position.
+// Module objects and the current module.
 #include "modules/fmodule.h"
 
+#include "driver/cfileutl.h"
 #include "driver/globals.h"
+#include "driver/utilroutines.h"
+#include "scanner/localswitch.h"
+#include "scanner/scanner.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 
 tmodule* active_module = nullptr;
+tmodule* main_source_module = nullptr;
+
+// ---------------------------------------------------------------------------
+// Link lists.
+
+void tlinkcontainer::add_name(const std::string& name, std::uint32_t flags) {
+  append_item(create<tlinkcontaineritem>(name, flags));
+}
+
+std::string tlinkcontainer::take_first(std::uint32_t& flags) {
+  auto* item = static_cast<tlinkcontaineritem*>(take_first_item());
+  flags = 0;
+  if (item == nullptr) return std::string();
+  std::string name = std::move(item->name);
+  flags = item->flags;
+  free_object(item);
+  return name;
+}
+
+std::string tlinkcontainer::take_first_matching(std::uint32_t mask) {
+  while (auto* item = static_cast<tlinkcontaineritem*>(take_first_item())) {
+    bool match = (item->flags & mask) != 0;
+    std::string name = std::move(item->name);
+    free_object(item);
+    if (match) return name;
+  }
+  return std::string();
+}
+
+bool tlinkcontainer::contains_name(const std::string& name) const {
+  for (TLinkedListItem* p = first; p != nullptr; p = p->next)
+    if (static_cast<tlinkcontaineritem*>(p)->name == name) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Modules.
+
+namespace {
+
+std::string base_name_of(const shortstring& name, const std::string& source_file_name) {
+  if (!name.empty()) return name.str();
+  return change_file_ext(extract_file_name(source_file_name), "");
+}
+
+}  // namespace
+
+tmodule::tmodule(tmodule* loaded_by, const shortstring& name, const std::string& source_file_name, bool is_unit)
+    : tmodulebase(is_unit ? name.view() : std::string_view("Program")), loaded_by(loaded_by), is_unit(is_unit) {
+  std::string base = base_name_of(name, source_file_name);
+  main_source = source_file_name.empty() ? name.str() : source_file_name;
+  file_base_name = pshortstring(adapt_file_name_to_host(base));
+  derive_file_names(main_source, true);
+  local_unit_path = create<TSearchPathList>();
+  local_object_path = create<TSearchPathList>();
+  local_include_path = create<TSearchPathList>();
+  local_library_path = create<TSearchPathList>();
+  local_framework_path = create<TSearchPathList>();
+  resource_files = create<TCmdStrList>();
+  other_object_files = create<tlinkcontainer>();
+  other_shared_libraries = create<tlinkcontainer>();
+  other_static_libraries = create<tlinkcontainer>();
+  other_frameworks = create<tlinkcontainer>();
+  local_macros = create<tmacrosymtable>(false);
+}
+
+tmodule::~tmodule() {
+  if (active_module == this) active_module = nullptr;
+  if (main_source_module == this) main_source_module = nullptr;
+  free_object(local_macros);
+  free_object(other_frameworks);
+  free_object(other_static_libraries);
+  free_object(other_shared_libraries);
+  free_object(other_object_files);
+  free_object(resource_files);
+  free_object(local_framework_path);
+  free_object(local_library_path);
+  free_object(local_include_path);
+  free_object(local_object_path);
+  free_object(local_unit_path);
+}
+
+void tmodule::set_module_name(const shortstring& name) {
+  module_name = pshortstring(upcase_ansistring(name.view()));
+  real_module_name = pshortstring(name.view());
+}
 
 void make_module_current(tmodule* module) {
   active_module = module;
   current_file_position = tfileposinfo{};
+}
+
+// ---------------------------------------------------------------------------
+// The hooks through which the scanner, the macros and the switches reach the
+// current module.
+
+namespace {
+
+tmodulebase* current_module_for_scanner() { return active_module; }
+bool current_module_in_header() { return active_module == nullptr || active_module->header_part; }
+tmacrosymtable* current_local_macros() { return active_module != nullptr ? active_module->local_macros : nullptr; }
+bool current_unit_index(std::int32_t& unit_index) {
+  if (active_module == nullptr) return false;
+  unit_index = active_module->module_number;
+  return true;
+}
+bool current_is_main() { return active_module == nullptr || active_module == main_source_module; }
+
+}  // namespace
+
+void fmodule_initialisation() {
+  scanner_current_module = &current_module_for_scanner;
+  scanner_module_in_header = &current_module_in_header;
+  current_module_local_macros = &current_local_macros;
+  current_module_unit_index = &current_unit_index;
+  current_module_is_main = &current_is_main;
+}
+
+void reset_fmodule_state() {
+  active_module = nullptr;
+  main_source_module = nullptr;
+  fmodule_initialisation();
 }
 
 }  // namespace qxc

@@ -7,6 +7,7 @@
 #include "driver/messageout.h"
 #include "driver/sigintguard.h"
 #include "modules/fmodule.h"
+#include "scanner/directives.h"
 #include "scanner/scanner.h"
 
 namespace qxc {
@@ -15,6 +16,7 @@ namespace qxc {
 void start_parser_support() {
   make_module_current(nullptr);
   init_scanner();
+  register_directive_handlers();
 }
 
 void stop_parser_support() {

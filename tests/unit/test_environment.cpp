@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "driver/utilroutines.h"
+#include "modules/fmodule.h"
 
 namespace {
 
 class CompilerUnitsEnvironment : public testing::Environment {
  public:
-  void SetUp() override { qxc::utilroutines_initialisation(); }
+  void SetUp() override {
+    qxc::utilroutines_initialisation();
+    qxc::fmodule_initialisation();
+  }
 };
 
 const testing::Environment* const compiler_units_environment =
