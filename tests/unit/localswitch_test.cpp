@@ -99,7 +99,7 @@ TEST_F(LocalSwitch, LettersActByTheirKind) {
     current_settings.module_switches.include(cs_debuginfo);
     if (c.line_info) current_settings.global_switches.include(cs_use_lineinfo);
     if (c.letter == 'D' && c.state == '+') current_settings.module_switches.exclude(cs_debuginfo);
-    test_module_in_header = c.in_header;
+    test_module->header_part = c.in_header;
     shown_messages.clear();
     handle_switch(c.letter, c.state);
     flush_pending_switches();

@@ -17,6 +17,7 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/widechars.h"
+#include "modules/fmodule.h"
 #include "scanner/scanner.h"
 #include "scanner/tokens.h"
 
@@ -29,8 +30,7 @@ struct shown_message {
 };
 
 inline std::vector<shown_message> shown_messages;
-inline tmodulebase* test_module = nullptr;
-inline bool test_module_in_header = true;
+inline tmodule* test_module = nullptr;
 
 // Keeps the numbered messages; the texts carry their number as "(2005) ...".
 // Unnumbered texts (the file searches) are left out.
@@ -109,7 +109,7 @@ class ScannerFixture : public ::testing::Test {
     create_keyword_index();
     shown_messages.clear();
     test_module = nullptr;
-    test_module_in_header = true;
+    reset_fmodule_state();
     std::string pattern = (std::filesystem::temp_directory_path() / "qxc_scanner_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern + "/";
@@ -120,8 +120,7 @@ class ScannerFixture : public ::testing::Test {
     scanner = nullptr;
     if (test_module != nullptr) free_object(test_module);
     test_module = nullptr;
-    scanner_current_module = nullptr;
-    scanner_module_in_header = nullptr;
+    reset_fmodule_state();
     std::filesystem::remove_all(dir_);
     reset_scanner_state();
     reset_messageout_state();
@@ -130,11 +129,11 @@ class ScannerFixture : public ::testing::Test {
   }
 
   // Positions carry file indexes from here on: the files are enlisted with
-  // a current module.
+  // a current module, a program that is the main module.
   void use_module() {
-    test_module = create<tmodulebase>("main");
-    scanner_current_module = [] { return test_module; };
-    scanner_module_in_header = [] { return test_module_in_header; };
+    test_module = create<tmodule>(nullptr, shortstring(), dir_ + "main.pp", false);
+    main_source_module = test_module;
+    make_module_current(test_module);
   }
 
   std::string write_file(const std::string& name, const std::string& contents) {

@@ -530,7 +530,7 @@ TEST_F(ScannerTest, AnIncludedFileWithAUtf8Signature) {
   scanner = nullptr;
   shown_messages.clear();
   current_settings.source_code_page = cp_latin1;
-  test_module_in_header = false;
+  test_module->header_part = false;
   open("a b");
   ASSERT_TRUE(next());
   EXPECT_THROW(push_include("inc2.inc", "\xEF\xBB\xBF" "c"), ECompilerAbort);
