@@ -102,9 +102,12 @@ std::string read_macro_value(tscannerfile& s) {
   return value;
 }
 
-// The rest of the directive without its end, which is consumed; line breaks
-// are counted and left out.  Unlike read_comment_text, the text is not cut:
-// it names a file.
+// The rest of the directive without its end; line breaks are counted and
+// left out.  The closing character of the comment stays under the scanner,
+// its comment level left: the character after it is not read yet, so that
+// an include directive at the very end of a file does not leave that file
+// before the included one is opened.  Unlike read_comment_text, the text is
+// not cut: it names a file.
 std::string read_directive_rest(tscannerfile& s) {
   std::string text;
   const bool paren = current_comment_style == comment_oldtp;
@@ -124,10 +127,7 @@ std::string read_directive_rest(tscannerfile& s) {
       case '}':
         if (!paren) {
           s.leave_comment();
-          if (s.comment_depth <= 0) {
-            s.read_char();
-            return text;
-          }
+          if (s.comment_depth <= 0) return text;
         }
         break;
       case '*':
@@ -137,7 +137,6 @@ std::string read_directive_rest(tscannerfile& s) {
           if (current_char == ')') {
             text.pop_back();
             s.leave_comment();
-            s.read_char();
             return text;
           }
           continue;
@@ -257,16 +256,23 @@ void insert_text(tscannerfile& s, const std::string& name, const char* text, std
   if (current_char == 0) s.advance_input();
 }
 
+// Called with the end of the directive under the scanner.
 void include_predefined_value(tscannerfile& s, const std::string& item) {
   std::string name = upcase_ansistring(std::string_view(item).substr(1));
   if (!name.empty() && name.back() == '%') name.pop_back();
   bool quoted = true;
   std::string value = predefined_value(name, s, quoted);
   if (quoted) value = quoted_value(value);
-  insert_text(s, name, value.data(), static_cast<std::int32_t>(value.size()), s.line_number,
-              s.input_file != nullptr ? s.input_file->file_index : 0);
+  const std::int32_t line = s.line_number;
+  const std::int32_t file_index = s.input_file != nullptr ? s.input_file->file_index : 0;
+  // The text is scanned in place of the directive, followed by the
+  // character after it.
+  s.read_char();
+  insert_text(s, name, value.data(), static_cast<std::int32_t>(value.size()), line, file_index);
 }
 
+// Called with the end of the directive under the scanner: the character
+// after it is read once the included file has ended.
 void include_file(tscannerfile& s, const std::string& item) {
   const std::string adapted = adapt_file_name_to_host(item);
   const std::string dir = extract_file_path(adapted);
@@ -297,8 +303,6 @@ void include_file(tscannerfile& s, const std::string& item) {
   }
   file->include_path = dir;
   ++s.include_depth;
-  // The character after the directive is read again after the file.
-  if (s.read_pointer > s.buffer_base) --s.read_pointer;
   current_char = 0;
   s.suspend_input();
   s.push_input_file(file);
@@ -324,8 +328,10 @@ std::string read_output_name_argument(tscannerfile& s) {
 }
 
 void derive_module_file_names() {
-  if (active_module != nullptr)
-    active_module->derive_file_names(active_module->main_source, active_module->use_output_options);
+  if (active_module == nullptr) return;
+  // A copy: the module's own name is replaced while it is read.
+  const std::string source = active_module->main_source;
+  active_module->derive_file_names(source, active_module->use_output_options);
 }
 
 }  // namespace
@@ -408,8 +414,9 @@ void directive_include() {
   s.skip_spaces();
   std::string rest = read_directive_rest(s);
   std::string item = take_first_item(rest);
-  if (item.empty()) return;
-  if (item[0] == '%')
+  if (item.empty())
+    s.read_char();
+  else if (item[0] == '%')
     include_predefined_value(s, item);
   else
     include_file(s, item);
@@ -419,8 +426,11 @@ bool find_include_file(const std::string& directory, const std::string& name, st
   const bool allow_cache = !current_settings.disable_directory_cache;
   if (is_rooted_path(directory)) return file_exists_any_case(directory, name, allow_cache, found);
   const std::string joined = directory + name;
-  const tscannerfile* s = active_scanner;
-  const std::string own_dir = s != nullptr && s->input_file != nullptr ? s->input_file->path : std::string();
+  // The directory of the file being read; inside an inserted text (a macro)
+  // that of the file the text was inserted in.
+  const tinputfile* current = active_scanner != nullptr ? active_scanner->input_file : nullptr;
+  while (current != nullptr && current->is_memory_text) current = current->including_file;
+  const std::string own_dir = current != nullptr ? current->path : std::string();
   if (file_exists_any_case(own_dir, joined, allow_cache, found)) return true;
   if (file_exists_any_case(current_dir_relative_path(host_system.system), joined, allow_cache, found)) return true;
   if (active_module != nullptr && active_module->local_include_path != nullptr &&
