@@ -342,8 +342,11 @@ tmodulebase::~tmodulebase() {
   free_and_nil(source_files);
 }
 
-void tmodulebase::derive_file_names(std::string_view source_name, bool use_output_options_flag) {
-  main_source = std::string(source_name);
+void tmodulebase::derive_file_names(std::string_view source_name_view, bool use_output_options_flag) {
+  // A copy first: the name may be a view of main_source itself, which the
+  // assignment replaces.
+  const std::string source_name(source_name_view);
+  main_source = source_name;
   use_output_options = use_output_options_flag;
 
   const std::string p = adapt_directory_path(extract_file_path(source_name), false);

@@ -33,6 +33,11 @@ namespace {
 // Where the buffer pointers point while no buffer is there: a zero byte, so
 // that reading on goes to advance_input, which finds the input at its end.
 char no_buffer[1] = {0};
+// Where they point once a file was read to its end and released: a text
+// inserted after that end (a macro or an include file behind the last
+// token) comes back here and finds the input still at its end, instead of
+// reopening the file at its start.
+char ended_input[1] = {0};
 
 constexpr std::int32_t max_text_length = 255;
 
@@ -216,8 +221,8 @@ bool tscannerfile::open_input() {
 
 void tscannerfile::release_current_input() {
   if (input_file != nullptr) input_file->close_and_release();
-  buffer_base = no_buffer;
-  read_pointer = no_buffer;
+  buffer_base = ended_input;
+  read_pointer = ended_input;
   line_number = 0;
   line_start_offset = 0;
   token_offset = 0;
@@ -265,6 +270,7 @@ void tscannerfile::leave_input_file() {
   old->including_file = nullptr;
   buffer_base = input_file->buffer ? input_file->buffer : no_buffer;
   read_pointer = input_file->saved_read_pointer ? input_file->saved_read_pointer : buffer_base;
+  if (read_pointer == ended_input) buffer_base = ended_input;
   buffer_file_offset = input_file->buffer_start;
   line_start_offset = input_file->saved_line_start;
   line_number = input_file->saved_line_number;
@@ -330,9 +336,22 @@ void tscannerfile::advance_input() {
       release_current_input();
       if (input_file->including_file == nullptr) {
         current_char = end_of_input_char;
+        final_end_offset_ = end_of_input_offset_;
+        final_end_position_ = end_of_input_position_;
         return;
       }
       leave_input_file();
+      if (read_pointer == ended_input) {
+        // The text was inserted behind the end of this file: the input
+        // stays at that end, with its position.
+        emit_message1(scan_ul_back_in_file, input_file->name);
+        current_char = end_of_input_char;
+        if (input_file->including_file != nullptr) continue;
+        end_of_input_offset_ = final_end_offset_;
+        end_of_input_position_ = final_end_position_;
+        if (!in_token_) publish_end_of_input_position();
+        return;
+      }
       reopen_input();
       emit_message1(scan_ul_back_in_file, input_file->name);
     } else {

@@ -307,6 +307,10 @@ class tscannerfile : public TObject {
   bool in_token_ = false;
   std::int32_t end_of_input_offset_ = 0;
   tfileposinfo end_of_input_position_;
+  // The same for the end of the first file, which stays on the stack when a
+  // text is inserted behind its end.
+  std::int32_t final_end_offset_ = 0;
+  tfileposinfo final_end_position_;
 };
 
 // Puts the scanner globals and token globals back to their start-up values
@@ -447,6 +451,27 @@ void release_replayed_message_states();
 // [end region: token recording and replay]
 
 // [region: preprocessor expressions, macros and include files]
+// The compile-time expression of SETC: its value as text, booleans written
+// "TRUE" or "FALSE".  A value that is neither boolean nor integer is error
+// 02072; its text is returned all the same.
+std::string evaluate_setc_expression();
+
+// Macro texts are expanded at most this many times inside each other.
+inline constexpr std::int32_t max_macro_depth = 16;
+// Include files nest at most this deep above the main file.
+inline constexpr std::int32_t max_include_depth = 16;
+// A macro value read by DEFINE stays below this many characters.
+inline constexpr std::int32_t macro_buffer_size = 16384;
+
+// DEFINE (plain form: a value follows ":=") and DEFINEC (Mac form: the value
+// follows the name).  The value is kept while macro support is on.
+void define_macro(bool mac_form);
+
+// Searches an include file: along a rooted directory only; otherwise the
+// directory joined with the name along the directory of the current input
+// file, the current directory, the current module's local include path and
+// the global include path.  `found` is the first hit.
+bool find_include_file(const std::string& directory, const std::string& name, std::string& found);
 // [end region: preprocessor expressions, macros and include files]
 
 }  // namespace qxc

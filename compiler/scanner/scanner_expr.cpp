@@ -711,4 +711,12 @@ bool evaluate_if_expression(shortstring& shown_text) {
   return v.as_bool();
 }
 
+std::string evaluate_setc_expression() {
+  texprvalue v = expression_reader(*active_scanner).parse();
+  if (!v.is_boolean() && !v.is_integer())
+    emit_message3(scan_e_compile_time_expression_wanted, "Boolean, Integer", v.type_name(), "SETC");
+  if (v.type == valuetype::boolean) return v.as_bool() ? "TRUE" : "FALSE";
+  return v.as_str();
+}
+
 }  // namespace qxc

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "driver/globals.h"
+
 namespace qxc {
 
 namespace {
@@ -20,6 +22,7 @@ const tmacro_class* tmacroclass = &tmacro_record;
 tstoredsym::tstoredsym(tsymtyp kind, const shortstring& name) {
   sym_kind = kind;
   change_name(name);
+  file_pos = current_file_position;
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "driver/finput.h"
 #include "driver/shortstr.h"
 #include "symbols/symbase.h"
 #include "symbols/symconst.h"
@@ -12,11 +13,14 @@
 namespace qxc {
 
 // The base of every symbol that is written to and read from compiled-unit
-// files.  A new symbol is detached (in no table), named and unregistered.
+// files.  A new symbol is detached (in no table), named and unregistered,
+// and stands at the current source position.
 class tstoredsym : public TSymEntry {
   QXC_CLASS(tstoredsym, TSymEntry)
 
   tstoredsym(tsymtyp kind, const shortstring& name);
+
+  tfileposinfo file_pos;  // where the symbol was declared (a macro: defined)
 };
 
 // A preprocessor macro or compile-time variable, kept in a macro table.

@@ -85,9 +85,7 @@ tmacro* find_or_create_macro(const std::string& upper_name) {
   tmacro* mac = find_macro(upper_name);
   if (mac != nullptr) return mac;
   mac = tmacroclass->construct(shortstring(upper_name));
-  tmacrosymtable* table = local_macro_table();
-  if (table == nullptr) table = initial_macro_symtable;
-  table->insert_symbol(mac, true);
+  macro_definition_table()->insert_symbol(mac, true);
   return mac;
 }
 
@@ -111,6 +109,11 @@ tmacro* find_macro(std::string_view name) {
     for (TSymtablestackitem* item = macro_symtable_stack->top; item != nullptr; item = item->next)
       if (tmacro* mac = as_macro(item->symtable->find_by_name(hashed_id))) return mac;
   return nullptr;
+}
+
+tmacrosymtable* macro_definition_table() {
+  tmacrosymtable* table = local_macro_table();
+  return table != nullptr ? table : initial_macro_symtable;
 }
 
 bool is_macro_defined(std::string_view name) {

@@ -73,6 +73,9 @@ void reset_symtable_state();
 // The current module's local macro table first, then the macro lookup stack
 // from the top; nil when absent.
 tmacro* find_macro(std::string_view name);
+// The table that new macros of the source go in: the current module's local
+// macro table, or the initial one while no module is being compiled.
+tmacrosymtable* macro_definition_table();
 // A macro found is marked used; the answer is whether it is defined.
 bool is_macro_defined(std::string_view name);
 // Defines the macro (created in the current module's local macro table, or
