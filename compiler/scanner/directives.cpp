@@ -288,7 +288,7 @@ void directive_packenum() {
 }
 
 void directive_codealign() {
-  shortstring text = scanner().read_comment_text();
+  shortstring text = read_trimmed_comment_text();
   if (pending_state.pending_flags & pending_alignment) {
     current_settings.alignment = pending_state.alignment;
     drop_pending_value(pending_alignment);
