@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "driver/globtype.h"
@@ -52,7 +53,12 @@ bool read_version_numbers(bool with_revision, std::uint16_t& major, std::uint16_
 // otherwise 02010 is given and false returned.
 bool in_global_position();
 
-// The PUSH stack back to empty (tests).
+// WAIT reads one line from this file: standard input, unless a test puts
+// another file in its place.
+extern std::FILE* wait_input_file;
+
+// The PUSH stack back to empty and the message-state changes taken out by
+// POP freed (tests).
 void reset_directives_state();
 
 }  // namespace qxc

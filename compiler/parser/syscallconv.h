@@ -1,0 +1,46 @@
+// System-call conventions: how a routine declared `syscall` passes the base
+// of its system library, the targets each convention may be used on, and
+// the default convention of the compilation.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/systems.h"
+#include "scanner/tokens.h"
+
+namespace qxc {
+
+// The routine options; the enumeration is completed with the routine
+// definitions.  The system-call members used here are the ordinals 28
+// (po_syscall) to 33 (po_syscall_basereg).
+enum tprocoption : std::uint8_t;
+
+// One convention: the keyword that selects it (NOTOKEN for the plain
+// convention, which has no keyword), the routine option it gives, and the
+// targets on which the keyword is valid.
+struct tsyscallconvention {
+  ttoken keyword;
+  tprocoption option;
+  tsystemset valid_systems;
+};
+
+inline constexpr int syscall_convention_count = 10;
+extern const tsyscallconvention syscall_conventions[syscall_convention_count];
+
+// The row whose keyword is the token; nil when none.
+const tsyscallconvention* find_syscall_convention_by_token(ttoken keyword);
+// The row whose keyword's upper-case text is the text; nil when none (an
+// empty text never matches).
+const tsyscallconvention* find_syscall_convention_by_name(std::string_view upper_text);
+
+// The default convention; when none has been chosen yet, the target's
+// default becomes it (internal error 2016090302 when the target has none).
+tprocoption get_default_syscall_convention();
+// Internal error 2016090301 for an option that is no system-call convention.
+void set_default_syscall_convention(tprocoption option);
+
+// No default chosen (tests).
+void reset_syscallconv_state();
+
+}  // namespace qxc
