@@ -466,7 +466,9 @@ void directive_apptype() {
 
 void directive_checkpointer() {
   char state = apply_local_switch_with_default(cs_checkpointer);
-  if (state == '+' && !supports_pointer_checks()) emit_message1(scan_w_directive_not_supported_target, "CHECKPOINTER+");
+  // DEFAULT switches it on when the module started with it on.
+  bool switched_on = state == '+' || (state == '*' && initial_settings.local_switches.contains(cs_checkpointer));
+  if (switched_on && !supports_pointer_checks()) emit_message1(scan_w_directive_not_supported_target, "CHECKPOINTER+");
 }
 
 // COPYRIGHT, SCREENNAME, THREADNAME: texts of the NetWare module header,
@@ -501,14 +503,14 @@ void directive_farcalls() {
   if (is_i8086_dos_target())
     apply_local_switch(cs_force_far_calls);
   else
-    emit_message1(scan_n_ignored_compiler_switch, "F");
+    emit_message1(scan_n_ignored_compiler_switch, "$F");
 }
 
 void directive_hugecode() {
   if (is_i8086_dos_target())
     apply_module_switch(cs_huge_code);
   else
-    emit_message1(scan_n_ignored_compiler_switch, "HUGECODE");
+    emit_message1(scan_n_ignored_compiler_switch, "$HUGECODE");
 }
 
 void directive_hugepointernormalization() {

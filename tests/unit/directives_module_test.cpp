@@ -121,6 +121,13 @@ class DirectivesModule : public ScannerFixture {
     return out;
   }
 
+  static std::vector<std::string> texts_of(std::int32_t number) {
+    std::vector<std::string> found;
+    for (const shown_message& m : shown_messages)
+      if (m.number == number) found.push_back(m.text);
+    return found;
+  }
+
   static std::string plain() {
     std::string out;
     for (const auto& [level, text] : plain_texts) {
@@ -561,7 +568,8 @@ TEST_F(DirectivesModule, DirectivesOfOtherTargets) {
        [] { return netware_screen_name == "Screen"; }},
       {"{$THREADNAME Thread}", "", "W:Threadname only supported for target netware",
        [] { return netware_thread_name == "Thread"; }},
-      {"{$F+}", "2008", "", [] { return !current_settings.local_switches.contains(cs_force_far_calls); }},
+      // "{$F+}" is the letter switch; the directive takes a word.
+      {"{$F ON}", "2008", "", [] { return !current_settings.local_switches.contains(cs_force_far_calls); }},
       {"{$HUGECODE ON}", "2008", "", [] { return !current_settings.module_switches.contains(cs_huge_code); }},
       {"{$HUGEPOINTERNORMALIZATION BORLANDC}", "2090", "",
        [] { return !current_settings.local_switches.contains(cs_hugeptr_arithmetic_normalization); }},
@@ -581,8 +589,9 @@ TEST_F(DirectivesModule, DirectivesOfOtherTargets) {
     EXPECT_EQ(plain(), c.plain) << c.source;
     EXPECT_TRUE(c.stored()) << c.source;
   }
-  run("{$HUGECODE ON}{$VARPARACOPYOUTCHECK ON}");
-  EXPECT_EQ(message_text(scan_n_ignored_compiler_switch), "Ignored compiler switch \"HUGECODE\"");
+  run("{$F ON}{$HUGECODE ON}{$VARPARACOPYOUTCHECK ON}");
+  EXPECT_EQ(texts_of(scan_n_ignored_compiler_switch),
+            (std::vector<std::string>{"Ignored compiler switch \"$F\"", "Ignored compiler switch \"$HUGECODE\""}));
   EXPECT_EQ(message_text(scan_w_illegal_compiler_switch), "Illegal compiler switch \"VARPARACOPYOUTCHECK\"");
 }
 
@@ -600,6 +609,12 @@ TEST_F(DirectivesModule, CheckPointerByTarget) {
   EXPECT_EQ(numbers(), "2095");
   EXPECT_EQ(message_text(scan_w_directive_not_supported_target),
             "Directive CHECKPOINTER+ is not supported on this target");
+  EXPECT_TRUE(current_settings.local_switches.contains(cs_checkpointer));
+
+  // DEFAULT with a start-up state that has the checks on switches them on.
+  initial_settings.local_switches.include(cs_checkpointer);
+  run("{$CHECKPOINTER OFF}{$CHECKPOINTER DEFAULT}");
+  EXPECT_EQ(numbers(), "2095");
   EXPECT_TRUE(current_settings.local_switches.contains(cs_checkpointer));
 }
 
