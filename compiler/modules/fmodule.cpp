@@ -63,7 +63,9 @@ tmodule::tmodule(tmodule* loaded_by, const shortstring& name, const std::string&
   std::string base = base_name_of(name, source_file_name);
   main_source = source_file_name.empty() ? name.str() : source_file_name;
   file_base_name = pshortstring(adapt_file_name_to_host(base));
-  derive_file_names(main_source, true);
+  // derive_file_names replaces main_source: hand it a copy, not a view of it.
+  const std::string source_name = main_source;
+  derive_file_names(source_name, true);
   local_unit_path = create<TSearchPathList>();
   local_object_path = create<TSearchPathList>();
   local_include_path = create<TSearchPathList>();

@@ -20,6 +20,13 @@ namespace qxc {
 class TSearchPathList;  // driver/cfileutl.h
 class tmacrosymtable;   // symbols/symtable.h
 
+// Link flags of the entries of a module's link lists: when an entry is
+// linked (always, or with static, smart or shared linking).
+inline constexpr std::uint32_t lf_always = 1;
+inline constexpr std::uint32_t lf_static = 2;
+inline constexpr std::uint32_t lf_smart = 4;
+inline constexpr std::uint32_t lf_shared = 8;
+
 // One entry of a link list: a name and its flag word.
 class tlinkcontaineritem : public TLinkedListItem {
   QXC_CLASS(tlinkcontaineritem, TLinkedListItem)

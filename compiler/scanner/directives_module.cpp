@@ -1,12 +1,909 @@
 // The compiler directives of module, target and executable data: search
 // paths, files and libraries to link, resources, executable headers and
 // versions, and the switches that only some targets have.
-#include "scanner/directives.h"
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
+#include "driver/cfileutl.h"
+#include "driver/comphook.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/msgidx.h"
+#include "driver/pasbase.h"
+#include "driver/systems.h"
+#include "driver/utilroutines.h"
+#include "link/link.h"
+#include "modules/fmodule.h"
+#include "modules/qxu.h"
+#include "scanner/directives.h"
+#include "scanner/localswitch.h"
 #include "scanner/scanner.h"
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 
-void register_module_directive_handlers() {}
+namespace {
+
+tscannerfile& scanner() { return *active_scanner; }
+
+bool mode_on(tmodeswitch m) { return current_settings.mode_switches.contains(m); }
+
+// ---------------------------------------------------------------------------
+// Target families.
+
+bool target_is(std::initializer_list<tsystem> systems) {
+  for (tsystem s : systems)
+    if (target_system.system == s) return true;
+  return false;
+}
+
+// Targets whose executables carry a version and a description.
+bool has_version_resource() {
+  return target_is({system_i386_OS2, system_i386_Win32, system_i386_Netware, system_i386_wdosx, system_i386_EMX,
+                    system_i386_netwlibc, system_x86_64_win64, system_arm_wince, system_i386_wince,
+                    system_i8086_win16});
+}
+
+bool is_netware_target() { return target_is({system_i386_Netware, system_i386_netwlibc}); }
+
+// Targets whose executable header takes an image base and stack sizes.
+bool has_pe_image_header() {
+  return target_is({system_i386_Win32, system_x86_64_win64, system_arm_wince, system_i386_wince});
+}
+
+bool is_windows_like_target() {
+  return target_is({system_i386_Win32, system_x86_64_win64, system_arm_wince, system_i386_wince, system_i8086_win16});
+}
+
+bool is_i8086_dos_target() { return target_is({system_i8086_msdos, system_i8086_embedded}); }
+
+bool is_jvm_target() { return target_is({system_jvm_java32, system_jvm_android32}); }
+
+// Targets whose run-time library checks pointers.
+bool supports_pointer_checks() {
+  return target_is({system_i386_GO32V2, system_i386_linux, system_i386_OS2, system_i386_Win32, system_m68k_linux,
+                    system_powerpc_linux, system_i386_beos, system_sparc_linux, system_x86_64_linux,
+                    system_arm_linux, system_powerpc_MorphOS, system_x86_6432_linux, system_powerpc64_linux,
+                    system_i386_haiku, system_mipseb_linux, system_mipsel_linux, system_aarch64_linux,
+                    system_sparc64_linux});
+}
+
+// Versions of executables and libraries are given only by the main module.
+bool in_main_module() { return active_module == nullptr || active_module == main_source_module; }
+
+// ---------------------------------------------------------------------------
+// Argument readers for texts that are not cut.
+
+bool is_blank_char(char c) { return c == ' ' || c == '\t'; }
+
+std::string trimmed(std::string_view s) {
+  std::size_t b = 0;
+  std::size_t e = s.size();
+  while (b < e && is_blank_char(s[b])) ++b;
+  while (e > b && is_blank_char(s[e - 1])) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+// The rest of the directive's comment, as the scanner's comment reader
+// takes it, but of any length.
+std::string read_long_comment_text() {
+  tscannerfile& s = scanner();
+  std::string text;
+  bool paren = current_comment_style == comment_oldtp;
+  for (;;) {
+    switch (current_char) {
+      case end_of_input_char:
+        s.advance_input();
+        if (s.input_exhausted()) s.fail_at_end_of_file();
+        continue;
+      case 10:
+      case 13:
+        s.line_break();
+        break;
+      case '{':
+        if (!paren) s.enter_comment();
+        break;
+      case '}':
+        if (!paren) {
+          s.leave_comment();
+          if (s.comment_depth <= 0) {
+            s.read_char();
+            return text;
+          }
+        }
+        break;
+      case '*':
+        if (paren) {
+          s.read_char();
+          if (current_char == ')') {
+            s.leave_comment();
+            s.read_char();
+            return text;
+          }
+          text += '*';
+          continue;  // the character after "*" is judged on its own
+        }
+        text += '*';
+        break;
+      default:
+        text += current_char;
+        break;
+    }
+    s.read_char();
+  }
+}
+
+// A quoted string (a doubled quote stands for one) of any length; the
+// current character is the opening quote.
+std::string read_long_quoted_text() {
+  tscannerfile& s = scanner();
+  std::string text;
+  s.read_char();
+  for (;;) {
+    switch (current_char) {
+      case end_of_input_char:
+        s.advance_input();
+        if (s.input_exhausted()) s.fail_at_end_of_file();
+        continue;
+      case 10:
+      case 13:
+        emit_message(scan_f_string_exceeds_line);
+        throw ECompilerAbort();
+      case '\'':
+        s.read_char();
+        if (current_char != '\'') return text;
+        break;
+      default:
+        break;
+    }
+    text += current_char;
+    s.read_char();
+  }
+}
+
+// A file name: a quoted string, or the rest of the comment without the
+// blanks around it.
+std::string read_file_name_argument() {
+  scanner().skip_spaces();
+  if (current_char == '\'') return read_long_quoted_text();
+  return trimmed(read_long_comment_text());
+}
+
+// A search-path text: the rest of the comment without the blanks around it.
+std::string read_path_text() {
+  scanner().skip_spaces();
+  return trimmed(read_long_comment_text());
+}
+
+// A number as the scanner reads it ("$", "%" and "&" prefixes), taken as
+// unsigned 32 bits; a text that does not convert counts as 0.
+std::uint32_t read_unsigned_number() {
+  tscannerfile& s = scanner();
+  s.skip_spaces();
+  std::int32_t error_position = 0;
+  std::int32_t value = s.read_number_value(error_position);
+  if (error_position != 0) return 0;
+  return static_cast<std::uint32_t>(value);
+}
+
+// The rest of the comment for a module text (description, NetWare texts).
+shortstring read_text_argument() {
+  scanner().skip_spaces();
+  return scanner().read_comment_text();
+}
+
+// ---------------------------------------------------------------------------
+// Integer expressions of the executable-header directives.
+//
+// The compile-time expression reader of the scanner gives no integer entry
+// yet, so the header directives read their argument here, with the
+// scanner's expression tokens: integer constants (and macros whose value is
+// one), parentheses, NOT, and the operators of the integer levels.
+
+enum class exprkind { error, integer, boolean, string, real };
+
+struct exprvalue {
+  exprkind kind = exprkind::error;
+  std::uint64_t value = 0;  // integers as 64-bit two's complement
+};
+
+const char* kind_name(exprkind k) {
+  switch (k) {
+    case exprkind::integer:
+      return "Int64";
+    case exprkind::boolean:
+      return "Boolean";
+    case exprkind::string:
+      return "AnsiString";
+    case exprkind::real:
+      return "Extended";
+    case exprkind::error:
+      break;
+  }
+  return "<erroneous type>";
+}
+
+// A number in the runtime's notation ("$" hexadecimal, "%" binary, "&"
+// octal, else decimal) as a 64-bit integer.
+bool integer_from_text(std::string_view t, std::uint64_t& out) {
+  unsigned base = 10;
+  std::size_t i = 0;
+  if (!t.empty() && (t[0] == '$' || t[0] == '%' || t[0] == '&')) {
+    base = t[0] == '$' ? 16 : t[0] == '%' ? 2 : 8;
+    i = 1;
+  }
+  if (i >= t.size()) return false;
+  std::uint64_t limit = base == 10 ? 0x7FFFFFFFFFFFFFFFull : ~0ull;
+  std::uint64_t v = 0;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    unsigned d = c >= '0' && c <= '9' ? static_cast<unsigned>(c - '0')
+                 : c >= 'A' && c <= 'F' ? static_cast<unsigned>(c - 'A' + 10)
+                 : c >= 'a' && c <= 'f' ? static_cast<unsigned>(c - 'a' + 10)
+                                        : 99u;
+    if (d >= base || v > (limit - d) / base) return false;
+    v = v * base + d;
+  }
+  out = v;
+  return true;
+}
+
+class integer_expression_reader {
+ public:
+  explicit integer_expression_reader(tscannerfile& s) : s_(s) {}
+
+  exprvalue parse() {
+    s_.in_compile_time_expression = true;
+    s_.skip_spaces();
+    s_.read_expression_token();
+    exprvalue v = comparison();
+    s_.in_compile_time_expression = false;
+    return v;
+  }
+
+ private:
+  ttoken token() const { return s_.expression_token; }
+  void next() { s_.read_expression_token(); }
+
+  static exprvalue error_value() { return exprvalue{}; }
+  static exprvalue integer_value(std::uint64_t v) { return exprvalue{exprkind::integer, v}; }
+
+  // A non-integer operand decides the kind of the result.
+  static bool both_integers(const exprvalue& a, const exprvalue& b, exprvalue& out) {
+    if (a.kind != exprkind::integer) {
+      out = a;
+      return false;
+    }
+    if (b.kind != exprkind::integer) {
+      out = b;
+      return false;
+    }
+    return true;
+  }
+
+  exprvalue comparison() {
+    exprvalue left = additive();
+    ttoken op = token();
+    if (op != _EQ && op != _NE && op != _LT && op != _GT && op != _LTE && op != _GTE) return left;
+    next();
+    exprvalue right = additive();
+    exprvalue out;
+    if (!both_integers(left, right, out)) return out;
+    auto a = static_cast<std::int64_t>(left.value);
+    auto b = static_cast<std::int64_t>(right.value);
+    bool r = op == _EQ ? a == b : op == _NE ? a != b : op == _LT ? a < b : op == _GT ? a > b : op == _LTE ? a <= b : a >= b;
+    return exprvalue{exprkind::boolean, r ? 1u : 0u};
+  }
+
+  exprvalue additive() {
+    exprvalue left = multiplicative();
+    for (;;) {
+      ttoken op = token();
+      if (op != _PLUS && op != _MINUS && op != _OP_OR && op != _OP_XOR) return left;
+      next();
+      exprvalue right = multiplicative();
+      exprvalue out;
+      if (!both_integers(left, right, out)) {
+        left = out;
+        continue;
+      }
+      std::uint64_t a = left.value;
+      std::uint64_t b = right.value;
+      left = integer_value(op == _PLUS ? wrap_add(a, b) : op == _MINUS ? wrap_sub(a, b) : op == _OP_OR ? (a | b) : (a ^ b));
+    }
+  }
+
+  exprvalue multiplicative() {
+    exprvalue left = factor();
+    for (;;) {
+      ttoken op = token();
+      if (op != _STAR && op != _SLASH && op != _OP_DIV && op != _OP_MOD && op != _OP_AND && op != _OP_SHL &&
+          op != _OP_SHR)
+        return left;
+      next();
+      exprvalue right = factor();
+      exprvalue out;
+      if (!both_integers(left, right, out)) {
+        left = out;
+        continue;
+      }
+      std::uint64_t a = left.value;
+      std::uint64_t b = right.value;
+      auto sa = static_cast<std::int64_t>(a);
+      auto sb = static_cast<std::int64_t>(b);
+      switch (op) {
+        case _STAR:
+          left = integer_value(wrap_mul(a, b));
+          break;
+        case _SLASH:
+          left = exprvalue{exprkind::real, 0};
+          break;
+        case _OP_DIV:
+        case _OP_MOD:
+          if (sb == 0 || (sb == -1 && sa == INT64_MIN)) {
+            left = error_value();
+          } else {
+            left = integer_value(static_cast<std::uint64_t>(op == _OP_DIV ? sa / sb : sa % sb));
+          }
+          break;
+        case _OP_AND:
+          left = integer_value(a & b);
+          break;
+        case _OP_SHL:
+          left = integer_value(a << (b & 63));
+          break;
+        default:
+          left = integer_value(a >> (b & 63));
+          break;
+      }
+    }
+  }
+
+  exprvalue factor() {
+    switch (token()) {
+      case _INTCONST: {
+        std::uint64_t v = 0;
+        bool ok = integer_from_text(s_.expression_token_text.view(), v);
+        next();
+        return ok ? integer_value(v) : error_value();
+      }
+      case _REALNUMBER:
+        next();
+        return exprvalue{exprkind::real, 0};
+      case _CSTRING:
+        next();
+        return exprvalue{exprkind::string, 0};
+      case _LKLAMMER: {
+        next();
+        exprvalue v = comparison();
+        if (token() != _RKLAMMER)
+          emit_message(scan_e_syntax_error_while_parsing);
+        else
+          next();
+        return v;
+      }
+      case _ID: {
+        shortstring name = s_.expression_token_text;
+        next();
+        if (name == "NOT") {
+          exprvalue v = factor();
+          if (v.kind == exprkind::integer) return integer_value(~v.value);
+          if (v.kind == exprkind::boolean) return exprvalue{exprkind::boolean, v.value ^ 1u};
+          return v;
+        }
+        if (name == "TRUE" || name == "FALSE") return exprvalue{exprkind::boolean, name == "TRUE" ? 1u : 0u};
+        if (tmacro* m = find_macro(name.view()); m != nullptr && m->defined && m->value_text != nullptr) {
+          m->is_used = true;
+          std::uint64_t v = 0;
+          if (integer_from_text(trimmed(m->value()), v)) return integer_value(v);
+        }
+        return exprvalue{exprkind::string, 0};
+      }
+      default:
+        emit_message(scan_e_evaluating_conditional_compiling_expression);
+        if (token() != _END && token() != _EOF) next();
+        return error_value();
+    }
+  }
+
+  tscannerfile& s_;
+};
+
+// The integer value of the directive's expression; otherwise 02072 with the
+// directive name, and false.
+bool read_integer_expression(std::string_view directive_name, std::int64_t& value) {
+  exprvalue v = integer_expression_reader(scanner()).parse();
+  if (v.kind != exprkind::integer) {
+    emit_message3(scan_e_compile_time_expression_wanted, "Integer", kind_name(v.kind), directive_name);
+    return false;
+  }
+  value = static_cast<std::int64_t>(v.value);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Handlers.
+
+void directive_apptype() {
+  if (!in_global_position()) return;
+  if (!target_is({system_i386_OS2, system_i386_Win32, system_m68k_Atari, system_powerpc_macosclassic, system_i386_EMX,
+                  system_x86_64_win64, system_arm_wince, system_i386_wince, system_arm_nds, system_i386_nativent,
+                  system_i8086_msdos, system_i8086_win16, system_i8086_embedded})) {
+    emit_message(mode_on(m_delphi) ? scan_n_apptype_not_supported_target : scan_w_apptype_not_supported_target);
+    return;
+  }
+  scanner().skip_spaces();
+  shortstring word = scanner().read_identifier();
+  bool dos = is_i8086_dos_target();
+  tapptype chosen = app_none;
+  if (word == "GUI" && !dos)
+    chosen = app_gui;
+  else if (word == "CONSOLE" && !dos)
+    chosen = app_cui;
+  else if (word == "NATIVE" && target_is({system_i386_Win32, system_x86_64_win64, system_i386_nativent}))
+    chosen = app_native;
+  else if (word == "FS" && target_is({system_i386_OS2, system_i386_EMX}))
+    chosen = app_fs;
+  else if (word == "TOOL" && target_is({system_powerpc_macosclassic}))
+    chosen = app_tool;
+  else if (word == "ARM9" && target_is({system_arm_nds}))
+    chosen = app_arm9;
+  else if (word == "ARM7" && target_is({system_arm_nds}))
+    chosen = app_arm7;
+  else if (word == "COM" && dos)
+    chosen = app_com;
+  else if (word == "EXE" && dos)
+    chosen = app_cui;
+  if (chosen == app_none) {
+    emit_message1(scan_e_unsupported_application_type, word.view());
+    return;
+  }
+  set_app_type(chosen);
+}
+
+void directive_checkpointer() {
+  char state = apply_local_switch_with_default(cs_checkpointer);
+  // DEFAULT switches it on when the module started with it on.
+  bool switched_on = state == '+' || (state == '*' && initial_settings.local_switches.contains(cs_checkpointer));
+  if (switched_on && !supports_pointer_checks()) emit_message1(scan_w_directive_not_supported_target, "CHECKPOINTER+");
+}
+
+// COPYRIGHT, SCREENNAME, THREADNAME: texts of the NetWare module header,
+// stored on every target.
+void read_netware_text(shortstring& target_text, const char* warning) {
+  if (!is_netware_target()) report_message_text(vl_warning, warning);
+  target_text = read_text_argument();
+}
+
+void directive_copyright() {
+  read_netware_text(netware_copyright_text, "Copyright only supported for target netware");
+}
+
+void directive_screenname() {
+  read_netware_text(netware_screen_name, "Screenname only supported for target netware");
+}
+
+void directive_threadname() {
+  read_netware_text(netware_thread_name, "Threadname only supported for target netware");
+}
+
+void directive_description() {
+  if (!has_version_resource()) emit_message(scan_w_description_not_supported_target);
+  description_text = read_text_argument();
+}
+
+void directive_denypackageunit() { apply_module_flag(mf_package_deny); }
+
+void directive_weakpackageunit() { apply_module_flag(mf_package_weak); }
+
+void directive_farcalls() {
+  if (is_i8086_dos_target())
+    apply_local_switch(cs_force_far_calls);
+  else
+    emit_message1(scan_n_ignored_compiler_switch, "$F");
+}
+
+void directive_hugecode() {
+  if (is_i8086_dos_target())
+    apply_module_switch(cs_huge_code);
+  else
+    emit_message1(scan_n_ignored_compiler_switch, "$HUGECODE");
+}
+
+void directive_hugepointernormalization() {
+  if (!is_i8086_dos_target()) {
+    emit_message1(scan_w_directive_ignored_current_target, "HUGEPOINTERNORMALIZATION");
+    return;
+  }
+  scanner().skip_spaces();
+  shortstring word = scanner().read_identifier();
+  char arithmetic = '\0';
+  char comparison = '\0';
+  if (word == "BORLANDC") {
+    arithmetic = '+';
+    comparison = '+';
+  } else if (word == "MICROSOFTC") {
+    arithmetic = '-';
+    comparison = '-';
+  } else if (word == "WATCOMC") {
+    arithmetic = '-';
+    comparison = '+';
+  } else {
+    emit_message(scan_e_illegal_argument_hugepointernormalization);
+    return;
+  }
+  record_pending_local_switch(cs_hugeptr_arithmetic_normalization, arithmetic);
+  record_pending_local_switch(cs_hugeptr_comparison_normalization, comparison);
+}
+
+void directive_hugepointerarithmeticnormalization() {
+  if (is_i8086_dos_target())
+    apply_local_switch(cs_hugeptr_arithmetic_normalization);
+  else
+    emit_message1(scan_w_directive_ignored_current_target, "HUGEPOINTERARITHMETICNORMALIZATION");
+}
+
+void directive_hugepointercomparisonnormalization() {
+  if (is_i8086_dos_target())
+    apply_local_switch(cs_hugeptr_comparison_normalization);
+  else
+    emit_message1(scan_w_directive_ignored_current_target, "HUGEPOINTERCOMPARISONNORMALIZATION");
+}
+
+void directive_imagebase() {
+  if (!has_pe_image_header()) emit_message(scan_w_imagebase_not_supported_target);
+  image_base = read_unsigned_number();
+  image_base_given = true;
+}
+
+void directive_maxstacksize() {
+  if (!has_pe_image_header()) emit_message(scan_w_maxstacksize_not_supported_target);
+  max_stack_size = read_unsigned_number();
+  max_stack_size_given = true;
+}
+
+void directive_minstacksize() {
+  if (!has_pe_image_header()) emit_message(scan_w_minstacksize_not_supported_target);
+  min_stack_size = read_unsigned_number();
+  min_stack_size_given = true;
+}
+
+// INCLUDEPATH, LIBRARYPATH, OBJECTPATH: the directories go to the end of
+// one of the module's search paths.
+void extend_module_path(TSearchPathList* tmodule::*path) {
+  if (!in_global_position()) return;
+  std::string text = read_path_text();
+  if (active_module != nullptr) (active_module->*path)->extend_from_path_text(text, false);
+}
+
+void directive_includepath() { extend_module_path(&tmodule::local_include_path); }
+
+void directive_librarypath() { extend_module_path(&tmodule::local_library_path); }
+
+void directive_objectpath() { extend_module_path(&tmodule::local_object_path); }
+
+// Relative unit directories are taken from the directory of the module's
+// source file.
+void directive_unitpath() {
+  if (!in_global_position()) return;
+  std::string text = read_path_text();
+  if (active_module == nullptr) return;
+  if (!is_rooted_path(text) && !active_module->source_path.empty()) text = active_module->source_path + text;
+  active_module->local_unit_path->extend_from_path_text(text, false);
+}
+
+void directive_frameworkpath() {
+  if (!in_global_position()) return;
+  if (!is_darwin_family(target_system.system)) {
+    emit_message(scan_e_framework_related_options_only);
+    return;
+  }
+  std::string text = read_path_text();
+  if (active_module != nullptr) active_module->local_framework_path->extend_from_path_text(text, false);
+}
+
+void directive_link() {
+  std::string name = adapt_file_name_to_host(read_file_name_argument());
+  if (extract_file_ext(name).empty()) name += target_system.obj_ext.view();
+  if (active_module != nullptr) active_module->other_object_files->add_name(name, lf_always);
+}
+
+void directive_linkframework() {
+  std::string name = adapt_file_name_to_host(read_file_name_argument());
+  if (!is_darwin_family(target_system.system)) {
+    emit_message(scan_e_framework_related_options_only);
+    return;
+  }
+  if (active_module != nullptr) active_module->other_frameworks->add_name(name, lf_always);
+}
+
+// LINKLIB name[, mode]: a library to link statically or dynamically.
+void directive_linklib() {
+  tscannerfile& s = scanner();
+  s.skip_spaces();
+  std::string name;
+  std::string rest;
+  if (current_char == '\'') {
+    name = read_long_quoted_text();
+    rest = read_long_comment_text();
+  } else {
+    rest = read_long_comment_text();
+    std::size_t comma = rest.find(',');
+    name = trimmed(rest.substr(0, comma));
+    rest = comma == std::string::npos ? std::string() : rest.substr(comma);
+  }
+  std::size_t comma = rest.find(',');
+  std::string mode = comma == std::string::npos ? std::string() : upcase_ansistring(trimmed(rest.substr(comma + 1)));
+
+  if (name.empty() || name == "''" || name == "\"\"") return;
+  if (name[0] == '\'' || name[0] == '"') {
+    std::size_t close = name.find(name[0], 1);
+    if (close != std::string::npos) name.erase(close, 1);
+    name.erase(0, 1);
+  }
+  if (name.empty()) return;
+  name = adapt_file_name_to_host(name);
+  if (active_module == nullptr) return;
+
+  bool is_static = false;
+  if (mode == "STATIC") {
+    is_static = true;
+  } else if (mode.empty()) {
+    is_static = extract_file_ext(name) == target_system.static_lib_ext.view();
+  } else if (mode != "SHARED") {
+    report_message_text(vl_error, "Wrong link mode specified: \"" + mode + "\"");
+  }
+  if (is_static)
+    active_module->other_static_libraries->add_name(name, lf_always);
+  else
+    active_module->other_shared_libraries->add_name(name, lf_always);
+}
+
+// MEMORY stack[, heap[, maximum heap]].
+void directive_memory() {
+  tscannerfile& s = scanner();
+  std::uint32_t stack = read_unsigned_number();
+  if (stack < 1024 || stack > 67107839)
+    emit_message(scan_w_specified_stack_size_not);
+  else
+    stack_size = stack;
+  s.skip_spaces();
+  if (current_char != ',') return;
+  s.read_char();
+  std::uint32_t heap = read_unsigned_number();
+  if (heap >= 1024) heap_size = heap;
+  s.skip_spaces();
+  if (current_char != ',') return;
+  s.read_char();
+  std::uint32_t max_heap = read_unsigned_number();
+  if (max_heap < heap_size)
+    emit_message(scan_w_specified_heapmax_value_smaller);
+  else
+    max_heap_size = max_heap;
+}
+
+void directive_namespace() {
+  if (!in_global_position()) return;
+  tscannerfile& s = scanner();
+  s.skip_spaces();
+  s.read_identifier();
+  std::string text = token_original_text.str();
+  while (current_char == '.') {
+    s.read_char();
+    s.read_identifier();
+    text += '.';
+    text += token_original_text.view();
+  }
+  if (active_module != nullptr) active_module->namespace_name = pshortstring(text);
+}
+
+void directive_pascalmainname() {
+  scanner().skip_spaces();
+  shortstring name = trim_blanks_short(scanner().read_comment_text());
+  tmodule* m = active_module;
+  if (m != nullptr && !m->entry_name.is_nil() && m->entry_name.view() != name.view()) {
+    emit_message1(scan_w_overriding_name_main_procedure, m->entry_name.view());
+    m->entry_name = pshortstring();
+  } else if (main_routine_name != "main" && main_routine_name != name) {
+    emit_message1(scan_w_overriding_name_main_procedure, main_routine_name.view());
+  }
+  main_routine_name = name;
+  if (m != nullptr && name != "main") m->entry_name = pshortstring(name.view());
+}
+
+void directive_pic() {
+  if (target_system.flags.contains(tf_no_pic_supported)) {
+    emit_message(scan_w_pic_directive_switch_ignored);
+    return;
+  }
+  apply_module_switch(cs_create_pic);
+}
+
+void directive_profile() {
+  apply_module_switch(cs_profile);
+  if (current_settings.module_switches.contains(cs_profile))
+    define_predefined_macro("KZR_PROFILE");
+  else
+    undefine_predefined_macro("KZR_PROFILE");
+}
+
+void directive_resource() {
+  std::string name = read_file_name_argument();
+  if (!name.empty() && name[0] == '*' && active_module != nullptr)
+    name = change_file_ext(extract_file_name(active_module->main_source), "") + name.substr(1);
+  name = adapt_file_name_to_host(name);
+  if (extract_file_ext(name).empty()) name += target_system.res_ext.view();
+  if (target_system.resource_compiler == res_none) {
+    emit_message(scan_e_resource_files_not_supported);
+    return;
+  }
+  if (active_module == nullptr) return;
+  active_module->flags |= mf_has_resourcefiles;
+  if (target_resource_compiler.resource_flags.contains(res_single_file) && !active_module->resource_files->is_empty())
+    emit_message(scan_w_only_one_resource_file);
+  else
+    active_module->resource_files->append_string(name);
+}
+
+// SETPEFLAGS, SETPEOPTFLAGS: 16 bits OR-ed into a flag word of the
+// executable header, read on every target.
+void or_into_pe_flags(std::string_view directive_name, tmsgnumber unsupported, tmsgnumber illegal,
+                      std::uint32_t& flags, bool& given) {
+  if (!is_windows_like_target()) emit_message(unsupported);
+  std::int64_t value = 0;
+  if (!read_integer_expression(directive_name, value)) return;
+  if (value < 0 || value > 65535) emit_message(illegal);
+  flags |= static_cast<std::uint16_t>(value);
+  given = true;
+}
+
+void directive_setpeflags() {
+  or_into_pe_flags("SETPEFLAGS", scan_w_setpeflags_not_supported_target, scan_e_illegal_argument_setpeflags,
+                   pe_flags, pe_flags_given);
+}
+
+void directive_setpeoptflags() {
+  or_into_pe_flags("SETPEOPTFLAGS", scan_w_setpeoptflags_not_supported_target,
+                   scan_e_illegal_argument_setpeoptflags, pe_opt_flags, pe_opt_flags_given);
+}
+
+// SETPEOSVERSION, SETPESUBSYSVERSION, SETPEUSERVERSION: major.minor of the
+// executable header, read on every target but only in the main module.
+void read_pe_version(tmsgnumber unsupported, std::uint16_t& major, std::uint16_t& minor, bool& given) {
+  if (!is_windows_like_target()) emit_message(unsupported);
+  if (!in_main_module()) {
+    emit_message(scan_w_version_only_exes_dlls);
+    return;
+  }
+  std::uint16_t ma = 0;
+  std::uint16_t mi = 0;
+  std::uint16_t rev = 0;
+  std::string text;
+  if (!read_version_numbers(false, ma, mi, rev, text)) return;
+  major = ma;
+  minor = mi;
+  given = true;
+}
+
+void directive_setpeosversion() {
+  read_pe_version(scan_w_setpeosversion_not_supported_target, pe_os_version_major, pe_os_version_minor,
+                  pe_os_version_given);
+}
+
+void directive_setpesubsysversion() {
+  read_pe_version(scan_w_setpesubsysversion_not_supported_target, pe_subsys_version_major,
+                  pe_subsys_version_minor, pe_subsys_version_given);
+}
+
+void directive_setpeuserversion() {
+  read_pe_version(scan_w_setpeuserversion_not_supported_target, pe_user_version_major, pe_user_version_minor,
+                  pe_user_version_given);
+}
+
+void directive_smartlink() {
+  apply_module_switch(cs_create_smart);
+  tsettings& s = current_settings;
+  if ((target_debug_format.id == dbg_dwarf2 || target_debug_format.id == dbg_dwarf3) &&
+      !is_darwin_family(target_system.system) && !is_i8086_dos_target() &&
+      s.module_switches.contains(cs_create_smart) && !target_assembler.flags.contains(af_outputbinary)) {
+    emit_message(option_w_dwarf_debug_information_cannot_used);
+    s.module_switches.exclude(cs_create_smart);
+  }
+  if ((s.global_switches.contains(cs_link_smart) || s.module_switches.contains(cs_create_smart)) &&
+      target_assembler.flags.contains(af_needar) && !target_assembler.flags.contains(af_smartlink_sections) &&
+      !s.global_switches.contains(cs_link_extern)) {
+    free_target_linker();
+    emit_message(option_w_smart_linking_requires_external);
+    s.global_switches.include(cs_link_extern);
+    create_target_linker();
+  }
+}
+
+void directive_varparacopyoutcheck() {
+  if (is_jvm_target())
+    apply_local_switch(cs_check_var_copyout);
+  else
+    emit_message1(scan_w_illegal_compiler_switch, "VARPARACOPYOUTCHECK");
+}
+
+// VERSION major[.minor[.revision]]: the version of the executable or
+// library; the revision only on NetWare.
+void directive_version() {
+  if (!has_version_resource()) {
+    emit_message(scan_n_version_not_supported_target);
+    return;
+  }
+  if (!in_main_module()) {
+    emit_message(scan_w_version_only_exes_dlls);
+    return;
+  }
+  std::uint16_t major = 0;
+  std::uint16_t minor = 0;
+  std::uint16_t revision = 0;
+  std::string text;
+  if (!read_version_numbers(is_netware_target(), major, minor, revision, text)) return;
+  version_major = major;
+  version_minor = minor;
+  version_revision = revision;
+  library_version_text = text;
+}
+
+}  // namespace
+
+void register_module_directive_handlers() {
+  struct entry {
+    const char* name;
+    tdirectiveproc handler;
+  };
+  static const entry handlers[] = {
+      {"APPTYPE", directive_apptype},
+      {"CHECKPOINTER", directive_checkpointer},
+      {"COPYRIGHT", directive_copyright},
+      {"D", directive_description},
+      {"DESCRIPTION", directive_description},
+      {"DENYPACKAGEUNIT", directive_denypackageunit},
+      {"F", directive_farcalls},
+      {"FRAMEWORKPATH", directive_frameworkpath},
+      {"HUGECODE", directive_hugecode},
+      {"HUGEPOINTERNORMALIZATION", directive_hugepointernormalization},
+      {"HUGEPOINTERARITHMETICNORMALIZATION", directive_hugepointerarithmeticnormalization},
+      {"HUGEPOINTERCOMPARISONNORMALIZATION", directive_hugepointercomparisonnormalization},
+      {"IMAGEBASE", directive_imagebase},
+      {"INCLUDEPATH", directive_includepath},
+      {"L", directive_link},
+      {"LINK", directive_link},
+      {"LIBRARYPATH", directive_librarypath},
+      {"LINKFRAMEWORK", directive_linkframework},
+      {"LINKLIB", directive_linklib},
+      {"M", directive_memory},
+      {"MEMORY", directive_memory},
+      {"MAXSTACKSIZE", directive_maxstacksize},
+      {"MINSTACKSIZE", directive_minstacksize},
+      {"NAMESPACE", directive_namespace},
+      {"OBJECTPATH", directive_objectpath},
+      {"PASCALMAINNAME", directive_pascalmainname},
+      {"PIC", directive_pic},
+      {"PROFILE", directive_profile},
+      {"R", directive_resource},
+      {"RESOURCE", directive_resource},
+      {"SCREENNAME", directive_screenname},
+      {"SETPEFLAGS", directive_setpeflags},
+      {"SETPEOPTFLAGS", directive_setpeoptflags},
+      {"SETPEOSVERSION", directive_setpeosversion},
+      {"SETPESUBSYSVERSION", directive_setpesubsysversion},
+      {"SETPEUSERVERSION", directive_setpeuserversion},
+      {"SMARTLINK", directive_smartlink},
+      {"THREADNAME", directive_threadname},
+      {"UNITPATH", directive_unitpath},
+      {"VARPARACOPYOUTCHECK", directive_varparacopyoutcheck},
+      {"VERSION", directive_version},
+      {"WEAKPACKAGEUNIT", directive_weakpackageunit},
+  };
+  static_assert(sizeof(handlers) / sizeof(handlers[0]) == 42);
+  for (const entry& e : handlers) register_directive(e.name, directive_all, e.handler);
+}
 
 }  // namespace qxc
