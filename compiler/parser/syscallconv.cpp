@@ -8,15 +8,8 @@ namespace qxc {
 
 namespace {
 
-constexpr tprocoption po_syscall_option = static_cast<tprocoption>(28);
-constexpr tprocoption po_syscall_legacy_option = static_cast<tprocoption>(29);
-constexpr tprocoption po_syscall_basenone_option = static_cast<tprocoption>(30);
-constexpr tprocoption po_syscall_basefirst_option = static_cast<tprocoption>(31);
-constexpr tprocoption po_syscall_baselast_option = static_cast<tprocoption>(32);
-constexpr tprocoption po_syscall_basereg_option = static_cast<tprocoption>(33);
-
 bool is_syscall_option(tprocoption option) {
-  return option >= po_syscall_option && option <= po_syscall_basereg_option;
+  return option >= po_syscall && option <= po_syscall_basereg;
 }
 
 struct tsyscalldefault {
@@ -25,30 +18,30 @@ struct tsyscalldefault {
 };
 
 constexpr tsyscalldefault target_defaults[] = {
-    {system_arm_palmos, po_syscall_option},           {system_m68k_PalmOS, po_syscall_option},
-    {system_m68k_Atari, po_syscall_option},           {system_m68k_Amiga, po_syscall_legacy_option},
-    {system_powerpc_Amiga, po_syscall_basefirst_option}, {system_powerpc_MorphOS, po_syscall_legacy_option},
-    {system_arm_aros, po_syscall_baselast_option},    {system_i386_aros, po_syscall_baselast_option},
-    {system_x86_64_aros, po_syscall_baselast_option},
+    {system_arm_palmos, po_syscall},           {system_m68k_PalmOS, po_syscall},
+    {system_m68k_Atari, po_syscall},           {system_m68k_Amiga, po_syscall_legacy},
+    {system_powerpc_Amiga, po_syscall_basefirst}, {system_powerpc_MorphOS, po_syscall_legacy},
+    {system_arm_aros, po_syscall_baselast},    {system_i386_aros, po_syscall_baselast},
+    {system_x86_64_aros, po_syscall_baselast},
 };
 
 // Any value but a system-call member: none chosen yet.
-tprocoption default_convention = static_cast<tprocoption>(0);
+tprocoption default_convention = po_none;
 
 }  // namespace
 
 const tsyscallconvention syscall_conventions[syscall_convention_count] = {
-    {NOTOKEN, po_syscall_option, {system_m68k_Atari, system_m68k_PalmOS, system_arm_palmos}},
-    {_LEGACY, po_syscall_legacy_option, {system_m68k_Amiga, system_powerpc_MorphOS}},
-    {_SYSV, po_syscall_basenone_option, {system_powerpc_MorphOS}},
-    {_SYSVBASE, po_syscall_baselast_option, {system_powerpc_MorphOS}},
-    {_BASESYSV, po_syscall_basefirst_option, {system_powerpc_MorphOS, system_powerpc_Amiga}},
-    {_R12BASE, po_syscall_basereg_option, {system_powerpc_MorphOS}},
-    {_BASENONE, po_syscall_basenone_option, {system_powerpc_MorphOS}},
-    {_BASEFIRST, po_syscall_basefirst_option, {system_powerpc_MorphOS, system_powerpc_Amiga}},
-    {_BASELAST, po_syscall_baselast_option,
+    {NOTOKEN, po_syscall, {system_m68k_Atari, system_m68k_PalmOS, system_arm_palmos}},
+    {_LEGACY, po_syscall_legacy, {system_m68k_Amiga, system_powerpc_MorphOS}},
+    {_SYSV, po_syscall_basenone, {system_powerpc_MorphOS}},
+    {_SYSVBASE, po_syscall_baselast, {system_powerpc_MorphOS}},
+    {_BASESYSV, po_syscall_basefirst, {system_powerpc_MorphOS, system_powerpc_Amiga}},
+    {_R12BASE, po_syscall_basereg, {system_powerpc_MorphOS}},
+    {_BASENONE, po_syscall_basenone, {system_powerpc_MorphOS}},
+    {_BASEFIRST, po_syscall_basefirst, {system_powerpc_MorphOS, system_powerpc_Amiga}},
+    {_BASELAST, po_syscall_baselast,
      {system_powerpc_MorphOS, system_i386_aros, system_x86_64_aros, system_arm_aros}},
-    {_BASEREG, po_syscall_basereg_option, {system_powerpc_MorphOS, system_i386_aros, system_x86_64_aros}},
+    {_BASEREG, po_syscall_basereg, {system_powerpc_MorphOS, system_i386_aros, system_x86_64_aros}},
 };
 
 const tsyscallconvention* find_syscall_convention_by_token(ttoken keyword) {
@@ -81,6 +74,6 @@ void set_default_syscall_convention(tprocoption option) {
   default_convention = option;
 }
 
-void reset_syscallconv_state() { default_convention = static_cast<tprocoption>(0); }
+void reset_syscallconv_state() { default_convention = po_none; }
 
 }  // namespace qxc

@@ -8,13 +8,9 @@
 
 #include "driver/systems.h"
 #include "scanner/tokens.h"
+#include "symbols/symconst.h"
 
 namespace qxc {
-
-// The routine options; the enumeration is completed with the routine
-// definitions.  The system-call members used here are the ordinals 28
-// (po_syscall) to 33 (po_syscall_basereg).
-enum tprocoption : std::uint8_t;
 
 // One convention: the keyword that selects it (NOTOKEN for the plain
 // convention, which has no keyword), the routine option it gives, and the

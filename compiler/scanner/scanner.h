@@ -455,6 +455,9 @@ void release_replayed_message_states();
 // "TRUE" or "FALSE".  A value that is neither boolean nor integer is error
 // 02072; its text is returned all the same.
 std::string evaluate_setc_expression();
+// The integer value of a directive's compile-time expression; otherwise
+// 02072 with "Integer", the type found and the directive name, and false.
+bool read_integer_expression(std::string_view directive_name, std::int64_t& value);
 
 // Macro texts are expanded at most this many times inside each other.
 inline constexpr std::int32_t max_macro_depth = 16;

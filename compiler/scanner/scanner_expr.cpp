@@ -719,4 +719,14 @@ std::string evaluate_setc_expression() {
   return v.as_str();
 }
 
+bool read_integer_expression(std::string_view directive_name, std::int64_t& value) {
+  texprvalue v = expression_reader(*active_scanner).parse();
+  if (!v.is_integer()) {
+    emit_message3(scan_e_compile_time_expression_wanted, "Integer", v.type_name(), directive_name);
+    return false;
+  }
+  value = v.as_int64();
+  return true;
+}
+
 }  // namespace qxc

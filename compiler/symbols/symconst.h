@@ -113,6 +113,75 @@ inline constexpr std::size_t tdefoption_count = static_cast<std::size_t>(df_inte
 static_assert(tdefoption_count == 9);
 using tdefoptions = enumset<tdefoption, 4>;
 
+// Options of a routine or procedure-variable type.  The order is part of the
+// compiled-unit format (the options are stored as a 32-byte set).
+enum tprocoption : std::uint8_t {
+  po_none,
+  po_classmethod,
+  po_virtualmethod,
+  po_abstractmethod,
+  po_finalmethod,
+  po_staticmethod,
+  po_overridingmethod,
+  po_methodpointer,
+  po_interrupt,
+  po_iocheck,
+  po_assembler,
+  po_msgstr,
+  po_msgint,
+  po_exports,
+  po_external,
+  po_overload,
+  po_varargs,
+  po_internconst,
+  po_addressonly,
+  po_public,
+  po_hascallingconvention,
+  po_reintroduce,
+  po_explicitparaloc,
+  po_nostackframe,
+  po_has_mangledname,
+  po_has_public_name,
+  po_forward,
+  po_global,
+  // The system-call members.
+  po_syscall,
+  po_syscall_legacy,
+  po_syscall_basenone,
+  po_syscall_basefirst,
+  po_syscall_baselast,
+  po_syscall_basereg,
+  po_syscall_has_libsym,
+  po_syscall_has_importnr,
+  po_inline,
+  po_compilerproc,
+  po_has_importdll,
+  po_has_importname,
+  po_kylixlocal,
+  po_dispid,
+  po_weakexternal,
+  po_objc,
+  po_enumerator_movenext,
+  po_optional,
+  po_delphi_nested_cc,
+  po_rtlproc,
+  po_java_nonvirtual,
+  po_ignore_for_overload_resolution,
+  po_auto_raised_visibility,
+  po_far,
+  po_hasnearfarcallmodel,
+  po_noreturn,
+  po_is_function_ref,
+  po_is_block,
+  po_is_auto_getter,
+  po_is_auto_setter,
+  po_objc_related_result_type
+};
+inline constexpr std::size_t tprocoption_count = static_cast<std::size_t>(po_objc_related_result_type) + 1;
+static_assert(tprocoption_count == 59);
+static_assert(po_syscall == 28 && po_inline == 36 && po_far == 51);
+using tprocoptions = enumset<tprocoption, 32>;
+
 // States of a type definition kept by the table and debug writers.
 enum tdefstate : std::uint8_t {
   ds_none,

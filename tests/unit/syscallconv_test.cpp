@@ -53,7 +53,7 @@ TEST_F(SyscallConv, InternalErrors) {
   internal_error_hook = [](std::int32_t) { return false; };
   target_system.system = system_x86_64_linux;
   EXPECT_THROW(get_default_syscall_convention(), ECompilerAbort);
-  EXPECT_THROW(set_default_syscall_convention(static_cast<tprocoption>(0)), ECompilerAbort);
+  EXPECT_THROW(set_default_syscall_convention(po_none), ECompilerAbort);
 }
 
 }  // namespace
