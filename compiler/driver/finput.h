@@ -66,6 +66,9 @@ class tinputfile : public TObject {
   std::string name;          // file-name part
   std::string include_path;  // the scanner's: the directory part of the include directive; empty at creation
   tinputfile* including_file = nullptr;  // the scanner's link to the file that included this one
+  // The scanner's: the number of macro texts this text was expanded inside,
+  // counting texts already left (0 for a file).
+  std::int32_t macro_nesting = 0;
   bool is_memory_text = false;  // the contents are a text in memory, not a disk file
   bool end_of_file_reached = false;
   bool closed = true;

@@ -764,6 +764,7 @@ void tscannerfile::read_next_token(bool allow_recording) {
   } guard(in_token_);
 
   if (is_identifier_start(current_char)) {
+    token_macro_nesting = input_file != nullptr ? input_file->macro_nesting : 0;
     read_identifier_text();
     in_token_ = false;
     current_token = _ID;

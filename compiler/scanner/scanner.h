@@ -135,6 +135,8 @@ class tscannerfile : public TObject {
   tfileposinfo pending_token_position;
   std::int32_t comment_depth = 0;
   std::int32_t macro_depth = 0;
+  // The macro nesting of the input the current identifier was read from.
+  std::int32_t token_macro_nesting = 0;
   TKZHashList* reported_unknown_directives = nullptr;
   tpreprocstack* conditional_stack = nullptr;
   treplaystack* replay_stack = nullptr;

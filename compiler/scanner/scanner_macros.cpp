@@ -250,8 +250,9 @@ std::string predefined_value(const std::string& name, tscannerfile& s, bool& quo
 // Inserts a text as input in place of the directive or the identifier; the
 // character under the scanner is read again at its end.
 void insert_text(tscannerfile& s, const std::string& name, const char* text, std::int32_t length,
-                 std::int32_t line, std::int32_t file_index) {
+                 std::int32_t line, std::int32_t file_index, std::int32_t nesting = 0) {
   s.push_macro_text(shortstring(name), text, length, line, file_index);
+  s.input_file->macro_nesting = nesting;
   // An empty text is left again at once.
   if (current_char == 0) s.advance_input();
 }
@@ -461,7 +462,11 @@ void directive_extension() {
 bool tscannerfile::expand_macro_identifier() {
   tmacro* mac = find_macro(token_upper_text.view());
   if (mac == nullptr || !mac->defined || mac->is_compile_time_variable || mac->value_text == nullptr) return false;
-  if (macro_depth >= max_macro_depth) {
+  // Texts nest when one is expanded inside the other, and also when a name
+  // at the end of a text is expanded after that text was left: a text that
+  // ends by naming its own macro would otherwise go on for ever.
+  const std::int32_t nesting = token_macro_nesting + 1;
+  if (macro_depth >= max_macro_depth || nesting > max_macro_depth) {
     emit_message(scan_w_expanding_macros_exceeds_depth);
     return false;
   }
@@ -472,7 +477,7 @@ bool tscannerfile::expand_macro_identifier() {
     ~depth_guard() { --depth; }
   } guard(macro_depth);
   insert_text(*this, token_upper_text.str(), mac->value_text, mac->value_length, mac->file_pos.line,
-              mac->file_pos.file_index);
+              mac->file_pos.file_index, nesting);
   read_next_token(false);
   return true;
 }

@@ -125,6 +125,10 @@ TEST_F(ScannerMacros, MacroTextsScanInPlaceOfTheirNames) {
       {"{$DEFINE X:=X}X;", "ID:X ; EOF", 1},
       {"{$DEFINE X:=X }X;X", "ID:X ; ID:X EOF", 2},
       {"{$DEFINE X:=Y}{$DEFINE Y:=X}X", "ID:X EOF", 1},
+      // A text that ends by naming its macro: the texts count as nested
+      // although each one is left before the next begins.
+      {"{$DEFINE X:=a X}X;", "ID:A ID:A ID:A ID:A ID:A ID:A ID:A ID:A ID:A ID:A ID:A ID:A ID:A ID:A ID:A ID:A ID:X ; EOF", 1},
+      {"{$DEFINE X:=1+Y}{$DEFINE Y:=X}X;X", "INT:1 + INT:1 + INT:1 + INT:1 + INT:1 + INT:1 + INT:1 + INT:1 + ID:X ; INT:1 + INT:1 + INT:1 + INT:1 + INT:1 + INT:1 + INT:1 + INT:1 + ID:X EOF", 2},
       // Undefined macros, keywords and compile-time variables are never
       // expanded.
       {"{$DEFINE X:=1}{$UNDEF X}X", "ID:X EOF", 0},
