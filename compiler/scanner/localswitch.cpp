@@ -215,7 +215,9 @@ void handle_switch(char letter, char state) {
     case sk_unsupported:
       emit_message1(scan_w_unsupported_switch, dollar_letter(letter));
       break;
+    // A packing written at once supersedes one left pending (by a POP).
     case sk_alignment:
+      pending_state.pending_flags &= static_cast<std::uint8_t>(~pending_record_packing);
       current_settings.record_packing = state == '+' ? 4 : 1;
       break;
     case sk_optimizer:
@@ -225,6 +227,7 @@ void handle_switch(char letter, char state) {
         current_settings.optimizer_switches.clear();
       break;
     case sk_enum_packing:
+      pending_state.pending_flags &= static_cast<std::uint8_t>(~pending_enum_packing);
       current_settings.enum_packing = state == '+' ? 4 : 1;
       break;
     case sk_unsupported_when_on:

@@ -522,6 +522,12 @@ TEST_F(Directives, DirectiveAfterPopWinsOverThePoppedValue) {
   EXPECT_EQ(current_settings.alignment.loop_align, 4);
 }
 
+TEST_F(Directives, LetterSwitchAfterPopWinsOverThePoppedValue) {
+  run("{$PUSH}{$A-}{$Z-}{$POP}{$A+}{$Z+} x");
+  EXPECT_EQ(current_settings.record_packing, 4);
+  EXPECT_EQ(current_settings.enum_packing, 4);
+}
+
 // ---------------------------------------------------------------------------
 // Modes.
 
