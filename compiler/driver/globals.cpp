@@ -128,6 +128,7 @@ bool link_shared_dynamically = false;
 bool no_default_library_path = false;
 
 shortstring description_text;
+bool description_given = false;
 shortstring library_version_text;
 std::uint16_t version_major = 0;
 std::uint16_t version_minor = 0;
@@ -233,6 +234,7 @@ void clear_output_names_and_option_values() {
 // The flags and numbers of executable headers and module descriptions.
 void clear_remaining_option_values() {
   description_text = "";
+  description_given = false;
   library_version_text = "";
   version_major = 0;
   version_minor = 0;

@@ -144,6 +144,7 @@ extern bool no_default_library_path;
 
 // Executable headers and module descriptions.
 extern shortstring description_text;
+extern bool description_given;  // a DESCRIPTION directive gave the text
 extern shortstring library_version_text;
 extern std::uint16_t version_major;     // the numbers of the VERSION directive
 extern std::uint16_t version_minor;

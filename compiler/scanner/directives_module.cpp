@@ -264,6 +264,7 @@ void directive_threadname() {
 void directive_description() {
   if (!has_version_resource()) emit_message(scan_w_description_not_supported_target);
   description_text = read_text_argument();
+  description_given = true;
 }
 
 void directive_denypackageunit() { apply_module_flag(mf_package_deny); }

@@ -557,7 +557,7 @@ TEST_F(DirectivesModule, DirectivesOfOtherTargets) {
     const char* plain;
     std::function<bool()> stored;
   } cases[] = {
-      {"{$D A program}", "2046", "", [] { return description_text == "A program"; }},
+      {"{$D A program}", "2046", "", [] { return description_text == "A program" && description_given; }},
       {"{$DESCRIPTION  text}", "2046", "", [] { return description_text == "text"; }},
       {"{$IMAGEBASE $400000}", "2076", "", [] { return image_base == 0x400000 && image_base_given; }},
       {"{$MAXSTACKSIZE 2097152}", "2078", "", [] { return max_stack_size == 2097152 && max_stack_size_given; }},
