@@ -87,54 +87,8 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-// The rest of the directive's comment, as the scanner's comment reader
-// takes it, but of any length.
-std::string read_long_comment_text() {
-  tscannerfile& s = scanner();
-  std::string text;
-  bool paren = current_comment_style == comment_oldtp;
-  for (;;) {
-    switch (current_char) {
-      case end_of_input_char:
-        s.advance_input();
-        if (s.input_exhausted()) s.fail_at_end_of_file();
-        continue;
-      case 10:
-      case 13:
-        s.line_break();
-        break;
-      case '{':
-        if (!paren) s.enter_comment();
-        break;
-      case '}':
-        if (!paren) {
-          s.leave_comment();
-          if (s.comment_depth <= 0) {
-            s.read_char();
-            return text;
-          }
-        }
-        break;
-      case '*':
-        if (paren) {
-          s.read_char();
-          if (current_char == ')') {
-            s.leave_comment();
-            s.read_char();
-            return text;
-          }
-          text += '*';
-          continue;  // the character after "*" is judged on its own
-        }
-        text += '*';
-        break;
-      default:
-        text += current_char;
-        break;
-    }
-    s.read_char();
-  }
-}
+// The rest of the directive's comment, of any length.
+std::string read_long_comment_text() { return scanner().read_whole_comment_text(true); }
 
 // A quoted string (a doubled quote stands for one) of any length; the
 // current character is the opening quote.

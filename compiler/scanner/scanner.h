@@ -223,7 +223,12 @@ class tscannerfile : public TObject {
   void pop_conditional();
   void report_open_conditionals();
   void skip_until_directive();
+  // The rest of the directive's comment, cut at 255 characters; the
+  // character after the comment is under the scanner.
   shortstring read_comment_text();
+  // The same text uncut (it may name a file).  Without read_closing_char
+  // the closing character stays under the scanner, the comment left.
+  std::string read_whole_comment_text(bool read_closing_char);
   char read_switch_state();
   char read_switch_state_or_default(char default_state);
   char read_switch_state_with_default_keyword();

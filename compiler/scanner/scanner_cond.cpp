@@ -423,11 +423,10 @@ void tscannerfile::skip_until_directive() {
 // ---------------------------------------------------------------------------
 // Argument readers.
 
-shortstring tscannerfile::read_comment_text() {
-  shortstring text;
-  auto keep = [&text](char c) {
-    if (text.length() < 255) text.append(c);
-  };
+shortstring tscannerfile::read_comment_text() { return shortstring(read_whole_comment_text(true)); }
+
+std::string tscannerfile::read_whole_comment_text(bool read_closing_char) {
+  std::string text;
   bool paren = current_comment_style == comment_oldtp;
   for (;;) {
     switch (current_char) {
@@ -446,7 +445,7 @@ shortstring tscannerfile::read_comment_text() {
         if (!paren) {
           leave_comment();
           if (comment_depth <= 0) {
-            read_char();
+            if (read_closing_char) read_char();
             return text;
           }
         }
@@ -456,16 +455,16 @@ shortstring tscannerfile::read_comment_text() {
           read_char();
           if (current_char == ')') {
             leave_comment();
-            read_char();
+            if (read_closing_char) read_char();
             return text;
           }
-          keep('*');
+          text += '*';
           continue;  // judge the character after "*"
         }
-        keep('*');
+        text += '*';
         break;
       default:
-        keep(current_char);
+        text += current_char;
         break;
     }
     read_char();

@@ -102,54 +102,6 @@ std::string read_macro_value(tscannerfile& s) {
   return value;
 }
 
-// The rest of the directive without its end; line breaks are counted and
-// left out.  The closing character of the comment stays under the scanner,
-// its comment level left: the character after it is not read yet, so that
-// an include directive at the very end of a file does not leave that file
-// before the included one is opened.  Unlike read_comment_text, the text is
-// not cut: it names a file.
-std::string read_directive_rest(tscannerfile& s) {
-  std::string text;
-  const bool paren = current_comment_style == comment_oldtp;
-  for (;;) {
-    switch (current_char) {
-      case end_of_input_char:
-        s.advance_input();
-        if (s.input_exhausted()) s.fail_at_end_of_file();
-        continue;
-      case 10:
-      case 13:
-        s.line_break();
-        break;
-      case '{':
-        if (!paren) s.enter_comment();
-        break;
-      case '}':
-        if (!paren) {
-          s.leave_comment();
-          if (s.comment_depth <= 0) return text;
-        }
-        break;
-      case '*':
-        text += '*';
-        if (paren) {
-          s.read_char();
-          if (current_char == ')') {
-            text.pop_back();
-            s.leave_comment();
-            return text;
-          }
-          continue;
-        }
-        break;
-      default:
-        text += current_char;
-        break;
-    }
-    s.read_char();
-  }
-}
-
 bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 
 // The first blank-separated item of the text, taken off it; an item in
@@ -413,7 +365,10 @@ void directive_setc() {
 void directive_include() {
   tscannerfile& s = *active_scanner;
   s.skip_spaces();
-  std::string rest = read_directive_rest(s);
+  // The closing character stays under the scanner: the character after
+  // it is not read yet, so that an include directive at the very end of a
+  // file does not leave that file before the included one is opened.
+  std::string rest = s.read_whole_comment_text(false);
   std::string item = take_first_item(rest);
   if (item.empty())
     s.read_char();
