@@ -19,6 +19,7 @@
 #include "parser/parsestatement.h"
 #include "parser/syscallconv.h"
 #include "scanner/localswitch.h"
+#include "scanner/options.h"
 #include "scanner/scanner.h"
 #include "scanner/switchlists.h"
 #include "symbols/symtable.h"
@@ -130,11 +131,6 @@ constexpr std::int8_t c_record_packing = static_cast<std::int8_t>(255);
 constexpr std::int8_t mac68k_record_packing = static_cast<std::int8_t>(253);
 // The floating-point register limit of NORMAL and DEFAULT (255 as a byte).
 constexpr std::int8_t default_fpu_register_limit = static_cast<std::int8_t>(255);
-
-// The optimiser switches of -O2.
-const toptimizerswitches level2_optimizations{cs_opt_level1,   cs_opt_level2,        cs_opt_regvar,
-                                              cs_opt_stackframe, cs_opt_peephole,    cs_opt_tailrecursion,
-                                              cs_opt_nodecse,  cs_opt_remove_emtpy_proc};
 
 // Blanks skipped, a word of identifier characters (digits too), upper-cased.
 shortstring read_word() {
@@ -436,7 +432,7 @@ void directive_optimization() {
   shortstring text = read_trimmed_comment_text();
   shortstring word = upcase_shortstring(text);
   if (word == "ON")
-    current_settings.optimizer_switches = level2_optimizations;
+    current_settings.optimizer_switches = level2_optimizer_switches;
   else if (word == "OFF")
     current_settings.optimizer_switches.clear();
   else if (word == "DEFAULT")

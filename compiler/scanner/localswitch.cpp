@@ -7,6 +7,7 @@
 #include "driver/globals.h"
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
+#include "scanner/options.h"
 #include "scanner/scanner.h"
 #include "scanner/switchlists.h"
 
@@ -23,11 +24,6 @@ constexpr tswitchentry optimizer_switch{sk_optimizer, 0};
 constexpr tswitchentry enum_packing_switch{sk_enum_packing, 0};
 constexpr tswitchentry local(tlocalswitch s) { return {sk_local, static_cast<std::uint8_t>(s)}; }
 constexpr tswitchentry module(tmoduleswitch s) { return {sk_module, static_cast<std::uint8_t>(s)}; }
-
-// The set that {$O+} installs.
-const toptimizerswitches letter_o_optimizations{cs_opt_level1,    cs_opt_level2,        cs_opt_regvar,
-                                                cs_opt_stackframe, cs_opt_peephole,      cs_opt_tailrecursion,
-                                                cs_opt_nodecse,    cs_opt_remove_emtpy_proc};
 
 // The calling conventions the processor supports.
 #if defined(QXC_CPU_I386)
@@ -222,7 +218,7 @@ void handle_switch(char letter, char state) {
       break;
     case sk_optimizer:
       if (state == '+')
-        current_settings.optimizer_switches = letter_o_optimizations;
+        current_settings.optimizer_switches = level2_optimizer_switches;
       else
         current_settings.optimizer_switches.clear();
       break;

@@ -696,11 +696,18 @@ void interpret_f_option(TOption& o, const std::string& opt, const std::string& m
   }
 }
 
+}  // namespace
+
+const toptimizerswitches level2_optimizer_switches{cs_opt_level1,     cs_opt_level2,        cs_opt_regvar,
+                                                   cs_opt_stackframe, cs_opt_peephole,      cs_opt_tailrecursion,
+                                                   cs_opt_nodecse,    cs_opt_remove_emtpy_proc};
+
+namespace {
+
 void interpret_o_option(TOption& o, const std::string& opt, std::string& more) {
   tsettings& s = initial_settings;
   toptimizerswitches& sw = s.optimizer_switches;
-  const toptimizerswitches level2{cs_opt_level1,     cs_opt_level2,        cs_opt_regvar,  cs_opt_stackframe,
-                                  cs_opt_peephole,   cs_opt_tailrecursion, cs_opt_nodecse, cs_opt_remove_emtpy_proc};
+  const toptimizerswitches& level2 = level2_optimizer_switches;
   const toptimizerswitches level3 =
       level2 + toptimizerswitches{cs_opt_level3, cs_opt_loopunroll, cs_opt_nodedfa, cs_opt_constant_propagate};
   const toptimizerswitches level4 =

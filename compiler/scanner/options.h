@@ -128,6 +128,8 @@ bool find_config_file(const std::string& name, std::string& found_name);
 // conventions whose caller removes the parameters, and the C-like ones.
 extern tproccalloptions caller_cleanup_conventions;
 extern tproccalloptions c_like_conventions;
+// The optimiser switches of -O2 (also those of {$O+} and {$OPTIMIZATION ON}).
+extern const toptimizerswitches level2_optimizer_switches;
 
 // Unit life cycle.
 void options_finalisation();  // frees option_object when it still exists
