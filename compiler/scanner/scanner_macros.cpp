@@ -66,8 +66,13 @@ std::string read_macro_value(tscannerfile& s) {
   for (;;) {
     char c = current_char;
     if (c == end_of_input_char) {
+      // The end of an include file or of an inserted text is passed; the
+      // end of the whole input is fatal.
       s.advance_input();
-      if (s.input_exhausted()) s.fail_at_end_of_file();
+      if (s.input_exhausted()) {
+        emit_message(scan_f_unexpected_end_file);
+        stop_after_fatal();
+      }
       continue;
     }
     if (c == 10 || c == 13) {
@@ -194,9 +199,7 @@ std::string predefined_value(const std::string& name, tscannerfile& s, bool& quo
   // No routine is compiled by the scanner alone: the empty string.
   if (name == "CURRENTROUTINE") return std::string();
   const char* env = std::getenv(name.c_str());
-  std::string value = env != nullptr ? env : "";
-  if (value.empty()) emit_message1(scan_w_include_environment_not_found, name);
-  return value;
+  return env != nullptr ? env : "";
 }
 
 // Inserts a text as input in place of the directive or the identifier; the
@@ -215,6 +218,8 @@ void include_predefined_value(tscannerfile& s, const std::string& item) {
   if (!name.empty() && name.back() == '%') name.pop_back();
   bool quoted = true;
   std::string value = predefined_value(name, s, quoted);
+  // The routine's name is empty outside routines: no warning for it.
+  if (value.empty() && name != "CURRENTROUTINE") emit_message1(scan_w_include_environment_not_found, name);
   if (quoted) value = quoted_value(value);
   const std::int32_t line = s.line_number;
   const std::int32_t file_index = s.input_file != nullptr ? s.input_file->file_index : 0;
@@ -356,10 +361,8 @@ void directive_setc() {
     emit_message(scan_e_syntax_error_while_parsing);
   std::string text = evaluate_setc_expression();
   mac->set_value(text);
-  if (text.empty())
-    emit_message(scan_e_syntax_error_while_parsing);
-  else
-    emit_message2(parser_cl_macro_set, written.view(), text);
+  emit_message2(parser_cl_macro_set, written.view(), text);
+  if (text.empty()) emit_message(scan_e_syntax_error_while_parsing);
 }
 
 void directive_include() {

@@ -16,6 +16,7 @@
 #include "driver/compileentry.h"
 #include "driver/msgidx.h"
 #include "driver/systems.h"
+#include "driver/utilroutines.h"
 #include "driver/versiontext.h"
 #include "link/targets_init.h"
 #include "scanner/localswitch.h"
@@ -191,6 +192,16 @@ TEST_F(ScannerMacros, KeywordsCannotBeRedefined) {
 TEST_F(ScannerMacros, ValuesEndWithTheDirective) {
   EXPECT_EQ(scan("{$DEFINE X:=abc"), "ABORT");
   EXPECT_EQ(count_of(scan_f_unexpected_end_file), 1u);
+  // Only the end of the file is reported, not the blocks left open.
+  EXPECT_EQ(scan("{$IFNDEF A}{$DEFINE X:=abc"), "ABORT");
+  EXPECT_EQ(count_of(scan_f_unexpected_end_file), 1u);
+  EXPECT_EQ(count_of(scan_e_endif_expected_defined_line), 0u);
+  // The end of an include file is not the end of the input: the value
+  // goes on behind the directive.
+  fresh_macros();
+  put("open.inc", "{$DEFINE Q:=a");
+  EXPECT_EQ(scan("{$I open.inc}b}Q"), "ID:AB EOF");
+  EXPECT_EQ(count_of(scan_f_unexpected_end_file), 0u);
 
   EXPECT_EQ(scan("{$DEFINE X:=" + std::string(16383, 'a') + "}"), "EOF");
   EXPECT_EQ(value_of("X").size(), 16383u);
@@ -243,6 +254,7 @@ TEST_F(ScannerMacros, SetcStoresTheExpressionsText) {
       {"{$SETC X = 1}", "1", 0, 0},
       {"{$SETC X := 'a'}", "a", 1, 0},
       {"{$SETC X 3}", "3", 0, 1},
+      // An empty text is set and logged like any other, then reported.
       {"{$SETC X := ''}", "", 1, 1},
   };
   for (const Case& c : cases) {
@@ -251,6 +263,7 @@ TEST_F(ScannerMacros, SetcStoresTheExpressionsText) {
     EXPECT_EQ(value_of("X"), c.value) << c.source;
     EXPECT_EQ(count_of(scan_e_compile_time_expression_wanted), c.wanted_errors) << c.source;
     EXPECT_EQ(count_of(scan_e_syntax_error_while_parsing), c.syntax_errors) << c.source;
+    EXPECT_EQ(count_of(parser_cl_macro_set), 1u) << c.source;
     tmacro* x = find_macro("X");
     ASSERT_NE(x, nullptr);
     EXPECT_TRUE(x->defined && x->is_compile_time_variable) << c.source;
@@ -433,6 +446,60 @@ TEST_F(ScannerMacros, OutputNameDirectivesRenameTheModulesFiles) {
   EXPECT_EQ(scan("{$LIBPREFIX pre}x"), "ABORT");
   EXPECT_EQ(message_text(scan_f_syntax_error_expected_but), "Syntax error, \"'\" expected but \"p\" found");
   compile_level = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Bad input: every case ends, with the message it deserves.
+
+TEST_F(ScannerMacros, BadDirectivesEndSoundly) {
+  std::filesystem::create_directories(root_ + "adir");
+  std::filesystem::create_directories(root_ + "bdir");
+  put("bdir.inc", "fromfile");
+  put("empty.inc", "");
+  const std::string long_name(300, 'n');
+  struct Case {
+    std::string source;
+    std::string tokens;
+    std::int32_t message;  // given once; 0 for none expected
+  } cases[] = {
+      // A directory is no include file; the extensions are tried past it.
+      {"{$I adir}x", "ABORT", scan_f_cannot_open_include_file},
+      {"{$I adir/}x", "ABORT", scan_f_cannot_open_include_file},
+      {"{$I bdir} x", "ID:FROMFILE ID:X EOF", scan_ul_start_reading_includefile},
+      {"{$I empty.inc}x", "ID:X EOF", scan_ul_start_reading_includefile},
+      {"{$I ''}x", "ID:X EOF", 0},
+      {"{$I 'abc}x", "ABORT", scan_f_cannot_open_include_file},
+      {"{$I %}x", "STR: ID:X EOF", scan_w_include_environment_not_found},
+      {"{$I %%}x", "STR: ID:X EOF", scan_w_include_environment_not_found},
+      {"{$DEFINE}x", "ID:X EOF", 0},
+      {"{$DEFINE 1:=2}x", "ID:X EOF", 0},
+      {"{$UNDEF}x", "ID:X EOF", 0},
+      // Directives that run into the end of the input.
+      {"{$I foo", "ABORT", scan_f_unexpected_end_file},
+      {"{$I %LINE%", "ABORT", scan_f_unexpected_end_file},
+      {"{$DEFINE X", "ABORT", scan_f_unexpected_end_file},
+      {"(*$DEFINE X:=1*", "ABORT", scan_f_unexpected_end_file},
+      {"{$LIBPREFIX 'abc", "ABORT", scan_f_unexpected_end_file},
+      {"{$LIBSUFFIX", "ABORT", scan_f_syntax_error_expected_but},
+      {"{$EXTENSION}", "ABORT", scan_f_syntax_error_expected_but},
+      {"{$I " + long_name + "}", "ABORT", scan_f_cannot_open_include_file},
+      {"{$I %" + long_name + "%}x", "STR: ID:X EOF", scan_w_include_environment_not_found},
+  };
+  for (const Case& c : cases) {
+    fresh_macros();
+    EXPECT_EQ(scan(c.source), c.tokens) << c.source;
+    if (c.message != 0) {
+      EXPECT_EQ(count_of(c.message), 1u) << c.source;
+    }
+    EXPECT_EQ(find_macro(""), nullptr) << c.source;
+    EXPECT_EQ(scanner->include_depth, 0) << c.source;
+  }
+  // Long names are kept whole.
+  EXPECT_EQ(scan("{$I " + long_name + "}"), "ABORT");
+  EXPECT_EQ(message_text(scan_f_cannot_open_include_file), "Cannot open include file \"" + long_name + "\"");
+  EXPECT_EQ(scan("{$I %" + long_name + "}"), "STR: EOF");
+  EXPECT_EQ(message_text(scan_w_include_environment_not_found),
+            "Include environment \"" + upcase_ansistring(long_name) + "\" not found in environment");
 }
 
 }  // namespace
