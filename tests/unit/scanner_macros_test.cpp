@@ -327,6 +327,17 @@ TEST_F(ScannerMacros, IncludeFilesAreSearchedAlongThePaths) {
   EXPECT_EQ(dump(), "ID:GLOBAL EOF");
   open_at("main.pp", "{$I " + root_ + "b}");
   EXPECT_EQ(dump(), "ID:MAIN EOF");
+
+  // The current directory comes after that of the including file and
+  // before the include paths.
+  put("cwd/c.inc", "cwd");
+  put("cwd/b.inc", "cwd");
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(root_ + "cwd");
+  open_at("main.pp", "{$I b} {$I c}");
+  std::string tokens = dump();
+  std::filesystem::current_path(saved);
+  EXPECT_EQ(tokens, "ID:MAIN ID:CWD EOF");
 }
 
 TEST_F(ScannerMacros, MissingAndTooDeepIncludesAreFatal) {
@@ -337,6 +348,20 @@ TEST_F(ScannerMacros, MissingAndTooDeepIncludesAreFatal) {
   EXPECT_EQ(scan("{$I self.inc}").substr(0, 8), "ID:X ID:");
   EXPECT_EQ(count_of(scan_ul_start_reading_includefile), 16u);
   EXPECT_EQ(count_of(scan_f_including_include_files_exceeds), 1u);
+
+  // A file that is found but cannot be opened (the directory cache still
+  // lists it).
+  init_file_utilities();
+  const bool saved_disable = current_settings.disable_directory_cache;
+  current_settings.disable_directory_cache = false;
+  put("gone.inc", "g");
+  EXPECT_EQ(scan("{$I gone.inc}"), "ID:G EOF");
+  std::filesystem::remove(root_ + "gone.inc");
+  EXPECT_EQ(scan("a {$I gone.inc} b"), "ID:A ABORT");
+  EXPECT_EQ(message_text(scan_f_cannot_open_include_file), "Cannot open include file \"gone.inc\"");
+  EXPECT_EQ(count_of(scan_ul_start_reading_includefile), 0u);
+  current_settings.disable_directory_cache = saved_disable;
+  done_file_utilities();
 
   // Sixteen files inside each other are allowed.
   for (int i = 1; i < 16; ++i) put("n" + std::to_string(i) + ".inc", "{$I n" + std::to_string(i + 1) + ".inc}");
