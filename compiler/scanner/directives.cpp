@@ -598,6 +598,10 @@ void directive_pop() {
   record_pending_enum_packing(entry.enum_packing);
   record_pending_record_packing(entry.record_packing);
   record_pending_set_packing(entry.set_packing);
+  // The PUSH applied everything pending, so message states still pending
+  // were given after it: the POP takes them back with the rest (the
+  // verbosity letters went with the recorded level).
+  dispose_message_state_list(pending_state.message_states);
   pmessagestaterecord head = current_settings.message_state_changes;
   if (head != entry.message_states) {
     pmessagestaterecord node = head;

@@ -489,6 +489,21 @@ TEST_F(Directives, PopRestoresWhatPushSaved) {
   EXPECT_EQ(current_settings.message_state_changes, nullptr);
 }
 
+TEST_F(Directives, PopTakesBackWhatIsStillPending) {
+  // No token between the directives: the changes are still pending at the POP.
+  run("{$PUSH}{$RANGECHECKS ON}{$WARNINGS OFF}{$WARN 5024 ERROR}{$WARN SYMBOL_DEPRECATED OFF}{$A1}{$POP} x");
+  EXPECT_EQ(numbers(), "");
+  EXPECT_FALSE(current_settings.local_switches.contains(cs_check_range));
+  EXPECT_NE(compiler_status.verbosity & vl_warning, 0u);
+  EXPECT_EQ(local_state(sym_h_parameter_not_used), ms_on);
+  EXPECT_EQ(local_state(sym_h_symbol_deprecated), ms_on);
+  EXPECT_EQ(current_settings.record_packing, default_settings.record_packing);
+  EXPECT_EQ(current_settings.message_state_changes, nullptr);
+  // What follows the POP is kept.
+  run("{$PUSH}{$POP}{$WARN 5024 ERROR} x");
+  EXPECT_EQ(local_state(sym_h_parameter_not_used), ms_error);
+}
+
 TEST_F(Directives, PushAppliesPendingSwitchesFirst) {
   // The range check given just before PUSH is part of what is saved.
   run("{$RANGECHECKS ON}{$PUSH}{$RANGECHECKS OFF}{$POP} x");
