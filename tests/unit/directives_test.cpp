@@ -265,6 +265,19 @@ TEST_F(Directives, MessageLettersChangeTheVerbosity) {
   }
 }
 
+TEST_F(Directives, ManyMessageLettersBeforeOneToken) {
+  // More pairs than the pending text holds: the last state still counts.
+  std::string source;
+  for (int i = 0; i < 200; ++i) source += "{$WARNINGS OFF}";
+  compiler_status.verbosity = vl_all;
+  run(source + " x");
+  EXPECT_EQ(compiler_status.verbosity & vl_warning, 0u);
+  source.clear();
+  for (int i = 0; i < 200; ++i) source += i % 2 == 0 ? "{$HINTS OFF}" : "{$HINTS ON}";
+  run(source + "{$HINTS OFF} x");
+  EXPECT_EQ(compiler_status.verbosity & vl_hint, 0u);
+}
+
 // ---------------------------------------------------------------------------
 // Packing values.
 
