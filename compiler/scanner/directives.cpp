@@ -91,22 +91,27 @@ bool read_version_numbers(bool with_revision, std::uint16_t& major, std::uint16_
   int wanted = with_revision ? 3 : 2;
   major = minor = revision = 0;
   text.clear();
+  std::string read_so_far;
   s.skip_spaces();
   for (int i = 0; i < wanted; ++i) {
     if (i > 0) {
       if (current_char != '.') break;
       s.read_char();
+      read_so_far += '.';
       text += '.';
     }
     std::int32_t error_position = 0;
     std::int32_t value = s.read_number_value(error_position);
-    text += token_upper_text.str();
     if (error_position != 0 || token_upper_text.empty() || value < 0 || value > 65535) {
-      emit_message1(scan_e_wrong_format_version_directive, text);
+      // What was read, as it was written.
+      emit_message1(scan_e_wrong_format_version_directive, read_so_far + token_upper_text.str());
       text.clear();
       return false;
     }
+    read_so_far += token_upper_text.str();
     numbers[i] = static_cast<std::uint16_t>(value);
+    // The text is made of the numbers ("01" and "$1" both give "1").
+    text += std::to_string(value);
   }
   major = numbers[0];
   minor = numbers[1];
@@ -520,7 +525,11 @@ void directive_warn() {
     else if (word == "ERROR")
       state = ms_error;
     else {
-      if (word.empty() && current_char != '}' && current_char != '*') word.append(current_char);
+      // A state that is no word is shown by its first character; the end
+      // of the comment or of the input shows nothing.
+      if (word.empty() && current_char != '}' && current_char != '*' && current_char != end_of_input_char &&
+          static_cast<unsigned char>(current_char) > ' ')
+        word.append(current_char);
       emit_message1(scan_e_illegal_state_warn_directive, word.view());
       return;
     }
@@ -589,6 +598,10 @@ void directive_pop() {
   record_pending_enum_packing(entry.enum_packing);
   record_pending_record_packing(entry.record_packing);
   record_pending_set_packing(entry.set_packing);
+  // The PUSH applied everything pending, so message states still pending
+  // were given after it: the POP takes them back with the rest (the
+  // verbosity letters went with the recorded level).
+  dispose_message_state_list(pending_state.message_states);
   pmessagestaterecord head = current_settings.message_state_changes;
   if (head != entry.message_states) {
     pmessagestaterecord node = head;

@@ -289,6 +289,18 @@ void record_pending_local_switches(const tlocalswitches& switches) {
 }
 
 void record_pending_verbosity_switch(char letter, char state) {
+  if (pending_state.verbosity_text.length() + 2 > shortstring::max_length) {
+    // No room for the pair: what is pending for the verbosity is applied
+    // now, in the order of the flush, rather than cutting a letter from
+    // its state.
+    if (pending_state.pending_flags & pending_verbosity_level) {
+      compiler_status.verbosity = static_cast<std::uint32_t>(pending_state.verbosity_level);
+      pending_state.pending_flags &= static_cast<std::uint8_t>(~pending_verbosity_level);
+    }
+    shortstring letters = pending_state.verbosity_text;
+    pending_state.verbosity_text.set_length(0);
+    apply_verbosity_letters(letters.view());
+  }
   pending_state.verbosity_text.append(letter);
   pending_state.verbosity_text.append(state);
 }

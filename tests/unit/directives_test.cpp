@@ -265,6 +265,19 @@ TEST_F(Directives, MessageLettersChangeTheVerbosity) {
   }
 }
 
+TEST_F(Directives, ManyMessageLettersBeforeOneToken) {
+  // More pairs than the pending text holds: the last state still counts.
+  std::string source;
+  for (int i = 0; i < 200; ++i) source += "{$WARNINGS OFF}";
+  compiler_status.verbosity = vl_all;
+  run(source + " x");
+  EXPECT_EQ(compiler_status.verbosity & vl_warning, 0u);
+  source.clear();
+  for (int i = 0; i < 200; ++i) source += i % 2 == 0 ? "{$HINTS OFF}" : "{$HINTS ON}";
+  run(source + "{$HINTS OFF} x");
+  EXPECT_EQ(compiler_status.verbosity & vl_hint, 0u);
+}
+
 // ---------------------------------------------------------------------------
 // Packing values.
 
@@ -438,6 +451,9 @@ TEST_F(Directives, WarnErrors) {
       {"{$WARN 99999 ON}", "2087", "Illegal identifier \"99999\" for $WARN directive"},
       {"{$WARN NO_RETVAL MAYBE}", "2079", "Illegal state \"MAYBE\" for $WARN directive"},
       {"{$WARN NO_RETVAL}", "2079", "Illegal state \"\" for $WARN directive"},
+      {"{$WARN NO_RETVAL =}", "2079", "Illegal state \"=\" for $WARN directive"},
+      // The input ends inside the directive: no state is shown.
+      {"{$WARN NO_RETVAL", "2079 2000", "Illegal state \"\" for $WARN directive"},
   };
   for (const warn_case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -484,6 +500,21 @@ TEST_F(Directives, PopRestoresWhatPushSaved) {
   EXPECT_NE(compiler_status.verbosity & vl_warning, 0u);
   EXPECT_EQ(local_state(sym_h_parameter_not_used), ms_on);
   EXPECT_EQ(current_settings.message_state_changes, nullptr);
+}
+
+TEST_F(Directives, PopTakesBackWhatIsStillPending) {
+  // No token between the directives: the changes are still pending at the POP.
+  run("{$PUSH}{$RANGECHECKS ON}{$WARNINGS OFF}{$WARN 5024 ERROR}{$WARN SYMBOL_DEPRECATED OFF}{$A1}{$POP} x");
+  EXPECT_EQ(numbers(), "");
+  EXPECT_FALSE(current_settings.local_switches.contains(cs_check_range));
+  EXPECT_NE(compiler_status.verbosity & vl_warning, 0u);
+  EXPECT_EQ(local_state(sym_h_parameter_not_used), ms_on);
+  EXPECT_EQ(local_state(sym_h_symbol_deprecated), ms_on);
+  EXPECT_EQ(current_settings.record_packing, default_settings.record_packing);
+  EXPECT_EQ(current_settings.message_state_changes, nullptr);
+  // What follows the POP is kept.
+  run("{$PUSH}{$POP}{$WARN 5024 ERROR} x");
+  EXPECT_EQ(local_state(sym_h_parameter_not_used), ms_error);
 }
 
 TEST_F(Directives, PushAppliesPendingSwitchesFirst) {
@@ -789,6 +820,111 @@ TEST_F(Directives, TargetSwitch) {
   EXPECT_EQ(numbers(), "");
   auto_getter_prefix = "";
   auto_setter_prefix = "";
+}
+
+// ---------------------------------------------------------------------------
+// Argument readers.
+
+// A directive that only reads a version, with or without a revision.
+bool version_with_revision = false;
+std::string version_read;
+
+void version_directive() {
+  std::uint16_t major = 9, minor = 9, revision = 9;
+  std::string text = "old";
+  bool ok = read_version_numbers(version_with_revision, major, minor, revision, text);
+  version_read = (ok ? "" : "bad ") + std::to_string(major) + "," + std::to_string(minor) + "," +
+                 std::to_string(revision) + " [" + text + "]";
+}
+
+TEST_F(Directives, VersionNumbers) {
+  register_directive("TESTVERSION", directive_all, version_directive);
+  struct version_case {
+    const char* argument;
+    bool with_revision;
+    const char* result;
+    const char* message;  // the text of 02049, "" when none
+  };
+  const version_case cases[] = {
+      {"7", false, "7,0,0 [7]", ""},
+      {"1.2", false, "1,2,0 [1.2]", ""},
+      // The text is made of the numbers, not of how they were written.
+      {"1.05", false, "1,5,0 [1.5]", ""},
+      {"$10.%11", false, "16,3,0 [16.3]", ""},
+      {"65535.0.65535", true, "65535,0,65535 [65535.0.65535]", ""},
+      // Without a revision the third number is not read.
+      {"1.2.3", false, "1,2,0 [1.2]", ""},
+      {"1.", false, "bad 0,0,0 []", "1."},
+      {"01.70000", false, "bad 0,0,0 []", "01.70000"},
+      {"2.3.65536", true, "bad 0,0,0 []", "2.3.65536"},
+      {"4294967297", false, "bad 0,0,0 []", "4294967297"},
+      {"x", false, "bad 0,0,0 []", ""},
+  };
+  for (const version_case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    fresh();
+    version_with_revision = c.with_revision;
+    version_read.clear();
+    run(std::string("{$TESTVERSION ") + c.argument + "}");
+    EXPECT_EQ(version_read, c.result);
+    bool bad = std::string(c.result).rfind("bad", 0) == 0;
+    EXPECT_EQ(numbers(), bad ? "2049" : "");
+    if (bad) {
+      EXPECT_EQ(message_text(scan_e_wrong_format_version_directive),
+                std::string("Wrong format for VERSION directive \"") + c.message + "\"");
+    }
+  }
+}
+
+TEST_F(Directives, NumbersOutOfRangeAndOverlongWordsChangeNothing) {
+  struct range_case {
+    std::string source;
+    const char* messages;
+  };
+  const range_case cases[] = {
+      // 2^32 + 1, + 4 and + 8 must not wrap to a valid value.
+      {"{$ALIGN 4294967297}", "2015"},
+      {"{$PACKRECORDS 4294967300}", "2015"},
+      {"{$PACKSET 4294967304}", "2080"},
+      {"{$MINENUMSIZE 4294967297}", "2016"},
+      {"{$MAXFPUREGISTERS 4294967297}", "2055"},
+      {"{$WARN 4294972320 OFF}", "2087"},  // 2^32 + 5024
+      {"{$WARN 999999999 OFF}", "2087"},
+      {"{$WARN " + std::string(300, 'A') + " OFF}", "2061 2087"},
+      {"{$ALIGN " + std::string(300, '1') + "}", "2061 2015"},
+  };
+  for (const range_case& c : cases) {
+    SCOPED_TRACE(c.source.substr(0, 40));
+    fresh();
+    EXPECT_EQ(run(c.source + " x"), "ID:X EOF");
+    EXPECT_EQ(numbers(), c.messages);
+    EXPECT_EQ(current_settings.record_packing, default_settings.record_packing);
+    EXPECT_EQ(current_settings.set_packing, default_settings.set_packing);
+    EXPECT_EQ(current_settings.enum_packing, default_settings.enum_packing);
+    EXPECT_EQ(current_settings.max_fpu_registers, default_settings.max_fpu_registers);
+    EXPECT_EQ(local_state(sym_h_parameter_not_used), ms_on);
+    EXPECT_EQ(current_settings.message_state_changes, nullptr);
+  }
+}
+
+TEST_F(Directives, InputEndingInsideADirectiveIsFatal) {
+  struct end_case {
+    const char* source;
+    const char* messages;
+  };
+  const end_case cases[] = {
+      {"{$ALIGN", "2015 2000"},         {"{$MESSAGE", "2042 2000"},     {"{$MESSAGE 'abc", "2000"},
+      {"{$MESSAGE WARN", "2000"},       {"{$HINT some", "2000"},        {"{$MODESWITCH RESULT", "2052 2000"},
+      {"{$MODE", "2009 2000"},          {"{$CODEALIGN PROC=4", "2000"}, {"{$OPTIMIZATION ON", "2000"},
+      {"{$FPUTYPE", "2000"},            {"{$PUSH", "2000"},             {"{$CALLING", "3157 2000"},
+      {"{$RANGECHECKS", "2052 2000"},   {"(*$WARN X ON", "2087 2000"},
+  };
+  for (const end_case& c : cases) {
+    SCOPED_TRACE(c.source);
+    fresh();
+    EXPECT_EQ(run(c.source), "ABORT");
+    EXPECT_EQ(numbers(), c.messages);
+  }
 }
 
 // ---------------------------------------------------------------------------
