@@ -524,7 +524,7 @@ void or_into_pe_flags(std::string_view directive_name, tmsgnumber unsupported, t
   if (!is_windows_like_target()) emit_message(unsupported);
   std::int64_t value = 0;
   if (!read_integer_expression(directive_name, value)) return;
-  if (value < 0 || value > 65535) emit_message(illegal);
+  if (value > 65535) emit_message(illegal);
   flags |= static_cast<std::uint16_t>(value);
   given = true;
 }

@@ -373,6 +373,94 @@ TEST_F(DirectivesModule, AppTypeOnLinux) {
   EXPECT_EQ(numbers(), "2010");
 }
 
+TEST_F(DirectivesModule, AppTypeByTarget) {
+  struct Case {
+    tsystem target;
+    const char* word;
+    tapptype type;  // app_none: refused with 02044
+  } cases[] = {
+      {system_i386_Win32, "GUI", app_gui},
+      {system_i386_Win32, "gui", app_gui},
+      {system_i8086_win16, "GUI", app_gui},
+      {system_arm_nds, "CONSOLE", app_cui},
+      {system_i386_Win32, "NATIVE", app_native},
+      {system_x86_64_win64, "NATIVE", app_native},
+      {system_i386_nativent, "NATIVE", app_native},
+      {system_i386_wince, "NATIVE", app_none},
+      {system_i386_OS2, "FS", app_fs},
+      {system_i386_EMX, "FS", app_fs},
+      {system_i386_Win32, "FS", app_none},
+      {system_powerpc_macosclassic, "TOOL", app_tool},
+      {system_m68k_Atari, "TOOL", app_none},
+      {system_arm_nds, "ARM9", app_arm9},
+      {system_arm_nds, "ARM7", app_arm7},
+      {system_i386_Win32, "ARM9", app_none},
+      {system_i8086_msdos, "COM", app_com},
+      {system_i8086_embedded, "EXE", app_cui},
+      {system_i8086_msdos, "GUI", app_none},
+      {system_i8086_embedded, "CONSOLE", app_none},
+      {system_i8086_win16, "COM", app_none},
+      {system_i386_Win32, "EXE", app_none},
+      {system_i386_Win32, "", app_none},
+  };
+  for (const Case& c : cases) {
+    target_system.system = c.target;
+    set_app_type(app_tool);
+    run(std::string("{$APPTYPE ") + c.word + "}");
+    const std::string where = std::string(c.word) + " on target " + std::to_string(c.target);
+    if (c.type == app_none) {
+      EXPECT_EQ(numbers(), "2044") << where;
+      EXPECT_EQ(app_type, app_tool) << where;
+    } else {
+      EXPECT_EQ(numbers(), "") << where;
+      EXPECT_EQ(app_type, c.type) << where;
+    }
+  }
+  target_system.system = system_i386_Win32;
+  run("{$APPTYPE Service}");
+  EXPECT_EQ(message_text(scan_e_unsupported_application_type), "Unsupported application type: \"SERVICE\"");
+}
+
+TEST_F(DirectivesModule, VersionOfTheMainModule) {
+  struct Case {
+    tsystem target;
+    const char* source;
+    const char* messages;
+    std::uint16_t major, minor, revision;
+    const char* text;
+  } cases[] = {
+      {system_i386_Win32, "{$VERSION 2.5}", "", 2, 5, 0, "2.5"},
+      {system_i386_Win32, "{$VERSION 3}", "", 3, 0, 0, "3"},
+      {system_i386_OS2, "{$VERSION 65535.0}", "", 65535, 0, 0, "65535.0"},
+      // The revision only on NetWare.
+      {system_i386_Win32, "{$VERSION 1.2.3}", "", 1, 2, 0, "1.2"},
+      {system_i386_Netware, "{$VERSION 1.2.3}", "", 1, 2, 3, "1.2.3"},
+      {system_i386_netwlibc, "{$VERSION 4.5}", "", 4, 5, 0, "4.5"},
+      // A bad number: nothing changes.
+      {system_i386_Win32, "{$VERSION 65536}", "2049", 9, 9, 9, "old"},
+      {system_i386_Win32, "{$VERSION 1.x}", "2049", 9, 9, 9, "old"},
+      {system_i386_Netware, "{$VERSION 1.2.70000}", "2049", 9, 9, 9, "old"},
+  };
+  for (const Case& c : cases) {
+    target_system.system = c.target;
+    version_major = version_minor = version_revision = 9;
+    library_version_text = "old";
+    run(c.source);
+    EXPECT_EQ(numbers(), c.messages) << c.source;
+    EXPECT_EQ(version_major, c.major) << c.source;
+    EXPECT_EQ(version_minor, c.minor) << c.source;
+    EXPECT_EQ(version_revision, c.revision) << c.source;
+    EXPECT_EQ(library_version_text.str(), c.text) << c.source;
+  }
+  // Another module than the main one gives no version.
+  target_system.system = system_i386_Win32;
+  main_source_module = nullptr;
+  run("{$VERSION 7.7}");
+  EXPECT_EQ(numbers(), "2048");
+  EXPECT_EQ(version_major, 9);
+  main_source_module = test_module;
+}
+
 TEST_F(DirectivesModule, VersionIsNotSupportedOnLinux) {
   version_major = 1;
   version_minor = 2;
@@ -629,6 +717,8 @@ TEST_F(DirectivesModule, PeFlagsAreReadOnEveryTarget) {
       {"{$SETPEFLAGS $10001}", "2075 2093", 1, 0, true, false},
       {"{$SETPEOPTFLAGS $40}", "2092", 0, 0x40, false, true},
       {"{$SETPEOPTFLAGS 65536}", "2092 2094", 0, 0, false, true},
+      // Only values above 16 bits are refused; a negative one gives its low bits.
+      {"{$SETPEOPTFLAGS 0 - 2}", "2092", 0, 0xFFFE, false, true},
       // Not an integer.
       {"{$SETPEFLAGS 'x'}", "2075 2072", 0, 0, false, false},
   };
@@ -754,6 +844,47 @@ TEST_F(DirectivesModule, TargetSetsOfTheDirectives) {
     }
   }
   ASSERT_TRUE(set_target(host_system.system));
+}
+
+// What the directives of some targets do on those targets.
+TEST_F(DirectivesModule, EffectsOnTheirTargets) {
+  auto local = [](tlocalswitch s) { return current_settings.local_switches.contains(s); };
+  struct Case {
+    tsystem target;
+    const char* source;
+    const char* messages;
+    std::function<bool()> effect;
+  } cases[] = {
+      {system_i8086_msdos, "{$F ON}", "", [&] { return local(cs_force_far_calls); }},
+      {system_i8086_msdos, "{$F ON}{$F OFF}", "", [&] { return !local(cs_force_far_calls); }},
+      {system_i8086_embedded, "{$HUGECODE ON}", "",
+       [] { return current_settings.module_switches.contains(cs_huge_code); }},
+      {system_i8086_msdos, "{$HUGEPOINTERNORMALIZATION BORLANDC}", "",
+       [&] { return local(cs_hugeptr_arithmetic_normalization) && local(cs_hugeptr_comparison_normalization); }},
+      {system_i8086_msdos, "{$HUGEPOINTERNORMALIZATION BORLANDC}{$HUGEPOINTERNORMALIZATION MICROSOFTC}", "",
+       [&] { return !local(cs_hugeptr_arithmetic_normalization) && !local(cs_hugeptr_comparison_normalization); }},
+      {system_i8086_msdos, "{$HUGEPOINTERNORMALIZATION BORLANDC}{$HUGEPOINTERNORMALIZATION watcomc}", "",
+       [&] { return !local(cs_hugeptr_arithmetic_normalization) && local(cs_hugeptr_comparison_normalization); }},
+      {system_i8086_msdos, "{$HUGEPOINTERNORMALIZATION BORLANDC}{$HUGEPOINTERNORMALIZATION TURBO}", "2098",
+       [&] { return local(cs_hugeptr_arithmetic_normalization) && local(cs_hugeptr_comparison_normalization); }},
+      {system_i8086_embedded, "{$HUGEPOINTERARITHMETICNORMALIZATION ON}{$HUGEPOINTERCOMPARISONNORMALIZATION OFF}",
+       "",
+       [&] { return local(cs_hugeptr_arithmetic_normalization) && !local(cs_hugeptr_comparison_normalization); }},
+      {system_jvm_java32, "{$VARPARACOPYOUTCHECK ON}", "", [&] { return local(cs_check_var_copyout); }},
+      {system_jvm_android32, "{$VARPARACOPYOUTCHECK ON}{$VARPARACOPYOUTCHECK-}", "",
+       [&] { return !local(cs_check_var_copyout); }},
+      {system_i386_Netware, "{$COPYRIGHT (c) us}", "", [] { return netware_copyright_text == "(c) us"; }},
+      {system_i386_Win32, "{$DESCRIPTION A tool}", "",
+       [] { return description_text == "A tool" && description_given; }},
+      {system_arm_wince, "{$IMAGEBASE $10000}", "", [] { return image_base == 0x10000 && image_base_given; }},
+  };
+  for (const Case& c : cases) {
+    target_system.system = c.target;
+    run(c.source);
+    EXPECT_EQ(numbers(), c.messages) << c.source;
+    EXPECT_EQ(plain(), "") << c.source;
+    EXPECT_TRUE(c.effect()) << c.source;
+  }
 }
 
 TEST_F(DirectivesModule, CheckPointerByTarget) {
