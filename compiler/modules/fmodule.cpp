@@ -103,6 +103,11 @@ void tmodule::set_module_name(const shortstring& name) {
 void make_module_current(tmodule* module) {
   active_module = module;
   current_file_position = tfileposinfo{};
+  if (module == nullptr) return;
+  // A module has no scanner of its own yet: positions name the module and
+  // no source file is being read until a scanner opens one.
+  current_file_position.module_index = static_cast<std::uint16_t>(module->module_index);
+  current_source_file_name.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -111,8 +111,9 @@ extern tmodule* active_module;
 // The module of the main source file; nil until it is created.
 extern tmodule* main_source_module;
 
-// Makes the module current; with nil no module is current and the global
-// current position is cleared.
+// Makes the module current: the global current position is cleared and
+// names the module, and no source file is current until a scanner opens
+// one.  With nil no module is current and the position is all zero.
 void make_module_current(tmodule* module);
 
 // Unit initialisation: the scanner, the macros and the switches reach the

@@ -132,15 +132,54 @@ std::string read_path_text() {
   return trimmed(read_long_comment_text());
 }
 
-// A number as the scanner reads it ("$", "%" and "&" prefixes), taken as
-// unsigned 32 bits; a text that does not convert counts as 0.
-std::uint32_t read_unsigned_number() {
+// A number as the scanner reads it ("$", "%" and "&" prefixes) of up to 64
+// bits; false (and 0) when no number stands there or it does not fit.
+bool read_unsigned_number(std::uint64_t& value) {
   tscannerfile& s = scanner();
   s.skip_spaces();
-  std::int32_t error_position = 0;
-  std::int32_t value = s.read_number_value(error_position);
-  if (error_position != 0) return 0;
+  s.read_number_text();
+  std::string_view text = token_upper_text.view();
+  value = 0;
+  std::uint64_t base = 10;
+  std::size_t i = 0;
+  if (!text.empty() && (text[0] == '$' || text[0] == '%' || text[0] == '&')) {
+    base = text[0] == '$' ? 16 : text[0] == '%' ? 2 : 8;
+    i = 1;
+  }
+  if (i == text.size()) return false;
+  std::uint64_t result = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    std::uint64_t digit = c >= '0' && c <= '9'   ? static_cast<std::uint64_t>(c - '0')
+                          : c >= 'A' && c <= 'F' ? static_cast<std::uint64_t>(c - 'A' + 10)
+                          : c >= 'a' && c <= 'f' ? static_cast<std::uint64_t>(c - 'a' + 10)
+                                                 : base;
+    if (digit >= base || result > (UINT64_MAX - digit) / base) return false;
+    result = result * base + digit;
+  }
+  value = result;
+  return true;
+}
+
+// A number for a 64-bit field; one that does not read counts as 0.
+std::uint64_t read_number64() {
+  std::uint64_t value = 0;
+  read_unsigned_number(value);
+  return value;
+}
+
+// A number for a 32-bit field; one that does not read or does not fit in
+// 32 bits counts as 0.
+std::uint32_t read_number32() {
+  std::uint64_t value = 0;
+  if (!read_unsigned_number(value) || value > UINT32_MAX) return 0;
   return static_cast<std::uint32_t>(value);
+}
+
+// A name kept as a short string: longer ones are cut, and said so.
+shortstring short_name(std::string_view text) {
+  if (text.size() > 255) emit_message(scan_e_constant_strings_cannot_longer);
+  return shortstring(text);
 }
 
 // The rest of the comment for a module text (description, NetWare texts).
@@ -281,19 +320,19 @@ void directive_hugepointercomparisonnormalization() {
 
 void directive_imagebase() {
   if (!has_pe_image_header()) emit_message(scan_w_imagebase_not_supported_target);
-  image_base = read_unsigned_number();
+  image_base = read_number64();
   image_base_given = true;
 }
 
 void directive_maxstacksize() {
   if (!has_pe_image_header()) emit_message(scan_w_maxstacksize_not_supported_target);
-  max_stack_size = read_unsigned_number();
+  max_stack_size = read_number32();
   max_stack_size_given = true;
 }
 
 void directive_minstacksize() {
   if (!has_pe_image_header()) emit_message(scan_w_minstacksize_not_supported_target);
-  min_stack_size = read_unsigned_number();
+  min_stack_size = read_number32();
   min_stack_size_given = true;
 }
 
@@ -316,7 +355,7 @@ void directive_objectpath() { extend_module_path(&tmodule::local_object_path); }
 void directive_unitpath() {
   if (!in_global_position()) return;
   std::string text = read_path_text();
-  if (active_module == nullptr) return;
+  if (active_module == nullptr || text.empty()) return;
   if (!is_rooted_path(text) && !active_module->source_path.empty()) text = active_module->source_path + text;
   active_module->local_unit_path->extend_from_path_text(text, false);
 }
@@ -331,8 +370,10 @@ void directive_frameworkpath() {
   if (active_module != nullptr) active_module->local_framework_path->extend_from_path_text(text, false);
 }
 
+// L, LINK, LINKFRAMEWORK and RESOURCE without a name add nothing.
 void directive_link() {
   std::string name = adapt_file_name_to_host(read_file_name_argument());
+  if (name.empty()) return;
   if (extract_file_ext(name).empty()) name += target_system.obj_ext.view();
   if (active_module != nullptr) active_module->other_object_files->add_name(name, lf_always);
 }
@@ -343,7 +384,7 @@ void directive_linkframework() {
     emit_message(scan_e_framework_related_options_only);
     return;
   }
-  if (active_module != nullptr) active_module->other_frameworks->add_name(name, lf_always);
+  if (!name.empty() && active_module != nullptr) active_module->other_frameworks->add_name(name, lf_always);
 }
 
 // LINKLIB name[, mode]: a library to link statically or dynamically.
@@ -391,7 +432,7 @@ void directive_linklib() {
 // MEMORY stack[, heap[, maximum heap]].
 void directive_memory() {
   tscannerfile& s = scanner();
-  std::uint32_t stack = read_unsigned_number();
+  std::uint32_t stack = read_number32();
   if (stack < 1024 || stack > 67107839)
     emit_message(scan_w_specified_stack_size_not);
   else
@@ -399,12 +440,12 @@ void directive_memory() {
   s.skip_spaces();
   if (current_char != ',') return;
   s.read_char();
-  std::uint32_t heap = read_unsigned_number();
+  std::uint32_t heap = read_number32();
   if (heap >= 1024) heap_size = heap;
   s.skip_spaces();
   if (current_char != ',') return;
   s.read_char();
-  std::uint32_t max_heap = read_unsigned_number();
+  std::uint32_t max_heap = read_number32();
   if (max_heap < heap_size)
     emit_message(scan_w_specified_heapmax_value_smaller);
   else
@@ -423,12 +464,12 @@ void directive_namespace() {
     text += '.';
     text += token_original_text.view();
   }
-  if (active_module != nullptr) active_module->namespace_name = pshortstring(text);
+  if (active_module != nullptr) active_module->namespace_name = pshortstring(short_name(text).view());
 }
 
 void directive_pascalmainname() {
   scanner().skip_spaces();
-  shortstring name = trim_blanks_short(scanner().read_comment_text());
+  shortstring name = short_name(trimmed(read_long_comment_text()));
   tmodule* m = active_module;
   if (m != nullptr && !m->entry_name.is_nil() && m->entry_name.view() != name.view()) {
     emit_message1(scan_w_overriding_name_main_procedure, m->entry_name.view());
@@ -460,13 +501,15 @@ void directive_resource() {
   std::string name = read_file_name_argument();
   if (!name.empty() && name[0] == '*' && active_module != nullptr)
     name = change_file_ext(extract_file_name(active_module->main_source), "") + name.substr(1);
-  name = adapt_file_name_to_host(name);
-  if (extract_file_ext(name).empty()) name += target_system.res_ext.view();
+  if (!name.empty()) {
+    name = adapt_file_name_to_host(name);
+    if (extract_file_ext(name).empty()) name += target_system.res_ext.view();
+  }
   if (target_system.resource_compiler == res_none) {
     emit_message(scan_e_resource_files_not_supported);
     return;
   }
-  if (active_module == nullptr) return;
+  if (name.empty() || active_module == nullptr) return;
   active_module->flags |= mf_has_resourcefiles;
   if (target_resource_compiler.resource_flags.contains(res_single_file) && !active_module->resource_files->is_empty())
     emit_message(scan_w_only_one_resource_file);
@@ -481,7 +524,7 @@ void or_into_pe_flags(std::string_view directive_name, tmsgnumber unsupported, t
   if (!is_windows_like_target()) emit_message(unsupported);
   std::int64_t value = 0;
   if (!read_integer_expression(directive_name, value)) return;
-  if (value < 0 || value > 65535) emit_message(illegal);
+  if (value > 65535) emit_message(illegal);
   flags |= static_cast<std::uint16_t>(value);
   given = true;
 }

@@ -4,6 +4,7 @@
 // directives that only some targets support.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -179,6 +180,11 @@ TEST_F(DirectivesModule, MemorySizes) {
       {"{$MEMORY $10000,%100000000000,&10000}", 65536, 2048, 4096, ""},
       // A number that does not read is out of range.
       {"{$M foo}", 0, 0, 0, "2096"},
+      // Numbers use all 32 bits in every notation; wider ones do not read.
+      {"{$M 65536,2048,3000000000}", 65536, 2048, 3000000000u, ""},
+      {"{$M 4294967295}", 0, 0, 0, "2096"},
+      {"{$M 65536,4294967295}", 65536, 4294967295u, 0, ""},
+      {"{$M 65536,2048,4294967296}", 65536, 2048, 0, "2097"},
   };
   for (const Case& c : cases) {
     stack_size = heap_size = max_heap_size = 0;
@@ -187,6 +193,36 @@ TEST_F(DirectivesModule, MemorySizes) {
     EXPECT_EQ(heap_size, c.heap) << c.source;
     EXPECT_EQ(max_heap_size, c.max_heap) << c.source;
     EXPECT_EQ(numbers(), c.messages) << c.source;
+  }
+}
+
+// Image base and stack sizes take numbers as wide as their fields.
+TEST_F(DirectivesModule, HeaderNumbersUseTheirFieldsWidth) {
+  struct Case {
+    const char* source;
+    std::uint64_t base;
+    std::uint32_t min_stack, max_stack;
+  } cases[] = {
+      {"{$IMAGEBASE $140000000}", 0x140000000ull, 0, 0},
+      {"{$IMAGEBASE 3000000000}", 3000000000ull, 0, 0},
+      {"{$IMAGEBASE $FFFFFFFFFFFFFFFF}", 0xFFFFFFFFFFFFFFFFull, 0, 0},
+      // Beyond 64 bits, or no number: 0.
+      {"{$IMAGEBASE $10000000000000000}", 0, 0, 0},
+      {"{$IMAGEBASE}", 0, 0, 0},
+      {"{$MAXSTACKSIZE 4294967295}{$MINSTACKSIZE &777}", 0, 0777, 4294967295u},
+      {"{$MAXSTACKSIZE 4294967296}{$MINSTACKSIZE %11}", 0, 3, 0},
+  };
+  for (const Case& c : cases) {
+    image_base = 1;
+    min_stack_size = max_stack_size = 1;
+    run(c.source);
+    if (std::string(c.source).find("IMAGEBASE") != std::string::npos) {
+      EXPECT_EQ(image_base, c.base) << c.source;
+      EXPECT_TRUE(image_base_given) << c.source;
+    } else {
+      EXPECT_EQ(min_stack_size, c.min_stack) << c.source;
+      EXPECT_EQ(max_stack_size, c.max_stack) << c.source;
+    }
   }
 }
 
@@ -234,6 +270,54 @@ TEST_F(DirectivesModule, LinkObjectFilesTakeTheObjectExtension) {
   run("{$L foo}{$LINK bar.obj}{$L 'dir/x y'}{$LINK  spaced name  }");
   EXPECT_EQ(items_of(test_module->other_object_files), "foo.o/1 bar.obj/1 dir/x y.o/1 spaced name.o/1");
   EXPECT_EQ(numbers(), "");
+}
+
+// A directive without a name adds nothing to any list.
+TEST_F(DirectivesModule, MissingNamesAddNothing) {
+  run("{$L}{$LINK   }{$L ''}{$R}{$RESOURCE ''}{$UNITPATH}{$LINKLIB}");
+  EXPECT_TRUE(test_module->other_object_files->is_empty());
+  EXPECT_TRUE(test_module->resource_files->is_empty());
+  EXPECT_EQ(test_module->flags & mf_has_resourcefiles, 0u);
+  EXPECT_TRUE(test_module->local_unit_path->is_empty());
+  EXPECT_TRUE(test_module->other_shared_libraries->is_empty());
+  EXPECT_EQ(numbers(), "");
+
+  // The target is still judged.
+  run("{$LINKFRAMEWORK}");
+  EXPECT_EQ(numbers(), "2084");
+  target_system.resource_compiler = res_none;
+  run("{$R}");
+  EXPECT_EQ(numbers(), "2053");
+
+  ASSERT_TRUE(set_target(build_darwin_target()));
+  run("{$LINKFRAMEWORK}{$LINKFRAMEWORK ''}");
+  EXPECT_TRUE(test_module->other_frameworks->is_empty());
+  EXPECT_EQ(numbers(), "");
+}
+
+// A quoted name that is not closed ends the compilation; it never reads on.
+TEST_F(DirectivesModule, UnclosedQuotedNames) {
+  struct Case {
+    const char* source;
+    const char* fatal;
+  } cases[] = {
+      {"{$L 'foo\n}", "2001"},
+      {"{$LINKLIB 'foo\n, STATIC}", "2001"},
+      {"{$R 'foo", "2000"},
+      {"{$LINKFRAMEWORK 'x}", "2000"},
+  };
+  for (const Case& c : cases) {
+    if (scanner != nullptr) free_object(scanner);
+    scanner = nullptr;
+    active_scanner = nullptr;
+    shown_messages.clear();
+    open(c.source);
+    EXPECT_EQ(dump(), "ABORT") << c.source;
+    EXPECT_EQ(numbers(), c.fatal) << c.source;
+    EXPECT_TRUE(test_module->other_object_files->is_empty()) << c.source;
+    EXPECT_TRUE(test_module->other_static_libraries->is_empty()) << c.source;
+    EXPECT_TRUE(test_module->resource_files->is_empty()) << c.source;
+  }
 }
 
 TEST_F(DirectivesModule, FileNamesAreNotCut) {
@@ -287,6 +371,94 @@ TEST_F(DirectivesModule, AppTypeOnLinux) {
   test_module->global_directives_allowed = false;
   run("{$APPTYPE CONSOLE}");
   EXPECT_EQ(numbers(), "2010");
+}
+
+TEST_F(DirectivesModule, AppTypeByTarget) {
+  struct Case {
+    tsystem target;
+    const char* word;
+    tapptype type;  // app_none: refused with 02044
+  } cases[] = {
+      {system_i386_Win32, "GUI", app_gui},
+      {system_i386_Win32, "gui", app_gui},
+      {system_i8086_win16, "GUI", app_gui},
+      {system_arm_nds, "CONSOLE", app_cui},
+      {system_i386_Win32, "NATIVE", app_native},
+      {system_x86_64_win64, "NATIVE", app_native},
+      {system_i386_nativent, "NATIVE", app_native},
+      {system_i386_wince, "NATIVE", app_none},
+      {system_i386_OS2, "FS", app_fs},
+      {system_i386_EMX, "FS", app_fs},
+      {system_i386_Win32, "FS", app_none},
+      {system_powerpc_macosclassic, "TOOL", app_tool},
+      {system_m68k_Atari, "TOOL", app_none},
+      {system_arm_nds, "ARM9", app_arm9},
+      {system_arm_nds, "ARM7", app_arm7},
+      {system_i386_Win32, "ARM9", app_none},
+      {system_i8086_msdos, "COM", app_com},
+      {system_i8086_embedded, "EXE", app_cui},
+      {system_i8086_msdos, "GUI", app_none},
+      {system_i8086_embedded, "CONSOLE", app_none},
+      {system_i8086_win16, "COM", app_none},
+      {system_i386_Win32, "EXE", app_none},
+      {system_i386_Win32, "", app_none},
+  };
+  for (const Case& c : cases) {
+    target_system.system = c.target;
+    set_app_type(app_tool);
+    run(std::string("{$APPTYPE ") + c.word + "}");
+    const std::string where = std::string(c.word) + " on target " + std::to_string(c.target);
+    if (c.type == app_none) {
+      EXPECT_EQ(numbers(), "2044") << where;
+      EXPECT_EQ(app_type, app_tool) << where;
+    } else {
+      EXPECT_EQ(numbers(), "") << where;
+      EXPECT_EQ(app_type, c.type) << where;
+    }
+  }
+  target_system.system = system_i386_Win32;
+  run("{$APPTYPE Service}");
+  EXPECT_EQ(message_text(scan_e_unsupported_application_type), "Unsupported application type: \"SERVICE\"");
+}
+
+TEST_F(DirectivesModule, VersionOfTheMainModule) {
+  struct Case {
+    tsystem target;
+    const char* source;
+    const char* messages;
+    std::uint16_t major, minor, revision;
+    const char* text;
+  } cases[] = {
+      {system_i386_Win32, "{$VERSION 2.5}", "", 2, 5, 0, "2.5"},
+      {system_i386_Win32, "{$VERSION 3}", "", 3, 0, 0, "3"},
+      {system_i386_OS2, "{$VERSION 65535.0}", "", 65535, 0, 0, "65535.0"},
+      // The revision only on NetWare.
+      {system_i386_Win32, "{$VERSION 1.2.3}", "", 1, 2, 0, "1.2"},
+      {system_i386_Netware, "{$VERSION 1.2.3}", "", 1, 2, 3, "1.2.3"},
+      {system_i386_netwlibc, "{$VERSION 4.5}", "", 4, 5, 0, "4.5"},
+      // A bad number: nothing changes.
+      {system_i386_Win32, "{$VERSION 65536}", "2049", 9, 9, 9, "old"},
+      {system_i386_Win32, "{$VERSION 1.x}", "2049", 9, 9, 9, "old"},
+      {system_i386_Netware, "{$VERSION 1.2.70000}", "2049", 9, 9, 9, "old"},
+  };
+  for (const Case& c : cases) {
+    target_system.system = c.target;
+    version_major = version_minor = version_revision = 9;
+    library_version_text = "old";
+    run(c.source);
+    EXPECT_EQ(numbers(), c.messages) << c.source;
+    EXPECT_EQ(version_major, c.major) << c.source;
+    EXPECT_EQ(version_minor, c.minor) << c.source;
+    EXPECT_EQ(version_revision, c.revision) << c.source;
+    EXPECT_EQ(library_version_text.str(), c.text) << c.source;
+  }
+  // Another module than the main one gives no version.
+  target_system.system = system_i386_Win32;
+  main_source_module = nullptr;
+  run("{$VERSION 7.7}");
+  EXPECT_EQ(numbers(), "2048");
+  EXPECT_EQ(version_major, 9);
+  main_source_module = test_module;
 }
 
 TEST_F(DirectivesModule, VersionIsNotSupportedOnLinux) {
@@ -399,6 +571,21 @@ TEST_F(DirectivesModule, Namespace) {
   run("{$NAMESPACE Late.Name}");
   EXPECT_EQ(numbers(), "2010");
   EXPECT_EQ(test_module->namespace_name.view(), "Other");
+}
+
+// A dotted name longer than a short string is cut, and said so.
+TEST_F(DirectivesModule, OverlongNamesAreReported) {
+  std::string part(50, 'n');
+  std::string dotted = part;
+  for (int i = 0; i < 5; ++i) dotted += "." + part;
+  run("{$NAMESPACE " + dotted + "}");
+  EXPECT_EQ(numbers(), "2061");
+  EXPECT_EQ(test_module->namespace_name.view(), dotted.substr(0, 255));
+
+  std::string name(300, 'm');
+  run("{$PASCALMAINNAME " + name + "   }");
+  EXPECT_EQ(numbers(), "2061");
+  EXPECT_EQ(main_routine_name.str(), name.substr(0, 255));
 }
 
 TEST_F(DirectivesModule, PascalMainName) {
@@ -530,6 +717,8 @@ TEST_F(DirectivesModule, PeFlagsAreReadOnEveryTarget) {
       {"{$SETPEFLAGS $10001}", "2075 2093", 1, 0, true, false},
       {"{$SETPEOPTFLAGS $40}", "2092", 0, 0x40, false, true},
       {"{$SETPEOPTFLAGS 65536}", "2092 2094", 0, 0, false, true},
+      // Only values above 16 bits are refused; a negative one gives its low bits.
+      {"{$SETPEOPTFLAGS 0 - 2}", "2092", 0, 0xFFFE, false, true},
       // Not an integer.
       {"{$SETPEFLAGS 'x'}", "2075 2072", 0, 0, false, false},
   };
@@ -593,6 +782,109 @@ TEST_F(DirectivesModule, DirectivesOfOtherTargets) {
   EXPECT_EQ(texts_of(scan_n_ignored_compiler_switch),
             (std::vector<std::string>{"Ignored compiler switch \"$F\"", "Ignored compiler switch \"$HUGECODE\""}));
   EXPECT_EQ(message_text(scan_w_illegal_compiler_switch), "Illegal compiler switch \"VARPARACOPYOUTCHECK\"");
+}
+
+// The exact set of targets of each directive that only some targets take.
+TEST_F(DirectivesModule, TargetSetsOfTheDirectives) {
+  using targets = std::vector<tsystem>;
+  const targets version = {system_i386_OS2,     system_i386_Win32,   system_i386_Netware, system_i386_wdosx,
+                           system_i386_EMX,     system_i386_netwlibc, system_x86_64_win64, system_arm_wince,
+                           system_i386_wince,   system_i8086_win16};
+  const targets pe_image = {system_i386_Win32, system_x86_64_win64, system_arm_wince, system_i386_wince};
+  const targets windows_like = {system_i386_Win32, system_x86_64_win64, system_arm_wince, system_i386_wince,
+                                system_i8086_win16};
+  const targets dos = {system_i8086_msdos, system_i8086_embedded};
+  const targets netware = {system_i386_Netware, system_i386_netwlibc};
+  const targets jvm = {system_jvm_java32, system_jvm_android32};
+  const targets apptype = {system_i386_OS2,     system_i386_Win32,  system_m68k_Atari,    system_powerpc_macosclassic,
+                           system_i386_EMX,     system_x86_64_win64, system_arm_wince,    system_i386_wince,
+                           system_arm_nds,      system_i386_nativent, system_i8086_msdos, system_i8086_win16,
+                           system_i8086_embedded};
+  const targets checkpointer = {system_i386_GO32V2,   system_i386_linux,     system_i386_OS2,
+                                system_i386_Win32,    system_m68k_linux,     system_powerpc_linux,
+                                system_i386_beos,     system_sparc_linux,    system_x86_64_linux,
+                                system_arm_linux,     system_powerpc_MorphOS, system_x86_6432_linux,
+                                system_powerpc64_linux, system_i386_haiku,   system_mipseb_linux,
+                                system_mipsel_linux,  system_aarch64_linux,  system_sparc64_linux};
+  struct Case {
+    const char* source;
+    const targets* taken_on;
+    std::int32_t refusal;  // 0: the text without a number
+  } cases[] = {
+      {"{$APPTYPE CONSOLE}", &apptype, scan_w_apptype_not_supported_target},
+      {"{$CHECKPOINTER ON}", &checkpointer, scan_w_directive_not_supported_target},
+      {"{$COPYRIGHT c}", &netware, 0},
+      {"{$SCREENNAME s}", &netware, 0},
+      {"{$THREADNAME t}", &netware, 0},
+      {"{$D text}", &version, scan_w_description_not_supported_target},
+      {"{$VERSION 1.2}", &version, scan_n_version_not_supported_target},
+      {"{$F ON}", &dos, scan_n_ignored_compiler_switch},
+      {"{$HUGECODE ON}", &dos, scan_n_ignored_compiler_switch},
+      {"{$HUGEPOINTERNORMALIZATION WATCOMC}", &dos, scan_w_directive_ignored_current_target},
+      {"{$HUGEPOINTERARITHMETICNORMALIZATION ON}", &dos, scan_w_directive_ignored_current_target},
+      {"{$HUGEPOINTERCOMPARISONNORMALIZATION ON}", &dos, scan_w_directive_ignored_current_target},
+      {"{$IMAGEBASE 4096}", &pe_image, scan_w_imagebase_not_supported_target},
+      {"{$MAXSTACKSIZE 4096}", &pe_image, scan_w_maxstacksize_not_supported_target},
+      {"{$MINSTACKSIZE 4096}", &pe_image, scan_w_minstacksize_not_supported_target},
+      {"{$SETPEFLAGS 1}", &windows_like, scan_w_setpeflags_not_supported_target},
+      {"{$SETPEOPTFLAGS 1}", &windows_like, scan_w_setpeoptflags_not_supported_target},
+      {"{$SETPEOSVERSION 1.0}", &windows_like, scan_w_setpeosversion_not_supported_target},
+      {"{$SETPESUBSYSVERSION 1.0}", &windows_like, scan_w_setpesubsysversion_not_supported_target},
+      {"{$SETPEUSERVERSION 1.0}", &windows_like, scan_w_setpeuserversion_not_supported_target},
+      {"{$VARPARACOPYOUTCHECK ON}", &jvm, scan_w_illegal_compiler_switch},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t i = 0; i < tsystem_count; ++i) {
+      auto system = static_cast<tsystem>(i);
+      target_system.system = system;
+      run(c.source);
+      bool refused = c.refusal == 0 ? !plain_texts.empty() : !texts_of(c.refusal).empty();
+      bool taken = std::find(c.taken_on->begin(), c.taken_on->end(), system) != c.taken_on->end();
+      EXPECT_EQ(refused, !taken) << c.source << " on target " << i;
+    }
+  }
+  ASSERT_TRUE(set_target(host_system.system));
+}
+
+// What the directives of some targets do on those targets.
+TEST_F(DirectivesModule, EffectsOnTheirTargets) {
+  auto local = [](tlocalswitch s) { return current_settings.local_switches.contains(s); };
+  struct Case {
+    tsystem target;
+    const char* source;
+    const char* messages;
+    std::function<bool()> effect;
+  } cases[] = {
+      {system_i8086_msdos, "{$F ON}", "", [&] { return local(cs_force_far_calls); }},
+      {system_i8086_msdos, "{$F ON}{$F OFF}", "", [&] { return !local(cs_force_far_calls); }},
+      {system_i8086_embedded, "{$HUGECODE ON}", "",
+       [] { return current_settings.module_switches.contains(cs_huge_code); }},
+      {system_i8086_msdos, "{$HUGEPOINTERNORMALIZATION BORLANDC}", "",
+       [&] { return local(cs_hugeptr_arithmetic_normalization) && local(cs_hugeptr_comparison_normalization); }},
+      {system_i8086_msdos, "{$HUGEPOINTERNORMALIZATION BORLANDC}{$HUGEPOINTERNORMALIZATION MICROSOFTC}", "",
+       [&] { return !local(cs_hugeptr_arithmetic_normalization) && !local(cs_hugeptr_comparison_normalization); }},
+      {system_i8086_msdos, "{$HUGEPOINTERNORMALIZATION BORLANDC}{$HUGEPOINTERNORMALIZATION watcomc}", "",
+       [&] { return !local(cs_hugeptr_arithmetic_normalization) && local(cs_hugeptr_comparison_normalization); }},
+      {system_i8086_msdos, "{$HUGEPOINTERNORMALIZATION BORLANDC}{$HUGEPOINTERNORMALIZATION TURBO}", "2098",
+       [&] { return local(cs_hugeptr_arithmetic_normalization) && local(cs_hugeptr_comparison_normalization); }},
+      {system_i8086_embedded, "{$HUGEPOINTERARITHMETICNORMALIZATION ON}{$HUGEPOINTERCOMPARISONNORMALIZATION OFF}",
+       "",
+       [&] { return local(cs_hugeptr_arithmetic_normalization) && !local(cs_hugeptr_comparison_normalization); }},
+      {system_jvm_java32, "{$VARPARACOPYOUTCHECK ON}", "", [&] { return local(cs_check_var_copyout); }},
+      {system_jvm_android32, "{$VARPARACOPYOUTCHECK ON}{$VARPARACOPYOUTCHECK-}", "",
+       [&] { return !local(cs_check_var_copyout); }},
+      {system_i386_Netware, "{$COPYRIGHT (c) us}", "", [] { return netware_copyright_text == "(c) us"; }},
+      {system_i386_Win32, "{$DESCRIPTION A tool}", "",
+       [] { return description_text == "A tool" && description_given; }},
+      {system_arm_wince, "{$IMAGEBASE $10000}", "", [] { return image_base == 0x10000 && image_base_given; }},
+  };
+  for (const Case& c : cases) {
+    target_system.system = c.target;
+    run(c.source);
+    EXPECT_EQ(numbers(), c.messages) << c.source;
+    EXPECT_EQ(plain(), "") << c.source;
+    EXPECT_TRUE(c.effect()) << c.source;
+  }
 }
 
 TEST_F(DirectivesModule, CheckPointerByTarget) {

@@ -41,6 +41,28 @@ TEST_F(ModuleObjects, NamesComeFromTheSourceFile) {
   free_object(program);
 }
 
+// A module made current names itself in the current position and has no
+// source file read yet; with no module everything is cleared.
+TEST_F(ModuleObjects, MakingAModuleCurrent) {
+  tmodule* first = create<tmodule>(nullptr, shortstring("first"), "first.pp", true);
+  tmodule* second = create<tmodule>(nullptr, shortstring("second"), "second.pp", true);
+  ASSERT_NE(first->module_index, second->module_index);
+  current_file_position = tfileposinfo{12, 3, 2, 7};
+  current_source_file_name = "other.pp";
+  make_module_current(second);
+  EXPECT_EQ(active_module, second);
+  EXPECT_EQ(current_file_position.module_index, second->module_index);
+  EXPECT_EQ(current_file_position.line, 0);
+  EXPECT_EQ(current_file_position.file_index, 0);
+  EXPECT_EQ(current_source_file_name, "");
+
+  make_module_current(nullptr);
+  EXPECT_EQ(active_module, nullptr);
+  EXPECT_EQ(current_file_position.module_index, 0);
+  free_object(second);
+  free_object(first);
+}
+
 TEST_F(ModuleObjects, LinkListsAreTakenFromTheFront) {
   tlinkcontainer* list = create<tlinkcontainer>();
   list->add_name("a.o", lf_always);
