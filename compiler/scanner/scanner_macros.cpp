@@ -292,18 +292,29 @@ void derive_module_file_names() {
   active_module->derive_file_names(source, active_module->use_output_options);
 }
 
+// Reads the name of a DEFINE, UNDEF or SETC and gives its macro (of the
+// current module's table, or new there) the state, logged with the name as
+// written; nil when no name stands there.
+tmacro* macro_of_directive(tscannerfile& s, bool defined, bool compile_time_variable, shortstring& name,
+                           shortstring& written) {
+  name = read_macro_name(s);
+  if (name.empty()) return nullptr;
+  written = token_original_text;
+  tmacro* mac = macro_for_directive(name, written);
+  mac->defined = defined;
+  mac->is_compile_time_variable = compile_time_variable;
+  emit_message1(defined ? parser_cl_macro_defined : parser_cl_macro_undefined, written.view());
+  mac->is_used = true;
+  return mac;
+}
+
 }  // namespace
 
 void define_macro(bool mac_form) {
   tscannerfile& s = *active_scanner;
-  shortstring name = read_macro_name(s);
-  if (name.empty()) return;
-  const shortstring written = token_original_text;
-  tmacro* mac = macro_for_directive(name, written);
-  mac->defined = true;
-  mac->is_compile_time_variable = false;
-  emit_message1(parser_cl_macro_defined, written.view());
-  mac->is_used = true;
+  shortstring name, written;
+  tmacro* mac = macro_of_directive(s, true, false, name, written);
+  if (mac == nullptr) return;
   s.skip_spaces();
   if (!macro_support_on()) {
     if (current_char == ':') {
@@ -331,27 +342,15 @@ void directive_define() { define_macro(false); }
 void directive_definec() { define_macro(true); }
 
 void directive_undefine() {
-  tscannerfile& s = *active_scanner;
-  shortstring name = read_macro_name(s);
-  if (name.empty()) return;
-  const shortstring written = token_original_text;
-  tmacro* mac = macro_for_directive(name, written);
-  mac->defined = false;
-  mac->is_compile_time_variable = false;
-  emit_message1(parser_cl_macro_undefined, written.view());
-  mac->is_used = true;
+  shortstring name, written;
+  macro_of_directive(*active_scanner, false, false, name, written);
 }
 
 void directive_setc() {
   tscannerfile& s = *active_scanner;
-  shortstring name = read_macro_name(s);
-  if (name.empty()) return;
-  const shortstring written = token_original_text;
-  tmacro* mac = macro_for_directive(name, written);
-  mac->defined = true;
-  mac->is_compile_time_variable = true;
-  emit_message1(parser_cl_macro_defined, written.view());
-  mac->is_used = true;
+  shortstring name, written;
+  tmacro* mac = macro_of_directive(s, true, true, name, written);
+  if (mac == nullptr) return;
   if (is_keyword(name.view())) emit_message(scan_e_keyword_redefined_macro_no);
   s.skip_spaces();
   if (current_char == ':') s.read_char();
