@@ -124,6 +124,26 @@ void emit_final_message1(std::int32_t number, std::string_view argument) {
   }
 }
 
+// The module and input file of a source position, for the file names and
+// positions of messages.  The main module and the module being compiled are
+// the modules a compilation knows.
+bool status_of_module(std::int32_t module_index, std::int32_t file_index, tstatusmoduleinfo& info) {
+  tmodule* module = nullptr;
+  for (tmodule* candidate : {active_module, main_source_module})
+    if (candidate != nullptr && candidate->module_index == module_index) {
+      module = candidate;
+      break;
+    }
+  if (module == nullptr || module->source_files == nullptr) return false;
+  info.module_name = module->module_name.view();
+  info.unit_file_name = module->unit_file_name;
+  info.state_name = module_state_name(module->state);
+  info.source_name = module->source_files->file_name_by_index(file_index);
+  info.source_path = module->source_files->file_path_by_index(file_index);
+  info.sources_available = module->sources_available;
+  return true;
+}
+
 void write_line(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
@@ -180,6 +200,10 @@ void init_compiler(const std::string& command) {
   init_file_utilities();
   init_globals();
   init_messages();
+  // Messages name the file and position of real modules, and texts of a
+  // message file come out in the console's code page.
+  status_module_lookup = &status_of_module;
+  message_code_page_conversion = &convert_to_default_system_code_page;
   create_keyword_index();
   symtable_init();
   symbol_info_start_hook();

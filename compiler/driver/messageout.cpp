@@ -265,7 +265,7 @@ void emit_message_text(std::string text, std::int32_t number, const tmsgqueueeve
   if ((level & vl_line_info_mask) != 0) level |= vl_line_info;
   update_status();
   expand_path_macros(text);
-  if (s.show_message_numbers) text = "(" + std::to_string(number) + ") " + text;
+  if (s.show_message_numbers) text = std::string("(").append(std::to_string(number)).append(") ").append(text);
   if (!shown) {
     onqueue(text, level, number);
     return;

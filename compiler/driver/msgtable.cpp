@@ -2,6 +2,7 @@
 // index by number, the state bytes and the placeholder substitution.
 #include "driver/msgtable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -48,30 +49,61 @@ static_assert(builtin_rows_inside_table(), "a message number lies outside the ar
 
 constexpr std::uint8_t initial_state = ms_on_global;
 
-// Reads a text file line by line as the design's text files do: a line ends
-// at a line feed, a carriage return or both; at most 255 characters of a line
-// are kept, the rest of it is skipped.
+// Message files are read whole before they are parsed, so that the parse
+// sees one consistent text even when the file changes meanwhile, and so that
+// a file that can be read only once (a pipe, a terminal) works too.  The
+// bound stops an endless input (a device, a pipe that never ends) long
+// before memory runs out; the built-in texts are about 83 KB.
+constexpr std::size_t max_message_file_size = 16 * 1024 * 1024;
+
+// The whole file in contents; false when it cannot be opened or read (a
+// directory, a read error) or holds more than max_message_file_size bytes.
+bool read_message_file(const std::string& file_name, std::string& contents) {
+  contents.clear();
+  std::FILE* f = std::fopen(file_name.c_str(), "rb");
+  if (f == nullptr) return false;
+  char chunk[8192];
+  bool ok = true;
+  for (;;) {
+    std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
+    if (contents.size() + n > max_message_file_size) {
+      ok = false;
+      break;
+    }
+    contents.append(chunk, n);
+    if (n < sizeof chunk) {
+      ok = std::ferror(f) == 0;
+      break;
+    }
+  }
+  std::fclose(f);
+  return ok;
+}
+
+// Takes the lines of a text as the design's text files do: a line ends at a
+// line feed, a carriage return or both; at most 255 characters of a line are
+// kept, the rest of it is skipped.
 class message_file_reader {
  public:
-  explicit message_file_reader(std::FILE* f) : file_(f) {}
+  explicit message_file_reader(std::string_view text) : text_(text) {}
 
   bool read_line(std::string& line) {
     line.clear();
-    int c = std::fgetc(file_);
-    if (c == EOF) return false;
-    while (c != EOF && c != '\n' && c != '\r') {
-      if (line.size() < 255) line.push_back(static_cast<char>(c));
-      c = std::fgetc(file_);
-    }
-    if (c == '\r') {
-      int d = std::fgetc(file_);
-      if (d != '\n' && d != EOF) std::ungetc(d, file_);
+    if (at_ >= text_.size()) return false;
+    std::size_t end = text_.find_first_of("\r\n", at_);
+    if (end == std::string_view::npos) end = text_.size();
+    line.assign(text_.substr(at_, std::min<std::size_t>(end - at_, 255)));
+    at_ = end;
+    if (at_ < text_.size()) {
+      char line_end = text_[at_++];
+      if (line_end == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
     }
     return true;
   }
 
  private:
-  std::FILE* file_;
+  std::string_view text_;
+  std::size_t at_ = 0;
 };
 
 bool is_comment_line(const std::string& line) {
@@ -261,108 +293,78 @@ std::string TMessage::substitute_arguments(std::string_view text, tmsgargs argum
 
 bool TMessage::load_file(const std::string& file_name) {
   code_page = 0;
-  std::FILE* f = std::fopen(file_name.c_str(), "rb");
-  if (f == nullptr) {
+  std::string contents;
+  if (!read_message_file(file_name, contents)) {
     std::printf("*** QXC, can not open message file %s\n", file_name.c_str());
     return false;
   }
-  std::setvbuf(f, nullptr, _IOFBF, 8192);
 
-  // First pass: check the lines and count the bytes of the text.
+  // One pass over the lines: check them and store the entries.
   bool errors = false;
   auto report = [&](long line_number, const char* what) {
     std::printf("*** QXC, file %s, error in line %ld: %s\n", file_name.c_str(), line_number, what);
     errors = true;
   };
-  std::int64_t size = 0;
+  std::string entries;
   long line_number = 0;
   bool multi_line = false;
   std::string line;
-  {
-    message_file_reader reader(f);
-    while (reader.read_line(line)) {
-      ++line_number;
-      if (multi_line) {
-        if (line == "]")
-          multi_line = false;
+  message_file_reader reader(contents);
+  while (reader.read_line(line)) {
+    ++line_number;
+    if (multi_line) {
+      if (line == "]") {
+        // The last line feed ends the entry.
+        if (!entries.empty()) entries.back() = '\0';
+        multi_line = false;
+      } else {
+        entries += line;
+        entries += '\n';
+      }
+      continue;
+    }
+    if (is_comment_line(line)) {
+      if (line.size() > 11 && line.compare(0, 11, "# CodePage ") == 0) {
+        std::uint16_t page = 0;
+        // A code page that is not a number is an error of the file like
+        // the others, so that the table in use stays as it was.
+        if (code_page_of_comment(line, page))
+          code_page = page;
         else
-          size += static_cast<std::int64_t>(line.size()) + 1;
-        continue;
+          report(line_number, "code page is not a number");
       }
-      if (is_comment_line(line)) {
-        if (line.size() > 11 && line.compare(0, 11, "# CodePage ") == 0) {
-          std::uint16_t page = 0;
-          // A code page that is not a number is an error of the file like
-          // the others, so that the table in use stays as it was.
-          if (code_page_of_comment(line, page))
-            code_page = page;
-          else
-            report(line_number, "code page is not a number");
-        }
-        continue;
-      }
-      message_line m = parse_message_line(line);
-      if (!m.has_equals) {
-        report(line_number, "no = found");
-        continue;
-      }
-      if (m.digit_count == 0) report(line_number, "no number found");
-      if (m.digit_count != 5) report(line_number, "number length is not 5");
-      if (m.multi_line) {
-        size += 6;
-        multi_line = true;
-      } else {
-        size += static_cast<std::int64_t>(line.size() - m.equals - 1) + 1;
-      }
+      continue;
     }
-    if (multi_line) report(line_number, "still in multiline mode");
-  }
-  if (errors || size > INT32_MAX) {
-    std::fclose(f);
-    return false;
-  }
-
-  // Second pass: store the entries.
-  char* block = new char[size > 0 ? static_cast<std::size_t>(size) : 1];
-  std::size_t at = 0;
-  std::rewind(f);
-  {
-    message_file_reader reader(f);
-    multi_line = false;
-    while (reader.read_line(line)) {
-      if (multi_line) {
-        if (line == "]") {
-          if (at > 0) block[at - 1] = '\0';
-          multi_line = false;
-        } else {
-          std::memcpy(block + at, line.data(), line.size());
-          at += line.size();
-          block[at++] = '\n';
-        }
-        continue;
-      }
-      if (is_comment_line(line)) continue;
-      message_line m = parse_message_line(line);
-      if (!m.has_equals) continue;
-      if (m.multi_line) {
-        std::memcpy(block + at, line.data() + m.equals + 1, 6);
-        at += 6;
-        multi_line = true;
-      } else {
-        std::size_t n = line.size() - m.equals - 1;
-        std::memcpy(block + at, line.data() + m.equals + 1, n);
-        at += n;
-        block[at++] = '\0';
-      }
+    message_line m = parse_message_line(line);
+    if (!m.has_equals) {
+      report(line_number, "no = found");
+      continue;
+    }
+    if (m.digit_count == 0) report(line_number, "no number found");
+    if (m.digit_count != 5) report(line_number, "number length is not 5");
+    if (m.multi_line) {
+      // The digits and the character after them open the entry.
+      entries.append(line, m.equals + 1, 6);
+      multi_line = true;
+    } else {
+      entries.append(line, m.equals + 1, std::string::npos);
+      entries += '\0';
     }
   }
-  std::fclose(f);
+  if (multi_line) report(line_number, "still in multiline mode");
+  if (errors) return false;
 
+  // An empty file owns no block: its index is the one in use.
+  char* block = nullptr;
+  if (!entries.empty()) {
+    block = new char[entries.size()];
+    std::memcpy(block, entries.data(), entries.size());
+  }
   if (!from_builtin) clear_index();
   if (alloc_size > 0) delete[] text;
   text = block;
-  text_size = static_cast<std::int32_t>(size);
-  alloc_size = static_cast<std::int32_t>(size);
+  text_size = static_cast<std::int32_t>(entries.size());
+  alloc_size = text_size;
   build_index();
   from_builtin = false;
   return true;

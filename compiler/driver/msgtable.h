@@ -54,8 +54,9 @@ class TMessage {
   // Uses a block of consecutive zero-terminated entries "NNNNN_levels_text"
   // (not copied; it must outlive its use) and rebuilds the index.  True.
   bool load_builtin(const char* block, std::int32_t size, std::uint16_t code_page);
-  // Parses a message file; false (table unchanged) when it cannot be opened
-  // or holds errors, which are written to standard output.
+  // Parses a message file, read whole first (any kind of file that can be
+  // read, up to 16 MiB); false (table unchanged) when it cannot be read or
+  // holds errors, which are written to standard output.
   bool load_file(const std::string& file_name);
 
   void clear_index();

@@ -837,6 +837,28 @@ void widestring_to_code_page_text(const _tcompilerwidestring* ws, char* buffer, 
   }
 }
 
+std::string convert_to_default_system_code_page(std::string_view text, std::uint16_t code_page) {
+  std::uint16_t target = default_system_code_page;
+  if (code_page == cp_none || code_page == cp_raw || code_page == target || text.empty()) return std::string(text);
+  // Without a map on either side nothing can be converted; the internal
+  // error of a missing map is for the compiler's own conversions.
+  if ((code_page != cp_utf8 && !code_page_supported(code_page)) || (target != cp_utf8 && !code_page_supported(target)))
+    return std::string(text);
+  tcompilerwidecharptr units = nullptr;
+  widestring_create(units);
+  widestring_from_code_page_text(text.data(), static_cast<std::int64_t>(text.size()), code_page, units, true);
+  std::string result;
+  if (target == cp_utf8) {
+    result.resize(static_cast<std::size_t>(utf8_encode(units->units, units->length, nullptr)));
+    utf8_encode(units->units, units->length, result.data());
+  } else {
+    result.resize(static_cast<std::size_t>(units->length));
+    widestring_to_code_page_text(units, result.data(), target);
+  }
+  widestring_free(units);
+  return result;
+}
+
 bool charset_name_available(std::string_view name) {
   if (find_code_page_map_by_name(name) != nullptr) return true;
   std::string directory = code_page_map_directory();

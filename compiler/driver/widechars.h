@@ -170,6 +170,12 @@ void widestring_from_code_page_text(const char* text, std::int64_t count, std::u
 // count; no zero byte is added).  Code page 0 or 0xFFFF is the source code
 // page; 65001 is internal error 2015092701.
 void widestring_to_code_page_text(const _tcompilerwidestring* ws, char* buffer, std::uint16_t code_page);
+// The text, in the given code page, converted to the default system code
+// page (through Unicode: UTF-8 on either side, maps for the others).
+// Unchanged for code page 0 or 0xFFFF, for the default system code page
+// itself, and when either side has no map; characters the target cannot
+// show become unmappable_char.
+std::string convert_to_default_system_code_page(std::string_view text, std::uint16_t code_page);
 // A map of that (lower-cased) name is registered or can be loaded from the
 // map directory.
 bool charset_name_available(std::string_view name);

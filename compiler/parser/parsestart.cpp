@@ -1,14 +1,17 @@
-// The module compile entry.  For now it announces the file and reports that
-// modules cannot be compiled yet, as a fatal message.
+// The module compile entry.  For now it announces the file, reads its source
+// through the scanner and reports that modules cannot be compiled yet, as a
+// fatal message.
 #include "parser/parsestart.h"
 
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
+#include "driver/msgidx.h"
 #include "driver/sigintguard.h"
 #include "modules/fmodule.h"
 #include "scanner/directives.h"
 #include "scanner/scanner.h"
+#include "scanner/tokens.h"
 
 namespace qxc {
 
@@ -24,14 +27,46 @@ void stop_parser_support() {
   make_module_current(nullptr);
 }
 
+namespace {
+
+// Reads the module's source to its end, token by token, so that what the
+// scanner finds (directives, conditional blocks, bad characters) is reported
+// at its position while the parser is still to come.
+void scan_module_source(tmodule* module, const std::string& file_name) {
+  make_module_current(module);
+  tscannerfile* scanner = create<tscannerfile>(file_name);
+  active_scanner = scanner;
+  try {
+    scanner->open_first_file();
+    do
+      scanner->read_next_token(true);
+    while (current_token != _EOF);
+  } catch (...) {
+    free_object(scanner);
+    make_module_current(nullptr);
+    throw;
+  }
+  free_object(scanner);
+  make_module_current(nullptr);
+}
+
+}  // namespace
+
 void compile_module_from_file(const std::string& file_name) {
   check_control_c_abort();
   ++compile_level;
+  tmodule* module = nullptr;
   try {
     current_source_file_name = file_name;
-    emit_message1(3104, file_name);
+    emit_message1(parser_i_compiling_file, file_name);
+    module = create<tmodule>(nullptr, shortstring(), file_name, false);
+    if (main_source_module == nullptr) main_source_module = module;
+    scan_module_source(module, file_name);
+    free_object(module);
+    module = nullptr;
     report_message_text(vl_fatal, "Modules cannot be compiled yet: " + file_name);
   } catch (...) {
+    if (module != nullptr) free_object(module);
     --compile_level;
     throw;
   }

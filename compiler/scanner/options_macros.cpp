@@ -118,9 +118,9 @@ void define_fixed_macros() {
   define_predefined_macro("KZR");
   std::string version = "VER" + std::to_string(compiler_version_major);
   define_predefined_macro(version);
-  version += "_" + std::to_string(compiler_version_minor);
+  version.append("_").append(std::to_string(compiler_version_minor));
   define_predefined_macro(version);
-  version += "_" + std::to_string(compiler_version_patch);
+  version.append("_").append(std::to_string(compiler_version_patch));
   define_predefined_macro(version);
   define_all({"KZR_HAS_OPERATOR_ENUMERATOR", "KZR_HAS_CONSTREF", "KZR_STATICRIPFIXED", "KZR_VARIANTCOPY_FIXED",
               "KZR_DYNARRAYCOPY_FIXED", "KZR_HAS_MEMBAR", "KZR_SETBASE_USED", "KZR_HAS_FEATURE_SUPPORT"});

@@ -618,7 +618,7 @@ void tscannerfile::fail_on_illegal_char(char c) {
     shown += c;
     shown += "'";
   } else {
-    shown = "#" + int32_to_text(static_cast<std::int32_t>(code)).str();
+    shown = std::string("#").append(int32_to_text(static_cast<std::int32_t>(code)).view());
   }
   emit_message2(scan_f_illegal_character, shown, hex2(code));
   stop_after_fatal();

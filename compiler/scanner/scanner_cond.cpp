@@ -218,11 +218,11 @@ void tscannerfile::handle_directive() {
       tdirectiveitem* item = find_directive(name);
       if (item == nullptr) {
         reported_unknown_directives->add_named(name, this);
-        emit_message1(scan_w_illegal_compiler_directive, "$" + name.str());
+        emit_message1(scan_w_illegal_compiler_directive, std::string("$").append(name.view()));
       } else if (item->conditional) {
         handle_conditional_directive(item);
       } else {
-        emit_message1(scan_cl_handling_switch, "$" + name.str());
+        emit_message1(scan_cl_handling_switch, std::string("$").append(name.view()));
         item->handler();
       }
     }
@@ -235,7 +235,7 @@ void tscannerfile::handle_conditional_directive(tdirectiveitem* item) {
   save_token_position();
   for (;;) {
     publish_token_position();
-    emit_message1(scan_cl_handling_switch, "$" + item->name_text().str());
+    emit_message1(scan_cl_handling_switch, std::string("$").append(item->name_text().view()));
     item->handler();
     if (conditional_stack == nullptr || conditional_stack->accepting) break;
     emit_message(scan_cl_skipping_until);

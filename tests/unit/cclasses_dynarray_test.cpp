@@ -112,7 +112,7 @@ class TCounted : public TObject {
 std::vector<std::string> colliding_keys(std::size_t n, std::uint32_t mask) {
   std::map<std::uint32_t, std::vector<std::string>> by_bucket;
   for (int i = 0;; ++i) {
-    std::string k = "c" + std::to_string(i);
+    std::string k = std::string("c").append(std::to_string(i));
     auto& v = by_bucket[hash_ansistring(k) & mask];
     v.push_back(k);
     if (v.size() == n) return v;
@@ -455,7 +455,7 @@ TEST(HashSet, ResizeReversesChainOrder) {
   THashSetItem* a = insert(*set, pair[0]);
   THashSetItem* b = insert(*set, pair[1]);
   EXPECT_LT(chain_index(*set, a), chain_index(*set, b));
-  for (int i = 0; set->count < 66; ++i) insert(*set, "f" + std::to_string(i));
+  for (int i = 0; set->count < 66; ++i) insert(*set, std::string("f").append(std::to_string(i)));
   ASSERT_EQ(set->bucket_count, 128u);
   EXPECT_GT(chain_index(*set, a), chain_index(*set, b));
   free_object(set);

@@ -2,6 +2,7 @@
 // message files with their errors, and the built-in block.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/msgidx.h"
@@ -243,6 +245,84 @@ TEST_F(MessageFiles, UnopenableFile) {
   EXPECT_EQ(load(*t, path, ok), "*** QXC, can not open message file " + path + "\n");
   EXPECT_FALSE(ok);
   EXPECT_EQ(t->get(1000, {"x"}), "T_Compiler: x");
+}
+
+TEST_F(MessageFiles, FilesThatCannotBeReadWhole) {
+  // A directory cannot be read; /dev/zero never ends and is refused at the
+  // size bound instead of filling memory.
+  for (const std::string& path : {dir_, std::string("/dev/zero")}) {
+    auto t = small_table();
+    bool ok = true;
+    EXPECT_EQ(load(*t, path, ok), "*** QXC, can not open message file " + path + "\n");
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(t->from_builtin);
+    EXPECT_EQ(t->get(1000, {"x"}), "T_Compiler: x");
+  }
+}
+
+TEST_F(MessageFiles, FileReadOnceFromAPipe) {
+  // A pipe gives its text once: the loader must not need to read it twice.
+  std::string path = dir_ + "/pipe.msg";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::ofstream out(path, std::ios::binary);
+    out << "a=01000_T_from the pipe $1\nlogo=11023_[\nline\n]\n";
+  });
+  auto t = small_table();
+  bool ok = false;
+  std::string out = load(*t, path, ok);
+  writer.join();
+  EXPECT_EQ(out, "");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(t->get(1000, {"x"}), "T_from the pipe x");
+  EXPECT_EQ(t->get(11023), "line");
+}
+
+TEST_F(MessageFiles, FileGrowingWhileItIsLoaded) {
+  // Another process appends to the file while it is being loaded: every
+  // load sees one text, whole entries or, when it caught a line half
+  // written, the error of that line; the table stays sound either way.
+  std::string path = write_file("growing.msg", "a=01000_T_first\n");
+  bool done = false;
+  std::thread appender([&] {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    for (int i = 0; i < 20000 && !__atomic_load_n(&done, __ATOMIC_ACQUIRE); ++i)
+      out << "b" << i << "=01002_I_entry " << i << "\n" << std::flush;
+  });
+  for (int i = 0; i < 50; ++i) {
+    auto t = small_table();
+    bool ok = false;
+    std::string out = load(*t, path, ok);
+    if (!ok) {
+      EXPECT_EQ(out.rfind("*** QXC, file " + path + ", error in line ", 0), 0u) << out;
+      EXPECT_EQ(t->get(1000, {"x"}), "T_Compiler: x");
+      continue;
+    }
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(t->get(1000), "T_first");
+    // The last line read may be one cut short by the appender.
+    std::string last = t->get(1002);
+    EXPECT_TRUE(last == "msg nr 1002" || last.rfind("I_entry ", 0) == 0 ||
+                std::string("I_entry ").rfind(last, 0) == 0)
+        << last;
+  }
+  __atomic_store_n(&done, true, __ATOMIC_RELEASE);
+  appender.join();
+}
+
+TEST_F(MessageFiles, EmptyFileKeepsTheIndexInUse) {
+  auto t = small_table();
+  bool ok = false;
+  EXPECT_EQ(load(*t, write_file("empty.msg", ""), ok), "");
+  ASSERT_TRUE(ok);
+  EXPECT_FALSE(t->from_builtin);
+  EXPECT_EQ(t->alloc_size, 0);
+  EXPECT_EQ(t->get(1000, {"x"}), "T_Compiler: x");
+  // Over a file, an empty file leaves no texts.
+  load(*t, write_file("one.msg", "a=01000_T_one\n"), ok);
+  load(*t, write_file("empty.msg", ""), ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(t->get(1000), "msg nr 1000");
 }
 
 TEST_F(MessageFiles, PartialFileReplacesOnlyItsNumbers) {

@@ -138,7 +138,7 @@ TEST(MsgTableTexts, NamesAreUniqueAndFollowAreaAndLevel) {
     for (const char* p = row.levels; *p != '\0'; ++p)
       if (*p != '-') levels += static_cast<char>(*p - 'A' + 'a');
     if (levels.empty()) levels = "x";
-    std::string head = std::string(area_prefixes[area]) + "_" + levels + "_";
+    std::string head = std::string(area_prefixes[area]).append("_").append(levels).append("_");
     ASSERT_GT(name.size(), head.size());
     EXPECT_EQ(name.substr(0, head.size()), head);
   }

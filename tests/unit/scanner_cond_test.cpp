@@ -75,7 +75,7 @@ class ScannerCond : public ScannerFixture {
     for (;;) {
       scanner->read_next_token();
       if (current_token == _EOF) break;
-      tokens.push_back(current_token == _ID ? token_upper_text.str() : "#" + std::to_string(current_token));
+      tokens.push_back(current_token == _ID ? token_upper_text.str() : std::string("#").append(std::to_string(current_token)));
     }
     return tokens;
   }

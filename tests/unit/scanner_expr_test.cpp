@@ -66,7 +66,7 @@ class ScannerExpr : public ScannerFixture {
     for (;;) {
       scanner->read_next_token();
       if (current_token == _EOF) break;
-      out += current_token == _ID ? token_upper_text.str() : "#" + std::to_string(current_token);
+      out += current_token == _ID ? token_upper_text.str() : std::string("#").append(std::to_string(current_token));
     }
     return out;
   }
@@ -196,7 +196,8 @@ TEST_F(ScannerExpr, SubstitutionDepth) {
   // M1 -> M2 -> ... -> M<n> -> a plain name.
   auto chain = [](int n) {
     std::vector<macro_def> macros;
-    for (int i = 1; i <= n; ++i) macros.push_back({"M" + std::to_string(i), "M" + std::to_string(i + 1)});
+    for (int i = 1; i <= n; ++i)
+      macros.push_back({std::string("M").append(std::to_string(i)), std::string("M").append(std::to_string(i + 1))});
     return macros;
   };
   cond("M1 = 'X'", chain(15));

@@ -50,7 +50,7 @@ inline std::string shown_bytes(const std::string& s) {
     if (code > 32 && code < 127 && c != '#')
       out += c;
     else
-      out += "#" + std::to_string(code);
+      out.append("#").append(std::to_string(code));
   }
   return out;
 }
@@ -169,7 +169,7 @@ class ScannerFixture : public ::testing::Test {
       if (!out.empty()) out += ' ';
       if (!next()) return out + "ABORT";
       out += current_token_dump();
-      if (with_positions) out += "@" + position_text(current_token_position);
+      if (with_positions) out.append("@").append(position_text(current_token_position));
       if (current_token == _EOF) break;
     }
     return out;

@@ -364,7 +364,9 @@ TEST_F(ScannerMacros, MissingAndTooDeepIncludesAreFatal) {
   done_file_utilities();
 
   // Sixteen files inside each other are allowed.
-  for (int i = 1; i < 16; ++i) put("n" + std::to_string(i) + ".inc", "{$I n" + std::to_string(i + 1) + ".inc}");
+  for (int i = 1; i < 16; ++i)
+    put(std::string("n").append(std::to_string(i)).append(".inc"),
+        std::string("{$I n").append(std::to_string(i + 1)).append(".inc}"));
   put("n16.inc", "deep");
   EXPECT_EQ(scan("{$I n1.inc} z"), "ID:DEEP ID:Z EOF");
   EXPECT_EQ(scanner->include_depth, 0);
