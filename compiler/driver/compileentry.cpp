@@ -167,7 +167,9 @@ void report_runtime_error_on_exit() {
   }
   if (text != nullptr) {
     write_line(text);
-    error_address = nullptr;
+    // When standard output is what failed, the runtime's report on standard
+    // error is the one that can still be seen.
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) error_address = nullptr;
   }
   // Written without building a string: after memory ran out nothing here may allocate.
   std::fputs("Compilation aborted ", stdout);

@@ -31,7 +31,8 @@ extern tcompilemainmodule compile_main_module;
 
 // The exit procedure of the main program: puts previous_exit_procedure back;
 // when the program ends through a run-time error, writes the text of errors
-// 100, 101, 202 and 203 (and clears error_address for them), then in every
+// 100, 101, 202 and 203 (and clears error_address for them when the text
+// could be written), then in every
 // such case "Compilation aborted " with current_source_file_name, ":" and the
 // line of the global current position.
 void report_runtime_error_on_exit();

@@ -48,8 +48,12 @@ shortstring constexprint_to_text(Tconstexprint v);
 
 // Arithmetic on the mathematical values.  A result outside -2^63 .. 2^64 - 1
 // (and any result of an operand with the overflow flag, or a division by
-// zero) has the overflow flag.  Sums and differences are signed up to
-// 2^63 - 1 and unsigned above.
+// zero) has the overflow flag, and only such a result: every representable
+// result comes without it, also at the edges of the two ranges, e.g.
+// -1 + (2^64 - 1) = 2^64 - 2, 2^63 - (2^63 + 1) = -1, -2^62 * 2 = -2^63,
+// -2^63 div 1 = -2^63, -(2^63) = -2^63 and -(-2^63) = 2^63 (unsigned).
+// Constant folding relies on this: a flag means the value does not exist.
+// Sums and differences are signed up to 2^63 - 1 and unsigned above.
 Tconstexprint constexprint_add_magnitude(Tconstexprint a, std::uint64_t m);
 Tconstexprint constexprint_subtract_magnitude(Tconstexprint a, std::uint64_t m);
 Tconstexprint constexprint_add(Tconstexprint a, Tconstexprint b);

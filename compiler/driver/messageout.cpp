@@ -14,6 +14,7 @@
 #include "driver/constint.h"
 #include "driver/globals.h"
 #include "driver/msgidx.h"
+#include "driver/rtlprocess.h"
 #include "driver/sigintguard.h"
 #include "driver/utilroutines.h"
 
@@ -114,9 +115,14 @@ std::string current_directory_with_separator() {
   return dir;
 }
 
+// A message file that could not be written ends the program with the
+// runtime's write error, as a failed write of any text file does.
 void close_file(std::FILE*& f) {
-  if (f != nullptr) std::fclose(f);
+  if (f == nullptr) return;
+  bool written = std::fflush(f) == 0 && std::ferror(f) == 0;
+  written = std::fclose(f) == 0 && written;
   f = nullptr;
+  if (!written) run_time_error(rte_file_write_error);
 }
 
 }  // namespace

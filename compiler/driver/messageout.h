@@ -219,6 +219,8 @@ std::uint8_t message_state_of(std::int32_t number);
 bool set_redirect_file(const std::string& file_name);
 // Opens the report file (kzrdebug.txt) for appending and writes its head line.
 void open_report_file();
+// Closes the redirect and report files; one that could not be written is
+// run-time error 101.
 void close_message_files();
 void flush_message_destination();
 

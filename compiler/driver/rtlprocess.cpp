@@ -61,6 +61,14 @@ void write_runtime_report() {
     std::fprintf(stderr, "Runtime error %d\n", static_cast<int>(exit_code));
 }
 
+// Flushes standard output and standard error; false when either of them
+// could not be written (now or by an earlier write).
+bool standard_output_written() {
+  bool out = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+  bool err = std::fflush(stderr) == 0 && std::ferror(stderr) == 0;
+  return out && err;
+}
+
 // Ends the process after a run-time error.  Output of stdio is flushed here;
 // from a signal handler that is not async-signal-safe, but the process is
 // ending anyway and losing the messages already written would be worse.
@@ -147,6 +155,12 @@ std::int32_t run_main_block(std::int32_t (*block)()) {
 
 std::int32_t finish_program() {
   finishing = true;
+  // Output that could not be written (help, information, messages) is the
+  // runtime's write error, so that the failure is not reported as success.
+  if (error_address == nullptr && !standard_output_written()) {
+    exit_code = rte_file_write_error;
+    error_address = &no_address_marker;
+  }
   while (exit_procedure != nullptr) {
     texitprocedure p = exit_procedure;
     exit_procedure = nullptr;
@@ -158,8 +172,8 @@ std::int32_t finish_program() {
     finalise();
   }
   write_runtime_report();
-  std::fflush(stdout);
-  std::fflush(stderr);
+  // What the exit procedures and finalisations wrote can fail as well.
+  if (!standard_output_written() && exit_code == 0) exit_code = rte_file_write_error;
   finishing = false;
   return exit_code;
 }

@@ -60,9 +60,12 @@ void set_unit_finalisation_procedure(void (*finalise)());
 // block is run-time error 217.  Returns the exit code for the process.
 std::int32_t run_main_block(std::int32_t (*block)());
 
-// The end of the program in every case: the exit procedures, the unit
-// finalisations, the runtime's own report when `error_address` is still set
-// (on standard error), and standard output flushed.  Returns `exit_code`.
+// The end of the program in every case: when standard output or standard
+// error could not be written, run-time error 101 (unless another one is
+// under way); then the exit procedures, the unit finalisations, the
+// runtime's own report when `error_address` is still set (on standard
+// error), and both flushed again (exit code 101 when that fails after a
+// normal end).  Returns `exit_code`.
 std::int32_t finish_program();
 
 // ---------------------------------------------------------------------------

@@ -125,11 +125,7 @@ struct tlzw_dictionary {
 // ---------------------------------------------------------------------------
 // Internal errors and unit life cycle
 
-void report_utility_internal_error(std::int32_t code) {
-  std::printf("Internal error %d\n", static_cast<int>(code));
-  std::fflush(stdout);
-  std::exit(255);
-}
+void report_utility_internal_error(std::int32_t code) { constexprint_internal_error(code); }
 
 void utilroutines_initialisation() {
   utility_internal_error_procedure = report_utility_internal_error;

@@ -22,8 +22,9 @@ using tutility_error_proc = void (*)(std::int32_t code);
 // Points at report_utility_internal_error after the unit's initialisation.
 extern tutility_error_proc utility_internal_error_procedure;
 
-// Writes "Internal error <code>" to standard output and ends the program
-// with exit code 255.
+// Reports the internal error through low_level_internal_error_procedure
+// (constint), as every internal error of the low-level units: the message
+// output aborts the compilation with its report.
 [[noreturn]] void report_utility_internal_error(std::int32_t code);
 
 // Unit initialisation: sets the error procedure and builds the case tables.

@@ -23,6 +23,8 @@
 #include "driver/rtlprocess.h"
 #include "driver/sigintguard.h"
 #include "driver/systems.h"
+#include "driver/utilroutines.h"
+#include "driver/widechars.h"
 #include "link/import.h"
 #include "link/link.h"
 #include "link/targets_init.h"
@@ -63,6 +65,7 @@ std::string without_time(const std::string& line) {
 }
 
 void fresh_compiler_state() {
+  reset_utilroutines_state();
   reset_systems_state();
   systems_initialisation();
   init_target_units();
@@ -132,6 +135,14 @@ TEST_F(CompileEntryTest, EveryAbortEndsInItsMessageAndExitCode) {
        "Fatal: Operating system error: Permission denied\n", 1, false},
       {"foreign exception", [] { throw std::runtime_error("boom"); },
        "Error: Compilation raised exception internally\n", 1, true},
+      // A low-level unit's internal error (a conversion without its map)
+      // is reported and ends the compilation like any other.
+      {"utility internal error",
+       [] {
+         char converted[1];
+         convert_between_code_pages("a", 1, 12345, converted, 28591);
+       },
+       "Fatal: Internal error 2015092702\nFatal: Compilation aborted\n", 1, false},
   };
   for (const abort_case& c : cases) {
     SCOPED_TRACE(c.name);

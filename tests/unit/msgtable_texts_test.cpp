@@ -137,7 +137,7 @@ TEST(MsgTableTexts, NamesAreUniqueAndFollowAreaAndLevel) {
     std::string levels;
     for (const char* p = row.levels; *p != '\0'; ++p)
       if (*p != '-') levels += static_cast<char>(*p - 'A' + 'a');
-    if (levels.empty()) levels = "x";
+    if (levels.empty()) levels.push_back('x');
     std::string head = std::string(area_prefixes[area]).append("_").append(levels).append("_");
     ASSERT_GT(name.size(), head.size());
     EXPECT_EQ(name.substr(0, head.size()), head);

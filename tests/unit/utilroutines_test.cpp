@@ -12,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "driver/classes/cclasses.h"
 #include "driver/constint.h"
 #include "driver/enumset.h"
+#include "driver/pasbase.h"
 #include "driver/utilroutines.h"
 
 using namespace qxc;
@@ -682,21 +684,21 @@ TEST_F(UtilRoutines, InitialisationInstallsTheErrorReport) {
   EXPECT_EQ(utility_internal_error_procedure, &report_utility_internal_error);
 }
 
-TEST_F(UtilRoutines, InternalErrorEndsWithCode255) {
-  // One file per test process: the three per-deliverable test programs may run at once.
-  const std::string path =
-      ::testing::TempDir() + "utilroutines_internal_error_" + std::to_string(getpid()) + ".txt";
-  EXPECT_EXIT(
-      {
-        if (std::freopen(path.c_str(), "w", stdout) == nullptr) std::_Exit(1);
-        utility_internal_error_procedure(2009051801);
-      },
-      ::testing::ExitedWithCode(255), "");
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "Internal error 2009051801\n");
-  std::remove(path.c_str());
+TEST_F(UtilRoutines, InternalErrorTakesTheLowLevelInternalErrorPath) {
+  // The utility error goes where every low-level internal error goes; the
+  // message output installs its abort there (see the compile entry tests).
+  static std::int32_t reported = 0;
+  reported = 0;
+  low_level_internal_error_procedure = [](std::int32_t code) {
+    reported = code;
+    throw std::runtime_error("aborted");
+  };
+  EXPECT_THROW(utility_internal_error_procedure(2009051801), std::runtime_error);
+  EXPECT_EQ(reported, 2009051801);
+  // A procedure that returns does not return into the caller either.
+  low_level_internal_error_procedure = [](std::int32_t) {};
+  EXPECT_THROW(utility_internal_error_procedure(2009051802), Exception);
+  reset_constint_state();
 }
 
 // ---------------------------------------------------------------------------
