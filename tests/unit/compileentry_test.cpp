@@ -463,6 +463,22 @@ void prepare_dying_process(std::int32_t line) {
   exit_procedure = &report_runtime_error_on_exit;
 }
 
+TEST(RunTimeErrorDeathTest, OutputThatCannotBeWrittenIsRunTimeError101) {
+  // Standard output on a full device: the run ends normally, but its output
+  // is lost, so the end is error 101 and the report goes to standard error.
+  EXPECT_EXIT(
+      {
+        if (std::freopen("/dev/full", "w", stdout) == nullptr) std::_Exit(1);
+        current_source_file_name = "hello.pas";
+        previous_exit_procedure = nullptr;
+        exit_procedure = &report_runtime_error_on_exit;
+        std::fputs("the help text\n", stdout);
+        exit_code = 0;
+        std::_Exit(finish_program());
+      },
+      testing::ExitedWithCode(101), "Runtime error 101");
+}
+
 TEST(RunTimeErrorDeathTest, RunTimeErrorEndsTheProcessWithItsCode) {
   EXPECT_EXIT(
       {

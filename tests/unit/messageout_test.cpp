@@ -17,6 +17,7 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
+#include "driver/rtlprocess.h"
 #include "driver/sigintguard.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
@@ -644,6 +645,19 @@ TEST_F(MessageOutput, RedirectionToAFile) {
   // An unopenable file leaves the messages on standard output.
   EXPECT_FALSE(set_redirect_file(dir_ + "/no/such/dir/file.txt"));
   EXPECT_EQ(stdout_of([] { emit_message(sym_e_label_already_defined); }), "Error: label already defined\n");
+}
+
+TEST(MessageOutputDeathTest, RedirectFileThatCannotBeWrittenIsRunTimeError101) {
+  // Closing the file flushes it: a full device fails there at the latest.
+  EXPECT_EXIT(
+      {
+        reset_rtlprocess_state();
+        if (!set_redirect_file("/dev/full")) std::_Exit(1);
+        emit_message(sym_e_label_already_defined);
+        close_message_files();
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(101), "Runtime error 101");
 }
 
 TEST_F(MessageOutput, StandardError) {

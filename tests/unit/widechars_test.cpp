@@ -355,6 +355,37 @@ TEST_F(WideCharsTest, TextLengthInCharactersFollowsTheDefaultCodePage) {
 // ---------------------------------------------------------------------------
 // Lookups and map files.
 
+TEST_F(WideCharsTest, TextsConvertedToTheDefaultSystemCodePage) {
+  struct conversion_case {
+    std::uint16_t system_code_page;
+    std::uint16_t text_code_page;
+    std::string text;
+    std::string expected;
+  };
+  const conversion_case cases[] = {
+      {cp_utf8, cp_latin1, "gr\xfc\xdf \xe9", "gr\xc3\xbc\xc3\x9f \xc3\xa9"},
+      {cp_latin1, cp_utf8, "gr\xc3\xbc\xc3\x9f", "gr\xfc\xdf"},
+      // What the console cannot show becomes a question mark, one per unit.
+      {cp_ascii, cp_latin1, "\xe9t\xe9", "?t?"},
+      {cp_latin1, cp_utf8, "\xe2\x82\xac", "?"},
+      {cp_utf8, cp_ascii, "plain", "plain"},
+      // No conversion: code page 0, the same code page, no map for the text.
+      {cp_utf8, cp_none, "\xe9", "\xe9"},
+      {cp_latin1, cp_latin1, "\xe9", "\xe9"},
+      {cp_utf8, 12345, "\xe9", "\xe9"},
+      {cp_utf8, cp_latin1, "", ""},
+  };
+  for (const conversion_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    default_system_code_page = c.system_code_page;
+    EXPECT_EQ(convert_to_default_system_code_page(c.text, c.text_code_page), c.expected);
+  }
+  // A console of a code page without a map gets the text as it is.
+  default_system_code_page = 12345;
+  EXPECT_EQ(convert_to_default_system_code_page("\xe9", cp_latin1), "\xe9");
+  EXPECT_TRUE(reported_errors.empty());
+}
+
 TEST_F(WideCharsTest, LookupsByNameAndNumber) {
   struct Case {
     const char* name;
