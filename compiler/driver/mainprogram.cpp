@@ -1,6 +1,9 @@
 // The compiler's process entry: the unit initialisations in link order, the
 // exit procedure for run-time errors, then one compilation whose result is
 // the exit code.
+#include "codegen/aasmdata.h"
+#include "codegen/aasmdef.h"
+#include "codegen/cgbase.h"
 #include "driver/cfileutl.h"
 #include "driver/compileentry.h"
 #include "driver/globals.h"
@@ -13,6 +16,14 @@
 #include "modules/fmodule.h"
 #include "scanner/localswitch.h"
 #include "scanner/options.h"
+
+#if defined(QXC_CPU_AARCH64)
+#include "cpu/aarch64/aasmcpu.h"
+#elif defined(QXC_CPU_I386)
+#include "cpu/x86/aasmcpu.h"
+#elif defined(QXC_CPU_POWERPC64)
+#include "cpu/powerpc64/aasmcpu.h"
+#endif
 
 namespace qxc {
 namespace {
@@ -31,15 +42,20 @@ const tunitstartup startup_units[] = {
     {"cfileutl", nullptr, &cfileutl_finalisation},
     {"globals", &globals_initialisation, &globals_finalisation},
     {"fmodule", &fmodule_initialisation, nullptr},
-    // kzpkg, cgbase, aasmdata, link, aasmcnst, symcpu, nopt, dbgbase, optutils,
-    // optdfa, cpupara, ngtcon, aoptcpu, cpupi, ncgmem
+    // kzpkg
+    {"cgbase", &cgbase_initialisation, &cgbase_finalisation},
+    {"aasmdata", &aasmdata_initialisation, nullptr},
+    // link, aasmcnst, symcpu, nopt, dbgbase, optutils, optdfa, cpupara,
+    // ngtcon, aoptcpu, cpupi, ncgmem
     {"options", nullptr, &options_finalisation},
     // assemble
     {"scanner (local switches)", &localswitch_initialisation, nullptr},
-    // aasmcpu, symsym
+    {"aasmcpu", &aasmcpu_initialisation, nullptr},
+    // symsym
     {"messageout", &messageout_initialisation, &messageout_finalisation},
     {"sigintguard", &sigintguard_initialisation, &sigintguard_finalisation},
-    // the code-generator node units ncgbas to ncpuset, aasmdef
+    // the code-generator node units ncgbas to ncpuset
+    {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
     // t_android
     {"target units", &init_target_units, nullptr},

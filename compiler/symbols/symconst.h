@@ -239,4 +239,9 @@ inline constexpr std::size_t tsymtableoption_count = static_cast<std::size_t>(st
 static_assert(tsymtableoption_count == 5);
 using tsymtableoptions = enumset<tsymtableoption, 4>;
 
+// Whether and in which register file a variable may live.
+enum tvarregable : std::uint8_t { vr_none, vr_intreg, vr_fpureg, vr_mmreg, vr_addr };
+inline constexpr std::size_t tvarregable_count = static_cast<std::size_t>(vr_addr) + 1;
+static_assert(tvarregable_count == 5);
+
 }  // namespace qxc

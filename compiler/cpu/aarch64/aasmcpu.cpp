@@ -1,8 +1,20 @@
-// The AArch64 assembler support.  For now it has nothing to set up or free.
+// The AArch64 instruction and alignment item classes and their installation.
 #include "cpu/aarch64/aasmcpu.h"
 
 namespace qxc {
 
+const tai_cpu_class taicpu_record = {taicpu::static_class(), &taicpu::create_with_opcode};
+
+const tai_align_class tai_align_record = {tai_align::static_class(), &tai_align::create_with_alignment,
+                                          &tai_align::create_with_alignment_and_fill,
+                                          &tai_align::create_with_zero_fill};
+
+void aasmcpu_initialisation() {
+  instruction_item_class = &taicpu_record;
+  alignment_item_class = &tai_align_record;
+}
+
+// Nothing to set up or free yet.
 void init_processor_assembler() {}
 
 void done_processor_assembler() {}

@@ -1,0 +1,30 @@
+// The PowerPC64 vocabulary that the code-generator core stores in its records:
+// opcodes, condition codes, flag conditions, the operand limit and the range
+// of processor registers.  The instruction model fills in the values.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/shortstr.h"
+
+namespace qxc {
+
+// Opcodes; the instruction model adds its values after A_NONE.
+enum TAsmOp : std::uint16_t { A_NONE };
+
+// Condition codes of instructions; the instruction model adds the others.
+enum TAsmCond : std::uint8_t { C_None };
+
+// What a comparison leaves in the flags; the instruction model adds the others.
+enum TResFlags : std::uint8_t { F_NONE };
+
+// Operand records an instruction can hold.
+inline constexpr int max_operands = 5;
+// The highest processor super-register number the register sets cover.
+inline constexpr int highest_cpu_superregister = 31;
+
+// The assembler name of a register (given as its 32-bit number); virtual
+// registers and registers outside the table get their listing name.
+shortstring assembler_name_of_register(std::uint32_t r);
+
+}  // namespace qxc

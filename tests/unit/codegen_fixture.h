@@ -1,0 +1,62 @@
+// Shared set-up of the code-generator tests: catching internal errors, and a
+// current assembler data with a fixed label prefix.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "codegen/aasmdata.h"
+#include "codegen/cgbase.h"
+#include "driver/comphook.h"
+#include "driver/messageout.h"
+#include "driver/systems.h"
+
+namespace qxc_test {
+
+// The code of the internal error that `f` reports, or 0 when it returns normally.
+template <class F>
+std::int32_t internal_error_of(F f) {
+  static std::int32_t code;
+  code = 0;
+  qxc::tinternalerrorfunction saved_hook = qxc::internal_error_hook;
+  std::int32_t saved_errors = qxc::compiler_status.error_count;
+  qxc::internal_error_hook = [](std::int32_t c) {
+    code = c;
+    return true;
+  };
+  try {
+    f();
+  } catch (const qxc::ECompilerAbort&) {
+  }
+  qxc::internal_error_hook = saved_hook;
+  qxc::compiler_status.error_count = saved_errors;
+  return code;
+}
+
+// A current assembler data for module "MYUNIT" on an assembler whose label
+// prefix is ".L".
+class AsmDataFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    qxc::cgbase_initialisation();
+    saved_assembler = qxc::target_assembler;
+    saved_system = qxc::target_system;
+    qxc::target_assembler.label_prefix = ".L";
+    data = qxc::create<qxc::TAsmData>(&module_name);
+    qxc::current_asmdata = data;
+  }
+  void TearDown() override {
+    qxc::current_asmdata = nullptr;
+    qxc::free_object(data);
+    qxc::target_assembler = saved_assembler;
+    qxc::target_system = saved_system;
+  }
+
+  qxc::shortstring module_name{"MYUNIT"};
+  qxc::TAsmData* data = nullptr;
+  qxc::tasminfo saved_assembler{};
+  qxc::tsysteminfo saved_system{};
+};
+
+}  // namespace qxc_test
