@@ -48,7 +48,7 @@ static_assert(builtin_rows_inside_table(), "a message number lies outside the ar
 
 constexpr std::uint8_t initial_state = ms_on_global;
 
-// Reads a text file line by line as the design's text files do: a line ends
+// Reads a text file line by line as Pascal-style text files do: a line ends
 // at a line feed, a carriage return or both; at most 255 characters of a line
 // are kept, the rest of it is skipped.
 class message_file_reader {

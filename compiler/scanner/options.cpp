@@ -1365,7 +1365,7 @@ bool is_embedded_target(tsystem s) {
 
 bool process_has_parameters() { return param_count() > 0; }
 
-// Step 19: the main source file name, with the first extension that exists.
+// The main source file name, with the first extension that exists.
 void split_main_source_name() {
   const std::string full = main_source_name;
   main_source_dir = extract_file_path(full);
@@ -1383,7 +1383,7 @@ void split_main_source_name() {
   }
 }
 
-// Step 23: the -FN texts, newest first, in front of the default unit scopes
+// The -FN texts, newest first, in front of the default unit scopes
 // so that all pieces end up in the order they were given.
 void apply_namespace_texts(TCmdStrList& texts) {
   for (TCmdStrListItem* item = texts.first_item(); item != nullptr;
@@ -1430,70 +1430,96 @@ void choose_assembler(TOption& o) {
     o.chosen_debug_format = dbg_dwarf2;
 }
 
-void read_arguments_steps(const std::string& command_text) {
-  std::string command = command_text;
-  // 1 to 3.
+// A fresh option reader, the macros of the default target and
+// the message file named by the environment.
+TOption& start_option_reading() {
   options_finalisation();  // a reader left from an earlier run goes first
   option_object = option_class->create();
-  TOption& o = *option_object;
   no_config_file = false;
   set_target_macros(true);
-  {
-    const char* error_file = environment_variable_value("QXC_ERROR_FILE");
-    pending_message_file = error_file != nullptr ? error_file : "";
-  }
-  // 4.
-  if (!command.empty() && command[0] == '[') {
-    const std::size_t close = command.find(']');
-    if (close != std::string::npos) {
-      config_file_name = command.substr(1, close - 1);
-      command.erase(0, close + 1);
-    } else {
-      config_file_name = command.substr(1);
-      command.clear();
-    }
-  } else {
+  const char* error_file = environment_variable_value("QXC_ERROR_FILE");
+  pending_message_file = error_file != nullptr ? error_file : "";
+  return *option_object;
+}
+
+// A command that begins with "[name]" names the configuration file; the
+// command keeps what follows the bracket.
+void take_config_file_name(std::string& command) {
+  if (command.empty() || command[0] != '[') {
     config_file_name = "kzr.cfg";
+    return;
   }
-  // 5.
-  o.first_pass = true;
-  if (command.empty()) {
-    o.read_command_line();
-    if (!o.quick_info_letters.empty()) {
-      o.write_quick_info();
-      stop_options();
-    }
+  const std::size_t close = command.find(']');
+  if (close != std::string::npos) {
+    config_file_name = command.substr(1, close - 1);
+    command.erase(0, close + 1);
   } else {
-    o.read_command_string(command);
+    config_file_name = command.substr(1);
+    command.clear();
   }
+}
+
+// One pass over the parameters: the process's own, or the command text when
+// one was given.  Asked-for quick information ends the run.
+void read_parameters(TOption& o, const std::string& command) {
+  if (!command.empty()) {
+    o.read_command_string(command);
+    return;
+  }
+  o.read_command_line();
+  if (!o.quick_info_letters.empty()) {
+    o.write_quick_info();
+    stop_options();
+  }
+}
+
+void read_first_pass(TOption& o, const std::string& command) {
+  o.first_pass = true;
+  read_parameters(o, command);
   o.first_pass = false;
-  // 6 to 8.
+}
+
+// The first pass may have chosen another target: its macros replace those
+// of the default target.
+void define_macros_of_chosen_target() {
   set_target_macros(false);
   set_target_macros(true);
   const tsystem sys = target_system.system;
   set_app_type(sys == system_arm_wince || sys == system_i386_wince ? app_gui : app_type);
   define_fixed_macros();
   define_processor_macros();
-  // 9.
+}
+
+void apply_target_switch_defaults() {
   if (target_has(tf_cld) && !parse_target_switches("CLD", initial_settings.target_switches, true))
     report_internal_error(2013092801);
   if (target_has(tf_x86_far_procs_push_odd_bp) &&
       !parse_target_switches("FARPROCSPUSHODDBP", initial_settings.target_switches, true))
     report_internal_error(2013092801);
-  // 10.
-  if (host_system.system != target_system.system &&
-      in_systems(sys, {system_arm_android, system_i386_android, system_mipsel_android, system_aarch64_android,
-                       system_x86_64_android})) {
-    if (sys == system_arm_android)
-      cross_tool_prefix = "arm-linux-androideabi-";
-    else if (sys == system_i386_android)
-      cross_tool_prefix = "i686-linux-android-";
-    else
-      cross_tool_prefix = std::string(build_cpu_name) + "-linux-android-";
-  }
-  // 11.
-  if (is_embedded_target(sys)) heap_size = 256;
-  // 12 and 13.
+}
+
+// Cross compiling for Android uses the tools of its toolchain.
+void set_android_cross_tool_prefix() {
+  const tsystem sys = target_system.system;
+  if (host_system.system == sys ||
+      !in_systems(sys, {system_arm_android, system_i386_android, system_mipsel_android, system_aarch64_android,
+                        system_x86_64_android}))
+    return;
+  if (sys == system_arm_android)
+    cross_tool_prefix = "arm-linux-androideabi-";
+  else if (sys == system_i386_android)
+    cross_tool_prefix = "i686-linux-android-";
+  else
+    cross_tool_prefix = std::string(build_cpu_name) + "-linux-android-";
+}
+
+void set_embedded_heap_size() {
+  if (is_embedded_target(target_system.system)) heap_size = 256;
+}
+
+// The configuration file is searched (unless switched off) and read; the
+// main source name that it may set is cleared first.
+void read_configuration_file(TOption& o) {
   read_config_file = false;
   if (!no_config_file && !config_file_name.empty()) {
     std::string found;
@@ -1502,37 +1528,40 @@ void read_arguments_steps(const std::string& command_text) {
   }
   main_source_name.clear();
   if (read_config_file) o.interpret_option_file(config_file_name);
-  // 14.
-  if (command.empty()) {
-    if (!process_has_parameters()) {
-      o.write_help_pages();
-      stop_options();
-    }
-    o.read_command_line();
-    if (!o.quick_info_letters.empty()) {
-      o.write_quick_info();
-      stop_options();
-    }
-  } else {
-    o.read_command_string(command);
+}
+
+// The second pass; without any parameter the help pages are written.
+void read_second_pass(TOption& o, const std::string& command) {
+  if (command.empty() && !process_has_parameters()) {
+    o.write_help_pages();
+    stop_options();
   }
-  // 15 to 18.
+  read_parameters(o, command);
+}
+
+// Options that contradict each other, or a processor of another build, end
+// the run once both passes are done.
+void check_combined_options(TOption& o) {
   o.check_option_combinations();
   o.check_processor_parameter();
   if (current_error_count() != 0) stop_options();
-  define_endianness_macros();
-  if (o.logo_requested) o.write_logo();
-  if (main_source_name.empty()) {
-    emit_message(option_f_no_source_file_name);
-    stop_options();
-  }
-  // 19 and 20.
-  split_main_source_name();
-  if (!output_exe_dir.empty() && !path_exists(output_exe_dir, true)) {
-    emit_message1(general_e_path_does_not_exist, output_exe_dir);
-    stop_options();
-  }
-  // 21 to 24.
+}
+
+void require_main_source_name() {
+  if (!main_source_name.empty()) return;
+  emit_message(option_f_no_source_file_name);
+  stop_options();
+}
+
+void require_output_exe_dir() {
+  if (output_exe_dir.empty() || path_exists(output_exe_dir, true)) return;
+  emit_message1(general_e_path_does_not_exist, output_exe_dir);
+  stop_options();
+}
+
+// The directories, packages and namespaces of the command line go in front
+// of the global lists; the main source directory in front of them all.
+void apply_command_line_paths(TOption& o) {
   unit_search_path->extend_from_list(*o.cmdline_unit_dirs, true);
   object_search_path->extend_from_list(*o.cmdline_object_dirs, true);
   include_search_path->extend_from_list(*o.cmdline_include_dirs, true);
@@ -1545,45 +1574,58 @@ void read_arguments_steps(const std::string& command_text) {
   }
   apply_namespace_texts(*o.namespace_texts);
   if (!main_source_dir.empty()) unit_search_path->add_one_directory(main_source_dir, true);
-  // 25.
-  if (!no_config_file) {
-    const char* units = environment_variable_value(target_system.unit_path_variable.view());
-    if (units != nullptr && !target_system.unit_path_variable.empty())
-      unit_search_path->extend_from_path_text(units, false);
+}
+
+// The target's unit-path variable (such as LINUXUNITS) is added at the end.
+void add_unit_path_from_environment() {
+  if (no_config_file) return;
+  const char* units = environment_variable_value(target_system.unit_path_variable.view());
+  if (units != nullptr && !target_system.unit_path_variable.empty())
+    unit_search_path->extend_from_path_text(units, false);
+}
+
+// The installation directory and the run-time units of the target in it.
+void add_installed_unit_directories() {
+  const char* dir = environment_variable_value("KZRDIR");
+  kzr_dir = adapt_directory_path(dir != nullptr ? dir : "", false);
+  if (kzr_dir.empty()) {
+    const std::string local = std::string("/usr/local/lib/kzr/") + version_text;
+    kzr_dir = path_exists(local, true) ? local + "/" : std::string("/usr/lib/kzr/") + version_text + "/";
   }
-  // 26 and 27.
-  {
-    const char* dir = environment_variable_value("KZRDIR");
-    kzr_dir = adapt_directory_path(dir != nullptr ? dir : "", false);
-    if (kzr_dir.empty()) {
-      const std::string local = std::string("/usr/local/lib/kzr/") + version_text;
-      kzr_dir = path_exists(local, true) ? local + "/" : std::string("/usr/lib/kzr/") + version_text + "/";
-    }
-  }
-  if (!no_config_file) {
-    const bool short_names = host_system.flags.contains(tf_use_8_3) || target_has(tf_use_8_3);
-    const std::string d = short_names ? target_os_name.str() : target_full_name.str();
-    if (!path_exists(kzr_dir + "rtl", true))
-      unit_search_path->add_one_directory(kzr_dir + "units/" + d + "/rtl", false);
-    else
-      unit_search_path->add_one_directory(kzr_dir + "rtl/" + d, false);
-  }
-  // 28 and 29.
+  if (no_config_file) return;
+  const bool short_names = host_system.flags.contains(tf_use_8_3) || target_has(tf_use_8_3);
+  const std::string d = short_names ? target_os_name.str() : target_full_name.str();
+  if (!path_exists(kzr_dir + "rtl", true))
+    unit_search_path->add_one_directory(kzr_dir + "units/" + d + "/rtl", false);
+  else
+    unit_search_path->add_one_directory(kzr_dir + "rtl/" + d, false);
+}
+
+// The compiler's own directory ends the unit path, and the unit path is
+// searched for objects and libraries too.
+void complete_search_paths() {
   if (compiler_exe_dir != current_directory_path() &&
       !initial_settings.global_switches.contains(cs_link_on_target))
     unit_search_path->add_one_directory(compiler_exe_dir, false);
   append_unit_path_to(*object_search_path);
   append_unit_path_to(*library_search_path);
-  // 30 to 32.
+}
+
+void settle_assembler_and_debug_format(TOption& o) {
   choose_assembler(o);
   o.check_option_combinations();
-  if (o.chosen_debug_format != dbg_none && !select_debug_format_by_id(o.chosen_debug_format)) emit_message(option_w_selected_debug_format_not);
+  if (o.chosen_debug_format != dbg_none && !select_debug_format_by_id(o.chosen_debug_format))
+    emit_message(option_w_selected_debug_format_not);
   if (initial_settings.global_switches.contains(cs_asm_leave) && target_assembler.flags.contains(af_outputbinary)) {
     emit_message(option_w_switching_assembler_default_source);
     select_assembler_by_id(target_system.assembler);
     o.check_option_combinations();
   }
-  // 33 and 34.
+}
+
+// Without an internal linker the external one links; debug information is
+// not stripped unless it goes to a file of its own.
+void settle_link_switches() {
   tglobalswitches& g = initial_settings.global_switches;
   if (!g.contains(cs_link_extern) && (target_system.internal_linker == ld_none || g.contains(cs_link_nolink)))
     g.include(cs_link_extern);
@@ -1591,7 +1633,9 @@ void read_arguments_steps(const std::string& command_text) {
        initial_settings.module_switches.contains(cs_profile)) &&
       !g.contains(cs_link_separate_dbg_file))
     g.exclude(cs_link_strip);
-  // 35 and 36.
+}
+
+void settle_processor_defaults(TOption& o) {
   set_default_deployment_versions();
 #if defined(QXC_CPU_I386)
   if (target_system.system == system_i386_android) {
@@ -1599,13 +1643,18 @@ void read_arguments_steps(const std::string& command_text) {
     if (!o.optimize_cpu_given) initial_settings.optimize_cpu_type = cpu_PentiumM;
     if (!o.fpu_given) initial_settings.fpu_type = fpu_ssse3;
   }
+#else
+  (void)o;
 #endif
   define_processor_macros();
-  // 37 and 38.
   if (initial_settings.asm_cpu_type == cpu_none) initial_settings.asm_cpu_type = initial_settings.cpu_type;
   if (use_import_sections && (target_system.system == system_i386_Win32 || target_system.system == system_x86_64_win64))
     target_system.flags.exclude(tf_smartlink_sections);
-  // 39 and 40.
+}
+
+// The alignment: the target's, then the smallest for size, then the one of
+// the options, each positive field winning.
+void settle_link_type_and_alignment(TOption& o) {
   if (!o.link_type_given) set_default_link_type();
   merge_alignment_settings(initial_settings.alignment, target_system.default_alignment);
   if (initial_settings.optimizer_switches.contains(cs_opt_size)) {
@@ -1614,11 +1663,16 @@ void read_arguments_steps(const std::string& command_text) {
     initial_settings.alignment.jump_align = 1;
   }
   merge_alignment_settings(initial_settings.alignment, o.alignment);
-  // 41 and 42.
-  define_late_macros();
+}
+
+void finish_option_reading() {
   free_object(option_object);
   option_object = nullptr;
-  // 43.
+}
+
+// The conventions whose caller removes the arguments, and those that behave
+// like C.
+void set_calling_convention_sets() {
   caller_cleanup_conventions = tproccalloptions{pocall_cdecl,   pocall_cppdecl,        pocall_syscall,
                                                 pocall_mwpascal, pocall_sysv_abi_cdecl, pocall_ms_abi_cdecl};
   c_like_conventions = tproccalloptions{pocall_cdecl, pocall_cppdecl, pocall_mwpascal, pocall_sysv_abi_cdecl,
@@ -1627,6 +1681,36 @@ void read_arguments_steps(const std::string& command_text) {
     caller_cleanup_conventions.include(pocall_safecall);
     c_like_conventions.include(pocall_safecall);
   }
+}
+
+void read_arguments_steps(const std::string& command_text) {
+  std::string command = command_text;
+  TOption& o = start_option_reading();
+  take_config_file_name(command);
+  read_first_pass(o, command);
+  define_macros_of_chosen_target();
+  apply_target_switch_defaults();
+  set_android_cross_tool_prefix();
+  set_embedded_heap_size();
+  read_configuration_file(o);
+  read_second_pass(o, command);
+  check_combined_options(o);
+  define_endianness_macros();
+  if (o.logo_requested) o.write_logo();
+  require_main_source_name();
+  split_main_source_name();
+  require_output_exe_dir();
+  apply_command_line_paths(o);
+  add_unit_path_from_environment();
+  add_installed_unit_directories();
+  complete_search_paths();
+  settle_assembler_and_debug_format(o);
+  settle_link_switches();
+  settle_processor_defaults(o);
+  settle_link_type_and_alignment(o);
+  define_late_macros();
+  finish_option_reading();
+  set_calling_convention_sets();
 }
 
 }  // namespace
