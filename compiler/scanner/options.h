@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,6 +137,12 @@ extern const toptimizerswitches level2_optimizer_switches;
 // Unit life cycle.
 void options_finalisation();  // frees option_object when it still exists
 void reset_options_state();
+
+// Tests shared by the option files.  path_exists_uncached asks the file
+// system itself, never the directory cache.
+bool path_exists_uncached(const std::string& name, bool want_directory);
+bool system_is_one_of(tsystem s, std::initializer_list<tsystem> list);
+bool target_has_flag(tsystemflags flag);  // of the current target description
 
 // ---------------------------------------------------------------------------
 // Information, help and logo output.

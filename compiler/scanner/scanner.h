@@ -48,15 +48,17 @@ extern tblock_type block_type;
 // The module being compiled, as far as the scanner reads it.  The module
 // unit installs these; while `scanner_current_module` is nil (or returns
 // nil) there is no current module.
-using tscannercurrentmodulefunction = tmodulebase* (*)();
+class tscannermodule;  // scanner/scannermodule.h
+using tscannercurrentmodulefunction = tscannermodule* (*)();
 using tscannermoduleflagfunction = bool (*)();
 extern tscannercurrentmodulefunction scanner_current_module;
 // The current module is still in its header (module-wide switches and
 // UTF-8 signatures of include files allowed).  Nil: it is.
 extern tscannermoduleflagfunction scanner_module_in_header;
 
-// The current module or nil.
-tmodulebase* scanner_module();
+// The current module or nil: the only way the scanner and its directives
+// reach the module.
+tscannermodule* scanner_module();
 // True without a current module or while it is in its header.
 bool scanner_module_is_in_header();
 
