@@ -1,4 +1,4 @@
-# Source lists of the compiler.  Each unit of the design is one .h/.cpp pair
+# Source lists of the compiler.  Each unit of the compiler is one .h/.cpp pair
 # in the folder of its subsystem (see docs/architecture.md); every .cpp of the
 # processor-independent folders belongs to all three deliverables, every .cpp
 # under cpu/<processor>/ only to that processor's deliverable.

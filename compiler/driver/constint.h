@@ -17,7 +17,9 @@ struct Tconstexprint {
   };
 };
 
-// [region: constant-integer operations]
+// ---------------------------------------------------------------------------
+// Constant-integer operations.
+
 // The internal-error hook of the low-level units: called with the
 // internal-error code of a failed conversion.  It should not return (the
 // message output installs one that aborts the compilation); when it does,
@@ -86,6 +88,5 @@ bool constexprint_less(Tconstexprint a, Tconstexprint b);
 bool constexprint_less_equal(Tconstexprint a, Tconstexprint b);
 bool constexprint_greater(Tconstexprint a, Tconstexprint b);
 bool constexprint_greater_equal(Tconstexprint a, Tconstexprint b);
-// [end region: constant-integer operations]
 
 }  // namespace qxc

@@ -52,7 +52,7 @@ class enumset {
     for (auto& b : bytes_) b = 0;
   }
 
-  // Union, difference and intersection, as the design's +, - and *.
+  // Union, difference and intersection: the +, - and * of Pascal-style sets.
   constexpr enumset operator+(const enumset& o) const {
     enumset r;
     for (std::size_t i = 0; i < Bytes; ++i) r.bytes_[i] = bytes_[i] | o.bytes_[i];
@@ -74,7 +74,7 @@ class enumset {
   constexpr enumset& operator+=(E e) { return include(e); }
   constexpr enumset& operator-=(E e) { return exclude(e); }
 
-  // Subset test, as the design's <=.
+  // Subset test: the <= of Pascal-style sets.
   constexpr bool subset_of(const enumset& o) const {
     for (std::size_t i = 0; i < Bytes; ++i)
       if (bytes_[i] & ~o.bytes_[i]) return false;

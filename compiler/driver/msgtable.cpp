@@ -80,7 +80,7 @@ bool read_message_file(const std::string& file_name, std::string& contents) {
   return ok;
 }
 
-// Takes the lines of a text as the design's text files do: a line ends at a
+// Takes the lines of a text as Pascal-style text files do: a line ends at a
 // line feed, a carriage return or both; at most 255 characters of a line are
 // kept, the rest of it is skipped.
 class message_file_reader {

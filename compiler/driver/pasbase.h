@@ -1,7 +1,8 @@
 // Base notions every unit of the compiler builds on: the root object with its
 // class identity, the root exception class with the run-time exceptions, the
 // method-pointer type, and integer arithmetic that wraps.  See
-// docs/conventions.md for how these map the design's notions into C++.
+// docs/conventions.md for how these map the compiler's Pascal-style notions
+// into C++.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,8 @@ class TObject {
   // The class of this object is `cls` or a descendant of it.
   bool is_a(const TClassInfo* cls) const { return class_type()->inherits_from(cls); }
 
-  // Virtual work that the design does inside a constructor or a destructor
+  // Virtual work that must dispatch to the derived class during construction
+  // or destruction (which C++ constructors and destructors do not do)
   // runs here: create<T>() calls after_construction() once the object is
   // fully built, free_object() calls before_destruction() before deleting it.
   virtual void after_construction() {}
@@ -175,7 +177,7 @@ class method<R(Args...)> {
 };
 
 // ---------------------------------------------------------------------------
-// Integer arithmetic that wraps modulo 2^N, where the design wraps.  Signed
+// Integer arithmetic that wraps modulo 2^N (hashes, checksums, counters).  Signed
 // overflow is undefined in C++, so these compute in the unsigned type.
 
 template <class T>
@@ -202,7 +204,7 @@ constexpr T wrap_neg(T a) {
 }
 
 // ---------------------------------------------------------------------------
-// Rounding.  The design's round() rounds to nearest in the current rounding
+// Rounding.  Pascal's round() rounds to nearest in the current rounding
 // mode (ties to even by default); std::round would round ties away from zero.
 
 std::int64_t round_to_int64(double x);

@@ -1,4 +1,4 @@
-// Short strings: the design's bounded strings of at most N (normally 255)
+// Short strings: Pascal-style bounded strings of at most N (normally 255)
 // characters with a length byte, cut on every write, and the nil-able heap
 // short string.  See docs/conventions.md.
 #pragma once
@@ -12,8 +12,8 @@
 namespace qxc {
 
 // A string of at most N characters (1 <= N <= 255).  Every write that would
-// make it longer is cut at N characters.  Positions are 1-based as in the
-// design: s[1] is the first character and s[0] the length byte.
+// make it longer is cut at N characters.  Positions are 1-based as in a
+// Pascal-style short string: s[1] is the first character and s[0] the length byte.
 template <int N>
 class sstring {
   static_assert(N >= 1 && N <= 255, "a short string holds at most 255 characters");
@@ -38,7 +38,7 @@ class sstring {
   char& at(int i) { return reinterpret_cast<char&>(buf_[i]); }
 
   // Sets the length (cut at N); new positions beyond the old length are not
-  // cleared, as with the design's length-byte assignment.
+  // cleared, as when the length byte is assigned directly.
   void set_length(int n) { buf_[0] = static_cast<unsigned char>(n < 0 ? 0 : (n > N ? N : n)); }
 
   const char* data() const { return reinterpret_cast<const char*>(buf_ + 1); }
@@ -81,7 +81,7 @@ class sstring {
   sstring& operator+=(const sstring<M>& s) { return append(s.view()); }
   sstring& operator+=(char c) { return append(c); }
 
-  // Copy of `count` characters from 1-based position `pos`, as the design's copy().
+  // Copy of `count` characters from 1-based position `pos`, as Pascal's copy().
   sstring substr(int pos, int count) const {
     if (pos < 1) pos = 1;
     if (pos > length() || count <= 0) return sstring();
@@ -98,14 +98,14 @@ class sstring {
     std::size_t p = view().find(c);
     return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
   }
-  // Deletes `count` characters from 1-based position `pos`, as the design's delete().
+  // Deletes `count` characters from 1-based position `pos`, as Pascal's delete().
   void erase(int pos, int count) {
     if (pos < 1 || pos > length() || count <= 0) return;
     if (count > length() - pos + 1) count = length() - pos + 1;
     std::memmove(buf_ + pos, buf_ + pos + count, length() - pos - count + 1);
     buf_[0] = static_cast<unsigned char>(length() - count);
   }
-  // Inserts `s` before 1-based position `pos` (cut at N), as the design's insert().
+  // Inserts `s` before 1-based position `pos` (cut at N), as Pascal's insert().
   void insert(std::string_view s, int pos) {
     if (pos < 1) pos = 1;
     if (pos > length() + 1) pos = length() + 1;

@@ -14,39 +14,6 @@ tmodule* active_module = nullptr;
 tmodule* main_source_module = nullptr;
 
 // ---------------------------------------------------------------------------
-// Link lists.
-
-void tlinkcontainer::add_name(const std::string& name, std::uint32_t flags) {
-  append_item(create<tlinkcontaineritem>(name, flags));
-}
-
-std::string tlinkcontainer::take_first(std::uint32_t& flags) {
-  auto* item = static_cast<tlinkcontaineritem*>(take_first_item());
-  flags = 0;
-  if (item == nullptr) return std::string();
-  std::string name = std::move(item->name);
-  flags = item->flags;
-  free_object(item);
-  return name;
-}
-
-std::string tlinkcontainer::take_first_matching(std::uint32_t mask) {
-  while (auto* item = static_cast<tlinkcontaineritem*>(take_first_item())) {
-    bool match = (item->flags & mask) != 0;
-    std::string name = std::move(item->name);
-    free_object(item);
-    if (match) return name;
-  }
-  return std::string();
-}
-
-bool tlinkcontainer::contains_name(const std::string& name) const {
-  for (TLinkedListItem* p = first; p != nullptr; p = p->next)
-    if (static_cast<tlinkcontaineritem*>(p)->name == name) return true;
-  return false;
-}
-
-// ---------------------------------------------------------------------------
 // Modules.
 
 namespace {
@@ -59,23 +26,13 @@ std::string base_name_of(const shortstring& name, const std::string& source_file
 }  // namespace
 
 tmodule::tmodule(tmodule* loaded_by, const shortstring& name, const std::string& source_file_name, bool is_unit)
-    : tmodulebase(is_unit ? name.view() : std::string_view("Program")), loaded_by(loaded_by), is_unit(is_unit) {
+    : tscannermodule(is_unit ? name.view() : std::string_view("Program")), loaded_by(loaded_by), is_unit(is_unit) {
   std::string base = base_name_of(name, source_file_name);
   main_source = source_file_name.empty() ? name.str() : source_file_name;
   file_base_name = pshortstring(adapt_file_name_to_host(base));
   // derive_file_names replaces main_source: hand it a copy, not a view of it.
   const std::string source_name = main_source;
   derive_file_names(source_name, true);
-  local_unit_path = create<TSearchPathList>();
-  local_object_path = create<TSearchPathList>();
-  local_include_path = create<TSearchPathList>();
-  local_library_path = create<TSearchPathList>();
-  local_framework_path = create<TSearchPathList>();
-  resource_files = create<TCmdStrList>();
-  other_object_files = create<tlinkcontainer>();
-  other_shared_libraries = create<tlinkcontainer>();
-  other_static_libraries = create<tlinkcontainer>();
-  other_frameworks = create<tlinkcontainer>();
   local_macros = create<tmacrosymtable>(false);
 }
 
@@ -83,16 +40,6 @@ tmodule::~tmodule() {
   if (active_module == this) active_module = nullptr;
   if (main_source_module == this) main_source_module = nullptr;
   free_object(local_macros);
-  free_object(other_frameworks);
-  free_object(other_static_libraries);
-  free_object(other_shared_libraries);
-  free_object(other_object_files);
-  free_object(resource_files);
-  free_object(local_framework_path);
-  free_object(local_library_path);
-  free_object(local_include_path);
-  free_object(local_object_path);
-  free_object(local_unit_path);
 }
 
 void tmodule::set_module_name(const shortstring& name) {
@@ -116,7 +63,7 @@ void make_module_current(tmodule* module) {
 
 namespace {
 
-tmodulebase* current_module_for_scanner() { return active_module; }
+tscannermodule* current_module_for_scanner() { return active_module; }
 bool current_module_in_header() { return active_module == nullptr || active_module->header_part; }
 tmacrosymtable* current_local_macros() { return active_module != nullptr ? active_module->local_macros : nullptr; }
 bool current_unit_index(std::int32_t& unit_index) {

@@ -15,12 +15,12 @@
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
 #include "driver/widechars.h"
-#include "modules/fmodule.h"
 #include "parser/parsestatement.h"
 #include "parser/syscallconv.h"
 #include "scanner/localswitch.h"
 #include "scanner/options.h"
 #include "scanner/scanner.h"
+#include "scanner/scannermodule.h"
 #include "scanner/switchlists.h"
 #include "symbols/symtable.h"
 
@@ -71,11 +71,11 @@ char apply_local_switch_with_default(tlocalswitch value) {
 
 void apply_module_flag(std::uint32_t mask) {
   char state = scanner().read_switch_state_or_default('+');
-  if (state == '\0' || active_module == nullptr) return;
+  if (state == '\0' || scanner_module() == nullptr) return;
   if (state == '-')
-    active_module->flags &= ~mask;
+    scanner_module()->flags &= ~mask;
   else
-    active_module->flags |= mask;
+    scanner_module()->flags |= mask;
 }
 
 void report_user_message(tmsgnumber number) {
@@ -120,7 +120,7 @@ bool read_version_numbers(bool with_revision, std::uint16_t& major, std::uint16_
 }
 
 bool in_global_position() {
-  if (active_module == nullptr || active_module->global_directives_allowed) return true;
+  if (scanner_module() == nullptr || scanner_module()->global_directives_allowed) return true;
   emit_message(scan_w_misplaced_global_compiler_switch);
   return false;
 }
@@ -417,12 +417,12 @@ void directive_message() {
 void directive_mode() {
   if (!in_global_position()) return;
   shortstring word = read_word();
-  if (active_module == nullptr || active_module->mode_switch_allowed || (mac_mode() && word == "MACPAS")) {
+  if (scanner_module() == nullptr || scanner_module()->mode_switch_allowed || (mac_mode() && word == "MACPAS")) {
     if (!set_compile_mode(word.view(), false)) emit_message1(scan_w_illegal_compiler_switch, word.view());
   } else {
     emit_message1(scan_e_mode_switch_not_allowed, word.view());
   }
-  if (active_module != nullptr) active_module->mode_switch_allowed = false;
+  if (scanner_module() != nullptr) scanner_module()->mode_switch_allowed = false;
 }
 
 void directive_modeswitch() {
@@ -459,7 +459,7 @@ void directive_syscall() {
 
 void directive_targetswitch() {
   shortstring text = read_trimmed_comment_text();
-  bool global = active_module == nullptr || active_module->global_directives_allowed;
+  bool global = scanner_module() == nullptr || scanner_module()->global_directives_allowed;
   // What the parser does not accept is ignored without a message.
   parse_target_switches(text.view(), current_settings.target_switches, global);
 }

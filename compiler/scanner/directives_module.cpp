@@ -15,11 +15,11 @@
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
 #include "link/link.h"
-#include "modules/fmodule.h"
 #include "modules/qxu.h"
 #include "scanner/directives.h"
 #include "scanner/localswitch.h"
 #include "scanner/scanner.h"
+#include "scanner/scannermodule.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
 
@@ -72,7 +72,7 @@ bool supports_pointer_checks() {
 }
 
 // Versions of executables and libraries are given only by the main module.
-bool in_main_module() { return active_module == nullptr || active_module == main_source_module; }
+bool in_main_module() { return current_module_is_main == nullptr || current_module_is_main(); }
 
 // ---------------------------------------------------------------------------
 // Argument readers for texts that are not cut.
@@ -338,26 +338,26 @@ void directive_minstacksize() {
 
 // INCLUDEPATH, LIBRARYPATH, OBJECTPATH: the directories go to the end of
 // one of the module's search paths.
-void extend_module_path(TSearchPathList* tmodule::*path) {
+void extend_module_path(TSearchPathList* tscannermodule::*path) {
   if (!in_global_position()) return;
   std::string text = read_path_text();
-  if (active_module != nullptr) (active_module->*path)->extend_from_path_text(text, false);
+  if (scanner_module() != nullptr) (scanner_module()->*path)->extend_from_path_text(text, false);
 }
 
-void directive_includepath() { extend_module_path(&tmodule::local_include_path); }
+void directive_includepath() { extend_module_path(&tscannermodule::local_include_path); }
 
-void directive_librarypath() { extend_module_path(&tmodule::local_library_path); }
+void directive_librarypath() { extend_module_path(&tscannermodule::local_library_path); }
 
-void directive_objectpath() { extend_module_path(&tmodule::local_object_path); }
+void directive_objectpath() { extend_module_path(&tscannermodule::local_object_path); }
 
 // Relative unit directories are taken from the directory of the module's
 // source file.
 void directive_unitpath() {
   if (!in_global_position()) return;
   std::string text = read_path_text();
-  if (active_module == nullptr || text.empty()) return;
-  if (!is_rooted_path(text) && !active_module->source_path.empty()) text = active_module->source_path + text;
-  active_module->local_unit_path->extend_from_path_text(text, false);
+  if (scanner_module() == nullptr || text.empty()) return;
+  if (!is_rooted_path(text) && !scanner_module()->source_path.empty()) text = scanner_module()->source_path + text;
+  scanner_module()->local_unit_path->extend_from_path_text(text, false);
 }
 
 void directive_frameworkpath() {
@@ -367,7 +367,7 @@ void directive_frameworkpath() {
     return;
   }
   std::string text = read_path_text();
-  if (active_module != nullptr) active_module->local_framework_path->extend_from_path_text(text, false);
+  if (scanner_module() != nullptr) scanner_module()->local_framework_path->extend_from_path_text(text, false);
 }
 
 // L, LINK, LINKFRAMEWORK and RESOURCE without a name add nothing.
@@ -375,7 +375,7 @@ void directive_link() {
   std::string name = adapt_file_name_to_host(read_file_name_argument());
   if (name.empty()) return;
   if (extract_file_ext(name).empty()) name += target_system.obj_ext.view();
-  if (active_module != nullptr) active_module->other_object_files->add_name(name, lf_always);
+  if (scanner_module() != nullptr) scanner_module()->other_object_files->add_name(name, lf_always);
 }
 
 void directive_linkframework() {
@@ -384,7 +384,7 @@ void directive_linkframework() {
     emit_message(scan_e_framework_related_options_only);
     return;
   }
-  if (!name.empty() && active_module != nullptr) active_module->other_frameworks->add_name(name, lf_always);
+  if (!name.empty() && scanner_module() != nullptr) scanner_module()->other_frameworks->add_name(name, lf_always);
 }
 
 // LINKLIB name[, mode]: a library to link statically or dynamically.
@@ -413,7 +413,7 @@ void directive_linklib() {
   }
   if (name.empty()) return;
   name = adapt_file_name_to_host(name);
-  if (active_module == nullptr) return;
+  if (scanner_module() == nullptr) return;
 
   bool is_static = false;
   if (mode == "STATIC") {
@@ -424,9 +424,9 @@ void directive_linklib() {
     report_message_text(vl_error, "Wrong link mode specified: \"" + mode + "\"");
   }
   if (is_static)
-    active_module->other_static_libraries->add_name(name, lf_always);
+    scanner_module()->other_static_libraries->add_name(name, lf_always);
   else
-    active_module->other_shared_libraries->add_name(name, lf_always);
+    scanner_module()->other_shared_libraries->add_name(name, lf_always);
 }
 
 // MEMORY stack[, heap[, maximum heap]].
@@ -464,13 +464,13 @@ void directive_namespace() {
     text += '.';
     text += token_original_text.view();
   }
-  if (active_module != nullptr) active_module->namespace_name = pshortstring(short_name(text).view());
+  if (scanner_module() != nullptr) scanner_module()->namespace_name = pshortstring(short_name(text).view());
 }
 
 void directive_pascalmainname() {
   scanner().skip_spaces();
   shortstring name = short_name(trimmed(read_long_comment_text()));
-  tmodule* m = active_module;
+  tscannermodule* m = scanner_module();
   if (m != nullptr && !m->entry_name.is_nil() && m->entry_name.view() != name.view()) {
     emit_message1(scan_w_overriding_name_main_procedure, m->entry_name.view());
     m->entry_name = pshortstring();
@@ -499,8 +499,8 @@ void directive_profile() {
 
 void directive_resource() {
   std::string name = read_file_name_argument();
-  if (!name.empty() && name[0] == '*' && active_module != nullptr)
-    name = change_file_ext(extract_file_name(active_module->main_source), "") + name.substr(1);
+  if (!name.empty() && name[0] == '*' && scanner_module() != nullptr)
+    name = change_file_ext(extract_file_name(scanner_module()->main_source), "") + name.substr(1);
   if (!name.empty()) {
     name = adapt_file_name_to_host(name);
     if (extract_file_ext(name).empty()) name += target_system.res_ext.view();
@@ -509,12 +509,12 @@ void directive_resource() {
     emit_message(scan_e_resource_files_not_supported);
     return;
   }
-  if (name.empty() || active_module == nullptr) return;
-  active_module->flags |= mf_has_resourcefiles;
-  if (target_resource_compiler.resource_flags.contains(res_single_file) && !active_module->resource_files->is_empty())
+  if (name.empty() || scanner_module() == nullptr) return;
+  scanner_module()->flags |= mf_has_resourcefiles;
+  if (target_resource_compiler.resource_flags.contains(res_single_file) && !scanner_module()->resource_files->is_empty())
     emit_message(scan_w_only_one_resource_file);
   else
-    active_module->resource_files->append_string(name);
+    scanner_module()->resource_files->append_string(name);
 }
 
 // SETPEFLAGS, SETPEOPTFLAGS: 16 bits OR-ed into a flag word of the

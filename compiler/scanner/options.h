@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,9 @@
 
 namespace qxc {
 
-// [region: option processing and command-line options]
+// ---------------------------------------------------------------------------
+// Option processing and command-line options.
+
 class TSearchPathList;    // driver/cfileutl.h
 class TCmdStrList;        // driver/classes/cclasses.h
 class TKZHashObjectList;  // driver/classes/cclasses.h
@@ -134,15 +137,23 @@ extern const toptimizerswitches level2_optimizer_switches;
 // Unit life cycle.
 void options_finalisation();  // frees option_object when it still exists
 void reset_options_state();
-// [end region: option processing and command-line options]
 
-// [region: information, help and logo output]
+// Tests shared by the option files.  path_exists_uncached asks the file
+// system itself, never the directory cache.
+bool path_exists_uncached(const std::string& name, bool want_directory);
+bool system_is_one_of(tsystem s, std::initializer_list<tsystem> list);
+bool target_has_flag(tsystemflags flag);  // of the current target description
+
+// ---------------------------------------------------------------------------
+// Information, help and logo output.
+
 // The help pages, the information page with its lists, the single values
 // and the logo are the TOption members write_help_pages, write_info,
 // write_quick_info and write_logo above (options_info.cpp).
-// [end region: information, help and logo output]
 
-// [region: predefined macros and target-dependent defaults]
+// ---------------------------------------------------------------------------
+// Predefined macros and target-dependent defaults.
+
 // Defines (define true) or undefines the macros of the current target
 // description and removes (adds back) the features the target lacks; with
 // tf_pic_default it includes (excludes) cs_create_pic in the start-up
@@ -174,6 +185,5 @@ bool parse_deployment_version(shortstring& own_text, shortstring& other_text, st
 // (IPHONEOS_DEPLOYMENT_TARGET or MACOSX_DEPLOYMENT_TARGET), else the
 // target's default.
 void set_default_deployment_versions();
-// [end region: predefined macros and target-dependent defaults]
 
 }  // namespace qxc

@@ -1,7 +1,5 @@
 // The configuration file and option files with their # directives, the
 // configuration-file search, and options held in environment variables.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -22,12 +20,6 @@ namespace {
 constexpr std::int32_t max_condition_level = 15;
 // Nesting of configuration and option files.
 constexpr std::int32_t max_option_file_depth = 15;
-
-bool exists_as(const std::string& name, bool directory) {
-  struct stat st;
-  if (name.empty() || ::stat(name.c_str(), &st) != 0) return false;
-  return directory ? S_ISDIR(st.st_mode) : !S_ISDIR(st.st_mode);
-}
 
 std::string env_text(const char* name) {
   const char* v = environment_variable_value(name);
@@ -61,7 +53,7 @@ bool find_config_file(const std::string& name, std::string& found_name) {
   found_name = name;
   std::string config_dir = adapt_directory_path(env_text("QXC_CONFIG_PATH"), false);
   if (config_dir.empty()) config_dir = expand_file_name(adapt_directory_path(compiler_exe_dir + "../etc/", false));
-  if (exists_as(name, false)) return true;
+  if (path_exists_uncached(name, false)) return true;
   std::vector<std::string> candidates;
   const std::string home = env_text("HOME");
   if (!home.empty()) candidates.push_back(adapt_directory_path(home, false) + "." + name);
@@ -69,7 +61,7 @@ bool find_config_file(const std::string& name, std::string& found_name) {
   candidates.push_back("/etc/" + name);
   for (const std::string& candidate : candidates) {
     report_message_text(vl_tried, "Configfile search: " + candidate);
-    if (exists_as(candidate, false)) {
+    if (path_exists_uncached(candidate, false)) {
       found_name = candidate;
       return true;
     }
@@ -85,7 +77,7 @@ void TOption::interpret_option_file(const std::string& name) {
   }
   std::string file_name;
   if (!config_dirs->locate_file(name, directory_cache != nullptr, file_name)) file_name = expand_file_name(name);
-  if (exists_as(file_name, true)) {
+  if (path_exists_uncached(file_name, true)) {
     emit_message1(option_f_config_file_directory, file_name);
     stop_options();
   }

@@ -9,6 +9,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
+#include "scanner/scannermodule.h"
 
 namespace qxc {
 
@@ -128,7 +129,7 @@ std::string hex2(unsigned v) {
 
 }  // namespace
 
-tmodulebase* scanner_module() { return scanner_current_module ? scanner_current_module() : nullptr; }
+tscannermodule* scanner_module() { return scanner_current_module ? scanner_current_module() : nullptr; }
 
 bool scanner_module_is_in_header() {
   if (scanner_module() == nullptr || scanner_module_in_header == nullptr) return true;

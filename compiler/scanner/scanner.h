@@ -7,11 +7,6 @@
 #include <string>
 #include <string_view>
 
-namespace qxc {
-
-// [region: scanner input, comments, positions and the token reader]
-}  // namespace qxc
-
 #include "driver/finput.h"
 #include "driver/globals.h"
 #include "driver/globtype.h"
@@ -21,6 +16,9 @@ namespace qxc {
 #include "scanner/tokens.h"
 
 namespace qxc {
+
+// ---------------------------------------------------------------------------
+// Scanner input, comments, positions and the token reader.
 
 class tdynamicarray;  // driver/classes/cclasses.h
 class TKZHashList;    // driver/classes/cclasses.h
@@ -50,15 +48,17 @@ extern tblock_type block_type;
 // The module being compiled, as far as the scanner reads it.  The module
 // unit installs these; while `scanner_current_module` is nil (or returns
 // nil) there is no current module.
-using tscannercurrentmodulefunction = tmodulebase* (*)();
+class tscannermodule;  // scanner/scannermodule.h
+using tscannercurrentmodulefunction = tscannermodule* (*)();
 using tscannermoduleflagfunction = bool (*)();
 extern tscannercurrentmodulefunction scanner_current_module;
 // The current module is still in its header (module-wide switches and
 // UTF-8 signatures of include files allowed).  Nil: it is.
 extern tscannermoduleflagfunction scanner_module_in_header;
 
-// The current module or nil.
-tmodulebase* scanner_module();
+// The current module or nil: the only way the scanner and its directives
+// reach the module.
+tscannermodule* scanner_module();
 // True without a current module or while it is in its header.
 bool scanner_module_is_in_header();
 
@@ -324,9 +324,10 @@ class tscannerfile : public TObject {
 // Puts the scanner globals and token globals back to their start-up values
 // (the wide token text exists and is empty).
 void reset_scanner_state();
-// [end region: scanner input, comments, positions and the token reader]
 
-// [region: compiler modes and mode switches]
+// ---------------------------------------------------------------------------
+// Compiler modes and mode switches.
+
 // Replaces the mode switches by the set of a mode ("DEFAULT", "KZR", "OBJKZR",
 // "DELPHI", "DELPHIUNICODE", "TP", "MACPAS", "ISO", "EXTENDEDPASCAL"; the
 // name in upper case) and derives the dependent settings and the dialect
@@ -342,9 +343,10 @@ void apply_mode_switch_effects(tmodeswitch which, bool also_initial);
 // Sets the application type and keeps the macro "CONSOLE" defined exactly
 // while it is app_cui or app_com.
 void set_app_type(tapptype new_type);
-// [end region: compiler modes and mode switches]
 
-// [region: conditional compilation and directive dispatch]
+// ---------------------------------------------------------------------------
+// Conditional compilation and directive dispatch.
+
 // The kinds of open conditional blocks.  A pp_elseif block is one in which a
 // branch of its if chain has already been taken.
 enum preproctyp : std::uint8_t { pp_ifdef, pp_ifndef, pp_if, pp_ifopt, pp_else, pp_elseif };
@@ -421,9 +423,10 @@ void directive_include();    // I, INCLUDE
 void directive_libprefix();  // LIBPREFIX
 void directive_libsuffix();  // LIBSUFFIX
 void directive_extension();  // EXTENSION
-// [end region: conditional compilation and directive dispatch]
 
-// [region: token recording and replay]
+// ---------------------------------------------------------------------------
+// Token recording and replay.
+
 // The kinds of the extra records of a recorded token stream.
 enum tspecialgenerictoken : std::uint8_t { ST_LOADSETTINGS, ST_LINE, ST_COLUMN, ST_FILEINDEX, ST_LOADMESSAGES };
 
@@ -456,9 +459,10 @@ class treplaystack : public TObject {
 // Frees the message-state lists that replays installed in the settings
 // (done_scanner does it; no settings may point to them afterwards).
 void release_replayed_message_states();
-// [end region: token recording and replay]
 
-// [region: preprocessor expressions, macros and include files]
+// ---------------------------------------------------------------------------
+// Preprocessor expressions, macros and include files.
+
 // The compile-time expression of SETC: its value as text, booleans written
 // "TRUE" or "FALSE".  A value that is neither boolean nor integer is error
 // 02072; its text is returned all the same.
@@ -483,6 +487,5 @@ void define_macro(bool mac_form);
 // file, the current directory, the current module's local include path and
 // the global include path.  `found` is the first hit.
 bool find_include_file(const std::string& directory, const std::string& name, std::string& found);
-// [end region: preprocessor expressions, macros and include files]
 
 }  // namespace qxc

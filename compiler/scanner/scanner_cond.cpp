@@ -10,6 +10,7 @@
 #include "driver/utilroutines.h"
 #include "scanner/localswitch.h"
 #include "scanner/scanner.h"
+#include "scanner/scannermodule.h"
 #include "symbols/symtable.h"
 
 namespace qxc {

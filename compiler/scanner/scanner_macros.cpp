@@ -15,8 +15,8 @@
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
 #include "driver/versiontext.h"
-#include "modules/fmodule.h"
 #include "scanner/scanner.h"
+#include "scanner/scannermodule.h"
 #include "scanner/tokens.h"
 #include "symbols/symtable.h"
 
@@ -166,8 +166,8 @@ std::string quoted_value(const std::string& value) {
 // The name of the current source file: of the file index of the current
 // position in the current module; without a module the file being read.
 std::string current_file_name() {
-  if (active_module != nullptr && active_module->source_files != nullptr) {
-    std::string name = active_module->source_files->file_name_by_index(current_file_position.file_index);
+  if (scanner_module() != nullptr && scanner_module()->source_files != nullptr) {
+    std::string name = scanner_module()->source_files->file_name_by_index(current_file_position.file_index);
     if (!name.empty()) return name;
   }
   return current_source_file_name;
@@ -264,8 +264,8 @@ void include_file(tscannerfile& s, const std::string& item) {
   current_char = 0;
   s.suspend_input();
   s.push_input_file(file);
-  if (active_module != nullptr && active_module->source_files != nullptr)
-    active_module->source_files->enlist_file(file);
+  if (scanner_module() != nullptr && scanner_module()->source_files != nullptr)
+    scanner_module()->source_files->enlist_file(file);
   if (!s.open_input()) {
     emit_message1(scan_f_cannot_open_include_file, item);
     stop_after_fatal();
@@ -286,10 +286,10 @@ std::string read_output_name_argument(tscannerfile& s) {
 }
 
 void derive_module_file_names() {
-  if (active_module == nullptr) return;
+  if (scanner_module() == nullptr) return;
   // A copy: the module's own name is replaced while it is read.
-  const std::string source = active_module->main_source;
-  active_module->derive_file_names(source, active_module->use_output_options);
+  const std::string source = scanner_module()->main_source;
+  scanner_module()->derive_file_names(source, scanner_module()->use_output_options);
 }
 
 // Reads the name of a DEFINE, UNDEF or SETC and gives its macro (of the
@@ -391,8 +391,8 @@ bool find_include_file(const std::string& directory, const std::string& name, st
   const std::string own_dir = current != nullptr ? current->path : std::string();
   if (file_exists_any_case(own_dir, joined, allow_cache, found)) return true;
   if (file_exists_any_case(current_dir_relative_path(host_system.system), joined, allow_cache, found)) return true;
-  if (active_module != nullptr && active_module->local_include_path != nullptr &&
-      active_module->local_include_path->locate_file(joined, allow_cache, found))
+  if (scanner_module() != nullptr && scanner_module()->local_include_path != nullptr &&
+      scanner_module()->local_include_path->locate_file(joined, allow_cache, found))
     return true;
   if (include_search_path != nullptr && include_search_path->locate_file(joined, allow_cache, found)) return true;
   found = name;

@@ -80,6 +80,7 @@ class DirectivesModule : public ScannerFixture {
     reset_symtable_state();
     symtable_init();
     reset_localswitch_state();
+    fmodule_initialisation();  // the module hooks, which the reset above cleared
     init_scanner();
     register_directive_handlers();
     main_routine_name = "main";

@@ -725,7 +725,7 @@ TEST_F(OptionsTest, UnsetAndNestedEnvironmentOptions) {
   EXPECT_NE(out.find("nested response files are not supported"), std::string::npos) << out;
 }
 
-TEST_F(OptionsTest, CommandLineReadsFilesAndVariablesOnlyInTheSecondPass) {
+TEST_F(OptionsTest, FilesAndVariablesAreReadOnlyInTheSecondPass) {
   TempDir dir;
   const std::string file = dir.write("more.cfg", "-Co\n");
   ScopedEnv v("QXC_TEST_OPTS", "-CE");
@@ -734,17 +734,31 @@ TEST_F(OptionsTest, CommandLineReadsFilesAndVariablesOnlyInTheSecondPass) {
   for (std::string& p : parameters) argv.push_back(p.data());
   argv.push_back(nullptr);
   set_process_parameters(static_cast<int>(parameters.size()), argv.data());
-  o->first_pass = true;
-  o->read_command_line();
-  EXPECT_FALSE(local(cs_check_overflow));
-  EXPECT_FALSE(local(cs_check_fpu_exceptions));
-  EXPECT_TRUE(main_source_name.empty());
-  o->first_pass = false;
-  o->read_command_line();
-  EXPECT_TRUE(local(cs_check_range));
-  EXPECT_TRUE(local(cs_check_overflow));
-  EXPECT_TRUE(local(cs_check_fpu_exceptions));
-  EXPECT_EQ(main_source_name, "prog.pas");
+  const std::string command = "-Cr @" + file + " !QXC_TEST_OPTS prog.pas";
+
+  // The process parameters and a command text take the same way.
+  for (bool from_string : {false, true}) {
+    SCOPED_TRACE(from_string ? "command string" : "command line");
+    initial_settings = default_settings;
+    main_source_name.clear();
+    auto read = [&] {
+      if (from_string)
+        o->read_command_string(command);
+      else
+        o->read_command_line();
+    };
+    o->first_pass = true;
+    read();
+    EXPECT_FALSE(local(cs_check_overflow));
+    EXPECT_FALSE(local(cs_check_fpu_exceptions));
+    EXPECT_TRUE(main_source_name.empty());
+    o->first_pass = false;
+    read();
+    EXPECT_TRUE(local(cs_check_range));
+    EXPECT_TRUE(local(cs_check_overflow));
+    EXPECT_TRUE(local(cs_check_fpu_exceptions));
+    EXPECT_EQ(main_source_name, "prog.pas");
+  }
 }
 
 TEST_F(OptionsTest, CommandStringJoinsQuotedParameters) {

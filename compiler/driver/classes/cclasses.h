@@ -32,7 +32,8 @@ std::uint32_t hash_shortstring(const shortstring& s);
 std::uint32_t hash_ansistring(std::string_view s);
 
 // ---------------------------------------------------------------------------
-// [region: field splitter and memory meter]
+// Field splitter and memory meter.
+
 template <class E, std::size_t Bytes>
 class enumset;  // driver/enumset.h; the sets below are its charset form
 
@@ -70,10 +71,9 @@ class tmemdebug : public TObject {
   std::int64_t start_bytes = 0;
   sstring<40> label;
 };
-// [end region: field splitter and memory meter]
 
 // ---------------------------------------------------------------------------
-// [region: pointer and object lists]
+// Pointer and object lists.
 
 // Sort order of two items: negative when the first goes before the second,
 // 0 when equal, positive when it goes after.
@@ -173,10 +173,8 @@ class TKZObjectList : public TObject {
   std::int32_t capacity() const { return list->capacity; }
 };
 
-// [end region: pointer and object lists]
-
 // ---------------------------------------------------------------------------
-// [region: hash lists]
+// Hash lists.
 
 // Visit callbacks of the hash lists: a method or a plain procedure called
 // with the item's data and the caller's argument.
@@ -375,10 +373,8 @@ class TKZHashObjectList : public TObject {
   TKZHashList* hash_list_;
 };
 
-// [end region: hash lists]
-
 // ---------------------------------------------------------------------------
-// [region: linked lists and string lists]
+// Linked lists and string lists.
 
 // An item of a doubly linked list; both links are nil while it is in no list.
 class TLinkedListItem : public TObject {
@@ -476,10 +472,8 @@ class TCmdStrList : public TLinkedList {
   void append_item(TCmdStrListItem* item) { TLinkedList::append_item(item); }
 };
 
-// [end region: linked lists and string lists]
-
 // ---------------------------------------------------------------------------
-// [region: dynamic arrays, hash sets and bit sets]
+// Dynamic arrays, hash sets and bit sets.
 
 // One block of a dynamic array, allocated as one piece: this header followed
 // by `size` bytes of data (reached through data()).
@@ -637,7 +631,5 @@ class tbitset : public TObject {
   template <class T, class... Args>
   friend T* create(Args&&... args);
 };
-
-// [end region: dynamic arrays, hash sets and bit sets]
 
 }  // namespace qxc

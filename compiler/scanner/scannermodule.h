@@ -1,0 +1,87 @@
+// The part of a module that the scanner and its directives read and write:
+// header flags, module flags, local search paths, link lists, resource
+// files and the names the source gives; the module class builds on it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "driver/classes/cclasses.h"
+#include "driver/finput.h"
+#include "driver/shortstr.h"
+
+namespace qxc {
+
+class TSearchPathList;  // driver/cfileutl.h
+
+// Link flags of the entries of a module's link lists: when an entry is
+// linked (always, or with static, smart or shared linking).
+inline constexpr std::uint32_t lf_always = 1;
+inline constexpr std::uint32_t lf_static = 2;
+inline constexpr std::uint32_t lf_smart = 4;
+inline constexpr std::uint32_t lf_shared = 8;
+
+// One entry of a link list: a name and its flag word.
+class tlinkcontaineritem : public TLinkedListItem {
+  QXC_CLASS(tlinkcontaineritem, TLinkedListItem)
+
+  std::string name;
+  std::uint32_t flags;
+
+  tlinkcontaineritem(std::string name, std::uint32_t flags) : name(std::move(name)), flags(flags) {}
+};
+
+// A list of files or libraries to link, in the order they were named.
+class tlinkcontainer : public TLinkedList {
+  QXC_CLASS(tlinkcontainer, TLinkedList)
+
+  void add_name(const std::string& name, std::uint32_t flags);
+  // The first item's name and flags, the item freed; "" and 0 when empty.
+  std::string take_first(std::uint32_t& flags);
+  // Frees items from the front until one whose flags share a bit with the
+  // mask, which is taken out too and whose name is returned; "" when none.
+  std::string take_first_matching(std::uint32_t mask);
+  // Exact, case-sensitive comparison.
+  bool contains_name(const std::string& name) const;
+};
+
+// The scanner reaches the current module as this class (scanner_module(),
+// installed by the module unit), so that it needs nothing of the layers
+// above it.
+class tscannermodule : public tmodulebase {
+  QXC_CLASS(tscannermodule, tmodulebase)
+
+  // Still before the interface or body: module-wide switches and signatures
+  // of included files are allowed.
+  bool header_part = true;
+  // Directives that change module-wide settings are allowed (until the
+  // declarations begin).
+  bool global_directives_allowed = true;
+  // A mode directive is still accepted.
+  bool mode_switch_allowed = true;
+  std::uint32_t flags = 0;  // the mf_ flags of the compiled-unit file
+
+  // The module's local search paths (owned).
+  TSearchPathList* local_unit_path = nullptr;
+  TSearchPathList* local_object_path = nullptr;
+  TSearchPathList* local_include_path = nullptr;
+  TSearchPathList* local_library_path = nullptr;
+  TSearchPathList* local_framework_path = nullptr;
+
+  // Named in the source (owned).
+  TCmdStrList* resource_files = nullptr;
+  tlinkcontainer* other_object_files = nullptr;
+  tlinkcontainer* other_shared_libraries = nullptr;
+  tlinkcontainer* other_static_libraries = nullptr;
+  tlinkcontainer* other_frameworks = nullptr;
+
+  // The module's own name of the main entry routine; nil for none.
+  pshortstring entry_name;
+  // The dotted namespace of the header part; nil for none.
+  pshortstring namespace_name;
+
+  explicit tscannermodule(std::string_view name);
+  ~tscannermodule() override;
+};
+
+}  // namespace qxc
