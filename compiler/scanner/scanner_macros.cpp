@@ -427,6 +427,18 @@ bool tscannerfile::expand_macro_identifier() {
     emit_message(scan_w_expanding_macros_exceeds_depth);
     return false;
   }
+  // An identifier of a file starts a new count of what its expansion
+  // costs; beyond the bound the names stay identifiers, reported once.
+  if (token_macro_nesting == 0) {
+    macro_expansion_spent = 0;
+    macro_expansion_reported = false;
+  }
+  macro_expansion_spent += mac->value_length + macro_expansion_cost;
+  if (macro_expansion_spent > max_macro_expansion) {
+    if (!macro_expansion_reported) emit_message(scan_w_expanding_macros_exceeds_depth);
+    macro_expansion_reported = true;
+    return false;
+  }
   mac->is_used = true;
   struct depth_guard {
     std::int32_t& depth;
