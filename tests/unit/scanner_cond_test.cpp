@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/finput.h"
 #include "driver/msgidx.h"
 #include "scanner/localswitch.h"
 #include "scanner/scanner.h"
@@ -139,6 +140,17 @@ TEST_F(ScannerCond, RegionsAreKeptOrSkipped) {
     EXPECT_EQ(count_of(scan_e_evaluating_conditional_compiling_expression), 0u) << c.source;
     EXPECT_EQ(count_of(scan_e_compile_time_expression_wanted), 0u) << c.source;
   }
+}
+
+TEST_F(ScannerCond, AnExpressionEndsAtAParenthesisCommentEndAcrossBuffers) {
+  constexpr std::size_t buffer = input_buffer_capacity - 1;
+  std::string head = "(*$IF 1=1";
+  std::string source = head + std::string(buffer - head.size() - 1, ' ') + "*)a(*$ENDIF*)b";
+  ASSERT_EQ(source[buffer - 1], '*');
+  EXPECT_EQ(scan(source), (tokens{"A", "B"}));
+  EXPECT_EQ(count_of(scan_e_syntax_error_while_parsing), 0u);
+  EXPECT_EQ(count_of(scan_e_compile_time_expression_wanted), 0u);
+  EXPECT_EQ(count_of(scan_e_endif_without_if_n), 0u);
 }
 
 TEST_F(ScannerCond, ConditionsAreNotEvaluatedWhereTheyCannotMatter) {
