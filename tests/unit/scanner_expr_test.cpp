@@ -256,39 +256,45 @@ TEST_F(ScannerExpr, ErrorsAtTheirPositions) {
 }
 
 TEST_F(ScannerExpr, MacroValuesAreNumbersOnlyInTheScannersSyntax) {
+  // Each condition holds with the value as macro V.
   struct Case {
     const char* value;
-    const char* expr;  // with the value as macro V
-    const char* result;
+    const char* expr;
   } cases[] = {
-      {"12", "V = 12", "Y"},
-      {"-12", "V < 0", "Y"},  // the text SETC gives a negative value
-      {"$1F", "V = 31", "Y"},
-      {"&17", "V = 15", "Y"},
-      {"%101", "V = 5", "Y"},
-      {"1.5", "V = 1.5", "Y"},
-      {"25E-1", "V = 2.5", "Y"},
-      {"18446744073709551616", "V > 1", "Y"},  // beyond 64 bits: a real
+      {"12", "V = 12"},
+      {"-12", "V < 0"},  // the text SETC gives a negative value
+      {"$1F", "V = 31"},
+      {"&17", "V = 15"},
+      {"%101", "V = 5"},
+      {"1.5", "V = 1.5"},
+      {"25E-1", "V = 2.5"},
+      {"18446744073709551616", "V > 1"},  // beyond 64 bits: a real
       // Texts that a general conversion would take for numbers stay texts.
-      {"INF", "V = 'INF'", "Y"},
-      {"NAN", "V = 'NAN'", "Y"},
-      {"INFINITY", "V = 'INFINITY'", "Y"},
-      {"0x1F", "V = '0X1F'", "Y"},
-      {" 12", "V = ' 12'", "Y"},
-      {"1.", "V = '1.'", "Y"},
-      {".5", "V = '.5'", "Y"},
-      {"1E", "V = '1E'", "Y"},
-      {"$", "V = '$'", "Y"},
-      {"$1G", "V = '$1G'", "Y"},
-      {"$1.5", "V = '$1.5'", "Y"},
-      {"1_000", "V = '1_000'", "Y"},
+      {"INF", "V = 'INF'"},
+      {"NAN", "V = 'NAN'"},
+      {"INFINITY", "V = 'INFINITY'"},
+      {"0x1F", "V = '0X1F'"},
+      {" 12", "V = ' 12'"},
+      {"1.", "V = '1.'"},
+      {".5", "V = '.5'"},
+      {"1E", "V = '1E'"},
+      {"$", "V = '$'"},
+      {"$1G", "V = '$1G'"},
+      {"$1.5", "V = '$1.5'"},
+      {"1_000", "V = '1_000'"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(cond(c.expr, {{"V", c.value}}), c.result) << c.value;
+    EXPECT_EQ(cond(c.expr, {{"V", c.value}}), "Y") << c.value;
     EXPECT_EQ(messages(), "") << c.value;
   }
   // A hexadecimal number beyond 64 bits is no number at all.
   EXPECT_EQ(cond("V = '$10000000000000000'", {{"V", "$10000000000000000"}}), "Y");
+  // A name of no macro is read the same way.
+  EXPECT_EQ(cond("INF = 'INF'"), "Y");
+  EXPECT_EQ(messages(), "");
+  // A real beyond the double range is no real: reported, and 1.0 instead.
+  EXPECT_EQ(cond("1E999 = 1"), "Y");
+  EXPECT_EQ(messages(), "3050@5");
 }
 
 TEST_F(ScannerExpr, IntegerOverflowAndDivisionByZeroAreErrors) {
