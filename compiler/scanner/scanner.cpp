@@ -390,19 +390,24 @@ void tscannerfile::advance_input() {
   }
 }
 
-void tscannerfile::line_break() {
-  unsigned char cur = static_cast<unsigned char>(current_char);
+char tscannerfile::peek_char() {
+  if (input_file == nullptr) return 0;
   std::int32_t consumed = static_cast<std::int32_t>(read_pointer - buffer_base);
   bool at_buffer_end = *read_pointer == 0 && !input_file->is_memory_text && !input_file->closed &&
                        consumed >= input_file->buffer_size && !input_file->end_of_file_reached;
   if (at_buffer_end) {
-    // The other half of a pair may start the next buffer.
     input_file->read_next_buffer();
     buffer_base = input_file->buffer ? input_file->buffer : no_buffer;
     read_pointer = buffer_base;
     buffer_file_offset = input_file->buffer_start;
   }
-  if (static_cast<unsigned char>(*read_pointer) + cur == 23) ++read_pointer;
+  return *read_pointer;
+}
+
+void tscannerfile::line_break() {
+  unsigned char cur = static_cast<unsigned char>(current_char);
+  // The other half of a pair may start the next buffer.
+  if (static_cast<unsigned char>(peek_char()) + cur == 23) ++read_pointer;
   current_char = 10;
   line_start_offset = buffer_file_offset + static_cast<std::int32_t>(read_pointer - buffer_base);
   ++line_number;
@@ -723,17 +728,24 @@ shortstring tscannerfile::read_quoted_text() {
 // The token reader.
 
 void tscannerfile::read_next_token(bool allow_recording) {
+  // After a comment read in place of a token the reading starts afresh,
+  // without recording: in a loop, so that any number of comments in a row
+  // can be read.
+  while (!read_token_or_comment(allow_recording)) allow_recording = false;
+}
+
+bool tscannerfile::read_token_or_comment(bool allow_recording) {
   flush_pending_switches();
   if (allow_recording && record_buffer != nullptr) record_token();
   if (replay_buffer != nullptr) {
     replay_token();
     previous_token = current_token;
-    return;
+    return true;
   }
   if (pending_token != NOTOKEN) {
     take_next_token();
     previous_token = current_token;
-    return;
+    return true;
   }
 
   for (;;) {
@@ -782,9 +794,9 @@ void tscannerfile::read_next_token(bool allow_recording) {
     }
     if (current_token == _ID && current_settings.module_switches.contains(cs_support_macro) &&
         expand_macro_identifier())
-      return;
+      return true;
     previous_token = current_token;
-    return;
+    return true;
   }
 
   current_id_token = _NOID;
@@ -847,8 +859,7 @@ void tscannerfile::read_next_token(bool allow_recording) {
       if (current_char == '*') {
         in_token_ = false;
         skip_paren_comment(true);
-        read_next_token(false);
-        return;
+        return false;
       }
       if (current_char == '.') {
         read_char();
@@ -917,8 +928,7 @@ void tscannerfile::read_next_token(bool allow_recording) {
       if (current_char == '/') {
         in_token_ = false;
         skip_line_comment();
-        read_next_token(false);
-        return;
+        return false;
       }
       if (current_char == '=' && c_operators) {
         read_char();
@@ -999,6 +1009,7 @@ void tscannerfile::read_next_token(bool allow_recording) {
       fail_on_illegal_char(current_char);
   }
   previous_token = current_token;
+  return true;
 }
 
 void tscannerfile::read_number_token() {

@@ -138,6 +138,10 @@ class tscannerfile : public TObject {
   std::int32_t macro_depth = 0;
   // The macro nesting of the input the current identifier was read from.
   std::int32_t token_macro_nesting = 0;
+  // What the macro texts expanded since the last identifier of a file cost
+  // (see max_macro_expansion), and whether running out was reported.
+  std::int64_t macro_expansion_spent = 0;
+  bool macro_expansion_reported = false;
   TKZHashList* reported_unknown_directives = nullptr;
   tpreprocstack* conditional_stack = nullptr;
   treplaystack* replay_stack = nullptr;
@@ -289,8 +293,14 @@ class tscannerfile : public TObject {
   // A quoted string of at most 255 characters, or the empty text when
   // current_char is no quote.
   shortstring read_quoted_text();
+  // The character after current_char, not consumed; at the end of a disk
+  // file's buffer the next buffer is read first.
+  char peek_char();
 
  private:
+  // One round of read_next_token: false when a comment was read in place of
+  // a token, which is then still to be read.
+  bool read_token_or_comment(bool allow_recording);
   void read_number_token();
   // Appends one character to the number in token_upper_text; beyond 255
   // characters the rest is dropped and 02061 given once per number.
@@ -473,6 +483,16 @@ bool read_integer_expression(std::string_view directive_name, std::int64_t& valu
 
 // Macro texts are expanded at most this many times inside each other.
 inline constexpr std::int32_t max_macro_depth = 16;
+// The macro texts expanded for one identifier of a file (inside each other
+// or one after another) hold at most this many characters together, each
+// text counted with macro_expansion_cost more for its insertion; a text
+// that names its macro several times would otherwise grow exponentially
+// within the depth.
+inline constexpr std::int64_t max_macro_expansion = 1 << 20;
+inline constexpr std::int64_t macro_expansion_cost = 16;
+// Factors of a compile-time expression (parentheses, NOT, ORD, sets) nest
+// at most this deep.
+inline constexpr std::int32_t max_expression_nesting = 256;
 // Include files nest at most this deep above the main file.
 inline constexpr std::int32_t max_include_depth = 16;
 // A macro value read by DEFINE stays below this many characters.

@@ -295,7 +295,11 @@ void tscannerfile::elseif_conditional(tconditionevaluator evaluator) {
     block->kind = pp_elseif;
   } else if (block->enclosing == nullptr || block->enclosing->accepting) {
     shortstring shown;
-    if (evaluator(shown)) {
+    bool accepted = evaluator(shown);
+    // The end of the input inside the condition has reported and freed
+    // every open block, this one too.
+    if (conditional_stack == nullptr) return;
+    if (accepted) {
       block->accepting = true;
       block->shown_text = shown;
       block->kind = pp_elseif;

@@ -6,10 +6,9 @@
 // any name (no symbol is known) and an error value; DECLARED is false;
 // identifiers that are neither macros nor numbers stay texts (no constant or
 // enumeration value is found).  Qualified names are not resolved.
-#include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -131,33 +130,66 @@ struct texprvalue {
   double as_double() const { return kind == valuekind::constreal ? real : constexprint_to_double(ord); }
 };
 
-// A number in the runtime's notation ("$" hexadecimal, "%" binary, "&" octal,
-// else decimal): signed 64-bit, else unsigned 64-bit, else a real.
+// The value of a digit in bases up to 16, 99 for any other character.
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 99;
+}
+
+// A number as the token reader writes it, with an optional sign in front
+// (the text of a negative SETC value): "$" hexadecimal, "%" binary or "&"
+// octal digits, or decimal digits with an optional fraction and exponent.
+// Integers are signed 64-bit, else unsigned 64-bit; decimal integers beyond
+// that and decimal reals are doubles.  Any other text (also "INF", "NAN" or
+// "0x1F") is no number.
 bool texprvalue_from_text(std::string_view s, texprvalue& out) {
-  if (s.empty()) return false;
-  int base = 10;
   std::size_t i = 0;
   bool negative = false;
-  if (s[0] == '-' || s[0] == '+') {
-    negative = s[0] == '-';
-    i = 1;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+    negative = s[i] == '-';
+    ++i;
   }
+  int base = 10;
   if (i < s.size() && (s[i] == '$' || s[i] == '%' || s[i] == '&')) {
     base = s[i] == '$' ? 16 : s[i] == '%' ? 2 : 8;
     ++i;
   }
-  if (i < s.size()) {
+  const std::size_t digits_start = i;
+  while (i < s.size() && digit_value(s[i]) < base) ++i;
+  if (i == digits_start) return false;
+  const std::size_t digits_end = i;
+  bool is_real = false;
+  if (base == 10 && i < s.size() && s[i] == '.') {
+    ++i;
+    const std::size_t fraction_start = i;
+    while (i < s.size() && digit_value(s[i]) < 10) ++i;
+    if (i == fraction_start) return false;
+    is_real = true;
+  }
+  if (base == 10 && i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    const std::size_t exponent_start = i;
+    while (i < s.size() && digit_value(s[i]) < 10) ++i;
+    if (i == exponent_start) return false;
+    is_real = true;
+  }
+  if (i != s.size()) return false;
+
+  if (!is_real) {
     std::uint64_t m = 0;
-    bool ok = true;
-    for (std::size_t j = i; j < s.size() && ok; ++j) {
-      char c = s[j];
-      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99;
-      if (d >= base || m > (UINT64_MAX - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base))
-        ok = false;
+    bool fits = true;
+    for (std::size_t j = digits_start; j < digits_end && fits; ++j) {
+      const auto d = static_cast<std::uint64_t>(digit_value(s[j]));
+      const auto b = static_cast<std::uint64_t>(base);
+      if (m > (UINT64_MAX - d) / b)
+        fits = false;
       else
-        m = m * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+        m = m * b + d;
     }
-    if (ok) {
+    if (fits) {
       if (!negative && m <= static_cast<std::uint64_t>(INT64_MAX)) {
         out = texprvalue::create_int(static_cast<std::int64_t>(m));
         return true;
@@ -171,14 +203,16 @@ bool texprvalue_from_text(std::string_view s, texprvalue& out) {
         return true;
       }
     }
+    if (base != 10) return false;
   }
-  if (base != 10) return false;
-  std::string text(s);
-  char* end = nullptr;
-  errno = 0;
-  double d = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != 0 || errno == ERANGE) return false;
-  out = texprvalue::create_real(d);
+  // The syntax is checked above; the conversion itself does not depend on
+  // the host's locale.
+  double d = 0;
+  const char* first = s.data() + digits_start;
+  const char* last = s.data() + s.size();
+  auto [end, error] = std::from_chars(first, last, d, std::chars_format::general);
+  if (error != std::errc() || end != last) return false;
+  out = texprvalue::create_real(negative ? -d : d);
   return true;
 }
 
@@ -198,6 +232,15 @@ bool compare_result(ttoken op, int c) {
     case _LTE: return c <= 0;
     default: return c >= 0;
   }
+}
+
+// The result of integer arithmetic; one outside the 64-bit ranges is an
+// error, so that no overflowed value reaches the other operations (the real
+// conversions refuse it).
+texprvalue checked_ord(Tconstexprint v) {
+  if (!v.overflow) return texprvalue::create_ord(v);
+  emit_message(parser_e_overflow_arithmetic_operation);
+  return texprvalue::create_error();
 }
 
 // The value of "left op right" (right is null for a unary operator).
@@ -221,12 +264,17 @@ texprvalue evaluate(const texprvalue& l, const texprvalue* r, ttoken op) {
       if (l.is_ordinal() && r->is_ordinal()) {
         Tconstexprint a = l.ord, b = r->ord;
         switch (op) {
-          case _PLUS: return texprvalue::create_ord(constexprint_add(a, b));
-          case _MINUS: return texprvalue::create_ord(constexprint_subtract(a, b));
-          case _STAR: return texprvalue::create_ord(constexprint_multiply(a, b));
+          case _PLUS: return checked_ord(constexprint_add(a, b));
+          case _MINUS: return checked_ord(constexprint_subtract(a, b));
+          case _STAR: return checked_ord(constexprint_multiply(a, b));
           case _SLASH: return texprvalue::create_real(constexprint_divide_real(a, b));
-          case _OP_DIV: return texprvalue::create_ord(constexprint_divide(a, b));
-          case _OP_MOD: return texprvalue::create_ord(constexprint_modulo(a, b));
+          case _OP_DIV:
+          case _OP_MOD:
+            if (b.uvalue == 0) {
+              emit_message(parser_e_division_zero);
+              return texprvalue::create_error();
+            }
+            return checked_ord(op == _OP_DIV ? constexprint_divide(a, b) : constexprint_modulo(a, b));
           case _OP_SHL: return texprvalue::create_ord(constexprint_shift_left(a, static_cast<std::int32_t>(b.svalue)));
           case _OP_SHR: return texprvalue::create_ord(constexprint_shift_right(a, static_cast<std::int32_t>(b.svalue)));
           case _EQ: return texprvalue::create_bool(constexprint_equal(a, b));
@@ -289,6 +337,11 @@ texprvalue evaluate(const texprvalue& l, const texprvalue* r, ttoken op) {
   }
 }
 
+// Thrown when factors nest deeper than max_expression_nesting; the reader
+// gives up on the expression, and the directive reads over the rest of its
+// text.
+struct expression_too_deep {};
+
 class expression_reader {
  public:
   explicit expression_reader(tscannerfile& s) : s_(s) {}
@@ -296,14 +349,25 @@ class expression_reader {
   texprvalue parse() {
     s_.in_compile_time_expression = true;
     s_.skip_spaces();
-    next();
-    texprvalue v = expression(0, true);
+    texprvalue v;
+    try {
+      next();
+      v = expression(0, true);
+    } catch (const expression_too_deep&) {
+      emit_message(scan_e_evaluating_conditional_compiling_expression);
+      v = texprvalue::create_error();
+    } catch (...) {
+      s_.in_compile_time_expression = false;
+      throw;
+    }
     s_.in_compile_time_expression = false;
     return v;
   }
 
  private:
   tscannerfile& s_;
+  // Factors being read inside each other (parentheses, NOT, ORD, sets).
+  std::int32_t nesting_ = 0;
 
   ttoken token() const { return s_.expression_token; }
   const shortstring& text() const { return s_.expression_token_text; }
@@ -356,7 +420,17 @@ class expression_reader {
     return false;
   }
 
+  // Factors nest through parentheses, NOT, ORD and sets: the depth is
+  // bounded so that no expression exhausts the stack.
   texprvalue factor(bool eval) {
+    if (nesting_ >= max_expression_nesting) throw expression_too_deep();
+    ++nesting_;
+    texprvalue v = unnested_factor(eval);
+    --nesting_;
+    return v;
+  }
+
+  texprvalue unnested_factor(bool eval) {
     bool mac = current_settings.mode_switches.contains(m_mac);
     switch (token()) {
       case _ID:
@@ -659,7 +733,10 @@ ttoken tscannerfile::read_expression_token() {
     switch (c) {
       case '(': t = _LKLAMMER; break;
       case ')': t = _RKLAMMER; break;
-      case '*': t = _STAR; break;
+      case '*':
+        // In a parenthesis comment "*)" ends the directive like "}".
+        t = current_comment_style == comment_oldtp && peek_char() == ')' ? _END : _STAR;
+        break;
       case '+': t = _PLUS; break;
       case ',': t = _COMMA; break;
       case '-': t = _MINUS; break;
@@ -692,9 +769,9 @@ ttoken tscannerfile::read_expression_token() {
       default:
         fail_on_illegal_char(c);
     }
-    // "<" and ">" have read their next character already; "}" stays under
-    // the reader so that the directive ends there.
-    if (c != '<' && c != '>' && c != '}') read_char();
+    // "<" and ">" have read their next character already; the end of the
+    // directive stays under the reader so that the directive ends there.
+    if (c != '<' && c != '>' && t != _END) read_char();
   }
   if (upper) expression_token_text = token_upper_text;
   expression_token = t;

@@ -422,9 +422,18 @@ bool tscannerfile::expand_macro_identifier() {
   // Texts nest when one is expanded inside the other, and also when a name
   // at the end of a text is expanded after that text was left: a text that
   // ends by naming its own macro would otherwise go on for ever.
+  // An identifier of a file starts a new count of what its expansion
+  // costs.  Names too deep or beyond the bound stay identifiers, reported
+  // once for the expansion of that identifier.
+  if (token_macro_nesting == 0) {
+    macro_expansion_spent = 0;
+    macro_expansion_reported = false;
+  }
   const std::int32_t nesting = token_macro_nesting + 1;
-  if (macro_depth >= max_macro_depth || nesting > max_macro_depth) {
-    emit_message(scan_w_expanding_macros_exceeds_depth);
+  macro_expansion_spent += mac->value_length + macro_expansion_cost;
+  if (macro_depth >= max_macro_depth || nesting > max_macro_depth || macro_expansion_spent > max_macro_expansion) {
+    if (!macro_expansion_reported) emit_message(scan_w_expanding_macros_exceeds_depth);
+    macro_expansion_reported = true;
     return false;
   }
   mac->is_used = true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/finput.h"
 #include "driver/msgidx.h"
 #include "scanner/localswitch.h"
 #include "scanner/scanner.h"
@@ -114,6 +115,13 @@ TEST_F(ScannerCond, RegionsAreKeptOrSkipped) {
       // Parenthesis comments, and the two kinds mixed.
       {"(*$IFDEF A*)x(*$ELSE*)y(*$ENDIF*)", {"Y"}},
       {"{$IFDEF A}x(*$ELSE*)y{$ENDIF}", {"Y"}},
+      // In a parenthesis comment "*)" ends an expression, a "*" before
+      // anything else multiplies.
+      {"(*$IF 1=1*) a (*$ENDIF*) b", {"A", "B"}},
+      {"(*$IF 1=2 *)a(*$ELSE*)b(*$ENDIF*)c", {"B", "C"}},
+      {"(*$IF 2*3=6*)a(*$ELSE*)b(*$ENDIF*)", {"A"}},
+      {"(*$IF FALSE*)a(*$ELSEIF 2 * 2 = 4*)b(*$ELSE*)c(*$ENDIF*)d", {"B", "D"}},
+      {"(*$IF TRUE*)a(*$ELSEIF TRUE*)b(*$ENDIF*)", {"A"}},
       // What a skipped region holds is not seen: strings, line comments,
       // parenthesis comments, nested blocks, other and unknown directives.
       {"{$IFDEF A} {$UNKNOWN} 'it''s {$ENDIF}' // {$ENDIF}\n"
@@ -132,6 +140,17 @@ TEST_F(ScannerCond, RegionsAreKeptOrSkipped) {
     EXPECT_EQ(count_of(scan_e_evaluating_conditional_compiling_expression), 0u) << c.source;
     EXPECT_EQ(count_of(scan_e_compile_time_expression_wanted), 0u) << c.source;
   }
+}
+
+TEST_F(ScannerCond, AnExpressionEndsAtAParenthesisCommentEndAcrossBuffers) {
+  constexpr std::size_t buffer = input_buffer_capacity - 1;
+  std::string head = "(*$IF 1=1";
+  std::string source = head + std::string(buffer - head.size() - 1, ' ') + "*)a(*$ENDIF*)b";
+  ASSERT_EQ(source[buffer - 1], '*');
+  EXPECT_EQ(scan(source), (tokens{"A", "B"}));
+  EXPECT_EQ(count_of(scan_e_syntax_error_while_parsing), 0u);
+  EXPECT_EQ(count_of(scan_e_compile_time_expression_wanted), 0u);
+  EXPECT_EQ(count_of(scan_e_endif_without_if_n), 0u);
 }
 
 TEST_F(ScannerCond, ConditionsAreNotEvaluatedWhereTheyCannotMatter) {
@@ -177,6 +196,8 @@ TEST_F(ScannerCond, MacDialectUsesItsOwnTable) {
   current_settings.mode_switches = {m_mac};
   EXPECT_EQ(scan("{$IFC TRUE}a{$ELSEC}b{$ENDC}"), (tokens{"A"}));
   EXPECT_EQ(scan("{$IFC FALSE}a{$ELIFC TRUE}b{$ENDC}"), (tokens{"B"}));
+  EXPECT_EQ(scan("(*$IFC 1 = 2*)a(*$ELIFC 2*2 = 4*)b(*$ELSEC*)c(*$ENDC*)d"), (tokens{"B", "D"}));
+  EXPECT_EQ(count_of(scan_e_compile_time_expression_wanted), 0u);
   EXPECT_EQ(scan("{$IFDEF A}a{$ELSE}b{$ENDIF}"), (tokens{"B"}));
   // IFOPT belongs to the general table only.
   EXPECT_EQ(scan("{$IFOPT R+}a"), (tokens{"A"}));
@@ -248,6 +269,29 @@ TEST_F(ScannerCond, EndOfInputInsideASkippedRegionIsFatal) {
   for (const Case& c : cases) {
     EXPECT_THROW(scan(c.source), ECompilerAbort) << c.source;
     EXPECT_EQ(count_of(scan_e_endif_expected_defined_line), 1u) << c.source;
+    ASSERT_FALSE(shown_messages.empty()) << c.source;
+    EXPECT_EQ(shown_messages.back().number, scan_f_unexpected_end_file) << c.source;
+  }
+}
+
+TEST_F(ScannerCond, EndOfInputInsideACondition) {
+  // The end of the input inside the condition reports the open blocks (and
+  // frees them) before the directive ends fatally.
+  struct Case {
+    const char* source;
+    std::size_t open_blocks;  // 02017
+  } cases[] = {
+      {"{$IF FALSE}a{$ELSEIF", 1},
+      {"{$IF FALSE}a{$ELSEIF 1 =", 1},
+      {"{$IFDEF A}{$ELSE}{$IF FALSE}a{$ELSEIF (1", 2},
+      {"(*$IF FALSE*)a(*$ELSEIF 1 *", 1},
+      {"{$IF", 1},
+      {"{$IFDEF A}{$ELSE}{$IF 1 +", 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THROW(scan(c.source), ECompilerAbort) << c.source;
+    EXPECT_EQ(count_of(scan_e_endif_expected_defined_line), c.open_blocks) << c.source;
+    EXPECT_EQ(scanner->conditional_stack, nullptr) << c.source;
     ASSERT_FALSE(shown_messages.empty()) << c.source;
     EXPECT_EQ(shown_messages.back().number, scan_f_unexpected_end_file) << c.source;
   }

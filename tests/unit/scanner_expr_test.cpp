@@ -256,6 +256,108 @@ TEST_F(ScannerExpr, ErrorsAtTheirPositions) {
             "Compile time expression: Wanted Boolean but got Int64 at IF or ELSEIF");
 }
 
+TEST_F(ScannerExpr, MacroValuesAreNumbersOnlyInTheScannersSyntax) {
+  // Each condition holds with the value as macro V.
+  struct Case {
+    const char* value;
+    const char* expr;
+  } cases[] = {
+      {"12", "V = 12"},
+      {"-12", "V < 0"},  // the text SETC gives a negative value
+      {"$1F", "V = 31"},
+      {"&17", "V = 15"},
+      {"%101", "V = 5"},
+      {"1.5", "V = 1.5"},
+      {"25E-1", "V = 2.5"},
+      {"18446744073709551616", "V > 1"},  // beyond 64 bits: a real
+      // Texts that a general conversion would take for numbers stay texts.
+      {"INF", "V = 'INF'"},
+      {"NAN", "V = 'NAN'"},
+      {"INFINITY", "V = 'INFINITY'"},
+      {"0x1F", "V = '0X1F'"},
+      {" 12", "V = ' 12'"},
+      {"1.", "V = '1.'"},
+      {".5", "V = '.5'"},
+      {"1E", "V = '1E'"},
+      {"$", "V = '$'"},
+      {"$1G", "V = '$1G'"},
+      {"$1.5", "V = '$1.5'"},
+      {"1_000", "V = '1_000'"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cond(c.expr, {{"V", c.value}}), "Y") << c.value;
+    EXPECT_EQ(messages(), "") << c.value;
+  }
+  // A hexadecimal number beyond 64 bits is no number at all.
+  EXPECT_EQ(cond("V = '$10000000000000000'", {{"V", "$10000000000000000"}}), "Y");
+  // A name of no macro is read the same way.
+  EXPECT_EQ(cond("INF = 'INF'"), "Y");
+  EXPECT_EQ(messages(), "");
+  // A real beyond the double range is no real: reported, and 1.0 instead.
+  EXPECT_EQ(cond("1E999 = 1"), "Y");
+  EXPECT_EQ(messages(), "3050@5");
+}
+
+TEST_F(ScannerExpr, IntegerOverflowAndDivisionByZeroAreErrors) {
+  // The error value is not numeric: the operation it takes part in is
+  // incompatible, and the condition is no boolean.
+  const error_case cases[] = {
+      {"1 div 0 = 1", "N", "3138@5 4001@5 2072@5"},
+      {"1 mod 0 = 1", "N", "3138@5 4001@5 2072@5"},
+      {"(1 div 0) / 1 = 1", "N", "3138@5 4001@5 4001@5 2072@5"},
+      {"18446744073709551615 + 1 < 0.5", "N", "3213@5 4001@5 2072@5"},
+      {"9223372036854775807 * 4 > 0.5", "N", "3213@5 4001@5 2072@5"},
+      {"0 - 9223372036854775807 - 2 < 0.5", "N", "3213@5 4001@5 2072@5"},
+      {"(18446744073709551615 + 1) / 2 > 0", "N", "3213@5 4001@5 4001@5 2072@5"},
+      // Within the ranges nothing is reported.
+      {"18446744073709551614 + 1 = 18446744073709551615", "Y", ""},
+      {"0 - 9223372036854775807 - 1 < 0.5", "Y", ""},
+      {"7 mod 0 = 0", "N", "3138@5 4001@5 2072@5"},
+      {"1 / 0 > 1", "Y", ""},  // a real quotient: the host's infinity
+  };
+  for (const error_case& c : cases) {
+    EXPECT_EQ(cond(c.expr), c.result) << c.expr;
+    EXPECT_EQ(messages(), c.messages) << c.expr;
+  }
+}
+
+TEST_F(ScannerExpr, DeepNestingEndsTheExpressionWithAnError) {
+  auto repeat = [](const std::string& part, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += part;
+    return out;
+  };
+  const int limit = max_expression_nesting;
+  // Up to the bound the expression is read as usual.
+  EXPECT_EQ(cond(repeat("(", limit - 1) + "1=1" + repeat(")", limit - 1)), "Y");
+  EXPECT_EQ(cond(repeat("NOT ", limit - 2) + "TRUE"), "Y");
+  EXPECT_EQ(messages(), "");
+  // Beyond it: one error, the rest of the directive is read over, and what
+  // follows the directive is scanned as usual.
+  struct Case {
+    std::string expr;
+  } cases[] = {
+      {repeat("(", 5000) + "1=1" + repeat(")", 5000)},
+      {repeat("NOT ", 10000) + "TRUE"},
+      {repeat("ORD(", 5000) + "1" + repeat(")", 5000) + " = 1"},
+      {repeat("[NOT ", 5000)},
+      {repeat("(", limit) + "1=1" + repeat(")", limit)},
+      // Without evaluation, in the skipped operand of OR.
+      {"TRUE OR " + repeat("(", 5000)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cond(c.expr), "N") << c.expr.substr(0, 20);
+    EXPECT_EQ(messages(), "2019@5 2072@5") << c.expr.substr(0, 20);
+  }
+  EXPECT_EQ(scan("(*$IF " + repeat("(", 5000) + "*)a(*$ELSE*)b(*$ENDIF*)c"), "BC");
+  EXPECT_EQ(messages(), "2019@6 2072@6");
+  // Also in the other directives that read an expression.
+  current_settings.mode_switches = {m_mac};
+  EXPECT_EQ(scan("{$SETC X := " + repeat("(", 5000) + "}x"), "X");
+  // The value is empty: SETC reports that too.
+  EXPECT_EQ(messages(), "3101@2 2019@2 2072@2 3103@2 2018@2");
+}
+
 TEST_F(ScannerExpr, DeclaredWithoutSymbolTablesIsFalse) {
   EXPECT_EQ(cond("DECLARED(TList<>)"), "N");
   EXPECT_EQ(cond("DECLARED(TList<,>)"), "N");

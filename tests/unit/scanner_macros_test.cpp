@@ -145,6 +145,59 @@ TEST_F(ScannerMacros, MacroTextsScanInPlaceOfTheirNames) {
   }
 }
 
+TEST_F(ScannerMacros, ExpansionOfOneNameIsBounded) {
+  auto repeat = [](const std::string& part, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += part;
+    return out;
+  };
+  // The identifiers read up to the next ";" (or the end).
+  auto identifiers_up_to_semicolon = [this]() {
+    std::int64_t n = 0;
+    for (;;) {
+      scanner->read_next_token();
+      if (current_token == _EOF || current_token == _SEMICOLON) return n;
+      if (current_token == _ID) ++n;
+    }
+  };
+  // Texts that name their macro several times would grow exponentially
+  // within the depth: the texts expanded for one name of the file are
+  // bounded together; the names beyond stay identifiers, reported once.
+  const std::string cases[] = {
+      "{$DEFINE M:=M M M}M;M;",
+      "{$DEFINE M:=" + repeat("M ", 10) + "}M;M;",
+      "{$DEFINE M:=" + repeat(" M", 8000) + "}M;M;",
+      "{$DEFINE M:=N N}{$DEFINE N:=M M}M;M;",
+  };
+  for (const std::string& source : cases) {
+    SCOPED_TRACE(source.substr(0, 30));
+    fresh_macros();
+    open_at("main.pp", source);
+    const std::int64_t first = identifiers_up_to_semicolon();
+    EXPECT_EQ(count_of(scan_w_expanding_macros_exceeds_depth), 1u);
+    EXPECT_GT(first, 0);
+    // What was expanded within the bound, and the names left in the texts
+    // still open when it ran out.
+    EXPECT_LE(first, (max_macro_expansion + max_macro_depth * macro_buffer_size) / 2);
+    // Each name of the file has the bound afresh.
+    EXPECT_EQ(identifiers_up_to_semicolon(), first);
+    EXPECT_EQ(count_of(scan_w_expanding_macros_exceeds_depth), 2u);
+    scanner->read_next_token();
+    EXPECT_EQ(current_token, _EOF);
+    EXPECT_EQ(scanner->macro_depth, 0);
+  }
+
+  // Macros nested as a tree of 2^11 leaves stay well within the bound.
+  std::string tree;
+  for (int i = 1; i < 12; ++i)
+    tree += "{$DEFINE A" + std::to_string(i) + ":=A" + std::to_string(i + 1) + " A" + std::to_string(i + 1) + "}";
+  tree += "{$DEFINE A12:=x}A1;";
+  fresh_macros();
+  open_at("main.pp", tree);
+  EXPECT_EQ(identifiers_up_to_semicolon(), 2048);
+  EXPECT_EQ(count_of(scan_w_expanding_macros_exceeds_depth), 0u);
+}
+
 TEST_F(ScannerMacros, ValuesAreKeptAsWritten) {
   struct Case {
     const char* source;
@@ -252,6 +305,8 @@ TEST_F(ScannerMacros, SetcStoresTheExpressionsText) {
       {"{$SETC X := 1 > 2}", "FALSE", 0, 0},
       {"{$SETC X := 1 + 2}", "3", 0, 0},
       {"{$SETC X = 1}", "1", 0, 0},
+      {"(*$SETC X := 2*3*)", "6", 0, 0},
+      {"(*$SETC X := 2 > 1 *)", "TRUE", 0, 0},
       {"{$SETC X := 'a'}", "a", 1, 0},
       {"{$SETC X 3}", "3", 0, 1},
       // An empty text is set and logged like any other, then reported.

@@ -404,6 +404,30 @@ TEST_F(ScannerTest, CommentsAreSkipped) {
   EXPECT_EQ(messages(), "");
 }
 
+TEST_F(ScannerTest, AnyNumberOfCommentsInARow) {
+  auto repeat = [](const std::string& part, int n) {
+    std::string out;
+    out.reserve(part.size() * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) out += part;
+    return out;
+  };
+  struct Case {
+    std::string source;
+    const char* tokens;
+  } cases[] = {
+      {"a\n" + repeat("//\n", 150000) + "b", "ID:A@1:1 ID:B@150002:1 EOF@150002:1"},
+      {"a\n" + repeat("(* *) \n", 200000) + "b", "ID:A@1:1 ID:B@200002:1 EOF@200002:1"},
+      {"a" + repeat("(**)//\n{}", 100000) + "b", "ID:A@1:1 ID:B@100001:3 EOF@100001:3"},
+  };
+  for (const Case& c : cases) {
+    open(c.source);
+    EXPECT_EQ(dump(true), c.tokens);
+    free_object(scanner);
+    scanner = nullptr;
+  }
+  EXPECT_EQ(messages(), "");
+}
+
 TEST_F(ScannerTest, NestedCommentsFollowTheMode) {
   struct Case {
     const char* source;
