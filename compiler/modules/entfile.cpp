@@ -495,7 +495,9 @@ void tentryfile::flush_write_buffer() {
 }
 
 void tentryfile::begin_entry() {
-  entry = tentry{0, entry_id_for_writing, end_entry_number};
+  // The placeholder of the last entry stays in the file as its closing
+  // header, which is a main entry whatever table was written last.
+  entry = tentry{0, main_entry_id, end_entry_number};
   entry_index = 0;
   entry_buffer_start = buffer_start;
   entry_start = buffer_start + buffer_index;
