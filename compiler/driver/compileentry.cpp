@@ -46,28 +46,6 @@ tcompilemainmodule compile_main_module = &compile_module_from_file;
 
 namespace {
 
-// The message numbers of this unit.
-constexpr std::int32_t msg_compiler = 1000;
-constexpr std::int32_t msg_compiler_os = 1001;
-constexpr std::int32_t msg_target_os = 1002;
-constexpr std::int32_t msg_executable_path = 1003;
-constexpr std::int32_t msg_unit_path = 1004;
-constexpr std::int32_t msg_include_path = 1005;
-constexpr std::int32_t msg_library_path = 1006;
-constexpr std::int32_t msg_object_path = 1007;
-constexpr std::int32_t msg_lines_compiled = 1008;
-constexpr std::int32_t msg_no_memory_left = 1009;
-constexpr std::int32_t msg_compilation_aborted = 1018;
-constexpr std::int32_t msg_bytes_code = 1019;
-constexpr std::int32_t msg_bytes_data = 1020;
-constexpr std::int32_t msg_warnings_issued = 1021;
-constexpr std::int32_t msg_hints_issued = 1022;
-constexpr std::int32_t msg_notes_issued = 1023;
-constexpr std::int32_t msg_io_error = 1024;
-constexpr std::int32_t msg_os_error = 1025;
-constexpr std::int32_t msg_raised_exception_internally = 1026;
-constexpr std::int32_t msg_unit_scope = 1027;
-
 constexpr double seconds_per_day = 86400.0;
 
 // The local time of day and its seconds since midnight.
@@ -110,14 +88,14 @@ class fpu_exception_mask_guard {
 
 // The final messages of run_compiler: a message that aborts the compilation
 // itself (they are all fatal or errors) must not end the reporting.
-void emit_final_message(std::int32_t number) {
+void emit_final_message(tmsgnumber number) {
   try {
     emit_message(number);
   } catch (const ECompilerAbort&) {
   }
 }
 
-void emit_final_message1(std::int32_t number, std::string_view argument) {
+void emit_final_message1(tmsgnumber number, std::string_view argument) {
   try {
     emit_message1(number, argument);
   } catch (const ECompilerAbort&) {
@@ -218,7 +196,7 @@ void done_compiler() {
 // ---------------------------------------------------------------------------
 // The compilation.
 
-void write_path_list(std::int32_t message_number, const TCmdStrList& list) {
+void write_path_list(tmsgnumber message_number, const TCmdStrList& list) {
   for (TCmdStrListItem* item = list.first_item(); item != nullptr;
        item = static_cast<TCmdStrListItem*>(item->next))
     emit_message1(message_number, item->str);
@@ -239,24 +217,24 @@ sstring<64> code_size_text(std::int64_t code_size, std::int64_t data_size) {
   text += ", ";
   text += std::to_string(code_size);
   text += ' ';
-  text += message_text(msg_bytes_code);
+  text += message_text(general_x_bytes_code);
   text += ", ";
   text += std::to_string(data_size);
   text += ' ';
-  text += message_text(msg_bytes_data);
+  text += message_text(general_x_bytes_data);
   return text;
 }
 
 void emit_compile_statistics(double elapsed) {
   const TCompilerStatus& s = compiler_status;
-  emit_message3(msg_lines_compiled, std::to_string(s.compiled_lines), elapsed_time_text(elapsed),
+  emit_message3(general_i_lines_compiled, std::to_string(s.compiled_lines), elapsed_time_text(elapsed),
                 code_size_text(s.code_size, s.data_size));
   if ((s.verbosity & vl_warning) != 0 && s.warning_count != 0)
-    emit_message1(msg_warnings_issued, std::to_string(s.warning_count));
+    emit_message1(general_i_warnings_issued, std::to_string(s.warning_count));
   if ((s.verbosity & vl_hint) != 0 && s.hint_count != 0)
-    emit_message1(msg_hints_issued, std::to_string(s.hint_count));
+    emit_message1(general_i_hints_issued, std::to_string(s.hint_count));
   if ((s.verbosity & vl_note) != 0 && s.note_count != 0)
-    emit_message1(msg_notes_issued, std::to_string(s.note_count));
+    emit_message1(general_i_notes_issued, std::to_string(s.note_count));
 }
 
 namespace {
@@ -267,15 +245,15 @@ void compile_main_source(const std::string& command) {
   init_compiler(command);
   check_control_c_abort();
 
-  emit_message1(msg_compiler, adapt_file_name_to_host(param_str(0)));
-  emit_message1(msg_compiler_os, host_system.full_name);
-  emit_message1(msg_target_os, target_system.full_name);
-  emit_message1(msg_executable_path, compiler_exe_dir);
-  write_path_list(msg_unit_path, *unit_search_path);
-  write_path_list(msg_include_path, *include_search_path);
-  write_path_list(msg_library_path, *library_search_path);
-  write_path_list(msg_object_path, *object_search_path);
-  write_path_list(msg_unit_scope, *unit_scopes);
+  emit_message1(general_t_compiler, adapt_file_name_to_host(param_str(0)));
+  emit_message1(general_d_compiler_os, host_system.full_name);
+  emit_message1(general_i_target_os, target_system.full_name);
+  emit_message1(general_t_using_executable_path, compiler_exe_dir);
+  write_path_list(general_t_using_unit_path, *unit_search_path);
+  write_path_list(general_t_using_include_path, *include_search_path);
+  write_path_list(general_t_using_library_path, *library_search_path);
+  write_path_list(general_t_using_object_path, *object_search_path);
+  write_path_list(general_t_using_unit_scope, *unit_scopes);
 
   // The full name: a name from the command line is never cut.
   compile_main_module(main_source_dir + main_source_name);
@@ -307,31 +285,31 @@ std::int32_t run_compiler(const std::string& command) {
     }
     done_messages();
   } catch (const EControlCAbort&) {
-    emit_final_message(msg_compilation_aborted);
+    emit_final_message(general_f_compilation_aborted);
     done_messages();
   } catch (const ECompilerAbort&) {
-    emit_final_message(msg_compilation_aborted);
+    emit_final_message(general_f_compilation_aborted);
     done_messages();
   } catch (const ECompilerAbortSilent&) {
     done_messages();
   } catch (const EOutOfMemory&) {
-    emit_final_message(msg_no_memory_left);
+    emit_final_message(general_f_no_memory_left);
     done_messages();
   } catch (const std::bad_alloc&) {
-    emit_final_message(msg_no_memory_left);
+    emit_final_message(general_f_no_memory_left);
     done_messages();
   } catch (const EInOutError& e) {
-    emit_final_message1(msg_io_error, e.message());
+    emit_final_message1(general_f_io_error, e.message());
     done_messages();
   } catch (const EOSError& e) {
-    emit_final_message1(msg_os_error, e.message());
+    emit_final_message1(general_f_operating_system_error, e.message());
     done_messages();
   } catch (...) {
     if (!general_exception_reported) {
       general_exception_reported = true;
-      emit_final_message(msg_raised_exception_internally);
+      emit_final_message(general_e_compilation_raised_exception_internally);
     } else {
-      emit_final_message(msg_compilation_aborted);
+      emit_final_message(general_f_compilation_aborted);
     }
     done_messages();
     current_file_position = position_at_abort;

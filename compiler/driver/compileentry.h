@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "driver/msgidx.h"
 #include "driver/rtlprocess.h"
 #include "driver/shortstr.h"
 
@@ -52,7 +53,7 @@ void done_compiler();
 std::int32_t run_compiler(const std::string& command);
 
 // Emits the message once with each string of the list, in list order.
-void write_path_list(std::int32_t message_number, const TCmdStrList& list);
+void write_path_list(tmsgnumber message_number, const TCmdStrList& list);
 
 // The statistics of a compilation without errors.
 // The elapsed time with one decimal ("3.0" for 2.96 seconds); a negative

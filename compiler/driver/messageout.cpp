@@ -43,7 +43,7 @@ TMessage& table() {
   return *message_table;
 }
 
-void emit_with_arguments(std::int32_t number, std::initializer_list<std::string_view> arguments,
+void emit_with_arguments(tmsgnumber number, std::initializer_list<std::string_view> arguments,
                          const tmsgqueueevent& onqueue) {
   load_pending_message_file();
   emit_message_text(table().get(number, arguments), number, onqueue);
@@ -124,73 +124,73 @@ void close_file(std::FILE*& f) {
 // ---------------------------------------------------------------------------
 // Emitting.
 
-void emit_message(std::int32_t number, const tmsgqueueevent& onqueue) { emit_with_arguments(number, {}, onqueue); }
-void emit_message1(std::int32_t number, std::string_view a1, const tmsgqueueevent& onqueue) {
+void emit_message(tmsgnumber number, const tmsgqueueevent& onqueue) { emit_with_arguments(number, {}, onqueue); }
+void emit_message1(tmsgnumber number, std::string_view a1, const tmsgqueueevent& onqueue) {
   emit_with_arguments(number, {a1}, onqueue);
 }
-void emit_message2(std::int32_t number, std::string_view a1, std::string_view a2, const tmsgqueueevent& onqueue) {
+void emit_message2(tmsgnumber number, std::string_view a1, std::string_view a2, const tmsgqueueevent& onqueue) {
   emit_with_arguments(number, {a1, a2}, onqueue);
 }
-void emit_message3(std::int32_t number, std::string_view a1, std::string_view a2, std::string_view a3,
+void emit_message3(tmsgnumber number, std::string_view a1, std::string_view a2, std::string_view a3,
                    const tmsgqueueevent& onqueue) {
   emit_with_arguments(number, {a1, a2, a3}, onqueue);
 }
-void emit_message4(std::int32_t number, std::string_view a1, std::string_view a2, std::string_view a3,
+void emit_message4(tmsgnumber number, std::string_view a1, std::string_view a2, std::string_view a3,
                    std::string_view a4, const tmsgqueueevent& onqueue) {
   emit_with_arguments(number, {a1, a2, a3, a4}, onqueue);
 }
 
-void emit_message_at(const tfileposinfo& pos, std::int32_t number, const tmsgqueueevent& onqueue) {
+void emit_message_at(const tfileposinfo& pos, tmsgnumber number, const tmsgqueueevent& onqueue) {
   at_position(pos, [&] { emit_message(number, onqueue); });
 }
-void emit_message1_at(const tfileposinfo& pos, std::int32_t number, std::string_view a1,
+void emit_message1_at(const tfileposinfo& pos, tmsgnumber number, std::string_view a1,
                       const tmsgqueueevent& onqueue) {
   at_position(pos, [&] { emit_message1(number, a1, onqueue); });
 }
-void emit_message2_at(const tfileposinfo& pos, std::int32_t number, std::string_view a1, std::string_view a2,
+void emit_message2_at(const tfileposinfo& pos, tmsgnumber number, std::string_view a1, std::string_view a2,
                       const tmsgqueueevent& onqueue) {
   at_position(pos, [&] { emit_message2(number, a1, a2, onqueue); });
 }
-void emit_message3_at(const tfileposinfo& pos, std::int32_t number, std::string_view a1, std::string_view a2,
+void emit_message3_at(const tfileposinfo& pos, tmsgnumber number, std::string_view a1, std::string_view a2,
                       std::string_view a3, const tmsgqueueevent& onqueue) {
   at_position(pos, [&] { emit_message3(number, a1, a2, a3, onqueue); });
 }
-void emit_message4_at(const tfileposinfo& pos, std::int32_t number, std::string_view a1, std::string_view a2,
+void emit_message4_at(const tfileposinfo& pos, tmsgnumber number, std::string_view a1, std::string_view a2,
                       std::string_view a3, std::string_view a4, const tmsgqueueevent& onqueue) {
   at_position(pos, [&] { emit_message4(number, a1, a2, a3, a4, onqueue); });
 }
 
-bool emit_message_guarded(std::int32_t number, const tmsgqueueevent& onqueue) {
+bool emit_message_guarded(tmsgnumber number, const tmsgqueueevent& onqueue) {
   return guarded([&] { emit_message(number, onqueue); });
 }
-void emit_message1_guarded(std::int32_t number, std::string_view a1, const tmsgqueueevent& onqueue) {
+void emit_message1_guarded(tmsgnumber number, std::string_view a1, const tmsgqueueevent& onqueue) {
   guarded([&] { emit_message1(number, a1, onqueue); });
 }
-void emit_message2_guarded(std::int32_t number, std::string_view a1, std::string_view a2,
+void emit_message2_guarded(tmsgnumber number, std::string_view a1, std::string_view a2,
                            const tmsgqueueevent& onqueue) {
   guarded([&] { emit_message2(number, a1, a2, onqueue); });
 }
-void emit_message3_guarded(std::int32_t number, std::string_view a1, std::string_view a2, std::string_view a3,
+void emit_message3_guarded(tmsgnumber number, std::string_view a1, std::string_view a2, std::string_view a3,
                            const tmsgqueueevent& onqueue) {
   guarded([&] { emit_message3(number, a1, a2, a3, onqueue); });
 }
-bool emit_message_at_guarded(const tfileposinfo& pos, std::int32_t number, const tmsgqueueevent& onqueue) {
+bool emit_message_at_guarded(const tfileposinfo& pos, tmsgnumber number, const tmsgqueueevent& onqueue) {
   return guarded([&] { emit_message_at(pos, number, onqueue); });
 }
-bool emit_message1_at_guarded(const tfileposinfo& pos, std::int32_t number, std::string_view a1,
+bool emit_message1_at_guarded(const tfileposinfo& pos, tmsgnumber number, std::string_view a1,
                               const tmsgqueueevent& onqueue) {
   return guarded([&] { emit_message1_at(pos, number, a1, onqueue); });
 }
-void emit_message2_at_guarded(const tfileposinfo& pos, std::int32_t number, std::string_view a1,
+void emit_message2_at_guarded(const tfileposinfo& pos, tmsgnumber number, std::string_view a1,
                               std::string_view a2, const tmsgqueueevent& onqueue) {
   guarded([&] { emit_message2_at(pos, number, a1, a2, onqueue); });
 }
-void emit_message3_at_guarded(const tfileposinfo& pos, std::int32_t number, std::string_view a1,
+void emit_message3_at_guarded(const tfileposinfo& pos, tmsgnumber number, std::string_view a1,
                               std::string_view a2, std::string_view a3, const tmsgqueueevent& onqueue) {
   guarded([&] { emit_message3_at(pos, number, a1, a2, a3, onqueue); });
 }
 
-void emit_message_text(std::string text, std::int32_t number, const tmsgqueueevent& onqueue) {
+void emit_message_text(std::string text, tmsgnumber number, const tmsgqueueevent& onqueue) {
   TCompilerStatus& s = compiler_status;
   std::uint32_t level = vl_none;
   bool stop = false;
@@ -274,7 +274,13 @@ void emit_message_text(std::string text, std::int32_t number, const tmsgqueueeve
   apply_error_limit();
 }
 
-std::string message_text(std::int32_t number) { return table().get(number); }
+std::string message_text(tmsgnumber number) { return table().get(number); }
+
+bool message_number_of(std::int64_t value, tmsgnumber& number) {
+  if (value < 0 || value > INT32_MAX || !table().has_text(static_cast<std::int32_t>(value))) return false;
+  number = static_cast<tmsgnumber>(value);
+  return true;
+}
 
 void report_message_text(std::uint32_t level, std::string text) {
   TCompilerStatus& s = compiler_status;
@@ -449,11 +455,13 @@ bool apply_message_number_list(std::string_view text, std::size_t& position, tms
   for (;;) {
     shortstring item = take_next_item(list, ',');
     if (item.empty()) break;
-    std::int64_t number = 0;
-    if (!decimal_value(item.view(), number, INT32_MAX)) return false;
-    if (!message_state_change(static_cast<std::int32_t>(number), state)) return false;
-    if (pending_message_state_recorder != nullptr)
-      pending_message_state_recorder(static_cast<std::int32_t>(number), state);
+    std::int64_t value = 0;
+    tmsgnumber number{};
+    // A number without a message is refused, so that the option is
+    // reported rather than switching a state nothing ever reads.
+    if (!decimal_value(item.view(), value, INT32_MAX) || !message_number_of(value, number)) return false;
+    if (!message_state_change(number, state)) return false;
+    if (pending_message_state_recorder != nullptr) pending_message_state_recorder(number, state);
   }
   return true;
 }
@@ -534,8 +542,10 @@ void load_pending_message_file() {
 
 void load_level_prefixes() {
   sstring<20>* prefixes[5] = {&fatal_prefix, &error_prefix, &warning_prefix, &note_prefix, &hint_prefix};
+  const tmsgnumber numbers[5] = {general_i_fatal_prefix, general_i_error_prefix, general_i_warning_prefix,
+                                 general_i_note_prefix, general_i_hint_prefix};
   for (int i = 0; i < 5; ++i) {
-    std::string t = message_text(general_i_fatal_prefix + i);
+    std::string t = message_text(numbers[i]);
     std::size_t p = t.find('_');
     if (p != std::string::npos) t.erase(0, p + 1);
     *prefixes[i] = t;

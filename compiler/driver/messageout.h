@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "driver/finput.h"
+#include "driver/msgidx.h"
 #include "driver/msgtable.h"
 #include "driver/pasbase.h"
 #include "driver/shortstr.h"
@@ -131,52 +132,60 @@ extern tpendingmessagestaterecorder pending_message_state_recorder;
 // Emit routines.  All look the message up in the table, count and filter it
 // by its level letters and hand it to the comment hook.  With a queue
 // callback, a message that is not shown goes to the callback instead.
+// They take the named message numbers of driver/msgidx.h only, so that a
+// message without a row in the table does not build; a number read at run
+// time goes through message_number_of first.
 
 using tmsgqueueevent = method<void(const std::string& text, std::uint32_t level, std::int32_t number)>;
 
-void emit_message(std::int32_t number, const tmsgqueueevent& onqueue = {});
-void emit_message1(std::int32_t number, std::string_view a1, const tmsgqueueevent& onqueue = {});
-void emit_message2(std::int32_t number, std::string_view a1, std::string_view a2,
+void emit_message(tmsgnumber number, const tmsgqueueevent& onqueue = {});
+void emit_message1(tmsgnumber number, std::string_view a1, const tmsgqueueevent& onqueue = {});
+void emit_message2(tmsgnumber number, std::string_view a1, std::string_view a2,
                    const tmsgqueueevent& onqueue = {});
-void emit_message3(std::int32_t number, std::string_view a1, std::string_view a2, std::string_view a3,
+void emit_message3(tmsgnumber number, std::string_view a1, std::string_view a2, std::string_view a3,
                    const tmsgqueueevent& onqueue = {});
-void emit_message4(std::int32_t number, std::string_view a1, std::string_view a2, std::string_view a3,
+void emit_message4(tmsgnumber number, std::string_view a1, std::string_view a2, std::string_view a3,
                    std::string_view a4, const tmsgqueueevent& onqueue = {});
 
 // At a given position: the global current position is set to it for the
 // message and restored afterwards (not when the message raises).
-void emit_message_at(const tfileposinfo& pos, std::int32_t number, const tmsgqueueevent& onqueue = {});
-void emit_message1_at(const tfileposinfo& pos, std::int32_t number, std::string_view a1,
+void emit_message_at(const tfileposinfo& pos, tmsgnumber number, const tmsgqueueevent& onqueue = {});
+void emit_message1_at(const tfileposinfo& pos, tmsgnumber number, std::string_view a1,
                       const tmsgqueueevent& onqueue = {});
-void emit_message2_at(const tfileposinfo& pos, std::int32_t number, std::string_view a1, std::string_view a2,
+void emit_message2_at(const tfileposinfo& pos, tmsgnumber number, std::string_view a1, std::string_view a2,
                       const tmsgqueueevent& onqueue = {});
-void emit_message3_at(const tfileposinfo& pos, std::int32_t number, std::string_view a1, std::string_view a2,
+void emit_message3_at(const tfileposinfo& pos, tmsgnumber number, std::string_view a1, std::string_view a2,
                       std::string_view a3, const tmsgqueueevent& onqueue = {});
-void emit_message4_at(const tfileposinfo& pos, std::int32_t number, std::string_view a1, std::string_view a2,
+void emit_message4_at(const tfileposinfo& pos, tmsgnumber number, std::string_view a1, std::string_view a2,
                       std::string_view a3, std::string_view a4, const tmsgqueueevent& onqueue = {});
 
 // Guarded: nothing while error_already_reported is set; afterwards that flag
 // tells whether the error counter changed (the bool forms return it).
-bool emit_message_guarded(std::int32_t number, const tmsgqueueevent& onqueue = {});
-void emit_message1_guarded(std::int32_t number, std::string_view a1, const tmsgqueueevent& onqueue = {});
-void emit_message2_guarded(std::int32_t number, std::string_view a1, std::string_view a2,
+bool emit_message_guarded(tmsgnumber number, const tmsgqueueevent& onqueue = {});
+void emit_message1_guarded(tmsgnumber number, std::string_view a1, const tmsgqueueevent& onqueue = {});
+void emit_message2_guarded(tmsgnumber number, std::string_view a1, std::string_view a2,
                            const tmsgqueueevent& onqueue = {});
-void emit_message3_guarded(std::int32_t number, std::string_view a1, std::string_view a2, std::string_view a3,
+void emit_message3_guarded(tmsgnumber number, std::string_view a1, std::string_view a2, std::string_view a3,
                            const tmsgqueueevent& onqueue = {});
-bool emit_message_at_guarded(const tfileposinfo& pos, std::int32_t number, const tmsgqueueevent& onqueue = {});
-bool emit_message1_at_guarded(const tfileposinfo& pos, std::int32_t number, std::string_view a1,
+bool emit_message_at_guarded(const tfileposinfo& pos, tmsgnumber number, const tmsgqueueevent& onqueue = {});
+bool emit_message1_at_guarded(const tfileposinfo& pos, tmsgnumber number, std::string_view a1,
                               const tmsgqueueevent& onqueue = {});
-void emit_message2_at_guarded(const tfileposinfo& pos, std::int32_t number, std::string_view a1,
+void emit_message2_at_guarded(const tfileposinfo& pos, tmsgnumber number, std::string_view a1,
                               std::string_view a2, const tmsgqueueevent& onqueue = {});
-void emit_message3_at_guarded(const tfileposinfo& pos, std::int32_t number, std::string_view a1,
+void emit_message3_at_guarded(const tfileposinfo& pos, tmsgnumber number, std::string_view a1,
                               std::string_view a2, std::string_view a3, const tmsgqueueevent& onqueue = {});
 
 // The common tail: text is the table text with its arguments filled in, still
 // beginning with its level letters and "_".
-void emit_message_text(std::string text, std::int32_t number, const tmsgqueueevent& onqueue = {});
+void emit_message_text(std::string text, tmsgnumber number, const tmsgqueueevent& onqueue = {});
 
 // The table text of the number without arguments and without emitting it.
-std::string message_text(std::int32_t number);
+std::string message_text(tmsgnumber number);
+// The checked conversion of a number read at run time (an option, a
+// directive): true, with number set, when the table in use has a text for
+// value; false for every other value, which has no message to show or to
+// switch.
+bool message_number_of(std::int64_t value, tmsgnumber& number);
 // Emits a finished text at the given level (no table, no level letters).
 void report_message_text(std::uint32_t level, std::string text);
 

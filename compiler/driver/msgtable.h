@@ -74,6 +74,8 @@ class TMessage {
   std::string get(std::int32_t number, std::initializer_list<std::string_view> arguments = {}) const {
     return get(number, tmsgargs(arguments.begin(), arguments.size()));
   }
+  // True when the number has a text in the table in use.
+  bool has_text(std::int32_t number) const { return entry_of(number) != nullptr; }
   // Every "$" and digit 1..9 becomes that argument (empty when not given).
   static std::string substitute_arguments(std::string_view text, tmsgargs arguments);
 

@@ -17,12 +17,12 @@ tpackageentry* find_package_entry(std::string_view name) {
 void add_package_name(std::string_view name, bool quiet, bool required_directly) {
   if (name.size() > 255) {
     // Package names are short strings: a longer one is never cut to another name.
-    emit_message1(11055, name);
+    emit_message1(option_f_malformed_parameter, name);
     return;
   }
   if (package_list == nullptr) package_list = create<TKZHashList>();
   if (find_package_entry(name) != nullptr) {
-    if (!quiet) emit_message1(13003, name);
+    if (!quiet) emit_message1(package_e_duplicate_package, name);
     return;
   }
   auto* entry = new tpackageentry;

@@ -29,7 +29,7 @@ void compile_module_from_file(const std::string& file_name) {
   ++compile_level;
   try {
     current_source_file_name = file_name;
-    emit_message1(3104, file_name);
+    emit_message1(parser_i_compiling_file, file_name);
     report_message_text(vl_fatal, "Modules cannot be compiled yet: " + file_name);
   } catch (...) {
     --compile_level;

@@ -541,8 +541,9 @@ void directive_warn() {
       return;
     }
   }
-  std::int32_t number = 0;
-  if (decimal_value(name.view(), number) && message_state_change(number, state))
+  std::int32_t value = 0;
+  tmsgnumber number{};
+  if (decimal_value(name.view(), value) && message_number_of(value, number) && message_state_change(number, state))
     record_pending_message_state(number, state);
   else
     emit_message1(scan_w_illegal_identifier_warn_directive, name.view());

@@ -201,17 +201,17 @@ TOption::~TOption() {
 }
 
 void TOption::illegal_parameter(std::string_view text) {
-  emit_message1(11006, text);
-  emit_message(11007);
+  emit_message1(option_e_illegal_parameter, text);
+  emit_message(option_o_help_pages_hint);
   stop_options();
 }
 
 void TOption::unsupported_option(std::string_view text) {
-  emit_message1(11044, text);
+  emit_message1(option_f_option_not_supported_target, text);
   stop_options();
 }
 
-void TOption::ignored_option(std::string_view text) { emit_message1(11047, text); }
+void TOption::ignored_option(std::string_view text) { emit_message1(option_w_option_ignored_current_target, text); }
 
 bool TOption::unset_bool(std::string& rest, std::int32_t position, std::string_view option_text,
                          bool require_switch) {
@@ -228,7 +228,7 @@ bool TOption::unset_bool(std::string& rest, std::int32_t position, std::string_v
 
 void TOption::check_processor_parameter() {
   if (!processor_parameter.empty() && lowercase_ansistring(processor_parameter) != build_cpu_name)
-    emit_message1(11059, processor_parameter);
+    emit_message1(option_e_unsupported_target_architecture_p, processor_parameter);
 }
 
 void TOption::check_option_combinations() {
@@ -237,30 +237,30 @@ void TOption::check_option_combinations() {
   if (s.module_switches.contains(cs_debuginfo) &&
       in_systems(sys, {system_i8086_msdos, system_i8086_win16, system_i8086_embedded}) &&
       !s.global_switches.contains(cs_link_extern)) {
-    emit_message(11061);
+    emit_message(option_w_selected_debug_format_not_supported);
     s.global_switches.include(cs_link_extern);
   }
   if ((chosen_debug_format == dbg_dwarf2 || chosen_debug_format == dbg_dwarf3) && !is_darwin_family(sys) &&
       sys != system_i8086_msdos && sys != system_i8086_embedded) {
     if (s.module_switches.contains(cs_create_smart) && !target_assembler.flags.contains(af_outputbinary)) {
-      emit_message(11049);
+      emit_message(option_w_dwarf_debug_information_cannot_used);
       s.module_switches.exclude(cs_create_smart);
     }
     if (s.global_switches.contains(cs_link_smart)) {
-      emit_message(11046);
+      emit_message(option_w_dwarf_debug_information_cannot);
       force_static_linking();
     }
   }
   if (is_darwin_family(sys) && s.global_switches.contains(cs_link_separate_dbg_file) &&
       chosen_debug_format != dbg_dwarf2 && chosen_debug_format != dbg_dwarf3) {
-    emit_message(11048);
+    emit_message(option_w_disabling_external_debug_information);
     s.global_switches.exclude(cs_link_separate_dbg_file);
   }
   if ((s.global_switches.contains(cs_link_smart) || s.module_switches.contains(cs_create_smart)) &&
       target_assembler.flags.contains(af_needar) && !target_assembler.flags.contains(af_smartlink_sections) &&
       !s.global_switches.contains(cs_link_extern) && target_system.internal_linker != ld_none &&
       !s.global_switches.contains(cs_link_nolink)) {
-    emit_message(11056);
+    emit_message(option_w_smart_linking_requires_external);
     s.global_switches.include(cs_link_extern);
   }
 }
@@ -275,12 +275,12 @@ void TOption::read_command_line() {
     if (p[0] == '!') {
       if (first_pass) continue;
       const std::string name = p.substr(1);
-      emit_message1(11010, "(env) " + name);
+      emit_message1(option_i_reading_further_options, "(env) " + name);
       read_environment_options(name);
     } else if (p[0] == '@') {
       if (first_pass) continue;
       const std::string name = p.substr(1);
-      emit_message1(11010, name);
+      emit_message1(option_i_reading_further_options, name);
       interpret_option_file(name);
     } else {
       interpret_option(p, true);
@@ -314,12 +314,12 @@ void TOption::read_command_string(const std::string& command) {
     if (parameter[0] == '!') {
       if (first_pass) continue;
       const std::string name = parameter.substr(1);
-      emit_message1(11010, "(env) " + name);
+      emit_message1(option_i_reading_further_options, "(env) " + name);
       read_environment_options(name);
     } else if (parameter[0] == '@') {
       if (first_pass) continue;
       const std::string name = parameter.substr(1);
-      emit_message1(11010, name);
+      emit_message1(option_i_reading_further_options, name);
       interpret_option_file(name);
     } else {
       interpret_option(parameter, true);
@@ -371,9 +371,9 @@ void interpret_d_option(TOption& o, const std::string& opt, const std::string& m
   const std::string name = assign == std::string::npos ? more : more.substr(0, assign);
   if (!is_valid_macro_name(name) || name.size() > 255) {
     if (name.empty())
-      emit_message1(11054, "-d");
+      emit_message1(option_f_argument_missing, "-d");
     else
-      emit_message1(11055, opt);
+      emit_message1(option_f_malformed_parameter, opt);
     stop_options();
   }
   if (assign == std::string::npos) {
@@ -474,7 +474,7 @@ void interpret_ch_option(TOption& o, const std::string& opt, const std::string& 
     std::uint32_t max_heap = 0;
     if (!text_to_uint32(text.substr(comma + 1), max_heap)) o.illegal_parameter(opt);
     if (max_heap < heap_size) {
-      emit_message(2097);
+      emit_message(scan_w_specified_heapmax_value_smaller);
       max_heap = heap_size;
     }
     max_heap_size = max_heap;
@@ -523,7 +523,7 @@ void interpret_c_option(TOption& o, const std::string& opt, std::string& more) {
       case 'g': {
         const bool on = !r.minus();
         if (target_has(tf_no_pic_supported))
-          emit_message(2081);
+          emit_message(scan_w_pic_directive_switch_ignored);
         else
           set_switch(s.module_switches, cs_create_pic, on);
         break;
@@ -569,7 +569,7 @@ void parse_library_version(const std::string& text) {
   const std::size_t point = text.find('.');
   if (point != std::string::npos) ok = convert(text.substr(point + 1), version_minor);
   if (ok) ok = convert(text.substr(0, point), version_major);
-  if (!ok) emit_message1(2049, text);
+  if (!ok) emit_message1(scan_e_wrong_format_version_directive, text);
 }
 
 void interpret_capital_d_option(TOption& o, const std::string& opt, std::string& more) {
@@ -621,7 +621,7 @@ void interpret_fc_option(const std::string& name) {
   else if (charset_name_available(name))
     initial_settings.source_code_page = code_page_by_name(name);
   else
-    emit_message1(11039, name);
+    emit_message1(option_e_unknown_codepage, name);
   initial_settings.module_switches.include(cs_explicit_codepage);
 }
 
@@ -673,7 +673,7 @@ void interpret_f_option(TOption& o, const std::string& opt, const std::string& m
       if (!is_darwin_family(target_system.system)) o.illegal_parameter(opt);
       add_path_option(o.cmdline_framework_dirs, framework_search_path, text, from_command_line);
       break;
-    case 'g': emit_message2(11019, "-Fg", "-Fl"); break;
+    case 'g': emit_message2(option_w_you_using_obsolete_switch_please, "-Fg", "-Fl"); break;
     case 'i': add_path_option(o.cmdline_include_dirs, include_search_path, text, from_command_line); break;
     case 'l':
       if (from_command_line)
@@ -729,14 +729,14 @@ void interpret_o_option(TOption& o, const std::string& opt, std::string& more) {
         sw += level4;
         if (build_cpu == tbuild_cpu::i386) sw.include(cs_useebp);
         break;
-      case 'G': emit_message1(11018, "-OG"); break;
+      case 'G': emit_message1(option_w_you_using_obsolete_switch, "-OG"); break;
       case 'W':
         if (!parse_wpo_switches(r.remainder(), s.wpo_generate_switches)) r.illegal();
         break;
       case 'a':
         if (!parse_alignment_list(r.remainder(), o.alignment)) r.illegal();
         break;
-      case 'g': emit_message2(11019, "-Og", "-Os"); break;
+      case 'g': emit_message2(option_w_you_using_obsolete_switch_please, "-Og", "-Os"); break;
       case 'o':
         if (!parse_optimizer_switches(r.remainder(), sw)) r.illegal();
         break;
@@ -747,15 +747,15 @@ void interpret_o_option(TOption& o, const std::string& opt, std::string& more) {
           s.optimize_cpu_type = cpu;
           o.optimize_cpu_given = true;
         } else if (name.size() == 1 && name[0] >= '1' && name[0] <= '5') {
-          emit_message2(11019, "-Op<nr>", "-Op<name>");
+          emit_message2(option_w_you_using_obsolete_switch_please, "-Op<nr>", "-Op<name>");
         } else {
           r.illegal();
         }
         break;
       }
-      case 'r': emit_message2(11019, "-Or", "-O2 or -Ooregvar"); break;
+      case 'r': emit_message2(option_w_you_using_obsolete_switch_please, "-Or", "-O2 or -Ooregvar"); break;
       case 's': sw.include(cs_opt_size); break;
-      case 'u': emit_message2(11019, "-Ou", "-Oouncertain"); break;
+      case 'u': emit_message2(option_w_you_using_obsolete_switch_please, "-Ou", "-Oouncertain"); break;
       case 'w':
         if (!parse_wpo_switches(r.remainder(), s.wpo_use_switches)) r.illegal();
         break;
@@ -765,7 +765,7 @@ void interpret_o_option(TOption& o, const std::string& opt, std::string& more) {
 }
 
 void interpret_sf_option(TOption& o, const std::string& opt, const std::string& text) {
-  if (!initial_settings.module_switches.contains(cs_compilesystem)) emit_message(11060);
+  if (!initial_settings.module_switches.contains(cs_compilesystem)) emit_message(option_e_feature_switches_only_supported);
   if (!text.empty() && text[0] == '-') {
     if (text.size() > 1) o.illegal_parameter(opt);
     features = tfeatures();
@@ -830,7 +830,7 @@ void interpret_s_option(TOption& o, const std::string& opt, std::string& more) {
       case 'o': set_compile_mode("TP", true); break;
       case 'r': set_switch(s.global_switches, cs_transparent_file_names, !r.minus()); break;
       case 's': set_switch(s.global_switches, cs_constructor_name, !r.minus()); break;
-      case 't': emit_message1(11018, "-St"); break;
+      case 't': emit_message1(option_w_you_using_obsolete_switch, "-St"); break;
       case 'v': set_switch(s.global_switches, cs_support_vectors, !r.minus()); break;
       case 'x': set_mode_switch(r.minus() ? "EXCEPTIONS-" : "EXCEPTIONS", true); break;
       case 'y': set_switch(s.local_switches, cs_typed_addresses, !r.minus()); break;
@@ -850,13 +850,13 @@ void interpret_u_option(TOption& o, const std::string& opt, std::string& more) {
         break;
       case 'n': s.global_switches.exclude(cs_check_unit_name); break;
       case 'p':
-        emit_message2(11019, "-Up", "-Fu");
+        emit_message2(option_w_you_using_obsolete_switch_please, "-Up", "-Fu");
         r.j = more.size();
         break;
       case 'r':
         release_unit = true;
         if (s.local_switches.contains(cs_checkpointer)) {
-          emit_message(11058);
+          emit_message(option_w_experimental_checkpointer_option_not);
           s.local_switches.exclude(cs_checkpointer);
         }
         break;
@@ -1094,7 +1094,7 @@ void interpret_g_option(TOption& o, const std::string& opt, std::string& more) {
                                 system_mipsel_linux,    system_aarch64_linux,  system_sparc64_linux}))
             o.unsupported_option("-gc");
           if (release_unit)
-            emit_message(11058);
+            emit_message(option_w_experimental_checkpointer_option_not);
           else
             s.local_switches.include(cs_checkpointer);
         }
@@ -1103,7 +1103,7 @@ void interpret_g_option(TOption& o, const std::string& opt, std::string& more) {
         if (r.minus()) {
           s.global_switches.exclude(cs_use_heaptrc);
         } else {
-          if (s.global_switches.contains(cs_gdb_valgrind)) emit_message2(11062, "-gh", "-gv");
+          if (s.global_switches.contains(cs_gdb_valgrind)) emit_message2(option_e_you_cant_use_both, "-gh", "-gv");
           s.global_switches.include(cs_use_heaptrc);
         }
         break;
@@ -1124,7 +1124,7 @@ void interpret_g_option(TOption& o, const std::string& opt, std::string& more) {
         if (r.minus()) {
           s.global_switches.exclude(cs_gdb_valgrind);
         } else {
-          if (s.global_switches.contains(cs_use_heaptrc)) emit_message2(11062, "-gh", "-gv");
+          if (s.global_switches.contains(cs_use_heaptrc)) emit_message2(option_e_you_cant_use_both, "-gh", "-gv");
           s.global_switches.include(cs_gdb_valgrind);
         }
         break;
@@ -1153,7 +1153,7 @@ void interpret_t_option(TOption& o, const std::string& opt, const std::string& m
     o.chosen_target = id;
     set_target_macros(true);
   } else if (name != upper(target_system.short_name.view())) {
-    emit_message1(11011, target_system.short_name.view());
+    emit_message1(option_w_target_already_set, target_system.short_name.view());
   }
 }
 
@@ -1175,19 +1175,19 @@ bool first_pass_option(const std::string& opt) {
 void TOption::interpret_option(const std::string& text, bool from_command_line) {
   if (text.empty()) return;
   if (first_pass && !first_pass_option(text)) return;
-  emit_message1(11028, text);
+  emit_message1(option_d_handling_option, text);
   const std::string& opt = text;
   if (opt[0] == '@') {
-    emit_message(11003);
+    emit_message(option_f_nested_response_files_not);
     stop_options();
   }
   if (opt[0] != '-') {
-    if (!main_source_name.empty()) emit_message2(11001, main_source_name, opt);
+    if (!main_source_name.empty()) emit_message2(option_w_only_one_source_file, main_source_name, opt);
     main_source_name = opt;
-    emit_message1(11035, opt);
+    emit_message1(option_d_found_source_file_name, opt);
     return;
   }
-  emit_message1(first_pass ? 11036 : 11032, opt);
+  emit_message1(first_pass ? option_d_interpreting_firstpass_option : option_d_interpreting_option, opt);
   if (opt.size() < 2) illegal_parameter(opt);
   const char letter = opt[1];
   std::string more = opt.substr(2);
@@ -1261,7 +1261,7 @@ void TOption::interpret_option(const std::string& text, bool from_command_line) 
     case 'f':
       if (more != "PIC") illegal_parameter(opt);
       if (target_has(tf_no_pic_supported))
-        emit_message(2081);
+        emit_message(scan_w_pic_directive_switch_ignored);
       else
         s.module_switches.include(cs_create_pic);
       break;
@@ -1337,9 +1337,9 @@ void TOption::interpret_option(const std::string& text, bool from_command_line) 
     case 'u':
       if (!is_valid_macro_name(more) || more.size() > 255) {
         if (more.empty())
-          emit_message1(11054, "-u");
+          emit_message1(option_f_argument_missing, "-u");
         else
-          emit_message1(11055, opt);
+          emit_message1(option_f_malformed_parameter, opt);
         stop_options();
       }
       undefine_predefined_macro(more);
@@ -1415,14 +1415,14 @@ void choose_assembler(TOption& o) {
   if (o.chosen_assembler != as_none) {
     if (!select_assembler_by_id(o.chosen_assembler)) {
       const tasminfo* chosen = assembler_registry[o.chosen_assembler];
-      emit_message2(11021, chosen != nullptr ? chosen->id_text.view() : std::string_view("<invalid assembler>"),
+      emit_message2(option_w_assembler_output_selected_not, chosen != nullptr ? chosen->id_text.view() : std::string_view("<invalid assembler>"),
                     target_system.full_name.view());
       select_assembler_by_id(target_system.assembler);
-      emit_message1(11022, target_assembler.id_text.view());
+      emit_message1(option_w_assembler_use_forced, target_assembler.id_text.view());
     }
   }
   if (target_assembler.flags.contains(af_no_debug) && o.chosen_debug_format != dbg_none) {
-    emit_message1(11041, target_assembler.id_text.view());
+    emit_message1(option_w_assembler_output_selected_cannot, target_assembler.id_text.view());
     o.chosen_debug_format = dbg_none;
     initial_settings.module_switches.exclude(cs_debuginfo);
   }
@@ -1523,13 +1523,13 @@ void read_arguments_steps(const std::string& command_text) {
   define_endianness_macros();
   if (o.logo_requested) o.write_logo();
   if (main_source_name.empty()) {
-    emit_message(11004);
+    emit_message(option_f_no_source_file_name);
     stop_options();
   }
   // 19 and 20.
   split_main_source_name();
   if (!output_exe_dir.empty() && !path_exists(output_exe_dir, true)) {
-    emit_message1(1017, output_exe_dir);
+    emit_message1(general_e_path_does_not_exist, output_exe_dir);
     stop_options();
   }
   // 21 to 24.
@@ -1577,9 +1577,9 @@ void read_arguments_steps(const std::string& command_text) {
   // 30 to 32.
   choose_assembler(o);
   o.check_option_combinations();
-  if (o.chosen_debug_format != dbg_none && !select_debug_format_by_id(o.chosen_debug_format)) emit_message(11053);
+  if (o.chosen_debug_format != dbg_none && !select_debug_format_by_id(o.chosen_debug_format)) emit_message(option_w_selected_debug_format_not);
   if (initial_settings.global_switches.contains(cs_asm_leave) && target_assembler.flags.contains(af_outputbinary)) {
-    emit_message(11020);
+    emit_message(option_w_switching_assembler_default_source);
     select_assembler_by_id(target_system.assembler);
     o.check_option_combinations();
   }

@@ -80,22 +80,22 @@ bool find_config_file(const std::string& name, std::string& found_name) {
 void TOption::interpret_option_file(const std::string& name) {
   ++option_file_depth;
   if (option_file_depth > max_option_file_depth) {
-    emit_message(11008);
+    emit_message(option_f_too_many_config_files);
     stop_options();
   }
   std::string file_name;
   if (!config_dirs->locate_file(name, directory_cache != nullptr, file_name)) file_name = expand_file_name(name);
   if (exists_as(file_name, true)) {
-    emit_message1(11040, file_name);
+    emit_message1(option_f_config_file_directory, file_name);
     stop_options();
   }
-  emit_message1(11026, name);
+  emit_message1(option_c_reading_options_file, name);
   std::ifstream in(file_name, std::ios::in | std::ios::binary);
   if (!in.is_open()) {
-    emit_message1(11009, file_name);
+    emit_message1(option_f_unable_open_file, file_name);
     stop_options();
   }
-  emit_message1(11030, file_name);
+  emit_message1(option_c_start_reading_config_file, file_name);
 
   std::int32_t line_number = 0;
   std::int32_t level = 0;
@@ -113,10 +113,10 @@ void TOption::interpret_option_file(const std::string& name) {
       continue;
     }
     if (line[0] != '#') {
-      emit_message1(11006, line);
+      emit_message1(option_e_illegal_parameter, line);
       continue;
     }
-    emit_message1(11033, line);
+    emit_message1(option_c_interpreting_file_option, line);
     const std::string after_hash = line.substr(1);
     const std::string word = leading_word(after_hash);
     const std::string directive = upcase_ansistring(word);
@@ -141,7 +141,7 @@ void TOption::interpret_option_file(const std::string& name) {
       }
     } else if (directive == "IFDEF" || directive == "IFNDEF") {
       if (level == max_condition_level) {
-        emit_message2(11013, file_name, line_text);
+        emit_message2(option_f_options_file_line_too, file_name, line_text);
         stop_options();
       }
       const bool defined = defined_macro(name_argument());
@@ -149,14 +149,14 @@ void TOption::interpret_option_file(const std::string& name) {
       skip[level] = !(!skip[level - 1] && (directive == "IFDEF" ? defined : !defined));
     } else if (directive == "ELSE") {
       if (level == 0) {
-        emit_message2(11043, file_name, line_text);
+        emit_message2(option_f_options_file_line_else, file_name, line_text);
         stop_options();
       }
       skip[level] = !(!skip[level - 1] && skip[level]);
     } else if (directive == "ENDIF") {
       skip[level] = false;
       if (level == 0) {
-        emit_message2(11014, file_name, line_text);
+        emit_message2(option_f_options_file_line_unexpected, file_name, line_text);
         stop_options();
       }
       --level;
@@ -164,14 +164,14 @@ void TOption::interpret_option_file(const std::string& name) {
       if (directive == "DEFINE") {
         const std::string n = name_argument();
         if (n.size() > 255)
-          emit_message1(11006, line);
+          emit_message1(option_e_illegal_parameter, line);
         else if (!n.empty())
           define_predefined_macro(n);
         options_found = true;
       } else if (directive == "UNDEF") {
         const std::string n = name_argument();
         if (n.size() > 255)
-          emit_message1(11006, line);
+          emit_message1(option_e_illegal_parameter, line);
         else if (!n.empty())
           undefine_predefined_macro(n);
         options_found = true;
@@ -191,21 +191,21 @@ void TOption::interpret_option_file(const std::string& name) {
     }
   }
   if (level > 0) {
-    emit_message(11015);
+    emit_message(option_f_open_conditional_end_options);
     stop_options();
   }
   if (options_found)
-    emit_message1(11031, file_name);
+    emit_message1(option_c_end_reading_config_file, file_name);
   else
-    emit_message1(11005, file_name);
+    emit_message1(option_w_no_option_inside_config, file_name);
   --option_file_depth;
 }
 
 void TOption::read_environment_options(const std::string& variable_name) {
-  emit_message1(11027, variable_name);
+  emit_message1(option_c_reading_options_environment, variable_name);
   const char* value = environment_variable_value(variable_name);
   if (value == nullptr) {
-    emit_message1(11005, "(env) " + variable_name);
+    emit_message1(option_w_no_option_inside_config, "(env) " + variable_name);
     return;
   }
   const std::string text = value;

@@ -223,17 +223,17 @@ bool help_quit_requested() {
 
 void TOption::write_logo() {
   if (logo_written) return;
-  for (std::string& line : split_lines(message_text(11023), "\n")) write_plain_line(std::move(line));
+  for (std::string& line : split_lines(message_text(option_x_compiler_logo), "\n")) write_plain_line(std::move(line));
   logo_written = true;
 }
 
 void TOption::write_help_pages() {
   write_logo();
-  emit_message1(11000, help_for_driver ? help_program_name : extract_file_name(running_program_path()));
+  emit_message1(option_o_usage_line, help_for_driver ? help_program_name : extract_file_name(running_program_path()));
 
   int screen_lines_used = 4;
   int last_level = 0;
-  for (const std::string& line : split_lines(message_text(11025), "\n")) {
+  for (const std::string& line : split_lines(message_text(option_x_option_help_pages), "\n")) {
     if (line.size() < 3) continue;
     bool shown_for_build = line[0] == '*' || line[0] == help_build_letter || (line[0] == 'F' && help_for_driver);
     bool shown_by_second = line[1] == '*' || line[1] == 'L' || line[1] == 'g';
@@ -268,7 +268,7 @@ void TOption::write_help_pages() {
     int screen_lines = static_cast<int>(output.size() / 80) + 1;
     if (screen_lines_used + screen_lines > help_page_lines) {
       if (!help_no_pause) {
-        emit_message(11029);
+        emit_message(option_o_press_enter);
         if (help_quit_requested()) stop_options();
       }
       screen_lines_used = 0;
@@ -281,7 +281,7 @@ void TOption::write_help_pages() {
 
 void TOption::write_info(std::string_view letters) {
   if (letters.empty()) {
-    for (const std::string& line : split_lines(message_text(11024), "\n")) write_info_page_line(line);
+    for (const std::string& line : split_lines(message_text(option_x_information_page), "\n")) write_info_page_line(line);
     stop_options();
   }
   for (char letter : letters)

@@ -281,7 +281,7 @@ void set_default_deployment_versions() {
     bool ok = ios ? parse_deployment_version(ios_min_version, macos_min_version, macro, env, true)
                   : parse_deployment_version(macos_min_version, ios_min_version, macro, env, false);
     if (ok) return;
-    emit_message1(ios ? 11051 : 11050, env);
+    emit_message1(ios ? option_e_invalid_value_iphoneos_deployment : option_e_invalid_value_macosx_deployment, env);
   }
 
   const char* value;

@@ -15,6 +15,7 @@ namespace qxc {
 #include "driver/finput.h"
 #include "driver/globals.h"
 #include "driver/globtype.h"
+#include "driver/msgidx.h"
 #include "driver/shortstr.h"
 #include "driver/widechars.h"
 #include "scanner/tokens.h"
@@ -217,7 +218,7 @@ class tscannerfile : public TObject {
 
   void handle_directive();
   void handle_conditional_directive(tdirectiveitem* item);
-  void push_conditional(preproctyp kind, tconditionevaluator evaluator, std::int32_t log_message);
+  void push_conditional(preproctyp kind, tconditionevaluator evaluator, tmsgnumber log_message);
   void else_conditional();
   void elseif_conditional(tconditionevaluator evaluator);
   void pop_conditional();

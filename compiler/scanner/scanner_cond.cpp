@@ -253,7 +253,7 @@ void tscannerfile::handle_conditional_directive(tdirectiveitem* item) {
 // ---------------------------------------------------------------------------
 // The block stack.
 
-void tscannerfile::push_conditional(preproctyp kind, tconditionevaluator evaluator, std::int32_t log_message) {
+void tscannerfile::push_conditional(preproctyp kind, tconditionevaluator evaluator, tmsgnumber log_message) {
   bool accepting = false;
   shortstring shown;
   if (conditional_stack == nullptr || conditional_stack->accepting) accepting = evaluator(shown);

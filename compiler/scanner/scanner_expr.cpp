@@ -347,7 +347,7 @@ class expression_reader {
     return left;
   }
 
-  bool open_parenthesis(std::int32_t message) {
+  bool open_parenthesis(tmsgnumber message) {
     if (token() == _LKLAMMER) {
       next();
       return true;
@@ -450,7 +450,7 @@ class expression_reader {
     }
   }
 
-  void expect_or(ttoken t, std::int32_t message) {
+  void expect_or(ttoken t, tmsgnumber message) {
     if (token() == t)
       next();
     else

@@ -93,7 +93,7 @@ void set_macro_value(std::string_view name, std::string_view value, bool compvar
   tmacro* mac = find_or_create_macro(upcase_ansistring(name));
   mac->is_compile_time_variable = compvar;
   mac->free_value();
-  emit_message2(3103, mac->source_name().view(), value);
+  emit_message2(parser_cl_macro_set, mac->source_name().view(), value);
   mac->set_value(value);
   mac->defined = true;
 }
@@ -126,7 +126,7 @@ bool is_macro_defined(std::string_view name) {
 void define_predefined_macro(std::string_view name) {
   if (name.empty()) report_internal_error(2004121202);
   tmacro* mac = find_or_create_macro(upcase_ansistring(name));
-  emit_message1(3101, mac->source_name().view());
+  emit_message1(parser_cl_macro_defined, mac->source_name().view());
   mac->defined = true;
 }
 
@@ -144,7 +144,7 @@ void undefine_predefined_macro(std::string_view name) {
   if (name.empty()) report_internal_error(2004121205);
   tmacro* mac = find_macro(upcase_ansistring(name));
   if (mac == nullptr) return;
-  emit_message1(3102, mac->source_name().view());
+  emit_message1(parser_cl_macro_undefined, mac->source_name().view());
   mac->defined = false;
   mac->is_compile_time_variable = false;
   mac->free_value();

@@ -258,10 +258,10 @@ TEST_F(CompileEntryTest, PathListGivesOneMessagePerEntryInOrder) {
   compiler_status.verbosity = vl_default | vl_tried;
   TCmdStrList list;
   testing::internal::CaptureStdout();
-  write_path_list(1004, list);
+  write_path_list(general_t_using_unit_path, list);
   list.append_string("/usr/lib/units/");
   list.append_string("./");
-  write_path_list(1004, list);
+  write_path_list(general_t_using_unit_path, list);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Using unit path: /usr/lib/units/\nUsing unit path: ./\n");
 }
 

@@ -449,6 +449,8 @@ TEST_F(Directives, WarnErrors) {
   const warn_case cases[] = {
       {"{$WARN FOO ON}", "2087", "Illegal identifier \"FOO\" for $WARN directive"},
       {"{$WARN 99999 ON}", "2087", "Illegal identifier \"99999\" for $WARN directive"},
+      // Inside the table's bounds but without a message.
+      {"{$WARN 14000 ON}", "2087", "Illegal identifier \"14000\" for $WARN directive"},
       {"{$WARN NO_RETVAL MAYBE}", "2079", "Illegal state \"MAYBE\" for $WARN directive"},
       {"{$WARN NO_RETVAL}", "2079", "Illegal state \"\" for $WARN directive"},
       {"{$WARN NO_RETVAL =}", "2079", "Illegal state \"=\" for $WARN directive"},

@@ -247,7 +247,7 @@ TEST_F(LocalSwitch, CallingConventionIsCheckedAtTheFlush) {
   EXPECT_EQ(numbers(), "");
   flush_pending_switches();
   EXPECT_EQ(numbers(), "3094 ");
-  EXPECT_EQ(message_text(3094), "Unknown procedure directive had to be ignored: \"FOO\"");
+  EXPECT_EQ(message_text(parser_w_unknown_procedure_directive_had), "Unknown procedure directive had to be ignored: \"FOO\"");
 
   shown_messages.clear();
   record_pending_calling_convention("CDECL");

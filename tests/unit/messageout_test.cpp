@@ -189,7 +189,7 @@ TEST_F(MessageOutput, LevelLettersFilterAndCount) {
       ASSERT_TRUE(apply_verbosity_letters(c.letters));
     }
     bool aborted = false;
-    std::string out = stdout_of_aborting([&] { emit_message_text(c.text, 0); }, aborted);
+    std::string out = stdout_of_aborting([&] { emit_message_text(c.text, general_t_compiler); }, aborted);
     EXPECT_EQ(out, c.output) << c.letters << " " << c.text;
     EXPECT_EQ(aborted, c.aborts) << c.text;
     EXPECT_EQ(s.error_count, c.errors) << c.text;
@@ -217,7 +217,7 @@ TEST_F(MessageOutput, TableMessagesWithArguments) {
   EXPECT_EQ(stdout_of([] { emit_message1(general_e_path_does_not_exist, "/nowhere"); }),
             "Error: Path \"/nowhere\" does not exist\n");
   // A number without a text has no level: shown only with the report file.
-  EXPECT_EQ(stdout_of([] { emit_message4(99999, "a", "b", "c", "d"); }), "");
+  EXPECT_EQ(stdout_of([] { emit_message4(static_cast<tmsgnumber>(99999), "a", "b", "c", "d"); }), "");
   EXPECT_EQ(message_text(general_i_error_prefix), "I_Error:");
   EXPECT_EQ(message_text(general_x_bytes_code), "bytes code");
 }
@@ -244,10 +244,10 @@ TEST_F(MessageOutput, PerMessageStates) {
 
   // Off by default; the letters M- switch it on, M off again.
   EXPECT_EQ(message_state_of(4106), ms_off_global);
-  EXPECT_EQ(stdout_of([] { emit_message2(4106, "a", "b"); }), "");
+  EXPECT_EQ(stdout_of([] { emit_message2(type_w_explicit_string_typecast, "a", "b"); }), "");
   ASSERT_TRUE(apply_verbosity_letters("M-4106"));
   EXPECT_EQ(message_state_of(4106), ms_on_global);
-  EXPECT_EQ(stdout_of([] { emit_message2(4106, "a", "b"); }),
+  EXPECT_EQ(stdout_of([] { emit_message2(type_w_explicit_string_typecast, "a", "b"); }),
             "Warning: Explicit string typecast from \"a\" to \"b\"\n");
   EXPECT_EQ(s.warning_count, 1);
   ASSERT_TRUE(apply_verbosity_letters("m4106,2009"));
@@ -669,7 +669,7 @@ TEST_F(MessageOutput, ReportFile) {
     emit_message(sym_e_label_already_defined);
     // Not enabled, but wanted for the report file: counted, not printed.
     emit_message1(scan_w_illegal_compiler_switch, "$Q");
-    emit_message(99999);
+    emit_message(static_cast<tmsgnumber>(99999));
   });
   EXPECT_EQ(out, "Error: label already defined\n");
   EXPECT_EQ(s.warning_count, 1);
@@ -744,6 +744,40 @@ TEST_F(MessageOutput, MessageFiles) {
   out = stdout_of([&] { load_message_file(cp); });
   EXPECT_EQ(out, "*** QXC, file " + cp + ", error in line 1: code page is not a number\n");
   EXPECT_EQ(message_text(general_i_target_os), "I_Target OS: ");
+}
+
+TEST_F(MessageOutput, RunTimeNumbersNeedAMessage) {
+  struct number_case {
+    std::int64_t value;
+    bool known;
+  };
+  const number_case cases[] = {
+      {5024, true},  {1000, true},
+      {14000, false},        // area 14 has one index and no text
+      {20000, false},        // the last area
+      {2999, false},         // beyond the area
+      {99999, false}, {0, false}, {-5024, false},
+      {4294972320, false},   // 2^32 + 5024 must not wrap to 5024
+  };
+  for (const number_case& c : cases) {
+    tmsgnumber number = general_t_compiler;
+    EXPECT_EQ(message_number_of(c.value, number), c.known) << c.value;
+    if (c.known) {
+      EXPECT_EQ(number, c.value);
+    }
+  }
+
+  // The verbosity letters refuse a number without a message and leave its
+  // state alone.
+  EXPECT_FALSE(apply_verbosity_letters("m5024,14000"));
+  EXPECT_EQ(message_state_of(14000), ms_on_global);
+
+  // A message file may give such a number a text.
+  load_message_file(write_file("extra.msg", "x=14000_W_extra\n"));
+  tmsgnumber number = general_t_compiler;
+  ASSERT_TRUE(message_number_of(14000, number));
+  EXPECT_TRUE(apply_verbosity_letters("m14000"));
+  EXPECT_EQ(message_state_of(14000), ms_off_global);
 }
 
 TEST_F(MessageOutput, StatusLine) {

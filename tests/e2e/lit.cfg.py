@@ -1,0 +1,47 @@
+# Configuration of the end-to-end test suite, shared by the three compilers.
+# Each build directory holds one site configuration per compiler
+# (tests/e2e/<cpu>/lit.site.cfg.py) that names the compiler and loads this file.
+import os
+import sys
+
+# The source tree stays free of compiled Python files.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from qxc_test_format import QxcShTest  # noqa: E402
+
+for attr in ('qxc_compiler', 'qxc_exe', 'qxc_cpu', 'qxc_target_name', 'qxc_tools_dir'):
+    if not hasattr(config, attr):
+        lit_config.fatal('run the suite through a build directory\'s site configuration, '
+                         'e.g. lit.py -sv <build>/tests/e2e/i386 (missing: %s)' % attr)
+
+
+# HOME and QXC_CONFIG_PATH point at fresh empty directories, and the
+# variables that would make the compiler read other files or write its
+# messages elsewhere are unset, so that nothing of the user's own
+# configuration reaches a test.
+preamble = [
+    'export HOME=%t.home QXC_CONFIG_PATH=%t.config',
+    'unset QXC_ERROR_FILE KZRDIR',
+    'rm -rf "$HOME" "$QXC_CONFIG_PATH"',
+    'mkdir -p "$HOME" "$QXC_CONFIG_PATH"',
+]
+
+config.name = 'qxc-e2e-' + config.qxc_cpu
+config.test_format = QxcShTest(execute_external=True, preamble_commands=preamble)
+config.suffixes = ['.pas', '.pp', '.test']
+# Files that tests read (configuration files, units, option files) live in
+# Inputs/ folders and are not tests themselves.
+config.excludes = ['Inputs']
+config.test_source_root = os.path.dirname(os.path.abspath(__file__))
+
+for name in ('QXC_ERROR_FILE', 'KZRDIR', 'HOME', 'QXC_CONFIG_PATH'):
+    config.environment.pop(name, None)
+config.environment['PATH'] = os.pathsep.join([config.qxc_tools_dir, config.environment.get('PATH', '')])
+config.environment['LC_ALL'] = 'C'
+
+config.substitutions.append(('%qxc', config.qxc_compiler))
+config.substitutions.append(('%exe', config.qxc_exe))
+config.substitutions.append(('%cpu', config.qxc_cpu))
+config.substitutions.append(('%target_name', config.qxc_target_name))
+
+config.available_features.add('cpu-' + config.qxc_cpu)
