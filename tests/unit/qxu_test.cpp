@@ -19,25 +19,14 @@
 #include "driver/msgidx.h"
 #include "entryfile_fixture.h"
 #include "modules/qxu.h"
+#include "scanner_fixture.h"
 
 using namespace qxc;
 using namespace qxc::testing_entryfile;
+using qxc::testing_scanner::capture_message;
+using qxc::testing_scanner::shown_messages;
 
 namespace {
-
-struct shown_message {
-  std::int32_t number;
-  std::string text;  // without the number
-};
-
-std::vector<shown_message> shown;
-
-bool capture_message(std::uint32_t /*level*/, const std::string& text) {
-  std::size_t close = text.find(") ");
-  if (text.empty() || text[0] != '(' || close == std::string::npos) return false;
-  shown.push_back(shown_message{std::atoi(text.substr(1, close - 1).c_str()), text.substr(close + 2)});
-  return false;
-}
 
 class UnitFile : public EntryFileFixture {
  protected:
@@ -49,7 +38,7 @@ class UnitFile : public EntryFileFixture {
     compiler_status.verbosity = vl_all;
     compiler_status.show_message_numbers = true;
     comment_hook = capture_message;
-    shown.clear();
+    shown_messages.clear();
     target_cpu = cpu_aarch64;
     target_system.system = system_aarch64_linux;
   }
@@ -95,7 +84,7 @@ TEST_F(UnitFile, HeaderAsWrittenAndRead) {
   EXPECT_EQ(f->header.symbol_count, 4);
   EXPECT_EQ(f->header.indirect_checksum, 0x33333333u);
   EXPECT_TRUE(f->check_header());
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(shown_messages.empty());
   EXPECT_EQ(f->next_entry(), 1);
   EXPECT_EQ(f->read_shortstring(), "Name");
   free_object(f);
@@ -177,16 +166,16 @@ TEST_F(UnitFile, HeaderChecks) {
     bytes damaged = valid;
     c.apply(damaged);
     put_file_bytes(file, damaged);
-    shown.clear();
+    shown_messages.clear();
     tqxufile* f = open_unit(file);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->check_header(), c.number == 0);
     if (c.number == 0) {
-      EXPECT_TRUE(shown.empty());
+      EXPECT_TRUE(shown_messages.empty());
     } else {
-      ASSERT_EQ(shown.size(), 1u);
-      EXPECT_EQ(shown[0].number, c.number);
-      EXPECT_EQ(shown[0].text, c.text);
+      ASSERT_EQ(shown_messages.size(), 1u);
+      EXPECT_EQ(shown_messages[0].number, c.number);
+      EXPECT_EQ(shown_messages[0].text, c.text);
     }
     free_object(f);
   }
