@@ -337,7 +337,10 @@ TLinkedListItem* tai_symbol_end::make_copy() const { return create<tai_symbol_en
 
 TLinkedListItem* tai_directive::make_copy() const { return create<tai_directive>(*this); }
 
-tai_label::tai_label(TAsmLabel* label) : tai(ait_label), label(label) { label->is_defined = true; }
+tai_label::tai_label(TAsmLabel* label) : tai(ait_label), label(label) {
+  // A label item read from a compiled-unit file has no label.
+  if (label != nullptr) label->is_defined = true;
+}
 
 TLinkedListItem* tai_label::make_copy() const { return create<tai_label>(*this); }
 
