@@ -18,14 +18,6 @@
 #include "entryfile_fixture.h"
 #include "modules/qxu.h"
 
-#if defined(QXC_CPU_AARCH64)
-#include "cpu/aarch64/aasmcpu.h"
-#elif defined(QXC_CPU_I386)
-#include "cpu/x86/aasmcpu.h"
-#elif defined(QXC_CPU_POWERPC64)
-#include "cpu/powerpc64/aasmcpu.h"
-#endif
-
 namespace qxc {
 namespace {
 
@@ -83,7 +75,9 @@ class StoredItems : public testing_entryfile::EntryFileFixture {
   // The unit opened at its entry.
   tqxufile* open_entry(const std::string& file) {
     tqxufile* f = open_unit(file);
-    if (f != nullptr) EXPECT_EQ(f->next_entry(), list_entry);
+    if (f != nullptr) {
+      EXPECT_EQ(f->next_entry(), list_entry);
+    }
     return f;
   }
 
