@@ -28,7 +28,8 @@ char* copy_text(const char* text) {
 
 char* copy_bytes(std::string_view bytes) {
   char* copy = new char[bytes.size() + 1];
-  std::memcpy(copy, bytes.data(), bytes.size());
+  // An empty view may have no data at all.
+  if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
   copy[bytes.size()] = '\0';
   return copy;
 }
