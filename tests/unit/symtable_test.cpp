@@ -188,6 +188,7 @@ TEST_F(Symtables, DefinitionsComeBackThroughTheirEntryLoader) {
   writer->definition_list->set_item_at(0, nullptr);
   writer->symbol_list->set_item_at(0, nullptr);
   auto* loaded = create<tglobalsymtable>("Main", 1);
+  TSymtable::release(writer->globalsymtable);
   writer->globalsymtable = loaded;
   loaded->load_from_unit_file(*f);
   ASSERT_EQ(loaded->definitions->item_count(), 1);
