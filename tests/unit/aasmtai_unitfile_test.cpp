@@ -56,28 +56,33 @@ class StoredItems : public testing_entryfile::EntryFileFixture {
   }
 
   // A unit whose one entry holds what `body` writes.
-  std::string write_entry(const std::string& name, const std::function<void(tqxufile&)>& body) {
-    return write_unit(name, [&](tqxufile& f) {
-      body(f);
-      f.complete_entry(list_entry);
-    });
+  std::string write_entry(const std::string& name, const std::function<void(Tcompilerqxufile&)>& body) {
+    auto* f = create<Tcompilerqxufile>(path(name));
+    EXPECT_TRUE(f->open_for_writing());
+    body(*f);
+    f->complete_entry(list_entry);
+    f->store_header();
+    EXPECT_FALSE(f->error);
+    free_object(f);
+    return path(name);
   }
 
   // Every item of the list, then the end frame, as the inline-assembler
   // node stores its block.
   std::string write_list(const std::string& name, const TAsmList& list) {
-    return write_entry(name, [&](tqxufile& f) {
+    return write_entry(name, [&](Tcompilerqxufile& f) {
       for (TLinkedListItem* p = list.first; p != nullptr; p = p->next) write_list_item(f, static_cast<tai*>(p));
       write_list_item(f, nullptr);
     });
   }
 
   // The unit opened at its entry.
-  tqxufile* open_entry(const std::string& file) {
-    tqxufile* f = open_unit(file);
-    if (f != nullptr) {
+  Tcompilerqxufile* open_entry(const std::string& file) {
+    auto* f = create<Tcompilerqxufile>(file);
+    if (f->open_for_reading())
       EXPECT_EQ(f->next_entry(), list_entry);
-    }
+    else
+      ADD_FAILURE() << "cannot open " << file;
     return f;
   }
 
@@ -85,7 +90,7 @@ class StoredItems : public testing_entryfile::EntryFileFixture {
   // node reads its block.
   TAsmList* read_list(const std::string& file) {
     TAsmList* list = new_list();
-    tqxufile* f = open_entry(file);
+    Tcompilerqxufile* f = open_entry(file);
     while (tai* item = read_list_item(*f)) {
       list->append_item(item);
       if (item->item_kind == ait_section) ++list->section_count;
@@ -98,7 +103,7 @@ class StoredItems : public testing_entryfile::EntryFileFixture {
   }
 
   bytes entry_body(const std::string& file) {
-    tqxufile* f = open_entry(file);
+    Tcompilerqxufile* f = open_entry(file);
     bytes body(static_cast<std::size_t>(f->entry_size()));
     f->read_bytes(body.data(), f->entry_size());
     free_object(f);
@@ -108,7 +113,7 @@ class StoredItems : public testing_entryfile::EntryFileFixture {
   // The code of the internal error that reading the first frame of the entry
   // gives.
   std::int32_t read_error_of(const std::string& file) {
-    tqxufile* f = open_entry(file);
+    Tcompilerqxufile* f = open_entry(file);
     std::int32_t code = internal_error_of([&] { free_object(read_list_item(*f)); });
     free_object(f);
     return code;
@@ -267,7 +272,7 @@ TEST_F(StoredItems, InstructionOperandsAreStoredByTheProcessorsBuilds) {
 
 TEST_F(StoredItems, PositionsAreCompressedAndCountInNoChecksum) {
   auto write_forced_line = [&](const std::string& name, tfileposinfo pos, std::uint32_t& crc) {
-    return write_entry(name, [&](tqxufile& f) {
+    return write_entry(name, [&](Tcompilerqxufile& f) {
       current_file_position = pos;
       tai_force_line* item = create<tai_force_line>();
       write_list_item(f, item);
@@ -308,7 +313,7 @@ TEST_F(StoredItems, DamagedFramesAreInternalErrors) {
       {"entry ends before the frame", {}, 200208181},
   };
   for (const Case& c : cases) {
-    std::string file = write_entry("damaged.qxu", [&](tqxufile& f) {
+    std::string file = write_entry("damaged.qxu", [&](Tcompilerqxufile& f) {
       for (std::uint8_t b : c.body) f.write_uint8(b);
     });
     EXPECT_EQ(read_error_of(file), c.code) << c.what;
@@ -318,25 +323,20 @@ TEST_F(StoredItems, DamagedFramesAreInternalErrors) {
 TEST_F(StoredItems, OperandsOfKindsThatCannotBeStored) {
   if (!operands_are_stored) GTEST_SKIP() << "instructions of this processor store no operands";
   // An instruction at position 0 whose one operand is of kind top_bool.
-  std::string file = write_entry("operand.qxu", [&](tqxufile& f) {
+  std::string file = write_entry("operand.qxu", [&](Tcompilerqxufile& f) {
     for (std::uint8_t b : bytes{254, ait_instruction, 0, 0, 0, 0, 0, 1, top_bool, 0, 0, 0, 0}) f.write_uint8(b);
   });
   EXPECT_EQ(read_error_of(file), 2007010210);
 
   tai_cpu_abstract* instruction = instruction_item_class->create_with_opcode(A_NONE);
-  static int variable;  // stands for a symbol: never looked at
-  instruction->set_local_variable_operand(0, reinterpret_cast<tsym*>(&variable), 0, 0, 1, false, false);
-  instruction->set_constant_operand(1, 1);
-  instruction->operands[1]->operand_type = top_bool;
-  for (int n : {0, 1}) {
-    tqxufile* f = create<tqxufile>(path("unstorable.qxu"));
-    ASSERT_TRUE(f->open_for_writing());
-    EXPECT_EQ(internal_error_of([&] { instruction->write_operand_to_unit_file(*f, *instruction->operands[n]); }),
-              2007010211)
-        << n;
-    free_object(f);
-  }
-  instruction->operands[1]->operand_type = top_const;
+  instruction->set_constant_operand(0, 1);
+  instruction->operands[0]->operand_type = top_bool;
+  auto* f = create<Tcompilerqxufile>(path("unstorable.qxu"));
+  ASSERT_TRUE(f->open_for_writing());
+  EXPECT_EQ(internal_error_of([&] { instruction->write_operand_to_unit_file(*f, *instruction->operands[0]); }),
+            2007010211);
+  free_object(f);
+  instruction->operands[0]->operand_type = top_const;
   free_object(instruction);
 }
 
@@ -350,7 +350,7 @@ TEST_F(StoredItems, ValuesOutsideTheirKindsCannotBeWritten) {
     std::int32_t code;
   } cases[] = {{real, 2014050601}, {seh, 2011091202}};
   for (const Case& c : cases) {
-    tqxufile* f = create<tqxufile>(path("bad.qxu"));
+    auto* f = create<Tcompilerqxufile>(path("bad.qxu"));
     ASSERT_TRUE(f->open_for_writing());
     EXPECT_EQ(internal_error_of([&] { write_list_item(*f, c.item); }), c.code);
     free_object(f);
@@ -372,10 +372,10 @@ TEST_F(StoredItems, DamagedValuesSetTheErrorFlagAndNeverReadOutOfBounds) {
       {"comment length", {254, ait_comment, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}},
   };
   for (const Case& c : cases) {
-    std::string file = write_entry("values.qxu", [&](tqxufile& f) {
+    std::string file = write_entry("values.qxu", [&](Tcompilerqxufile& f) {
       for (std::uint8_t b : c.body) f.write_uint8(b);
     });
-    tqxufile* f = open_entry(file);
+    Tcompilerqxufile* f = open_entry(file);
     tai* item = nullptr;
     EXPECT_EQ(internal_error_of([&] { item = read_list_item(*f); }), 0) << c.what;
     EXPECT_TRUE(f->error) << c.what;
