@@ -50,7 +50,7 @@ class tprocinfo : public TLinkedListItem {
   TAsmList* data = nullptr;
   std::int64_t max_outgoing_parameter_area = 0;
   std::uint32_t estimated_temp_size = 0;
-  bool first_pass_done = false;
+  bool node_pass_flag = false;  // set by the first pass of the nodes
   bool fpu_work_pending = false;
 
   virtual void compute_frame_size() = 0;
