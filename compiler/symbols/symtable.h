@@ -393,4 +393,22 @@ bool symbol_declared_within(tsym* sym, TSymtable* table);
 // compile-time expression; internal error 2017050601 without a scanner.
 void record_symbol_use(tsym* sym);
 
+// The interface table of the system unit; nil until the module start-up
+// sets it.
+extern TSymtable* system_unit_symtable;
+// A type of the system unit; fatal 06047 when absent or no type.
+ttypesym* find_system_type_symbol(const shortstring& name);
+// The same, nil when absent; 06047 only for a symbol of another kind.
+ttypesym* find_optional_system_type(const shortstring& name);
+// A type of the module being compiled (a leading "$" is dropped); nil when
+// absent, internal error 2014091207 for a symbol of another kind.
+ttypesym* find_type_in_current_module(const shortstring& name);
+// A type of the named unit; nil when absent, with fatal 06050 when report.
+ttypesym* find_type_in_unit(const shortstring& unit_name, const shortstring& name, bool report);
+
+// The names of the nested records and objects from the table outward,
+// outermost first, joined by the separator; an unnamed table adds only the
+// separator.
+shortstring qualified_structure_name(TSymtable* table, std::string_view separator);
+
 }  // namespace qxc

@@ -2,6 +2,8 @@
 // and inside records and objects, the visibility rules of their members, and
 // the recording of the uses that the unused-symbol hints read.
 #include "driver/messageout.h"
+#include "driver/msgidx.h"
+#include "symbols/symsym.h"
 #include "symbols/symmodule.h"
 #include "symbols/symtable.h"
 
@@ -357,6 +359,91 @@ void record_symbol_use(tsym* sym) {
   // A name used only to decide a $IF is no use of the symbol.
   if (state == tlookupscannerstate::evaluating_expression) return;
   sym->count_use();
+  // Uses of another unit's interface feed the unused-unit hints and the
+  // module's list of foreign symbols.
+  TSymtable* table = sym->owner;
+  while (table != nullptr && (is_record_or_object_table(table) || table->table_kind == enumsymtable))
+    table = table->owning_def == nullptr ? nullptr : table->owning_def->owner;
+  tsymbolmodule* module = symbol_module();
+  if (module == nullptr || table == nullptr || table->table_kind != globalsymtable) return;
+  if (table->module_id < 0 || static_cast<std::size_t>(table->module_id) >= module->unit_map.size()) {
+    report_internal_error(200501152);
+    return;
+  }
+  ++module->unit_map[static_cast<std::size_t>(table->module_id)].use_count;
+  if (table != module->globalsymtable && table != module->localsymtable) module->note_external_symbol_use(sym);
+}
+
+// ---------------------------------------------------------------------------
+// The system unit and unit-qualified types.
+
+TSymtable* system_unit_symtable = nullptr;
+
+namespace {
+
+ttypesym* as_type_symbol(tsym* sym) {
+  return sym != nullptr && sym->sym_kind == typesym && sym->is_a(ttypesym::static_class()) ? static_cast<ttypesym*>(sym)
+                                                                                           : nullptr;
+}
+
+tsym* system_unit_symbol(const shortstring& name) {
+  if (system_unit_symtable == nullptr) return nullptr;
+  return static_cast<tsym*>(system_unit_symtable->find_by_name(THashedIDString(name.view())));
+}
+
+}  // namespace
+
+ttypesym* find_system_type_symbol(const shortstring& name) {
+  ttypesym* type_sym = as_type_symbol(system_unit_symbol(name));
+  if (type_sym == nullptr) emit_message1(cg_f_cannot_find_system_type, name.view());
+  return type_sym;
+}
+
+ttypesym* find_optional_system_type(const shortstring& name) {
+  tsym* sym = system_unit_symbol(name);
+  if (sym == nullptr) return nullptr;
+  ttypesym* type_sym = as_type_symbol(sym);
+  if (type_sym == nullptr) emit_message1(cg_f_cannot_find_system_type, name.view());
+  return type_sym;
+}
+
+ttypesym* find_type_in_current_module(const shortstring& name) {
+  shortstring key = name;
+  if (key.length() > 0 && key[1] == '$') key.erase(1, 1);
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  if (!lookup_symbol_in_module(symbol_module(), key, sym, table)) return nullptr;
+  ttypesym* type_sym = as_type_symbol(sym);
+  if (type_sym == nullptr) report_internal_error(2014091207);
+  return type_sym;
+}
+
+ttypesym* find_type_in_unit(const shortstring& unit_name, const shortstring& name, bool report) {
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  if (lookup_symbol_in_named_unit(unit_name, name, sym, table))
+    if (ttypesym* type_sym = as_type_symbol(sym)) return type_sym;
+  if (report) emit_message2(cg_f_cannot_find_type_unit, name.view(), unit_name.view());
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Names for messages.
+
+shortstring qualified_structure_name(TSymtable* table, std::string_view separator) {
+  shortstring result;
+  for (; is_record_or_object_table(table); table = table->owning_def == nullptr ? nullptr : table->owning_def->owner) {
+    shortstring part = table->name.is_nil() ? shortstring() : table->name.value();
+    if (!part.empty()) {
+      if (!result.empty()) part.append(separator);
+      part.append(result.view());
+    } else {
+      part = shortstring(separator);
+      part.append(result.view());
+    }
+    result = part;
+  }
+  return result;
 }
 
 }  // namespace qxc

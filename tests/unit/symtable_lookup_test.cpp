@@ -51,6 +51,13 @@ class SymtableLookup : public SymtableFixture {
     SymtableFixture::TearDown();
   }
 
+  // A current module whose unit map has room for the test's units.
+  ttestmodule* module(const char* name, std::int32_t id) {
+    ttestmodule* m = new_module(name, id);
+    m->unit_map.resize(4);
+    return m;
+  }
+
   template <class T>
   T* keep(T* table) {
     tables_.push_back(table);
@@ -89,7 +96,7 @@ class SymtableLookup : public SymtableFixture {
 };
 
 TEST_F(SymtableLookup, TheTopmostTableWinsAndTheUseIsCounted) {
-  ttestmodule* m = new_module("MAIN", 1);
+  ttestmodule* m = module("MAIN", 1);
   auto* local = keep(create<tstaticsymtable>("MAIN", 1));
   m->localsymtable = local;
   local->share();
@@ -112,21 +119,34 @@ TEST_F(SymtableLookup, TheTopmostTableWinsAndTheUseIsCounted) {
 }
 
 TEST_F(SymtableLookup, UnitSymbolsAreFoundOnlyThroughTheCurrentModulesTables) {
-  ttestmodule* other = new_module("B", 2);
+  ttestmodule* other = module("B", 2);
   add(other->globalsymtable, unitsym, "A");
   add(other->globalsymtable, constsym, "C");
-  ttestmodule* m = new_module("MAIN", 1);
+  ttestmodule* m = module("MAIN", 1);
   add(m->globalsymtable, unitsym, "B");
   symtable_stack->push_table(other->globalsymtable);
   symtable_stack->push_table(m->globalsymtable);
 
   EXPECT_EQ(find("A"), nullptr);
   EXPECT_NE(find("B"), nullptr);
-  EXPECT_NE(find("C"), nullptr);
+  tsym* c = find("C");
+  ASSERT_NE(c, nullptr);
+
+  // Each use counts for the unit whose interface holds the symbol; only
+  // other units' symbols are listed as foreign.
+  EXPECT_EQ(m->unit_map[1].use_count, 1);
+  EXPECT_EQ(m->unit_map[2].use_count, 1);
+  EXPECT_EQ(find("C"), c);
+  EXPECT_EQ(m->unit_map[2].use_count, 2);
+  ASSERT_EQ(m->foreign_symbols_used->item_count(), 1);
+  EXPECT_EQ(m->foreign_symbols_used->item_at(0), c);
+
+  m->unit_map.resize(2);
+  EXPECT_EQ(internal_error_of([] { find("C"); }), 200501152);
 }
 
 TEST_F(SymtableLookup, OptionSearchStopsAtTheFirstObjectTable) {
-  ttestmodule* m = new_module("MAIN", 1);
+  ttestmodule* m = module("MAIN", 1);
   tsym* marked = add(m->globalsymtable, constsym, "X");
   marked->options.include(sp_static);
   tteststructure* cls = structure(m->globalsymtable, "TC");
@@ -144,11 +164,11 @@ TEST_F(SymtableLookup, OptionSearchStopsAtTheFirstObjectTable) {
 TEST_F(SymtableLookup, MemberVisibility) {
   // Module 2 declares TBase; the current module declares TDesc (derived from
   // it), TOwn with a record nested in it, and an unrelated TOther.
-  ttestmodule* other = new_module("OTHER", 2);
+  ttestmodule* other = module("OTHER", 2);
   tteststructure* base = structure(other->globalsymtable, "TBASE");
   add(base->members, fieldvarsym, "PROT", vis_protected);
   add(base->members, fieldvarsym, "PRIV", vis_private);
-  ttestmodule* m = new_module("MAIN", 1);
+  ttestmodule* m = module("MAIN", 1);
   tteststructure* desc = structure(m->globalsymtable, "TDESC", objectdef, base);
   tteststructure* other_class = structure(m->globalsymtable, "TOTHER");
   tteststructure* own = structure(m->globalsymtable, "TOWN");
@@ -196,7 +216,7 @@ TEST_F(SymtableLookup, MemberVisibility) {
 }
 
 TEST_F(SymtableLookup, NestingAndDeclarationPlaces) {
-  ttestmodule* m = new_module("MAIN", 1);
+  ttestmodule* m = module("MAIN", 1);
   tteststructure* own = structure(m->globalsymtable, "TOWN");
   tteststructure* nested = structure(own->members, "TNESTED", recorddef);
   tsym* field = add(nested->members, fieldvarsym, "F");
@@ -208,13 +228,53 @@ TEST_F(SymtableLookup, NestingAndDeclarationPlaces) {
 }
 
 TEST_F(SymtableLookup, UsesNeedAScannerAndAreNotCountedInCompileTimeExpressions) {
-  ttestmodule* m = new_module("MAIN", 1);
+  ttestmodule* m = module("MAIN", 1);
   tsym* x = add(m->globalsymtable, constsym, "X");
   lookup_scanner_state = [] { return tlookupscannerstate::evaluating_expression; };
   record_symbol_use(x);
   EXPECT_EQ(x->ref_count, 0);
   lookup_scanner_state = [] { return tlookupscannerstate::no_scanner; };
   EXPECT_EQ(internal_error_of([&] { record_symbol_use(x); }), 2017050601);
+}
+
+TEST_F(SymtableLookup, SystemAndUnitTypes) {
+  ttestmodule* system = module("SYSTEM", 2);
+  system_unit_symtable = system->globalsymtable;
+  tteststructure* textrec = structure(system->globalsymtable, "TEXTREC", recorddef);
+  add(system->globalsymtable, constsym, "MAXINT");
+  ttestmodule* m = module("MAIN", 1);
+  tteststructure* own = structure(m->globalsymtable, "$OWN");
+  add(m->globalsymtable, constsym, "C");
+  symtable_stack->push_table(system->globalsymtable);
+  symtable_stack->push_table(m->globalsymtable);
+
+  EXPECT_EQ(find_system_type_symbol("TEXTREC"), textrec->type_sym);
+  EXPECT_EQ(find_optional_system_type("FILEREC"), nullptr);
+  EXPECT_TRUE(shown_messages.empty());
+  for (const char* name : {"FILEREC", "MAXINT"})
+    EXPECT_EQ(abort_messages([&] { find_system_type_symbol(name); }),
+              std::vector<std::string>{std::string("6047 Cannot find system type \"") + name +
+                                       "\". Check if you use the correct run time library."});
+  EXPECT_EQ(abort_messages([] { find_optional_system_type("MAXINT"); }).size(), 1u);
+
+  EXPECT_EQ(find_type_in_current_module("$OWN"), own->type_sym);
+  EXPECT_EQ(find_type_in_current_module("NONE"), nullptr);
+  EXPECT_EQ(internal_error_of([] { find_type_in_current_module("C"); }), 2014091207);
+
+  EXPECT_EQ(find_type_in_unit("SYSTEM", "TEXTREC", true), textrec->type_sym);
+  EXPECT_EQ(find_type_in_unit("SYSTEM", "MAXINT", false), nullptr);
+  EXPECT_EQ(abort_messages([] { find_type_in_unit("SYSTEM", "NONE", true); }),
+            std::vector<std::string>{
+                "6050 Cannot find type \"NONE\" in unit \"SYSTEM\". Check if you use the correct run time library."});
+}
+
+TEST_F(SymtableLookup, QualifiedStructureNames) {
+  ttestmodule* m = module("MAIN", 1);
+  tteststructure* outer = structure(m->globalsymtable, "TOUTER");
+  tteststructure* inner = structure(outer->members, "TINNER", recorddef);
+  EXPECT_EQ(qualified_structure_name(inner->members, "."), shortstring("TOUTER.TINNER"));
+  EXPECT_EQ(qualified_structure_name(outer->members, "__"), shortstring("TOUTER"));
+  EXPECT_EQ(qualified_structure_name(m->globalsymtable, "."), shortstring());
 }
 
 }  // namespace
