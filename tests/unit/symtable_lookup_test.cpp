@@ -277,4 +277,41 @@ TEST_F(SymtableLookup, QualifiedStructureNames) {
   EXPECT_EQ(qualified_structure_name(m->globalsymtable, "."), shortstring());
 }
 
+TEST_F(SymtableLookup, TypeSearchSkipsWhatCannotNameATypeAndSearchesAncestors) {
+  ttestmodule* m = module("MAIN", 1);
+  tteststructure* base = structure(m->globalsymtable, "TBASE");
+  tteststructure* nested = structure(base->members, "TNESTED", recorddef);
+  tteststructure* desc = structure(m->globalsymtable, "TDESC", objectdef, base);
+  tsym* type_t = add(m->globalsymtable, typesym, "T");
+  add(desc->members, fieldvarsym, "T");  // a field hides no type
+  symtable_stack->push_table(m->globalsymtable);
+  symtable_stack->push_table(desc->members);
+  structure_now = desc;
+
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_TRUE(lookup_type_symbol("T", sym, table));
+  EXPECT_EQ(sym, type_t);
+  EXPECT_EQ(table, m->globalsymtable);
+  EXPECT_TRUE(lookup_type_symbol("TNESTED", sym, table));
+  EXPECT_EQ(sym, nested->type_sym);
+  EXPECT_EQ(table, base->members);
+  // The plain search takes the field.
+  EXPECT_EQ(find("T")->sym_kind, fieldvarsym);
+}
+
+TEST_F(SymtableLookup, WithTablesOfUndefinedTypesAreSkipped) {
+  ttestmodule* m = module("MAIN", 1);
+  tteststructure* rec = structure(m->globalsymtable, "TREC", recorddef);
+  tsym* field = add(rec->members, fieldvarsym, "X");
+  add(m->globalsymtable, constsym, "X");
+  auto* with_table = keep(create<twithsymtable>(rec, rec->members->symbols, nullptr));
+  symtable_stack->push_table(m->globalsymtable);
+  symtable_stack->push_table(with_table);
+  EXPECT_EQ(find("X"), field);
+  rec->def_kind = undefineddef;
+  EXPECT_EQ(find("X")->sym_kind, constsym);
+  rec->def_kind = recorddef;
+}
+
 }  // namespace
