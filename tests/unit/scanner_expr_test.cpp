@@ -404,9 +404,18 @@ TEST_F(ScannerExpr, ProgramSymbolsAnswerSizeOfDeclaredAndConstants) {
   p->insert_symbol(create<tenumsym>(shortstring("Green"), longint, 1), false);
   tsym* generic = create<ttypesym>(shortstring("TList$1"), longint);
   p->insert_symbol(generic, false);
-  tsym* dummy = create<ttypesym>(shortstring("T$1"), error_definition);
-  dummy->options.include(sp_generic_dummy);
-  p->insert_symbol(dummy, false);
+  // Placeholders of generics: only one standing for a real type counts.
+  auto* generic_def = create<tsizeddef>(0);
+  generic_def->options.include(df_generic);
+  tdef* placeholder_types[] = {create<tsizeddef>(0, errordef), create<tsizeddef>(0, undefineddef), generic_def,
+                               longint};
+  const char* placeholder_names[] = {"E$1", "U$1", "G$1", "R$1"};
+  for (int i = 0; i < 4; ++i) {
+    if (placeholder_types[i] != longint) placeholder_types[i]->attach_to_table(p);
+    tsym* dummy = create<ttypesym>(shortstring(placeholder_names[i]), placeholder_types[i]);
+    dummy->options.include(sp_generic_dummy);
+    p->insert_symbol(dummy, false);
+  }
 
   const cond_case cases[] = {
       {"SIZEOF(LongInt) = 4", "Y"},
@@ -417,7 +426,8 @@ TEST_F(ScannerExpr, ProgramSymbolsAnswerSizeOfDeclaredAndConstants) {
       {"DECLARED(LongInt)", "Y"},
       {"DECLARED(TList<>)", "Y"},
       {"DECLARED(TList<,>)", "N"},
-      {"DECLARED(T<>)", "N"},  // a generic's placeholder for no real type
+      {"DECLARED(E<>) OR DECLARED(U<>) OR DECLARED(G<>)", "N"},
+      {"DECLARED(R<>)", "Y"},
       {"DECLARED(Missing)", "N"},
   };
   for (const cond_case& c : cases) {
