@@ -406,6 +406,13 @@ ttypesym* find_type_in_current_module(const shortstring& name);
 // A type of the named unit; nil when absent, with fatal 06050 when report.
 ttypesym* find_type_in_unit(const shortstring& unit_name, const shortstring& name, bool report);
 
+// The type's name in messages; when the other type's name is the same, the
+// name of the unit that declares it goes in front.
+shortstring type_name_for_message(tdef* d, tdef* other);
+// Error 04001 with both names, unless either is the error type or an error
+// of the same expression is already reported.
+void report_incompatible_types(tdef* got, tdef* expected);
+
 // The names of the nested records and objects from the table outward,
 // outermost first, joined by the separator; an unnamed table adds only the
 // separator.

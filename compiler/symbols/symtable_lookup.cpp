@@ -3,6 +3,7 @@
 // the recording of the uses that the unused-symbol hints read.
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
+#include "driver/utilroutines.h"
 #include "symbols/symsym.h"
 #include "symbols/symmodule.h"
 #include "symbols/symtable.h"
@@ -429,6 +430,24 @@ ttypesym* find_type_in_unit(const shortstring& unit_name, const shortstring& nam
 
 // ---------------------------------------------------------------------------
 // Names for messages.
+
+shortstring type_name_for_message(tdef* d, tdef* other) {
+  shortstring name = d->type_name_with_owner();
+  if (other == nullptr || !is_unit_level_table(d->owner) || d->owner->source_name.is_nil()) return name;
+  // Two types of the same name from different units: the unit tells them
+  // apart.
+  if (upcase_shortstring(name) != upcase_shortstring(other->type_name_with_owner())) return name;
+  shortstring qualified = d->owner->source_name.value();
+  qualified.append('.');
+  qualified.append(name.view());
+  return qualified;
+}
+
+void report_incompatible_types(tdef* got, tdef* expected) {
+  if (got->def_kind == errordef || expected->def_kind == errordef) return;
+  emit_message2_guarded(type_e_incompatible_types_got_expected, type_name_for_message(got, expected).view(),
+                        type_name_for_message(expected, got).view());
+}
 
 shortstring qualified_structure_name(TSymtable* table, std::string_view separator) {
   shortstring result;

@@ -314,4 +314,23 @@ TEST_F(SymtableLookup, WithTablesOfUndefinedTypesAreSkipped) {
   rec->def_kind = recorddef;
 }
 
+TEST_F(SymtableLookup, TypesOfTheSameNameAreToldApartByTheirUnits) {
+  ttestmodule* other = module("Other", 2);
+  tteststructure* theirs = structure(other->globalsymtable, "TPoint");
+  ttestmodule* m = module("Main", 1);
+  tteststructure* ours = structure(m->globalsymtable, "TPoint");
+  tteststructure* line = structure(m->globalsymtable, "TLine");
+
+  EXPECT_EQ(type_name_for_message(ours, nullptr), shortstring("TPoint"));
+  EXPECT_EQ(type_name_for_message(ours, line), shortstring("TPoint"));
+  EXPECT_EQ(type_name_for_message(ours, theirs), shortstring("Main.TPoint"));
+
+  report_incompatible_types(theirs, ours);
+  ASSERT_EQ(shown_messages.size(), 1u);
+  EXPECT_EQ(shown_messages[0].text, "Incompatible types: got \"Other.TPoint\" expected \"Main.TPoint\"");
+  shown_messages.clear();
+  report_incompatible_types(error_definition, ours);
+  EXPECT_TRUE(shown_messages.empty());
+}
+
 }  // namespace
