@@ -144,7 +144,20 @@ void register_conditional_directive(std::string_view name, tdirectivemode mode, 
   add_directive(name, mode, true, handler);
 }
 
+namespace {
+
+// What the symbol lookups ask of the active scanner: whether one exists and
+// whether it evaluates a $IF (uses made there are not counted).
+tlookupscannerstate scanner_state_for_lookups() {
+  if (active_scanner == nullptr) return tlookupscannerstate::no_scanner;
+  return active_scanner->in_compile_time_expression ? tlookupscannerstate::evaluating_expression
+                                                    : tlookupscannerstate::reading_source;
+}
+
+}  // namespace
+
 void init_scanner() {
+  lookup_scanner_state = scanner_state_for_lookups;
   if (wide_token_text == nullptr) widestring_create(wide_token_text);
   if (general_directives == nullptr) general_directives = create<TKZHashObjectList>(true);
   if (mac_directives == nullptr) mac_directives = create<TKZHashObjectList>(true);
@@ -176,6 +189,7 @@ void init_scanner() {
 }
 
 void done_scanner() {
+  lookup_scanner_state = nullptr;
   if (general_directives != nullptr) free_object(general_directives);
   general_directives = nullptr;
   if (mac_directives != nullptr) free_object(mac_directives);

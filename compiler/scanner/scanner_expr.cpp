@@ -2,10 +2,9 @@
 // the directive's characters, precedence climbing over the four operator
 // levels, and values that carry an ordinal, a text, a real or a set.
 //
-// Symbol lookup: only macros exist so far.  SIZEOF and HIGH give 05000 for
-// any name (no symbol is known) and an error value; DECLARED is false;
-// identifiers that are neither macros nor numbers stay texts (no constant or
-// enumeration value is found).  Qualified names are not resolved.
+// Identifiers that are no macros are looked up along the symbol lookup
+// stack: constants and enumeration values give their values, SIZEOF, HIGH
+// and DECLARED ask after variables and types.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -429,8 +428,8 @@ class expression_reader {
         if (is_id("DEFINED")) return defined_factor(mac);
         if (mac && is_id("UNDEFINED")) return undefined_factor();
         if (mac && is_id("OPTION")) return option_factor();
-        if (is_id("SIZEOF") || is_id("HIGH")) return symbol_factor(eval);
-        if (is_id("DECLARED")) return declared_factor();
+        if (is_id("SIZEOF") || is_id("HIGH")) return symbol_factor(eval, is_id("HIGH"));
+        if (is_id("DECLARED")) return declared_factor(eval);
         if (is_id("ORD")) {
           next();
           if (token() != _LKLAMMER) emit_message(scan_e_syntax_error_while_parsing);
@@ -458,6 +457,7 @@ class expression_reader {
           shortstring name = text();
           next();
           texprvalue v = substitute(name, eval);
+          if (eval && v.kind == valuekind::conststring) v = program_constant(shortstring(v.text), v);
           if (!eval && v.kind == valuekind::conststring && token() == _LKLAMMER) {
             next();
             expression(0, false);
@@ -565,21 +565,27 @@ class expression_reader {
     return v;
   }
 
-  // SIZEOF and HIGH: no program symbols exist yet, so every name is unknown.
-  texprvalue symbol_factor(bool eval) {
+  // SIZEOF and HIGH: the size, or the upper bound, of a variable or type.
+  texprvalue symbol_factor(bool eval, bool high) {
     next();
     if (token() != _LKLAMMER) emit_message(scan_e_syntax_error_while_parsing);
     else next();
     texprvalue v = texprvalue::create_int(0);
     if (token() == _ID) {
-      if (eval) {
-        emit_message1(sym_e_identifier_not_found, text().view());
-        v = texprvalue::create_error();
-      }
+      shortstring name = text();
       next();
-      while (token() == _POINT) {
-        next();
-        if (token() == _ID) next();
+      if (!eval) {
+        skip_qualification();
+      } else if (tsym* sym = find_qualified_symbol(name)) {
+        tdef* def = type_of_symbol(sym);
+        if (def == nullptr)
+          emit_message(scan_e_evaluating_conditional_compiling_expression);
+        else if (!high)
+          v = texprvalue::create_int(def->byte_size());
+        else
+          v = upper_bound_of(def);
+      } else {
+        v = texprvalue::create_error();
       }
     } else {
       emit_message(scan_e_evaluating_conditional_compiling_expression);
@@ -589,28 +595,183 @@ class expression_reader {
     return v;
   }
 
-  // DECLARED: reads the name and its generic parameter count; no program
-  // symbols exist yet, so the answer is false.
-  texprvalue declared_factor() {
+  // The type whose size or bound a variable or type symbol stands for; nil
+  // for the other kinds.
+  static tdef* type_of_symbol(tsym* sym) {
+    switch (sym->sym_kind) {
+      case staticvarsym:
+      case localvarsym:
+      case paravarsym:
+        return sym->is_a(tabstractvarsym::static_class()) ? static_cast<tabstractvarsym*>(sym)->vardef : nullptr;
+      case typesym:
+        return sym->is_a(ttypesym::static_class()) ? static_cast<ttypesym*>(sym)->type_def : nullptr;
+      default:
+        return nullptr;
+    }
+  }
+
+  // No definition answers its bounds yet: every type is a mismatch.
+  static texprvalue upper_bound_of(tdef* /*def*/) {
+    emit_message(type_e_type_mismatch);
+    return texprvalue::create_error();
+  }
+
+  void skip_qualification() {
+    while (token() == _POINT) {
+      next();
+      if (token() == _ID) next();
+    }
+  }
+
+  // The symbol of the name with the qualifications that follow it; nil, with
+  // the message given, when one part is not found.
+  tsym* find_qualified_symbol(const shortstring& name) {
+    tsym* sym = nullptr;
+    TSymtable* table = nullptr;
+    if (!lookup_symbol(name, sym, table)) {
+      emit_message1(sym_e_identifier_not_found, name.view());
+      skip_qualification();
+      return nullptr;
+    }
+    return qualify(sym, table);
+  }
+
+  // Follows ". name" parts: through the units and namespaces of the module
+  // being compiled, then into records and objects.
+  tsym* qualify(tsym* sym, TSymtable* table) {
+    if ((sym->sym_kind == unitsym || sym->sym_kind == namespacesym) && table->is_in_current_module()) {
+      shortstring joined = sym->lookup_name();
+      while (sym->sym_kind == namespacesym && token() == _POINT) {
+        next();
+        if (token() != _ID) return sym;
+        joined.append('.');
+        joined.append(text().view());
+        next();
+        sym = static_cast<tsym*>(table->find_plain(joined));
+        if (sym == nullptr) {
+          emit_message1(sym_e_identifier_not_found, joined.view());
+          skip_qualification();
+          return nullptr;
+        }
+      }
+      if (sym->sym_kind == namespacesym) {
+        report_internal_error(201108260);
+        return nullptr;
+      }
+      if (sym->sym_kind == unitsym && token() == _POINT) {
+        if (!is_unit_level_table(table)) {
+          report_internal_error(200501154);
+          return nullptr;
+        }
+        next();
+        if (token() != _ID) return sym;
+        shortstring member = text();
+        next();
+        TSymtable* unit_table = nullptr;
+        if (!lookup_symbol_in_named_unit(joined, member, sym, unit_table)) {
+          emit_message1(sym_e_identifier_not_found, member.view());
+          skip_qualification();
+          return nullptr;
+        }
+      }
+    }
+    while (token() == _POINT) {
+      next();
+      if (token() != _ID) break;
+      shortstring member = text();
+      next();
+      tdef* structure = sym->sym_kind == typesym && sym->is_a(ttypesym::static_class())
+                            ? static_cast<ttypesym*>(sym)->type_def
+                            : nullptr;
+      if (structure == nullptr || (structure->def_kind != recorddef && structure->def_kind != objectdef)) {
+        emit_message(structure == nullptr ? type_e_type_identifier_expected : sym_e_record_object_class_type);
+        skip_qualification();
+        return nullptr;
+      }
+      tsym* found = nullptr;
+      TSymtable* found_table = nullptr;
+      if (structure->def_kind == objectdef)
+        lookup_class_member_visible_from(structure, structure, member, {}, found, found_table);
+      else
+        found = lookup_structure_member(structure, member);
+      if (found == nullptr) {
+        emit_message1(sym_e_identifier_not_found, member.view());
+        skip_qualification();
+        return nullptr;
+      }
+      sym = found;
+    }
+    return sym;
+  }
+
+  static bool is_unit_level_table(const TSymtable* table) {
+    return table->table_kind == globalsymtable || table->table_kind == staticsymtable;
+  }
+
+  // DECLARED: whether a symbol of the name exists, a generic's name carrying
+  // its parameter count ("TLIST$2" for TList<,>).
+  texprvalue declared_factor(bool eval) {
     next();
     if (!open_parenthesis(scan_e_evaluating_conditional_compiling_expression)) return texprvalue::create_error();
     if (token() != _ID) {
       emit_message(scan_e_evaluating_conditional_compiling_expression);
       return texprvalue::create_error();
     }
+    shortstring name = text();
     next();
     if (token() == _NE) {
+      name.append("$1");
       next();
     } else if (token() == _LT || token() == _LSHARPBRACKET) {
       next();
-      while (token() == _COMMA) next();
+      int count = 1;
+      while (token() == _COMMA) {
+        ++count;
+        next();
+      }
+      name.append('$');
+      name.append(std::to_string(count));
       if (token() == _GT || token() == _RSHARPBRACKET)
         next();
       else
         emit_message(scan_e_evaluating_conditional_compiling_expression);
     }
     expect_or(_RKLAMMER, scan_e_evaluating_conditional_compiling_expression);
-    return texprvalue::create_bool(false);
+    return texprvalue::create_bool(eval && symbol_declared(name));
+  }
+
+  // A generic's placeholder type that stands for no real type does not
+  // count as a declaration.
+  static bool symbol_declared(const shortstring& name) {
+    tsym* sym = nullptr;
+    TSymtable* table = nullptr;
+    if (!lookup_symbol(name, sym, table)) return false;
+    if (sym->sym_kind != typesym || !sym->options.contains(sp_generic_dummy) ||
+        !sym->is_a(ttypesym::static_class()))
+      return true;
+    tdef* def = static_cast<ttypesym*>(sym)->type_def;
+    return def != nullptr && def->def_kind != errordef && def->def_kind != undefineddef &&
+           !def->options.contains(df_generic);
+  }
+
+  // An identifier that is no macro and no number: a constant or an
+  // enumeration value of the program gives its value, anything else stays
+  // the text.
+  texprvalue program_constant(const shortstring& name, texprvalue text_value) {
+    tsym* sym = nullptr;
+    TSymtable* table = nullptr;
+    if (!lookup_symbol(name, sym, table)) return text_value;
+    if (sym->sym_kind == unitsym || sym->sym_kind == namespacesym) {
+      sym = qualify(sym, table);
+      if (sym == nullptr) return texprvalue::create_error();
+    }
+    if (sym->sym_kind == constsym && sym->is_a(tconstsym::static_class())) {
+      auto* c = static_cast<tconstsym*>(sym);
+      if (c->const_kind == constord) return texprvalue::create_ord(c->ordinal_value);
+    }
+    if (sym->sym_kind == enumsym && sym->is_a(tenumsym::static_class()))
+      return texprvalue::create_int(static_cast<tenumsym*>(sym)->value);
+    return text_value;
   }
 
   texprvalue substitute(shortstring name, bool eval) {

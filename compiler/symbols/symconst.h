@@ -62,6 +62,22 @@ enum tdeftyp : std::uint8_t {
 inline constexpr std::size_t tdeftyp_count = static_cast<std::size_t>(undefineddef) + 1;
 static_assert(tdeftyp_count == 19);
 
+// Kinds of constant value.
+enum tconsttyp : std::uint8_t {
+  constnone,
+  constord,
+  conststring,
+  constreal,
+  constset,
+  constpointer,
+  constnil,
+  constresourcestring,
+  constwstring,
+  constguid
+};
+inline constexpr std::size_t tconsttyp_count = static_cast<std::size_t>(constguid) + 1;
+static_assert(tconsttyp_count == 10);
+
 // Visibility of a symbol or member.
 enum tvisibility : std::uint8_t {
   vis_hidden,

@@ -23,7 +23,8 @@ tsymbolmodule::tsymbolmodule(std::string_view name)
     : tmodulebase(name),
       symbol_list(create<TKZObjectList>(false)),
       definition_list(create<TKZObjectList>(false)),
-      reference_data(create<tdynamicarray>(reference_data_block_size)) {}
+      reference_data(create<tdynamicarray>(reference_data_block_size)),
+      foreign_symbols_used(create<TKZObjectList>(false)) {}
 
 tsymbolmodule::~tsymbolmodule() {
   TSymtable::release(globalsymtable);
@@ -31,6 +32,12 @@ tsymbolmodule::~tsymbolmodule() {
   free_and_nil(symbol_list);
   free_and_nil(definition_list);
   free_and_nil(reference_data);
+  free_and_nil(foreign_symbols_used);
+}
+
+std::int32_t tsymbolmodule::note_external_symbol_use(TObject* sym) {
+  std::int32_t i = foreign_symbols_used->find_index(sym);
+  return i >= 0 ? i : foreign_symbols_used->append(sym);
 }
 
 std::uint16_t tsymbolmodule::unit_number_for_module(std::int32_t /*module_id*/) { report_internal_error(2005011511); }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "driver/classes/cclasses.h"
 #include "driver/finput.h"
@@ -34,6 +35,19 @@ class tsymbolmodule : public tmodulebase {
   // module holds one share of each.
   TSymtable* globalsymtable = nullptr;
   TSymtable* localsymtable = nullptr;
+
+  // Per used unit, indexed by the unit's module_id: how often the module
+  // used one of that unit's symbols.  The module loader sizes it.
+  struct tunitmapentry {
+    std::int32_t use_count = 0;
+  };
+  std::vector<tunitmapentry> unit_map;
+  // The symbols of other units that the module uses, each once (not owned).
+  TKZObjectList* foreign_symbols_used = nullptr;
+
+  // Adds a symbol of another unit to foreign_symbols_used once; its position
+  // in that list.
+  std::int32_t note_external_symbol_use(TObject* sym);
 
   // The module's number for the unit whose tables carry module_id, taken
   // the first time.  The reference map belongs to the module loader; this

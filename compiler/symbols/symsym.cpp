@@ -27,6 +27,13 @@ const tnamespacesym_class tnamespacesym_record{tnamespacesym::static_class(), co
 const tnamespacesym_class* tnamespacesymclass = &tnamespacesym_record;
 
 // ---------------------------------------------------------------------------
+// ttypesym
+
+ttypesym::ttypesym(const shortstring& name, tdef* def) : tstoredsym(typesym, name), type_def(def) {
+  if (def != nullptr && def->def_kind != errordef && def->type_sym == nullptr) def->type_sym = this;
+}
+
+// ---------------------------------------------------------------------------
 // tstoredsym
 
 tstoredsym::tstoredsym(tsymtyp kind, Tcompilerqxufile& f) : tsym(kind, f.read_shortstring()) {

@@ -63,6 +63,39 @@ class tabstractvarsym : public tstoredsym {
   tdef* vardef = nullptr;
 };
 
+// A type name: the definition it names.  Not stored yet.
+class ttypesym : public tstoredsym {
+  QXC_CLASS(ttypesym, tstoredsym)
+
+  // The symbol becomes the definition's type symbol when the definition
+  // exists, is no error type and has none yet.
+  ttypesym(const shortstring& name, tdef* def);
+
+  tdef* type_def = nullptr;
+};
+
+// A named constant; only ordinal values so far.  Not stored yet.
+class tconstsym : public tstoredsym {
+  QXC_CLASS(tconstsym, tstoredsym)
+
+  tconstsym(const shortstring& name, tconsttyp kind, Tconstexprint value, tdef* def)
+      : tstoredsym(constsym, name), const_def(def), const_kind(kind), ordinal_value(value) {}
+
+  tdef* const_def = nullptr;
+  tconsttyp const_kind = constnone;
+  Tconstexprint ordinal_value{};
+};
+
+// A member of an enumeration type.  Not stored yet.
+class tenumsym : public tstoredsym {
+  QXC_CLASS(tenumsym, tstoredsym)
+
+  tenumsym(const shortstring& name, tdef* def, std::int32_t v) : tstoredsym(enumsym, name), enum_def(def), value(v) {}
+
+  tdef* enum_def = nullptr;
+  std::int32_t value = 0;
+};
+
 // A leading part of a dotted unit name, entered beside the unit symbol.
 class tnamespacesym : public tstoredsym {
   QXC_CLASS(tnamespacesym, tstoredsym)

@@ -526,6 +526,8 @@ void symtable_done() {
 void reset_symtable_state() {
   symtable_done();
   symtable_stack = nullptr;
+  lookup_current_structure = nullptr;
+  system_unit_symtable = nullptr;
   current_module_local_macros = nullptr;
   current_module_unit_index = nullptr;
   tmacroclass = &tmacro_record;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "driver/enumset.h"
 #include "driver/shortstr.h"
 #include "symbols/symbase.h"
 #include "symbols/symconst.h"
@@ -15,6 +16,8 @@
 #include "symbols/symtype.h"
 
 namespace qxc {
+
+class tsymbolmodule;  // symbols/symmodule.h
 
 // Entry numbers of the table sections.
 inline constexpr std::uint8_t ibsymtableoptions = 91;
@@ -325,5 +328,94 @@ void set_predefined_compvar(std::string_view name, std::string_view value);
 // An existing macro becomes undefined and loses its value (message 03102);
 // an absent one is left alone.  Internal error 2004121205 for an empty name.
 void undefine_predefined_macro(std::string_view name);
+
+// ---------------------------------------------------------------------------
+// Symbol search.  Every identifier of the source is resolved here, along the
+// symbol lookup stack or inside a structure, with the visibility rules of
+// records and objects; a symbol found is recorded as used.
+
+enum tsymbol_search_flag : std::uint8_t {
+  ssf_search_option,  // only symbols carrying the given option count
+  ssf_search_helper,  // the active helpers of class-like types are searched too
+  ssf_has_inherited,  // an inherited call: a helper does not search itself first
+  ssf_no_addsymref    // the use is not recorded
+};
+using tsymbol_search_flags = enumset<tsymbol_search_flag, 1>;
+
+// Services of the layers above the symbol tables, installed by them.
+// Whether a scanner exists and whether it is evaluating a compile-time
+// expression (the uses made there are not counted).
+enum class tlookupscannerstate : std::uint8_t { no_scanner, reading_source, evaluating_expression };
+using tlookupscannerstatefunction = tlookupscannerstate (*)();
+extern tlookupscannerstatefunction lookup_scanner_state;
+// The record or object being declared or whose method is being compiled;
+// nil (or no hook) outside one.
+using tcurrentstructurefunction = tdef* (*)();
+extern tcurrentstructurefunction lookup_current_structure;
+
+// Along the stack, from the top table down.  Each gives the symbol and the
+// table it was found in, both nil when the name is not found.
+bool lookup_symbol(const shortstring& name, tsym*& found, TSymtable*& found_table);
+bool lookup_symbol_with_flags(const shortstring& name, tsymbol_search_flags flags, tsym*& found,
+                              TSymtable*& found_table);
+bool lookup_symbol_with_option(const shortstring& name, tsymoption option, tsym*& found, TSymtable*& found_table);
+// Only symbols that can name a type.
+bool lookup_type_symbol(const shortstring& name, tsym*& found, TSymtable*& found_table);
+// The module's interface table, then, for the module being compiled, its
+// implementation table.
+bool lookup_symbol_in_module(tsymbolmodule* module, const shortstring& name, tsym*& found,
+                             TSymtable*& found_table);
+// The first interface table on the stack named as the unit; then the current
+// module's implementation table when it has that name.
+bool lookup_symbol_in_named_unit(const shortstring& unit_name, const shortstring& name, tsym*& found,
+                                 TSymtable*& found_table);
+
+// The class's own member table, with visibility from the context.
+bool lookup_class_member_visible_from(tdef* class_def, tdef* context, const shortstring& name,
+                                      tsymbol_search_flags flags, tsym*& found, TSymtable*& found_table);
+// The structure's own member table, visible from the structure itself.
+bool lookup_own_member(tdef* structure, const shortstring& name, tsym*& found, TSymtable*& found_table);
+// The structure's member table, without visibility test; nil when absent.
+tsym* lookup_structure_member(tdef* structure, const shortstring& name);
+tsym* lookup_member_in_ancestors(tdef* structure, const shortstring& name);
+
+// Whether a member of a record or object table with that visibility can be
+// seen from the context structure (nil for none).  Internal error 200810285
+// for a table that is no record or object table.
+bool is_member_visible(TSymtable* member_table, tvisibility visibility, tdef* context);
+bool is_symbol_visible_from(tsym* sym, tdef* context);
+// Whether a is b or declared inside b (not through routines).
+bool is_nested_within(tdef* a, tdef* b);
+// Whether the symbol, or a record or object enclosing it, is owned by the table.
+bool symbol_declared_within(tsym* sym, TSymtable* table);
+
+// Counts a use of the symbol; nothing while the scanner evaluates a
+// compile-time expression; internal error 2017050601 without a scanner.
+void record_symbol_use(tsym* sym);
+
+// The interface table of the system unit; nil until the module start-up
+// sets it.
+extern TSymtable* system_unit_symtable;
+// A type of the system unit; fatal 06047 when absent or no type.
+ttypesym* find_system_type_symbol(const shortstring& name);
+// The same, nil when absent; 06047 only for a symbol of another kind.
+ttypesym* find_optional_system_type(const shortstring& name);
+// A type of the module being compiled (a leading "$" is dropped); nil when
+// absent, internal error 2014091207 for a symbol of another kind.
+ttypesym* find_type_in_current_module(const shortstring& name);
+// A type of the named unit; nil when absent, with fatal 06050 when report.
+ttypesym* find_type_in_unit(const shortstring& unit_name, const shortstring& name, bool report);
+
+// The type's name in messages; when the other type's name is the same, the
+// name of the unit that declares it goes in front.
+shortstring type_name_for_message(tdef* d, tdef* other);
+// Error 04001 with both names, unless either is the error type or an error
+// of the same expression is already reported.
+void report_incompatible_types(tdef* got, tdef* expected);
+
+// The names of the nested records and objects from the table outward,
+// outermost first, joined by the separator; an unnamed table adds only the
+// separator.
+shortstring qualified_structure_name(TSymtable* table, std::string_view separator);
 
 }  // namespace qxc

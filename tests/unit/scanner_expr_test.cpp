@@ -38,6 +38,9 @@ class ScannerExpr : public ScannerFixture {
   }
 
   void TearDown() override {
+    free_and_nil(symtable_stack);
+    TSymtable::release(program_table);
+    program_table = nullptr;
     current_settings.mode_switches = default_settings.mode_switches;
     ScannerFixture::TearDown();
     done_scanner();
@@ -51,8 +54,13 @@ class ScannerExpr : public ScannerFixture {
     if (scanner != nullptr) free_object(scanner);
     scanner = nullptr;
     active_scanner = nullptr;
+    free_and_nil(symtable_stack);
     reset_symtable_state();
     symtable_init();
+    if (program_table != nullptr) {
+      symtable_stack = create<TSymtablestack>();
+      symtable_stack->push_table(program_table);
+    }
     open(text);
     for (const macro_def& m : macros) {
       if (m.value == "-")
@@ -88,6 +96,13 @@ class ScannerExpr : public ScannerFixture {
     std::size_t n = 0;
     for (const shown_message& m : shown_messages) n += m.number == scan_w_expanding_macros_exceeds_depth;
     return n;
+  }
+
+  // The program's symbols, on the lookup stack of every scan once made.
+  TSymtable* program_table = nullptr;
+  TSymtable* symbols() {
+    if (program_table == nullptr) program_table = create<tstaticsymtable>("P", 0);
+    return program_table;
   }
 
   std::string cond(const std::string& expr, const std::vector<macro_def>& macros = {}) {
@@ -363,6 +378,98 @@ TEST_F(ScannerExpr, DeclaredWithoutSymbolTablesIsFalse) {
   EXPECT_EQ(cond("DECLARED(TList<,>)"), "N");
   EXPECT_EQ(cond("NOT DECLARED(Foo)"), "Y");
   EXPECT_EQ(messages(), "");
+}
+
+// A definition of a given size, standing for any type.
+class tsizeddef : public tstoreddef {
+  QXC_CLASS(tsizeddef, tstoreddef)
+
+  explicit tsizeddef(asizeint n, tdeftyp kind = orddef) : tstoreddef(kind) { size = n; }
+  shortstring type_info_symbol_name(trttitype /*rt*/) override { return shortstring(); }
+  shortstring full_owner_prefix(bool /*routine_form*/) override { return shortstring(); }
+  TSymtable* symtable_of_kind(tgetsymtable kind) override { return kind == gs_record ? members : nullptr; }
+
+  TSymtable* members = nullptr;
+};
+
+TEST_F(ScannerExpr, ProgramSymbolsAnswerSizeOfDeclaredAndConstants) {
+  TSymtable* p = symbols();
+  auto* longint = create<tsizeddef>(4);
+  longint->attach_to_table(p);
+  p->insert_symbol(create<ttypesym>(shortstring("LongInt"), longint), false);
+  auto* var = create<tabstractvarsym>(staticvarsym, shortstring("V"), create<tsizeddef>(8));
+  var->vardef->attach_to_table(p);
+  p->insert_symbol(var, false);
+  p->insert_symbol(create<tconstsym>(shortstring("Answer"), constord, constexprint_from_int64(42), longint), false);
+  p->insert_symbol(create<tenumsym>(shortstring("Green"), longint, 1), false);
+  tsym* generic = create<ttypesym>(shortstring("TList$1"), longint);
+  p->insert_symbol(generic, false);
+  // Placeholders of generics: only one standing for a real type counts.
+  auto* generic_def = create<tsizeddef>(0);
+  generic_def->options.include(df_generic);
+  tdef* placeholder_types[] = {create<tsizeddef>(0, errordef), create<tsizeddef>(0, undefineddef), generic_def,
+                               longint};
+  const char* placeholder_names[] = {"E$1", "U$1", "G$1", "R$1"};
+  for (int i = 0; i < 4; ++i) {
+    if (placeholder_types[i] != longint) placeholder_types[i]->attach_to_table(p);
+    tsym* dummy = create<ttypesym>(shortstring(placeholder_names[i]), placeholder_types[i]);
+    dummy->options.include(sp_generic_dummy);
+    p->insert_symbol(dummy, false);
+  }
+
+  const cond_case cases[] = {
+      {"SIZEOF(LongInt) = 4", "Y"},
+      {"SIZEOF(V) = 8", "Y"},
+      {"Answer = 42", "Y"},
+      {"Green = 1", "Y"},
+      {"Answer + Green = 43", "Y"},
+      {"DECLARED(LongInt)", "Y"},
+      {"DECLARED(TList<>)", "Y"},
+      {"DECLARED(TList<,>)", "N"},
+      {"DECLARED(E<>) OR DECLARED(U<>) OR DECLARED(G<>)", "N"},
+      {"DECLARED(R<>)", "Y"},
+      {"DECLARED(Missing)", "N"},
+  };
+  for (const cond_case& c : cases) {
+    EXPECT_EQ(cond(c.expr), c.result) << c.expr;
+    EXPECT_EQ(messages(), "") << c.expr;
+  }
+  // Deciding a condition is no use of the symbols it names.
+  EXPECT_EQ(var->ref_count, 0);
+  EXPECT_EQ(longint->type_sym->ref_count, 0);
+}
+
+TEST_F(ScannerExpr, SymbolsThatAnswerNoSizeOrBound) {
+  TSymtable* p = symbols();
+  auto* longint = create<tsizeddef>(4);
+  longint->attach_to_table(p);
+  p->insert_symbol(create<ttypesym>(shortstring("LongInt"), longint), false);
+  auto* rec = create<tsizeddef>(16, recorddef);
+  rec->members = create<trecordsymtable>("TREC", 0, 1, 8);
+  rec->members->owning_def = rec;
+  rec->attach_to_table(p);
+  p->insert_symbol(create<ttypesym>(shortstring("TRec"), rec), false);
+  p->insert_symbol(create<tconstsym>(shortstring("Answer"), constord, constexprint_from_int64(42), longint), false);
+
+  struct message_case {
+    const char* expr;
+    const char* messages;
+  } cases[] = {
+      // An error value fails the comparison too, and the directive reports
+      // the non-boolean.
+      {"SIZEOF(Missing) = 0", "5000@5 4001@5 2072@5"},
+      {"SIZEOF(Answer) = 0", "2019@5"},  // a constant has no size: 0
+      {"SIZEOF(TRec.Missing) = 0", "5000@5 4001@5 2072@5"},
+      {"SIZEOF(LongInt.X) = 0", "5012@5 4001@5 2072@5"},
+      {"SIZEOF(Answer.X) = 0", "4003@5 4001@5 2072@5"},
+      {"HIGH(LongInt) = 0", "4000@5 4001@5 2072@5"},
+  };
+  for (const message_case& c : cases) {
+    cond(c.expr);
+    EXPECT_EQ(messages(), c.messages) << c.expr;
+  }
+  EXPECT_EQ(cond("SIZEOF(TRec) = 16"), "Y");
+  TSymtable::release(rec->members);
 }
 
 }  // namespace

@@ -1,0 +1,468 @@
+// Symbol search: identifiers along the symbol lookup stack, in a named unit
+// and inside records and objects, the visibility rules of their members, and
+// the recording of the uses that the unused-symbol hints read.
+#include "driver/messageout.h"
+#include "driver/msgidx.h"
+#include "driver/utilroutines.h"
+#include "symbols/symsym.h"
+#include "symbols/symmodule.h"
+#include "symbols/symtable.h"
+
+namespace qxc {
+
+tlookupscannerstatefunction lookup_scanner_state = nullptr;
+tcurrentstructurefunction lookup_current_structure = nullptr;
+
+namespace {
+
+bool is_structure(const tdef* def) {
+  return def != nullptr && (def->def_kind == recorddef || def->def_kind == objectdef);
+}
+
+bool is_record_or_object_table(const TSymtable* table) {
+  return table != nullptr && (table->table_kind == recordsymtable || table->table_kind == ObjectSymtable);
+}
+
+bool is_unit_level_table(const TSymtable* table) {
+  return table != nullptr && (table->table_kind == globalsymtable || table->table_kind == staticsymtable);
+}
+
+bool is_routine_table(const TSymtable* table) {
+  return table != nullptr && (table->table_kind == localsymtable || table->table_kind == parasymtable);
+}
+
+tdef* current_structure() { return lookup_current_structure == nullptr ? nullptr : lookup_current_structure(); }
+
+tdef* structure_of(const TSymtable* table) {
+  return table == nullptr ? nullptr : static_cast<tdef*>(table->owning_def);
+}
+
+TSymtable* member_table_of(tdef* structure) {
+  return structure == nullptr ? nullptr : structure->symtable_of_kind(gs_record);
+}
+
+// Whether a is b or one of b's descendants, following the ancestors.
+bool derives_from(tdef* a, const tdef* b) {
+  for (; a != nullptr; a = a->ancestor_def())
+    if (a == b) return true;
+  return false;
+}
+
+// Whether the table is nil-safe and belongs to the module being compiled.
+bool in_current_module(TSymtable* table) { return table != nullptr && table->is_in_current_module(); }
+
+// Visible through a specialisation of a generic of the same module; no
+// generics are specialised yet, so nothing is visible this way.
+bool visible_as_final_resort() { return false; }
+
+// A unit or namespace symbol is found only through the tables of the module
+// being compiled: a unit used by a used unit stays out of sight.
+bool unit_symbol_acceptable(const tsym* sym, TSymtable* table) {
+  if (sym->sym_kind != unitsym && sym->sym_kind != namespacesym) return true;
+  return table->is_in_current_module();
+}
+
+// The context from which a member found through the table is judged: the
+// structure of a with statement over a record or object of this module,
+// else the current structure.
+tdef* visibility_context_for(TSymtable* table) {
+  if (table->table_kind == withsymtable) {
+    tdef* with_structure = structure_of(table);
+    if (is_structure(with_structure)) {
+      TSymtable* home = with_structure->owner;
+      if (home != nullptr &&
+          (is_unit_level_table(home) || is_record_or_object_table(home)) && home->is_in_current_module())
+        return with_structure;
+    }
+  }
+  return current_structure();
+}
+
+bool lookup_symbol_on_stack(const shortstring& name, tsymbol_search_flags flags, tsymoption option, tsym*& found,
+                            TSymtable*& found_table) {
+  found = nullptr;
+  found_table = nullptr;
+  if (symtable_stack == nullptr) return false;
+  const THashedIDString hashed(name.view());
+  const bool by_option = flags.contains(ssf_search_option);
+  for (TSymtablestackitem* item = symtable_stack->top; item != nullptr; item = item->next) {
+    TSymtable* table = item->symtable;
+    if (table->table_kind == ObjectSymtable) {
+      // The class whose method is being compiled: its members and those of
+      // its ancestors; an option search never looks past it.
+      if (by_option) return false;
+      tsymbol_search_flags member_flags = flags;
+      member_flags.include(ssf_search_helper);
+      tdef* cls = structure_of(table);
+      if (lookup_class_member_visible_from(cls, cls, name, member_flags, found, found_table)) return true;
+      continue;
+    }
+    if (table->table_kind == withsymtable) {
+      tdef* with_structure = structure_of(table);
+      if (with_structure != nullptr && with_structure->def_kind == undefineddef) continue;
+    }
+    auto* sym = static_cast<tsym*>(table->find_by_name(hashed));
+    if (sym == nullptr) continue;
+    if (!unit_symbol_acceptable(sym, table)) continue;
+    if (by_option && !sym->options.contains(option)) continue;
+    if (is_record_or_object_table(sym->owner) && !is_symbol_visible_from(sym, visibility_context_for(table)))
+      continue;
+    found = sym;
+    found_table = table;
+    if (!flags.contains(ssf_no_addsymref)) record_symbol_use(sym);
+    return true;
+  }
+  return false;
+}
+
+// Kinds that never name a type, whatever their name.
+bool can_name_type(const tsym* sym) {
+  switch (sym->sym_kind) {
+    case paravarsym:
+    case fieldvarsym:
+    case procsym:
+    case labelsym:
+    case propertysym:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+bool lookup_symbol(const shortstring& name, tsym*& found, TSymtable*& found_table) {
+  return lookup_symbol_on_stack(name, {}, sp_none, found, found_table);
+}
+
+bool lookup_symbol_with_flags(const shortstring& name, tsymbol_search_flags flags, tsym*& found,
+                              TSymtable*& found_table) {
+  return lookup_symbol_on_stack(name, flags, sp_none, found, found_table);
+}
+
+bool lookup_symbol_with_option(const shortstring& name, tsymoption option, tsym*& found, TSymtable*& found_table) {
+  return lookup_symbol_on_stack(name, {ssf_search_option}, option, found, found_table);
+}
+
+bool lookup_type_symbol(const shortstring& name, tsym*& found, TSymtable*& found_table) {
+  found = nullptr;
+  found_table = nullptr;
+  if (symtable_stack == nullptr) return false;
+  const THashedIDString hashed(name.view());
+  tdef* context = current_structure();
+  for (TSymtablestackitem* item = symtable_stack->top; item != nullptr; item = item->next) {
+    TSymtable* table = item->symtable;
+    if (table->table_kind == ObjectSymtable) {
+      for (tdef* cls = structure_of(table); cls != nullptr; cls = cls->ancestor_def()) {
+        TSymtable* members = member_table_of(cls);
+        if (members == nullptr) continue;
+        auto* sym = static_cast<tsym*>(members->find_by_name(hashed));
+        if (sym == nullptr || !can_name_type(sym) || !is_symbol_visible_from(sym, context)) continue;
+        found = sym;
+        found_table = members;
+        record_symbol_use(sym);
+        return true;
+      }
+      continue;
+    }
+    auto* sym = static_cast<tsym*>(table->find_by_name(hashed));
+    if (sym == nullptr || !unit_symbol_acceptable(sym, table) || !can_name_type(sym)) continue;
+    if (is_record_or_object_table(sym->owner) && !is_symbol_visible_from(sym, context)) continue;
+    found = sym;
+    found_table = table;
+    record_symbol_use(sym);
+    return true;
+  }
+  return false;
+}
+
+bool lookup_symbol_in_module(tsymbolmodule* module, const shortstring& name, tsym*& found,
+                             TSymtable*& found_table) {
+  found = nullptr;
+  found_table = nullptr;
+  if (module == nullptr) return false;
+  const THashedIDString hashed(name.view());
+  TSymtable* tables[2] = {module->globalsymtable, module == symbol_module() ? module->localsymtable : nullptr};
+  for (TSymtable* table : tables) {
+    if (table == nullptr) continue;
+    auto* sym = static_cast<tsym*>(table->find_by_name(hashed));
+    if (sym == nullptr) continue;
+    found = sym;
+    found_table = table;
+    record_symbol_use(sym);
+    return true;
+  }
+  return false;
+}
+
+bool lookup_symbol_in_named_unit(const shortstring& unit_name, const shortstring& name, tsym*& found,
+                                 TSymtable*& found_table) {
+  found = nullptr;
+  found_table = nullptr;
+  const THashedIDString hashed(name.view());
+  auto named = [&unit_name](const TSymtable* table) {
+    return table != nullptr && !table->name.is_nil() && table->name.value() == unit_name;
+  };
+  auto take = [&](TSymtable* table) {
+    auto* sym = static_cast<tsym*>(table->find_by_name(hashed));
+    if (sym == nullptr) return false;
+    found = sym;
+    found_table = table;
+    record_symbol_use(sym);
+    return true;
+  };
+  if (symtable_stack != nullptr) {
+    for (TSymtablestackitem* item = symtable_stack->top; item != nullptr; item = item->next) {
+      if (item->symtable->table_kind != globalsymtable || !named(item->symtable)) continue;
+      if (take(item->symtable)) return true;
+      break;
+    }
+  }
+  tsymbolmodule* module = symbol_module();
+  if (module != nullptr && named(module->localsymtable)) return take(module->localsymtable);
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Members of records and objects.
+
+bool lookup_class_member_visible_from(tdef* class_def, tdef* context, const shortstring& name,
+                                      tsymbol_search_flags flags, tsym*& found, TSymtable*& found_table) {
+  found = nullptr;
+  found_table = nullptr;
+  if (class_def == nullptr) return false;
+  if (!derives_from(context, class_def)) {
+    report_internal_error(200811161);
+    return false;
+  }
+  const THashedIDString hashed(name.view());
+  for (tdef* cls = class_def; cls != nullptr; cls = cls->ancestor_def()) {
+    TSymtable* members = member_table_of(cls);
+    if (members == nullptr) continue;
+    auto* sym = static_cast<tsym*>(members->find_by_name(hashed));
+    if (sym == nullptr || !is_symbol_visible_from(sym, context)) continue;
+    found = sym;
+    found_table = members;
+    if (!flags.contains(ssf_no_addsymref)) record_symbol_use(sym);
+    return true;
+  }
+  return false;
+}
+
+bool lookup_own_member(tdef* structure, const shortstring& name, tsym*& found, TSymtable*& found_table) {
+  found = nullptr;
+  found_table = nullptr;
+  TSymtable* members = member_table_of(structure);
+  if (members == nullptr) return false;
+  auto* sym = static_cast<tsym*>(members->find_by_name(THashedIDString(name.view())));
+  if (sym == nullptr || !is_symbol_visible_from(sym, structure)) return false;
+  found = sym;
+  found_table = members;
+  record_symbol_use(sym);
+  return true;
+}
+
+tsym* lookup_structure_member(tdef* structure, const shortstring& name) {
+  return lookup_member_in_ancestors(structure, name);
+}
+
+tsym* lookup_member_in_ancestors(tdef* structure, const shortstring& name) {
+  const THashedIDString hashed(name.view());
+  for (tdef* def = structure; def != nullptr; def = def->def_kind == objectdef ? def->ancestor_def() : nullptr) {
+    TSymtable* members = member_table_of(def);
+    if (members == nullptr) continue;
+    if (auto* sym = static_cast<tsym*>(members->find_by_name(hashed))) return sym;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Visibility.
+
+bool is_member_visible(TSymtable* member_table, tvisibility visibility, tdef* context) {
+  if (!is_record_or_object_table(member_table)) {
+    report_internal_error(200810285);
+    return false;
+  }
+  tdef* declared_in = structure_of(member_table);
+  TSymtable* holder = declared_in == nullptr ? nullptr : declared_in->owner;
+  tdef* here = current_structure();
+  const bool here_in_module = here != nullptr && in_current_module(here->owner);
+  switch (visibility) {
+    case vis_hidden:
+    case vis_none:
+      return false;
+    case vis_strictprivate:
+      return here != nullptr && is_nested_within(here, declared_in);
+    case vis_private:
+      if (is_unit_level_table(holder) && holder->is_in_current_module()) return true;
+      if (is_record_or_object_table(holder) && here != nullptr && (here == declared_in || here_in_module))
+        return true;
+      if (here == nullptr && in_current_module(holder)) return true;
+      return visible_as_final_resort();
+    case vis_strictprotected:
+      if (here != nullptr && is_nested_within(here, declared_in)) return true;
+      return context != nullptr && here != nullptr && derives_from(context, declared_in) &&
+             derives_from(here, context);
+    case vis_protected: {
+      if (is_unit_level_table(holder) && holder->is_in_current_module()) return true;
+      TSymtable* context_home = context == nullptr ? nullptr : context->owner;
+      if (context_home != nullptr && (is_unit_level_table(context_home) || is_record_or_object_table(context_home)) &&
+          context_home->is_in_current_module() && derives_from(context, declared_in))
+        return true;
+      if (is_record_or_object_table(holder) && here != nullptr && (here == declared_in || here_in_module))
+        return true;
+      if (here == nullptr && in_current_module(holder)) return true;
+      return visible_as_final_resort();
+    }
+    case vis_public:
+    case vis_published:
+      return true;
+  }
+  return false;
+}
+
+bool is_symbol_visible_from(tsym* sym, tdef* context) {
+  return is_member_visible(sym->owner, sym->visibility, context);
+}
+
+bool is_nested_within(tdef* a, tdef* b) {
+  while (a != nullptr) {
+    if (a == b) return true;
+    TSymtable* table = a->owner;
+    if (table == nullptr || is_routine_table(table)) return false;
+    a = structure_of(table);
+  }
+  return false;
+}
+
+bool symbol_declared_within(tsym* sym, TSymtable* table) {
+  if (sym->owner == table) return true;
+  for (TSymtable* t = sym->owner; is_record_or_object_table(t);) {
+    tdef* structure = structure_of(t);
+    if (structure == nullptr || structure->type_sym == nullptr) return false;
+    t = structure->type_sym->owner;
+    if (t == table) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Uses.
+
+void record_symbol_use(tsym* sym) {
+  tlookupscannerstate state = lookup_scanner_state == nullptr ? tlookupscannerstate::no_scanner
+                                                              : lookup_scanner_state();
+  if (state == tlookupscannerstate::no_scanner) {
+    report_internal_error(2017050601);
+    return;
+  }
+  // A name used only to decide a $IF is no use of the symbol.
+  if (state == tlookupscannerstate::evaluating_expression) return;
+  sym->count_use();
+  // Uses of another unit's interface feed the unused-unit hints and the
+  // module's list of foreign symbols.
+  TSymtable* table = sym->owner;
+  while (table != nullptr && (is_record_or_object_table(table) || table->table_kind == enumsymtable))
+    table = table->owning_def == nullptr ? nullptr : table->owning_def->owner;
+  tsymbolmodule* module = symbol_module();
+  if (module == nullptr || table == nullptr || table->table_kind != globalsymtable) return;
+  if (table->module_id < 0 || static_cast<std::size_t>(table->module_id) >= module->unit_map.size()) {
+    report_internal_error(200501152);
+    return;
+  }
+  ++module->unit_map[static_cast<std::size_t>(table->module_id)].use_count;
+  if (table != module->globalsymtable && table != module->localsymtable) module->note_external_symbol_use(sym);
+}
+
+// ---------------------------------------------------------------------------
+// The system unit and unit-qualified types.
+
+TSymtable* system_unit_symtable = nullptr;
+
+namespace {
+
+ttypesym* as_type_symbol(tsym* sym) {
+  return sym != nullptr && sym->sym_kind == typesym && sym->is_a(ttypesym::static_class()) ? static_cast<ttypesym*>(sym)
+                                                                                           : nullptr;
+}
+
+tsym* system_unit_symbol(const shortstring& name) {
+  if (system_unit_symtable == nullptr) return nullptr;
+  return static_cast<tsym*>(system_unit_symtable->find_by_name(THashedIDString(name.view())));
+}
+
+}  // namespace
+
+ttypesym* find_system_type_symbol(const shortstring& name) {
+  ttypesym* type_sym = as_type_symbol(system_unit_symbol(name));
+  if (type_sym == nullptr) emit_message1(cg_f_cannot_find_system_type, name.view());
+  return type_sym;
+}
+
+ttypesym* find_optional_system_type(const shortstring& name) {
+  tsym* sym = system_unit_symbol(name);
+  if (sym == nullptr) return nullptr;
+  ttypesym* type_sym = as_type_symbol(sym);
+  if (type_sym == nullptr) emit_message1(cg_f_cannot_find_system_type, name.view());
+  return type_sym;
+}
+
+ttypesym* find_type_in_current_module(const shortstring& name) {
+  shortstring key = name;
+  if (key.length() > 0 && key[1] == '$') key.erase(1, 1);
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  if (!lookup_symbol_in_module(symbol_module(), key, sym, table)) return nullptr;
+  ttypesym* type_sym = as_type_symbol(sym);
+  if (type_sym == nullptr) report_internal_error(2014091207);
+  return type_sym;
+}
+
+ttypesym* find_type_in_unit(const shortstring& unit_name, const shortstring& name, bool report) {
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  if (lookup_symbol_in_named_unit(unit_name, name, sym, table))
+    if (ttypesym* type_sym = as_type_symbol(sym)) return type_sym;
+  if (report) emit_message2(cg_f_cannot_find_type_unit, name.view(), unit_name.view());
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Names for messages.
+
+shortstring type_name_for_message(tdef* d, tdef* other) {
+  shortstring name = d->type_name_with_owner();
+  if (other == nullptr || !is_unit_level_table(d->owner) || d->owner->source_name.is_nil()) return name;
+  // Two types of the same name from different units: the unit tells them
+  // apart.
+  if (upcase_shortstring(name) != upcase_shortstring(other->type_name_with_owner())) return name;
+  shortstring qualified = d->owner->source_name.value();
+  qualified.append('.');
+  qualified.append(name.view());
+  return qualified;
+}
+
+void report_incompatible_types(tdef* got, tdef* expected) {
+  if (got->def_kind == errordef || expected->def_kind == errordef) return;
+  emit_message2_guarded(type_e_incompatible_types_got_expected, type_name_for_message(got, expected).view(),
+                        type_name_for_message(expected, got).view());
+}
+
+shortstring qualified_structure_name(TSymtable* table, std::string_view separator) {
+  shortstring result;
+  for (; is_record_or_object_table(table); table = table->owning_def == nullptr ? nullptr : table->owning_def->owner) {
+    shortstring part = table->name.is_nil() ? shortstring() : table->name.value();
+    if (!part.empty()) {
+      if (!result.empty()) part.append(separator);
+      part.append(result.view());
+    } else {
+      part = shortstring(separator);
+      part.append(result.view());
+    }
+    result = part;
+  }
+  return result;
+}
+
+}  // namespace qxc

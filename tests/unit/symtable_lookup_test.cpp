@@ -1,0 +1,336 @@
+// Tests of the symbol search: the walk along the lookup stack, the unit
+// symbols of other modules, option searches, the visibility of record and
+// object members, and the recording of uses.
+#include <gtest/gtest.h>
+
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
+#include "symtable_fixture.h"
+
+using namespace qxc;
+using namespace qxc::testing_symtable;
+
+namespace {
+
+// A record or object with its member table and an optional parent.
+class tteststructure : public tstoreddef {
+  QXC_CLASS(tteststructure, tstoreddef)
+
+  tteststructure(tdeftyp kind, TSymtable* member_table, tdef* parent)
+      : tstoreddef(kind), members(member_table), parent(parent) {
+    members->owning_def = this;
+  }
+  ~tteststructure() override { TSymtable::release(members); }
+
+  TSymtable* members;
+  tdef* parent;
+
+  shortstring type_info_symbol_name(trttitype /*rt*/) override { return shortstring(); }
+  shortstring full_owner_prefix(bool /*routine_form*/) override { return shortstring(); }
+  TSymtable* symtable_of_kind(tgetsymtable kind) override { return kind == gs_record ? members : nullptr; }
+  tdef* ancestor_def() override { return parent; }
+};
+
+tdef* structure_now = nullptr;
+
+class SymtableLookup : public SymtableFixture {
+ protected:
+  void SetUp() override {
+    SymtableFixture::SetUp();
+    lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
+    lookup_current_structure = [] { return structure_now; };
+    structure_now = nullptr;
+    symtable_stack = create<TSymtablestack>();
+  }
+  void TearDown() override {
+    free_and_nil(symtable_stack);
+    for (TSymtable* t : tables_) TSymtable::release(t);
+    tables_.clear();
+    structure_now = nullptr;
+    lookup_scanner_state = nullptr;
+    SymtableFixture::TearDown();
+  }
+
+  // A current module whose unit map has room for the test's units.
+  ttestmodule* module(const char* name, std::int32_t id) {
+    ttestmodule* m = new_module(name, id);
+    m->unit_map.resize(4);
+    return m;
+  }
+
+  template <class T>
+  T* keep(T* table) {
+    tables_.push_back(table);
+    return table;
+  }
+
+  static tsym* add(TSymtable* table, tsymtyp kind, const char* name, tvisibility vis = vis_public) {
+    tsym* sym = create<tstoredsym>(kind, shortstring(name));
+    sym->visibility = vis;
+    table->insert_symbol(sym, false);
+    return sym;
+  }
+
+  // A class (or record) named in the table, with a member table of its own.
+  static tteststructure* structure(TSymtable* home, const char* name, tdeftyp kind = objectdef,
+                                   tdef* parent = nullptr) {
+    TSymtable* members = kind == objectdef ? static_cast<TSymtable*>(create<tObjectSymtable>(nullptr, name, 0, 1, 8))
+                                           : create<trecordsymtable>(name, 0, 1, 8);
+    auto* def = create<tteststructure>(kind, members, parent);
+    def->attach_to_table(home);
+    home->insert_symbol(create<ttypesym>(shortstring(name), def), false);
+    return def;
+  }
+
+  static tsym* find(const char* name) {
+    tsym* sym = nullptr;
+    TSymtable* table = nullptr;
+    bool ok = lookup_symbol(shortstring(name), sym, table);
+    EXPECT_EQ(ok, sym != nullptr);
+    EXPECT_EQ(ok, table != nullptr);
+    return sym;
+  }
+
+ private:
+  std::vector<TSymtable*> tables_;
+};
+
+TEST_F(SymtableLookup, TheTopmostTableWinsAndTheUseIsCounted) {
+  ttestmodule* m = module("MAIN", 1);
+  auto* local = keep(create<tstaticsymtable>("MAIN", 1));
+  m->localsymtable = local;
+  local->share();
+  tsym* outer = add(m->globalsymtable, constsym, "X");
+  tsym* inner = add(local, constsym, "X");
+  symtable_stack->push_table(m->globalsymtable);
+  symtable_stack->push_table(local);
+
+  EXPECT_EQ(find("X"), inner);
+  EXPECT_EQ(inner->ref_count, 1);
+  EXPECT_EQ(outer->ref_count, 0);
+  EXPECT_EQ(find("Y"), nullptr);
+
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_TRUE(lookup_symbol_with_flags("X", {ssf_no_addsymref}, sym, table));
+  EXPECT_EQ(inner->ref_count, 1);
+  EXPECT_TRUE(lookup_symbol_in_named_unit("MAIN", "X", sym, table));
+  EXPECT_EQ(sym, outer);
+}
+
+TEST_F(SymtableLookup, UnitSymbolsAreFoundOnlyThroughTheCurrentModulesTables) {
+  ttestmodule* other = module("B", 2);
+  add(other->globalsymtable, unitsym, "A");
+  add(other->globalsymtable, constsym, "C");
+  ttestmodule* m = module("MAIN", 1);
+  add(m->globalsymtable, unitsym, "B");
+  symtable_stack->push_table(other->globalsymtable);
+  symtable_stack->push_table(m->globalsymtable);
+
+  EXPECT_EQ(find("A"), nullptr);
+  EXPECT_NE(find("B"), nullptr);
+  tsym* c = find("C");
+  ASSERT_NE(c, nullptr);
+
+  // Each use counts for the unit whose interface holds the symbol; only
+  // other units' symbols are listed as foreign.
+  EXPECT_EQ(m->unit_map[1].use_count, 1);
+  EXPECT_EQ(m->unit_map[2].use_count, 1);
+  EXPECT_EQ(find("C"), c);
+  EXPECT_EQ(m->unit_map[2].use_count, 2);
+  ASSERT_EQ(m->foreign_symbols_used->item_count(), 1);
+  EXPECT_EQ(m->foreign_symbols_used->item_at(0), c);
+
+  m->unit_map.resize(2);
+  EXPECT_EQ(internal_error_of([] { find("C"); }), 200501152);
+}
+
+TEST_F(SymtableLookup, OptionSearchStopsAtTheFirstObjectTable) {
+  ttestmodule* m = module("MAIN", 1);
+  tsym* marked = add(m->globalsymtable, constsym, "X");
+  marked->options.include(sp_static);
+  tteststructure* cls = structure(m->globalsymtable, "TC");
+  symtable_stack->push_table(m->globalsymtable);
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_TRUE(lookup_symbol_with_option("X", sp_static, sym, table));
+
+  symtable_stack->push_table(cls->members);
+  EXPECT_FALSE(lookup_symbol_with_option("X", sp_static, sym, table));
+  EXPECT_EQ(sym, nullptr);
+  EXPECT_EQ(find("X"), marked);
+}
+
+TEST_F(SymtableLookup, MemberVisibility) {
+  // Module 2 declares TBase; the current module declares TDesc (derived from
+  // it), TOwn with a record nested in it, and an unrelated TOther.
+  ttestmodule* other = module("OTHER", 2);
+  tteststructure* base = structure(other->globalsymtable, "TBASE");
+  add(base->members, fieldvarsym, "PROT", vis_protected);
+  add(base->members, fieldvarsym, "PRIV", vis_private);
+  ttestmodule* m = module("MAIN", 1);
+  tteststructure* desc = structure(m->globalsymtable, "TDESC", objectdef, base);
+  tteststructure* other_class = structure(m->globalsymtable, "TOTHER");
+  tteststructure* own = structure(m->globalsymtable, "TOWN");
+  add(own->members, fieldvarsym, "SPRIV", vis_strictprivate);
+  add(own->members, fieldvarsym, "PRIV", vis_private);
+  tteststructure* nested = structure(own->members, "TNESTED", recorddef);
+
+  struct visibility_case {
+    tteststructure* declared_in;
+    tvisibility vis;
+    tdef* current;
+    tdef* context;
+    bool visible;
+  } cases[] = {
+      {own, vis_private, nullptr, nullptr, true},       // anywhere in the declaring unit
+      {own, vis_strictprivate, nullptr, nullptr, false},
+      {own, vis_strictprivate, own, own, true},
+      {own, vis_strictprivate, nested, nested, true},   // structures nested in the class
+      {own, vis_strictprivate, other_class, other_class, false},
+      {base, vis_private, desc, desc, false},           // another unit's private member
+      {base, vis_protected, desc, desc, true},          // from a descendant's method
+      {base, vis_protected, other_class, other_class, false},
+      {base, vis_strictprotected, desc, desc, true},
+      {base, vis_public, nullptr, nullptr, true},
+      {own, vis_hidden, own, own, false},
+  };
+  for (const visibility_case& c : cases) {
+    structure_now = c.current;
+    EXPECT_EQ(is_member_visible(c.declared_in->members, c.vis, c.context), c.visible)
+        << "visibility " << int(c.vis) << " in " << c.declared_in->type_sym->source_name().str();
+  }
+  EXPECT_NE(internal_error_of([&] { is_member_visible(m->globalsymtable, vis_public, nullptr); }), 0);
+
+  // The stack walk applies the same rules to members found through a with
+  // table or an object table.
+  symtable_stack->push_table(m->globalsymtable);
+  structure_now = desc;
+  symtable_stack->push_table(desc->members);
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_TRUE(lookup_class_member_visible_from(desc, desc, "PROT", {}, sym, table));
+  EXPECT_EQ(table, base->members);
+  EXPECT_NE(find("PROT"), nullptr);
+  EXPECT_EQ(find("PRIV"), nullptr);
+}
+
+TEST_F(SymtableLookup, NestingAndDeclarationPlaces) {
+  ttestmodule* m = module("MAIN", 1);
+  tteststructure* own = structure(m->globalsymtable, "TOWN");
+  tteststructure* nested = structure(own->members, "TNESTED", recorddef);
+  tsym* field = add(nested->members, fieldvarsym, "F");
+  EXPECT_TRUE(is_nested_within(nested, own));
+  EXPECT_FALSE(is_nested_within(own, nested));
+  EXPECT_TRUE(symbol_declared_within(field, m->globalsymtable));
+  EXPECT_TRUE(symbol_declared_within(field, own->members));
+  EXPECT_FALSE(symbol_declared_within(own->type_sym, own->members));
+}
+
+TEST_F(SymtableLookup, UsesNeedAScannerAndAreNotCountedInCompileTimeExpressions) {
+  ttestmodule* m = module("MAIN", 1);
+  tsym* x = add(m->globalsymtable, constsym, "X");
+  lookup_scanner_state = [] { return tlookupscannerstate::evaluating_expression; };
+  record_symbol_use(x);
+  EXPECT_EQ(x->ref_count, 0);
+  lookup_scanner_state = [] { return tlookupscannerstate::no_scanner; };
+  EXPECT_EQ(internal_error_of([&] { record_symbol_use(x); }), 2017050601);
+}
+
+TEST_F(SymtableLookup, SystemAndUnitTypes) {
+  ttestmodule* system = module("SYSTEM", 2);
+  system_unit_symtable = system->globalsymtable;
+  tteststructure* textrec = structure(system->globalsymtable, "TEXTREC", recorddef);
+  add(system->globalsymtable, constsym, "MAXINT");
+  ttestmodule* m = module("MAIN", 1);
+  tteststructure* own = structure(m->globalsymtable, "$OWN");
+  add(m->globalsymtable, constsym, "C");
+  symtable_stack->push_table(system->globalsymtable);
+  symtable_stack->push_table(m->globalsymtable);
+
+  EXPECT_EQ(find_system_type_symbol("TEXTREC"), textrec->type_sym);
+  EXPECT_EQ(find_optional_system_type("FILEREC"), nullptr);
+  EXPECT_TRUE(shown_messages.empty());
+  for (const char* name : {"FILEREC", "MAXINT"})
+    EXPECT_EQ(abort_messages([&] { find_system_type_symbol(name); }),
+              std::vector<std::string>{std::string("6047 Cannot find system type \"") + name +
+                                       "\". Check if you use the correct run time library."});
+  EXPECT_EQ(abort_messages([] { find_optional_system_type("MAXINT"); }).size(), 1u);
+
+  EXPECT_EQ(find_type_in_current_module("$OWN"), own->type_sym);
+  EXPECT_EQ(find_type_in_current_module("NONE"), nullptr);
+  EXPECT_EQ(internal_error_of([] { find_type_in_current_module("C"); }), 2014091207);
+
+  EXPECT_EQ(find_type_in_unit("SYSTEM", "TEXTREC", true), textrec->type_sym);
+  EXPECT_EQ(find_type_in_unit("SYSTEM", "MAXINT", false), nullptr);
+  EXPECT_EQ(abort_messages([] { find_type_in_unit("SYSTEM", "NONE", true); }),
+            std::vector<std::string>{
+                "6050 Cannot find type \"NONE\" in unit \"SYSTEM\". Check if you use the correct run time library."});
+}
+
+TEST_F(SymtableLookup, QualifiedStructureNames) {
+  ttestmodule* m = module("MAIN", 1);
+  tteststructure* outer = structure(m->globalsymtable, "TOUTER");
+  tteststructure* inner = structure(outer->members, "TINNER", recorddef);
+  EXPECT_EQ(qualified_structure_name(inner->members, "."), shortstring("TOUTER.TINNER"));
+  EXPECT_EQ(qualified_structure_name(outer->members, "__"), shortstring("TOUTER"));
+  EXPECT_EQ(qualified_structure_name(m->globalsymtable, "."), shortstring());
+}
+
+TEST_F(SymtableLookup, TypeSearchSkipsWhatCannotNameATypeAndSearchesAncestors) {
+  ttestmodule* m = module("MAIN", 1);
+  tteststructure* base = structure(m->globalsymtable, "TBASE");
+  tteststructure* nested = structure(base->members, "TNESTED", recorddef);
+  tteststructure* desc = structure(m->globalsymtable, "TDESC", objectdef, base);
+  tsym* type_t = add(m->globalsymtable, typesym, "T");
+  add(desc->members, fieldvarsym, "T");  // a field hides no type
+  symtable_stack->push_table(m->globalsymtable);
+  symtable_stack->push_table(desc->members);
+  structure_now = desc;
+
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_TRUE(lookup_type_symbol("T", sym, table));
+  EXPECT_EQ(sym, type_t);
+  EXPECT_EQ(table, m->globalsymtable);
+  EXPECT_TRUE(lookup_type_symbol("TNESTED", sym, table));
+  EXPECT_EQ(sym, nested->type_sym);
+  EXPECT_EQ(table, base->members);
+  // The plain search takes the field.
+  EXPECT_EQ(find("T")->sym_kind, fieldvarsym);
+}
+
+TEST_F(SymtableLookup, WithTablesOfUndefinedTypesAreSkipped) {
+  ttestmodule* m = module("MAIN", 1);
+  tteststructure* rec = structure(m->globalsymtable, "TREC", recorddef);
+  tsym* field = add(rec->members, fieldvarsym, "X");
+  add(m->globalsymtable, constsym, "X");
+  auto* with_table = keep(create<twithsymtable>(rec, rec->members->symbols, nullptr));
+  symtable_stack->push_table(m->globalsymtable);
+  symtable_stack->push_table(with_table);
+  EXPECT_EQ(find("X"), field);
+  rec->def_kind = undefineddef;
+  EXPECT_EQ(find("X")->sym_kind, constsym);
+  rec->def_kind = recorddef;
+}
+
+TEST_F(SymtableLookup, TypesOfTheSameNameAreToldApartByTheirUnits) {
+  ttestmodule* other = module("Other", 2);
+  tteststructure* theirs = structure(other->globalsymtable, "TPoint");
+  ttestmodule* m = module("Main", 1);
+  tteststructure* ours = structure(m->globalsymtable, "TPoint");
+  tteststructure* line = structure(m->globalsymtable, "TLine");
+
+  EXPECT_EQ(type_name_for_message(ours, nullptr), shortstring("TPoint"));
+  EXPECT_EQ(type_name_for_message(ours, line), shortstring("TPoint"));
+  EXPECT_EQ(type_name_for_message(ours, theirs), shortstring("Main.TPoint"));
+
+  report_incompatible_types(theirs, ours);
+  ASSERT_EQ(shown_messages.size(), 1u);
+  EXPECT_EQ(shown_messages[0].text, "Incompatible types: got \"Other.TPoint\" expected \"Main.TPoint\"");
+  shown_messages.clear();
+  report_incompatible_types(error_definition, ours);
+  EXPECT_TRUE(shown_messages.empty());
+}
+
+}  // namespace
