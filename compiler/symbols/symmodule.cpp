@@ -23,7 +23,9 @@ tsymbolmodule::tsymbolmodule(std::string_view name)
     : tmodulebase(name),
       symbol_list(create<TKZObjectList>(false)),
       definition_list(create<TKZObjectList>(false)),
-      reference_data(create<tdynamicarray>(reference_data_block_size)) {}
+      reference_data(create<tdynamicarray>(reference_data_block_size)),
+      pointer_cache(create<THashSet>(64, true, false)),
+      array_cache(create<THashSet>(64, true, false)) {}
 
 tsymbolmodule::~tsymbolmodule() {
   TSymtable::release(globalsymtable);
@@ -31,6 +33,8 @@ tsymbolmodule::~tsymbolmodule() {
   free_and_nil(symbol_list);
   free_and_nil(definition_list);
   free_and_nil(reference_data);
+  free_and_nil(pointer_cache);
+  free_and_nil(array_cache);
 }
 
 std::uint16_t tsymbolmodule::unit_number_for_module(std::int32_t /*module_id*/) { report_internal_error(2005011511); }
