@@ -162,8 +162,12 @@ tstoreddef::tstoreddef(tdeftyp kind, Tcompilerqxufile& f) : tdef(kind) {
   if (options.contains(df_specialization)) generic_def_ref = f.read_reference();
 }
 
-tstoreddef::~tstoreddef() {
+void tstoreddef::before_destruction() {
   if (owner != nullptr) report_internal_error(200612311);
+  tdef::before_destruction();
+}
+
+tstoreddef::~tstoreddef() {
   free_and_nil(generic_tokens);
   free_and_nil(generic_params);
   free_deref_list(generic_param_refs);

@@ -52,8 +52,9 @@ class tstoreddef : public tdef {
   // Reads the common head of an entry: the definition takes its index in
   // the loading module's definition list; generic data follows the options.
   tstoreddef(tdeftyp kind, Tcompilerqxufile& f);
-  // Internal error 200612311 while the definition is still in a table.
   ~tstoreddef() override;
+  // Internal error 200612311 while the definition is still in a table.
+  void before_destruction() override;
 
   pshortstring owner_prefix_cache;
   tderef type_sym_ref;
