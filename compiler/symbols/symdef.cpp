@@ -409,8 +409,11 @@ bool is_register_candidate_type(tdef* def) {
     case enumdef:
     case classrefdef:
       return true;
-    case setdef:
-      return def->byte_size() <= build_pointer_size;
+    case setdef: {
+      // Small sets only: an 8-byte set is not one.
+      const asizeint size = def->byte_size();
+      return size == 1 || size == 2 || size == 4;
+    }
     default:
       // Routine, object and record types answer once their classes exist.
       return false;

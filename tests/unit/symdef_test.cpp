@@ -410,6 +410,36 @@ TEST_F(Symdefs, ArraysTooLargeToRepresent) {
   for (tdef* d : std::vector<tdef*>{huge, wide, view, pointer, int64}) free_object(d);
 }
 
+TEST_F(Symdefs, RegisterCandidates) {
+  current_settings.set_packing = 1;
+  auto* small_set = create<tsetdef>(nullptr, 0, 7, false);
+  current_settings.set_packing = 8;
+  auto* wide_set = create<tsetdef>(nullptr, 0, 7, false);
+  auto* dbl = create<tfloatdef>(s64real, false);
+  tstringdef* ansi = tstringdef::construct_ansi(0, false);
+  tstringdef* shorts = tstringdef::construct_short(5, false);
+  auto* dynamic = create<tarraydef>(0, -1, nullptr);
+  dynamic->array_options.include(ado_IsDynamicArray);
+  torddef* element = byte_def();
+  struct Case {
+    tdef* def;
+    bool integer_register, fpu_register, managed_pointer;
+  };
+  const Case cases[] = {
+      {small_set, true, false, false}, {wide_set, false, false, false}, {dbl, false, true, false},
+      {ansi, false, false, true},      {shorts, false, false, false},   {dynamic, false, false, true},
+      {element, true, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_register_candidate_type(c.def), c.integer_register) << c.def->type_display_name().str();
+    EXPECT_EQ(is_fpu_register_candidate_type(c.def), c.fpu_register) << c.def->type_display_name().str();
+    EXPECT_EQ(is_language_managed_pointer_type(c.def), c.managed_pointer) << c.def->type_display_name().str();
+  }
+  current_settings.module_switches.include(cs_fp_emulation);
+  EXPECT_FALSE(is_fpu_register_candidate_type(dbl));
+  for (const Case& c : cases) free_object(c.def);
+}
+
 TEST_F(Symdefs, DistinctCopiesOfKindsWithoutOneAreErrors) {
   auto* formal = create<tformaldef>(true);
   tstoreddef* copy = formal->make_distinct_copy();
