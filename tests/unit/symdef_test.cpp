@@ -291,6 +291,37 @@ TEST_F(Symdefs, StringSizesAlignmentsAndCodePages) {
   for (tstringdef* d : {shorts, ansi, wide}) free_object(d);
 }
 
+TEST_F(Symdefs, CodePageAnsistringsAreMadeOncePerModule) {
+  ttestmodule* m = new_module("U", 1);
+  m->localsymtable = create<tstaticsymtable>("U", 1);
+  tstringdef* fallback = tstringdef::construct_ansi(0, false);
+  default_ansistring_type = fallback;
+  EXPECT_EQ(current_ansistring_type(), fallback);
+  EXPECT_EQ(current_string_code_page(), 0);
+
+  current_settings.module_switches.include(cs_explicit_codepage);
+  current_settings.source_code_page = 1252;
+  EXPECT_EQ(current_string_code_page(), 1252);
+  auto* scope = create<tlocalsymtable>(nullptr, 2);
+  symtable_stack = create<TSymtablestack>();
+  symtable_stack->push_table(scope);
+  TSymtablestack* stack = symtable_stack;
+  auto* made = static_cast<tstringdef*>(current_ansistring_type());
+  EXPECT_EQ(made->code_page, 1252);
+  EXPECT_EQ(made->owner, m->localsymtable) << "the module's own table, not the scope being parsed";
+  EXPECT_EQ(current_ansistring_type(), made);
+  EXPECT_EQ(symtable_stack, stack);
+  EXPECT_EQ(symtable_stack->top_table(), scope);
+
+  current_test_module = nullptr;
+  EXPECT_EQ(internal_error_of([] { current_ansistring_type(); }), 2011101301);
+  symtable_stack->pop_table(scope);
+  free_and_nil(symtable_stack);
+  TSymtable::release(scope);
+  default_ansistring_type = nullptr;
+  free_object(fallback);
+}
+
 TEST_F(Symdefs, FloatSizes) {
   struct Case {
     tfloattype kind;
