@@ -309,8 +309,11 @@ asizeint tarraydef::element_bit_size() {
 
 asizeint tarraydef::number_of_elements() {
   if (array_options.contains(ado_IsDynamicArray)) return 0;
-  if (high_range <= 0 || low_range >= 0) return high_range - low_range + 1;
   using uint_t = std::make_unsigned_t<asizeint>;
+  // 0 up to the largest size integer holds one element more than a size
+  // integer counts: the count wraps, and byte_size sees it as too large.
+  if (high_range <= 0 || low_range >= 0)
+    return static_cast<asizeint>(static_cast<uint_t>(high_range) - static_cast<uint_t>(low_range) + 1);
   const uint_t difference = static_cast<uint_t>(high_range) - static_cast<uint_t>(low_range);
   return difference < static_cast<uint_t>(max_asizeint) ? static_cast<asizeint>(difference + 1) : 0;
 }
