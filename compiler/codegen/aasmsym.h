@@ -7,15 +7,20 @@
 namespace qxc {
 
 // Operands that name symbols of the symbol tables belong to this class: a
-// local-variable operand is to be stored through the reference of its
-// symbol.  Register, reference and constant operands are stored as the
-// base class stores them.
+// local-variable operand is stored through the reference of its symbol.
+// Register, reference and constant operands need no references.
 class tai_cpu_abstract_sym : public tai_cpu_abstract {
   QXC_CLASS(tai_cpu_abstract_sym, tai_cpu_abstract)
 
   explicit tai_cpu_abstract_sym(TAsmOp opcode) : tai_cpu_abstract(opcode) {}
   tai_cpu_abstract_sym(const tai_cpu_abstract_sym& other) = default;
   TLinkedListItem* make_copy() const override { return create<tai_cpu_abstract_sym>(*this); }
+
+  // A local-variable operand records the stored reference of its symbol in
+  // the current module before writing, and takes its symbol back from that
+  // reference after loading.
+  void prepare_operand_references(toper& operand) override;
+  void resolve_operand_references(toper& operand) override;
 };
 
 }  // namespace qxc

@@ -242,7 +242,7 @@ void tai_cpu_abstract::set_local_variable_operand(int n, tsym* symbol, std::int3
   allocate_operand(n);
   clear_operand(n);
   operands[n]->operand_type = top_local;
-  operands[n]->localoper = new tlocaloper{symbol, offset, index_register, scale, get_offset, flag};
+  operands[n]->localoper = new tlocaloper{symbol, tderef(), offset, index_register, scale, get_offset, flag};
 }
 
 void tai_cpu_abstract::set_operand_from(int n, const toper& operand) {

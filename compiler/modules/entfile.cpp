@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "driver/classes/cstreams.h"
+#include "driver/messageout.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
 
@@ -475,6 +476,9 @@ void tentryfile::read_normal_set(void* set) { read_set(set, 32); }
 
 void tentryfile::write_raw(const void* bytes, std::int32_t count) {
   if (!writes_to_file()) return;
+  // Writing to a file that is not open for writing would never empty the
+  // buffer: a fault of the caller.
+  if (mode != efm_writing || buffer_fill <= 0) report_internal_error(2026122701);
   const auto* in = static_cast<const std::uint8_t*>(bytes);
   while (count > 0) {
     std::int32_t n = std::min(count, buffer_fill - buffer_index);

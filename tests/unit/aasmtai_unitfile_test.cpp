@@ -1,6 +1,7 @@
 // Tests of assembler list items in compiled-unit entries: the frames, every
-// stored kind read back, instruction operands per processor, compressed
-// positions, and damaged or unstorable data.
+// stored kind read back, instruction operands per processor (local-variable
+// operands by the reference of their symbol), compressed positions, and
+// damaged or unstorable data.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,12 +12,15 @@
 
 #include "codegen/aasmcfi.h"
 #include "codegen/aasmdata.h"
+#include "codegen/aasmsym.h"
 #include "codegen/aasmtai.h"
 #include "codegen/cgutils.h"
 #include "codegen_fixture.h"
 #include "driver/globals.h"
 #include "entryfile_fixture.h"
-#include "modules/qxu.h"
+#include "symbols/symsym.h"
+#include "symbols/symtype.h"
+#include "symtable_fixture.h"
 
 namespace qxc {
 namespace {
@@ -56,28 +60,33 @@ class StoredItems : public testing_entryfile::EntryFileFixture {
   }
 
   // A unit whose one entry holds what `body` writes.
-  std::string write_entry(const std::string& name, const std::function<void(tqxufile&)>& body) {
-    return write_unit(name, [&](tqxufile& f) {
-      body(f);
-      f.complete_entry(list_entry);
-    });
+  std::string write_entry(const std::string& name, const std::function<void(Tcompilerqxufile&)>& body) {
+    auto* f = create<Tcompilerqxufile>(path(name));
+    EXPECT_TRUE(f->open_for_writing());
+    body(*f);
+    f->complete_entry(list_entry);
+    f->store_header();
+    EXPECT_FALSE(f->error);
+    free_object(f);
+    return path(name);
   }
 
   // Every item of the list, then the end frame, as the inline-assembler
   // node stores its block.
   std::string write_list(const std::string& name, const TAsmList& list) {
-    return write_entry(name, [&](tqxufile& f) {
+    return write_entry(name, [&](Tcompilerqxufile& f) {
       for (TLinkedListItem* p = list.first; p != nullptr; p = p->next) write_list_item(f, static_cast<tai*>(p));
       write_list_item(f, nullptr);
     });
   }
 
   // The unit opened at its entry.
-  tqxufile* open_entry(const std::string& file) {
-    tqxufile* f = open_unit(file);
-    if (f != nullptr) {
+  Tcompilerqxufile* open_entry(const std::string& file) {
+    auto* f = create<Tcompilerqxufile>(file);
+    if (f->open_for_reading())
       EXPECT_EQ(f->next_entry(), list_entry);
-    }
+    else
+      ADD_FAILURE() << "cannot open " << file;
     return f;
   }
 
@@ -85,7 +94,7 @@ class StoredItems : public testing_entryfile::EntryFileFixture {
   // node reads its block.
   TAsmList* read_list(const std::string& file) {
     TAsmList* list = new_list();
-    tqxufile* f = open_entry(file);
+    Tcompilerqxufile* f = open_entry(file);
     while (tai* item = read_list_item(*f)) {
       list->append_item(item);
       if (item->item_kind == ait_section) ++list->section_count;
@@ -98,7 +107,7 @@ class StoredItems : public testing_entryfile::EntryFileFixture {
   }
 
   bytes entry_body(const std::string& file) {
-    tqxufile* f = open_entry(file);
+    Tcompilerqxufile* f = open_entry(file);
     bytes body(static_cast<std::size_t>(f->entry_size()));
     f->read_bytes(body.data(), f->entry_size());
     free_object(f);
@@ -108,7 +117,7 @@ class StoredItems : public testing_entryfile::EntryFileFixture {
   // The code of the internal error that reading the first frame of the entry
   // gives.
   std::int32_t read_error_of(const std::string& file) {
-    tqxufile* f = open_entry(file);
+    Tcompilerqxufile* f = open_entry(file);
     std::int32_t code = internal_error_of([&] { free_object(read_list_item(*f)); });
     free_object(f);
     return code;
@@ -267,7 +276,7 @@ TEST_F(StoredItems, InstructionOperandsAreStoredByTheProcessorsBuilds) {
 
 TEST_F(StoredItems, PositionsAreCompressedAndCountInNoChecksum) {
   auto write_forced_line = [&](const std::string& name, tfileposinfo pos, std::uint32_t& crc) {
-    return write_entry(name, [&](tqxufile& f) {
+    return write_entry(name, [&](Tcompilerqxufile& f) {
       current_file_position = pos;
       tai_force_line* item = create<tai_force_line>();
       write_list_item(f, item);
@@ -308,7 +317,7 @@ TEST_F(StoredItems, DamagedFramesAreInternalErrors) {
       {"entry ends before the frame", {}, 200208181},
   };
   for (const Case& c : cases) {
-    std::string file = write_entry("damaged.qxu", [&](tqxufile& f) {
+    std::string file = write_entry("damaged.qxu", [&](Tcompilerqxufile& f) {
       for (std::uint8_t b : c.body) f.write_uint8(b);
     });
     EXPECT_EQ(read_error_of(file), c.code) << c.what;
@@ -318,25 +327,20 @@ TEST_F(StoredItems, DamagedFramesAreInternalErrors) {
 TEST_F(StoredItems, OperandsOfKindsThatCannotBeStored) {
   if (!operands_are_stored) GTEST_SKIP() << "instructions of this processor store no operands";
   // An instruction at position 0 whose one operand is of kind top_bool.
-  std::string file = write_entry("operand.qxu", [&](tqxufile& f) {
+  std::string file = write_entry("operand.qxu", [&](Tcompilerqxufile& f) {
     for (std::uint8_t b : bytes{254, ait_instruction, 0, 0, 0, 0, 0, 1, top_bool, 0, 0, 0, 0}) f.write_uint8(b);
   });
   EXPECT_EQ(read_error_of(file), 2007010210);
 
   tai_cpu_abstract* instruction = instruction_item_class->create_with_opcode(A_NONE);
-  static int variable;  // stands for a symbol: never looked at
-  instruction->set_local_variable_operand(0, reinterpret_cast<tsym*>(&variable), 0, 0, 1, false, false);
-  instruction->set_constant_operand(1, 1);
-  instruction->operands[1]->operand_type = top_bool;
-  for (int n : {0, 1}) {
-    tqxufile* f = create<tqxufile>(path("unstorable.qxu"));
-    ASSERT_TRUE(f->open_for_writing());
-    EXPECT_EQ(internal_error_of([&] { instruction->write_operand_to_unit_file(*f, *instruction->operands[n]); }),
-              2007010211)
-        << n;
-    free_object(f);
-  }
-  instruction->operands[1]->operand_type = top_const;
+  instruction->set_constant_operand(0, 1);
+  instruction->operands[0]->operand_type = top_bool;
+  auto* f = create<Tcompilerqxufile>(path("unstorable.qxu"));
+  ASSERT_TRUE(f->open_for_writing());
+  EXPECT_EQ(internal_error_of([&] { instruction->write_operand_to_unit_file(*f, *instruction->operands[0]); }),
+            2007010211);
+  free_object(f);
+  instruction->operands[0]->operand_type = top_const;
   free_object(instruction);
 }
 
@@ -350,7 +354,7 @@ TEST_F(StoredItems, ValuesOutsideTheirKindsCannotBeWritten) {
     std::int32_t code;
   } cases[] = {{real, 2014050601}, {seh, 2011091202}};
   for (const Case& c : cases) {
-    tqxufile* f = create<tqxufile>(path("bad.qxu"));
+    auto* f = create<Tcompilerqxufile>(path("bad.qxu"));
     ASSERT_TRUE(f->open_for_writing());
     EXPECT_EQ(internal_error_of([&] { write_list_item(*f, c.item); }), c.code);
     free_object(f);
@@ -372,16 +376,159 @@ TEST_F(StoredItems, DamagedValuesSetTheErrorFlagAndNeverReadOutOfBounds) {
       {"comment length", {254, ait_comment, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}},
   };
   for (const Case& c : cases) {
-    std::string file = write_entry("values.qxu", [&](tqxufile& f) {
+    std::string file = write_entry("values.qxu", [&](Tcompilerqxufile& f) {
       for (std::uint8_t b : c.body) f.write_uint8(b);
     });
-    tqxufile* f = open_entry(file);
+    Tcompilerqxufile* f = open_entry(file);
     tai* item = nullptr;
     EXPECT_EQ(internal_error_of([&] { item = read_list_item(*f); }), 0) << c.what;
     EXPECT_TRUE(f->error) << c.what;
     free_object(item);
     free_object(f);
   }
+}
+
+// Local-variable operands name their symbol through its stored reference,
+// which lives in the current module's reference data.
+class StoredLocalOperands : public testing_symtable::SymtableFixture {
+ protected:
+  void SetUp() override {
+    SymtableFixture::SetUp();
+    saved_position = current_file_position;
+    cgbase_initialisation();
+    aasmcpu_initialisation();
+    module = new_module("MAIN", 1);
+    module->module_index = 7;
+    variable = create<tabstractvarsym>(localvarsym, shortstring("X"), nullptr);
+    module->globalsymtable->insert_symbol(variable, false);
+  }
+  void TearDown() override {
+    for (tai* item : items) free_object(item);
+    current_file_position = saved_position;
+    SymtableFixture::TearDown();
+  }
+
+  // An instruction of the processor's class: a register operand, then a
+  // local-variable operand naming `variable`.
+  tai_cpu_abstract* instruction_with_local() {
+    tai_cpu_abstract* instruction = instruction_item_class->create_with_opcode(A_NONE);
+    items.push_back(instruction);
+    instruction->set_register_operand(0, index_register);
+    instruction->set_local_variable_operand(1, variable, -12, index_register, 4, true, true);
+    instruction->operands[1]->operand_flags = 3;
+    return instruction;
+  }
+
+  // The item read back from an entry holding it and the end frame.
+  tai* stored_and_loaded(tai* item) {
+    Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) {
+      write_list_item(out, item);
+      write_list_item(out, nullptr);
+      out.complete_entry(list_entry);
+    });
+    EXPECT_EQ(f->next_entry(), list_entry);
+    tai* loaded = read_list_item(*f);
+    if (loaded != nullptr) items.push_back(loaded);
+    EXPECT_EQ(read_list_item(*f), nullptr);
+    EXPECT_TRUE(f->at_end_of_entry());
+    return loaded;
+  }
+
+  testing_symtable::ttestmodule* module = nullptr;
+  tabstractvarsym* variable = nullptr;
+  TRegister index_register = make_register(R_INTREGISTER, 6, R_SUBD);
+  std::vector<tai*> items;
+  tfileposinfo saved_position;
+};
+
+TEST_F(StoredLocalOperands, ReferencesAreRecordedBeforeWritingAndResolvedAfterLoading) {
+  // The symbol-aware class itself, in every build.
+  auto* instruction = create<tai_cpu_abstract_sym>(A_NONE);
+  items.push_back(instruction);
+  instruction->set_register_operand(0, index_register);
+  instruction->set_local_variable_operand(1, variable, 0, 0, 1, false, false);
+  tlocaloper& local = *instruction->operands[1]->localoper;
+  EXPECT_EQ(local.local_symbol_ref.data_index, -1) << "a new operand has no reference yet";
+
+  instruction->prepare_references_for_writing();
+  ASSERT_GE(local.local_symbol_ref.data_index, 0);
+  EXPECT_EQ(local.local_symbol_ref.look_up_target(), variable);
+  EXPECT_TRUE(variable->is_registered());
+  EXPECT_EQ(instruction->operands[0]->reg, index_register);
+
+  local.local_symbol = nullptr;
+  instruction->resolve_references_after_loading();
+  EXPECT_EQ(local.local_symbol, variable);
+
+  // Copies keep the recorded reference with their own record.
+  auto* copy = static_cast<tai_cpu_abstract*>(instruction->make_copy());
+  items.push_back(copy);
+  EXPECT_EQ(copy->class_type(), tai_cpu_abstract_sym::static_class());
+  ASSERT_NE(copy->operands[1]->localoper, &local);
+  EXPECT_EQ(copy->operands[1]->localoper->local_symbol_ref.data_index, local.local_symbol_ref.data_index);
+}
+
+TEST_F(StoredLocalOperands, AnInstructionReadsBackWithItsLocalVariable) {
+  current_file_position = tfileposinfo{40, 2, 1, 0};
+  tai_cpu_abstract* instruction = instruction_with_local();
+  instruction->prepare_references_for_writing();
+  auto* loaded = static_cast<tai_cpu_abstract*>(stored_and_loaded(instruction));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->position.line, 40);
+  EXPECT_EQ(loaded->position.module_index, 7) << "positions read back belong to the loading module";
+  ASSERT_EQ(loaded->operand_count, 2);
+  if (!operands_are_stored) {
+    loaded->resolve_references_after_loading();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(loaded->operands[i]->operand_type, top_none) << i;
+    return;
+  }
+  EXPECT_EQ(loaded->operands[0]->reg, index_register);
+  ASSERT_EQ(loaded->operands[1]->operand_type, top_local);
+  EXPECT_EQ(loaded->operands[1]->operand_flags, 3);
+  const tlocaloper& local = *loaded->operands[1]->localoper;
+  EXPECT_EQ(local.local_symbol, nullptr) << "the symbol waits for its reference to be resolved";
+  EXPECT_EQ(local.local_symbol_ref.data_index, instruction->operands[1]->localoper->local_symbol_ref.data_index);
+  EXPECT_EQ(local.local_offset, -12);
+  EXPECT_EQ(local.local_index_register, index_register);
+  EXPECT_EQ(local.local_scale, 4);
+  EXPECT_TRUE(local.local_get_offset);
+  EXPECT_FALSE(local.local_flag) << "the flag is not stored";
+  loaded->resolve_references_after_loading();
+  EXPECT_EQ(local.local_symbol, variable);
+}
+
+TEST_F(StoredLocalOperands, TheOperandRecordHoldsTheReferenceIndexAndTheTargetSizedOffset) {
+  if (!operands_are_stored) GTEST_SKIP() << "instructions of this processor store no operands";
+  tai_cpu_abstract* instruction = instruction_with_local();
+  tlocaloper& local = *instruction->operands[1]->localoper;
+  local.local_symbol_ref.data_index = 0x01020304;
+  local.local_offset = -2;
+  Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) {
+    instruction->write_operand_to_unit_file(out, *instruction->operands[1]);
+    out.complete_entry(list_entry);
+  });
+  ASSERT_EQ(f->next_entry(), list_entry);
+  bytes record(static_cast<std::size_t>(f->entry_size()));
+  f->read_bytes(record.data(), f->entry_size());
+  auto little_endian = [](std::uint64_t v, int n) {
+    bytes b;
+    for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    return b;
+  };
+  bytes expected = {top_local, 3, 0, 0, 0, 0x04, 0x03, 0x02, 0x01};
+  for (bytes part : {little_endian(static_cast<std::uint64_t>(-2), build_pointer_size),
+                     little_endian(static_cast<std::uint32_t>(index_register), 4), bytes{4, 1}})
+    expected.insert(expected.end(), part.begin(), part.end());
+  EXPECT_EQ(record, expected);
+}
+
+TEST_F(StoredLocalOperands, AnOperandWhoseReferenceWasNeverRecordedCannotBeWritten) {
+  if (!operands_are_stored) GTEST_SKIP() << "instructions of this processor store no operands";
+  tai_cpu_abstract* instruction = instruction_with_local();
+  write_and_reopen([&](Tcompilerqxufile& out) {
+    EXPECT_EQ(internal_error_of([&] { instruction->write_operand_to_unit_file(out, *instruction->operands[1]); }),
+              2019022201);
+  });
 }
 
 TEST(CallFrameItems, CopiesKeepTheirClassAndArguments) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/enumset.h"
+#include "codegen_fixture.h"
 #include "entryfile_fixture.h"
 #include "modules/entfile.h"
 #include "modules/qxu.h"
@@ -407,6 +408,23 @@ TEST_F(EntryFile, FilesThatCannotBeOpened) {
   EXPECT_TRUE(writing->is_closed());
   EXPECT_EQ(writing->current_mode(), efm_none);
   free_object(writing);
+}
+
+// Writing into a file that was never opened for writing, or one opened for
+// reading, is a fault of the caller: an internal error, never an endless loop.
+TEST_F(EntryFile, WritingWithoutAnOpenWriteIsAnInternalError) {
+  tqxufile* never_opened = create<tqxufile>(path("never.qxu"));
+  EXPECT_EQ(qxc_test::internal_error_of([&] { never_opened->write_uint8(1); }), 2026122701);
+  free_object(never_opened);
+
+  std::string name = write_unit("read.qxu", [](tqxufile& f) {
+    f.write_uint8(7);
+    f.complete_entry(1);
+  });
+  tqxufile* reading = create<tqxufile>(name);
+  ASSERT_TRUE(reading->open_for_reading());
+  EXPECT_EQ(qxc_test::internal_error_of([&] { reading->write_uint8(1); }), 2026122701);
+  free_object(reading);
 }
 
 TEST_F(EntryFile, TemporaryCloseKeepsTheReadPosition) {

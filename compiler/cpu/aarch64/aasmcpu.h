@@ -18,8 +18,8 @@ class taicpu : public tai_cpu_abstract_sym {
   static tai_cpu_abstract* create_with_opcode(TAsmOp opcode) { return create<taicpu>(opcode); }
   TLinkedListItem* make_copy() const override { return create<taicpu>(*this); }
 
-  void write_operand_to_unit_file(tqxufile&, const toper&) const override {}
-  void load_operand_from_unit_file(tqxufile&, toper&) override {}
+  void write_operand_to_unit_file(Tcompilerqxufile&, const toper&) const override {}
+  void load_operand_from_unit_file(Tcompilerqxufile&, toper&) override {}
   void prepare_operand_references(toper&) override {}
   void resolve_operand_references(toper&) override {}
 };
