@@ -39,6 +39,9 @@ class tmodule : public tscannermodule {
   tmodule(tmodule* loaded_by, const shortstring& name, const std::string& source_file_name, bool is_unit);
   ~tmodule() override;
 
+  bool in_interface_part() const override { return parsing_interface; }
+  bool is_program_module() const override { return !is_unit; }
+
   // Replaces both name copies.
   void set_module_name(const shortstring& name);
 };

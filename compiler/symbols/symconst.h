@@ -266,4 +266,60 @@ enum tvarregable : std::uint8_t { vr_none, vr_intreg, vr_fpureg, vr_mmreg, vr_ad
 inline constexpr std::size_t tvarregable_count = static_cast<std::size_t>(vr_addr) + 1;
 static_assert(tvarregable_count == 5);
 
+// Kinds of string type.
+enum tstringtype : std::uint8_t { st_shortstring, st_longstring, st_ansistring, st_widestring, st_unicodestring };
+inline constexpr std::size_t tstringtype_count = static_cast<std::size_t>(st_unicodestring) + 1;
+static_assert(tstringtype_count == 5);
+
+// Kinds of ordinal type.
+enum tordtype : std::uint8_t {
+  uvoid,
+  u8bit,
+  u16bit,
+  u32bit,
+  u64bit,
+  u128bit,
+  s8bit,
+  s16bit,
+  s32bit,
+  s64bit,
+  s128bit,
+  pasbool1,
+  pasbool8,
+  pasbool16,
+  pasbool32,
+  pasbool64,
+  bool8bit,
+  bool16bit,
+  bool32bit,
+  bool64bit,
+  uchar,
+  uwidechar,
+  scurrency
+};
+inline constexpr std::size_t tordtype_count = static_cast<std::size_t>(scurrency) + 1;
+static_assert(tordtype_count == 23);
+
+// Kinds of file type.
+enum tfiletyp : std::uint8_t { ft_text, ft_typed, ft_untyped };
+
+// Kinds of variant type.
+enum tvarianttype : std::uint8_t { vt_normalvariant, vt_olevariant };
+
+// Options of an array type.
+enum tarraydefoption : std::uint8_t {
+  ado_IsConvertedPointer,
+  ado_IsDynamicArray,
+  ado_IsVariant,
+  ado_IsConstructor,
+  ado_IsArrayOfConst,
+  ado_IsConstString,
+  ado_IsBitPacked
+};
+using tarraydefoptions = enumset<tarraydefoption, 4>;
+
+// What a generic parameter is constrained to besides its interfaces.
+enum tgenericconstraintflag : std::uint8_t { gcf_none, gcf_constructor, gcf_class, gcf_record };
+using tgenericconstraintflags = enumset<tgenericconstraintflag, 4>;
+
 }  // namespace qxc

@@ -24,6 +24,8 @@ tsymbolmodule::tsymbolmodule(std::string_view name)
       symbol_list(create<TKZObjectList>(false)),
       definition_list(create<TKZObjectList>(false)),
       reference_data(create<tdynamicarray>(reference_data_block_size)),
+      pointer_cache(create<THashSet>(64, true, false)),
+      array_cache(create<THashSet>(64, true, false)),
       foreign_symbols_used(create<TKZObjectList>(false)) {}
 
 tsymbolmodule::~tsymbolmodule() {
@@ -32,6 +34,8 @@ tsymbolmodule::~tsymbolmodule() {
   free_and_nil(symbol_list);
   free_and_nil(definition_list);
   free_and_nil(reference_data);
+  free_and_nil(pointer_cache);
+  free_and_nil(array_cache);
   free_and_nil(foreign_symbols_used);
 }
 

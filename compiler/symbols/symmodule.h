@@ -13,6 +13,7 @@
 namespace qxc {
 
 class TSymtable;  // symbols/symbase.h
+class TDefEntry;  // symbols/symbase.h
 
 // The symbol tables reach the current module as this class (symbol_module(),
 // installed by the module unit), so that they need nothing of the layers
@@ -35,6 +36,12 @@ class tsymbolmodule : public tmodulebase {
   // module holds one share of each.
   TSymtable* globalsymtable = nullptr;
   TSymtable* localsymtable = nullptr;
+  // The shared pointer and array definitions, keyed by the address of the
+  // pointed or element definition (and the element count); not owning.
+  THashSet* pointer_cache = nullptr;
+  THashSet* array_cache = nullptr;
+  // The ansistring of the module's source code page, made on first use.
+  TDefEntry* ansistring_def = nullptr;
 
   // Per used unit, indexed by the unit's module_id: how often the module
   // used one of that unit's symbols.  The module loader sizes it.
@@ -49,6 +56,10 @@ class tsymbolmodule : public tmodulebase {
   // in that list.
   std::int32_t note_external_symbol_use(TObject* sym);
 
+  // Whether the module is in its interface part, and whether it is a
+  // program or library rather than a unit; the module unit answers.
+  virtual bool in_interface_part() const { return false; }
+  virtual bool is_program_module() const { return false; }
   // The module's number for the unit whose tables carry module_id, taken
   // the first time.  The reference map belongs to the module loader; this
   // base has none: internal error 2005011511.

@@ -509,6 +509,7 @@ void symtable_init() {
   error_definition = terrordefclass->construct();
   symbol_entry_loaders[ibnamespacesym] = load_namespace_entry;
   symbol_entry_loaders[ibmacrosym] = load_macro_entry;
+  register_definition_entry_loaders();
   initial_macro_symtable = create<tmacrosymtable>(false);
   macro_symtable_stack = create<TSymtablestack>();
   macro_symtable_stack->push_table(initial_macro_symtable);
