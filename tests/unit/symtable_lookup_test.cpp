@@ -12,12 +12,13 @@ using namespace qxc::testing_symtable;
 
 namespace {
 
-// A record or object with its member table and an optional parent.
+// A record or object with its member table and an optional parent; the
+// tests place it themselves, so it does not register on creation.
 class tteststructure : public tstoreddef {
   QXC_CLASS(tteststructure, tstoreddef)
 
   tteststructure(tdeftyp kind, TSymtable* member_table, tdef* parent)
-      : tstoreddef(kind), members(member_table), parent(parent) {
+      : tstoreddef(kind, false), members(member_table), parent(parent) {
     members->owning_def = this;
   }
   ~tteststructure() override { TSymtable::release(members); }
