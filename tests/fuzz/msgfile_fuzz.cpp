@@ -1,0 +1,50 @@
+// Fuzz target: a message file loaded over the built-in texts as -Fr loads
+// it, then every message of the table fetched with arguments and the
+// level prefixes taken from it.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "driver/comphook.h"
+#include "driver/messageout.h"
+#include "driver/msgtable.h"
+#include "driver/utilroutines.h"
+#include "fuzz_support.h"
+
+namespace {
+
+std::string message_file_path;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qxc::utilroutines_initialisation();
+  std::string dir = (std::filesystem::temp_directory_path() / "qxc_fuzz_msg_XXXXXX").string();
+  if (mkdtemp(dir.data()) == nullptr) std::abort();
+  message_file_path = dir + "/messages.msg";
+  std::atexit([] { std::filesystem::remove_all(std::filesystem::path(message_file_path).parent_path()); });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace qxc;
+  std::ofstream(message_file_path, std::ios::binary | std::ios::trunc) << qxc_fuzz::input_text(data, size);
+  reset_comphook_state();
+  qxc_fuzz::install_fault_hooks();
+  reset_messageout_state();
+  init_messages();
+  load_message_file(message_file_path);
+
+  const std::string_view arguments[] = {"first", "$2", "third$"};
+  for (std::int32_t area = 1; area <= message_table->part_count; ++area)
+    for (std::int32_t index = 0; index < message_table->area_size[area - 1]; ++index)
+      message_table->get(area * 1000 + index, arguments);
+  reset_messageout_state();
+  return 0;
+}

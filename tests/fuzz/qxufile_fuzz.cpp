@@ -1,0 +1,89 @@
+// Fuzz target: a compiled-unit file read as a loading module reads it: the
+// header and its checks, then the entries up to the closing one.  Until the
+// loaders of symbols and definitions exist, the body of an entry is read as
+// typed values, each chosen by the byte before it, so that every reader of
+// the entry file meets bad lengths and values cut at the end of an entry.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "driver/classes/cstreams.h"
+#include "driver/comphook.h"
+#include "driver/messageout.h"
+#include "driver/systems.h"
+#include "driver/utilroutines.h"
+#include "fuzz_support.h"
+#include "modules/qxu.h"
+
+namespace {
+
+std::string unit_path;
+
+// Reads the rest of the current entry as typed values.
+void read_entry_body(qxc::tqxufile& f) {
+  while (!f.at_end_of_entry() && !f.error) {
+    std::uint8_t set[32];
+    char bytes[64];
+    switch (f.read_uint8() % 14) {
+      case 0: f.read_uint16(); break;
+      case 1: f.read_int32(); break;
+      case 2: f.read_uint64(); break;
+      case 3: f.read_target_int(); break;
+      case 4: f.read_target_sizeuint(); break;
+      case 5: f.read_real(); break;
+      case 6: f.read_shortstring(); break;
+      case 7: f.read_heap_shortstring(); break;
+      case 8: f.read_ansistring(); break;
+      case 9: f.read_small_set(set); break;
+      case 10: f.read_normal_set(set); break;
+      case 11: f.read_bytes(bytes, f.read_uint8() % 65); break;
+      case 12: f.read_available_bytes(bytes, 64); break;
+      default: break;  // the next entry
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qxc::utilroutines_initialisation();
+  std::string dir = (std::filesystem::temp_directory_path() / "qxc_fuzz_qxu_XXXXXX").string();
+  if (mkdtemp(dir.data()) == nullptr) std::abort();
+  unit_path = dir + "/unit.qxu";
+  std::atexit([] { std::filesystem::remove_all(std::filesystem::path(unit_path).parent_path()); });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace qxc;
+  std::ofstream(unit_path, std::ios::binary | std::ios::trunc) << qxc_fuzz::input_text(data, size);
+  reset_cstreams_state();
+  reset_comphook_state();
+  qxc_fuzz::install_fault_hooks();
+  reset_messageout_state();
+  init_messages();
+  comment_hook = [](std::uint32_t, const std::string&) { return false; };
+  target_cpu = cpu_i386;
+  target_system.system = system_i386_linux;
+
+  tqxufile* f = create<tqxufile>(unit_path);
+  try {
+    if (f->open_for_reading() && f->check_header()) {
+      for (;;) {
+        std::uint8_t number = f->next_entry();
+        if (number == 0 || number == end_entry_number) break;
+        read_entry_body(*f);
+      }
+    }
+  } catch (const ECompilerAbort&) {
+  }
+  free_object(f);
+  reset_messageout_state();
+  reset_comphook_state();
+  return 0;
+}
