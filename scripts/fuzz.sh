@@ -16,6 +16,9 @@
 # uses one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths given to the targets are absolute: a target may change its current
+# directory.
+root=$PWD
 
 all_targets=(scanner ifexpr optionfile msgfile qxufile)
 ci=0
@@ -42,9 +45,9 @@ ninja -C build-fuzz -j "${JOBS:-$(nproc)}" $(printf 'qxc_fuzz_%s ' "${targets[@]
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=512 -close_fd_mask=1)
 status=0
 for t in "${targets[@]}"; do
-  exe=build-fuzz/tests/fuzz/qxc_fuzz_$t
-  seeds=tests/fuzz/corpus/$t
-  findings=fuzz-findings/$t
+  exe=$root/build-fuzz/tests/fuzz/qxc_fuzz_$t
+  seeds=$root/tests/fuzz/corpus/$t
+  findings=$root/fuzz-findings/$t
   mkdir -p "$findings"
   if [ $ci -eq 1 ]; then
     # New inputs go to a scratch corpus; the seeds in the tree stay as they are.
@@ -60,7 +63,7 @@ for t in "${targets[@]}"; do
     fi
     rm -rf "$work"
   else
-    corpus=build-fuzz/corpus/$t
+    corpus=$root/build-fuzz/corpus/$t
     mkdir -p "$corpus"
     echo "== $t: $minutes min"
     workers=${WORKERS:-1}

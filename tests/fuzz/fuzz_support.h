@@ -1,5 +1,6 @@
 // Helpers shared by the fuzz targets: the input split into several files,
-// and the hooks that turn an internal error into a crash the fuzzer keeps.
+// and the hooks that keep the messages quiet and turn an internal error into
+// a crash the fuzzer keeps.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +62,13 @@ inline bool crash_on_internal_error(std::int32_t code) {
   std::abort();
 }
 
-inline void install_fault_hooks() { qxc::internal_error_hook = crash_on_internal_error; }
+// Messages are formatted as always but not written: writing them would cost
+// most of the time of a run.
+inline bool drop_comment(std::uint32_t /*level*/, const std::string& /*text*/) { return false; }
+
+inline void install_fuzz_hooks() {
+  qxc::internal_error_hook = crash_on_internal_error;
+  qxc::comment_hook = drop_comment;
+}
 
 }  // namespace qxc_fuzz

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace qxc;
   std::ofstream(message_file_path, std::ios::binary | std::ios::trunc) << qxc_fuzz::input_text(data, size);
   reset_comphook_state();
-  qxc_fuzz::install_fault_hooks();
+  qxc_fuzz::install_fuzz_hooks();
   reset_messageout_state();
   init_messages();
   load_message_file(message_file_path);

@@ -64,10 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(unit_path, std::ios::binary | std::ios::trunc) << qxc_fuzz::input_text(data, size);
   reset_cstreams_state();
   reset_comphook_state();
-  qxc_fuzz::install_fault_hooks();
+  qxc_fuzz::install_fuzz_hooks();
   reset_messageout_state();
   init_messages();
-  comment_hook = [](std::uint32_t, const std::string&) { return false; };
   target_cpu = cpu_i386;
   target_system.system = system_i386_linux;
 

@@ -44,8 +44,7 @@ class scanner_run : public qxc::testing_scanner::ScannerFixture {
   void scan_files(const std::vector<input_file>& files) {
     using namespace qxc;
     SetUp();
-    install_fault_hooks();
-    comment_hook = [](std::uint32_t, const std::string&) { return false; };
+    install_fuzz_hooks();
     reset_systems_state();
     init_target_units();
     set_target(host_system.system);
