@@ -49,11 +49,14 @@ for t in "${targets[@]}"; do
   seeds=$root/tests/fuzz/corpus/$t
   findings=$root/fuzz-findings/$t
   mkdir -p "$findings"
+  # The words of the target's input language, where it has one.
+  dict=()
+  [ -f "$root/tests/fuzz/$t.dict" ] && dict=(-dict="$root/tests/fuzz/$t.dict")
   if [ $ci -eq 1 ]; then
     # New inputs go to a scratch corpus; the seeds in the tree stay as they are.
     work=$(mktemp -d)
     echo "== $t: seeds, then 30 s"
-    if ! "$exe" "${limits[@]}" -max_total_time=30 -artifact_prefix="$findings/" "$work" "$seeds" \
+    if ! "$exe" "${limits[@]}" "${dict[@]}" -max_total_time=30 -artifact_prefix="$findings/" "$work" "$seeds" \
          </dev/null 2>"$findings/log.txt"; then
       tail -n 60 "$findings/log.txt" >&2
       echo "fuzz target $t failed; the input is in $findings/" >&2
@@ -69,7 +72,7 @@ for t in "${targets[@]}"; do
     workers=${WORKERS:-1}
     parallel=()
     [ "$workers" -gt 1 ] && parallel=(-fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
-    if ! "$exe" "${limits[@]}" "${parallel[@]}" -max_total_time=$((minutes * 60)) \
+    if ! "$exe" "${limits[@]}" "${dict[@]}" "${parallel[@]}" -max_total_time=$((minutes * 60)) \
          -artifact_prefix="$findings/" "$corpus" "$seeds" </dev/null 2>"$findings/log.txt"; then
       status=1
     fi
