@@ -28,7 +28,8 @@ char* copy_text(const char* text) {
 
 char* copy_bytes(std::string_view bytes) {
   char* copy = new char[bytes.size() + 1];
-  std::memcpy(copy, bytes.data(), bytes.size());
+  // An empty view may have no data at all.
+  if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
   copy[bytes.size()] = '\0';
   return copy;
 }
@@ -337,7 +338,10 @@ TLinkedListItem* tai_symbol_end::make_copy() const { return create<tai_symbol_en
 
 TLinkedListItem* tai_directive::make_copy() const { return create<tai_directive>(*this); }
 
-tai_label::tai_label(TAsmLabel* label) : tai(ait_label), label(label) { label->is_defined = true; }
+tai_label::tai_label(TAsmLabel* label) : tai(ait_label), label(label) {
+  // A label item read from a compiled-unit file has no label.
+  if (label != nullptr) label->is_defined = true;
+}
 
 TLinkedListItem* tai_label::make_copy() const { return create<tai_label>(*this); }
 

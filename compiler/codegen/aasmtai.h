@@ -22,6 +22,7 @@ namespace qxc {
 class TAsmList;  // codegen/aasmdata.h
 class tdef;      // the symbol tables' type definitions
 class tsym;      // the symbol tables' symbols
+class tqxufile;  // modules/qxu.h
 
 enum taitype : std::uint8_t {
   ait_none,
@@ -59,23 +60,48 @@ static_assert(taitype_count == 25);
 class tai : public TLinkedListItem {
   QXC_CLASS(tai, TLinkedListItem)
 
+  // The item's data after its frame in a compiled-unit entry; the class's
+  // create_from_unit_file (its tai_class record) reads it back.
+  virtual void write_to_unit_file(tqxufile& file) const;
+  // Called for every item before its list is written and after it is read.
+  virtual void prepare_references_for_writing() {}
+  virtual void resolve_references_after_loading() {}
+
   void* optimiser_info = nullptr;  // the assembler optimiser's data-flow record
   taitype item_kind;
 
  protected:
   explicit tai(taitype kind) : item_kind(kind) {}
   tai(const tai& other) = default;
+  // Reads what write_to_unit_file wrote; each class reads its base's data first.
+  virtual void read_from_unit_file(tqxufile& file);
+
+  friend tai* finish_loading_item(tai* item, taitype kind, tqxufile& file);
 };
+
+// The class reference through which a stored item of a kind is read back.
+struct tai_class {
+  const TClassInfo* info;
+  tai* (*create_from_unit_file)(taitype kind, tqxufile& file);
+};
+
+// The body of every create_from_unit_file: gives a new item of the class its
+// kind, clears its optimiser record and reads its stored data; an item whose
+// reading fails is freed before the failure passes on.
+tai* finish_loading_item(tai* item, taitype kind, tqxufile& file);
 
 // Items that carry a source position; a new one takes the current position.
 class tailineinfo : public tai {
   QXC_CLASS(tailineinfo, tai)
+
+  void write_to_unit_file(tqxufile& file) const override;
 
   tfileposinfo position;
 
  protected:
   explicit tailineinfo(taitype kind);
   tailineinfo(const tailineinfo& other) = default;
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 // An item with nothing added to its kind.
@@ -99,6 +125,7 @@ class tai_section : public tai {
   tai_section(TAsmSectiontype type, const shortstring& name, std::int32_t alignment, TAsmSectionOrder order);
   tai_section(const tai_section& other);
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   TAsmSectiontype section_type;
   TAsmSectionOrder section_order;
@@ -107,6 +134,9 @@ class tai_section : public tai {
   void* object_section = nullptr;  // set by the internal assembler
   TSectionFlags section_flags = SF_None;
   TSectionProgbits section_progbits = SPB_None;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 // The bytes an alignment may fill.
@@ -123,6 +153,7 @@ class tai_align_abstract : public tai {
   static tai_align_abstract* create_with_zero_fill(std::uint8_t a);
   tai_align_abstract(const tai_align_abstract& other) = default;
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   // The buffer filled with `fill_value`; internal error when `fill_size`
   // exceeds the buffer.
@@ -134,6 +165,9 @@ class tai_align_abstract : public tai {
   bool use_fill_value;
 
   tai_align_abstract(std::uint8_t a, std::uint8_t fill, bool use_fill);
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 // The class reference through which alignment items are made without
@@ -159,8 +193,12 @@ class tai_comment : public tai {
   tai_comment(const tai_comment& other);
   ~tai_comment() override;
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   char* text;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 class tai_string : public tailineinfo {
@@ -173,9 +211,13 @@ class tai_string : public tailineinfo {
   tai_string(const tai_string& other);
   ~tai_string() override;
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   char* bytes;
   std::int32_t length;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 // ---------------------------------------------------------------------------
@@ -254,12 +296,28 @@ class tai_cpu_abstract : public tailineinfo {
   virtual topertype get_reference_register_access_type(int n, TRegister r) const;
   virtual std::int32_t compute_encoded_size() const;
 
+  // Compiled-unit storage of the operands, one operand record at a time.
+  // Only register, reference and constant operands can be stored.
+  virtual void write_operand_to_unit_file(tqxufile& file, const toper& operand) const;
+  virtual void load_operand_from_unit_file(tqxufile& file, toper& operand);
+  // Turn what an operand points to into stored references and back; an
+  // operand without such pointers needs nothing.
+  virtual void prepare_operand_references(toper& operand);
+  virtual void resolve_operand_references(toper& operand);
+
+  void write_to_unit_file(tqxufile& file) const override;
+  void prepare_references_for_writing() override;
+  void resolve_references_after_loading() override;
+
   TAsmCond condition = C_None;
   std::uint8_t operand_count = 0;
   std::uint8_t operand_capacity = 0;
   toper* operands[max_operands] = {};
   TAsmOp opcode;
   bool is_jump = false;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 
  private:
   void allocate_operand(int n);
@@ -288,10 +346,14 @@ class tai_datablock : public tailineinfo {
   tai_datablock(TAsmSymbol* symbol, std::int64_t size, bool global);
   tai_datablock(const tai_datablock& other) = default;
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   bool is_global;
   TAsmSymbol* symbol;
   std::int64_t block_size;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 class tai_symbol : public tai {
@@ -308,12 +370,16 @@ class tai_symbol : public tai {
   tai_symbol(TAsmSymbol* symbol, std::int32_t size, bool global);
   tai_symbol(const tai_symbol& other) = default;
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   TAsmSymbol* symbol;
   std::int64_t symbol_value = 0;
   std::int32_t symbol_size;
   bool is_global;
   bool has_value = false;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 class tai_symbol_end : public tailineinfo {
@@ -325,8 +391,12 @@ class tai_symbol_end : public tailineinfo {
   explicit tai_symbol_end(TAsmSymbol* symbol) : tailineinfo(ait_symbol_end), symbol(symbol) {}
   tai_symbol_end(const tai_symbol_end& other) = default;
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   TAsmSymbol* symbol;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 enum TAsmDirective : std::uint8_t {
@@ -365,9 +435,13 @@ class tai_directive : public tailineinfo {
   }
   tai_directive(const tai_directive& other) = default;
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   std::string directive_text;
   TAsmDirective directive;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 class tai_label : public tai {
@@ -378,8 +452,14 @@ class tai_label : public tai {
   static tai_label* create_for_label(TAsmLabel* label) { return create<tai_label>(label); }
   tai_label(const tai_label& other) = default;
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
+  // A label read back is marked defined again.
+  void resolve_references_after_loading() override;
 
   TAsmLabel* label;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 // ---------------------------------------------------------------------------
@@ -428,6 +508,7 @@ class tai_const : public tai {
             std::int64_t value);
   tai_const(const tai_const& other);
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   static tai_const* create_of_type(taiconst_type type, std::int64_t value);
   static tai_const* new_int128(std::int64_t value);
@@ -476,6 +557,9 @@ class tai_const : public tai {
   std::int64_t symbol_offset;
   std::int64_t value;
   taiconst_type const_type;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 enum tairealconsttype : std::uint8_t {
@@ -498,6 +582,7 @@ class tai_realconst : public tai {
   tai_realconst(tairealconsttype type, std::uint8_t save_size) : tai(ait_realconst), real_type(type), save_size(save_size) {}
   tai_realconst(const tai_realconst& other) = default;
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   std::int32_t get_byte_size() const;
 
@@ -508,6 +593,9 @@ class tai_realconst : public tai {
     double s64val;
     std::int64_t s64compval;
   } value{};
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 // ---------------------------------------------------------------------------
@@ -574,8 +662,12 @@ class tai_cutobject : public tai {
   static tai_cutobject* create_end() { return create<tai_cutobject>(cut_end); }
   tai_cutobject(const tai_cutobject& other) = default;
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   TCutPlace cut_place;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 enum TAsmMarker : std::uint8_t {
@@ -596,8 +688,12 @@ class tai_marker : public tai {
   static tai_marker* create_of_kind(TAsmMarker marker) { return create<tai_marker>(marker); }
   tai_marker(const tai_marker& other) = default;
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   TAsmMarker marker;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 class tai_tempalloc : public tai {
@@ -613,10 +709,14 @@ class tai_tempalloc : public tai {
   }
   tai_tempalloc(const tai_tempalloc& other) = default;
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   bool is_allocation;
   std::int32_t temp_position;
   std::int32_t temp_size;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 enum TRegAllocType : std::uint8_t { ra_alloc, ra_dealloc, ra_sync, ra_resize, ra_markused };
@@ -634,11 +734,15 @@ class tai_regalloc : public tai {
       : tai(ait_regalloc), register_(r), allocation_type(type), instruction(instruction) {}
   tai_regalloc(const tai_regalloc& other) = default;
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   TRegister register_;  // `register` is reserved in C++
   TRegAllocType allocation_type;
   bool keep = false;
   tai* instruction;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 // From here on the variable lives in the register (pair).
@@ -707,9 +811,13 @@ class tai_seh_directive : public tai {
   explicit tai_seh_directive(TAsmSehDirective kind);
   tai_seh_directive(const tai_seh_directive& other);
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   TAsmSehDirective seh_kind;
   TSehDirectiveData data;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
 
 struct tai_seh_directive_class {
@@ -737,11 +845,32 @@ class tai_symbolpair : public tai {
   }
   tai_symbolpair(const tai_symbolpair& other);
   TLinkedListItem* make_copy() const override;
+  void write_to_unit_file(tqxufile& file) const override;
 
   TSymbolPairKind pair_kind;
   pshortstring pair_symbol;
   pshortstring pair_value;
+
+ protected:
+  void read_from_unit_file(tqxufile& file) override;
 };
+
+// ---------------------------------------------------------------------------
+// Items in compiled-unit entries.
+
+// For each item kind the class that reads it back; nil for the kinds that
+// are never stored (ait_none, ait_typedconst, ait_varloc, ait_cfi).
+using taiclassarray = const tai_class* [taitype_count];
+extern taiclassarray item_class_table;
+// Fills item_class_table; the alignment and instruction classes are the
+// processor's.
+void fill_item_class_table(const tai_class* alignment_class, const tai_class* instruction_class);
+
+// One frame into the current entry: the byte 254, the item's kind and its
+// data; for nil the frame with kind 0 that ends a list.
+void write_list_item(tqxufile& file, const tai* item);
+// The item of the next frame, nil at the frame that ends a list.
+tai* read_list_item(tqxufile& file);
 
 // ---------------------------------------------------------------------------
 // List helpers.

@@ -70,20 +70,6 @@ std::string replace_all_impl(std::string_view s, std::string_view pattern, std::
   return result;
 }
 
-// Value of a digit in the given base, or -1.
-int digit_value(char c, int base) {
-  int v;
-  if (c >= '0' && c <= '9')
-    v = c - '0';
-  else if (c >= 'a' && c <= 'f')
-    v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F')
-    v = c - 'A' + 10;
-  else
-    return -1;
-  return v < base ? v : -1;
-}
-
 // LZW dictionary of the short-text compressor: codes 128 to 255.
 struct tlzw_dictionary {
   int last_code = 127;
@@ -121,6 +107,20 @@ struct tlzw_dictionary {
 };
 
 }  // namespace
+
+int digit_value(char c, int base) {
+  int v;
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    v = c - 'A' + 10;
+  else
+    return -1;
+  return v < base ? v : -1;
+}
+
 
 // ---------------------------------------------------------------------------
 // Internal errors and unit life cycle

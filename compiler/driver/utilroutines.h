@@ -164,6 +164,9 @@ shortstring real_to_text(double x);
 // sign, then decimal digits, or "$"/"0x" hexadecimal, "&" octal or "%"
 // binary digits.
 bool is_integer_text(const shortstring& s);
+// The value of a digit (0-9, a-f, A-F) in a base up to 16, -1 for a
+// character that is no digit of that base.
+int digit_value(char c, int base);
 
 // LZW code over texts of characters below 128; codes 128 to 255 are the
 // dictionary.

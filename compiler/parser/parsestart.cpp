@@ -58,6 +58,8 @@ void compile_module_from_file(const std::string& file_name) {
   tmodule* module = nullptr;
   try {
     current_source_file_name = file_name;
+    // Every module starts from the settings the options left.
+    current_settings = initial_settings;
     emit_message1(parser_i_compiling_file, file_name);
     module = create<tmodule>(nullptr, shortstring(), file_name, false);
     if (main_source_module == nullptr) main_source_module = module;

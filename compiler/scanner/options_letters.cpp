@@ -58,15 +58,8 @@ bool hex_text_to_uint64(std::string_view s, std::uint64_t& value) {
   if (s.empty() || s.size() > 16) return false;
   std::uint64_t v = 0;
   for (char c : s) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return false;
+    int d = digit_value(c, 16);
+    if (d < 0) return false;
     v = (v << 4) | static_cast<std::uint64_t>(d);
   }
   value = v;

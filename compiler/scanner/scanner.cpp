@@ -50,14 +50,7 @@ bool is_identifier_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' &&
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 99;
-}
-
-bool is_digit_of_base(char c, int base) { return digit_value(c) < base; }
+bool is_digit_of_base(char c, int base) { return digit_value(c, base) >= 0; }
 
 bool in_generic_context() { return block_type == bt_type || block_type == bt_const_type || block_type == bt_var_type; }
 
@@ -102,8 +95,8 @@ std::int32_t convert_to_int32(std::string_view text, std::int32_t& error_positio
   std::uint64_t limit = base == 10 ? (negative ? 0x80000000ull : 0x7FFFFFFFull) : 0xFFFFFFFFull;
   std::uint64_t value = 0;
   for (; i < n; ++i) {
-    int d = digit_value(text[i]);
-    if (d >= base) {
+    int d = digit_value(text[i], base);
+    if (d < 0) {
       error_position = static_cast<std::int32_t>(i) + 1;
       return 0;
     }

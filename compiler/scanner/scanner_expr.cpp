@@ -130,14 +130,6 @@ struct texprvalue {
   double as_double() const { return kind == valuekind::constreal ? real : constexprint_to_double(ord); }
 };
 
-// The value of a digit in bases up to 16, 99 for any other character.
-int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 99;
-}
-
 // A number as the token reader writes it, with an optional sign in front
 // (the text of a negative SETC value): "$" hexadecimal, "%" binary or "&"
 // octal digits, or decimal digits with an optional fraction and exponent.
@@ -157,14 +149,14 @@ bool texprvalue_from_text(std::string_view s, texprvalue& out) {
     ++i;
   }
   const std::size_t digits_start = i;
-  while (i < s.size() && digit_value(s[i]) < base) ++i;
+  while (i < s.size() && digit_value(s[i], base) >= 0) ++i;
   if (i == digits_start) return false;
   const std::size_t digits_end = i;
   bool is_real = false;
   if (base == 10 && i < s.size() && s[i] == '.') {
     ++i;
     const std::size_t fraction_start = i;
-    while (i < s.size() && digit_value(s[i]) < 10) ++i;
+    while (i < s.size() && digit_value(s[i], 10) >= 0) ++i;
     if (i == fraction_start) return false;
     is_real = true;
   }
@@ -172,7 +164,7 @@ bool texprvalue_from_text(std::string_view s, texprvalue& out) {
     ++i;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
     const std::size_t exponent_start = i;
-    while (i < s.size() && digit_value(s[i]) < 10) ++i;
+    while (i < s.size() && digit_value(s[i], 10) >= 0) ++i;
     if (i == exponent_start) return false;
     is_real = true;
   }
@@ -182,7 +174,7 @@ bool texprvalue_from_text(std::string_view s, texprvalue& out) {
     std::uint64_t m = 0;
     bool fits = true;
     for (std::size_t j = digits_start; j < digits_end && fits; ++j) {
-      const auto d = static_cast<std::uint64_t>(digit_value(s[j]));
+      const auto d = static_cast<std::uint64_t>(digit_value(s[j], base));
       const auto b = static_cast<std::uint64_t>(base);
       if (m > (UINT64_MAX - d) / b)
         fits = false;

@@ -11,14 +11,6 @@
 #include "codegen_fixture.h"
 #include "driver/globals.h"
 
-#if defined(QXC_CPU_AARCH64)
-#include "cpu/aarch64/aasmcpu.h"
-#elif defined(QXC_CPU_I386)
-#include "cpu/x86/aasmcpu.h"
-#elif defined(QXC_CPU_POWERPC64)
-#include "cpu/powerpc64/aasmcpu.h"
-#endif
-
 namespace qxc {
 namespace {
 

@@ -1,5 +1,6 @@
-// Shared set-up of the code-generator tests: catching internal errors, and a
-// current assembler data with a fixed label prefix.
+// Shared set-up of the code-generator tests: catching internal errors, a
+// current assembler data with a fixed label prefix, and the item classes of
+// the deliverable's processor.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,14 @@
 #include "driver/comphook.h"
 #include "driver/messageout.h"
 #include "driver/systems.h"
+
+#if defined(QXC_CPU_AARCH64)
+#include "cpu/aarch64/aasmcpu.h"
+#elif defined(QXC_CPU_I386)
+#include "cpu/x86/aasmcpu.h"
+#elif defined(QXC_CPU_POWERPC64)
+#include "cpu/powerpc64/aasmcpu.h"
+#endif
 
 namespace qxc_test {
 

@@ -3,21 +3,28 @@
 // variables through which processor-independent code makes such items.
 #pragma once
 
-#include "codegen/aasmtai.h"
+#include "codegen/aasmsym.h"
 
 namespace qxc {
 
 // An instruction.  The instruction model adds its operand forms and answers
-// the questions about operand access.
-class taicpu : public tai_cpu_abstract {
-  QXC_CLASS(taicpu, tai_cpu_abstract)
+// the questions about operand access.  Stored instructions keep no operand
+// data: they read back with as many empty operands as they had.
+class taicpu : public tai_cpu_abstract_sym {
+  QXC_CLASS(taicpu, tai_cpu_abstract_sym)
 
-  explicit taicpu(TAsmOp opcode) : tai_cpu_abstract(opcode) {}
+  explicit taicpu(TAsmOp opcode) : tai_cpu_abstract_sym(opcode) {}
   taicpu(const taicpu& other) = default;
   static tai_cpu_abstract* create_with_opcode(TAsmOp opcode) { return create<taicpu>(opcode); }
   TLinkedListItem* make_copy() const override { return create<taicpu>(*this); }
+
+  void write_operand_to_unit_file(tqxufile&, const toper&) const override {}
+  void load_operand_from_unit_file(tqxufile&, toper&) override {}
+  void prepare_operand_references(toper&) override {}
+  void resolve_operand_references(toper&) override {}
 };
 extern const tai_cpu_class taicpu_record;
+extern const tai_class taicpu_item_record;
 
 // An alignment item; the code alignment patterns come with the instruction model.
 class tai_align : public tai_align_abstract {
@@ -33,8 +40,10 @@ class tai_align : public tai_align_abstract {
   TLinkedListItem* make_copy() const override { return create<tai_align>(*this); }
 };
 extern const tai_align_class tai_align_record;
+extern const tai_class tai_align_item_record;
 
-// Stores the processor's item classes into the class variables.
+// Stores the processor's item classes into the class variables and the
+// classes that read stored items back into the item class table.
 void aasmcpu_initialisation();
 
 // Start-up and shutdown of the processor's assembler support, called by the

@@ -1,0 +1,424 @@
+// Tests of assembler list items in compiled-unit entries: the frames, every
+// stored kind read back, instruction operands per processor, compressed
+// positions, and damaged or unstorable data.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "codegen/aasmcfi.h"
+#include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
+#include "codegen/cgutils.h"
+#include "codegen_fixture.h"
+#include "driver/globals.h"
+#include "entryfile_fixture.h"
+#include "modules/qxu.h"
+
+namespace qxc {
+namespace {
+
+using qxc_test::internal_error_of;
+using testing_entryfile::bytes;
+
+#if defined(QXC_CPU_AARCH64)
+constexpr bool operands_are_stored = false;
+#else
+constexpr bool operands_are_stored = true;
+#endif
+
+constexpr std::uint8_t list_entry = 120;
+
+class StoredItems : public testing_entryfile::EntryFileFixture {
+ protected:
+  void SetUp() override {
+    EntryFileFixture::SetUp();
+    saved_position = current_file_position;
+    cgbase_initialisation();
+    aasmcpu_initialisation();
+    data = create<TAsmData>(&module_name);
+    current_asmdata = data;
+  }
+  void TearDown() override {
+    for (TAsmList* list : lists) free_object(list);
+    current_asmdata = nullptr;
+    free_object(data);
+    current_file_position = saved_position;
+    EntryFileFixture::TearDown();
+  }
+
+  TAsmList* new_list() {
+    lists.push_back(TAsmList::create_list());
+    return lists.back();
+  }
+
+  // A unit whose one entry holds what `body` writes.
+  std::string write_entry(const std::string& name, const std::function<void(tqxufile&)>& body) {
+    return write_unit(name, [&](tqxufile& f) {
+      body(f);
+      f.complete_entry(list_entry);
+    });
+  }
+
+  // Every item of the list, then the end frame, as the inline-assembler
+  // node stores its block.
+  std::string write_list(const std::string& name, const TAsmList& list) {
+    return write_entry(name, [&](tqxufile& f) {
+      for (TLinkedListItem* p = list.first; p != nullptr; p = p->next) write_list_item(f, static_cast<tai*>(p));
+      write_list_item(f, nullptr);
+    });
+  }
+
+  // The unit opened at its entry.
+  tqxufile* open_entry(const std::string& file) {
+    tqxufile* f = open_unit(file);
+    if (f != nullptr) {
+      EXPECT_EQ(f->next_entry(), list_entry);
+    }
+    return f;
+  }
+
+  // Frames read into a new list up to the end frame, as the inline-assembler
+  // node reads its block.
+  TAsmList* read_list(const std::string& file) {
+    TAsmList* list = new_list();
+    tqxufile* f = open_entry(file);
+    while (tai* item = read_list_item(*f)) {
+      list->append_item(item);
+      if (item->item_kind == ait_section) ++list->section_count;
+      item->resolve_references_after_loading();
+    }
+    EXPECT_TRUE(f->at_end_of_entry());
+    EXPECT_FALSE(f->error);
+    free_object(f);
+    return list;
+  }
+
+  bytes entry_body(const std::string& file) {
+    tqxufile* f = open_entry(file);
+    bytes body(static_cast<std::size_t>(f->entry_size()));
+    f->read_bytes(body.data(), f->entry_size());
+    free_object(f);
+    return body;
+  }
+
+  // The code of the internal error that reading the first frame of the entry
+  // gives.
+  std::int32_t read_error_of(const std::string& file) {
+    tqxufile* f = open_entry(file);
+    std::int32_t code = internal_error_of([&] { free_object(read_list_item(*f)); });
+    free_object(f);
+    return code;
+  }
+
+  TAsmSymbol* symbol(const char* name) {
+    return data->enter_plain_symbol_definition(shortstring(name), AB_GLOBAL, AT_DATA, nullptr);
+  }
+
+  shortstring module_name{"MYUNIT"};
+  TAsmData* data = nullptr;
+  std::vector<TAsmList*> lists;
+  tfileposinfo saved_position;
+};
+
+std::vector<tai*> items_of(const TAsmList& list) {
+  std::vector<tai*> items;
+  for (TLinkedListItem* p = list.first; p != nullptr; p = p->next) items.push_back(static_cast<tai*>(p));
+  return items;
+}
+
+TEST_F(StoredItems, AnEmptyListIsTheEndFrameAlone) {
+  TAsmList* empty = new_list();
+  std::string file = write_list("empty.qxu", *empty);
+  EXPECT_EQ(entry_body(file), (bytes{254, 0}));
+  EXPECT_TRUE(read_list(file)->is_empty());
+}
+
+TEST_F(StoredItems, EveryStoredKindReadsBackAsItWasWritten) {
+  TAsmLabel* label;
+  data->create_jump_label(label);
+  current_file_position = tfileposinfo{1234, 56, 3, 0};
+
+  TAsmList* list = new_list();
+  append_section_with_alignment(list, sec_data, shortstring("mydata"), 16, secorder_default);
+  list->append_item(create<tai_comment>(new char[6]{'h', 'e', 'l', 'l', 'o', '\0'}));
+  list->append_item(tai_string::create_from_buffer(new char[4]{'a', '\0', 'b', '\0'}, 3));
+  auto* instruction = instruction_item_class->create_with_opcode(static_cast<TAsmOp>(1));
+  instruction->assign_condition(static_cast<TAsmCond>(1));
+  instruction->set_constant_operand(0, -5);
+  instruction->is_jump = true;
+  list->append_item(instruction);
+  list->append_item(tai_datablock::create_global(shortstring("block"), 24, nullptr));
+  list->append_item(tai_symbol::start_global_symbol(symbol("sym"), 12));
+  list->append_item(tai_symbol_end::create_for_symbol(symbol("sym")));
+  list->append_item(tai_directive::create_with_text(asd_weak_reference, "a directive text"));
+  list->append_item(tai_label::create_for_label(label));
+  list->append_item(tai_const::new_symbol_distance(aitconst_32bit, symbol("a"), symbol("b")));
+  list->append_item(tai_const::new_int64(-0x123456789));
+  list->append_item(tai_realconst::create_single(1.5f));
+  list->append_item(tai_realconst::create_double(-2.25));
+  list->append_item(tai_realconst::create_extended(3.0, 10));
+  list->append_item(tai_realconst::create_128bit(0.5));
+  list->append_item(tai_realconst::create_comp(-7));
+  list->append_item(tai_stab::create_with_text(stab_stabn, "ignored"));
+  list->append_item(create<tai_force_line>());
+  list->append_item(tai_function_name::create_with_name(shortstring("ignored too")));
+  list->append_item(tai_symbolpair::create_pair(spk_localentry, shortstring("x"), shortstring("y")));
+  list->append_item(tai_cutobject::create_end());
+  list->append_item(tai_regalloc::create_resize(make_register(R_INTREGISTER, 40, R_SUBD)));
+  list->append_item(tai_tempalloc::create_release(-16, 8));
+  list->append_item(tai_marker::create_of_kind(mark_AsmBlockEnd));
+  list->append_item(tai_seh_directive::create_with_name(ash_proc, shortstring("proc")));
+  list->append_item(tai_seh_directive::create_with_register_and_offset(ash_savereg, 7, 0x12345678));
+  list->append_item(tai_seh_directive::create_of_kind(ash_endprologue));
+
+  std::string file = write_list("all.qxu", *list);
+  TAsmList* read = read_list(file);
+  std::vector<tai*> written = items_of(*list);
+  std::vector<tai*> loaded = items_of(*read);
+  ASSERT_EQ(loaded.size(), written.size());
+  for (std::size_t i = 0; i < loaded.size(); ++i) {
+    EXPECT_EQ(loaded[i]->item_kind, written[i]->item_kind) << i;
+    EXPECT_EQ(loaded[i]->class_type(), item_class_table[written[i]->item_kind]->info) << i;
+  }
+  EXPECT_EQ(loaded[1]->class_type(), tai_align::static_class());
+  EXPECT_EQ(loaded[4]->class_type(), taicpu::static_class());
+  EXPECT_EQ(read->section_count, 1);
+
+  // Every stored field reads back: the items read write the same entry again.
+  EXPECT_EQ(entry_body(write_list("again.qxu", *read)), entry_body(file));
+
+  auto* string = static_cast<tai_string*>(loaded[3]);
+  ASSERT_EQ(string->length, 3);
+  EXPECT_EQ(std::memcmp(string->bytes, "a\0b", 4), 0);
+  EXPECT_EQ(string->position.line, 1234);
+  EXPECT_EQ(string->position.column, 56);
+  EXPECT_EQ(string->position.file_index, 3);
+  auto* block = static_cast<tai_datablock*>(loaded[5]);
+  EXPECT_EQ(block->symbol, nullptr);
+  EXPECT_EQ(block->block_size, 24);
+  EXPECT_TRUE(block->is_global);
+  EXPECT_EQ(static_cast<tai_label*>(loaded[9])->label, nullptr);
+  auto* distance = static_cast<tai_const*>(loaded[10]);
+  EXPECT_EQ(distance->symbol, nullptr);
+  EXPECT_EQ(distance->end_symbol, nullptr);
+  EXPECT_EQ(static_cast<tai_const*>(loaded[11])->value, -0x123456789);
+  // Reals keep their values, and each reserves the size of its type again.
+  auto* single = static_cast<tai_realconst*>(loaded[12]);
+  EXPECT_EQ(single->value.s32val, 1.5f);
+  EXPECT_EQ(single->save_size, 4);
+  EXPECT_EQ(static_cast<tai_realconst*>(loaded[13])->value.s64val, -2.25);
+  EXPECT_EQ(static_cast<tai_realconst*>(loaded[14])->save_size, 10);
+  EXPECT_EQ(static_cast<tai_realconst*>(loaded[15])->save_size, 16);
+  EXPECT_EQ(static_cast<tai_realconst*>(loaded[16])->value.s64compval, -7);
+  // Stabs and function names store nothing but their kind; they read back empty.
+  EXPECT_STREQ(static_cast<tai_stab*>(loaded[17])->stab_text, "");
+  EXPECT_EQ(static_cast<tai_function_name*>(loaded[19])->function_name.view(), "");
+  auto* saved_register = static_cast<tai_seh_directive*>(loaded[26]);
+  EXPECT_EQ(saved_register->data.seh_register, 7u);
+  EXPECT_EQ(saved_register->data.seh_offset, 0x12345678u);
+}
+
+TEST_F(StoredItems, InstructionOperandsAreStoredByTheProcessorsBuilds) {
+  treference ref;
+  make_symbol_reference(ref, symbol("target"), -40, 1, tvolatilityset());
+  ref.base = make_register(R_INTREGISTER, 3, R_SUBD);
+  ref.index = make_register(R_INTREGISTER, 4, R_SUBD);
+  ref.address_kind = addr_full;
+  ref.scale_factor = 8;
+  TRegister reg = make_register(R_INTREGISTER, 5, R_SUBD);
+
+  TAsmList* list = new_list();
+  auto* instruction = instruction_item_class->create_with_opcode(A_NONE);
+  instruction->set_register_operand(0, reg);
+  instruction->set_constant_operand(1, 0x7FFFFFFF);
+  instruction->set_reference_operand(2, ref);
+  instruction->operands[1]->operand_flags = 9;
+  list->append_item(instruction);
+
+  TAsmList* read = read_list(write_list("operands.qxu", *list));
+  ASSERT_EQ(read->count, 1);
+  auto* loaded = static_cast<tai_cpu_abstract*>(read->first);
+  ASSERT_EQ(loaded->operand_count, 3);
+  if (!operands_are_stored) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(loaded->operands[i]->operand_type, top_none) << i;
+    return;
+  }
+  ASSERT_EQ(loaded->operands[0]->operand_type, top_reg);
+  EXPECT_EQ(loaded->operands[0]->reg, reg);
+  ASSERT_EQ(loaded->operands[1]->operand_type, top_const);
+  EXPECT_EQ(loaded->operands[1]->val, 0x7FFFFFFF);
+  EXPECT_EQ(loaded->operands[1]->operand_flags, 9);
+  ASSERT_EQ(loaded->operands[2]->operand_type, top_ref);
+  const treference& back = *loaded->operands[2]->ref;
+  EXPECT_EQ(back.symbol, nullptr);
+  EXPECT_EQ(back.relative_symbol, nullptr);
+  EXPECT_EQ(back.offset, -40);
+  EXPECT_EQ(back.base, ref.base);
+  EXPECT_EQ(back.index, ref.index);
+  EXPECT_EQ(back.address_kind, addr_full);
+  EXPECT_EQ(back.scale_factor, 8);
+  // The record is new: nothing claims a temporary that was never there.
+  EXPECT_EQ(back.temp_position, no_temp_position);
+}
+
+TEST_F(StoredItems, PositionsAreCompressedAndCountInNoChecksum) {
+  auto write_forced_line = [&](const std::string& name, tfileposinfo pos, std::uint32_t& crc) {
+    return write_entry(name, [&](tqxufile& f) {
+      current_file_position = pos;
+      tai_force_line* item = create<tai_force_line>();
+      write_list_item(f, item);
+      crc = f.crc;
+      write_list_item(f, nullptr);
+      free_object(item);
+    });
+  };
+  std::uint32_t crc_far, crc_near;
+  std::string far = write_forced_line("far.qxu", tfileposinfo{70000, 300, 2, 0}, crc_far);
+  write_forced_line("near.qxu", tfileposinfo{1, 1, 1, 0}, crc_near);
+  // Lead byte: line code 2 (a byte and 16 bits), column code 1 (16 bits).
+  EXPECT_EQ(entry_body(far), (bytes{254, ait_force_line, 24, 2, 0x01, 0x70, 0x11, 0x2C, 0x01, 254, 0}));
+  EXPECT_EQ(crc_far, crc_near);
+
+  TAsmList* read = read_list(far);
+  ASSERT_EQ(read->count, 1);
+  const tfileposinfo& pos = static_cast<tai_force_line*>(read->first)->position;
+  EXPECT_EQ(pos.line, 70000);
+  EXPECT_EQ(pos.column, 300);
+  EXPECT_EQ(pos.file_index, 2);
+}
+
+TEST_F(StoredItems, DamagedFramesAreInternalErrors) {
+  struct Case {
+    const char* what;
+    bytes body;
+    std::int32_t code;
+  } cases[] = {
+      {"frame byte", {253, ait_marker, 0}, 200208181},
+      {"kind beyond the last", {254, 25}, 200208182},
+      {"variable location", {254, ait_varloc}, 200208183},
+      {"typed constant", {254, ait_typedconst}, 200208183},
+      {"call-frame item", {254, ait_cfi}, 200208183},
+      {"real type", {254, ait_realconst, 5, 0, 0, 0, 0, 0, 0, 0, 0}, 2014050602},
+      {"directive kind", {254, ait_seh_directive, 16}, 2011091201},
+      {"more operands than the processor has", {254, ait_instruction, 0, 0, 0, 0, 0, 7}, 2004040903},
+      {"entry ends before the frame", {}, 200208181},
+  };
+  for (const Case& c : cases) {
+    std::string file = write_entry("damaged.qxu", [&](tqxufile& f) {
+      for (std::uint8_t b : c.body) f.write_uint8(b);
+    });
+    EXPECT_EQ(read_error_of(file), c.code) << c.what;
+  }
+}
+
+TEST_F(StoredItems, OperandsOfKindsThatCannotBeStored) {
+  if (!operands_are_stored) GTEST_SKIP() << "instructions of this processor store no operands";
+  // An instruction at position 0 whose one operand is of kind top_bool.
+  std::string file = write_entry("operand.qxu", [&](tqxufile& f) {
+    for (std::uint8_t b : bytes{254, ait_instruction, 0, 0, 0, 0, 0, 1, top_bool, 0, 0, 0, 0}) f.write_uint8(b);
+  });
+  EXPECT_EQ(read_error_of(file), 2007010210);
+
+  tai_cpu_abstract* instruction = instruction_item_class->create_with_opcode(A_NONE);
+  static int variable;  // stands for a symbol: never looked at
+  instruction->set_local_variable_operand(0, reinterpret_cast<tsym*>(&variable), 0, 0, 1, false, false);
+  instruction->set_constant_operand(1, 1);
+  instruction->operands[1]->operand_type = top_bool;
+  for (int n : {0, 1}) {
+    tqxufile* f = create<tqxufile>(path("unstorable.qxu"));
+    ASSERT_TRUE(f->open_for_writing());
+    EXPECT_EQ(internal_error_of([&] { instruction->write_operand_to_unit_file(*f, *instruction->operands[n]); }),
+              2007010211)
+        << n;
+    free_object(f);
+  }
+  instruction->operands[1]->operand_type = top_const;
+  free_object(instruction);
+}
+
+TEST_F(StoredItems, ValuesOutsideTheirKindsCannotBeWritten) {
+  tai_realconst* real = tai_realconst::create_double(1);
+  real->real_type = static_cast<tairealconsttype>(7);
+  tai_seh_directive* seh = tai_seh_directive::create_of_kind(ash_endproc);
+  seh->data.data_type = static_cast<TSehDirectiveDatatype>(9);
+  struct Case {
+    tai* item;
+    std::int32_t code;
+  } cases[] = {{real, 2014050601}, {seh, 2011091202}};
+  for (const Case& c : cases) {
+    tqxufile* f = create<tqxufile>(path("bad.qxu"));
+    ASSERT_TRUE(f->open_for_writing());
+    EXPECT_EQ(internal_error_of([&] { write_list_item(*f, c.item); }), c.code);
+    free_object(f);
+    free_object(c.item);
+  }
+}
+
+TEST_F(StoredItems, DamagedValuesSetTheErrorFlagAndNeverReadOutOfBounds) {
+  struct Case {
+    const char* what;
+    bytes body;
+  } cases[] = {
+      {"section type", {254, ait_section, 200, 0, 0, 0, 0, 0, 0, 0}},
+      {"directive", {254, ait_directive, 0, 0, 0, 0, 0, 0, 0, 0, 99}},
+      {"constant type", {254, ait_const, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"marker", {254, ait_marker, 8}},
+      {"entry ends inside the frame", {254}},
+      // A text longer than the rest of the entry allocates nothing.
+      {"comment length", {254, ait_comment, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}},
+  };
+  for (const Case& c : cases) {
+    std::string file = write_entry("values.qxu", [&](tqxufile& f) {
+      for (std::uint8_t b : c.body) f.write_uint8(b);
+    });
+    tqxufile* f = open_entry(file);
+    tai* item = nullptr;
+    EXPECT_EQ(internal_error_of([&] { item = read_list_item(*f); }), 0) << c.what;
+    EXPECT_TRUE(f->error) << c.what;
+    free_object(item);
+    free_object(f);
+  }
+}
+
+TEST(CallFrameItems, CopiesKeepTheirClassAndArguments) {
+  std::vector<tai_cfi_base*> items = {
+      create<tai_cfi_op_none>(cfi_startproc),
+      create<tai_cfi_op_val>(cfi_def_cfa_offset, -8),
+      create<tai_cfi_op_string>(cfi_personality, shortstring("p")),
+      create<tai_cfi_op_val_string>(cfi_personality_id, 3, shortstring("q")),
+      create<tai_cfi_op_string_string>(cfi_escape, shortstring("r"), shortstring("s")),
+      create<tai_cfi_op_reg>(cfi_restore, 5),
+      create<tai_cfi_op_reg_val>(cfi_offset, 6, -16),
+      create<tai_cfi_op_reg_reg>(cfi_register, 7, 8),
+  };
+  for (tai_cfi_base* item : items) {
+    auto* copy = static_cast<tai_cfi_base*>(item->make_copy());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->class_type(), item->class_type()) << item->class_type()->name;
+    EXPECT_EQ(copy->item_kind, ait_cfi);
+    EXPECT_EQ(copy->cfi_operation, item->cfi_operation);
+    free_object(copy);
+  }
+  auto* val_string = static_cast<tai_cfi_op_val_string*>(items[3]->make_copy());
+  EXPECT_EQ(val_string->cfi_value, 3);
+  EXPECT_EQ(val_string->cfi_text, shortstring("q"));
+  auto* strings = static_cast<tai_cfi_op_string_string*>(items[4]->make_copy());
+  EXPECT_EQ(strings->cfi_text, shortstring("r"));
+  EXPECT_EQ(strings->cfi_second_text, shortstring("s"));
+  auto* reg_val = static_cast<tai_cfi_op_reg_val*>(items[6]->make_copy());
+  EXPECT_EQ(reg_val->cfi_register, 6u);
+  EXPECT_EQ(reg_val->cfi_value, -16);
+  auto* regs = static_cast<tai_cfi_op_reg_reg*>(items[7]->make_copy());
+  EXPECT_EQ(regs->cfi_second_register, 8u);
+  for (tai* item : {static_cast<tai*>(val_string), static_cast<tai*>(strings), static_cast<tai*>(reg_val),
+                    static_cast<tai*>(regs)})
+    free_object(item);
+  for (tai_cfi_base* item : items) free_object(item);
+}
+
+}  // namespace
+}  // namespace qxc
