@@ -1,8 +1,11 @@
 // Fuzz target: a compiled-unit file read as a loading module reads it: the
-// header and its checks, then the entries up to the closing one.  Until the
-// loaders of symbols and definitions exist, the body of an entry is read as
-// typed values, each chosen by the byte before it, so that every reader of
-// the entry file meets bad lengths and values cut at the end of an entry.
+// header and its checks, then the entries up to the closing one.  An entry
+// of an even number holds an assembler list (item frames up to the end
+// frame, as an inline-assembler block is stored).  Until the loaders of
+// symbols and definitions exist, the body of an entry of an odd number is
+// read as typed values, each chosen by the byte before it, so that every
+// reader of the entry file meets bad lengths and values cut at the end of
+// an entry.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +15,10 @@
 #include <fstream>
 #include <string>
 
+#include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
+#include "codegen/cgbase.h"
+#include "cpu/x86/aasmcpu.h"
 #include "driver/classes/cstreams.h"
 #include "driver/comphook.h"
 #include "driver/messageout.h"
@@ -48,10 +55,33 @@ void read_entry_body(qxc::tqxufile& f) {
   }
 }
 
+// Reads the item frames of the current entry into a list, as a loading
+// module reads an assembler block.  A damaged frame is an internal error of
+// the item readers: the reading stops there (and the item is freed), like
+// every internal error it ends the compilation.
+void read_assembler_list(qxc::tqxufile& f) {
+  using namespace qxc;
+  TAsmList* list = TAsmList::create_list();
+  tinternalerrorfunction crash_hook = internal_error_hook;
+  internal_error_hook = [](std::int32_t) { return true; };
+  try {
+    while (tai* item = read_list_item(f)) {
+      list->append_item(item);
+      if (item->item_kind == ait_section) ++list->section_count;
+      item->resolve_references_after_loading();
+    }
+  } catch (const ECompilerAbort&) {
+  }
+  internal_error_hook = crash_hook;
+  free_object(list);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qxc::utilroutines_initialisation();
+  qxc::cgbase_initialisation();
+  qxc::aasmcpu_initialisation();
   std::string dir = (std::filesystem::temp_directory_path() / "qxc_fuzz_qxu_XXXXXX").string();
   if (mkdtemp(dir.data()) == nullptr) std::abort();
   unit_path = dir + "/unit.qxu";
@@ -70,18 +100,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   target_cpu = cpu_i386;
   target_system.system = system_i386_linux;
 
+  shortstring module_name("FUZZED");
+  TAsmData* asm_data = create<TAsmData>(&module_name);
+  current_asmdata = asm_data;
   tqxufile* f = create<tqxufile>(unit_path);
   try {
     if (f->open_for_reading() && f->check_header()) {
       for (;;) {
         std::uint8_t number = f->next_entry();
         if (number == 0 || number == end_entry_number) break;
-        read_entry_body(*f);
+        if (number % 2 == 0)
+          read_assembler_list(*f);
+        else
+          read_entry_body(*f);
       }
     }
   } catch (const ECompilerAbort&) {
   }
   free_object(f);
+  current_asmdata = nullptr;
+  free_object(asm_data);
   reset_messageout_state();
   reset_comphook_state();
   return 0;
