@@ -3,10 +3,13 @@
 // a crash the fuzzer keeps.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +56,20 @@ inline std::vector<input_file> split_files(std::string_view input, const char* f
     pos = next;
   }
   return files;
+}
+
+// A new directory below the temporary one, removed when the process ends
+// normally (a crash leaves it for a look).
+inline std::string make_scratch_dir(const char* name_start) {
+  static std::vector<std::string> made;
+  std::string dir = (std::filesystem::temp_directory_path() / (std::string(name_start) + "XXXXXX")).string();
+  if (mkdtemp(dir.data()) == nullptr) std::abort();
+  if (made.empty())
+    std::atexit([] {
+      for (const std::string& d : made) std::filesystem::remove_all(d);
+    });
+  made.push_back(dir);
+  return dir;
 }
 
 // An internal error is a fault of the compiler whatever the input: it ends

@@ -1,12 +1,8 @@
 // Fuzz target: a message file loaded over the built-in texts as -Fr loads
 // it, then every message of the table fetched with arguments and the
 // level prefixes taken from it.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -25,10 +21,7 @@ std::string message_file_path;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qxc::utilroutines_initialisation();
-  std::string dir = (std::filesystem::temp_directory_path() / "qxc_fuzz_msg_XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) std::abort();
-  message_file_path = dir + "/messages.msg";
-  std::atexit([] { std::filesystem::remove_all(std::filesystem::path(message_file_path).parent_path()); });
+  message_file_path = qxc_fuzz::make_scratch_dir("qxc_fuzz_msg_") + "/messages.msg";
   return 0;
 }
 

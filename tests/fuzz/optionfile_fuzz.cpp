@@ -70,9 +70,7 @@ void read_configuration(const std::vector<qxc_fuzz::input_file>& files) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qxc::utilroutines_initialisation();
   start_dir = fs::current_path().string();
-  scratch_dir = (fs::temp_directory_path() / "qxc_fuzz_cfg_XXXXXX").string();
-  if (mkdtemp(scratch_dir.data()) == nullptr) std::abort();
-  std::atexit([] { fs::remove_all(scratch_dir); });
+  scratch_dir = qxc_fuzz::make_scratch_dir("qxc_fuzz_cfg_");
   return 0;
 }
 

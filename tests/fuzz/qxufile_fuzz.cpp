@@ -6,12 +6,8 @@
 // read as typed values, each chosen by the byte before it, so that every
 // reader of the entry file meets bad lengths and values cut at the end of
 // an entry.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -82,10 +78,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qxc::utilroutines_initialisation();
   qxc::cgbase_initialisation();
   qxc::aasmcpu_initialisation();
-  std::string dir = (std::filesystem::temp_directory_path() / "qxc_fuzz_qxu_XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) std::abort();
-  unit_path = dir + "/unit.qxu";
-  std::atexit([] { std::filesystem::remove_all(std::filesystem::path(unit_path).parent_path()); });
+  unit_path = qxc_fuzz::make_scratch_dir("qxc_fuzz_qxu_") + "/unit.qxu";
   return 0;
 }
 
