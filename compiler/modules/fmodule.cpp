@@ -6,6 +6,7 @@
 #include "driver/utilroutines.h"
 #include "scanner/localswitch.h"
 #include "scanner/scanner.h"
+#include "symbols/symmodule.h"
 #include "symbols/symtable.h"
 
 namespace qxc {
@@ -64,6 +65,7 @@ void make_module_current(tmodule* module) {
 namespace {
 
 tscannermodule* current_module_for_scanner() { return active_module; }
+tsymbolmodule* current_module_for_symbols() { return active_module; }
 bool current_module_in_header() { return active_module == nullptr || active_module->header_part; }
 tmacrosymtable* current_local_macros() { return active_module != nullptr ? active_module->local_macros : nullptr; }
 bool current_unit_index(std::int32_t& unit_index) {
@@ -77,6 +79,7 @@ bool current_is_main() { return active_module == nullptr || active_module == mai
 
 void fmodule_initialisation() {
   scanner_current_module = &current_module_for_scanner;
+  symbol_current_module = &current_module_for_symbols;
   scanner_module_in_header = &current_module_in_header;
   current_module_local_macros = &current_local_macros;
   current_module_unit_index = &current_unit_index;

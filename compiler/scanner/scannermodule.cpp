@@ -41,7 +41,7 @@ bool tlinkcontainer::contains_name(const std::string& name) const {
 // ---------------------------------------------------------------------------
 // The scanner's part of a module.
 
-tscannermodule::tscannermodule(std::string_view name) : tmodulebase(name) {
+tscannermodule::tscannermodule(std::string_view name) : tsymbolmodule(name) {
   local_unit_path = create<TSearchPathList>();
   local_object_path = create<TSearchPathList>();
   local_include_path = create<TSearchPathList>();

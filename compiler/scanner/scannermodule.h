@@ -9,6 +9,7 @@
 #include "driver/classes/cclasses.h"
 #include "driver/finput.h"
 #include "driver/shortstr.h"
+#include "symbols/symmodule.h"
 
 namespace qxc {
 
@@ -48,8 +49,8 @@ class tlinkcontainer : public TLinkedList {
 // The scanner reaches the current module as this class (scanner_module(),
 // installed by the module unit), so that it needs nothing of the layers
 // above it.
-class tscannermodule : public tmodulebase {
-  QXC_CLASS(tscannermodule, tmodulebase)
+class tscannermodule : public tsymbolmodule {
+  QXC_CLASS(tscannermodule, tsymbolmodule)
 
   // Still before the interface or body: module-wide switches and signatures
   // of included files are allowed.

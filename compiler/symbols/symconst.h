@@ -239,6 +239,12 @@ inline constexpr std::size_t tsymtableoption_count = static_cast<std::size_t>(st
 static_assert(tsymtableoption_count == 5);
 using tsymtableoptions = enumset<tsymtableoption, 4>;
 
+// The management operators a record may declare.
+enum tmanagementoperator : std::uint8_t { mop_none, mop_initialize, mop_finalize, mop_addref, mop_copy };
+inline constexpr std::size_t tmanagementoperator_count = static_cast<std::size_t>(mop_copy) + 1;
+static_assert(tmanagementoperator_count == 5);
+using tmanagementoperators = enumset<tmanagementoperator, 4>;
+
 // Whether and in which register file a variable may live.
 enum tvarregable : std::uint8_t { vr_none, vr_intreg, vr_fpureg, vr_mmreg, vr_addr };
 inline constexpr std::size_t tvarregable_count = static_cast<std::size_t>(vr_addr) + 1;

@@ -1,5 +1,6 @@
 // The symbol classes: the base of the symbols that compiled-unit files hold
-// and the preprocessor macros with their class reference.
+// with the common head of their entries, the error symbol, the least base of
+// the variables, and the preprocessor macros with their class reference.
 #pragma once
 
 #include <cstdint>
@@ -9,19 +10,82 @@
 #include "driver/shortstr.h"
 #include "symbols/symbase.h"
 #include "symbols/symconst.h"
+#include "symbols/symtype.h"
 
 namespace qxc {
+
+// Entry numbers of the symbol classes built so far.
+inline constexpr std::uint8_t ibnamespacesym = 32;
+inline constexpr std::uint8_t ibmacrosym = 35;
 
 // The base of every symbol that is written to and read from compiled-unit
 // files.  A new symbol is detached (in no table), named and unregistered,
 // and stands at the current source position.
-class tstoredsym : public TSymEntry {
-  QXC_CLASS(tstoredsym, TSymEntry)
+class tstoredsym : public tsym {
+  QXC_CLASS(tstoredsym, tsym)
 
-  tstoredsym(tsymtyp kind, const shortstring& name);
+  tstoredsym(tsymtyp kind, const shortstring& name) : tsym(kind, name) {}
+  // Reads the common head of an entry: the name, the index (the symbol takes
+  // that place in the loading module's symbol list), the position, the
+  // visibility, the options and the deprecation message they announce.
+  tstoredsym(tsymtyp kind, Tcompilerqxufile& f);
 
-  tfileposinfo file_pos;  // where the symbol was declared (a macro: defined)
+  // Fields of a processor of its own at the end of every entry.
+  virtual void write_target_extra(Tcompilerqxufile& /*f*/) {}
+  virtual void read_target_extra(Tcompilerqxufile& /*f*/) {}
+  // Writes the common head; each class adds its fields and closes the entry
+  // with write_entry_end.
+  virtual void write_to_unit_file(Tcompilerqxufile& f);
+
+  // Nothing for a registered symbol; -1 without a module being compiled,
+  // else the next place in the module's symbol list.
+  void register_in_module() override;
+  void build_reference_records() override;
+
+  void write_entry_end(Tcompilerqxufile& f, std::uint8_t entry_number);
 };
+
+// The symbol that stands in for one whose declaration failed; never stored.
+class terrorsym : public tsym {
+  QXC_CLASS(terrorsym, tsym)
+
+  terrorsym() : tsym(errorsym, shortstring()) {}
+  // Internal error 2015101801.
+  void register_in_module() override;
+};
+
+// The variables' base as far as the tables need it: the variable's type.
+class tabstractvarsym : public tstoredsym {
+  QXC_CLASS(tabstractvarsym, tstoredsym)
+
+  tabstractvarsym(tsymtyp kind, const shortstring& name, tdef* def) : tstoredsym(kind, name), vardef(def) {}
+
+  tdef* vardef = nullptr;
+};
+
+// A leading part of a dotted unit name, entered beside the unit symbol.
+class tnamespacesym : public tstoredsym {
+  QXC_CLASS(tnamespacesym, tstoredsym)
+
+  explicit tnamespacesym(const shortstring& name) : tstoredsym(namespacesym, name) {}
+  // The head, then the reference of the linked symbol.
+  explicit tnamespacesym(Tcompilerqxufile& f);
+
+  tsym* linked_sym = nullptr;
+  tderef linked_sym_ref;
+
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+  void build_reference_records() override;
+  void resolve_reference_records() override;
+};
+
+struct tnamespacesym_class {
+  const TClassInfo* info;
+  tnamespacesym* (*construct)(const shortstring& name);
+  tnamespacesym* (*load)(Tcompilerqxufile& f);
+};
+extern const tnamespacesym_class tnamespacesym_record;
+extern const tnamespacesym_class* tnamespacesymclass;
 
 // A preprocessor macro or compile-time variable, kept in a macro table.
 class tmacro : public tstoredsym {
@@ -29,6 +93,8 @@ class tmacro : public tstoredsym {
 
   // No owner table, undefined, unused, without text.
   explicit tmacro(const shortstring& name);
+  // The head, the two flags, the length and the text; unused.
+  explicit tmacro(Tcompilerqxufile& f);
   ~tmacro() override;
 
   bool defined = false;
@@ -38,6 +104,8 @@ class tmacro : public tstoredsym {
   // value.  Allocated with new[].
   char* value_text = nullptr;
   std::int32_t value_length = 0;
+
+  void write_to_unit_file(Tcompilerqxufile& f) override;
 
   // A new macro (through the class reference) with the same name, the same
   // defined and compile-time-variable flags and a copy of the text; it is
@@ -53,10 +121,11 @@ class tmacro : public tstoredsym {
   }
 };
 
-// The class reference through which macros are created.
+// The class reference through which macros are created and loaded.
 struct tmacro_class {
   const TClassInfo* info;
   tmacro* (*construct)(const shortstring& name);
+  tmacro* (*load)(Tcompilerqxufile& f);
 };
 extern const tmacro_class tmacro_record;
 extern const tmacro_class* tmacroclass;  // tmacro_record unless a back end installs its own

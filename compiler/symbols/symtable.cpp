@@ -1,17 +1,89 @@
-// The concrete symbol tables, the unit's start-up and shutdown, and the
+// The concrete symbol tables with their compiled-unit sections, the
+// operations over whole tables, the unit's start-up and shutdown, and the
 // predefined-macro operations.
 #include "symbols/symtable.h"
 
 #include <string>
+#include <vector>
 
+#include "driver/comphook.h"
 #include "driver/messageout.h"
+#include "driver/msgidx.h"
 #include "driver/utilroutines.h"
+#include "symbols/symmodule.h"
 
 namespace qxc {
 
 tlocalmacrotablefunction current_module_local_macros = nullptr;
 tcurrentunitindexfunction current_module_unit_index = nullptr;
 tmacrosymtable* initial_macro_symtable = nullptr;
+terrorsym* error_symbol = nullptr;
+terrordef* error_definition = nullptr;
+tsymbolentryloader symbol_entry_loaders[256] = {};
+tdefinitionentryloader definition_entry_loaders[256] = {};
+
+namespace {
+
+tstoredsym* as_stored_symbol(TObject* obj) {
+  return obj != nullptr && obj->is_a(tstoredsym::static_class()) ? static_cast<tstoredsym*>(obj) : nullptr;
+}
+
+tstoreddef* as_stored_definition(TObject* obj) {
+  return obj != nullptr && obj->is_a(tstoreddef::static_class()) ? static_cast<tstoreddef*>(obj) : nullptr;
+}
+
+tsym* symbol_at(const TSymtable* table, std::int32_t i) { return static_cast<tsym*>(table->symbols->item_at(i)); }
+
+tdef* definition_at(const TSymtable* table, std::int32_t i) {
+  return static_cast<tdef*>(table->definitions->item_at(i));
+}
+
+bool symbol_is_registered(const tsym* sym) { return sym->is_registered(); }
+
+bool definition_is_registered(const tdef* def) { return def->index >= -1; }
+
+// The next entry of a section; the end of the unit's part inside a section
+// means the section was cut short.
+std::uint8_t next_section_entry(Tcompilerqxufile& f) {
+  std::uint8_t number = f.next_entry();
+  if (number == end_entry_number) emit_message(unit_f_error_reading_qxu_file);
+  return number;
+}
+
+void expect_entry(Tcompilerqxufile& f, std::uint8_t number) {
+  if (f.next_entry() != number) emit_message(unit_f_error_reading_qxu_file);
+}
+
+[[noreturn]] void invalid_entry(std::uint8_t number) {
+  emit_message1(unit_f_invalid_qxu_file_entry, std::to_string(number));
+  throw ECompilerAbort();
+}
+
+// Writes the table as sub-entries of the entry being built around it.
+class tsubentries {
+ public:
+  explicit tsubentries(tentryfile& f) : file_(f), saved_(f.entry_id_for_writing) {
+    f.entry_id_for_writing = sub_entry_id;
+  }
+  ~tsubentries() { file_.entry_id_for_writing = saved_; }
+  tsubentries(const tsubentries&) = delete;
+  tsubentries& operator=(const tsubentries&) = delete;
+
+ private:
+  tentryfile& file_;
+  std::uint8_t saved_;
+};
+
+// An enumeration type declared inside a record, object or array belongs to
+// the table that holds the enclosing type.
+TSymtable* home_of_enumeration(TSymtable* table, TDefEntry* def) {
+  if (def->def_kind != enumdef || table->owning_def == nullptr || table->owning_def->owner == nullptr) return table;
+  return table->owning_def->owner;
+}
+
+tsymbolmodule* current_symbol_module() { return symbol_module(); }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // tstoredsymtable
@@ -34,6 +106,385 @@ void tstoredsymtable::remove_symbol(TSymEntry* sym) {
   contents_flags_known = false;
 }
 
+void tstoredsymtable::load_from_unit_file(Tcompilerqxufile& f) {
+  expect_entry(f, ibsymtableoptions);
+  f.read_small_set(table_options);
+
+  expect_entry(f, ibstartdefs);
+  for (;;) {
+    const std::uint8_t number = next_section_entry(f);
+    if (number == ibenddefs) break;
+    tdefinitionentryloader load = definition_entry_loaders[number];
+    if (load == nullptr) invalid_entry(number);
+    add_definition(load(f));
+  }
+
+  expect_entry(f, ibstartsyms);
+  for (;;) {
+    const std::uint8_t number = next_section_entry(f);
+    if (number == ibendsyms) break;
+    tsymbolentryloader load = symbol_entry_loaders[number];
+    if (load == nullptr) invalid_entry(number);
+    insert_symbol(load(f), false);
+  }
+  contents_flags_known = true;
+}
+
+void tstoredsymtable::write_to_unit_file(Tcompilerqxufile& f) {
+  if (!contents_flags_known) contents_need_management();
+  write_sections(f);
+}
+
+void tstoredsymtable::write_sections(Tcompilerqxufile& f) {
+  f.write_small_set(table_options);
+  f.complete_entry(ibsymtableoptions);
+
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < definitions->item_count(); ++i)
+    if (as_stored_definition(definitions->item_at(i)) != nullptr && definition_is_registered(definition_at(this, i)))
+      ++count;
+  f.write_int32(count);
+  f.complete_entry(ibstartdefs);
+  for (std::int32_t i = 0; i < definitions->item_count(); ++i) {
+    tstoreddef* def = as_stored_definition(definitions->item_at(i));
+    if (def != nullptr && def->has_index()) def->write_to_unit_file(f);
+  }
+  f.complete_entry(ibenddefs);
+
+  count = 0;
+  for (std::int32_t i = 0; i < symbols->item_count(); ++i)
+    if (as_stored_symbol(symbols->item_at(i)) != nullptr && symbol_at(this, i)->is_registered()) ++count;
+  f.write_int32(count);
+  f.complete_entry(ibstartsyms);
+  for (std::int32_t i = 0; i < symbols->item_count(); ++i) {
+    tstoredsym* sym = as_stored_symbol(symbols->item_at(i));
+    if (sym != nullptr && sym->is_registered()) sym->write_to_unit_file(f);
+  }
+  f.complete_entry(ibendsyms);
+}
+
+void tstoredsymtable::resolve_reference_records(bool only_registered) {
+  for (std::int32_t i = 0; i < symbols->item_count(); ++i) {
+    tsym* sym = symbol_at(this, i);
+    if (sym->sym_kind == typesym && (!only_registered || symbol_is_registered(sym))) sym->resolve_reference_records();
+  }
+  for (std::int32_t i = 0; i < definitions->item_count(); ++i) {
+    tdef* def = definition_at(this, i);
+    if (!only_registered || definition_is_registered(def)) def->resolve_reference_records();
+  }
+  for (std::int32_t i = 0; i < symbols->item_count(); ++i) {
+    tsym* sym = symbol_at(this, i);
+    if (sym->sym_kind != typesym && (!only_registered || symbol_is_registered(sym))) sym->resolve_reference_records();
+  }
+}
+
+void tstoredsymtable::resolve_body_reference_records(bool only_registered) {
+  for (std::int32_t i = 0; i < definitions->item_count(); ++i) {
+    tdef* def = definition_at(this, i);
+    if (!only_registered || definition_is_registered(def)) def->resolve_body_reference_records();
+  }
+}
+
+void tstoredsymtable::build_reference_records() {
+  for (std::int32_t i = 0; i < definitions->item_count(); ++i) definition_at(this, i)->build_reference_records();
+  for (std::int32_t i = 0; i < symbols->item_count(); ++i) symbol_at(this, i)->build_reference_records();
+}
+
+void tstoredsymtable::build_body_reference_records() {
+  for (std::int32_t i = 0; i < definitions->item_count(); ++i) definition_at(this, i)->build_body_reference_records();
+}
+
+void tstoredsymtable::build_registered_reference_records() {
+  // Building records registers further items, in this table (which then
+  // grows) and elsewhere in the module: repeat until a pass neither builds
+  // anything nor changes the module's counts.
+  std::vector<bool> definition_done;
+  std::vector<bool> body_pending;
+  std::vector<bool> symbol_done;
+  tsymbolmodule* module = current_symbol_module();
+  auto module_counts = [module] {
+    if (module == nullptr) return std::pair<std::int32_t, std::int32_t>(0, 0);
+    return std::pair(module->definition_list->item_count(), module->symbol_list->item_count());
+  };
+  for (;;) {
+    const auto counts_before = module_counts();
+    bool changed = false;
+    for (std::int32_t i = 0; i < definitions->item_count(); ++i) {
+      if (definition_done.size() <= static_cast<std::size_t>(i)) {
+        definition_done.resize(i + 1, false);
+        body_pending.resize(i + 1, false);
+      }
+      tdef* def = definition_at(this, i);
+      if (definition_done[i] || !definition_is_registered(def)) continue;
+      def->build_reference_records();
+      definition_done[i] = true;
+      body_pending[i] = true;
+      changed = true;
+    }
+    for (std::int32_t i = 0; i < symbols->item_count(); ++i) {
+      if (symbol_done.size() <= static_cast<std::size_t>(i)) symbol_done.resize(i + 1, false);
+      tsym* sym = symbol_at(this, i);
+      if (symbol_done[i] || !symbol_is_registered(sym)) continue;
+      sym->build_reference_records();
+      symbol_done[i] = true;
+      changed = true;
+    }
+    for (std::size_t i = 0; i < body_pending.size(); ++i) {
+      if (!body_pending[i]) continue;
+      body_pending[i] = false;
+      definition_at(this, static_cast<std::int32_t>(i))->build_body_reference_records();
+      changed = true;
+    }
+    if (!changed && module_counts() == counts_before) break;
+  }
+}
+
+void tstoredsymtable::register_all() {
+  for (std::int32_t i = 0; i < symbols->item_count(); ++i) symbol_at(this, i)->register_in_module();
+  for (std::int32_t i = 0; i < definitions->item_count(); ++i) definition_at(this, i)->register_in_module();
+}
+
+void tstoredsymtable::compute_management_options() {
+  table_options.exclude(sto_needs_init_final);
+  table_options.exclude(sto_has_non_trivial_init);
+  for (std::int32_t i = 0; i < symbols->item_count(); ++i) {
+    if (table_options.contains(sto_needs_init_final) && table_options.contains(sto_has_non_trivial_init)) break;
+    tsym* sym = symbol_at(this, i);
+    if (sym->options.contains(sp_static)) continue;
+    if (sym->sym_kind != staticvarsym && sym->sym_kind != localvarsym && sym->sym_kind != paravarsym &&
+        sym->sym_kind != fieldvarsym)
+      continue;
+    if (!sym->is_a(tabstractvarsym::static_class())) continue;
+    tdef* type = static_cast<tabstractvarsym*>(sym)->vardef;
+    if (type == nullptr) continue;
+    if (type->needs_managed_init()) table_options.include(sto_needs_init_final);
+    if (type->def_kind != recorddef) continue;
+    TSymtable* members = type->symtable_of_kind(gs_record);
+    if (members != nullptr && members->is_a(trecordsymtable::static_class()) &&
+        static_cast<trecordsymtable*>(members)->own_management_operators.contains(mop_initialize))
+      table_options.include(sto_has_non_trivial_init);
+  }
+  contents_flags_known = true;
+}
+
+bool tstoredsymtable::contents_need_management() {
+  if (!contents_flags_known) compute_management_options();
+  return table_options.contains(sto_needs_init_final);
+}
+
+bool tstoredsymtable::init_beyond_zeroing() {
+  if (!contents_flags_known) compute_management_options();
+  return table_options.contains(sto_has_non_trivial_init);
+}
+
+// ---------------------------------------------------------------------------
+// Record and object tables
+
+tabstractrecordsymtable::tabstractrecordsymtable(std::string_view table_name, std::int8_t mode,
+                                                 std::uint8_t record_align_min, std::uint8_t max_c_record_align)
+    : tstoredsymtable(table_name),
+      field_alignment_mode(mode),
+      record_align_min(record_align_min),
+      max_c_record_align(max_c_record_align) {
+  if (mode > 0)
+    field_alignment = static_cast<std::uint8_t>(mode);
+  else if (mode == -3)
+    field_alignment = 2;
+  else if (mode < 0)
+    field_alignment = 1;
+  else
+    field_alignment = 0;
+}
+
+void tabstractrecordsymtable::add_definition(TDefEntry* def) {
+  TSymtable* home = home_of_enumeration(this, def);
+  if (home == this)
+    TSymtable::add_definition(def);
+  else
+    home->add_definition(def);
+}
+
+bool tabstractrecordsymtable::is_in_current_module() {
+  std::int32_t unit_index = 0;
+  return current_module_unit_index != nullptr && current_module_unit_index(unit_index) && module_id == unit_index;
+}
+
+void tabstractrecordsymtable::load_from_unit_file(Tcompilerqxufile& f) {
+  expect_entry(f, ibrecsymtableoptions);
+  record_alignment = f.read_uint8();
+  field_alignment_mode = static_cast<std::int8_t>(f.read_uint8());
+  record_align_min = f.read_uint8();
+  if (field_alignment_mode == -1) field_alignment = f.read_uint8();
+  f.read_small_set(management_operators);
+  tstoredsymtable::load_from_unit_file(f);
+}
+
+void tabstractrecordsymtable::write_to_unit_file(Tcompilerqxufile& f) {
+  tsubentries sub(f);
+  f.write_uint8(record_alignment);
+  f.write_uint8(static_cast<std::uint8_t>(field_alignment_mode));
+  f.write_uint8(record_align_min);
+  if (field_alignment_mode == -1) f.write_uint8(field_alignment);
+  f.write_small_set(management_operators);
+  f.complete_entry(ibrecsymtableoptions);
+  tstoredsymtable::write_to_unit_file(f);
+}
+
+trecordsymtable::trecordsymtable(std::string_view table_name, std::int8_t mode, std::uint8_t record_align_min,
+                                 std::uint8_t max_c_record_align)
+    : tabstractrecordsymtable(table_name, mode, record_align_min, max_c_record_align) {
+  table_kind = recordsymtable;
+}
+
+tObjectSymtable::tObjectSymtable(TDefEntry* owner_def, std::string_view table_name, std::int8_t mode,
+                                 std::uint8_t record_align_min, std::uint8_t max_c_record_align)
+    : tabstractrecordsymtable(table_name, mode, record_align_min, max_c_record_align) {
+  table_kind = ObjectSymtable;
+  owning_def = owner_def;
+}
+
+// ---------------------------------------------------------------------------
+// Sub-entry tables: locals, parameters, enumerations, arrays
+
+void tabstractsubsymtable::write_to_unit_file(Tcompilerqxufile& f) {
+  tsubentries sub(f);
+  tstoredsymtable::write_to_unit_file(f);
+}
+
+bool tabstractlocalsymtable::is_in_current_module() {
+  TSymtable* holder = owning_def != nullptr ? owning_def->owner : nullptr;
+  return holder != nullptr && holder->is_in_current_module();
+}
+
+tlocalsymtable::tlocalsymtable(TDefEntry* owner_def, std::uint8_t level) : tabstractlocalsymtable("") {
+  table_kind = localsymtable;
+  owning_def = owner_def;
+  this->level = level;
+}
+
+tparasymtable::tparasymtable(TDefEntry* owner_def, std::uint8_t level) : tabstractlocalsymtable("") {
+  table_kind = parasymtable;
+  owning_def = owner_def;
+  this->level = level;
+}
+
+void tparasymtable::add_definition(TDefEntry* def) {
+  TSymtable* holder = owning_def != nullptr ? owning_def->owner : nullptr;
+  if (defs_to_owner && holder != nullptr)
+    holder->add_definition(def);
+  else
+    TSymtable::add_definition(def);
+}
+
+tenumsymtable::tenumsymtable(TDefEntry* enum_def) : tabstractsubsymtable("") {
+  table_kind = enumsymtable;
+  owning_def = enum_def;
+}
+
+tarraysymtable::tarraysymtable(TDefEntry* array_def) : tabstractsubsymtable("") {
+  table_kind = arraysymtable;
+  owning_def = array_def;
+}
+
+void tarraysymtable::add_definition(TDefEntry* def) {
+  TSymtable* home = home_of_enumeration(this, def);
+  if (home == this)
+    TSymtable::add_definition(def);
+  else
+    home->add_definition(def);
+}
+
+// ---------------------------------------------------------------------------
+// Unit tables
+
+tabstractuniTSymtable::tabstractuniTSymtable(std::string_view table_name, std::int32_t unit_index)
+    : tstoredsymtable(table_name) {
+  module_id = unit_index;
+  level = 1;
+}
+
+bool tabstractuniTSymtable::is_in_current_module() {
+  tsymbolmodule* module = current_symbol_module();
+  return module != nullptr && (module->globalsymtable == this || module->localsymtable == this);
+}
+
+tnamespacesym* tabstractuniTSymtable::lookup_namespace_symbol(const shortstring& name) {
+  TSymEntry* sym = find_plain(name);
+  return sym != nullptr && sym->sym_kind == namespacesym ? static_cast<tnamespacesym*>(sym) : nullptr;
+}
+
+void tabstractuniTSymtable::insert_unit_with_namespaces(tsym* unit_sym) {
+  insert_symbol(unit_sym, true);
+  const shortstring name = unit_sym->source_name();
+  for (int i = 1; i <= name.length(); ++i) {
+    if (name[i] != '.') continue;
+    const shortstring part = name.substr(1, i - 1);
+    if (lookup_namespace_symbol(upcase_shortstring(part)) == nullptr)
+      insert_symbol(tnamespacesymclass->construct(part), true);
+  }
+}
+
+void tabstractuniTSymtable::load_and_resolve(Tcompilerqxufile& f) {
+  tstoredsymtable::load_from_unit_file(f);
+  resolve_reference_records(false);
+}
+
+tglobalsymtable::tglobalsymtable(std::string_view table_name, std::int32_t unit_index)
+    : tabstractuniTSymtable(table_name, unit_index) {
+  table_kind = globalsymtable;
+}
+
+void tglobalsymtable::load_from_unit_file(Tcompilerqxufile& f) { load_and_resolve(f); }
+
+void tglobalsymtable::write_to_unit_file(Tcompilerqxufile& f) { tstoredsymtable::write_to_unit_file(f); }
+
+tstaticsymtable::tstaticsymtable(std::string_view table_name, std::int32_t unit_index)
+    : tabstractuniTSymtable(table_name, unit_index) {
+  table_kind = staticsymtable;
+  current_visibility = vis_private;
+}
+
+void tstaticsymtable::load_from_unit_file(Tcompilerqxufile& f) { load_and_resolve(f); }
+
+void tstaticsymtable::write_to_unit_file(Tcompilerqxufile& f) { tstoredsymtable::write_to_unit_file(f); }
+
+tnamespacesym* tstaticsymtable::lookup_namespace_symbol(const shortstring& name) {
+  tnamespacesym* found = tabstractuniTSymtable::lookup_namespace_symbol(name);
+  if (found != nullptr) return found;
+  tsymbolmodule* module = current_symbol_module();
+  if (module == nullptr || module->localsymtable != this || module->globalsymtable == nullptr ||
+      !module->globalsymtable->is_a(tabstractuniTSymtable::static_class()))
+    return nullptr;
+  return static_cast<tabstractuniTSymtable*>(module->globalsymtable)->lookup_namespace_symbol(name);
+}
+
+tspecializesymtable::tspecializesymtable(std::string_view table_name, std::int32_t unit_index)
+    : tglobalsymtable(table_name, unit_index) {
+  free_and_nil(symbols);
+  symbols = create<TKZHashObjectList>(false);
+  definitions->free_objects = false;
+}
+
+// ---------------------------------------------------------------------------
+// With and exception tables
+
+twithsymtable::twithsymtable(TDefEntry* structure, TKZHashObjectList* structure_symbols, TObject* with_node)
+    : TSymtable(""), with_node(with_node) {
+  table_kind = withsymtable;
+  free_and_nil(symbols);
+  symbols = structure_symbols;
+  owning_def = structure;
+}
+
+twithsymtable::~twithsymtable() {
+  free_and_nil(with_node);
+  symbols = nullptr;
+}
+
+void twithsymtable::add_definition(TDefEntry* /*def*/) { report_internal_error(200602046); }
+
+tstt_excepTSymtable::tstt_excepTSymtable() : TSymtable("") { table_kind = stt_excepTSymtable; }
+
 // ---------------------------------------------------------------------------
 // tmacrosymtable
 
@@ -45,14 +496,28 @@ tmacrosymtable::tmacrosymtable(bool exported) : tstoredsymtable("") {
 // ---------------------------------------------------------------------------
 // Start-up and shutdown.
 
+namespace {
+
+tstoredsym* load_macro_entry(Tcompilerqxufile& f) { return tmacroclass->load(f); }
+tstoredsym* load_namespace_entry(Tcompilerqxufile& f) { return tnamespacesymclass->load(f); }
+
+}  // namespace
+
 void symtable_init() {
   symtable_stack = nullptr;
+  error_symbol = create<terrorsym>();
+  error_definition = terrordefclass->construct();
+  symbol_entry_loaders[ibnamespacesym] = load_namespace_entry;
+  symbol_entry_loaders[ibmacrosym] = load_macro_entry;
   initial_macro_symtable = create<tmacrosymtable>(false);
   macro_symtable_stack = create<TSymtablestack>();
   macro_symtable_stack->push_table(initial_macro_symtable);
 }
 
 void symtable_done() {
+  free_and_nil(error_symbol);
+  if (error_definition != nullptr) error_definition->owner = nullptr;
+  free_and_nil(error_definition);
   TSymtable::release(initial_macro_symtable);
   initial_macro_symtable = nullptr;
   free_and_nil(macro_symtable_stack);
@@ -64,6 +529,10 @@ void reset_symtable_state() {
   current_module_local_macros = nullptr;
   current_module_unit_index = nullptr;
   tmacroclass = &tmacro_record;
+  tnamespacesymclass = &tnamespacesym_record;
+  terrordefclass = &terrordef_record;
+  for (auto& load : symbol_entry_loaders) load = nullptr;
+  for (auto& load : definition_entry_loaders) load = nullptr;
 }
 
 // ---------------------------------------------------------------------------

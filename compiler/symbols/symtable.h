@@ -1,6 +1,7 @@
-// The concrete symbol-table classes, the start-up and shutdown of the symbol
-// tables, and the define, undefine and lookup operations of the
-// preprocessor macros.
+// The concrete symbol-table classes with their compiled-unit entries, the
+// operations the module compiler runs over whole tables, the start-up and
+// shutdown of the symbol tables, and the define, undefine and lookup
+// operations of the preprocessor macros.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,19 @@
 #include "driver/shortstr.h"
 #include "symbols/symbase.h"
 #include "symbols/symconst.h"
+#include "symbols/symdef.h"
 #include "symbols/symsym.h"
+#include "symbols/symtype.h"
 
 namespace qxc {
+
+// Entry numbers of the table sections.
+inline constexpr std::uint8_t ibsymtableoptions = 91;
+inline constexpr std::uint8_t ibrecsymtableoptions = 94;
+inline constexpr std::uint8_t ibstartdefs = 248;
+inline constexpr std::uint8_t ibenddefs = 249;
+inline constexpr std::uint8_t ibstartsyms = 250;
+inline constexpr std::uint8_t ibendsyms = 251;
 
 // ---------------------------------------------------------------------------
 // Table classes.
@@ -25,11 +36,203 @@ class tstoredsymtable : public TSymtable {
   explicit tstoredsymtable(std::string_view table_name);
 
   // The options sto_needs_init_final and sto_has_non_trivial_init are up to
-  // date; every insertion or removal clears it.
+  // date; every insertion or removal clears it, loading sets it.
   bool contents_flags_known = false;
 
   void insert_symbol(TSymEntry* sym, bool check_duplicate) override;
   void remove_symbol(TSymEntry* sym) override;
+
+  // Reads the options, the definition section and the symbol section.  A
+  // missing section is fatal error 10014, an entry number that no class of
+  // the section has is fatal error 10016.
+  virtual void load_from_unit_file(Tcompilerqxufile& f);
+  // Brings the management options up to date, then writes the sections.
+  virtual void write_to_unit_file(Tcompilerqxufile& f);
+  // Type symbols first, then the definitions, then the other symbols; with
+  // only_registered, unregistered items are left alone.
+  virtual void resolve_reference_records(bool only_registered);
+  virtual void resolve_body_reference_records(bool only_registered);
+  // Whether a variable of the table needs initialisation and finalisation,
+  // and whether one needs more than zeroing.
+  virtual bool contents_need_management();
+  virtual bool init_beyond_zeroing();
+
+  void build_reference_records();
+  void build_body_reference_records();
+  // The reference records of the registered items, repeated until building
+  // them registers nothing new.
+  void build_registered_reference_records();
+  // Every symbol, then every definition, registered in the module.
+  void register_all();
+
+ protected:
+  // The three sections, each as entries of the file's current entry id.
+  void write_sections(Tcompilerqxufile& f);
+  // Recomputes the two management options from the variables.
+  void compute_management_options();
+};
+
+// The member table of a record or object, with its layout fields.
+class tabstractrecordsymtable : public tstoredsymtable {
+  QXC_CLASS(tabstractrecordsymtable, tstoredsymtable)
+
+  tabstractrecordsymtable(std::string_view table_name, std::int8_t mode, std::uint8_t record_align_min,
+                          std::uint8_t max_c_record_align);
+
+  // A positive mode is the packing limit, 0 no limit; -1 C layout, -2
+  // bit-packed, -3 the 68000 Macintosh layout.
+  std::int8_t field_alignment_mode;
+  std::uint8_t record_alignment = 1;
+  std::uint8_t field_alignment;
+  std::uint8_t pad_alignment = 1;
+  std::uint8_t record_align_min;
+  std::uint8_t max_c_record_align;
+  tmanagementoperators management_operators;
+  std::int64_t data_size = 0;
+  std::int64_t data_bit_size = 0;
+  std::int64_t padding_size = 0;
+
+  // An enumeration type goes to the table that holds the record, so that
+  // its members are reachable from there.
+  void add_definition(TDefEntry* def) override;
+  bool is_in_current_module() override;
+  // Entry 94 with the layout options, then the table's sections.
+  void load_from_unit_file(Tcompilerqxufile& f) override;
+  // Entry 94 and the sections, all as sub-entries.
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+};
+
+class trecordsymtable : public tabstractrecordsymtable {
+  QXC_CLASS(trecordsymtable, tabstractrecordsymtable)
+
+  trecordsymtable(std::string_view table_name, std::int8_t mode, std::uint8_t record_align_min,
+                  std::uint8_t max_c_record_align);
+
+  // The management operators the record declares itself.
+  tmanagementoperators own_management_operators;
+};
+
+class tObjectSymtable : public tabstractrecordsymtable {
+  QXC_CLASS(tObjectSymtable, tabstractrecordsymtable)
+
+  tObjectSymtable(TDefEntry* owner_def, std::string_view table_name, std::int8_t mode,
+                  std::uint8_t record_align_min, std::uint8_t max_c_record_align);
+};
+
+// Tables written as sub-entries of their definition's entry.
+class tabstractsubsymtable : public tstoredsymtable {
+  QXC_CLASS(tabstractsubsymtable, tstoredsymtable)
+
+  using tstoredsymtable::tstoredsymtable;
+
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+};
+
+class tabstractlocalsymtable : public tabstractsubsymtable {
+  QXC_CLASS(tabstractlocalsymtable, tabstractsubsymtable)
+
+  using tabstractsubsymtable::tabstractsubsymtable;
+
+  // The table that holds the owning routine answers.
+  bool is_in_current_module() override;
+};
+
+// The locals of a routine.
+class tlocalsymtable : public tabstractlocalsymtable {
+  QXC_CLASS(tlocalsymtable, tabstractlocalsymtable)
+
+  tlocalsymtable(TDefEntry* owner_def, std::uint8_t level);
+};
+
+// The parameters of a routine or procedure-variable type.
+class tparasymtable : public tabstractlocalsymtable {
+  QXC_CLASS(tparasymtable, tabstractlocalsymtable)
+
+  tparasymtable(TDefEntry* owner_def, std::uint8_t level);
+
+  // Definitions go to the table that holds the routine definition.
+  bool defs_to_owner = false;
+
+  void add_definition(TDefEntry* def) override;
+};
+
+// A unit-level table.
+class tabstractuniTSymtable : public tstoredsymtable {
+  QXC_CLASS(tabstractuniTSymtable, tstoredsymtable)
+
+  tabstractuniTSymtable(std::string_view table_name, std::int32_t unit_index);
+
+  // The current module's interface or implementation table.
+  bool is_in_current_module() override;
+  // The namespace symbol of that lookup name, nil when absent or when the
+  // name belongs to another kind of symbol.
+  virtual tnamespacesym* lookup_namespace_symbol(const shortstring& name);
+
+  // Inserts the unit symbol, then a namespace symbol for every leading part
+  // of a dotted name that has none yet.
+  void insert_unit_with_namespaces(tsym* unit_sym);
+
+ protected:
+  // Loads the sections and resolves their references at once.
+  void load_and_resolve(Tcompilerqxufile& f);
+};
+
+// The interface part of a unit.
+class tglobalsymtable : public tabstractuniTSymtable {
+  QXC_CLASS(tglobalsymtable, tabstractuniTSymtable)
+
+  tglobalsymtable(std::string_view table_name, std::int32_t unit_index);
+
+  void load_from_unit_file(Tcompilerqxufile& f) override;
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+};
+
+// The implementation part of a unit, or the table of a program.
+class tstaticsymtable : public tabstractuniTSymtable {
+  QXC_CLASS(tstaticsymtable, tabstractuniTSymtable)
+
+  // Symbols start private.
+  tstaticsymtable(std::string_view table_name, std::int32_t unit_index);
+
+  void load_from_unit_file(Tcompilerqxufile& f) override;
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+  // The current module's interface table is asked too when this is its
+  // implementation table.
+  tnamespacesym* lookup_namespace_symbol(const shortstring& name) override;
+};
+
+// The table of a specialisation being built: it owns nothing and always
+// counts as the current module's.
+class tspecializesymtable : public tglobalsymtable {
+  QXC_CLASS(tspecializesymtable, tglobalsymtable)
+
+  tspecializesymtable(std::string_view table_name, std::int32_t unit_index);
+
+  bool is_in_current_module() override { return true; }
+};
+
+// The view of a record or object for a with statement: it shares the
+// structure's symbol list and owns the node tree of the with expression.
+class twithsymtable : public TSymtable {
+  QXC_CLASS(twithsymtable, TSymtable)
+
+  twithsymtable(TDefEntry* structure, TKZHashObjectList* structure_symbols, TObject* with_node);
+  // Frees the node and gives the shared list back untouched.
+  ~twithsymtable() override;
+
+  TObject* with_node = nullptr;
+
+  // The structure's symbols are not this table's to free.
+  void clear_contents() override {}
+  // Internal error 200602046.
+  void add_definition(TDefEntry* def) override;
+};
+
+// The scope of an exception handler's variable.
+class tstt_excepTSymtable : public TSymtable {
+  QXC_CLASS(tstt_excepTSymtable, TSymtable)
+
+  tstt_excepTSymtable();
 };
 
 // The macros of a module: the local ones, or those exported with a unit.
@@ -39,6 +242,33 @@ class tmacrosymtable : public tstoredsymtable {
   // Unnamed, level 1; exportedmacrosymtable or localmacrosymtable.
   explicit tmacrosymtable(bool exported);
 };
+
+// The members of an enumeration type.
+class tenumsymtable : public tabstractsubsymtable {
+  QXC_CLASS(tenumsymtable, tabstractsubsymtable)
+
+  explicit tenumsymtable(TDefEntry* enum_def);
+};
+
+// The definitions declared inside an array type.
+class tarraysymtable : public tabstractsubsymtable {
+  QXC_CLASS(tarraysymtable, tabstractsubsymtable)
+
+  explicit tarraysymtable(TDefEntry* array_def);
+
+  // An enumeration type goes to the table that holds the array.
+  void add_definition(TDefEntry* def) override;
+};
+
+// ---------------------------------------------------------------------------
+// Load constructors of the entries of the table sections, by entry number.
+// The units of the symbol and definition classes install them, each calling
+// through its class reference; nil where no class of that number is built.
+
+using tsymbolentryloader = tstoredsym* (*)(Tcompilerqxufile& f);
+using tdefinitionentryloader = tstoreddef* (*)(Tcompilerqxufile& f);
+extern tsymbolentryloader symbol_entry_loaders[256];
+extern tdefinitionentryloader definition_entry_loaders[256];
 
 // ---------------------------------------------------------------------------
 // Services of the module unit, which builds on this one; it installs them at
@@ -52,14 +282,19 @@ using tcurrentunitindexfunction = bool (*)(std::int32_t& unit_index);
 extern tcurrentunitindexfunction current_module_unit_index;
 
 // ---------------------------------------------------------------------------
-// Global tables.
+// Global tables and objects.
 
 // The macros defined before any module exists (the predefined macros and
 // those of the options); every module's macro lookup stack holds it.
 extern tmacrosymtable* initial_macro_symtable;
+// What lookups and declarations find after an error, from start-up to
+// shutdown.
+extern terrorsym* error_symbol;
+extern terrordef* error_definition;
 
-// Start-up: no symbol lookup stack; the initial macro table on a new macro
-// lookup stack.  Shutdown frees both.
+// Start-up: no symbol lookup stack; the error symbol and definition; the
+// loaders of the classes built so far; the initial macro table on a new
+// macro lookup stack.  Shutdown frees them.
 void symtable_init();
 void symtable_done();
 // Every global of the unit back to its start-up value, freeing what exists

@@ -409,7 +409,8 @@ class tspecialmacro : public tmacro {
   using tmacro::tmacro;
 };
 tmacro* construct_special(const shortstring& name) { return create<tspecialmacro>(name); }
-const tmacro_class special_record{tspecialmacro::static_class(), construct_special};
+tmacro* load_special(Tcompilerqxufile& f) { return create<tspecialmacro>(f); }
+const tmacro_class special_record{tspecialmacro::static_class(), construct_special, load_special};
 
 TEST_F(SymtableTest, MacrosAreCreatedThroughTheClassReference) {
   tmacroclass = &special_record;

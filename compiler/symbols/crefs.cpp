@@ -1,0 +1,8 @@
+// Cross-reference items.
+#include "symbols/crefs.h"
+
+namespace qxc {
+
+TLinkedListItem* TrefItem::make_copy() const { return create<TrefItem>(ref_pos); }
+
+}  // namespace qxc

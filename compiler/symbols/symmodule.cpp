@@ -1,0 +1,40 @@
+// The module part that the symbol tables use, and the hook that finds the
+// current module.
+#include "symbols/symmodule.h"
+
+#include "driver/messageout.h"
+#include "symbols/symbase.h"
+
+namespace qxc {
+
+tsymbolcurrentmodulefunction symbol_current_module = nullptr;
+
+tsymbolmodule* symbol_module() { return symbol_current_module != nullptr ? symbol_current_module() : nullptr; }
+
+namespace {
+
+// Reference records are a few bytes each; blocks of 1 KB keep small units
+// small.
+constexpr std::uint32_t reference_data_block_size = 1024;
+
+}  // namespace
+
+tsymbolmodule::tsymbolmodule(std::string_view name)
+    : tmodulebase(name),
+      symbol_list(create<TKZObjectList>(false)),
+      definition_list(create<TKZObjectList>(false)),
+      reference_data(create<tdynamicarray>(reference_data_block_size)) {}
+
+tsymbolmodule::~tsymbolmodule() {
+  TSymtable::release(globalsymtable);
+  TSymtable::release(localsymtable);
+  free_and_nil(symbol_list);
+  free_and_nil(definition_list);
+  free_and_nil(reference_data);
+}
+
+std::uint16_t tsymbolmodule::unit_number_for_module(std::int32_t /*module_id*/) { report_internal_error(2005011511); }
+
+tsymbolmodule* tsymbolmodule::module_for_unit_number(std::uint16_t /*number*/) { report_internal_error(200306231); }
+
+}  // namespace qxc

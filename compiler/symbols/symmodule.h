@@ -1,0 +1,53 @@
+// The part of a module that the symbol tables and the reference records of
+// compiled-unit files read and write: the module's symbol and definition
+// lists, its reference data, its unit tables and its reference map.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/classes/cclasses.h"
+#include "driver/finput.h"
+
+namespace qxc {
+
+class TSymtable;  // symbols/symbase.h
+
+// The symbol tables reach the current module as this class (symbol_module(),
+// installed by the module unit), so that they need nothing of the layers
+// above them.  The scanner's part of a module builds on it.
+class tsymbolmodule : public tmodulebase {
+  QXC_CLASS(tsymbolmodule, tmodulebase)
+
+  explicit tsymbolmodule(std::string_view name);
+  // Lets go of the unit tables; frees the lists and the reference data.
+  ~tsymbolmodule() override;
+
+  // The symbols and definitions registered in the module, each at its index.
+  // The tables own them, so these lists do not: a symbol is freed once, by
+  // its table.
+  TKZObjectList* symbol_list = nullptr;
+  TKZObjectList* definition_list = nullptr;
+  // The reference records (tderef) of the module's compiled-unit file.
+  tdynamicarray* reference_data = nullptr;
+  // The interface table and the implementation (or program) table; the
+  // module holds one share of each.
+  TSymtable* globalsymtable = nullptr;
+  TSymtable* localsymtable = nullptr;
+
+  // The module's number for the unit whose tables carry module_id, taken
+  // the first time.  The reference map belongs to the module loader; this
+  // base has none: internal error 2005011511.
+  virtual std::uint16_t unit_number_for_module(std::int32_t module_id);
+  // The module at that number of the reference map; internal error 200306231
+  // in this base.
+  virtual tsymbolmodule* module_for_unit_number(std::uint16_t number);
+};
+
+// Installed by the module unit: the module being compiled or loaded, nil
+// when there is none.
+using tsymbolcurrentmodulefunction = tsymbolmodule* (*)();
+extern tsymbolcurrentmodulefunction symbol_current_module;
+tsymbolmodule* symbol_module();
+
+}  // namespace qxc

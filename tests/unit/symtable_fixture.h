@@ -1,0 +1,150 @@
+// A test fixture for the symbol tables and the compiled-unit records: modules
+// with a reference map, the numbered messages and internal errors given, and
+// compiled-unit files written to and read back from memory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/classes/cstreams.h"
+#include "driver/comphook.h"
+#include "driver/messageout.h"
+#include "scanner_fixture.h"
+#include "symbols/symmodule.h"
+#include "symbols/symtable.h"
+#include "symbols/symtype.h"
+
+namespace qxc::testing_symtable {
+
+using testing_scanner::shown_messages;
+
+// A module whose reference map numbers the other modules from 1 in the
+// order it first names them.
+class ttestmodule : public tsymbolmodule {
+  QXC_CLASS(ttestmodule, tsymbolmodule)
+
+  ttestmodule(std::string_view name, std::int32_t id) : tsymbolmodule(name), id(id) {}
+
+  std::int32_t id;
+  inline static std::vector<ttestmodule*> loaded;
+  std::vector<ttestmodule*> reference_map;
+
+  std::uint16_t unit_number_for_module(std::int32_t module_id) override {
+    for (std::size_t i = 0; i < reference_map.size(); ++i)
+      if (reference_map[i]->id == module_id) return static_cast<std::uint16_t>(i + 1);
+    for (ttestmodule* m : loaded)
+      if (m->id == module_id) reference_map.push_back(m);
+    return static_cast<std::uint16_t>(reference_map.size());
+  }
+  tsymbolmodule* module_for_unit_number(std::uint16_t number) override { return reference_map.at(number - 1); }
+};
+
+inline ttestmodule* current_test_module = nullptr;
+inline std::vector<std::int32_t> internal_errors;
+
+class SymtableFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_comphook_state();
+    reset_messageout_state();
+    init_messages();
+    compiler_status.verbosity = vl_all;
+    compiler_status.show_message_numbers = true;
+    comment_hook = testing_scanner::capture_message;
+    internal_error_hook = [](std::int32_t code) {
+      internal_errors.push_back(code);
+      return true;
+    };
+    reset_symtable_state();
+    symtable_init();
+    symbol_current_module = [] { return static_cast<tsymbolmodule*>(current_test_module); };
+    current_module_unit_index = [](std::int32_t& unit_index) {
+      if (current_test_module == nullptr) return false;
+      unit_index = current_test_module->id;
+      return true;
+    };
+    shown_messages.clear();
+    internal_errors.clear();
+  }
+
+  void TearDown() override {
+    current_test_module = nullptr;
+    for (ttestmodule* m : ttestmodule::loaded) free_object(m);
+    ttestmodule::loaded.clear();
+    symbol_current_module = nullptr;
+    reset_symtable_state();
+    reset_messageout_state();
+    reset_comphook_state();
+  }
+
+  // A new module, made current; it owns a global table of its own.
+  ttestmodule* new_module(const char* name, std::int32_t id) {
+    auto* m = create<ttestmodule>(name, id);
+    ttestmodule::loaded.push_back(m);
+    current_test_module = m;
+    m->globalsymtable = create<tglobalsymtable>(name, id);
+    return m;
+  }
+
+  // Writes through the body into memory, then opens the bytes for reading.
+  Tcompilerqxufile* write_and_reopen(const std::function<void(Tcompilerqxufile&)>& body) {
+    free_object(written_);
+    written_ = create<TCMemoryStream>();
+    auto* out = create<Tcompilerqxufile>("mem.qxu");
+    EXPECT_TRUE(out->start_writing_on_stream(written_));
+    body(*out);
+    out->flush();
+    out->store_header();
+    EXPECT_FALSE(out->error);
+    free_object(out);
+    written_->move_to_position(0);
+    free_object(reading_);
+    reading_ = create<Tcompilerqxufile>("mem.qxu");
+    EXPECT_TRUE(reading_->open_on_stream(written_));
+    return reading_;
+  }
+
+  // The numbers of the messages given so far.
+  static std::vector<std::int32_t> message_numbers() {
+    std::vector<std::int32_t> numbers;
+    for (const auto& m : shown_messages) numbers.push_back(m.number);
+    return numbers;
+  }
+
+  // Runs the action, which is expected to end the compilation; the texts of
+  // the messages it gave.
+  static std::vector<std::string> abort_messages(const std::function<void()>& action) {
+    shown_messages.clear();
+    internal_errors.clear();
+    EXPECT_THROW(action(), ECompilerAbort);
+    std::vector<std::string> texts;
+    for (const auto& m : shown_messages) texts.push_back(std::to_string(m.number) + " " + m.text);
+    return texts;
+  }
+
+  // The code of the internal error the action raises, 0 when none.
+  static std::int32_t internal_error_of(const std::function<void()>& action) {
+    internal_errors.clear();
+    try {
+      action();
+    } catch (const ECompilerAbort&) {
+      return internal_errors.empty() ? -1 : internal_errors.back();
+    }
+    return 0;
+  }
+
+  ~SymtableFixture() override {
+    free_object(reading_);
+    free_object(written_);
+  }
+
+ private:
+  TCMemoryStream* written_ = nullptr;
+  Tcompilerqxufile* reading_ = nullptr;
+};
+
+}  // namespace qxc::testing_symtable
