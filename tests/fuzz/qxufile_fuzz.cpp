@@ -1,11 +1,13 @@
-// Fuzz target: a compiled-unit file read as a loading module reads it: the
-// header and its checks, then the entries up to the closing one.  An entry
-// of an even number holds an assembler list (item frames up to the end
-// frame, as an inline-assembler block is stored).  Until the loaders of
-// symbols and definitions exist, the body of an entry of an odd number is
-// read as typed values, each chosen by the byte before it, so that every
-// reader of the entry file meets bad lengths and values cut at the end of
-// an entry.
+// Fuzz target: a compiled-unit file read as a loading module reads it (the
+// compiler's file class): the header and its checks, then the entries up to
+// the closing one.  An entry of an even number holds an assembler list
+// (item frames up to the end frame, as an inline-assembler block is stored).
+// Until the loaders of whole symbol tables can be driven here, the body of
+// an entry of an odd number is read as typed values, each chosen by the
+// byte before it, so that every reader meets bad lengths, bad kinds and
+// values cut at the end of an entry.  Bad data in a compiled-unit file is an
+// internal error of its reader by design, which ends the compilation: here
+// it ends the input like a fatal message.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -22,17 +24,18 @@
 #include "driver/utilroutines.h"
 #include "fuzz_support.h"
 #include "modules/qxu.h"
+#include "symbols/symtype.h"
 
 namespace {
 
 std::string unit_path;
 
 // Reads the rest of the current entry as typed values.
-void read_entry_body(qxc::tqxufile& f) {
+void read_entry_body(qxc::Tcompilerqxufile& f) {
   while (!f.at_end_of_entry() && !f.error) {
     std::uint8_t set[32];
     char bytes[64];
-    switch (f.read_uint8() % 14) {
+    switch (f.read_uint8() % 19) {
       case 0: f.read_uint16(); break;
       case 1: f.read_int32(); break;
       case 2: f.read_uint64(); break;
@@ -46,29 +49,31 @@ void read_entry_body(qxc::tqxufile& f) {
       case 10: f.read_normal_set(set); break;
       case 11: f.read_bytes(bytes, f.read_uint8() % 65); break;
       case 12: f.read_available_bytes(bytes, 64); break;
-      default: break;  // the next entry
+      case 13: f.read_file_position(); break;
+      case 14: f.read_reference(); break;
+      case 15: f.read_guid(); break;
+      case 16: f.read_constexprint(); break;
+      case 17: qxc::free_object(f.read_access_list()); break;
+      default: return;  // the next entry
     }
   }
 }
 
 // Reads the item frames of the current entry into a list, as a loading
-// module reads an assembler block.  A damaged frame is an internal error of
-// the item readers: the reading stops there (and the item is freed), like
-// every internal error it ends the compilation.
+// module reads an assembler block.
 void read_assembler_list(qxc::tqxufile& f) {
   using namespace qxc;
   TAsmList* list = TAsmList::create_list();
-  tinternalerrorfunction crash_hook = internal_error_hook;
-  internal_error_hook = [](std::int32_t) { return true; };
   try {
     while (tai* item = read_list_item(f)) {
       list->append_item(item);
       if (item->item_kind == ait_section) ++list->section_count;
       item->resolve_references_after_loading();
     }
-  } catch (const ECompilerAbort&) {
+  } catch (...) {
+    free_object(list);
+    throw;
   }
-  internal_error_hook = crash_hook;
   free_object(list);
 }
 
@@ -88,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reset_cstreams_state();
   reset_comphook_state();
   qxc_fuzz::install_fuzz_hooks();
+  internal_error_hook = [](std::int32_t) { return true; };
   reset_messageout_state();
   init_messages();
   target_cpu = cpu_i386;
@@ -96,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   shortstring module_name("FUZZED");
   TAsmData* asm_data = create<TAsmData>(&module_name);
   current_asmdata = asm_data;
-  tqxufile* f = create<tqxufile>(unit_path);
+  auto* f = create<Tcompilerqxufile>(unit_path);
   try {
     if (f->open_for_reading() && f->check_header()) {
       for (;;) {
