@@ -72,8 +72,9 @@ inline std::string make_scratch_dir(const char* name_start) {
   return dir;
 }
 
-// An internal error is a fault of the compiler whatever the input: it ends
-// the run as a crash, so that the fuzzer keeps the input.
+// An internal error reached from source text, options or messages is a
+// fault of the compiler: it ends the run as a crash, so that the fuzzer
+// keeps the input.
 inline bool crash_on_internal_error(std::int32_t code) {
   std::fprintf(stderr, "internal error %d\n", static_cast<int>(code));
   std::abort();
