@@ -77,3 +77,33 @@ extern const terrordef_class terrordef_record;
 extern const terrordef_class* terrordefclass;
 
 }  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Stand-ins until the routine definitions are built: the parameter table
+// (whose level is the routine's nesting level) and the callee-side size of
+// the parameter area, which the per-routine state reads.
+
+namespace qxc {
+
+class tabstractprocdef : public tstoreddef {
+  QXC_CLASS(tabstractprocdef, tstoreddef)
+
+  explicit tabstractprocdef(tdeftyp kind) : tstoreddef(kind) {}
+
+  shortstring type_info_symbol_name(trttitype /*rt*/) override { return shortstring(); }
+  shortstring full_owner_prefix(bool /*routine_form*/) override { return shortstring(); }
+  // Computes the parameter locations of the sides asked for (1 caller,
+  // 2 callee, 3 both); nothing until the parameter manager does it.
+  virtual void ensure_parameter_locations(std::uint8_t /*side*/) {}
+
+  TSymtable* parast = nullptr;  // not owned by the stand-in
+  std::int64_t callee_para_area_size = 0;
+};
+
+class tprocdef : public tabstractprocdef {
+  QXC_CLASS(tprocdef, tabstractprocdef)
+
+  tprocdef() : tabstractprocdef(procdef) {}
+};
+
+}  // namespace qxc

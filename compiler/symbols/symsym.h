@@ -131,3 +131,20 @@ extern const tmacro_class tmacro_record;
 extern const tmacro_class* tmacroclass;  // tmacro_record unless a back end installs its own
 
 }  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Stand-in until the variable symbols are built: a parameter symbol with
+// only its position in the parameter list, which sorting the list reads.
+
+namespace qxc {
+
+class tparavarsym : public tabstractvarsym {
+  QXC_CLASS(tparavarsym, tabstractvarsym)
+
+  tparavarsym(const shortstring& name, std::uint16_t number, tdef* def)
+      : tabstractvarsym(paravarsym, name, def), para_number(number) {}
+
+  std::uint16_t para_number;
+};
+
+}  // namespace qxc

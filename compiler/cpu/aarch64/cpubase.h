@@ -36,4 +36,9 @@ inline constexpr int highest_cpu_superregister = 32;
 // registers and registers outside the table get their listing name.
 shortstring assembler_name_of_register(std::uint32_t r);
 
+// The frame-pointer and stack-pointer registers (x29 and sp) as whole
+// integer registers; the register tables will name them.
+inline constexpr std::uint32_t NR_FRAME_POINTER_REG = 0x0105001D;
+inline constexpr std::uint32_t NR_STACK_POINTER_REG = 0x01050020;
+
 }  // namespace qxc

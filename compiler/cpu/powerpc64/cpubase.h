@@ -27,4 +27,9 @@ inline constexpr int highest_cpu_superregister = 31;
 // registers and registers outside the table get their listing name.
 shortstring assembler_name_of_register(std::uint32_t r);
 
+// The frame-pointer and stack-pointer registers (r31 and r1) as whole
+// integer registers; the register tables will name them.
+inline constexpr std::uint32_t NR_FRAME_POINTER_REG = 0x0105001F;
+inline constexpr std::uint32_t NR_STACK_POINTER_REG = 0x01050001;
+
 }  // namespace qxc

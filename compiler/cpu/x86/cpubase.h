@@ -27,4 +27,9 @@ inline constexpr int highest_cpu_superregister = 15;
 // registers and registers outside the table get their listing name.
 shortstring assembler_name_of_register(std::uint32_t r);
 
+// The frame-pointer and stack-pointer registers (ebp and esp) as whole
+// integer registers; the register tables will name them.
+inline constexpr std::uint32_t NR_FRAME_POINTER_REG = 0x01040005;
+inline constexpr std::uint32_t NR_STACK_POINTER_REG = 0x01040004;
+
 }  // namespace qxc

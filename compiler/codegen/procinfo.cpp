@@ -1,0 +1,82 @@
+// The per-routine state: construction with its lists and labels, and the
+// tree of nested routines that the outermost routine owns.
+#include "codegen/procinfo.h"
+
+#include <algorithm>
+
+#include "codegen/aasmdata.h"
+#include "codegen/cgutils.h"
+#include "driver/globals.h"
+#include "driver/systems.h"
+#include "symbols/symdef.h"
+
+namespace qxc {
+
+const tprocinfo_class* procinfo_class = nullptr;
+tprocinfo* current_procinfo = nullptr;
+
+tprocinfo::tprocinfo(tprocinfo* parent_info)
+    : stack_alignment(target_system.stack_alignment), parent(parent_info), frame_pointer(NR_FRAME_POINTER_REG) {
+  code = create<TAsmList>();
+  data = create<TAsmList>();
+  clear_reference(save_area, build_pointer_size, tvolatilityset());
+  current_asmdata->create_jump_label(exit_label);
+  current_asmdata->create_jump_label(extra_jump_label);
+}
+
+void tprocinfo::after_construction() {
+  creation_hook();
+  if (parent != nullptr && parent->nesting_level() >= 2) parent->add_nested_routine(this);
+}
+
+tprocinfo::~tprocinfo() {
+  free_object(nested_routines);
+  free_object(code);
+  free_object(data);
+}
+
+void tprocinfo::compute_parameter_area_size() {
+  procdef->ensure_parameter_locations(2);
+  parameter_area_size = procdef->callee_para_area_size;
+}
+
+void tprocinfo::add_nested_routine(tprocinfo* info) {
+  if (nested_routines == nullptr) nested_routines = create<TLinkedList>();
+  nested_routines->append_item(info);
+}
+
+void tprocinfo::add_generated_to_parent() {
+  if (parent != nullptr && parent->nesting_level() < 2) parent->add_nested_routine(this);
+}
+
+void tprocinfo::free_routine_tree() {
+  tprocinfo* root = this;
+  while (root->parent != nullptr) root = root->parent;
+  free_object(root);
+}
+
+void tprocinfo::raise_stack_alignment(std::int32_t n) { stack_alignment = std::max(stack_alignment, n); }
+
+tprocinfo* tprocinfo::first_nested_routine() const {
+  if (nested_routines == nullptr) return nullptr;
+  return static_cast<tprocinfo*>(nested_routines->first);
+}
+
+bool tprocinfo::has_nested_routines() const { return nested_routines != nullptr && !nested_routines->is_empty(); }
+
+tprocinfo* tprocinfo::outermost_routine() {
+  tprocinfo* info = this;
+  while (info->parent != nullptr && info->nesting_level() > 2) info = info->parent;
+  return info;
+}
+
+void tprocinfo::note_outgoing_parameter_area(std::int32_t n) {
+  max_outgoing_parameter_area = std::max<std::int64_t>(max_outgoing_parameter_area, n);
+}
+
+std::uint8_t tprocinfo::nesting_level() const {
+  if (procdef == nullptr || procdef->parast == nullptr) return 0;
+  return procdef->parast->level;
+}
+
+}  // namespace qxc

@@ -1,0 +1,89 @@
+// The state of the routine whose body is being compiled: its lists, labels,
+// frame sizes and flags, and the tree of the routines nested in it.
+#pragma once
+
+#include <cstdint>
+
+#include "codegen/cgbase.h"
+#include "driver/classes/cclasses.h"
+#include "driver/finput.h"
+#include "driver/globtype.h"
+
+namespace qxc {
+
+class TAsmList;
+class TAsmLabel;
+class TAsmSymbol;
+class tprocdef;
+
+class tprocinfo : public TLinkedListItem {
+  QXC_CLASS(tprocinfo, TLinkedListItem)
+
+  explicit tprocinfo(tprocinfo* parent_info);
+  ~tprocinfo() override;
+  // The creation hook, then the entry into the parent's nested routines.
+  void after_construction() override;
+
+  TLinkedList* nested_routines = nullptr;  // owned; nil until the first one
+  std::int32_t stack_alignment;
+  tprocinfo* parent;
+  tprocdef* procdef = nullptr;
+  tprocinfo* finally_filter_routine = nullptr;
+  tfileposinfo entry_position{};
+  tfileposinfo exit_position{};
+  tlocalswitches entry_switches;
+  tlocalswitches exit_switches;
+  std::int64_t parameter_area_size = 0;
+  std::uint32_t temps_extent_after_entry = 0;
+  tprocinfoflags flags;
+  TRegister frame_pointer;
+  TRegister got_register = 0;
+  TAsmLabel* extra_jump_label = nullptr;
+  treference save_area;
+  TLinkedListItem* prologue_end = nullptr;
+  std::uint32_t saved_register_area_size = 0;
+  TAsmLabel* break_label = nullptr;
+  TAsmLabel* continue_label = nullptr;
+  TAsmLabel* exit_label = nullptr;
+  TAsmSymbol* nested_exit_label = nullptr;
+  TAsmList* code = nullptr;
+  TAsmList* data = nullptr;
+  std::int64_t max_outgoing_parameter_area = 0;
+  std::uint32_t estimated_temp_size = 0;
+  bool node_pass_flag = false;  // set by the first pass of the nodes
+  bool fpu_work_pending = false;
+
+  virtual void compute_frame_size() = 0;
+  virtual void set_up_temp_area() {}
+  virtual void compute_parameter_area_size();
+  virtual void reserve_got_base_register() {}
+  virtual void creation_hook() {}
+  virtual void post_process_code() {}
+
+  void add_nested_routine(tprocinfo* info);
+  // The parent's nesting level below 2 keeps the constructor from adding a
+  // routine there; a generated routine is added here instead.
+  void add_generated_to_parent();
+  // Frees the root of this tree, and with it every routine of the tree.
+  void free_routine_tree();
+  void raise_stack_alignment(std::int32_t n);
+  tprocinfo* first_nested_routine() const;
+  bool has_nested_routines() const;
+  tprocinfo* outermost_routine();
+  void note_outgoing_parameter_area(std::int32_t n);
+  // The level of the routine's parameter table; 0 without a definition.
+  std::uint8_t nesting_level() const;
+};
+
+// The routine-information class the body driver instantiates; the back end
+// installs its own at start-up.
+struct tprocinfo_class {
+  const TClassInfo* info;
+  tprocinfo* (*create)(tprocinfo* parent);
+};
+extern const tprocinfo_class* procinfo_class;
+
+// The routine whose body is being compiled; nil between bodies.
+extern tprocinfo* current_procinfo;
+
+}  // namespace qxc
