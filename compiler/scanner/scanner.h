@@ -138,8 +138,9 @@ class tscannerfile : public TObject {
   std::int32_t macro_depth = 0;
   // The macro nesting of the input the current identifier was read from.
   std::int32_t token_macro_nesting = 0;
-  // What the macro texts expanded since the last identifier of a file cost
-  // (see max_macro_expansion), and whether running out was reported.
+  // What the macro texts expanded so far cost, less what the identifiers of
+  // the files gave back (see max_macro_expansion), and whether running out
+  // was reported for the current identifier of a file.
   std::int64_t macro_expansion_spent = 0;
   bool macro_expansion_reported = false;
   TKZHashList* reported_unknown_directives = nullptr;
@@ -483,13 +484,17 @@ bool read_integer_expression(std::string_view directive_name, std::int64_t& valu
 
 // Macro texts are expanded at most this many times inside each other.
 inline constexpr std::int32_t max_macro_depth = 16;
-// The macro texts expanded for one identifier of a file (inside each other
-// or one after another) hold at most this many characters together, each
-// text counted with macro_expansion_cost more for its insertion; a text
-// that names its macro several times would otherwise grow exponentially
-// within the depth.
-inline constexpr std::int64_t max_macro_expansion = 1 << 20;
-inline constexpr std::int64_t macro_expansion_cost = 16;
+// The macro texts expanded (inside each other or one after another) hold at
+// most this many characters together, each text counted with
+// macro_expansion_cost more for its insertion; a text that names its macro
+// several times would otherwise grow exponentially within the depth.  Each
+// macro name read from a file gives macro_expansion_refill back, up to the
+// whole bound: ordinary use never runs short, while a source naming such a
+// macro over and over costs time in proportion to its length, not a full
+// bound per name.
+inline constexpr std::int64_t max_macro_expansion = 1 << 18;
+inline constexpr std::int64_t macro_expansion_cost = 32;
+inline constexpr std::int64_t macro_expansion_refill = 1024;
 // Factors of a compile-time expression (parentheses, NOT, ORD, sets) nest
 // at most this deep.
 inline constexpr std::int32_t max_expression_nesting = 256;

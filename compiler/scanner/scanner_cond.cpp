@@ -23,8 +23,6 @@ TKZHashObjectList* mac_directives = nullptr;
 
 namespace {
 
-constexpr int max_shown_text = 127;
-
 bool mode_on(tmodeswitch m) { return current_settings.mode_switches.contains(m); }
 
 const char* accepted_text(bool accepting) { return accepting ? "accepted" : "rejected"; }

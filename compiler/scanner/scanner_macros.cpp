@@ -1,6 +1,7 @@
 // Macros and include files: the DEFINE, UNDEF, SETC and include directives,
 // the expansion of macro names by the token reader, and the directives that
 // change the names of the output files.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -422,20 +423,24 @@ bool tscannerfile::expand_macro_identifier() {
   // Texts nest when one is expanded inside the other, and also when a name
   // at the end of a text is expanded after that text was left: a text that
   // ends by naming its own macro would otherwise go on for ever.
-  // An identifier of a file starts a new count of what its expansion
-  // costs.  Names too deep or beyond the bound stay identifiers, reported
+  // An identifier of a file gives back part of what earlier expansions
+  // cost.  Names too deep or beyond the bound stay identifiers, reported
   // once for the expansion of that identifier.
   if (token_macro_nesting == 0) {
-    macro_expansion_spent = 0;
+    macro_expansion_spent = std::max<std::int64_t>(macro_expansion_spent - macro_expansion_refill, 0);
     macro_expansion_reported = false;
   }
   const std::int32_t nesting = token_macro_nesting + 1;
-  macro_expansion_spent += mac->value_length + macro_expansion_cost;
-  if (macro_depth >= max_macro_depth || nesting > max_macro_depth || macro_expansion_spent > max_macro_expansion) {
+  // A name refused costs nothing, so that the names after it find what is
+  // left.
+  const std::int64_t cost = mac->value_length + macro_expansion_cost;
+  if (macro_depth >= max_macro_depth || nesting > max_macro_depth ||
+      macro_expansion_spent + cost > max_macro_expansion) {
     if (!macro_expansion_reported) emit_message(scan_w_expanding_macros_exceeds_depth);
     macro_expansion_reported = true;
     return false;
   }
+  macro_expansion_spent += cost;
   mac->is_used = true;
   struct depth_guard {
     std::int32_t& depth;

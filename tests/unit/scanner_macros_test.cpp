@@ -161,8 +161,8 @@ TEST_F(ScannerMacros, ExpansionOfOneNameIsBounded) {
     }
   };
   // Texts that name their macro several times would grow exponentially
-  // within the depth: the texts expanded for one name of the file are
-  // bounded together; the names beyond stay identifiers, reported once.
+  // within the depth: the texts expanded are bounded together; the names
+  // beyond stay identifiers, reported once per name of the file.
   const std::string cases[] = {
       "{$DEFINE M:=M M M}M;M;",
       "{$DEFINE M:=" + repeat("M ", 10) + "}M;M;",
@@ -179,13 +179,33 @@ TEST_F(ScannerMacros, ExpansionOfOneNameIsBounded) {
     // What was expanded within the bound, and the names left in the texts
     // still open when it ran out.
     EXPECT_LE(first, (max_macro_expansion + max_macro_depth * macro_buffer_size) / 2);
-    // Each name of the file has the bound afresh.
-    EXPECT_EQ(identifiers_up_to_semicolon(), first);
+    // The next name of the file finds the bound spent but for what a name
+    // gives back: at most one more text of the largest size opens.
+    const std::int64_t second = identifiers_up_to_semicolon();
+    EXPECT_GT(second, 0);
+    EXPECT_LE(second, (macro_expansion_refill + macro_buffer_size) / 2 + 1);
     EXPECT_EQ(count_of(scan_w_expanding_macros_exceeds_depth), 2u);
     scanner->read_next_token();
     EXPECT_EQ(current_token, _EOF);
     EXPECT_EQ(scanner->macro_depth, 0);
   }
+
+  // A file that names such a macro over and over costs in proportion to
+  // its length: a tree of 2^30 leaves named two hundred times.
+  std::string names_of_a_bomb;
+  for (int i = 0; i < 30; ++i)
+    names_of_a_bomb += "{$DEFINE B" + std::to_string(i) + ":=B" + std::to_string(i + 1) + " B" + std::to_string(i + 1) + "}";
+  names_of_a_bomb += "{$DEFINE B30:=x}" + repeat("B0 ", 200) + ";";
+  fresh_macros();
+  open_at("main.pp", names_of_a_bomb);
+  EXPECT_LE(identifiers_up_to_semicolon(), (max_macro_expansion + 200 * macro_expansion_refill) / 2);
+
+  // A macro of 800 characters keeps expanding wherever it is named, also
+  // when all its uses together exceed the bound.
+  fresh_macros();
+  open_at("main.pp", "{$DEFINE V:=" + repeat("w ", 400) + "}" + repeat("V ", 1000) + ";");
+  EXPECT_EQ(identifiers_up_to_semicolon(), 400 * 1000);
+  EXPECT_EQ(count_of(scan_w_expanding_macros_exceeds_depth), 0u);
 
   // Macros nested as a tree of 2^11 leaves stay well within the bound.
   std::string tree;

@@ -1,0 +1,2 @@
+﻿program bom;
+{ unterminated comment
