@@ -61,7 +61,7 @@ void read_entry_body(qxc::Tcompilerqxufile& f) {
 
 // Reads the item frames of the current entry into a list, as a loading
 // module reads an assembler block.
-void read_assembler_list(qxc::tqxufile& f) {
+void read_assembler_list(qxc::Tcompilerqxufile& f) {
   using namespace qxc;
   TAsmList* list = TAsmList::create_list();
   try {
