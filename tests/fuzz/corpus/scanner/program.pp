@@ -1,6 +1,6 @@
 program shapes;
 { a brace comment } (* a parenthesis comment *) // a line comment
-{$mode objfpc}{$H+}
+{$mode objkzr}{$H+}
 uses sysutils;
 type
   TShape = class
