@@ -16,10 +16,6 @@
 namespace qxc {
 
 troutinenamepartfunction routine_assembler_name_part = nullptr;
-tdef* void_pointer_type = nullptr;
-tdef* ptr_sint_type = nullptr;
-tdef* ptr_uint_type = nullptr;
-tdef* default_ansistring_type = nullptr;
 
 namespace {
 

@@ -137,8 +137,9 @@ shortstring compose_import_name(const std::string& library, const shortstring& i
 using troutinenamepartfunction = shortstring (*)(TDefEntry* routine);
 extern troutinenamepartfunction routine_assembler_name_part;
 
-// The built-in definitions these classes build on, filled when the built-in
-// types are made; nil until then.
+// The built-in definitions these classes build on ($void_pointer, the
+// pointer-sized integers, $ansistring), defined with the other built-in
+// types in symbols/builtinsyms; nil until those are made or loaded.
 extern tdef* void_pointer_type;
 extern tdef* ptr_sint_type;
 extern tdef* ptr_uint_type;
