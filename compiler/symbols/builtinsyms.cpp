@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "codegen/aasmtai.h"
 #include "driver/buildcfg.h"
@@ -44,8 +45,8 @@ torddef* wordbool_type = nullptr;
 torddef* longbool_type = nullptr;
 torddef* qwordbool_type = nullptr;
 
-torddef* char_type = nullptr;
-torddef* widechar_type = nullptr;
+tdef* char_type = nullptr;
+tdef* widechar_type = nullptr;
 
 tstringdef* shortstring_type = nullptr;
 tstringdef* longstring_type = nullptr;
@@ -301,11 +302,12 @@ void register_hidden_names() {
 // The definition of the system unit's type of that name, when it is of the
 // class the compiler expects; a loaded unit whose type of that name is of
 // another class lacks the type the compiler needs, as if it were missing.
-template <class T>
+template <class Expected = void, class T>
 void take_system_type(const char* name, T*& variable) {
+  using Class = std::conditional_t<std::is_void_v<Expected>, T, Expected>;
   ttypesym* sym = find_system_type_symbol(name);
   tdef* def = sym == nullptr ? nullptr : sym->type_def;
-  if (def == nullptr || !def->is_a(T::static_class())) {
+  if (def == nullptr || !def->is_a(Class::static_class())) {
     emit_message1(cg_f_cannot_find_system_type, name);
     return;
   }
@@ -408,12 +410,12 @@ void load_builtin_types() {
   take_system_type("formal", formal_type);
   take_system_type("typedformal", typedformal_type);
   take_system_type("void", void_type);
-  take_system_type("void_pointer", void_pointer_type);
-  take_system_type("char", char_type);
-  take_system_type("widechar", widechar_type);
+  take_system_type<tpointerdef>("void_pointer", void_pointer_type);
+  take_system_type<torddef>("char", char_type);
+  take_system_type<torddef>("widechar", widechar_type);
   take_system_type("shortstring", shortstring_type);
   take_system_type("longstring", longstring_type);
-  take_system_type("ansistring", default_ansistring_type);
+  take_system_type<tstringdef>("ansistring", default_ansistring_type);
   take_system_type("widestring", widestring_type);
   take_system_type("unicodestring", unicodestring_type);
   take_system_type("openshortstring", openshortstring_type);
@@ -466,10 +468,11 @@ void reset_builtinsyms_state() {
   formal_type = typedformal_type = nullptr;
   void_type = nullptr;
   void_pointer_type = nullptr;
+  char_type = widechar_type = nullptr;
   for (torddef** v : {&byte_type, &shortint_type, &word_type, &smallint_type, &ulong_type, &longint_type, &qword_type,
                       &int64_type, &uint128_type, &int128_type, &boolean_type, &boolean8_type, &boolean16_type,
                       &boolean32_type, &boolean64_type, &bytebool_type, &wordbool_type, &longbool_type,
-                      &qwordbool_type, &char_type, &widechar_type, &s64currency_type, &native_uint_type,
+                      &qwordbool_type, &s64currency_type, &native_uint_type,
                       &native_sint_type, &size_uint_type, &size_sint_type, &arith_uint_type, &arith_sint_type,
                       &reg_uint_type, &reg_sint_type, &code_ptr_uint_type, &code_ptr_sint_type})
     *v = nullptr;

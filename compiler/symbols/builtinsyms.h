@@ -16,8 +16,9 @@ class tfieldvarsym;
 // The built-in definitions, each named after the hidden type name under
 // which the system unit holds it ($byte, $void, ...).  Nil until the system
 // unit's types are made or loaded.  void_pointer_type, ptr_sint_type,
-// ptr_uint_type and default_ansistring_type ($ansistring), which the
-// definitions themselves read, are declared in symdef.h.
+// ptr_uint_type, default_ansistring_type ($ansistring), char_type and
+// widechar_type, which the definitions themselves read, are declared in
+// symdef.h.
 
 extern tdef* undefined_type;
 extern tformaldef* formal_type;
@@ -44,9 +45,6 @@ extern torddef* bytebool_type;
 extern torddef* wordbool_type;
 extern torddef* longbool_type;
 extern torddef* qwordbool_type;
-
-extern torddef* char_type;
-extern torddef* widechar_type;
 
 extern tstringdef* shortstring_type;
 extern tstringdef* longstring_type;

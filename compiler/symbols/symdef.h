@@ -138,12 +138,15 @@ using troutinenamepartfunction = shortstring (*)(TDefEntry* routine);
 extern troutinenamepartfunction routine_assembler_name_part;
 
 // The built-in definitions these classes build on ($void_pointer, the
-// pointer-sized integers, $ansistring), defined with the other built-in
-// types in symbols/builtinsyms; nil until those are made or loaded.
+// pointer-sized integers, $ansistring, $char, $widechar), defined with the
+// other built-in types in symbols/builtinsyms; nil until those are made or
+// loaded.
 extern tdef* void_pointer_type;
 extern tdef* ptr_sint_type;
 extern tdef* ptr_uint_type;
 extern tdef* default_ansistring_type;
+extern tdef* char_type;
+extern tdef* widechar_type;
 
 // ---------------------------------------------------------------------------
 // Strings.
@@ -514,8 +517,10 @@ void register_definition_entry_loaders();
 // ---------------------------------------------------------------------------
 // Stand-ins until the routine definitions are built: the parameter table
 // (whose level is the routine's nesting level) and the callee-side size of
-// the parameter area, which the per-routine state reads; the calling
-// convention and the options, which the variables read.
+// the parameter area, which the per-routine state reads; the routine
+// options, the declaration position, the forward and external flags, the
+// explicit assembler name and the short description, which the routine
+// symbols read.
 
 namespace qxc {
 
@@ -541,6 +546,20 @@ class tprocdef : public tabstractprocdef {
   QXC_CLASS(tprocdef, tabstractprocdef)
 
   tprocdef() : tabstractprocdef(procdef) {}
+
+  tfileposinfo declaration_pos = current_file_position;
+  shortstring explicit_asm_name;
+  bool forward_declared = true;
+  bool assume_external = false;
+
+  bool is_forward_declared() const { return forward_declared; }
+  void set_forward_declared(bool value) { forward_declared = value; }
+  bool may_assume_external() const { return assume_external; }
+  void assign_assembler_name(const shortstring& name) {
+    explicit_asm_name = name;
+    routine_options.include(po_has_mangledname);
+  }
+  virtual shortstring describe_routine_short(bool /*show_hidden*/) { return shortstring(); }
 };
 
 }  // namespace qxc
