@@ -307,13 +307,12 @@ void trecorddef::resolve_reference_records() {
   }
   if (owner == nullptr || owner->name.is_nil() || owner->name.value().str() != "SYSTEM") return;
   const std::string name = upcase_shortstring(type_name_with_owner()).str();
-  if (guid_record_type == nullptr) {
-    if (name == "TGUID") guid_record_type = this;
-  } else if (jmp_buf_record_type == nullptr) {
-    if (name == "JMP_BUF") jmp_buf_record_type = this;
-  } else if (exception_address_record_type == nullptr) {
-    if (name == "TEXCEPTADDR") exception_address_record_type = this;
-  }
+  if (guid_record_type == nullptr && name == "TGUID")
+    guid_record_type = this;
+  else if (jmp_buf_record_type == nullptr && name == "JMP_BUF")
+    jmp_buf_record_type = this;
+  else if (exception_address_record_type == nullptr && name == "TEXCEPTADDR")
+    exception_address_record_type = this;
 }
 
 asizeint trecorddef::byte_size() { return static_cast<asizeint>(member_table->data_size); }
