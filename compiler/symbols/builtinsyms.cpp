@@ -28,7 +28,6 @@ torddef* byte_type = nullptr;
 torddef* shortint_type = nullptr;
 torddef* word_type = nullptr;
 torddef* smallint_type = nullptr;
-torddef* ulong_type = nullptr;
 torddef* longint_type = nullptr;
 torddef* qword_type = nullptr;
 torddef* int64_type = nullptr;
@@ -153,7 +152,7 @@ void pointer_sized_integers(asizeint size, std::int32_t error_code, torddef*& ui
       sint_type = smallint_type;
       return;
     case 4:
-      uint_type = ulong_type;
+      uint_type = static_cast<torddef*>(ulong_type);
       sint_type = longint_type;
       return;
     case 8:
@@ -168,7 +167,7 @@ void pointer_sized_integers(asizeint size, std::int32_t error_code, torddef*& ui
 // The integer and pointer aliases, taken from the definitions once they
 // exist, whether made or loaded.
 void set_integer_aliases() {
-  torddef* uint_type = build_is_64bit ? qword_type : ulong_type;
+  torddef* uint_type = build_is_64bit ? qword_type : static_cast<torddef*>(ulong_type);
   torddef* sint_type = build_is_64bit ? int64_type : longint_type;
   native_uint_type = uint_type;
   native_sint_type = sint_type;
@@ -400,7 +399,7 @@ void load_builtin_types() {
   take_system_type("shortint", shortint_type);
   take_system_type("word", word_type);
   take_system_type("smallint", smallint_type);
-  take_system_type("ulong", ulong_type);
+  take_system_type<torddef>("ulong", ulong_type);
   take_system_type("longint", longint_type);
   take_system_type("qword", qword_type);
   take_system_type("int64", int64_type);
@@ -468,8 +467,8 @@ void reset_builtinsyms_state() {
   formal_type = typedformal_type = nullptr;
   void_type = nullptr;
   void_pointer_type = nullptr;
-  char_type = widechar_type = nullptr;
-  for (torddef** v : {&byte_type, &shortint_type, &word_type, &smallint_type, &ulong_type, &longint_type, &qword_type,
+  char_type = widechar_type = ulong_type = nullptr;
+  for (torddef** v : {&byte_type, &shortint_type, &word_type, &smallint_type, &longint_type, &qword_type,
                       &int64_type, &uint128_type, &int128_type, &boolean_type, &boolean8_type, &boolean16_type,
                       &boolean32_type, &boolean64_type, &bytebool_type, &wordbool_type, &longbool_type,
                       &qwordbool_type, &s64currency_type, &native_uint_type,

@@ -16,9 +16,9 @@ class tfieldvarsym;
 // The built-in definitions, each named after the hidden type name under
 // which the system unit holds it ($byte, $void, ...).  Nil until the system
 // unit's types are made or loaded.  void_pointer_type, ptr_sint_type,
-// ptr_uint_type, default_ansistring_type ($ansistring), char_type and
-// widechar_type, which the definitions themselves read, are declared in
-// symdef.h.
+// ptr_uint_type, default_ansistring_type ($ansistring), char_type,
+// widechar_type and ulong_type, which the definitions themselves read, are
+// declared in symdef.h.
 
 extern tdef* undefined_type;
 extern tformaldef* formal_type;
@@ -29,7 +29,6 @@ extern torddef* byte_type;
 extern torddef* shortint_type;
 extern torddef* word_type;
 extern torddef* smallint_type;
-extern torddef* ulong_type;
 extern torddef* longint_type;
 extern torddef* qword_type;
 extern torddef* int64_type;

@@ -241,8 +241,8 @@ TEST_F(BuiltinTypes, CExtendedIsADoubleOnAndroid) {
 
 TEST_F(BuiltinTypes, IntegerAliasesFollowTheWordSize) {
   compile_system_unit();
-  torddef* uint_type = build_is_64bit ? qword_type : ulong_type;
-  torddef* sint_type = build_is_64bit ? int64_type : longint_type;
+  tdef* uint_type = build_is_64bit ? qword_type : ulong_type;
+  tdef* sint_type = build_is_64bit ? int64_type : longint_type;
   for (torddef* alias : {native_uint_type, size_uint_type, arith_uint_type, reg_uint_type, code_ptr_uint_type})
     EXPECT_EQ(alias, uint_type);
   for (torddef* alias : {native_sint_type, size_sint_type, arith_sint_type, reg_sint_type, code_ptr_sint_type})
