@@ -125,6 +125,12 @@ const thiddentype hidden_types[] = {
     HIDDEN("file", file_type),
     HIDDEN("variant", variant_type),
     HIDDEN("olevariant", olevariant_type),
+    HIDDEN("undefined", undefined_type),
+    HIDDEN("pvmt", pvmt_type),
+    HIDDEN("vtblarray", vtblarray_type),
+    HIDDEN("__vtbl_ptr_type", vtbl_ptr_type),
+    HIDDEN("methodpointer", methodpointer_type),
+    HIDDEN("nestedprocpointer", nestedprocpointer_type),
 };
 #undef HIDDEN
 
@@ -144,11 +150,9 @@ TEST_F(BuiltinTypes, CreatedTypesAreNamedAndFoundAgainByLoading) {
   EXPECT_EQ(system_unit_symtable->find_plain("$byte"), nullptr);
 
   // A compilation that loads the unit finds the same definitions by name.
-  TSymtable* table = system_unit_symtable;
-  reset_builtinsyms_state();
-  system_unit_symtable = table;
   add_builtin_type("HRESULT", longint_type);
   add_builtin_type("TTYPEKIND", byte_type);
+  reset_builtinsyms_state();
   load_builtin_types();
   for (std::size_t i = 0; i < created.size(); ++i)
     EXPECT_EQ(hidden_types[i].variable(), created[i]) << hidden_types[i].lookup_name;
