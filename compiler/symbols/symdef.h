@@ -767,10 +767,10 @@ void register_definition_entry_loaders();
 // ---------------------------------------------------------------------------
 // Stand-ins until the routine definitions are built: the parameter table
 // (whose level is the routine's nesting level) and the callee-side size of
-// the parameter area, which the per-routine state reads; the routine
-// options, the declaration position, the forward and external flags, the
-// explicit assembler name and the short description, which the routine
-// symbols read.
+// the parameter area, which the per-routine state reads; the calling
+// convention, which the variables read; the routine options, the
+// declaration position, the forward and external flags, the explicit
+// assembler name and the short description, which the routine symbols read.
 
 namespace qxc {
 
