@@ -96,7 +96,13 @@ class SymtableFixture : public ::testing::Test {
     written_ = create<TCMemoryStream>();
     auto* out = create<Tcompilerqxufile>("mem.qxu");
     EXPECT_TRUE(out->start_writing_on_stream(written_));
-    body(*out);
+    try {
+      body(*out);
+    } catch (...) {
+      // A body that ends in an internal error leaves no file behind.
+      free_object(out);
+      throw;
+    }
     out->flush();
     out->store_header();
     EXPECT_FALSE(out->error);
