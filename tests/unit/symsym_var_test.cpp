@@ -146,14 +146,7 @@ TEST_F(Varsyms, BodyAnalysisLeavesTheChecksumAlone) {
   table->insert_symbol(para, false);
   table->register_all();
   table->build_reference_records();
-  auto crc_of_write = [&] {
-    std::uint32_t crc = 0;
-    write_and_reopen([&](Tcompilerqxufile& out) {
-      table->write_to_unit_file(out);
-      crc = out.crc;
-    });
-    return crc;
-  };
+  auto crc_of_write = [&] { return checksum_of_written(table); };
   const std::uint32_t first = crc_of_write();
   para->var_regable = vr_addr;
   para->addr_taken = true;
