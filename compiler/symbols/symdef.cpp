@@ -553,3 +553,33 @@ void register_definition_entry_loaders() {
 }
 
 }  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Least definition until the built-in type variables are built.
+
+namespace qxc {
+
+tdef* byte_type = nullptr;
+tdef* shortint_type = nullptr;
+tdef* word_type = nullptr;
+tdef* smallint_type = nullptr;
+tdef* ulong_type = nullptr;
+tdef* longint_type = nullptr;
+tdef* qword_type = nullptr;
+tdef* int64_type = nullptr;
+tdef* boolean_type = nullptr;
+tdef* boolean8_type = nullptr;
+tdef* boolean16_type = nullptr;
+tdef* boolean32_type = nullptr;
+tdef* boolean64_type = nullptr;
+tdef* bytebool_type = nullptr;
+tdef* wordbool_type = nullptr;
+tdef* longbool_type = nullptr;
+tdef* qwordbool_type = nullptr;
+tdef* char_type = nullptr;
+tdef* widechar_type = nullptr;
+tdef* s64currency_type = nullptr;
+tdef* native_sint_type = nullptr;
+tdef* java_jlstring_type = nullptr;
+
+}  // namespace qxc

@@ -539,3 +539,36 @@ class tprocdef : public tabstractprocdef {
 };
 
 }  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Least declaration until the built-in type variables are built: the
+// standard integer, boolean, character and currency types, the native
+// signed integer and the Java string class, which the type predicates and
+// range helpers read.  Nil until filled.
+
+namespace qxc {
+
+extern tdef* byte_type;
+extern tdef* shortint_type;
+extern tdef* word_type;
+extern tdef* smallint_type;
+extern tdef* ulong_type;
+extern tdef* longint_type;
+extern tdef* qword_type;
+extern tdef* int64_type;
+extern tdef* boolean_type;
+extern tdef* boolean8_type;
+extern tdef* boolean16_type;
+extern tdef* boolean32_type;
+extern tdef* boolean64_type;
+extern tdef* bytebool_type;
+extern tdef* wordbool_type;
+extern tdef* longbool_type;
+extern tdef* qwordbool_type;
+extern tdef* char_type;
+extern tdef* widechar_type;
+extern tdef* s64currency_type;
+extern tdef* native_sint_type;
+extern tdef* java_jlstring_type;
+
+}  // namespace qxc
