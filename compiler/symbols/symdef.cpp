@@ -559,27 +559,27 @@ void register_definition_entry_loaders() {
 
 namespace qxc {
 
-tdef* byte_type = nullptr;
-tdef* shortint_type = nullptr;
-tdef* word_type = nullptr;
-tdef* smallint_type = nullptr;
-tdef* ulong_type = nullptr;
-tdef* longint_type = nullptr;
-tdef* qword_type = nullptr;
-tdef* int64_type = nullptr;
-tdef* boolean_type = nullptr;
-tdef* boolean8_type = nullptr;
-tdef* boolean16_type = nullptr;
-tdef* boolean32_type = nullptr;
-tdef* boolean64_type = nullptr;
-tdef* bytebool_type = nullptr;
-tdef* wordbool_type = nullptr;
-tdef* longbool_type = nullptr;
-tdef* qwordbool_type = nullptr;
+torddef* byte_type = nullptr;
+torddef* shortint_type = nullptr;
+torddef* word_type = nullptr;
+torddef* smallint_type = nullptr;
+torddef* ulong_type = nullptr;
+torddef* longint_type = nullptr;
+torddef* qword_type = nullptr;
+torddef* int64_type = nullptr;
+torddef* boolean_type = nullptr;
+torddef* boolean8_type = nullptr;
+torddef* boolean16_type = nullptr;
+torddef* boolean32_type = nullptr;
+torddef* boolean64_type = nullptr;
+torddef* bytebool_type = nullptr;
+torddef* wordbool_type = nullptr;
+torddef* longbool_type = nullptr;
+torddef* qwordbool_type = nullptr;
 tdef* char_type = nullptr;
 tdef* widechar_type = nullptr;
-tdef* s64currency_type = nullptr;
-tdef* native_sint_type = nullptr;
+torddef* s64currency_type = nullptr;
+torddef* native_sint_type = nullptr;
 tdef* java_jlstring_type = nullptr;
 
 }  // namespace qxc

@@ -548,27 +548,27 @@ class tprocdef : public tabstractprocdef {
 
 namespace qxc {
 
-extern tdef* byte_type;
-extern tdef* shortint_type;
-extern tdef* word_type;
-extern tdef* smallint_type;
-extern tdef* ulong_type;
-extern tdef* longint_type;
-extern tdef* qword_type;
-extern tdef* int64_type;
-extern tdef* boolean_type;
-extern tdef* boolean8_type;
-extern tdef* boolean16_type;
-extern tdef* boolean32_type;
-extern tdef* boolean64_type;
-extern tdef* bytebool_type;
-extern tdef* wordbool_type;
-extern tdef* longbool_type;
-extern tdef* qwordbool_type;
+extern torddef* byte_type;
+extern torddef* shortint_type;
+extern torddef* word_type;
+extern torddef* smallint_type;
+extern torddef* ulong_type;
+extern torddef* longint_type;
+extern torddef* qword_type;
+extern torddef* int64_type;
+extern torddef* boolean_type;
+extern torddef* boolean8_type;
+extern torddef* boolean16_type;
+extern torddef* boolean32_type;
+extern torddef* boolean64_type;
+extern torddef* bytebool_type;
+extern torddef* wordbool_type;
+extern torddef* longbool_type;
+extern torddef* qwordbool_type;
 extern tdef* char_type;
 extern tdef* widechar_type;
-extern tdef* s64currency_type;
-extern tdef* native_sint_type;
+extern torddef* s64currency_type;
+extern torddef* native_sint_type;
 extern tdef* java_jlstring_type;
 
 }  // namespace qxc

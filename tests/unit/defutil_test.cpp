@@ -61,11 +61,12 @@ class Defutil : public SymtableFixture {
 
   void TearDown() override {
     for (auto it = defs_.rbegin(); it != defs_.rend(); ++it) free_object(*it);
-    for (tdef** global : {&byte_type, &shortint_type, &word_type, &smallint_type, &ulong_type, &longint_type,
-                          &qword_type, &int64_type, &boolean_type, &boolean8_type, &boolean16_type,
-                          &boolean32_type, &boolean64_type, &bytebool_type, &wordbool_type, &longbool_type,
-                          &qwordbool_type, &char_type, &widechar_type, &s64currency_type, &native_sint_type,
-                          &ptr_sint_type, &void_pointer_type, &java_jlstring_type})
+    for (torddef** global : {&byte_type, &shortint_type, &word_type, &smallint_type, &ulong_type, &longint_type,
+                             &qword_type, &int64_type, &boolean_type, &boolean8_type, &boolean16_type,
+                             &boolean32_type, &boolean64_type, &bytebool_type, &wordbool_type, &longbool_type,
+                             &qwordbool_type, &s64currency_type, &native_sint_type})
+      *global = nullptr;
+    for (tdef** global : {&char_type, &widechar_type, &ptr_sint_type, &void_pointer_type, &java_jlstring_type})
       *global = nullptr;
     current_settings = saved_settings_;
     SymtableFixture::TearDown();
@@ -312,14 +313,10 @@ TEST_F(Defutil, OtherPredicates) {
   EXPECT_FALSE(is_string_type(nullptr));
 }
 
-TEST_F(Defutil, CurrencyFollowsTheKindOfTheCurrencyType) {
-  tfloatdef* float_currency = real(s64currency);
-  tdef* ord_currency = s64currency_type;
-  s64currency_type = real(s64currency);
-  EXPECT_TRUE(is_currency_type(float_currency));
-  EXPECT_FALSE(is_currency_type(ord_currency));
-  s64currency_type = pointer(byte_type);
-  EXPECT_EQ(internal_error_of([&] { is_currency_type(float_currency); }), 200304222);
+TEST_F(Defutil, CurrencyNeedsTheCurrencyType) {
+  tdef* currency = s64currency_type;
+  s64currency_type = nullptr;
+  EXPECT_EQ(internal_error_of([&] { is_currency_type(currency); }), 200304222);
 }
 
 // The predicates that depend on the processor of the build.
@@ -463,7 +460,7 @@ TEST_F(Defutil, IntegerKindsForRanges) {
   struct Case {
     Tconstexprint low, high;
     tordtype kind;
-    tdef** type;
+    torddef** type;
   };
   const Case cases[] = {
       {sv(0), sv(100), s8bit, &shortint_type},
@@ -502,7 +499,7 @@ TEST_F(Defutil, CommonAndUnsignedIntegerTypes) {
 
   struct Case {
     tdef* def;
-    tdef** expected;
+    torddef** expected;
   };
   const Case cases[] = {
       {shortint_type, &byte_type}, {smallint_type, &word_type}, {longint_type, &ulong_type},
