@@ -283,6 +283,11 @@ class tparavarsym : public tabstractnormalvarsym {
   void write_to_unit_file(Tcompilerqxufile& f) override;
   void build_reference_records() override;
   void resolve_reference_records() override;
+
+  // Whether the callee must copy a value parameter: one of a managed type,
+  // and an open array or array of const outside the C-like conventions.
+  // False for a parameter of no routine.
+  bool needs_callee_copy();
 };
 
 // A global or static variable of a unit or program, or the storage of a

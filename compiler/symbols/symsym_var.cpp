@@ -10,6 +10,7 @@
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
 #include "driver/systems.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
 #include "symbols/symsym.h"
@@ -23,14 +24,6 @@ namespace {
 constexpr asizeint general_register_size = build_pointer_size;
 
 void zero_location(tlocation& loc) { std::memset(static_cast<void*>(&loc), 0, sizeof(loc)); }
-
-// Enumerations and the ordinal kinds that have a packed bit size.
-bool has_packed_ordinal_bits(tdef* def) {
-  if (def->def_kind == enumdef) return true;
-  if (def->def_kind != orddef) return false;
-  const tordtype kind = static_cast<torddef*>(def)->ord_kind;
-  return kind != uvoid && kind != u128bit && kind != s128bit && kind != scurrency;
-}
 
 tfieldvarsym* construct_field(const shortstring& name, tvarspez spez, tdef* def, tvaroptions options) {
   return create<tfieldvarsym>(name, spez, def, options);
@@ -173,7 +166,7 @@ asizeint tabstractvarsym::value_byte_size() {
 }
 
 asizeint tabstractvarsym::packed_bit_size() {
-  if (var_def == nullptr || !has_packed_ordinal_bits(var_def)) report_internal_error(2006082010);
+  if (var_def == nullptr || !is_ordinal_type(var_def)) report_internal_error(2006082010);
   return var_def->bits_when_packed();
 }
 
@@ -319,6 +312,17 @@ void tparavarsym::build_reference_records() {
 void tparavarsym::resolve_reference_records() {
   tabstractnormalvarsym::resolve_reference_records();
   if (var_options.contains(vo_has_explicit_paraloc)) caller_loc->resolve_type_reference();
+}
+
+bool tparavarsym::needs_callee_copy() {
+  if (var_spez != vs_value || var_def == nullptr) return false;
+  if (var_def->needs_managed_init()) return true;
+  // Outside the C-like conventions the caller passes open arrays by
+  // reference, and the callee makes the value copy.
+  TDefEntry* routine = owner != nullptr ? owner->owning_def : nullptr;
+  if (routine == nullptr || (routine->def_kind != procdef && routine->def_kind != procvardef)) return false;
+  if (c_like_conventions.contains(static_cast<tabstractprocdef*>(routine)->calling_convention)) return false;
+  return is_open_array_type(var_def) || is_array_of_const_type(var_def);
 }
 
 // ---------------------------------------------------------------------------

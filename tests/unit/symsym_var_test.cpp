@@ -27,6 +27,8 @@ class Varsyms : public SymtableFixture {
     saved_settings_ = current_settings;
   }
   void TearDown() override {
+    ptr_sint_type = nullptr;
+    c_like_conventions = tproccalloptions();
     current_settings = saved_settings_;
     SymtableFixture::TearDown();
   }
@@ -351,6 +353,56 @@ TEST_F(Varsyms, ParametersStartInitialisedUnlessResults) {
     EXPECT_EQ(p->var_state, c.expected) << static_cast<int>(c.spez);
     free_object(p);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Varsyms, CalleeCopiesOfValueParameters) {
+  auto* types = create<tstaticsymtable>("Types", 0);
+  torddef* byte = byte_def();
+  // Open arrays are indexed by the signed pointer-width integer itself.
+  auto* index = create<torddef>(build_pointer_size == 8 ? s64bit : s32bit, constexprint_from_int64(-1),
+                                constexprint_from_int64(1), false);
+  types->add_definition(index);
+  ptr_sint_type = index;
+  tarraydef* open = tarraydef::construct_open();
+  open->assign_element_def(byte);
+  auto* managed = create<tstringdef>(stringdef, false);
+  managed->string_kind = st_ansistring;
+  for (tdef* d : std::vector<tdef*>{byte, open, managed}) types->add_definition(d);
+  c_like_conventions = tproccalloptions{pocall_cdecl};
+
+  struct testcase {
+    const char* what;
+    tproccalloption convention;
+    tvarspez spez;
+    tdef* type;
+    bool copies;
+  };
+  const testcase cases[] = {
+      {"managed value", pocall_cdecl, vs_value, managed, true},
+      {"managed const", pocall_register, vs_const, managed, false},
+      {"open array value", pocall_register, vs_value, open, true},
+      {"open array value in C", pocall_cdecl, vs_value, open, false},
+      {"open array var", pocall_register, vs_var, open, false},
+      {"ordinal value", pocall_register, vs_value, byte, false},
+  };
+  for (const testcase& c : cases) {
+    auto* routine = create<tprocdef>();
+    types->add_definition(routine);
+    routine->calling_convention = c.convention;
+    auto* params = create<tparasymtable>(routine, 1);
+    tparavarsym* p = tparavarsymclass->construct("P", 1, c.spez, c.type, tvaroptions());
+    params->insert_symbol(p, false);
+    EXPECT_EQ(p->needs_callee_copy(), c.copies) << c.what;
+    TSymtable::release(params);
+  }
+  tparavarsym* loose = tparavarsymclass->construct("P", 1, vs_value, open, tvaroptions());
+  EXPECT_FALSE(loose->needs_callee_copy()) << "a parameter of no routine";
+  free_object(loose);
+  TSymtable::release(types);
 }
 
 }  // namespace
