@@ -406,3 +406,27 @@ TEST_F(Varsyms, CalleeCopiesOfValueParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Varsyms, ClassLevelFieldsAreNamedByTheirStorage) {
+  lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
+  ttestmodule* m = new_module("MAIN", 1);
+  m->unit_map.resize(2);  // the uses of the module's own interface are counted
+  auto* members = create<trecordsymtable>("TRec", 0, 0, 8);
+  tfieldvarsym* field = tfieldvarsymclass->construct("Count", vs_value, nullptr, tvaroptions());
+  field->options.include(sp_static);
+  members->insert_symbol(field, false);
+  EXPECT_EQ(internal_error_of([&] { field->assembler_name(); }), 2007012501) << "no storage yet";
+
+  // The storage is found in the module when no table on the stack has it.
+  tstaticvarsym* storage = tstaticvarsymclass->construct("$trec_COUNT", vs_value, nullptr, tvaroptions());
+  storage->assign_assembler_name("storage_of_count");
+  m->globalsymtable->insert_symbol(storage, false);
+  EXPECT_EQ(internal_error_of([&] { EXPECT_EQ(field->assembler_name().str(), "storage_of_count"); }), 0);
+  EXPECT_TRUE(internal_errors.empty());
+  TSymtable::release(members);
+  lookup_scanner_state = nullptr;
+}
+
+}  // namespace
