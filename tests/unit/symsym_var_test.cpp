@@ -430,3 +430,25 @@ TEST_F(Varsyms, ClassLevelFieldsAreNamedByTheirStorage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Varsyms, AnExplicitLocationOfSeveralPartsCannotBeStored) {
+  new_module("MAIN", 1);
+  auto* table = create<tglobalsymtable>("Main", 1);
+  tparavarsym* para = tparavarsymclass->construct("P", 1, vs_value, nullptr, tvaroptions{vo_has_explicit_paraloc});
+  para->caller_loc->append_part()->loc = LOC_REGISTER;
+  para->caller_loc->append_part()->loc = LOC_REGISTER;
+  table->insert_symbol(para, false);
+  table->register_all();
+  table->build_reference_records();
+  auto* stream = create<TCMemoryStream>();
+  auto* out = create<Tcompilerqxufile>("mem.qxu");
+  ASSERT_TRUE(out->start_writing_on_stream(stream));
+  EXPECT_EQ(internal_error_of([&] { para->write_to_unit_file(*out); }), 200408162);
+  free_object(out);
+  free_object(stream);
+  TSymtable::release(table);
+}
+
+}  // namespace
