@@ -9,6 +9,7 @@
 
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
+#include "driver/systems.h"
 #include "driver/utilroutines.h"
 #include "symtable_fixture.h"
 #include "symbols/symdef.h"
@@ -25,11 +26,13 @@ class Varsyms : public SymtableFixture {
   void SetUp() override {
     SymtableFixture::SetUp();
     saved_settings_ = current_settings;
+    saved_system_ = target_system;
   }
   void TearDown() override {
     ptr_sint_type = nullptr;
     c_like_conventions = tproccalloptions();
     current_settings = saved_settings_;
+    target_system = saved_system_;
     SymtableFixture::TearDown();
   }
 
@@ -39,6 +42,7 @@ class Varsyms : public SymtableFixture {
 
  private:
   tsettings saved_settings_;
+  tsysteminfo saved_system_;
 };
 
 // ---------------------------------------------------------------------------
@@ -449,6 +453,34 @@ TEST_F(Varsyms, AnExplicitLocationOfSeveralPartsCannotBeStored) {
   free_object(out);
   free_object(stream);
   TSymtable::release(table);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Varsyms, GlobalSymbolsOfStaticVariables) {
+  new_module("MAIN", 1);
+  auto* interface = create<tglobalsymtable>("Intf", 1);
+  auto* implementation = create<tstaticsymtable>("Impl", 1);
+  tstaticvarsym* exported = tstaticvarsymclass->construct("E", vs_value, nullptr, tvaroptions());
+  tstaticvarsym* hidden = tstaticvarsymclass->construct("H", vs_value, nullptr, tvaroptions());
+  tstaticvarsym* marked = tstaticvarsymclass->construct("P", vs_value, nullptr, tvaroptions{vo_is_public});
+  interface->insert_symbol(exported, false);
+  implementation->insert_symbol(hidden, false);
+  implementation->insert_symbol(marked, false);
+  EXPECT_TRUE(exported->needs_global_symbol());
+  EXPECT_FALSE(hidden->needs_global_symbol());
+  EXPECT_TRUE(marked->needs_global_symbol());
+
+  // Smart linking by libraries, unless sections do it.
+  current_settings.module_switches.include(cs_create_smart);
+  target_system.flags.include(tf_smartlink_library);
+  EXPECT_TRUE(hidden->needs_global_symbol());
+  target_system.flags.include(tf_smartlink_sections);
+  EXPECT_FALSE(hidden->needs_global_symbol());
+  TSymtable::release(interface);
+  TSymtable::release(implementation);
 }
 
 }  // namespace
