@@ -609,9 +609,12 @@ class tparavarsym : public tabstractnormalvarsym {
   // a function result does not.  Both locations start empty.
   tparavarsym(const shortstring& name, std::uint16_t number, tvarspez spez, tdef* def, tvaroptions options);
   explicit tparavarsym(Tcompilerqxufile& f);
+  // Releases both locations.
+  ~tparavarsym() override;
 
-  TCGPara caller_loc;
-  TCGPara callee_loc;
+  // Owned; never nil.
+  TCGPara* caller_loc;
+  TCGPara* callee_loc;
   std::uint16_t para_number = 0;  // position in the parameter list
   bool univ_para = false;         // declared with the univ modifier
 
@@ -621,6 +624,11 @@ class tparavarsym : public tabstractnormalvarsym {
   void write_to_unit_file(Tcompilerqxufile& f) override;
   void build_reference_records() override;
   void resolve_reference_records() override;
+
+  // Whether the callee must copy a value parameter: one of a managed type,
+  // and an open array or array of const outside the C-like conventions.
+  // False for a parameter of no routine.
+  bool needs_callee_copy();
 };
 
 // A global or static variable of a unit or program, or the storage of a

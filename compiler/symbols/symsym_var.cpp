@@ -10,6 +10,7 @@
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
 #include "driver/systems.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
 #include "symbols/symsym.h"
@@ -23,14 +24,6 @@ namespace {
 constexpr asizeint general_register_size = build_pointer_size;
 
 void zero_location(tlocation& loc) { std::memset(static_cast<void*>(&loc), 0, sizeof(loc)); }
-
-// Enumerations and the ordinal kinds that have a packed bit size.
-bool has_packed_ordinal_bits(tdef* def) {
-  if (def->def_kind == enumdef) return true;
-  if (def->def_kind != orddef) return false;
-  const tordtype kind = static_cast<torddef*>(def)->ord_kind;
-  return kind != uvoid && kind != u128bit && kind != s128bit && kind != scurrency;
-}
 
 tfieldvarsym* construct_field(const shortstring& name, tvarspez spez, tdef* def, tvaroptions options) {
   return create<tfieldvarsym>(name, spez, def, options);
@@ -173,7 +166,7 @@ asizeint tabstractvarsym::value_byte_size() {
 }
 
 asizeint tabstractvarsym::packed_bit_size() {
-  if (var_def == nullptr || !has_packed_ordinal_bits(var_def)) report_internal_error(2006082010);
+  if (var_def == nullptr || !is_ordinal_type(var_def)) report_internal_error(2006082010);
   return var_def->bits_when_packed();
 }
 
@@ -262,19 +255,35 @@ void tlocalvarsym::write_to_unit_file(Tcompilerqxufile& f) {
 
 tparavarsym::tparavarsym(const shortstring& name, std::uint16_t number, tvarspez spez, tdef* def,
                          tvaroptions options)
-    : tabstractnormalvarsym(paravarsym, name, spez, def, options), para_number(number) {
+    : tabstractnormalvarsym(paravarsym, name, spez, def, options),
+      caller_loc(new TCGPara()),
+      callee_loc(new TCGPara()),
+      para_number(number) {
   if ((spez == vs_value || spez == vs_const || spez == vs_var || spez == vs_constref) &&
       !options.contains(vo_is_funcret))
     var_state = vs_initialised;
 }
 
-tparavarsym::tparavarsym(Tcompilerqxufile& f) : tabstractnormalvarsym(paravarsym, f) {
+tparavarsym::tparavarsym(Tcompilerqxufile& f)
+    : tabstractnormalvarsym(paravarsym, f), caller_loc(new TCGPara()), callee_loc(new TCGPara()) {
   para_number = f.read_uint16();
   univ_para = f.read_uint8() != 0;
   var_state = static_cast<tvarstate>(f.read_uint8());
   ref_count = f.read_uint8();
-  if (var_options.contains(vo_has_explicit_paraloc)) caller_loc.load_from_unit_file(f);
-  read_target_extra(f);
+  // The locations are this object's own until the constructor ends.
+  try {
+    if (var_options.contains(vo_has_explicit_paraloc)) caller_loc->load_from_unit_file(f);
+    read_target_extra(f);
+  } catch (...) {
+    delete caller_loc;
+    delete callee_loc;
+    throw;
+  }
+}
+
+tparavarsym::~tparavarsym() {
+  delete caller_loc;
+  delete callee_loc;
 }
 
 void tparavarsym::write_to_unit_file(Tcompilerqxufile& f) {
@@ -288,8 +297,8 @@ void tparavarsym::write_to_unit_file(Tcompilerqxufile& f) {
     f.write_uint8(ref_count > 0 ? 1 : static_cast<std::uint8_t>(ref_count & 0xff));
   }
   if (var_options.contains(vo_has_explicit_paraloc)) {
-    caller_loc.require_single_part();
-    caller_loc.write_to_unit_file(f);
+    caller_loc->require_single_part();
+    caller_loc->write_to_unit_file(f);
   }
   write_entry_end(f, ibparavarsym);
 }
@@ -297,12 +306,23 @@ void tparavarsym::write_to_unit_file(Tcompilerqxufile& f) {
 void tparavarsym::build_reference_records() {
   tabstractnormalvarsym::build_reference_records();
   // The stored caller location names its type by reference.
-  if (var_options.contains(vo_has_explicit_paraloc)) caller_loc.record_type_reference();
+  if (var_options.contains(vo_has_explicit_paraloc)) caller_loc->record_type_reference();
 }
 
 void tparavarsym::resolve_reference_records() {
   tabstractnormalvarsym::resolve_reference_records();
-  if (var_options.contains(vo_has_explicit_paraloc)) caller_loc.resolve_type_reference();
+  if (var_options.contains(vo_has_explicit_paraloc)) caller_loc->resolve_type_reference();
+}
+
+bool tparavarsym::needs_callee_copy() {
+  if (var_spez != vs_value || var_def == nullptr) return false;
+  if (var_def->needs_managed_init()) return true;
+  // Outside the C-like conventions the caller passes open arrays by
+  // reference, and the callee makes the value copy.
+  TDefEntry* routine = owner != nullptr ? owner->owning_def : nullptr;
+  if (routine == nullptr || (routine->def_kind != procdef && routine->def_kind != procvardef)) return false;
+  if (c_like_conventions.contains(static_cast<tabstractprocdef*>(routine)->calling_convention)) return false;
+  return is_open_array_type(var_def) || is_array_of_const_type(var_def);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symtable.h"
 
@@ -61,13 +62,6 @@ void store_field_offset(tfieldvarsym* field, std::int64_t offset) {
 
 bool is_record_or_object_table(const TSymtable* table) {
   return table != nullptr && (table->table_kind == recordsymtable || table->table_kind == ObjectSymtable);
-}
-
-bool is_packed_ordinal(tdef* def) {
-  if (def->def_kind == enumdef) return true;
-  if (def->def_kind != orddef) return false;
-  const tordtype kind = static_cast<torddef*>(def)->ord_kind;
-  return kind != uvoid && kind != u128bit && kind != s128bit && kind != scurrency;
 }
 
 // A field of the table, nil for any other symbol.
@@ -214,7 +208,7 @@ void tabstractrecordsymtable::insert_field(tfieldvarsym* field, tvisibility fiel
   // Bit-packed: ordinals follow each other bit by bit, anything else starts
   // at the next whole byte.
   std::int64_t bit_size;
-  if (field->var_def != nullptr && is_packed_ordinal(field->var_def)) {
+  if (field->var_def != nullptr && is_ordinal_type(field->var_def)) {
     bit_size = field->packed_bit_size();
   } else {
     data_bit_size = data_size > max_offset / 8 ? max_offset : data_size * 8;
@@ -346,8 +340,7 @@ bool tabstractrecordsymtable::single_field_type(tdef*& field_type) {
     tdef* type = single->var_def;
     while (type->def_kind == arraydef) {
       auto* array = static_cast<tarraydef*>(type);
-      const tarraydefoptions special{ado_IsDynamicArray, ado_IsVariant, ado_IsConstructor, ado_IsArrayOfConst};
-      if (!(array->array_options * special).empty()) break;
+      if (is_special_array_type(array)) break;
       if (array->number_of_elements() != 1) return false;
       type = array->element_def;
       if (type == nullptr) return false;

@@ -9,6 +9,7 @@
 
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
+#include "driver/systems.h"
 #include "driver/utilroutines.h"
 #include "symtable_fixture.h"
 #include "symbols/symdef.h"
@@ -25,9 +26,13 @@ class Varsyms : public SymtableFixture {
   void SetUp() override {
     SymtableFixture::SetUp();
     saved_settings_ = current_settings;
+    saved_system_ = target_system;
   }
   void TearDown() override {
+    ptr_sint_type = nullptr;
+    c_like_conventions = tproccalloptions();
     current_settings = saved_settings_;
+    target_system = saved_system_;
     SymtableFixture::TearDown();
   }
 
@@ -37,6 +42,7 @@ class Varsyms : public SymtableFixture {
 
  private:
   tsettings saved_settings_;
+  tsysteminfo saved_system_;
 };
 
 // ---------------------------------------------------------------------------
@@ -59,6 +65,14 @@ TEST_F(Varsyms, EveryVariableKindComesBackFromItsEntry) {
   para->univ_para = true;
   para->ref_count = 3;
   para->var_state = vs_read;
+  tparavarsym* located = tparavarsymclass->construct("Loc2", 4, vs_value, byte, tvaroptions{vo_has_explicit_paraloc});
+  located->caller_loc->def = byte;
+  located->caller_loc->byte_size = 1;
+  located->caller_loc->size = OS_8;
+  TCGParaLocation* part = located->caller_loc->append_part();
+  part->loc = LOC_REGISTER;
+  part->size = OS_8;
+  part->register_ = 0x01000003;
   tstaticvarsym* stat = tstaticvarsymclass->construct("Glob", vs_value, byte, tvaroptions{vo_has_section});
   stat->assign_assembler_name("glob_asm");
   stat->section_name = ".mydata";
@@ -73,7 +87,7 @@ TEST_F(Varsyms, EveryVariableKindComesBackFromItsEntry) {
   auto* path = create<tpropaccesslist>();
   path->append_entry(sl_load, stat);
   tabsolutevarsym* over = tabsolutevarsym::construct_with_reference("Over", byte, path);
-  for (tsym* s : std::vector<tsym*>{field, local, para, stat, at_address, at_symbol, over})
+  for (tsym* s : std::vector<tsym*>{field, local, para, located, stat, at_address, at_symbol, over})
     table->insert_symbol(s, false);
   table->register_all();
   table->build_reference_records();
@@ -117,6 +131,15 @@ TEST_F(Varsyms, EveryVariableKindComesBackFromItsEntry) {
   EXPECT_EQ(para_back->ref_count, 1) << "only whether the parameter is used is kept";
   EXPECT_TRUE(para_back->var_options.contains(vo_is_hidden_para));
 
+  auto* located_back = static_cast<tparavarsym*>(find("Loc2"));
+  EXPECT_EQ(located_back->caller_loc->def, byte_back);
+  EXPECT_EQ(located_back->caller_loc->byte_size, 1);
+  ASSERT_EQ(located_back->caller_loc->part_count(), 1);
+  EXPECT_EQ(located_back->caller_loc->first_part->loc, LOC_REGISTER);
+  EXPECT_EQ(located_back->caller_loc->first_part->register_, 0x01000003u);
+  EXPECT_EQ(located_back->callee_loc->part_count(), 0);
+  EXPECT_EQ(para_back->caller_loc->part_count(), 0) << "only explicit locations are stored";
+
   auto* stat_back = static_cast<tstaticvarsym*>(find("Glob"));
   ASSERT_TRUE(stat_back->is_a(tstaticvarsym::static_class()));
   EXPECT_EQ(stat_back->assembler_name().str(), "glob_asm");
@@ -146,14 +169,7 @@ TEST_F(Varsyms, BodyAnalysisLeavesTheChecksumAlone) {
   table->insert_symbol(para, false);
   table->register_all();
   table->build_reference_records();
-  auto crc_of_write = [&] {
-    std::uint32_t crc = 0;
-    write_and_reopen([&](Tcompilerqxufile& out) {
-      table->write_to_unit_file(out);
-      crc = out.crc;
-    });
-    return crc;
-  };
+  auto crc_of_write = [&] { return checksum_of_written(table); };
   const std::uint32_t first = crc_of_write();
   para->var_regable = vr_addr;
   para->addr_taken = true;
@@ -341,6 +357,130 @@ TEST_F(Varsyms, ParametersStartInitialisedUnlessResults) {
     EXPECT_EQ(p->var_state, c.expected) << static_cast<int>(c.spez);
     free_object(p);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Varsyms, CalleeCopiesOfValueParameters) {
+  auto* types = create<tstaticsymtable>("Types", 0);
+  torddef* byte = byte_def();
+  // Open arrays are indexed by the signed pointer-width integer itself.
+  auto* index = create<torddef>(build_pointer_size == 8 ? s64bit : s32bit, constexprint_from_int64(-1),
+                                constexprint_from_int64(1), false);
+  types->add_definition(index);
+  ptr_sint_type = index;
+  tarraydef* open = tarraydef::construct_open();
+  open->assign_element_def(byte);
+  auto* managed = create<tstringdef>(stringdef, false);
+  managed->string_kind = st_ansistring;
+  for (tdef* d : std::vector<tdef*>{byte, open, managed}) types->add_definition(d);
+  c_like_conventions = tproccalloptions{pocall_cdecl};
+
+  struct testcase {
+    const char* what;
+    tproccalloption convention;
+    tvarspez spez;
+    tdef* type;
+    bool copies;
+  };
+  const testcase cases[] = {
+      {"managed value", pocall_cdecl, vs_value, managed, true},
+      {"managed const", pocall_register, vs_const, managed, false},
+      {"open array value", pocall_register, vs_value, open, true},
+      {"open array value in C", pocall_cdecl, vs_value, open, false},
+      {"open array var", pocall_register, vs_var, open, false},
+      {"ordinal value", pocall_register, vs_value, byte, false},
+  };
+  for (const testcase& c : cases) {
+    auto* routine = create<tprocdef>();
+    types->add_definition(routine);
+    routine->calling_convention = c.convention;
+    auto* params = create<tparasymtable>(routine, 1);
+    tparavarsym* p = tparavarsymclass->construct("P", 1, c.spez, c.type, tvaroptions());
+    params->insert_symbol(p, false);
+    EXPECT_EQ(p->needs_callee_copy(), c.copies) << c.what;
+    TSymtable::release(params);
+  }
+  tparavarsym* loose = tparavarsymclass->construct("P", 1, vs_value, open, tvaroptions());
+  EXPECT_FALSE(loose->needs_callee_copy()) << "a parameter of no routine";
+  free_object(loose);
+  TSymtable::release(types);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Varsyms, ClassLevelFieldsAreNamedByTheirStorage) {
+  lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
+  ttestmodule* m = new_module("MAIN", 1);
+  m->unit_map.resize(2);  // the uses of the module's own interface are counted
+  auto* members = create<trecordsymtable>("TRec", 0, 0, 8);
+  tfieldvarsym* field = tfieldvarsymclass->construct("Count", vs_value, nullptr, tvaroptions());
+  field->options.include(sp_static);
+  members->insert_symbol(field, false);
+  EXPECT_EQ(internal_error_of([&] { field->assembler_name(); }), 2007012501) << "no storage yet";
+
+  // The storage is found in the module when no table on the stack has it.
+  tstaticvarsym* storage = tstaticvarsymclass->construct("$trec_COUNT", vs_value, nullptr, tvaroptions());
+  storage->assign_assembler_name("storage_of_count");
+  m->globalsymtable->insert_symbol(storage, false);
+  EXPECT_EQ(internal_error_of([&] { EXPECT_EQ(field->assembler_name().str(), "storage_of_count"); }), 0);
+  EXPECT_TRUE(internal_errors.empty());
+  TSymtable::release(members);
+  lookup_scanner_state = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Varsyms, AnExplicitLocationOfSeveralPartsCannotBeStored) {
+  new_module("MAIN", 1);
+  auto* table = create<tglobalsymtable>("Main", 1);
+  tparavarsym* para = tparavarsymclass->construct("P", 1, vs_value, nullptr, tvaroptions{vo_has_explicit_paraloc});
+  para->caller_loc->append_part()->loc = LOC_REGISTER;
+  para->caller_loc->append_part()->loc = LOC_REGISTER;
+  table->insert_symbol(para, false);
+  table->register_all();
+  table->build_reference_records();
+  auto* stream = create<TCMemoryStream>();
+  auto* out = create<Tcompilerqxufile>("mem.qxu");
+  ASSERT_TRUE(out->start_writing_on_stream(stream));
+  EXPECT_EQ(internal_error_of([&] { para->write_to_unit_file(*out); }), 200408162);
+  free_object(out);
+  free_object(stream);
+  TSymtable::release(table);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Varsyms, GlobalSymbolsOfStaticVariables) {
+  new_module("MAIN", 1);
+  auto* interface = create<tglobalsymtable>("Intf", 1);
+  auto* implementation = create<tstaticsymtable>("Impl", 1);
+  tstaticvarsym* exported = tstaticvarsymclass->construct("E", vs_value, nullptr, tvaroptions());
+  tstaticvarsym* hidden = tstaticvarsymclass->construct("H", vs_value, nullptr, tvaroptions());
+  tstaticvarsym* marked = tstaticvarsymclass->construct("P", vs_value, nullptr, tvaroptions{vo_is_public});
+  interface->insert_symbol(exported, false);
+  implementation->insert_symbol(hidden, false);
+  implementation->insert_symbol(marked, false);
+  EXPECT_TRUE(exported->needs_global_symbol());
+  EXPECT_FALSE(hidden->needs_global_symbol());
+  EXPECT_TRUE(marked->needs_global_symbol());
+
+  // Smart linking by libraries, unless sections do it.
+  current_settings.module_switches.include(cs_create_smart);
+  target_system.flags.include(tf_smartlink_library);
+  EXPECT_TRUE(hidden->needs_global_symbol());
+  target_system.flags.include(tf_smartlink_sections);
+  EXPECT_FALSE(hidden->needs_global_symbol());
+  TSymtable::release(interface);
+  TSymtable::release(implementation);
 }
 
 }  // namespace
