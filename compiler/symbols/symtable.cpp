@@ -255,7 +255,7 @@ void tstoredsymtable::compute_management_options() {
         sym->sym_kind != fieldvarsym)
       continue;
     if (!sym->is_a(tabstractvarsym::static_class())) continue;
-    tdef* type = static_cast<tabstractvarsym*>(sym)->vardef;
+    tdef* type = static_cast<tabstractvarsym*>(sym)->var_def;
     if (type == nullptr) continue;
     if (type->needs_managed_init()) table_options.include(sto_needs_init_final);
     if (type->def_kind != recorddef) continue;
@@ -501,6 +501,7 @@ void symtable_init() {
   error_symbol = create<terrorsym>();
   error_definition = terrordefclass->construct();
   register_symbol_entry_loaders();
+  register_variable_entry_loaders();
   register_definition_entry_loaders();
   initial_macro_symtable = create<tmacrosymtable>(false);
   macro_symtable_stack = create<TSymtablestack>();
