@@ -777,7 +777,7 @@ namespace qxc {
 class tabstractprocdef : public tstoreddef {
   QXC_CLASS(tabstractprocdef, tstoreddef)
 
-  explicit tabstractprocdef(tdeftyp kind) : tstoreddef(kind) {}
+  explicit tabstractprocdef(tdeftyp kind, bool register_now = true) : tstoreddef(kind, register_now) {}
 
   shortstring type_info_symbol_name(trttitype /*rt*/) override { return shortstring(); }
   shortstring full_owner_prefix(bool /*routine_form*/) override { return shortstring(); }
@@ -796,20 +796,24 @@ class tprocdef : public tabstractprocdef {
   QXC_CLASS(tprocdef, tabstractprocdef)
 
   tprocdef() : tabstractprocdef(procdef) {}
+  tprocdef(std::uint8_t /*level*/, bool register_now) : tabstractprocdef(procdef, register_now) {}
 
   tfileposinfo declaration_pos = current_file_position;
-  shortstring explicit_asm_name;
-  bool forward_declared = true;
-  bool assume_external = false;
+  pshortstring explicit_asm_name;
 
-  bool is_forward_declared() const { return forward_declared; }
-  void set_forward_declared(bool value) { forward_declared = value; }
-  bool may_assume_external() const { return assume_external; }
+  bool is_forward_declared() { return forward_declared_; }
+  void set_forward_declared(bool value) { forward_declared_ = value; }
+  bool may_assume_external() { return may_assume_external_; }
+  virtual void set_may_assume_external(bool value) { may_assume_external_ = value; }
   void assign_assembler_name(const shortstring& name) {
-    explicit_asm_name = name;
+    explicit_asm_name = pshortstring(name);
     routine_options.include(po_has_mangledname);
   }
-  virtual shortstring describe_routine_short(bool /*show_hidden*/) { return shortstring(); }
+  shortstring describe_routine_short(bool /*show_hidden*/) { return shortstring(); }
+
+ private:
+  bool forward_declared_ = true;
+  bool may_assume_external_ = false;
 };
 
 }  // namespace qxc
