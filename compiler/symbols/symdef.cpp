@@ -405,8 +405,19 @@ bool is_register_candidate_type(tdef* def) {
       const asizeint size = def->byte_size();
       return size == 1 || size == 2 || size == 4;
     }
+    case recorddef: {
+      // A record of one register, or of two when no field needs the other
+      // register file and none is split between the two registers.
+      const asizeint size = def->byte_size();
+      std::int32_t power = 0;
+      if (def->needs_managed_init() || !log2_if_power_of_two(size, power)) return false;
+      if (size <= build_word_size) return true;
+      auto* record = static_cast<trecorddef*>(def);
+      return size == 2 * build_word_size && !record_has_fpu_field(record) &&
+             !record_field_crosses_register_boundary(record);
+    }
     default:
-      // Routine, object and record types answer once their classes exist.
+      // Routine and object types answer once their classes exist.
       return false;
   }
 }
