@@ -18,7 +18,7 @@
 
 namespace qxc {
 
-tdef* undefined_type = nullptr;
+tundefineddef* undefined_type = nullptr;
 tformaldef* formal_type = nullptr;
 tformaldef* typedformal_type = nullptr;
 torddef* void_type = nullptr;
@@ -70,11 +70,11 @@ tfiledef* file_type = nullptr;
 tvariantdef* variant_type = nullptr;
 tvariantdef* olevariant_type = nullptr;
 
-tdef* vtbl_ptr_type = nullptr;
-tdef* pvmt_type = nullptr;
-tdef* vtblarray_type = nullptr;
-tdef* methodpointer_type = nullptr;
-tdef* nestedprocpointer_type = nullptr;
+trecorddef* vtbl_ptr_type = nullptr;
+tpointerdef* pvmt_type = nullptr;
+tarraydef* vtblarray_type = nullptr;
+trecorddef* methodpointer_type = nullptr;
+trecorddef* nestedprocpointer_type = nullptr;
 
 tdef* hresult_type = nullptr;
 tdef* typekind_type = nullptr;
@@ -298,6 +298,114 @@ void register_hidden_names() {
   add_builtin_type("$s64currency", s64currency_type);
 }
 
+struct tintrinsic {
+  const char* name;
+  std::int32_t number;
+};
+
+// The intrinsic routines with their numbers, in the order they are entered.
+const tintrinsic intrinsic_routines[] = {
+    {"Concat", 18},
+    {"Write", 14},
+    {"WriteLn", 15},
+    {"WriteStr", 62},
+    {"Assigned", 19},
+    {"Read", 16},
+    {"ReadLn", 17},
+    {"ReadStr", 63},
+    {"Ofs", 21},
+    {"SizeOf", 22},
+    {"BitSizeOf", 61},
+    {"TypeOf", 23},
+    {"Low", 27},
+    {"High", 28},
+    {"Slice", 53},
+    {"Seg", 29},
+    {"Ord", 5},
+    {"Pred", 30},
+    {"Succ", 31},
+    {"Exclude", 38},
+    {"Include", 37},
+    {"Pack", 59},
+    {"Unpack", 60},
+    {"Break", 39},
+    {"Exit", 48},
+    {"Continue", 40},
+    {"Leave", 51},
+    {"Cycle", 52},
+    {"Dec", 36},
+    {"Inc", 35},
+    {"Str", 20},
+    {"Assert", 41},
+    {"Val", 24},
+    {"Addr", 42},
+    {"TypeInfo", 43},
+    {"SetLength", 44},
+    {"Copy", 49},
+    {"Initialize", 50},
+    {"Finalize", 45},
+    {"Length", 6},
+    {"New", 46},
+    {"Dispose", 47},
+    {"Get_Frame", 56},
+    {"Unaligned", 54},
+    {"Aligned", 80},
+    {"ObjCSelector", 69},
+    {"ObjCEncode", 71},
+    {"Default", 76},
+    {"SetString", 81},
+    {"Insert", 82},
+    {"Delete", 83},
+    {"GetTypeKind", 96},
+    {"IsManagedType", 99}};
+
+// A new member table for one of the compiler's own records, with the
+// alignment limits of the current settings.
+trecordsymtable* new_record_table(std::int8_t packing) {
+  const talignmentinfo& a = current_settings.alignment;
+  return create<trecordsymtable>("", packing, static_cast<std::uint8_t>(a.record_align_min),
+                                 static_cast<std::uint8_t>(a.max_c_record_align));
+}
+
+tfieldvarsym* new_field(const char* name, tdef* def) {
+  return tfieldvarsymclass->construct(name, vs_value, def, tvaroptions());
+}
+
+tarraydef* new_array(asizeint high, tdef* element) {
+  tarraydef* array = carraydef->construct(0, high, longint_type);
+  array->assign_element_def(element);
+  return array;
+}
+
+// The virtual-method-table record: its length fields, the parent's table,
+// the first virtual method or class name, and the open list of method
+// addresses; its pointer type and the array of two such pointers.
+void create_vmt_types() {
+  trecordsymtable* table = new_record_table(current_settings.record_packing);
+  trecorddef* record = crecorddef->construct(shortstring(), table);
+  tpointerdef* pointer = new_pointer(record);
+  system_unit_symtable->insert_symbol(ttypesymclass->construct("$pvmt", pointer), true);
+  add_builtin_field(table, new_field("$length", size_sint_type));
+  add_builtin_field(table, new_field("$mlength", size_sint_type));
+  add_builtin_field(table, new_field("$parent", pointer));
+  add_builtin_field(table, new_field("$vm1_or_classname", new_pointer(shortstring_type)));
+  add_builtin_field(table, new_field("$__pfn", new_array(0, void_pointer_type)));
+  vtbl_ptr_type = record;
+  pvmt_type = pointer;
+  add_builtin_type("$__vtbl_ptr_type", vtbl_ptr_type);
+  vtblarray_type = new_array(1, pvmt_type);
+  add_builtin_type("$vtblarray", vtblarray_type);
+}
+
+// A record of a code pointer and a second pointer, byte-packed.
+trecorddef* new_routine_pointer_record(const char* second_name, tdef* second_type) {
+  trecordsymtable* table = new_record_table(1);
+  trecorddef* record = crecorddef->construct(shortstring(), table);
+  add_builtin_field(table, new_field("$proc", code_pointer_type));
+  add_builtin_field(table, new_field(second_name, second_type));
+  return record;
+}
+
 // The definition of the system unit's type of that name, when it is of the
 // class the compiler expects; a loaded unit whose type of that name is of
 // another class lacks the type the compiler needs, as if it were missing.
@@ -319,7 +427,7 @@ void take_system_type(const char* name, T*& variable) {
 // Making the types
 
 ttypesym* add_builtin_type(const shortstring& name, tdef* def) {
-  ttypesym* sym = create<ttypesym>(name, def);
+  ttypesym* sym = ttypesymclass->construct(name, def);
   system_unit_symtable->insert_symbol(sym, true);
   return sym;
 }
@@ -328,6 +436,7 @@ void create_builtin_types() {
   if (system_unit_symtable == nullptr || symtable_stack == nullptr) report_internal_error(2026122701);
   symtable_stack->push_table(system_unit_symtable);
 
+  undefined_type = cundefineddef->construct(true);
   formal_type = create<tformaldef>(false);
   typedformal_type = create<tformaldef>(true);
   void_type = new_ordinal(uvoid, 0, 0);
@@ -387,8 +496,27 @@ void create_builtin_types() {
 
   register_visible_names();
   register_hidden_names();
+  if (!is_jvm_target()) create_vmt_types();
+  methodpointer_type = new_routine_pointer_record("$self", void_pointer_type);
+  add_builtin_type("$methodpointer", methodpointer_type);
+  nestedprocpointer_type = new_routine_pointer_record("$parentfp", parentfp_void_pointer_type);
+  add_builtin_type("$nestedprocpointer", nestedprocpointer_type);
 
   symtable_stack->pop_table(system_unit_symtable);
+}
+
+void create_intrinsic_symbols() {
+  for (const tintrinsic& routine : intrinsic_routines)
+    system_unit_symtable->insert_symbol(tsyssymclass->construct(routine.name, routine.number), true);
+  system_unit_symtable->insert_symbol(
+      tconstsymclass->construct_ordinal("False", constord, constexprint_from_int64(0), boolean_type), true);
+  system_unit_symtable->insert_symbol(
+      tconstsymclass->construct_ordinal("True", constord, constexprint_from_int64(1), boolean_type), true);
+}
+
+void add_builtin_field(tabstractrecordsymtable* table, tfieldvarsym* field) {
+  table->insert_symbol(field, true);
+  table->insert_field(field, vis_hidden);
 }
 
 // ---------------------------------------------------------------------------
@@ -405,7 +533,7 @@ void load_builtin_types() {
   take_system_type("int64", int64_type);
   take_system_type("uint128", uint128_type);
   take_system_type("int128", int128_type);
-  take_system_type("undefined", undefined_type);
+  take_system_type<tundefineddef>("undefined", undefined_type);
   take_system_type("formal", formal_type);
   take_system_type("typedformal", typedformal_type);
   take_system_type("void", void_type);
@@ -446,16 +574,16 @@ void load_builtin_types() {
       take_system_type(near_pointer_hidden_names[i] + 1, void_near_pointer_types[i]);
   take_system_type("file", file_type);
   if (!is_jvm_target()) {
-    take_system_type("pvmt", pvmt_type);
-    take_system_type("vtblarray", vtblarray_type);
-    take_system_type("__vtbl_ptr_type", vtbl_ptr_type);
+    take_system_type<tpointerdef>("pvmt", pvmt_type);
+    take_system_type<tarraydef>("vtblarray", vtblarray_type);
+    take_system_type<trecorddef>("__vtbl_ptr_type", vtbl_ptr_type);
   }
   if (has_variants()) {
     take_system_type("variant", variant_type);
     take_system_type("olevariant", olevariant_type);
   }
-  take_system_type("methodpointer", methodpointer_type);
-  take_system_type("nestedprocpointer", nestedprocpointer_type);
+  take_system_type<trecorddef>("methodpointer", methodpointer_type);
+  take_system_type<trecorddef>("nestedprocpointer", nestedprocpointer_type);
   take_system_type("HRESULT", hresult_type);
   take_system_type("TTYPEKIND", typekind_type);
   set_integer_aliases();
@@ -483,7 +611,9 @@ void reset_builtinsyms_state() {
   openchararray_type = nullptr;
   file_type = nullptr;
   variant_type = olevariant_type = nullptr;
-  vtbl_ptr_type = pvmt_type = vtblarray_type = methodpointer_type = nestedprocpointer_type = nullptr;
+  vtbl_ptr_type = methodpointer_type = nestedprocpointer_type = nullptr;
+  pvmt_type = nullptr;
+  vtblarray_type = nullptr;
   hresult_type = typekind_type = nullptr;
   code_pointer_type = stack_pointer_type = ptr_uint_type = ptr_sint_type = nullptr;
 }

@@ -10,7 +10,6 @@
 namespace qxc {
 
 class tabstractrecordsymtable;
-class tfieldvarsym;
 
 // ---------------------------------------------------------------------------
 // The built-in definitions, each named after the hidden type name under
@@ -20,7 +19,7 @@ class tfieldvarsym;
 // widechar_type and ulong_type, which the definitions themselves read, are
 // declared in symdef.h.
 
-extern tdef* undefined_type;
+extern tundefineddef* undefined_type;
 extern tformaldef* formal_type;
 extern tformaldef* typedformal_type;
 extern torddef* void_type;
@@ -72,13 +71,13 @@ extern tvariantdef* olevariant_type;
 
 // The virtual-method-table record, its pointer type and the array of such
 // pointers; nil on the JVM targets.
-extern tdef* vtbl_ptr_type;
-extern tdef* pvmt_type;
-extern tdef* vtblarray_type;
+extern trecorddef* vtbl_ptr_type;
+extern tpointerdef* pvmt_type;
+extern tarraydef* vtblarray_type;
 // The records of a method pointer (code and object) and of a nested
 // routine's pointer (code and parent frame).
-extern tdef* methodpointer_type;
-extern tdef* nestedprocpointer_type;
+extern trecorddef* methodpointer_type;
+extern trecorddef* nestedprocpointer_type;
 
 // Types declared in the system unit's own source; found when it is loaded.
 extern tdef* hresult_type;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codegen/aasmtai.h"
@@ -27,6 +28,7 @@ namespace qxc {
 namespace {
 
 using testing_symtable::SymtableFixture;
+using testing_symtable::internal_errors;
 using testing_symtable::ttestmodule;
 
 class BuiltinTypes : public SymtableFixture {
@@ -125,6 +127,12 @@ const thiddentype hidden_types[] = {
     HIDDEN("file", file_type),
     HIDDEN("variant", variant_type),
     HIDDEN("olevariant", olevariant_type),
+    HIDDEN("undefined", undefined_type),
+    HIDDEN("pvmt", pvmt_type),
+    HIDDEN("vtblarray", vtblarray_type),
+    HIDDEN("__vtbl_ptr_type", vtbl_ptr_type),
+    HIDDEN("methodpointer", methodpointer_type),
+    HIDDEN("nestedprocpointer", nestedprocpointer_type),
 };
 #undef HIDDEN
 
@@ -144,17 +152,148 @@ TEST_F(BuiltinTypes, CreatedTypesAreNamedAndFoundAgainByLoading) {
   EXPECT_EQ(system_unit_symtable->find_plain("$byte"), nullptr);
 
   // A compilation that loads the unit finds the same definitions by name.
-  TSymtable* table = system_unit_symtable;
-  reset_builtinsyms_state();
-  system_unit_symtable = table;
   add_builtin_type("HRESULT", longint_type);
   add_builtin_type("TTYPEKIND", byte_type);
+  reset_builtinsyms_state();
   load_builtin_types();
   for (std::size_t i = 0; i < created.size(); ++i)
     EXPECT_EQ(hidden_types[i].variable(), created[i]) << hidden_types[i].lookup_name;
   EXPECT_EQ(hresult_type, named_type("HRESULT"));
   EXPECT_EQ(ptr_sint_type, build_pointer_size == 8 ? int64_type : longint_type);
   EXPECT_TRUE(message_numbers().empty());
+}
+
+TEST_F(BuiltinTypes, OnlyTheI386BuildHasNearPointersAndComp) {
+  compile_system_unit();
+  const bool i386 = build_cpu == tbuild_cpu::i386;
+  const char* const names[][2] = {{"NEARPOINTER", "void_nearpointer"}, {"NEARCSPOINTER", "void_nearcspointer"},
+                                  {"NEARGSPOINTER", "void_neargspointer"}};
+  for (const auto& n : names) {
+    EXPECT_EQ(named_type(n[0]) != nullptr, i386) << n[0];
+    EXPECT_EQ(named_type(n[0]), named_type(n[1])) << n[1];
+  }
+  EXPECT_EQ(named_type("COMP") != nullptr, i386);
+  if (!i386) return;
+  EXPECT_NE(void_near_pointer_types[0], void_pointer_type);
+  EXPECT_EQ(void_near_pointer_types[6]->pointed_def, void_type);
+  tpointerdef* made = void_near_pointer_types[1];
+  add_builtin_type("HRESULT", longint_type);
+  add_builtin_type("TTYPEKIND", byte_type);
+  reset_builtinsyms_state();
+  load_builtin_types();
+  EXPECT_EQ(void_near_pointer_types[1], made);
+}
+
+TEST_F(BuiltinTypes, AWrittenAndReloadedSystemUnitGivesEveryType) {
+  ttestmodule* system = compile_system_unit();
+  create_intrinsic_symbols();
+  add_builtin_type("HRESULT", longint_type);
+  add_builtin_type("TTYPEKIND", byte_type);
+  const tstringtype wide_kind = widestring_type->string_kind;
+  auto* table = static_cast<tglobalsymtable*>(system_unit_symtable);
+  table->register_all();
+  table->build_reference_records();
+  Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { table->write_to_unit_file(out); });
+
+  // The same module reads its unit back: its reference data holds the
+  // records, and its lists take the loaded items at their indexes.
+  for (TKZObjectList* list : {system->definition_list, system->symbol_list})
+    for (std::int32_t i = 0; i < list->item_count(); ++i) list->set_item_at(i, nullptr);
+  TSymtable::release(system->globalsymtable);
+  reset_builtinsyms_state();
+  auto* loaded = create<tglobalsymtable>("System", 1);
+  system->globalsymtable = loaded;
+  system_unit_symtable = loaded;
+  loaded->load_from_unit_file(*f);
+  load_builtin_types();
+  EXPECT_TRUE(message_numbers().empty());
+  EXPECT_TRUE(internal_errors.empty());
+
+  for (const thiddentype& t : hidden_types) {
+    tdef* def = t.variable();
+    ASSERT_NE(def, nullptr) << t.lookup_name;
+    EXPECT_EQ(def->owner, loaded) << t.lookup_name;
+  }
+  EXPECT_EQ(qword_type->high.uvalue, ~std::uint64_t{0});
+  EXPECT_FALSE(qword_type->high.is_signed);
+  EXPECT_EQ(widestring_type->string_kind, wide_kind);
+  EXPECT_EQ(pvmt_type->pointed_def, vtbl_ptr_type);
+  EXPECT_EQ(vtblarray_type->element_def, pvmt_type);
+  EXPECT_EQ(static_cast<ttypesym*>(loaded->find_plain("HRESULT"))->type_def, hresult_type);
+  EXPECT_EQ(ptr_sint_type, build_pointer_size == 8 ? int64_type : longint_type);
+  tsyssym* size_of = tsyssym::find_by_number(22);
+  ASSERT_NE(size_of, nullptr);
+  EXPECT_EQ(size_of->owner, loaded);
+  EXPECT_EQ(size_of->source_name(), "SizeOf");
+}
+
+TEST_F(BuiltinTypes, InternalRecordsHaveTheirHiddenFieldsInOrder) {
+  compile_system_unit();
+  struct {
+    trecorddef* record;
+    std::vector<const char*> fields;
+  } const cases[] = {
+      {vtbl_ptr_type, {"$length", "$mlength", "$parent", "$vm1_or_classname", "$__pfn"}},
+      {methodpointer_type, {"$proc", "$self"}},
+      {nestedprocpointer_type, {"$proc", "$parentfp"}},
+  };
+  for (const auto& c : cases) {
+    TKZHashObjectList* members = c.record->member_table->symbols;
+    ASSERT_EQ(members->item_count(), static_cast<std::int32_t>(c.fields.size()));
+    for (std::size_t i = 0; i < c.fields.size(); ++i) {
+      auto* field = static_cast<tfieldvarsym*>(members->item_at(static_cast<std::int32_t>(i)));
+      EXPECT_EQ(field->source_name(), c.fields[i]);
+      EXPECT_EQ(field->visibility, vis_hidden) << c.fields[i];
+      EXPECT_GE(field->field_offset, 0) << c.fields[i] << " is placed";
+    }
+  }
+  auto field_type = [](trecorddef* record, const char* lookup_name) {
+    return static_cast<tfieldvarsym*>(record->member_table->find_plain(lookup_name))->var_def;
+  };
+  EXPECT_EQ(field_type(vtbl_ptr_type, "length"), size_sint_type);
+  EXPECT_EQ(field_type(vtbl_ptr_type, "parent"), pvmt_type);
+  auto* methods = static_cast<tarraydef*>(field_type(vtbl_ptr_type, "__pfn"));
+  EXPECT_EQ(methods->element_def, void_pointer_type);
+  EXPECT_EQ(methods->high_range, 0);
+  EXPECT_EQ(field_type(methodpointer_type, "proc"), code_pointer_type);
+  EXPECT_EQ(field_type(nestedprocpointer_type, "parentfp"), parentfp_void_pointer_type);
+  // Byte-packed: two pointers without padding.
+  EXPECT_EQ(methodpointer_type->byte_size(), 2 * build_pointer_size);
+  EXPECT_EQ(vtblarray_type->high_range, 1);
+  EXPECT_EQ(static_cast<ttypesym*>(system_unit_symtable->find_plain("pvmt"))->type_def, pvmt_type);
+}
+
+TEST_F(BuiltinTypes, TheJvmTargetsHaveNoVirtualMethodTableRecord) {
+  target_system.system = system_jvm_java32;
+  compile_system_unit();
+  EXPECT_EQ(vtbl_ptr_type, nullptr);
+  for (const char* name : {"pvmt", "vtblarray", "__vtbl_ptr_type"})
+    EXPECT_EQ(system_unit_symtable->find_plain(name), nullptr) << name;
+  EXPECT_NE(methodpointer_type, nullptr);
+}
+
+TEST_F(BuiltinTypes, IntrinsicRoutinesAndBooleanConstants) {
+  compile_system_unit();
+  create_intrinsic_symbols();
+  EXPECT_TRUE(internal_errors.empty()) << "every number is entered once";
+  struct {
+    const char* lookup_name;
+    std::int32_t number;
+  } const cases[] = {{"CONCAT", 18}, {"WRITELN", 15}, {"ORD", 5}, {"SIZEOF", 22}, {"ALIGNED", 80},
+                     {"DELETE", 83}, {"GETTYPEKIND", 96}, {"ISMANAGEDTYPE", 99}};
+  for (const auto& c : cases) {
+    tsyssym* sym = tsyssym::find_by_number(c.number);
+    ASSERT_NE(sym, nullptr) << c.lookup_name;
+    EXPECT_EQ(system_unit_symtable->find_plain(c.lookup_name), sym) << c.lookup_name;
+  }
+  for (auto [name, value] : {std::pair{"FALSE", 0}, std::pair{"TRUE", 1}}) {
+    auto* constant = static_cast<tconstsym*>(system_unit_symtable->find_plain(name));
+    ASSERT_NE(constant, nullptr) << name;
+    EXPECT_EQ(constant->const_kind, constord);
+    EXPECT_EQ(constant->const_def, boolean_type);
+    EXPECT_TRUE(constant->value.ordinal.is_signed);
+    EXPECT_EQ(constant->value.ordinal.svalue, value);
+  }
 }
 
 TEST_F(BuiltinTypes, VisibleNamesNameTheHiddenTypes) {
