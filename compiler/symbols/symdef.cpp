@@ -412,6 +412,7 @@ bool is_register_candidate_type(tdef* def) {
       std::int32_t power = 0;
       if (def->needs_managed_init() || !log2_if_power_of_two(size, power)) return false;
       if (size <= build_word_size) return true;
+      if (!def->is_a(trecorddef::static_class())) return false;
       auto* record = static_cast<trecorddef*>(def);
       return size == 2 * build_word_size && !record_has_fpu_field(record) &&
              !record_field_crosses_register_boundary(record);

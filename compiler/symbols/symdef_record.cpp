@@ -403,7 +403,7 @@ bool any_field(tabstractrecordsymtable* table, std::int64_t base, const Test& te
     const std::int64_t size = bits ? field->packed_bit_size() : field->value_byte_size() * 8;
     if (test(field, start, size)) return true;
     tdef* type = field->var_def;
-    if (type != nullptr && type->def_kind == recorddef &&
+    if (type != nullptr && type->is_a(trecorddef::static_class()) &&
         any_field(static_cast<trecorddef*>(type)->member_table, start, test))
       return true;
   }
