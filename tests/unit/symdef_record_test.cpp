@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/buildcfg.h"
 #include "driver/globals.h"
 #include "symtable_fixture.h"
 #include "symbols/symdef.h"
@@ -31,6 +32,7 @@ class Records : public SymtableFixture {
   void SetUp() override {
     SymtableFixture::SetUp();
     module_by_table_id = test_module_by_id;
+    lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
     guid_record_type = nullptr;
     jmp_buf_record_type = nullptr;
     exception_address_record_type = nullptr;
@@ -38,6 +40,7 @@ class Records : public SymtableFixture {
   void TearDown() override {
     symtable_stack = nullptr;
     module_by_table_id = nullptr;
+    lookup_scanner_state = nullptr;
     guid_record_type = nullptr;
     jmp_buf_record_type = nullptr;
     exception_address_record_type = nullptr;
@@ -68,7 +71,32 @@ class Records : public SymtableFixture {
     return loaded;
   }
 
+  // Ordinal and float types, kept in a table of their own until the end.
+  tdef* ordinal(tordtype kind) {
+    const std::int32_t bytes = ordinal_kind_size(kind);
+    const std::int64_t high = bytes >= 8 ? INT64_MAX : (std::int64_t{1} << (8 * bytes - 1)) - 1;
+    return keep(create<torddef>(kind, constexprint_from_int64(-high - 1), constexprint_from_int64(high), false));
+  }
+  tdef* floating(tfloattype kind) { return keep(create<tfloatdef>(kind, false)); }
+  tdef* keep(tdef* def) {
+    if (types_ == nullptr) types_ = create<tstaticsymtable>("Types", 0);
+    types_->add_definition(def);
+    return def;
+  }
+  // A record with the fields appended in order, kept like the types.
+  trecorddef* record_of(const std::vector<tdef*>& fields, std::int8_t packing = 0) {
+    auto* def = crecorddef->construct("TRec", create<trecordsymtable>("TRec", packing, 0, 8));
+    keep(def);
+    def->append_fields(fields);
+    return def;
+  }
+
+  ~Records() override { TSymtable::release(types_); }
+
   const char* table_name_ = "Main";
+
+ private:
+  TSymtable* types_ = nullptr;
 };
 
 TEST_F(Records, LayoutValuesTravelThroughTheEntryAndTheRestIsDropped) {
@@ -219,6 +247,132 @@ TEST_F(Records, ManagementFollowsOwnOperatorsAndMembers) {
   EXPECT_EQ(managed->type_display_name().str(), "<record type>");
   free_object(plain);
   free_object(managed);
+}
+
+TEST_F(Records, AppendedFieldsAreHiddenAndPlacedInOrder) {
+  tdef* byte = ordinal(u8bit);
+  tdef* word = ordinal(u16bit);
+  trecorddef* rec = record_of({});
+  tfieldvarsym* first = rec->append_field("", byte);
+  tfieldvarsym* named = rec->append_field("Count", word);
+  tfieldvarsym* third = rec->append_field("", byte);
+  EXPECT_EQ(first->source_name().str(), "$f0");
+  EXPECT_EQ(named->source_name().str(), "Count");
+  EXPECT_EQ(third->source_name().str(), "$f2") << "numbered by the members so far";
+  EXPECT_EQ(rec->member_table->find_plain("f0"), first);
+  EXPECT_EQ(rec->member_table->find_plain("COUNT"), named);
+  for (tfieldvarsym* f : {first, named, third}) {
+    EXPECT_EQ(f->visibility, vis_hidden);
+    EXPECT_EQ(f->owner, rec->member_table);
+  }
+  EXPECT_EQ(first->field_offset, 0);
+  EXPECT_EQ(named->field_offset, 2);
+  EXPECT_EQ(third->field_offset, 4);
+  EXPECT_EQ(rec->byte_size(), 5);
+}
+
+TEST_F(Records, RecordsAsRegisterCandidates) {
+  // R is the size of an integer register of the build.
+  const tordtype int_r = build_is_64bit ? s64bit : s32bit;
+  const tordtype int_half = build_is_64bit ? s32bit : s16bit;
+  const tfloattype float_r = build_is_64bit ? s64real : s32real;
+  struct Case {
+    const char* what;
+    std::vector<tdef*> fields;
+    std::int8_t packing;
+    bool candidate;
+  };
+  const Case cases[] = {
+      {"one register", {ordinal(int_r)}, 0, true},
+      {"two registers of integers", {ordinal(int_r), ordinal(int_r)}, 0, true},
+      {"two halves and a register", {ordinal(int_half), ordinal(int_half), ordinal(int_r)}, 0, true},
+      {"a float beside an integer", {floating(float_r), ordinal(int_r)}, 0, false},
+      {"one and a half registers", {ordinal(int_r), ordinal(int_half)}, 0, false},
+      {"a field across the register boundary", {ordinal(int_half), ordinal(int_r), ordinal(int_half)}, 1, false},
+      {"more than two registers", {ordinal(int_r), ordinal(int_r), ordinal(int_r), ordinal(int_r)}, 0, false},
+  };
+  for (const Case& c : cases) {
+    trecorddef* rec = record_of(c.fields, c.packing);
+    EXPECT_EQ(is_register_candidate_type(rec), c.candidate) << c.what;
+  }
+  trecorddef* managed = record_of({ordinal(int_r)});
+  managed->record_table()->own_management_operators.include(mop_copy);
+  EXPECT_FALSE(is_register_candidate_type(managed)) << "a managed record";
+  current_settings.module_switches.include(cs_fp_emulation);
+  EXPECT_TRUE(is_register_candidate_type(record_of({floating(float_r), ordinal(int_r)})))
+      << "an emulated float is an integer";
+  current_settings.module_switches.exclude(cs_fp_emulation);
+  trecorddef* outer = record_of({ordinal(int_r), record_of({floating(float_r)})});
+  EXPECT_TRUE(record_has_fpu_field(outer)) << "fields of nested records count";
+  EXPECT_FALSE(is_register_candidate_type(outer));
+}
+
+TEST_F(Records, InternalRecordsAreMadeOncePerKind) {
+  ttestmodule* m = new_module("MAIN", 1);
+  m->localsymtable = create<tstaticsymtable>("MAIN", 1);
+  symtable_stack = create<TSymtablestack>();
+  symtable_stack->push_table(m->localsymtable);
+  tdef* byte = ordinal(u8bit);
+  tdef* longint = ordinal(s32bit);
+  tdef* saved_index = ptr_uint_type;
+  ptr_uint_type = ordinal(build_is_64bit ? u64bit : u32bit);
+
+  trecorddef* header = get_internal_record_def(itp_rtti_header, {byte, longint}, 0);
+  EXPECT_EQ(get_internal_record_def(itp_rtti_header, {byte, longint}, 0), header);
+  EXPECT_EQ(header->member_table->symbols->item_count(), 2);
+  EXPECT_EQ(header->byte_size(), 8);
+  ASSERT_NE(header->type_sym, nullptr);
+  EXPECT_EQ(header->type_sym->owner, m->localsymtable);
+  EXPECT_EQ(m->localsymtable->find_plain("rtti_header$"), header->type_sym);
+  EXPECT_NE(get_internal_record_def(itp_rtti_prop, {byte}, 0), header);
+
+  tdef* array = nullptr;
+  trecorddef* with_array = get_internal_record_with_array_def(itp_rtti_normal_array, longint, byte, 3, 0, array);
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(array->def_kind, arraydef);
+  EXPECT_EQ(static_cast<tarraydef*>(array)->high_range, 2);
+  EXPECT_EQ(static_cast<tarraydef*>(array)->element_def, byte);
+  EXPECT_EQ(with_array->byte_size(), 7);
+  tdef* again = nullptr;
+  EXPECT_EQ(get_internal_record_with_array_def(itp_rtti_normal_array, longint, byte, 3, 0, again), with_array);
+  EXPECT_EQ(again, array) << "the array is found behind the first field";
+  tdef* other = nullptr;
+  EXPECT_NE(get_internal_record_with_array_def(itp_rtti_normal_array, longint, byte, 4, 0, other), with_array);
+
+  tdef* none = byte;
+  trecorddef* empty = get_internal_record_with_array_def(itp_rtti_normal_array, longint, byte, 0, 0, none);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(empty->member_table->symbols->item_count(), 1);
+  none = byte;
+  EXPECT_EQ(get_internal_record_with_array_def(itp_rtti_normal_array, longint, byte, 0, 0, none), empty);
+  EXPECT_EQ(none, nullptr) << "no field behind the first one";
+
+  ptr_uint_type = saved_index;
+  symtable_stack->pop_table(m->localsymtable);
+  free_and_nil(symtable_stack);
+}
+
+TEST_F(Records, ThreadVariableRecordsAreMadeOncePerType) {
+  ttestmodule* m = new_module("MAIN", 1);
+  m->localsymtable = create<tstaticsymtable>("MAIN", 1);
+  tdef* saved_ulong = ulong_type;
+  ulong_type = ordinal(u32bit);
+  auto* byte = static_cast<tstoreddef*>(ordinal(u8bit));
+  tfieldvarsym* index = nullptr;
+  tfieldvarsym* value = nullptr;
+  trecorddef* rec = get_threadvar_record_def(byte, index, value);
+  EXPECT_EQ(rec->record_source_name.value().str(), "$threadvar_record$" + byte->index_as_hex().str());
+  EXPECT_EQ(index->var_def, ulong_type);
+  EXPECT_EQ(value->var_def, byte);
+  EXPECT_EQ(index->field_offset, 0);
+  EXPECT_EQ(value->field_offset, 8) << "every field aligned to at least 8";
+  tfieldvarsym* index_again = nullptr;
+  tfieldvarsym* value_again = nullptr;
+  EXPECT_EQ(get_threadvar_record_def(byte, index_again, value_again), rec);
+  EXPECT_EQ(index_again, index);
+  EXPECT_EQ(value_again, value);
+  EXPECT_NE(get_threadvar_record_def(static_cast<tstoreddef*>(ordinal(u8bit)), index, value), rec);
+  ulong_type = saved_ulong;
 }
 
 // ---------------------------------------------------------------------------
