@@ -9,6 +9,7 @@
 
 #include "driver/classes/cclasses.h"
 #include "driver/finput.h"
+#include "driver/shortstr.h"
 
 namespace qxc {
 
@@ -60,6 +61,8 @@ class tsymbolmodule : public tmodulebase {
   // program or library rather than a unit; the module unit answers.
   virtual bool in_interface_part() const { return false; }
   virtual bool is_program_module() const { return false; }
+  // The module's namespace as written; false when it has none.
+  virtual bool module_namespace(shortstring& /*text*/) const { return false; }
   // The module's number for the unit whose tables carry module_id, taken
   // the first time.  The reference map belongs to the module loader; this
   // base has none: internal error 2005011511.
@@ -74,5 +77,12 @@ class tsymbolmodule : public tmodulebase {
 using tsymbolcurrentmodulefunction = tsymbolmodule* (*)();
 extern tsymbolcurrentmodulefunction symbol_current_module;
 tsymbolmodule* symbol_module();
+
+// Installed by the module unit: the loaded module whose tables carry the
+// module_id, nil when none does.
+using tmodulebyidfunction = tsymbolmodule* (*)(std::int32_t module_id);
+extern tmodulebyidfunction module_by_table_id;
+// The module that the table belongs to; nil when none is known.
+tsymbolmodule* owning_module_of_symtable(const TSymtable* table);
 
 }  // namespace qxc
