@@ -556,3 +556,13 @@ void register_definition_entry_loaders() {
 }
 
 }  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Least definition until the built-in type variables are built (the others
+// are defined with the built-in types).
+
+namespace qxc {
+
+tdef* java_jlstring_type = nullptr;
+
+}  // namespace qxc
