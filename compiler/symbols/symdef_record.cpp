@@ -8,6 +8,7 @@
 #include "driver/messageout.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
 #include "symbols/symsym.h"
@@ -96,6 +97,25 @@ trecorddef* find_internal_record(const shortstring& name) {
   return def != nullptr && def->def_kind == recorddef ? static_cast<trecorddef*>(def) : nullptr;
 }
 
+// The routine symbol of that lookup name in the table; nil when the name
+// belongs to no routine.
+tprocsym* routine_symbol_named(TSymtable* table, const char* name) {
+  TSymEntry* sym = table->find_plain(name);
+  return sym != nullptr && sym->sym_kind == procsym ? static_cast<tprocsym*>(sym) : nullptr;
+}
+
+// The first overload that is a function visible from outside the type (above
+// protected) and passes the test; nil when none does.
+template <typename Test>
+tprocdef* first_visible_function(tprocsym* sym, const Test& test) {
+  for (std::int32_t i = 0; sym->overloads != nullptr && i < sym->overloads->item_count(); ++i) {
+    auto* routine = static_cast<tprocdef*>(sym->overloads->item_at(i));
+    if (routine->routine_kind == potype_function && routine->visibility > vis_protected && test(routine))
+      return routine;
+  }
+  return nullptr;
+}
+
 // A record internal to the compiler, with the target's alignment limits.
 trecorddef* new_internal_record(const shortstring& name, std::int8_t packing) {
   return crecorddef->construct_internal(name, packing,
@@ -144,6 +164,63 @@ void tabstractrecorddef::write_to_unit_file(Tcompilerqxufile& f) {
   f.write_shortstring(text_of(record_source_name));
   f.write_shortstring(text_of(package_path));
   f.write_small_set(object_options);
+}
+
+void tabstractrecorddef::check_forward_declarations() {
+  if (options.contains(df_copied_def) || member_table == nullptr) return;
+  member_table->verify_forwards_resolved();
+}
+
+tprocdef* tabstractrecorddef::find_member_routine_of_kind(tproctypeoption kind) {
+  for (std::int32_t i = 0; i < member_table->symbols->item_count(); ++i) {
+    auto* sym = static_cast<tsym*>(member_table->symbols->item_at(i));
+    if (sym->sym_kind != procsym) continue;
+    TKZObjectList* overloads = static_cast<tprocsym*>(sym)->overloads;
+    for (std::int32_t j = 0; overloads != nullptr && j < overloads->item_count(); ++j) {
+      auto* routine = static_cast<tprocdef*>(overloads->item_at(j));
+      if (routine->routine_kind == kind) return routine;
+    }
+  }
+  return nullptr;
+}
+
+tprocdef* tabstractrecorddef::find_enumerator_getter() {
+  tprocsym* sym = routine_symbol_named(member_table, "GETENUMERATOR");
+  if (sym == nullptr) return nullptr;
+  return first_visible_function(sym, [](tprocdef* routine) {
+    return is_class_object_or_interface_type(routine->result_def) || is_record_type(routine->result_def);
+  });
+}
+
+tprocdef* tabstractrecorddef::find_enumerator_move_next() {
+  tprocoptions marked;
+  marked.include(po_enumerator_movenext);
+  for (std::int32_t i = 0; i < member_table->symbols->item_count(); ++i) {
+    auto* sym = static_cast<tsym*>(member_table->symbols->item_at(i));
+    if (sym->sym_kind != procsym) continue;
+    if (tdef* routine = static_cast<tprocsym*>(sym)->find_routine_with_options(marked))
+      return static_cast<tprocdef*>(routine);
+  }
+  tprocsym* sym = routine_symbol_named(member_table, "MOVENEXT");
+  if (sym == nullptr) return nullptr;
+  return first_visible_function(sym, [](tprocdef* routine) {
+    return routine->max_param_count == 0 && routine->result_def != nullptr && is_boolean_type(routine->result_def);
+  });
+}
+
+tpropertysym* tabstractrecorddef::find_enumerator_current() {
+  for (std::int32_t i = 0; i < member_table->symbols->item_count(); ++i) {
+    auto* sym = static_cast<tsym*>(member_table->symbols->item_at(i));
+    if (sym->sym_kind == propertysym &&
+        static_cast<tpropertysym*>(sym)->property_options.contains(ppo_enumerator_current))
+      return static_cast<tpropertysym*>(sym);
+  }
+  TSymEntry* found = member_table->find_plain("CURRENT");
+  if (found == nullptr || found->sym_kind != propertysym) return nullptr;
+  auto* property = static_cast<tpropertysym*>(found);
+  if (property->visibility != vis_public && property->visibility != vis_published) return nullptr;
+  tpropaccesslist* read = property->access[palt_read];
+  return read != nullptr && !read->is_empty() ? property : nullptr;
 }
 
 void tabstractrecorddef::build_body_reference_records() {

@@ -10,6 +10,7 @@
 
 #include "driver/buildcfg.h"
 #include "driver/globals.h"
+#include "driver/utilroutines.h"
 #include "symtable_fixture.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
@@ -373,6 +374,131 @@ TEST_F(Records, ThreadVariableRecordsAreMadeOncePerType) {
   EXPECT_EQ(value_again, value);
   EXPECT_NE(get_threadvar_record_def(static_cast<tstoreddef*>(ordinal(u8bit)), index, value), rec);
   ulong_type = saved_ulong;
+}
+
+// ---------------------------------------------------------------------------
+// Enumerator members and forward declarations.
+
+class RecordMembers : public Records {
+ protected:
+  void SetUp() override {
+    Records::SetUp();
+    rec_ = record_of({});
+    boolean_ = keep(create<torddef>(pasbool1, constexprint_from_int64(0), constexprint_from_int64(1), false));
+    integer_ = ordinal(s32bit);
+  }
+
+  // An overload of the routine of that name in the record, made a function
+  // of the result type (a procedure for nil).
+  tprocdef* routine(const char* name, tdef* result, tvisibility visibility = vis_public,
+                    std::uint8_t parameters = 0) {
+    TSymtable* members = rec_->member_table;
+    auto* sym = static_cast<tprocsym*>(members->find_plain(upcase_shortstring(name)));
+    if (sym == nullptr) {
+      sym = create<tprocsym>(shortstring(name));
+      members->insert_symbol(sym, false);
+    }
+    auto* def = create<tprocdef>();
+    members->add_definition(def);
+    def->routine_kind = result != nullptr ? potype_function : potype_procedure;
+    def->result_def = result;
+    def->visibility = visibility;
+    def->max_param_count = parameters;
+    sym->overloads->append(def);
+    return def;
+  }
+
+  tpropertysym* property(const char* name, tvisibility visibility, bool readable) {
+    auto* sym = create<tpropertysym>(shortstring(name));
+    sym->visibility = visibility;
+    if (readable) sym->access[palt_read]->append_entry(sl_load, sym);
+    rec_->member_table->insert_symbol(sym, false);
+    return sym;
+  }
+
+  trecorddef* rec_ = nullptr;
+  tdef* boolean_ = nullptr;
+  tdef* integer_ = nullptr;
+};
+
+TEST_F(RecordMembers, GetterReturnsAStructureAndIsVisibleOutside) {
+  routine("GetEnumerator", nullptr);
+  routine("GetEnumerator", integer_);
+  routine("GetEnumerator", record_of({}), vis_protected);
+  EXPECT_EQ(rec_->find_enumerator_getter(), nullptr);
+  tprocdef* good = routine("GetEnumerator", record_of({}));
+  routine("GetEnumerator", record_of({}), vis_published);
+  EXPECT_EQ(rec_->find_enumerator_getter(), good);
+  auto* cls = static_cast<tobjectdef*>(keep(create<tobjectdef>(odt_class, "TIter", nullptr, false)));
+  trecorddef* other = record_of({});
+  std::swap(rec_, other);
+  tprocdef* of_class = routine("GetEnumerator", cls, vis_published);
+  EXPECT_EQ(rec_->find_enumerator_getter(), of_class);
+}
+
+TEST_F(RecordMembers, MoveNextTakesNothingAndGivesABoolean) {
+  routine("MoveNext", boolean_, vis_public, 1);
+  routine("MoveNext", integer_);
+  routine("MoveNext", boolean_, vis_private);
+  EXPECT_EQ(rec_->find_enumerator_move_next(), nullptr);
+  tprocdef* by_name = routine("MoveNext", boolean_);
+  EXPECT_EQ(rec_->find_enumerator_move_next(), by_name);
+  tprocdef* marked = routine("Advance", integer_, vis_private, 2);
+  marked->routine_options.include(po_enumerator_movenext);
+  EXPECT_EQ(rec_->find_enumerator_move_next(), marked) << "the marked routine comes first";
+}
+
+TEST_F(RecordMembers, CurrentIsAReadablePublicProperty) {
+  routine("Current", integer_);
+  EXPECT_EQ(rec_->find_enumerator_current(), nullptr) << "a routine of that name";
+  trecorddef* other = record_of({});
+  std::swap(rec_, other);
+  property("Current", vis_protected, true);
+  EXPECT_EQ(rec_->find_enumerator_current(), nullptr);
+  std::swap(rec_, other);
+  rec_ = record_of({});
+  property("Current", vis_public, false);
+  EXPECT_EQ(rec_->find_enumerator_current(), nullptr) << "nothing to read";
+  rec_ = record_of({});
+  tpropertysym* current = property("Current", vis_published, true);
+  EXPECT_EQ(rec_->find_enumerator_current(), current);
+  tpropertysym* marked = property("Value", vis_private, false);
+  marked->property_options.include(ppo_enumerator_current);
+  EXPECT_EQ(rec_->find_enumerator_current(), marked);
+}
+
+TEST_F(RecordMembers, MemberRoutinesByKind) {
+  routine("Sum", integer_);
+  tprocdef* proc = routine("Reset", nullptr);
+  tprocdef* ctor = routine("Create", nullptr);
+  ctor->routine_kind = potype_constructor;
+  EXPECT_EQ(rec_->find_member_routine_of_kind(potype_procedure), proc);
+  EXPECT_EQ(rec_->find_member_routine_of_kind(potype_constructor), ctor);
+  EXPECT_EQ(rec_->find_member_routine_of_kind(potype_destructor), nullptr);
+}
+
+TEST_F(RecordMembers, ForwardRoutinesOfTheMembersAreReported) {
+  tprocdef* declared = routine("Step", nullptr);
+  declared->set_forward_declared(true);
+  tprocdef* done = routine("Done", nullptr);
+  done->set_forward_declared(false);
+  auto* copy = static_cast<trecorddef*>(rec_->make_distinct_copy());
+  keep(copy);
+  copy->check_forward_declarations();
+  EXPECT_TRUE(message_numbers().empty()) << "a copy leaves its original's members alone";
+  EXPECT_TRUE(declared->is_forward_declared());
+
+  // Through the table that names the record, as the end of a declaration
+  // part checks it.
+  new_module("MAIN", 1);
+  auto* unit = create<tstaticsymtable>("Main", 1);
+  unit->insert_symbol(create<ttypesym>("TRec", rec_), false);
+  unit->verify_forwards_resolved();
+  EXPECT_EQ(message_numbers(), std::vector<std::int32_t>{5005});
+  EXPECT_FALSE(declared->is_forward_declared());
+  rec_->check_forward_declarations();
+  EXPECT_EQ(message_numbers().size(), 1u) << "reported once";
+  TSymtable::release(unit);
 }
 
 // ---------------------------------------------------------------------------
