@@ -405,8 +405,20 @@ bool is_register_candidate_type(tdef* def) {
       const asizeint size = def->byte_size();
       return size == 1 || size == 2 || size == 4;
     }
+    case recorddef: {
+      // A record of one register, or of two when no field needs the other
+      // register file and none is split between the two registers.
+      const asizeint size = def->byte_size();
+      std::int32_t power = 0;
+      if (def->needs_managed_init() || !log2_if_power_of_two(size, power)) return false;
+      if (size <= build_word_size) return true;
+      if (!def->is_a(trecorddef::static_class())) return false;
+      auto* record = static_cast<trecorddef*>(def);
+      return size == 2 * build_word_size && !record_has_fpu_field(record) &&
+             !record_field_crosses_register_boundary(record);
+    }
     default:
-      // Routine, object and record types answer once their classes exist.
+      // Routine and object types answer once their classes exist.
       return false;
   }
 }
@@ -546,31 +558,11 @@ void register_definition_entry_loaders() {
 }  // namespace qxc
 
 // ---------------------------------------------------------------------------
-// Least definition until the built-in type variables are built.
+// Least definition until the built-in type variables are built (the others
+// are defined with the built-in types).
 
 namespace qxc {
 
-torddef* byte_type = nullptr;
-torddef* shortint_type = nullptr;
-torddef* word_type = nullptr;
-torddef* smallint_type = nullptr;
-torddef* ulong_type = nullptr;
-torddef* longint_type = nullptr;
-torddef* qword_type = nullptr;
-torddef* int64_type = nullptr;
-torddef* boolean_type = nullptr;
-torddef* boolean8_type = nullptr;
-torddef* boolean16_type = nullptr;
-torddef* boolean32_type = nullptr;
-torddef* boolean64_type = nullptr;
-torddef* bytebool_type = nullptr;
-torddef* wordbool_type = nullptr;
-torddef* longbool_type = nullptr;
-torddef* qwordbool_type = nullptr;
-tdef* char_type = nullptr;
-tdef* widechar_type = nullptr;
-torddef* s64currency_type = nullptr;
-torddef* native_sint_type = nullptr;
 tdef* java_jlstring_type = nullptr;
 
 }  // namespace qxc

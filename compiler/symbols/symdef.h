@@ -490,6 +490,7 @@ class trecordsymtable;          // symbols/symtable.h
 class tfieldvarsym;             // symbols/symsym.h
 class tpropertysym;             // symbols/symsym.h
 class tprocdef;
+enum tproctypeoption : std::uint8_t;
 
 // The variant parts of a record as the declaration gave them: the tag field
 // (nil without one) and one branch per case, each with its labels and the
@@ -540,6 +541,16 @@ class tabstractrecorddef : public tstoreddef {
   tobjectoptions object_options;
   TObject* attached_tree = nullptr;  // owned; never written
 
+  // After the declaration is complete: the member table's forward
+  // declarations must be resolved (not asked of a copy).
+  virtual void check_forward_declarations();
+  // The members a for-in loop over a value of the type calls: the
+  // GETENUMERATOR function, an enumerator's move-next function and its
+  // current-value property; nil when the type has none.
+  virtual tprocdef* find_enumerator_getter();
+  virtual tprocdef* find_enumerator_move_next();
+  virtual tpropertysym* find_enumerator_current();
+
   // Nothing for a copy, whose table belongs to its original.
   void build_body_reference_records() override;
   void resolve_body_reference_records() override;
@@ -548,6 +559,9 @@ class tabstractrecorddef : public tstoreddef {
   // options; the subclass goes on.
   void write_to_unit_file(Tcompilerqxufile& f) override;
 
+  // The first routine of that kind among the member table's routines, in
+  // table order; nil when there is none.
+  tprocdef* find_member_routine_of_kind(tproctypeoption kind);
   bool uses_bit_packing();
   // The name for messages, with the generic parameters or arguments of a
   // generic or a specialisation; computed once.
@@ -767,12 +781,32 @@ void register_definition_entry_loaders();
 // ---------------------------------------------------------------------------
 // Stand-ins until the routine definitions are built: the parameter table
 // (whose level is the routine's nesting level) and the callee-side size of
-// the parameter area, which the per-routine state reads; the calling
-// convention, which the variables read; the routine options, the
-// declaration position, the forward and external flags, the explicit
-// assembler name and the short description, which the routine symbols read.
+// the parameter area, which the per-routine state reads; the routine
+// options, the declaration position, the forward and external flags, the
+// explicit assembler name and the short description, which the routine
+// symbols read; the kind, the result, the number of visible parameters and
+// the visibility, which the enumerator search of records reads.
 
 namespace qxc {
+
+enum tproctypeoption : std::uint8_t {
+  potype_none,
+  potype_proginit,
+  potype_unitinit,
+  potype_unitfinalize,
+  potype_constructor,
+  potype_destructor,
+  potype_operator,
+  potype_procedure,
+  potype_function,
+  potype_class_constructor,
+  potype_class_destructor,
+  potype_propgetter,
+  potype_propsetter,
+  potype_exceptfilter,
+  potype_mainstub,
+  potype_pkgstub
+};
 
 class tabstractprocdef : public tstoreddef {
   QXC_CLASS(tabstractprocdef, tstoreddef)
@@ -790,6 +824,9 @@ class tabstractprocdef : public tstoreddef {
   // What the variables ask of the routine that owns them.
   tproccalloption calling_convention = pocall_none;
   tprocoptions routine_options;
+  tproctypeoption routine_kind = potype_none;
+  tdef* result_def = nullptr;
+  std::uint8_t max_param_count = 0;
 };
 
 class tprocdef : public tabstractprocdef {
@@ -799,6 +836,7 @@ class tprocdef : public tabstractprocdef {
   tprocdef(std::uint8_t /*level*/, bool register_now) : tabstractprocdef(procdef, register_now) {}
 
   tfileposinfo declaration_pos = current_file_position;
+  tvisibility visibility = vis_public;
   pshortstring explicit_asm_name;
 
   bool is_forward_declared() { return forward_declared_; }
@@ -839,9 +877,10 @@ class tobjectdef : public tabstractrecorddef {
 
 // ---------------------------------------------------------------------------
 // Least declaration until the built-in type variables are built: the
-// standard integer, boolean, character and currency types, the native
-// signed integer and the Java string class, which the type predicates and
-// range helpers read.  Nil until filled.
+// standard integer types (but ulong_type, declared with the records), the
+// boolean, character and currency types, the native signed integer and the
+// Java string class, which the type predicates and range helpers read.  Nil
+// until filled.
 
 namespace qxc {
 
@@ -849,7 +888,6 @@ extern torddef* byte_type;
 extern torddef* shortint_type;
 extern torddef* word_type;
 extern torddef* smallint_type;
-extern torddef* ulong_type;
 extern torddef* longint_type;
 extern torddef* qword_type;
 extern torddef* int64_type;

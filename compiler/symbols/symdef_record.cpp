@@ -8,6 +8,7 @@
 #include "driver/messageout.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
 #include "symbols/symsym.h"
@@ -84,11 +85,42 @@ int last_dollar(const shortstring& s) {
   return 0;
 }
 
-// The size of a loaded record table, as the layout keeps it: in bits too
-// for a bit-packed table.
-void store_loaded_record_size(tabstractrecordsymtable* table, std::int64_t size) {
-  table->data_size = size;
-  if (table->field_alignment_mode == -2) table->data_bit_size = size * 8;
+// The type symbol that names one of the module's internal records, looked
+// up on the stack first, then in the module; nil when there is none.
+trecorddef* find_internal_record(const shortstring& name) {
+  const shortstring key = name.substr(2, name.length() - 1);
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  if (!lookup_type_symbol(key, sym, table)) lookup_symbol_in_module(symbol_module(), key, sym, table);
+  if (sym == nullptr || sym->sym_kind != typesym) return nullptr;
+  tdef* def = static_cast<ttypesym*>(sym)->type_def;
+  return def != nullptr && def->def_kind == recorddef ? static_cast<trecorddef*>(def) : nullptr;
+}
+
+// The routine symbol of that lookup name in the table; nil when the name
+// belongs to no routine.
+tprocsym* routine_symbol_named(TSymtable* table, const char* name) {
+  TSymEntry* sym = table->find_plain(name);
+  return sym != nullptr && sym->sym_kind == procsym ? static_cast<tprocsym*>(sym) : nullptr;
+}
+
+// The first overload that is a function visible from outside the type (above
+// protected) and passes the test; nil when none does.
+template <typename Test>
+tprocdef* first_visible_function(tprocsym* sym, const Test& test) {
+  for (std::int32_t i = 0; sym->overloads != nullptr && i < sym->overloads->item_count(); ++i) {
+    auto* routine = static_cast<tprocdef*>(sym->overloads->item_at(i));
+    if (routine->routine_kind == potype_function && routine->visibility > vis_protected && test(routine))
+      return routine;
+  }
+  return nullptr;
+}
+
+// A record internal to the compiler, with the target's alignment limits.
+trecorddef* new_internal_record(const shortstring& name, std::int8_t packing) {
+  return crecorddef->construct_internal(name, packing,
+                                        static_cast<std::uint8_t>(target_system.default_alignment.record_align_min),
+                                        static_cast<std::uint8_t>(target_system.default_alignment.max_c_record_align));
 }
 
 }  // namespace
@@ -134,6 +166,63 @@ void tabstractrecorddef::write_to_unit_file(Tcompilerqxufile& f) {
   f.write_small_set(object_options);
 }
 
+void tabstractrecorddef::check_forward_declarations() {
+  if (options.contains(df_copied_def) || member_table == nullptr) return;
+  member_table->verify_forwards_resolved();
+}
+
+tprocdef* tabstractrecorddef::find_member_routine_of_kind(tproctypeoption kind) {
+  for (std::int32_t i = 0; i < member_table->symbols->item_count(); ++i) {
+    auto* sym = static_cast<tsym*>(member_table->symbols->item_at(i));
+    if (sym->sym_kind != procsym) continue;
+    TKZObjectList* overloads = static_cast<tprocsym*>(sym)->overloads;
+    for (std::int32_t j = 0; overloads != nullptr && j < overloads->item_count(); ++j) {
+      auto* routine = static_cast<tprocdef*>(overloads->item_at(j));
+      if (routine->routine_kind == kind) return routine;
+    }
+  }
+  return nullptr;
+}
+
+tprocdef* tabstractrecorddef::find_enumerator_getter() {
+  tprocsym* sym = routine_symbol_named(member_table, "GETENUMERATOR");
+  if (sym == nullptr) return nullptr;
+  return first_visible_function(sym, [](tprocdef* routine) {
+    return is_class_object_or_interface_type(routine->result_def) || is_record_type(routine->result_def);
+  });
+}
+
+tprocdef* tabstractrecorddef::find_enumerator_move_next() {
+  tprocoptions marked;
+  marked.include(po_enumerator_movenext);
+  for (std::int32_t i = 0; i < member_table->symbols->item_count(); ++i) {
+    auto* sym = static_cast<tsym*>(member_table->symbols->item_at(i));
+    if (sym->sym_kind != procsym) continue;
+    if (tdef* routine = static_cast<tprocsym*>(sym)->find_routine_with_options(marked))
+      return static_cast<tprocdef*>(routine);
+  }
+  tprocsym* sym = routine_symbol_named(member_table, "MOVENEXT");
+  if (sym == nullptr) return nullptr;
+  return first_visible_function(sym, [](tprocdef* routine) {
+    return routine->max_param_count == 0 && routine->result_def != nullptr && is_boolean_type(routine->result_def);
+  });
+}
+
+tpropertysym* tabstractrecorddef::find_enumerator_current() {
+  for (std::int32_t i = 0; i < member_table->symbols->item_count(); ++i) {
+    auto* sym = static_cast<tsym*>(member_table->symbols->item_at(i));
+    if (sym->sym_kind == propertysym &&
+        static_cast<tpropertysym*>(sym)->property_options.contains(ppo_enumerator_current))
+      return static_cast<tpropertysym*>(sym);
+  }
+  TSymEntry* found = member_table->find_plain("CURRENT");
+  if (found == nullptr || found->sym_kind != propertysym) return nullptr;
+  auto* property = static_cast<tpropertysym*>(found);
+  if (property->visibility != vis_public && property->visibility != vis_published) return nullptr;
+  tpropaccesslist* read = property->access[palt_read];
+  return read != nullptr && !read->is_empty() ? property : nullptr;
+}
+
 void tabstractrecorddef::build_body_reference_records() {
   if (options.contains(df_copied_def) || member_table == nullptr) return;
   member_table->build_body_reference_records();
@@ -148,7 +237,20 @@ TSymtable* tabstractrecorddef::symtable_of_kind(tgetsymtable kind) {
   return kind == gs_record ? member_table : nullptr;
 }
 
-bool tabstractrecorddef::uses_bit_packing() { return member_table->field_alignment_mode == -2; }
+bool tabstractrecorddef::uses_bit_packing() { return member_table->uses_bit_packing(); }
+
+tfieldvarsym* tabstractrecorddef::append_field(const shortstring& name, tdef* type) {
+  const shortstring field_name =
+      name.empty() ? shortstring("$f") + std::to_string(member_table->symbols->item_count()) : name;
+  tfieldvarsym* field = tfieldvarsymclass->construct(field_name, vs_value, type, tvaroptions());
+  member_table->insert_symbol(field, true);
+  member_table->insert_field(field, vis_hidden);
+  return field;
+}
+
+void tabstractrecorddef::append_fields(const std::vector<tdef*>& types) {
+  for (tdef* type : types) append_field(shortstring(), type);
+}
 
 void tabstractrecorddef::take_member_table_of(tabstractrecorddef* original) {
   if (original == nullptr || original->member_table == nullptr) return;
@@ -236,7 +338,7 @@ trecorddef::trecorddef(Tcompilerqxufile& f) : tabstractrecorddef(recorddef, f) {
   table->pad_alignment = f.read_uint8();
   table->field_alignment_mode = static_cast<std::int8_t>(f.read_uint8());
   table->record_align_min = f.read_uint8();
-  store_loaded_record_size(table, f.read_target_sizeint());
+  table->store_record_size(f.read_target_sizeint());
   table->padding_size = f.read_uint16();
   f.read_small_set(table->own_management_operators);
   read_target_extra(f);
@@ -358,6 +460,95 @@ void trecorddef::write_to_unit_file(Tcompilerqxufile& f) {
   }
   finish_entry(f, 45);
   if (!copy) member_table->write_to_unit_file(f);
+}
+
+// ---------------------------------------------------------------------------
+// Register candidates among records
+
+namespace {
+
+// Whether the non-static fields of the table, their nested records
+// included, satisfy the test; base is the bit offset of the table.
+template <typename Test>
+bool any_field(tabstractrecordsymtable* table, std::int64_t base, const Test& test) {
+  const bool bits = table->uses_bit_packing();
+  for (std::int32_t i = 0; i < table->symbols->item_count(); ++i) {
+    auto* sym = static_cast<tsym*>(table->symbols->item_at(i));
+    if (sym->sym_kind != fieldvarsym || sym->options.contains(sp_static)) continue;
+    auto* field = static_cast<tfieldvarsym*>(sym);
+    const std::int64_t start = base + (bits ? field->field_offset : field->field_offset * 8);
+    const std::int64_t size = bits ? field->packed_bit_size() : field->value_byte_size() * 8;
+    if (test(field, start, size)) return true;
+    tdef* type = field->var_def;
+    if (type != nullptr && type->is_a(trecorddef::static_class()) &&
+        any_field(static_cast<trecorddef*>(type)->member_table, start, test))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool record_has_fpu_field(trecorddef* record) {
+  return any_field(record->member_table, 0, [](tfieldvarsym* field, std::int64_t, std::int64_t) {
+    return field->var_def != nullptr && is_fpu_register_candidate_type(field->var_def);
+  });
+}
+
+bool record_field_crosses_register_boundary(trecorddef* record) {
+  constexpr std::int64_t register_bits = 8 * build_word_size;
+  return any_field(record->member_table, 0, [](tfieldvarsym*, std::int64_t start, std::int64_t size) {
+    return size > 0 && start / register_bits != (start + size - 1) / register_bits;
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The compiler's own records
+
+trecorddef* get_internal_record_def(tinternaltypeprefix kind, const std::vector<tdef*>& field_types,
+                                    std::int8_t packing) {
+  const shortstring name = internal_type_prefix_names[kind];
+  if (trecorddef* found = find_internal_record(name)) return found;
+  trecorddef* def = new_internal_record(name, packing);
+  def->append_fields(field_types);
+  return def;
+}
+
+trecorddef* get_internal_record_with_array_def(tinternaltypeprefix kind, tdef* first_type, tdef* element_type,
+                                               asizeint count, std::int8_t packing, tdef*& array_def) {
+  const shortstring name = shortstring(internal_type_prefix_names[kind]) + std::to_string(count);
+  if (trecorddef* found = find_internal_record(name)) {
+    tfieldvarsym* field = found->member_table->field_at_or_after_offset(first_type->byte_size());
+    array_def = field != nullptr ? field->var_def : nullptr;
+    return found;
+  }
+  trecorddef* def = new_internal_record(name, packing);
+  array_def = nullptr;
+  if (count < 1) {
+    def->append_fields({first_type});
+    return def;
+  }
+  tarraydef* array = carraydef->construct(0, count - 1, ptr_uint_type);
+  array->assign_element_def(element_type);
+  array_def = array;
+  def->append_fields({first_type, array});
+  return def;
+}
+
+trecorddef* get_threadvar_record_def(tdef* variable_type, tfieldvarsym*& index_field, tfieldvarsym*& value_field) {
+  const shortstring name = shortstring(internal_type_prefix_names[itp_threadvar_record]) +
+                           static_cast<tstoreddef*>(variable_type)->index_as_hex();
+  if (ttypesym* found = find_type_in_current_module(name)) {
+    auto* def = static_cast<trecorddef*>(found->type_def);
+    index_field = static_cast<tfieldvarsym*>(def->member_table->symbols->item_at(0));
+    value_field = static_cast<tfieldvarsym*>(def->member_table->symbols->item_at(1));
+    return def;
+  }
+  trecorddef* def = crecorddef->construct_internal(
+      name, 8, 8, static_cast<std::uint8_t>(initial_settings.alignment.max_c_record_align));
+  index_field = def->append_field(shortstring(), ulong_type);
+  value_field = def->append_field(shortstring(), variable_type);
+  return def;
 }
 
 // ---------------------------------------------------------------------------

@@ -185,6 +185,20 @@ void tstoredsymtable::resolve_body_reference_records(bool only_registered) {
   }
 }
 
+void tstoredsymtable::verify_forwards_resolved() {
+  for (std::int32_t i = 0; i < symbols->item_count(); ++i) {
+    tsym* sym = symbol_at(this, i);
+    if (sym->sym_kind == procsym) {
+      static_cast<tprocsym*>(sym)->check_forward_bodies();
+      continue;
+    }
+    if (sym->sym_kind != typesym) continue;
+    tdef* def = static_cast<ttypesym*>(sym)->type_def;
+    if (def != nullptr && def->type_sym == sym && def->is_a(tabstractrecorddef::static_class()))
+      static_cast<tabstractrecorddef*>(def)->check_forward_declarations();
+  }
+}
+
 void tstoredsymtable::build_reference_records() {
   for (std::int32_t i = 0; i < definitions->item_count(); ++i) definition_at(this, i)->build_reference_records();
   for (std::int32_t i = 0; i < symbols->item_count(); ++i) symbol_at(this, i)->build_reference_records();

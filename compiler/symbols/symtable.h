@@ -60,6 +60,11 @@ class tstoredsymtable : public TSymtable {
   virtual bool contents_need_management();
   virtual bool init_beyond_zeroing();
 
+  // After the declarations of the scope: every routine declared ahead
+  // without a body is reported, and every record or object named here
+  // checks its own members.
+  virtual void verify_forwards_resolved();
+
   void build_reference_records();
   void build_body_reference_records();
   // The reference records of the registered items, repeated until building

@@ -61,12 +61,13 @@ class Defutil : public SymtableFixture {
 
   void TearDown() override {
     for (auto it = defs_.rbegin(); it != defs_.rend(); ++it) free_object(*it);
-    for (torddef** global : {&byte_type, &shortint_type, &word_type, &smallint_type, &ulong_type, &longint_type,
-                             &qword_type, &int64_type, &boolean_type, &boolean8_type, &boolean16_type,
-                             &boolean32_type, &boolean64_type, &bytebool_type, &wordbool_type, &longbool_type,
-                             &qwordbool_type, &s64currency_type, &native_sint_type})
+    for (torddef** global : {&byte_type, &shortint_type, &word_type, &smallint_type, &longint_type, &qword_type,
+                             &int64_type, &boolean_type, &boolean8_type, &boolean16_type, &boolean32_type,
+                             &boolean64_type, &bytebool_type, &wordbool_type, &longbool_type, &qwordbool_type,
+                             &s64currency_type, &native_sint_type})
       *global = nullptr;
-    for (tdef** global : {&char_type, &widechar_type, &ptr_sint_type, &void_pointer_type, &java_jlstring_type})
+    for (tdef** global :
+         {&ulong_type, &char_type, &widechar_type, &ptr_sint_type, &void_pointer_type, &java_jlstring_type})
       *global = nullptr;
     current_settings = saved_settings_;
     SymtableFixture::TearDown();
@@ -460,23 +461,23 @@ TEST_F(Defutil, IntegerKindsForRanges) {
   struct Case {
     Tconstexprint low, high;
     tordtype kind;
-    torddef** type;
+    tdef* type;
   };
   const Case cases[] = {
-      {sv(0), sv(100), s8bit, &shortint_type},
-      {sv(0), sv(200), u8bit, &byte_type},
-      {sv(-1), sv(200), s16bit, &smallint_type},
-      {sv(0), sv(40000), u16bit, &word_type},
-      {sv(-40000), sv(0), s32bit, &longint_type},
-      {sv(0), uv(UINT32_MAX), u32bit, &ulong_type},
-      {sv(-1), uv(UINT32_MAX), s64bit, &int64_type},
-      {sv(0), two63, u64bit, &qword_type},
+      {sv(0), sv(100), s8bit, shortint_type},
+      {sv(0), sv(200), u8bit, byte_type},
+      {sv(-1), sv(200), s16bit, smallint_type},
+      {sv(0), sv(40000), u16bit, word_type},
+      {sv(-40000), sv(0), s32bit, longint_type},
+      {sv(0), uv(UINT32_MAX), u32bit, ulong_type},
+      {sv(-1), uv(UINT32_MAX), s64bit, int64_type},
+      {sv(0), two63, u64bit, qword_type},
       // Nothing holds -1 and 2^63: the last resort.
-      {sv(-1), two63, u64bit, &qword_type},
+      {sv(-1), two63, u64bit, qword_type},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(integer_kind_for_range(c.low, c.high), c.kind) << shown(c.low) << ".." << shown(c.high);
-    EXPECT_EQ(smallest_integer_type_for_range(c.low, c.high), *c.type) << shown(c.low) << ".." << shown(c.high);
+    EXPECT_EQ(smallest_integer_type_for_range(c.low, c.high), c.type) << shown(c.low) << ".." << shown(c.high);
   }
   EXPECT_EQ(smallest_integer_type_for_value(sv(-200)), smallint_type);
   EXPECT_EQ(integer_type_for_ordtype(u32bit), ulong_type);
@@ -499,13 +500,13 @@ TEST_F(Defutil, CommonAndUnsignedIntegerTypes) {
 
   struct Case {
     tdef* def;
-    torddef** expected;
+    tdef* expected;
   };
   const Case cases[] = {
-      {shortint_type, &byte_type}, {smallint_type, &word_type}, {longint_type, &ulong_type},
-      {int64_type, &qword_type},   {char_type, &byte_type},     {enumeration(0, 3), &byte_type},
+      {shortint_type, byte_type}, {smallint_type, word_type}, {longint_type, ulong_type},
+      {int64_type, qword_type},   {char_type, byte_type},     {enumeration(0, 3), byte_type},
   };
-  for (const Case& c : cases) EXPECT_EQ(unsigned_integer_type_of_same_size(c.def), *c.expected);
+  for (const Case& c : cases) EXPECT_EQ(unsigned_integer_type_of_same_size(c.def), c.expected);
   EXPECT_EQ(internal_error_of([&] { unsigned_integer_type_of_same_size(real(s64real)); }), 2016062001);
   EXPECT_EQ(internal_error_of([&] { unsigned_integer_type_of_same_size(ord(s128bit, sv(0), sv(0))); }),
             2012050401);

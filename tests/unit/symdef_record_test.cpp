@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/buildcfg.h"
 #include "driver/globals.h"
+#include "driver/utilroutines.h"
 #include "symtable_fixture.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
@@ -31,6 +33,7 @@ class Records : public SymtableFixture {
   void SetUp() override {
     SymtableFixture::SetUp();
     module_by_table_id = test_module_by_id;
+    lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
     guid_record_type = nullptr;
     jmp_buf_record_type = nullptr;
     exception_address_record_type = nullptr;
@@ -38,6 +41,7 @@ class Records : public SymtableFixture {
   void TearDown() override {
     symtable_stack = nullptr;
     module_by_table_id = nullptr;
+    lookup_scanner_state = nullptr;
     guid_record_type = nullptr;
     jmp_buf_record_type = nullptr;
     exception_address_record_type = nullptr;
@@ -68,7 +72,32 @@ class Records : public SymtableFixture {
     return loaded;
   }
 
+  // Ordinal and float types, kept in a table of their own until the end.
+  tdef* ordinal(tordtype kind) {
+    const std::int32_t bytes = ordinal_kind_size(kind);
+    const std::int64_t high = bytes >= 8 ? INT64_MAX : (std::int64_t{1} << (8 * bytes - 1)) - 1;
+    return keep(create<torddef>(kind, constexprint_from_int64(-high - 1), constexprint_from_int64(high), false));
+  }
+  tdef* floating(tfloattype kind) { return keep(create<tfloatdef>(kind, false)); }
+  tdef* keep(tdef* def) {
+    if (types_ == nullptr) types_ = create<tstaticsymtable>("Types", 0);
+    types_->add_definition(def);
+    return def;
+  }
+  // A record with the fields appended in order, kept like the types.
+  trecorddef* record_of(const std::vector<tdef*>& fields, std::int8_t packing = 0) {
+    auto* def = crecorddef->construct("TRec", create<trecordsymtable>("TRec", packing, 0, 8));
+    keep(def);
+    def->append_fields(fields);
+    return def;
+  }
+
+  ~Records() override { TSymtable::release(types_); }
+
   const char* table_name_ = "Main";
+
+ private:
+  TSymtable* types_ = nullptr;
 };
 
 TEST_F(Records, LayoutValuesTravelThroughTheEntryAndTheRestIsDropped) {
@@ -219,6 +248,257 @@ TEST_F(Records, ManagementFollowsOwnOperatorsAndMembers) {
   EXPECT_EQ(managed->type_display_name().str(), "<record type>");
   free_object(plain);
   free_object(managed);
+}
+
+TEST_F(Records, AppendedFieldsAreHiddenAndPlacedInOrder) {
+  tdef* byte = ordinal(u8bit);
+  tdef* word = ordinal(u16bit);
+  trecorddef* rec = record_of({});
+  tfieldvarsym* first = rec->append_field("", byte);
+  tfieldvarsym* named = rec->append_field("Count", word);
+  tfieldvarsym* third = rec->append_field("", byte);
+  EXPECT_EQ(first->source_name().str(), "$f0");
+  EXPECT_EQ(named->source_name().str(), "Count");
+  EXPECT_EQ(third->source_name().str(), "$f2") << "numbered by the members so far";
+  EXPECT_EQ(rec->member_table->find_plain("f0"), first);
+  EXPECT_EQ(rec->member_table->find_plain("COUNT"), named);
+  for (tfieldvarsym* f : {first, named, third}) {
+    EXPECT_EQ(f->visibility, vis_hidden);
+    EXPECT_EQ(f->owner, rec->member_table);
+  }
+  EXPECT_EQ(first->field_offset, 0);
+  EXPECT_EQ(named->field_offset, 2);
+  EXPECT_EQ(third->field_offset, 4);
+  EXPECT_EQ(rec->byte_size(), 5);
+}
+
+TEST_F(Records, RecordsAsRegisterCandidates) {
+  // R is the size of an integer register of the build.
+  const tordtype int_r = build_is_64bit ? s64bit : s32bit;
+  const tordtype int_half = build_is_64bit ? s32bit : s16bit;
+  const tfloattype float_r = build_is_64bit ? s64real : s32real;
+  struct Case {
+    const char* what;
+    std::vector<tdef*> fields;
+    std::int8_t packing;
+    bool candidate;
+  };
+  const Case cases[] = {
+      {"one register", {ordinal(int_r)}, 0, true},
+      {"two registers of integers", {ordinal(int_r), ordinal(int_r)}, 0, true},
+      {"two halves and a register", {ordinal(int_half), ordinal(int_half), ordinal(int_r)}, 0, true},
+      {"a float beside an integer", {floating(float_r), ordinal(int_r)}, 0, false},
+      {"one and a half registers", {ordinal(int_r), ordinal(int_half)}, 0, false},
+      {"a field across the register boundary", {ordinal(int_half), ordinal(int_r), ordinal(int_half)}, 1, false},
+      {"more than two registers", {ordinal(int_r), ordinal(int_r), ordinal(int_r), ordinal(int_r)}, 0, false},
+  };
+  for (const Case& c : cases) {
+    trecorddef* rec = record_of(c.fields, c.packing);
+    EXPECT_EQ(is_register_candidate_type(rec), c.candidate) << c.what;
+  }
+  trecorddef* managed = record_of({ordinal(int_r)});
+  managed->record_table()->own_management_operators.include(mop_copy);
+  EXPECT_FALSE(is_register_candidate_type(managed)) << "a managed record";
+  current_settings.module_switches.include(cs_fp_emulation);
+  EXPECT_TRUE(is_register_candidate_type(record_of({floating(float_r), ordinal(int_r)})))
+      << "an emulated float is an integer";
+  current_settings.module_switches.exclude(cs_fp_emulation);
+  trecorddef* outer = record_of({ordinal(int_r), record_of({floating(float_r)})});
+  EXPECT_TRUE(record_has_fpu_field(outer)) << "fields of nested records count";
+  EXPECT_FALSE(is_register_candidate_type(outer));
+}
+
+TEST_F(Records, InternalRecordsAreMadeOncePerKind) {
+  ttestmodule* m = new_module("MAIN", 1);
+  m->localsymtable = create<tstaticsymtable>("MAIN", 1);
+  symtable_stack = create<TSymtablestack>();
+  symtable_stack->push_table(m->localsymtable);
+  tdef* byte = ordinal(u8bit);
+  tdef* longint = ordinal(s32bit);
+  tdef* saved_index = ptr_uint_type;
+  ptr_uint_type = ordinal(build_is_64bit ? u64bit : u32bit);
+
+  trecorddef* header = get_internal_record_def(itp_rtti_header, {byte, longint}, 0);
+  EXPECT_EQ(get_internal_record_def(itp_rtti_header, {byte, longint}, 0), header);
+  EXPECT_EQ(header->member_table->symbols->item_count(), 2);
+  EXPECT_EQ(header->byte_size(), 8);
+  ASSERT_NE(header->type_sym, nullptr);
+  EXPECT_EQ(header->type_sym->owner, m->localsymtable);
+  EXPECT_EQ(m->localsymtable->find_plain("rtti_header$"), header->type_sym);
+  EXPECT_NE(get_internal_record_def(itp_rtti_prop, {byte}, 0), header);
+
+  tdef* array = nullptr;
+  trecorddef* with_array = get_internal_record_with_array_def(itp_rtti_normal_array, longint, byte, 3, 0, array);
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(array->def_kind, arraydef);
+  EXPECT_EQ(static_cast<tarraydef*>(array)->high_range, 2);
+  EXPECT_EQ(static_cast<tarraydef*>(array)->element_def, byte);
+  EXPECT_EQ(with_array->byte_size(), 7);
+  tdef* again = nullptr;
+  EXPECT_EQ(get_internal_record_with_array_def(itp_rtti_normal_array, longint, byte, 3, 0, again), with_array);
+  EXPECT_EQ(again, array) << "the array is found behind the first field";
+  tdef* other = nullptr;
+  EXPECT_NE(get_internal_record_with_array_def(itp_rtti_normal_array, longint, byte, 4, 0, other), with_array);
+
+  tdef* none = byte;
+  trecorddef* empty = get_internal_record_with_array_def(itp_rtti_normal_array, longint, byte, 0, 0, none);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(empty->member_table->symbols->item_count(), 1);
+  none = byte;
+  EXPECT_EQ(get_internal_record_with_array_def(itp_rtti_normal_array, longint, byte, 0, 0, none), empty);
+  EXPECT_EQ(none, nullptr) << "no field behind the first one";
+
+  ptr_uint_type = saved_index;
+  symtable_stack->pop_table(m->localsymtable);
+  free_and_nil(symtable_stack);
+}
+
+TEST_F(Records, ThreadVariableRecordsAreMadeOncePerType) {
+  ttestmodule* m = new_module("MAIN", 1);
+  m->localsymtable = create<tstaticsymtable>("MAIN", 1);
+  tdef* saved_ulong = ulong_type;
+  ulong_type = ordinal(u32bit);
+  auto* byte = static_cast<tstoreddef*>(ordinal(u8bit));
+  tfieldvarsym* index = nullptr;
+  tfieldvarsym* value = nullptr;
+  trecorddef* rec = get_threadvar_record_def(byte, index, value);
+  EXPECT_EQ(rec->record_source_name.value().str(), "$threadvar_record$" + byte->index_as_hex().str());
+  EXPECT_EQ(index->var_def, ulong_type);
+  EXPECT_EQ(value->var_def, byte);
+  EXPECT_EQ(index->field_offset, 0);
+  EXPECT_EQ(value->field_offset, 8) << "every field aligned to at least 8";
+  tfieldvarsym* index_again = nullptr;
+  tfieldvarsym* value_again = nullptr;
+  EXPECT_EQ(get_threadvar_record_def(byte, index_again, value_again), rec);
+  EXPECT_EQ(index_again, index);
+  EXPECT_EQ(value_again, value);
+  EXPECT_NE(get_threadvar_record_def(static_cast<tstoreddef*>(ordinal(u8bit)), index, value), rec);
+  ulong_type = saved_ulong;
+}
+
+// ---------------------------------------------------------------------------
+// Enumerator members and forward declarations.
+
+class RecordMembers : public Records {
+ protected:
+  void SetUp() override {
+    Records::SetUp();
+    rec_ = record_of({});
+    boolean_ = keep(create<torddef>(pasbool1, constexprint_from_int64(0), constexprint_from_int64(1), false));
+    integer_ = ordinal(s32bit);
+  }
+
+  // An overload of the routine of that name in the record, made a function
+  // of the result type (a procedure for nil).
+  tprocdef* routine(const char* name, tdef* result, tvisibility visibility = vis_public,
+                    std::uint8_t parameters = 0) {
+    TSymtable* members = rec_->member_table;
+    auto* sym = static_cast<tprocsym*>(members->find_plain(upcase_shortstring(name)));
+    if (sym == nullptr) {
+      sym = create<tprocsym>(shortstring(name));
+      members->insert_symbol(sym, false);
+    }
+    auto* def = create<tprocdef>();
+    members->add_definition(def);
+    def->routine_kind = result != nullptr ? potype_function : potype_procedure;
+    def->result_def = result;
+    def->visibility = visibility;
+    def->max_param_count = parameters;
+    sym->overloads->append(def);
+    return def;
+  }
+
+  tpropertysym* property(const char* name, tvisibility visibility, bool readable) {
+    auto* sym = create<tpropertysym>(shortstring(name));
+    sym->visibility = visibility;
+    if (readable) sym->access[palt_read]->append_entry(sl_load, sym);
+    rec_->member_table->insert_symbol(sym, false);
+    return sym;
+  }
+
+  trecorddef* rec_ = nullptr;
+  tdef* boolean_ = nullptr;
+  tdef* integer_ = nullptr;
+};
+
+TEST_F(RecordMembers, GetterReturnsAStructureAndIsVisibleOutside) {
+  routine("GetEnumerator", nullptr);
+  routine("GetEnumerator", integer_);
+  routine("GetEnumerator", record_of({}), vis_protected);
+  EXPECT_EQ(rec_->find_enumerator_getter(), nullptr);
+  tprocdef* good = routine("GetEnumerator", record_of({}));
+  routine("GetEnumerator", record_of({}), vis_published);
+  EXPECT_EQ(rec_->find_enumerator_getter(), good);
+  auto* cls = static_cast<tobjectdef*>(keep(create<tobjectdef>(odt_class, "TIter", nullptr, false)));
+  trecorddef* other = record_of({});
+  std::swap(rec_, other);
+  tprocdef* of_class = routine("GetEnumerator", cls, vis_published);
+  EXPECT_EQ(rec_->find_enumerator_getter(), of_class);
+}
+
+TEST_F(RecordMembers, MoveNextTakesNothingAndGivesABoolean) {
+  routine("MoveNext", boolean_, vis_public, 1);
+  routine("MoveNext", integer_);
+  routine("MoveNext", boolean_, vis_private);
+  EXPECT_EQ(rec_->find_enumerator_move_next(), nullptr);
+  tprocdef* by_name = routine("MoveNext", boolean_);
+  EXPECT_EQ(rec_->find_enumerator_move_next(), by_name);
+  tprocdef* marked = routine("Advance", integer_, vis_private, 2);
+  marked->routine_options.include(po_enumerator_movenext);
+  EXPECT_EQ(rec_->find_enumerator_move_next(), marked) << "the marked routine comes first";
+}
+
+TEST_F(RecordMembers, CurrentIsAReadablePublicProperty) {
+  routine("Current", integer_);
+  EXPECT_EQ(rec_->find_enumerator_current(), nullptr) << "a routine of that name";
+  trecorddef* other = record_of({});
+  std::swap(rec_, other);
+  property("Current", vis_protected, true);
+  EXPECT_EQ(rec_->find_enumerator_current(), nullptr);
+  std::swap(rec_, other);
+  rec_ = record_of({});
+  property("Current", vis_public, false);
+  EXPECT_EQ(rec_->find_enumerator_current(), nullptr) << "nothing to read";
+  rec_ = record_of({});
+  tpropertysym* current = property("Current", vis_published, true);
+  EXPECT_EQ(rec_->find_enumerator_current(), current);
+  tpropertysym* marked = property("Value", vis_private, false);
+  marked->property_options.include(ppo_enumerator_current);
+  EXPECT_EQ(rec_->find_enumerator_current(), marked);
+}
+
+TEST_F(RecordMembers, MemberRoutinesByKind) {
+  routine("Sum", integer_);
+  tprocdef* proc = routine("Reset", nullptr);
+  tprocdef* ctor = routine("Create", nullptr);
+  ctor->routine_kind = potype_constructor;
+  EXPECT_EQ(rec_->find_member_routine_of_kind(potype_procedure), proc);
+  EXPECT_EQ(rec_->find_member_routine_of_kind(potype_constructor), ctor);
+  EXPECT_EQ(rec_->find_member_routine_of_kind(potype_destructor), nullptr);
+}
+
+TEST_F(RecordMembers, ForwardRoutinesOfTheMembersAreReported) {
+  tprocdef* declared = routine("Step", nullptr);
+  declared->set_forward_declared(true);
+  tprocdef* done = routine("Done", nullptr);
+  done->set_forward_declared(false);
+  auto* copy = static_cast<trecorddef*>(rec_->make_distinct_copy());
+  keep(copy);
+  copy->check_forward_declarations();
+  EXPECT_TRUE(message_numbers().empty()) << "a copy leaves its original's members alone";
+  EXPECT_TRUE(declared->is_forward_declared());
+
+  // Through the table that names the record, as the end of a declaration
+  // part checks it.
+  new_module("MAIN", 1);
+  auto* unit = create<tstaticsymtable>("Main", 1);
+  unit->insert_symbol(create<ttypesym>("TRec", rec_), false);
+  unit->verify_forwards_resolved();
+  EXPECT_EQ(message_numbers(), std::vector<std::int32_t>{5005});
+  EXPECT_FALSE(declared->is_forward_declared());
+  rec_->check_forward_declarations();
+  EXPECT_EQ(message_numbers().size(), 1u) << "reported once";
+  TSymtable::release(unit);
 }
 
 // ---------------------------------------------------------------------------
