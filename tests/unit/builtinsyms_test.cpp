@@ -438,9 +438,11 @@ TEST_F(AssemblerItemClasses, TableTakesTheClassesInstalledWhenItIsFilled) {
   EXPECT_EQ(item_class_table[ait_align], &tai_align_item_record);
   EXPECT_EQ(item_class_table[ait_instruction], &taicpu_item_record);
   for (taitype kind : {ait_none, ait_typedconst, ait_varloc, ait_cfi}) EXPECT_EQ(item_class_table[kind], nullptr);
-  for (int kind = 0; kind < taitype_count; ++kind) {
+  for (std::size_t kind = 0; kind < taitype_count; ++kind) {
     const tai_class* cls = item_class_table[kind];
-    if (cls != nullptr) EXPECT_NE(cls->create_from_unit_file, nullptr) << kind;
+    if (cls != nullptr) {
+      EXPECT_NE(cls->create_from_unit_file, nullptr) << kind;
+    }
   }
 }
 

@@ -611,7 +611,9 @@ TEST_F(Symsyms, ConstantsOfEveryKindComeBackFromTheirEntries) {
   auto back = [&](const char* name, tconsttyp kind) {
     auto* sym = symbol_named<tconstsym>(loaded, name);
     EXPECT_EQ(sym->const_kind, kind) << name;
-    if (kind != constwstring) EXPECT_EQ(sym->const_def, byte_back) << name;
+    if (kind != constwstring) {
+      EXPECT_EQ(sym->const_def, byte_back) << name;
+    }
     return sym;
   };
   EXPECT_EQ(back("ORD", constord)->value.ordinal.svalue, -5);
