@@ -595,6 +595,7 @@ void reset_messageout_state() {
   status_module_lookup = nullptr;
   pending_message_state_recorder = nullptr;
   low_level_internal_error_procedure = report_internal_error;
+  error_already_reported = false;
 }
 
 }  // namespace qxc
