@@ -550,6 +550,7 @@ void register_definition_entry_loaders() {
   definition_entry_loaders[56] = load_widestring;
   definition_entry_loaders[57] = load_variantdef;
   definition_entry_loaders[59] = load_unicodestring;
+  register_routine_entry_loaders();
 }
 
 }  // namespace qxc
