@@ -552,8 +552,6 @@ class tabstractprocdef : public tstoreddef {
 
   void build_reference_records() override;
   void resolve_reference_records() override;
-  shortstring type_info_symbol_name(trttitype rt) override;
-  shortstring full_owner_prefix(bool routine_form) override;
   // The signature fields after the head; the subclass completes the entry.
   void write_to_unit_file(Tcompilerqxufile& f) override;
 

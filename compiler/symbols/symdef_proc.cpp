@@ -294,10 +294,6 @@ void tabstractprocdef::resolve_reference_records() {
   rebuild_parameter_list();
 }
 
-shortstring tabstractprocdef::type_info_symbol_name(trttitype rt) { return tstoreddef::type_info_symbol_name(rt); }
-
-shortstring tabstractprocdef::full_owner_prefix(bool routine_form) { return tstoreddef::full_owner_prefix(routine_form); }
-
 void tabstractprocdef::apply_far_directive() { emit_message1(parser_w_procedure_type_ignored, "FAR"); }
 
 void tabstractprocdef::apply_near_directive() { emit_message1(parser_w_procedure_type_ignored, "NEAR"); }

@@ -453,6 +453,24 @@ TEST_F(RoutineDefs, NestedRoutinesNameWhatTheyHold) {
   EXPECT_EQ(compose_assembler_name("", outer->local_table, "X").str(), "MYUNIT$_$OUTER$LONGINT_$$_X");
 }
 
+TEST_F(RoutineDefs, TypesInsideRoutinesArePrefixedByTheirDescription) {
+  tprocdef* outer = routine("Outer");
+  add_parameter(outer, "a", 1, vs_value, longint_);
+  auto* inner = create<torddef>(u8bit, constexprint_from_int64(0), constexprint_from_int64(1), false);
+  outer->local_table->add_definition(inner);
+  EXPECT_EQ(inner->full_owner_prefix(false).str(), "MYUNIT.procedure Outer(a:LongInt);.");
+  EXPECT_EQ(inner->full_owner_prefix(true).str(), "MYUNIT.procedure Outer;.");
+}
+
+TEST_F(RoutineDefs, ProcedureVariablesAsRegisterCandidates) {
+  tprocvardef* plain = procvar();
+  EXPECT_TRUE(is_register_candidate_type(plain));
+  tprocvardef* method = procvar();
+  method->routine_options.include(po_methodpointer);
+  EXPECT_TRUE(is_register_candidate_type(method));
+  EXPECT_FALSE(is_register_candidate_type(procvar(3))) << "code and frame";
+}
+
 TEST_F(RoutineDefs, Descriptions) {
   tprocdef* foo = routine("Foo");
   add_parameter(foo, "a", 1, vs_value, longint_);
