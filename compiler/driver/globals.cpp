@@ -69,6 +69,8 @@ constexpr tsettings default_settings = {
 
 tsettings initial_settings{};
 tsettings current_settings{};
+tproccalloptions caller_cleanup_conventions;
+tproccalloptions c_like_conventions;
 
 // ---------------------------------------------------------------------------
 // Globals of a run.

@@ -199,6 +199,12 @@ void record_unit_init_and_done(tunit_init_proc init, tunit_done_proc done);
 void run_unit_inits();
 void run_unit_dones();
 
+// Calling-convention sets that the option processing fills at the end of
+// reading the options, read by parameter passing and call code: the
+// conventions whose caller removes the parameters, and the C-like ones.
+extern tproccalloptions caller_cleanup_conventions;
+extern tproccalloptions c_like_conventions;
+
 void init_globals();
 void done_globals();
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "codegen/parabase.h"
 #include "driver/classes/cclasses.h"
 #include "driver/globtype.h"
 #include "driver/shortstr.h"
@@ -15,8 +16,6 @@
 #include "symbols/symtype.h"
 
 namespace qxc {
-
-class TCGPara;  // codegen/parabase.h
 
 // The largest size integer of the build.
 inline constexpr asizeint max_asizeint = std::numeric_limits<asizeint>::max();
@@ -543,9 +542,8 @@ class tabstractprocdef : public tstoreddef {
   tprocoptions routine_options;
   std::int64_t caller_param_area_size = 0;
   std::int64_t callee_param_area_size = 0;
-  // By callerside_location and calleeside_location; owned, nil while no
-  // parameter-location services are installed.
-  TCGPara* result_location[2] = {nullptr, nullptr};
+  // By callerside_location and calleeside_location.
+  TCGPara result_location[2];
   tcallercallee location_sides = callnoside;
   std::uint8_t max_param_count = 0;
   std::uint8_t min_param_count = 0;
@@ -582,7 +580,8 @@ class tabstractprocdef : public tstoreddef {
   // Static class methods, operators and class constructors and destructors.
   bool has_no_self() const;
   // Computes what is missing of the side's (or both sides') locations
-  // through the parameter manager.
+  // through the parameter manager (internal error 2026122704 while there
+  // is none).
   void ensure_parameter_locations(tcallercallee side);
   void release_parameter_locations(tcallercallee side);
   // Whether a parameter goes over the stack on that side.
@@ -628,28 +627,6 @@ struct tprocvardef_class {
 };
 extern const tprocvardef_class tprocvardef_record;
 extern const tprocvardef_class* cprocvardef;
-
-// Services of the code generator that routine signatures use: the
-// parameter locations and the parameter manager.  The code generator
-// installs them at start-up; nil until then.
-struct tparalocationservices {
-  TCGPara* (*create)();
-  void (*destroy)(TCGPara* para);
-  void (*clear)(TCGPara* para);
-  void (*copy)(const TCGPara* source, TCGPara* target);
-  void (*write)(const TCGPara* para, Tcompilerqxufile& f);
-  void (*load)(TCGPara* para, Tcompilerqxufile& f);
-  void (*record_references)(TCGPara* para);
-  void (*resolve_references)(TCGPara* para);
-  // Whether a part of the location is in memory.
-  bool (*passes_in_memory)(const TCGPara* para);
-  // The side's locations of the result and every parameter; the size of the
-  // side's parameter area.
-  std::int64_t (*compute_parameter_locations)(tabstractprocdef* def, tcallercallee side);
-  // The side's location of the parameter.
-  TCGPara* (*parameter_location)(tparavarsym* para, tcallercallee side);
-};
-extern const tparalocationservices* para_location_services;
 
 // ---------------------------------------------------------------------------
 // Routine definitions.
@@ -852,5 +829,38 @@ inline bool is_implicit_reference_type(tdef* def) {
       return false;
   }
 }
+
+}  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Least declaration until the built-in type variables are built: the
+// standard integer, boolean, character and currency types, the native
+// signed integer and the Java string class, which the type predicates and
+// range helpers read.  Nil until filled.
+
+namespace qxc {
+
+extern torddef* byte_type;
+extern torddef* shortint_type;
+extern torddef* word_type;
+extern torddef* smallint_type;
+extern torddef* ulong_type;
+extern torddef* longint_type;
+extern torddef* qword_type;
+extern torddef* int64_type;
+extern torddef* boolean_type;
+extern torddef* boolean8_type;
+extern torddef* boolean16_type;
+extern torddef* boolean32_type;
+extern torddef* boolean64_type;
+extern torddef* bytebool_type;
+extern torddef* wordbool_type;
+extern torddef* longbool_type;
+extern torddef* qwordbool_type;
+extern tdef* char_type;
+extern tdef* widechar_type;
+extern torddef* s64currency_type;
+extern torddef* native_sint_type;
+extern tdef* java_jlstring_type;
 
 }  // namespace qxc

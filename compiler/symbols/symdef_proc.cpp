@@ -4,11 +4,13 @@
 // names and descriptions, and their compiled-unit entries.
 #include <algorithm>
 
+#include "codegen/paramgr.h"
 #include "driver/crcsum.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
 #include "symbols/symsym.h"
@@ -19,7 +21,6 @@ namespace qxc {
 tdef* void_type = nullptr;
 tdef* code_pointer_type = nullptr;
 tdef* parentfp_void_pointer_type = nullptr;
-const tparalocationservices* para_location_services = nullptr;
 tinlinetreewriter inline_tree_writer = nullptr;
 tinlinetreeloader inline_tree_loader = nullptr;
 tinlinetreereferences inline_tree_build_references = nullptr;
@@ -44,15 +45,7 @@ constexpr const char* convention_display_names[tproccalloption_count] = {
 // The recorded tokens of generic routines are stored in pieces of this size.
 constexpr std::uint32_t token_piece = 256;
 
-bool is_void_result(const tdef* def) {
-  return def == nullptr || (def->def_kind == orddef && static_cast<const torddef*>(def)->ord_kind == uvoid);
-}
-
-bool is_open_array(tarraydef* def) {
-  return def->range_def == ptr_sint_type && def->low_range == 0 && def->high_range == -1 &&
-         !def->array_options.contains(ado_IsDynamicArray) && !def->array_options.contains(ado_IsVariant) &&
-         !def->array_options.contains(ado_IsConstructor) && !def->array_options.contains(ado_IsArrayOfConst);
-}
+bool is_void_result(tdef* def) { return def == nullptr || is_void_type(def); }
 
 bool is_boolean_kind(tordtype kind) { return kind >= pasbool1 && kind <= bool64bit; }
 
@@ -60,24 +53,16 @@ bool is_member_table(const TSymtable* table) {
   return table != nullptr && (table->table_kind == ObjectSymtable || table->table_kind == recordsymtable);
 }
 
-TCGPara* new_location() {
-  return para_location_services != nullptr ? para_location_services->create() : nullptr;
+// Whether a part of the location is in memory.
+bool passes_in_memory(const TCGPara& para) {
+  for (const TCGParaLocation* part = para.first_part; part != nullptr; part = part->next)
+    if (part->loc == LOC_REFERENCE) return true;
+  return false;
 }
 
-void free_location(TCGPara*& para) {
-  if (para != nullptr && para_location_services != nullptr) para_location_services->destroy(para);
-  para = nullptr;
-}
-
-void clear_location(TCGPara* para) {
-  if (para != nullptr) para_location_services->clear(para);
-}
-
-// The services every use of a stored location needs; internal error
-// 2026122703 when the code generator has not installed them.
-const tparalocationservices& location_services() {
-  if (para_location_services == nullptr) report_internal_error(2026122703);
-  return *para_location_services;
+std::int64_t compute_locations(tabstractprocdef* def, tcallercallee side) {
+  if (paramanager == nullptr) report_internal_error(2026122704);
+  return paramanager->compute_parameter_locations(def, side);
 }
 
 std::int32_t compare_parameter_numbers(void* item1, void* item2) {
@@ -227,8 +212,6 @@ tabstractprocdef::tabstractprocdef(tdeftyp kind, std::uint8_t level, bool regist
   parameter_table = create<tparasymtable>(this, level);
   result_def = void_type;
   size = build_pointer_size;
-  result_location[callerside_location] = new_location();
-  result_location[calleeside_location] = new_location();
   if (level > 2 && current_settings.mode_switches.contains(m_nested_procvars))
     routine_options.include(po_delphi_nested_cc);
 }
@@ -239,11 +222,9 @@ tabstractprocdef::tabstractprocdef(tdeftyp kind, Tcompilerqxufile& f) : tstoredd
   calling_convention = static_cast<tproccalloption>(f.read_uint8());
   f.read_normal_set(routine_options);
   size = build_pointer_size;
-  result_location[callerside_location] = new_location();
-  result_location[calleeside_location] = new_location();
   if (routine_options.contains(po_explicitparaloc)) {
     // The loaded caller-side result location counts as computed.
-    location_services().load(result_location[callerside_location], f);
+    result_location[callerside_location].load_from_unit_file(f);
     location_sides = callerside;
   }
 }
@@ -252,8 +233,6 @@ tabstractprocdef::~tabstractprocdef() {
   free_and_nil(parameters);
   TSymtable::release(parameter_table);
   parameter_table = nullptr;
-  free_location(result_location[callerside_location]);
-  free_location(result_location[calleeside_location]);
 }
 
 void tabstractprocdef::write_to_unit_file(Tcompilerqxufile& f) {
@@ -268,7 +247,7 @@ void tabstractprocdef::write_to_unit_file(Tcompilerqxufile& f) {
     f.write_normal_set(routine_options);
   }
   if (routine_options.contains(po_explicitparaloc))
-    location_services().write(result_location[callerside_location], f);
+    result_location[callerside_location].write_to_unit_file(f);
 }
 
 void tabstractprocdef::build_reference_records() {
@@ -276,7 +255,7 @@ void tabstractprocdef::build_reference_records() {
   if (parameter_table == nullptr) return;
   result_def_ref.record_target(result_def);
   if (routine_options.contains(po_explicitparaloc))
-    location_services().record_references(result_location[callerside_location]);
+    result_location[callerside_location].record_type_reference();
   static_cast<tstoredsymtable*>(parameter_table)->build_reference_records();
 }
 
@@ -284,10 +263,10 @@ void tabstractprocdef::resolve_reference_records() {
   tstoreddef::resolve_reference_records();
   result_def = static_cast<tdef*>(result_def_ref.look_up_target());
   if (routine_options.contains(po_explicitparaloc)) {
-    location_services().resolve_references(result_location[callerside_location]);
+    result_location[callerside_location].resolve_type_reference();
     location_sides = callerside;
   } else {
-    clear_location(result_location[callerside_location]);
+    result_location[callerside_location].clear_parts();
     location_sides = callnoside;
   }
   if (parameter_table != nullptr) static_cast<tstoredsymtable*>(parameter_table)->resolve_reference_records(false);
@@ -350,7 +329,7 @@ std::string tabstractprocdef::parameter_list_text(tprocnameoptions flags) {
     }
     if (flags.contains(pno_paranames)) text += para->source_name().str() + ":";
     if (para->univ_para) text += "univ ";
-    text += parameter_type_text(para->vardef).str();
+    text += parameter_type_text(para->var_def).str();
     std::string value;
     if (default_value_text(para->default_const, value)) text += "=`" + value + "`";
     if (hidden) text += ">";
@@ -367,7 +346,7 @@ shortstring tabstractprocdef::mangled_parameter_suffix(std::int32_t name_length)
   for (std::int32_t i = 0; i < count; ++i) {
     tparavarsym* para = parameter_at(i);
     if (para->var_options.contains(vo_is_hidden_para)) continue;
-    suffix += "$" + para->vardef->mangling_type_name().str();
+    suffix += "$" + para->var_def->mangling_type_name().str();
   }
   const bool has_result = !is_void_result(result_def);
   if (has_result) suffix += "$$" + result_def->mangling_type_name().str();
@@ -377,7 +356,7 @@ shortstring tabstractprocdef::mangled_parameter_suffix(std::int32_t name_length)
     for (std::int32_t i = 0; i < count; ++i) {
       tparavarsym* para = parameter_at(i);
       if (para->var_options.contains(vo_is_hidden_para)) continue;
-      const shortstring name = para->vardef->mangling_type_name();
+      const shortstring name = para->var_def->mangling_type_name();
       crc = crc32_accumulate(crc, name.data(), name.length());
     }
     if (has_result) {
@@ -401,12 +380,12 @@ bool tabstractprocdef::has_no_self() const {
 void tabstractprocdef::ensure_parameter_locations(tcallercallee side) {
   if ((side == callerside || side == callbothsides) && location_sides != callerside &&
       location_sides != callbothsides) {
-    caller_param_area_size = location_services().compute_parameter_locations(this, callerside);
+    caller_param_area_size = compute_locations(this, callerside);
     location_sides = location_sides == calleeside ? callbothsides : callerside;
   }
   if ((side == calleeside || side == callbothsides) && location_sides != calleeside &&
       location_sides != callbothsides) {
-    callee_param_area_size = location_services().compute_parameter_locations(this, calleeside);
+    callee_param_area_size = compute_locations(this, calleeside);
     location_sides = location_sides == callerside ? callbothsides : calleeside;
   }
 }
@@ -415,31 +394,26 @@ void tabstractprocdef::release_parameter_locations(tcallercallee side) {
   const std::int32_t count = parameters != nullptr ? parameters->item_count() : 0;
   if ((side == callerside || side == callbothsides) &&
       (location_sides == callerside || location_sides == callbothsides)) {
-    clear_location(result_location[callerside_location]);
-    for (std::int32_t i = 0; i < count; ++i) clear_location(parameter_at(i)->caller_loc);
+    result_location[callerside_location].clear_parts();
+    for (std::int32_t i = 0; i < count; ++i) parameter_at(i)->caller_loc->clear_parts();
     location_sides = location_sides == callbothsides ? calleeside : callnoside;
   }
   if ((side == calleeside || side == callbothsides) &&
       (location_sides == calleeside || location_sides == callbothsides)) {
-    clear_location(result_location[calleeside_location]);
-    for (std::int32_t i = 0; i < count; ++i) clear_location(parameter_at(i)->callee_loc);
+    result_location[calleeside_location].clear_parts();
+    for (std::int32_t i = 0; i < count; ++i) parameter_at(i)->callee_loc->clear_parts();
     location_sides = location_sides == callbothsides ? callerside : callnoside;
   }
 }
 
 bool tabstractprocdef::has_stack_parameters(tcallercallee side) {
   ensure_parameter_locations(side);
-  const tparalocationservices& services = location_services();
   const std::int32_t count = parameters != nullptr ? parameters->item_count() : 0;
   for (std::int32_t i = 0; i < count; ++i) {
     tparavarsym* para = parameter_at(i);
-    tdef* def = para->vardef;
-    if (def != nullptr && def->def_kind == arraydef) {
-      const tarraydefoptions& options = static_cast<tarraydef*>(def)->array_options;
-      // Open arrays and arrays of const are always passed in memory.
-      if (is_open_array(static_cast<tarraydef*>(def)) || options.contains(ado_IsArrayOfConst)) return true;
-    }
-    if (services.passes_in_memory(services.parameter_location(para, side))) return true;
+    // Open arrays and arrays of const are always passed in memory.
+    if (is_open_array_type(para->var_def) || is_array_of_const_type(para->var_def)) return true;
+    if (passes_in_memory(side == callerside ? *para->caller_loc : *para->callee_loc)) return true;
   }
   return false;
 }
@@ -486,11 +460,10 @@ void tabstractprocdef::copy_signature_into(tabstractprocdef* copy, tproccopytyp 
         name = prefix + name;
       }
     }
-    auto* copied = create<tparavarsym>(name, para->para_number, para->var_spez, para->vardef, para->var_options);
+    tparavarsym* copied = tparavarsymclass->construct(name, para->para_number, para->var_spez, para->var_def,
+                                                      para->var_options);
     copied->default_const = para->default_const;
     copied->univ_para = para->univ_para;
-    copied->caller_loc = new_location();
-    copied->callee_loc = new_location();
     copy->parameter_table->insert_symbol(copied, true);
   }
   copy->size = size;
@@ -533,7 +506,7 @@ void tabstractprocdef::copy_signature_into(tabstractprocdef* copy, tproccopytyp 
   copy->max_param_count = max_param_count;
   copy->min_param_count = min_param_count;
   if (routine_options.contains(po_explicitparaloc))
-    location_services().copy(result_location[callerside_location], copy->result_location[callerside_location]);
+    result_location[callerside_location].copy(copy->result_location[callerside_location]);
   copy->location_sides = callnoside;
   if (into_procvar && def_kind == procdef && owner != nullptr && is_member_table(owner))
     copy->routine_options.include(po_methodpointer);
@@ -636,8 +609,7 @@ tstoreddef* tprocvardef::make_distinct_copy() {
   copy->callee_param_area_size = callee_param_area_size;
   copy->max_param_count = max_param_count;
   copy->min_param_count = min_param_count;
-  for (int side : {callerside_location, calleeside_location})
-    if (result_location[side] != nullptr) location_services().copy(result_location[side], copy->result_location[side]);
+  for (int side : {callerside_location, calleeside_location}) result_location[side].copy(copy->result_location[side]);
   copy->location_sides = location_sides;
   return copy;
 }
@@ -947,7 +919,7 @@ shortstring tprocdef::itanium_mangled_name() {
       tparavarsym* para = parameter_at(i);
       if (para->var_options.contains(vo_is_hidden_para)) continue;
       if (para->var_spez == vs_var || para->var_spez == vs_out) name += "R";
-      name += itanium_type_code(para->vardef);
+      name += itanium_type_code(para->var_def);
     }
   }
   return shortstring(name);

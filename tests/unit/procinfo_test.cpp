@@ -8,7 +8,6 @@
 
 #include "codegen/aasmdata.h"
 #include "codegen/paramgr.h"
-#include "codegen/parabase.h"
 #include "codegen_fixture.h"
 #include "symbols/symdef.h"
 #include "symbols/symtable.h"
@@ -130,7 +129,6 @@ TEST_F(ProcInfoTest, ParameterAreaComesFromTheCalleeSide) {
     }
     std::vector<tcallercallee> asked;
   };
-  parabase_initialisation();
   tsizingparamanager manager;
   paramanager = &manager;
   ttestprocinfo* info = routine(1, nullptr);

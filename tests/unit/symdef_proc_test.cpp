@@ -40,7 +40,6 @@ class RoutineDefs : public SymtableFixture {
     SymtableFixture::SetUp();
     saved_settings_ = current_settings;
     register_definition_entry_loaders();
-    parabase_initialisation();
     module_ = new_module("MYUNIT", 1);
     unit_ = module_->globalsymtable;
     void_type = ordinal(uvoid, nullptr);
@@ -52,7 +51,6 @@ class RoutineDefs : public SymtableFixture {
     for (TSymtable* t : tables_) TSymtable::release(t);
     void_type = nullptr;
     paramanager = nullptr;
-    para_location_services = nullptr;
     current_settings = saved_settings_;
     SymtableFixture::TearDown();
   }
@@ -86,7 +84,7 @@ class RoutineDefs : public SymtableFixture {
 
   static tparavarsym* add_parameter(tabstractprocdef* def, const char* name, std::uint16_t number, tvarspez spez,
                                     tdef* type, tvaroptions options = {}) {
-    auto* para = create<tparavarsym>(name, number, spez, type, options);
+    auto* para = tparavarsymclass->construct(name, number, spez, type, options);
     def->parameter_table->insert_symbol(para, false);
     def->rebuild_parameter_list();
     return para;
@@ -528,13 +526,13 @@ TEST_F(RoutineDefs, ItaniumNames) {
 
   tprocdef* plain = routine("puts");
   add_parameter(plain, "s", 1, vs_value, create<tpointerdef>(char_, false));
-  keep(static_cast<tpointerdef*>(plain->parameter_at(0)->vardef));
+  keep(static_cast<tpointerdef*>(plain->parameter_at(0)->var_def));
   add_parameter(plain, "d", 2, vs_value, create<tfloatdef>(s64real, false));
-  keep(static_cast<tfloatdef*>(plain->parameter_at(1)->vardef));
+  keep(static_cast<tfloatdef*>(plain->parameter_at(1)->var_def));
   EXPECT_EQ(plain->itanium_mangled_name().str(), "putsPcd");
 
   add_parameter(plain, "v", 3, vs_value, create<tvariantdef>(vt_normalvariant));
-  keep(static_cast<tvariantdef*>(plain->parameter_at(2)->vardef));
+  keep(static_cast<tvariantdef*>(plain->parameter_at(2)->var_def));
   EXPECT_EQ(internal_error_of([&] { plain->itanium_mangled_name(); }), 2103001);
 }
 
@@ -743,7 +741,7 @@ TEST_F(RoutineEntries, RoutineComesBackFieldByField) {
 TEST_F(RoutineEntries, ExplicitResultLocationComesBackComputed) {
   tprocvardef* pv = stored_procvar(1);
   pv->routine_options.include(po_explicitparaloc);
-  TCGPara* result = pv->result_location[callerside_location];
+  TCGPara* result = &pv->result_location[callerside_location];
   result->size = OS_32;
   result->byte_size = 4;
   result->alignment = 4;
@@ -754,8 +752,8 @@ TEST_F(RoutineEntries, ExplicitResultLocationComesBackComputed) {
   auto* back = loaded_def<tprocvardef>(loaded, procvardef);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->location_sides, callerside);
-  EXPECT_EQ(back->result_location[callerside_location]->part_count(), 1);
-  EXPECT_EQ(back->result_location[callerside_location]->byte_size, 4);
+  EXPECT_EQ(back->result_location[callerside_location].part_count(), 1);
+  EXPECT_EQ(back->result_location[callerside_location].byte_size, 4);
 }
 
 TEST_F(RoutineEntries, SignatureFlagsLeaveTheInterfaceChecksumAlone) {
