@@ -536,7 +536,7 @@ class tabstractprocdef : public tstoreddef {
   tdef* result_def = nullptr;
   tderef result_def_ref;
   TSymtable* parameter_table = nullptr;  // a tparasymtable, owned
-  TKZObjectList* parameters = nullptr;   // a tparalist of parameter_table's symbols, not owning
+  tparalist* parameters = nullptr;       // parameter_table's parameters, not owning
   tproctypeoption routine_kind = potype_none;
   tproccalloption calling_convention = pocall_none;
   tprocoptions routine_options;

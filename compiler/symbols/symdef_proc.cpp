@@ -65,11 +65,6 @@ std::int64_t compute_locations(tabstractprocdef* def, tcallercallee side) {
   return paramanager->compute_parameter_locations(def, side);
 }
 
-std::int32_t compare_parameter_numbers(void* item1, void* item2) {
-  return static_cast<std::int32_t>(static_cast<tparavarsym*>(item1)->para_number) -
-         static_cast<std::int32_t>(static_cast<tparavarsym*>(item2)->para_number);
-}
-
 shortstring hex8(std::uint32_t v) {
   static const char digits[] = "0123456789ABCDEF";
   char text[8];
@@ -282,7 +277,7 @@ void tabstractprocdef::apply_near_directive() { emit_message1(parser_w_procedure
 
 void tabstractprocdef::rebuild_parameter_list() {
   free_and_nil(parameters);
-  parameters = create<TKZObjectList>(false);
+  parameters = create<tparalist>(false);
   max_param_count = 0;
   min_param_count = 0;
   if (parameter_table == nullptr) return;
@@ -302,7 +297,7 @@ void tabstractprocdef::rebuild_parameter_list() {
     auto* sym = static_cast<tsym*>(symbols->item_at(i));
     if (sym->sym_kind == paravarsym) parameters->append(sym);
   }
-  parameters->sort_by(compare_parameter_numbers);
+  parameters->sort_parameters();
 }
 
 tparavarsym* tabstractprocdef::parameter_at(std::int32_t i) const {
@@ -597,7 +592,7 @@ tstoreddef* tprocvardef::make_distinct_copy() {
   parameter_table->share();
   copy->parameter_table = parameter_table;
   rebuild_parameter_list();
-  copy->parameters = create<TKZObjectList>(false);
+  copy->parameters = create<tparalist>(false);
   for (std::int32_t i = 0; i < parameters->item_count(); ++i) copy->parameters->append(parameters->item_at(i));
   copy->result_def = result_def;
   copy->result_def_ref = result_def_ref;
