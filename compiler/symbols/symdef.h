@@ -774,11 +774,6 @@ extern tinlinetreeloader inline_tree_loader;
 extern tinlinetreereferences inline_tree_build_references;
 extern tinlinetreereferences inline_tree_resolve_references;
 
-// The intrinsic symbol registered under a number, nil when none; installed
-// by the intrinsic symbols.
-using tintrinsicsymbolfunction = tsym* (*)(std::int32_t number);
-extern tintrinsicsymbolfunction intrinsic_symbol_by_number;
-
 // The class references, the name part of routines in nested assembler
 // names and the load constructors of entries 43 and 51.
 void register_routine_entry_loaders();

@@ -25,7 +25,6 @@ tinlinetreewriter inline_tree_writer = nullptr;
 tinlinetreeloader inline_tree_loader = nullptr;
 tinlinetreereferences inline_tree_build_references = nullptr;
 tinlinetreereferences inline_tree_resolve_references = nullptr;
-tintrinsicsymbolfunction intrinsic_symbol_by_number = nullptr;
 
 namespace {
 
@@ -82,25 +81,33 @@ bool default_value_text(tsym* sym, std::string& text) {
   auto* c = static_cast<tconstsym*>(sym);
   switch (c->const_kind) {
     case constord:
-      if (c->const_def != nullptr && c->const_def->def_kind == orddef &&
-          is_boolean_kind(static_cast<torddef*>(c->const_def)->ord_kind)) {
-        text = c->ordinal_value.uvalue == 0 ? "FALSE" : "TRUE";
-      } else {
-        text = constexprint_to_text(c->ordinal_value).str();
-      }
+      if (c->const_def != nullptr && is_boolean_type(c->const_def))
+        text = c->value.ordinal.uvalue == 0 ? "FALSE" : "TRUE";
+      else
+        text = constexprint_to_text(c->value.ordinal).str();
+      return true;
+    case conststring:
+    case constresourcestring: {
+      if (c->value.length < 1 || c->value.data == nullptr) return false;
+      // Characters that would break the message line are shown as dots.
+      text.assign(static_cast<const char*>(c->value.data), static_cast<std::size_t>(c->value.length));
+      std::replace_if(text.begin(), text.end(), [](char ch) { return ch == 0 || ch == 10 || ch == 13; }, '.');
+      return true;
+    }
+    case constreal:
+      if (c->value.data == nullptr) return false;
+      text = real_to_text(static_cast<double>(*static_cast<const bestreal*>(c->value.data))).str();
       return true;
     case constset:
       text = "<set>";
       return true;
     case constpointer:
-      text = std::to_string(c->ordinal_value.uvalue);
+      text = std::to_string(c->value.pointer_ordinal);
       return true;
     case constnil:
       text = "nil";
       return true;
     default:
-      // Strings and reals show their values once constant symbols hold them;
-      // wide strings and GUIDs show nothing.
       return false;
   }
 }
@@ -969,7 +976,7 @@ std::string tprocdef::describe_routine(tprocnameoptions flags) {
       s += static_cast<tdef*>(owner->owning_def)->type_name_with_owner().str() + ".";
     std::string name;
     if (routine_options.contains(po_compilerproc) && intrinsic_number != 65535) {
-      tsym* intrinsic = intrinsic_symbol_by_number != nullptr ? intrinsic_symbol_by_number(intrinsic_number) : nullptr;
+      tsym* intrinsic = tsyssym::find_by_number(intrinsic_number);
       if (intrinsic == nullptr) report_internal_error(2016060305);
       name = intrinsic->source_name().str();
     } else if (routine_symbol != nullptr) {

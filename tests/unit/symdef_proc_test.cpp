@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -141,10 +142,10 @@ TEST_F(RoutineDefs, ParameterListTexts) {
 
 TEST_F(RoutineDefs, DefaultValuesAndModifiers) {
   tprocdef* def = routine("Foo");
-  auto* yes = create<tconstsym>("Yes", constord, constexprint_from_int64(1), boolean_);
-  auto* no = create<tconstsym>("No", constord, constexprint_from_int64(0), boolean_);
-  auto* seven = create<tconstsym>("Seven", constord, constexprint_from_int64(-7), longint_);
-  auto* none = create<tconstsym>("None", constnil, Tconstexprint{}, nullptr);
+  auto* yes = tconstsym::construct_ordinal("Yes", constord, constexprint_from_int64(1), boolean_);
+  auto* no = tconstsym::construct_ordinal("No", constord, constexprint_from_int64(0), boolean_);
+  auto* seven = tconstsym::construct_ordinal("Seven", constord, constexprint_from_int64(-7), longint_);
+  auto* none = tconstsym::construct_ordinal("None", constnil, Tconstexprint{}, nullptr);
   for (tconstsym* c : {yes, no, seven, none}) unit_->insert_symbol(c, false);
   add_parameter(def, "a", 1, vs_value, boolean_)->default_const = yes;
   add_parameter(def, "b", 2, vs_const, boolean_)->default_const = no;
@@ -157,6 +158,31 @@ TEST_F(RoutineDefs, DefaultValuesAndModifiers) {
             "(Boolean=`TRUE`;const Boolean=`FALSE`;LongInt=`-7`;out univ Char;constref LongInt=`nil`)");
   EXPECT_EQ(def->max_param_count, 5);
   EXPECT_EQ(def->min_param_count, 1) << "only p has no default";
+}
+
+TEST_F(RoutineDefs, StringDefaultsShowLineBreaksAndZerosAsDots) {
+  struct Case {
+    std::string value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {std::string("a\0b\nc\rd", 7), "(ShortString=`a.b.c.d`)"},
+      {"", "(ShortString)"},  // an empty string shows no value
+  };
+  auto* shortstring_def = create<tstringdef>(stringdef, false);
+  unit_->add_definition(shortstring_def);
+  unit_->insert_symbol(create<ttypesym>("ShortString", shortstring_def), false);
+  for (const Case& c : cases) {
+    char* text = new char[c.value.size() + 1];
+    std::memcpy(text, c.value.data(), c.value.size());
+    text[c.value.size()] = 0;
+    auto* constant = tconstsym::construct_string("S", conststring, text, static_cast<std::int32_t>(c.value.size()),
+                                                 shortstring_def);
+    tprocdef* def = routine("Foo");
+    add_parameter(def, "s", 1, vs_value, shortstring_def)->default_const = constant;
+    def->parameter_table->insert_symbol(constant, false);
+    EXPECT_EQ(def->parameter_list_text({}), c.expected);
+  }
 }
 
 TEST_F(RoutineDefs, MangledSuffix) {
@@ -510,6 +536,15 @@ TEST_F(RoutineDefs, Descriptions) {
 
   tprocdef* hidden = routine("$helper", foo->local_table, 2);
   EXPECT_EQ(hidden->describe_routine(tprocnameoptions{pno_noleadingdollar}), "helper is nested;");
+}
+
+TEST_F(RoutineDefs, CompilerSupportRoutinesAreNamedByTheirIntrinsic) {
+  tprocdef* def = routine("kzr_helper");
+  def->routine_options.include(po_compilerproc);
+  def->intrinsic_number = 4242;
+  EXPECT_EQ(internal_error_of([&] { def->describe_routine({}); }), 2016060305) << "none registered";
+  unit_->insert_symbol(create<tsyssym>("SizeOf", 4242), false);
+  EXPECT_EQ(def->describe_routine({}), "SizeOf;");
 }
 
 TEST_F(RoutineDefs, ItaniumNames) {
