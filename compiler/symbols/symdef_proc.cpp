@@ -3,6 +3,7 @@
 // texts and mangled suffixes, signature copies, parameter locations, routine
 // names and descriptions, and their compiled-unit entries.
 #include <algorithm>
+#include <cstdio>
 
 #include "codegen/paramgr.h"
 #include "driver/crcsum.h"
@@ -64,13 +65,10 @@ std::int64_t compute_locations(tabstractprocdef* def, tcallercallee side) {
   return paramanager->compute_parameter_locations(def, side);
 }
 
+// Eight upper-case hexadecimal digits.
 shortstring hex8(std::uint32_t v) {
-  static const char digits[] = "0123456789ABCDEF";
-  char text[8];
-  for (int i = 7; i >= 0; --i) {
-    text[i] = digits[v & 15];
-    v >>= 4;
-  }
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(v));
   return shortstring(std::string_view(text, 8));
 }
 
