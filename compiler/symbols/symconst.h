@@ -569,32 +569,3 @@ inline constexpr std::size_t tinternaltypeprefix_count = static_cast<std::size_t
 static_assert(tinternaltypeprefix_count == 44);
 
 }  // namespace qxc
-
-// ---------------------------------------------------------------------------
-// Least declaration until the object types are built: the object kinds and
-// the object option that routine names read.
-
-namespace qxc {
-
-enum tobjecttyp : std::uint8_t {
-  odt_none,
-  odt_class,
-  odt_object,
-  odt_interfacecom,
-  odt_interfacecom_property,
-  odt_interfacecom_function,
-  odt_interfacecorba,
-  odt_cppclass,
-  odt_dispinterface,
-  odt_objcclass,
-  odt_objcprotocol,
-  odt_objccategory,
-  odt_helper,
-  odt_javaclass,
-  odt_interfacejava
-};
-
-enum tobjectoption : std::uint8_t { oo_none, oo_is_forward, oo_is_classhelper };
-using tobjectoptions = enumset<tobjectoption, 4>;
-
-}  // namespace qxc

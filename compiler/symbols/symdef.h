@@ -1102,7 +1102,6 @@ extern torddef* longbool_type;
 extern torddef* qwordbool_type;
 extern tdef* char_type;
 extern tdef* widechar_type;
-extern tdef* code_pointer_type;  // set with the built-in types (builtinsyms)
 extern torddef* s64currency_type;
 extern torddef* native_sint_type;
 extern tdef* java_jlstring_type;

@@ -11,6 +11,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
+#include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
@@ -19,9 +20,6 @@
 
 namespace qxc {
 
-tdef* void_type = nullptr;
-tdef* code_pointer_type = nullptr;
-tdef* parentfp_void_pointer_type = nullptr;
 tinlinetreewriter inline_tree_writer = nullptr;
 tinlinetreeloader inline_tree_loader = nullptr;
 tinlinetreereferences inline_tree_build_references = nullptr;

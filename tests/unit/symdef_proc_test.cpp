@@ -15,6 +15,7 @@
 #include "driver/classes/cstreams.h"
 #include "driver/crcsum.h"
 #include "driver/globals.h"
+#include "symbols/builtinsyms.h"
 #include "symtable_fixture.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"

@@ -398,7 +398,7 @@ class RecordMembers : public Records {
       sym = create<tprocsym>(shortstring(name));
       members->insert_symbol(sym, false);
     }
-    auto* def = create<tprocdef>();
+    auto* def = create<tprocdef>(1, true);
     members->add_definition(def);
     def->routine_kind = result != nullptr ? potype_function : potype_procedure;
     def->result_def = result;

@@ -394,7 +394,7 @@ TEST_F(Varsyms, CalleeCopiesOfValueParameters) {
       {"ordinal value", pocall_register, vs_value, byte, false},
   };
   for (const testcase& c : cases) {
-    auto* routine = create<tprocdef>();
+    auto* routine = create<tprocdef>(1, true);
     types->add_definition(routine);
     routine->calling_convention = c.convention;
     auto* params = create<tparasymtable>(routine, 1);
