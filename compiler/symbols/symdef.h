@@ -532,6 +532,7 @@ class tabstractprocdef : public tstoreddef {
   // Computes the parameter locations of the sides asked for (1 caller,
   // 2 callee, 3 both); nothing until the parameter manager does it.
   virtual void ensure_parameter_locations(std::uint8_t /*side*/) {}
+  TSymtable* symtable_of_kind(tgetsymtable kind) override { return kind == gs_para ? parast : nullptr; }
 
   TSymtable* parast = nullptr;  // not owned by the stand-in
   std::int64_t callee_para_area_size = 0;
