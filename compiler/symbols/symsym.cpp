@@ -422,4 +422,58 @@ void tpropertysym::set_overridden(tpropertysym* property) {
   property_options.include(ppo_overrides);
 }
 
+namespace {
+
+// Gives a new parameter to the parameter table of each accessor given.
+template <typename Make>
+void add_to_accessors(tdef* read_routine, tdef* write_routine, const Make& make_parameter) {
+  for (tdef* routine : {read_routine, write_routine}) {
+    if (routine == nullptr) continue;
+    TSymtable* parameters = routine->symtable_of_kind(gs_para);
+    if (parameters != nullptr) parameters->insert_symbol(make_parameter(), true);
+  }
+}
+
+}  // namespace
+
+void tpropertysym::inherit_from_overridden(tpropertysym* property, tdef* read_routine, tdef* write_routine,
+                                           std::int32_t& count) {
+  index_def = property->index_def;
+  prop_def = property->prop_def;
+  index_value = property->index_value;
+  default_value = property->default_value;
+  property_options = property->property_options;
+  count = 0;
+  if (property_options.contains(ppo_hasparameters) && property->param_table != nullptr) {
+    if (param_table != property->param_table) {
+      TSymtable::release(param_table);
+      param_table = property->param_table;
+      param_table->share();
+    }
+    add_parameters_to_accessors(read_routine, write_routine);
+    count = param_table->symbols->item_count();
+  }
+  if (property_options.contains(ppo_indexed)) add_index_parameter(count, read_routine, write_routine);
+}
+
+void tpropertysym::add_parameters_to_accessors(tdef* read_routine, tdef* write_routine) {
+  if (param_table == nullptr) return;
+  for (std::int32_t i = 0; i < param_table->symbols->item_count(); ++i) {
+    auto* sym = static_cast<tsym*>(param_table->symbols->item_at(i));
+    if (sym->sym_kind != paravarsym) continue;
+    auto* para = static_cast<tparavarsym*>(sym);
+    add_to_accessors(read_routine, write_routine, [&] {
+      return tparavarsymclass->construct(para->source_name(), para->para_number, para->var_spez, para->var_def,
+                                         tvaroptions());
+    });
+  }
+}
+
+void tpropertysym::add_index_parameter(std::int32_t& count, tdef* read_routine, tdef* write_routine) {
+  ++count;
+  const auto number = static_cast<std::uint16_t>(count * 10);
+  add_to_accessors(read_routine, write_routine,
+                   [&] { return tparavarsymclass->construct("$index", number, vs_value, index_def, tvaroptions()); });
+}
+
 }  // namespace qxc

@@ -228,6 +228,17 @@ class tpropertysym : public tstoredsym {
   // every one is empty.
   bool effective_access_list(tpropaccesslisttypes kind, tpropaccesslist*& list);
   void set_overridden(tpropertysym* property);
+  // Takes the types, index, default and options of the overridden property
+  // and, with parameters, shares its parameter table and gives its
+  // parameters to the accessors; count is the number of parameters the
+  // accessors got (the index parameter included).
+  void inherit_from_overridden(tpropertysym* property, tdef* read_routine, tdef* write_routine, std::int32_t& count);
+  // A copy of every parameter of the parameter table (name, number, passing
+  // kind, type) in the parameter table of each accessor given (nil: none).
+  void add_parameters_to_accessors(tdef* read_routine, tdef* write_routine);
+  // One more parameter: "$index" of the index type, a value parameter
+  // numbered count * 10, in each accessor given.
+  void add_index_parameter(std::int32_t& count, tdef* read_routine, tdef* write_routine);
 
   // Called when an accessor has been accepted and when a part of the
   // declaration has been processed; empty here.

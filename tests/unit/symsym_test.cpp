@@ -552,6 +552,70 @@ TEST_F(Symsyms, OverridingPropertySharesTheParameterTable) {
   // build sees a double free).
 }
 
+TEST_F(Symsyms, InheritedPropertiesGiveTheirParametersToTheAccessors) {
+  new_module("MAIN", 1);
+  torddef* byte = ordinal(u8bit, 0, 255);
+  torddef* word = ordinal(u16bit, 0, 65535);
+  loose_defs_.push_back(byte);
+  loose_defs_.push_back(word);
+  tpropertysym* base = tpropertysymclass->construct("Cells");
+  base->property_options.include(ppo_hasparameters);
+  base->property_options.include(ppo_indexed);
+  base->prop_def = word;
+  base->index_def = byte;
+  base->index_value = 4;
+  base->default_value = 2;
+  auto* params = create<tparasymtable>(nullptr, 0);
+  params->insert_symbol(tparavarsymclass->construct("Row", 10, vs_value, byte, tvaroptions()), false);
+  params->insert_symbol(tparavarsymclass->construct("Col", 20, vs_const, word, tvaroptions()), false);
+  base->param_table = params;
+
+  // The getter and the setter, each with its parameter table.
+  std::vector<TSymtable*> accessor_tables;
+  auto accessor = [&] {
+    tprocdef* def = routine(nullptr);
+    accessor_tables.push_back(def->parameter_table);
+    return def;
+  };
+  tprocdef* getter = accessor();
+  tprocdef* setter = accessor();
+  tpropertysym* over = tpropertysymclass->construct("Cells");
+  over->set_overridden(base);
+  std::int32_t count = -1;
+  over->inherit_from_overridden(base, getter, setter, count);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(over->prop_def, word);
+  EXPECT_EQ(over->index_def, byte);
+  EXPECT_EQ(over->index_value, 4);
+  EXPECT_EQ(over->default_value, 2);
+  EXPECT_EQ(over->param_table, base->param_table);
+  EXPECT_EQ(params->share_count, 2);
+  for (TSymtable* table : accessor_tables) {
+    ASSERT_EQ(table->symbols->item_count(), 3);
+    auto* col = symbol_named<tparavarsym>(table, "COL");
+    EXPECT_EQ(col->para_number, 20);
+    EXPECT_EQ(col->var_spez, vs_const);
+    EXPECT_EQ(col->var_def, word);
+    auto* index = symbol_named<tparavarsym>(table, "index");
+    EXPECT_EQ(index->source_name().str(), "$index");
+    EXPECT_EQ(index->para_number, 30) << "after the two inherited parameters";
+    EXPECT_EQ(index->var_spez, vs_value);
+    EXPECT_EQ(index->var_def, byte);
+  }
+
+  // Without parameters the index parameter comes first; only the accessors
+  // given get it.
+  tprocdef* lone = accessor();
+  std::int32_t none = 0;
+  over->add_index_parameter(none, lone, nullptr);
+  EXPECT_EQ(none, 1);
+  EXPECT_EQ(symbol_named<tparavarsym>(accessor_tables.back(), "index")->para_number, 10);
+
+  free_object(over);
+  EXPECT_EQ(params->share_count, 1);
+  free_object(base);
+}
+
 TEST_F(Symsyms, EffectiveAccessListsFollowTheOverriddenChain) {
   tpropertysym* root = tpropertysymclass->construct("P");
   tpropertysym* middle = tpropertysymclass->construct("P");
