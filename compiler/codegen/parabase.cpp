@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "codegen/cgutils.h"
+#include "codegen/paramgr.h"
 #include "driver/messageout.h"
+#include "symbols/symdef.h"
 #include "symbols/symsym.h"
 
 namespace qxc {
@@ -158,5 +160,45 @@ void TCGPara::load_from_unit_file(Tcompilerqxufile& f) {
 }
 
 void tparalist::sort_parameters() { sort_by(compare_parameter_numbers); }
+
+// ---------------------------------------------------------------------------
+// The location services of routine signatures
+
+namespace {
+
+TCGPara* create_location() { return new TCGPara; }
+void destroy_location(TCGPara* para) { delete para; }
+void clear_location(TCGPara* para) { para->clear_parts(); }
+void copy_location(const TCGPara* source, TCGPara* target) { source->copy(*target); }
+void write_location(const TCGPara* para, Tcompilerqxufile& f) { para->write_to_unit_file(f); }
+void load_location(TCGPara* para, Tcompilerqxufile& f) { para->load_from_unit_file(f); }
+void record_location_references(TCGPara* para) { para->record_type_reference(); }
+void resolve_location_references(TCGPara* para) { para->resolve_type_reference(); }
+
+bool passes_in_memory(const TCGPara* para) {
+  if (para == nullptr) return false;
+  for (const TCGParaLocation* part = para->first_part; part != nullptr; part = part->next)
+    if (part->loc == LOC_REFERENCE) return true;
+  return false;
+}
+
+// Internal error 2026122704 while no back end has created its manager.
+std::int64_t compute_locations(tabstractprocdef* def, tcallercallee side) {
+  if (paramanager == nullptr) report_internal_error(2026122704);
+  return paramanager->compute_parameter_locations(def, side);
+}
+
+TCGPara* parameter_location(tparavarsym* para, tcallercallee side) {
+  return side == callerside ? para->caller_loc : para->callee_loc;
+}
+
+const tparalocationservices location_services{
+    create_location,  destroy_location,  clear_location,       copy_location,
+    write_location,   load_location,     record_location_references, resolve_location_references,
+    passes_in_memory, compute_locations, parameter_location};
+
+}  // namespace
+
+void parabase_initialisation() { para_location_services = &location_services; }
 
 }  // namespace qxc

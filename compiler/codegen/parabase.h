@@ -101,4 +101,8 @@ class tvarargsparalist : public tparalist {
   tvarargsinfoset varargs_info;
 };
 
+// Installs the location services through which routine signatures create,
+// store and compute parameter locations.
+void parabase_initialisation();
+
 }  // namespace qxc

@@ -4,6 +4,7 @@
 #include "codegen/aasmdata.h"
 #include "codegen/aasmdef.h"
 #include "codegen/cgbase.h"
+#include "codegen/parabase.h"
 #include "driver/cfileutl.h"
 #include "driver/compileentry.h"
 #include "driver/globals.h"
@@ -44,6 +45,7 @@ const tunitstartup startup_units[] = {
     {"fmodule", &fmodule_initialisation, nullptr},
     // kzpkg
     {"cgbase", &cgbase_initialisation, &cgbase_finalisation},
+    {"parabase", &parabase_initialisation, nullptr},
     {"aasmdata", &aasmdata_initialisation, nullptr},
     // link, aasmcnst, symcpu, nopt, dbgbase, optutils, optdfa, cpupara,
     // ngtcon, aoptcpu, cpupi, ncgmem

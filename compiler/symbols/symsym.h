@@ -14,6 +14,8 @@
 
 namespace qxc {
 
+class TCGPara;  // codegen/parabase.h
+
 // Entry numbers of the symbol classes built so far.
 inline constexpr std::uint8_t ibnamespacesym = 32;
 inline constexpr std::uint8_t ibmacrosym = 35;
@@ -166,8 +168,9 @@ extern const tmacro_class* tmacroclass;  // tmacro_record unless a back end inst
 }  // namespace qxc
 
 // ---------------------------------------------------------------------------
-// Stand-in until the variable symbols are built: a parameter symbol with
-// only its position in the parameter list, which sorting the list reads.
+// Least declaration until tparavarsym is built: a parameter symbol with its
+// position, kind, options, default value, univ flag and its two locations,
+// as far as routine signatures and the parameter list read them.
 
 namespace qxc {
 
@@ -176,8 +179,29 @@ class tparavarsym : public tabstractvarsym {
 
   tparavarsym(const shortstring& name, std::uint16_t number, tdef* def)
       : tabstractvarsym(paravarsym, name, def), para_number(number) {}
+  tparavarsym(const shortstring& name, std::uint16_t number, tvarspez spez, tdef* def, tvaroptions options)
+      : tabstractvarsym(paravarsym, name, def), var_spez(spez), var_options(options), para_number(number) {}
 
+  tvarspez var_spez = vs_value;
+  tvaroptions var_options;
+  tsym* default_const = nullptr;  // a tconstsym
+  TCGPara* caller_loc = nullptr;
+  TCGPara* callee_loc = nullptr;
   std::uint16_t para_number;
+  bool univ_para = false;
+};
+
+}  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Least declaration until tprocsym is built: the symbol of a routine.
+
+namespace qxc {
+
+class tprocsym : public tstoredsym {
+  QXC_CLASS(tprocsym, tstoredsym)
+
+  explicit tprocsym(const shortstring& name) : tstoredsym(procsym, name) {}
 };
 
 }  // namespace qxc
