@@ -17,28 +17,23 @@ namespace qxc {
 
 namespace {
 
-bool ord_kind_in(tdef* def, std::initializer_list<tordtype> kinds) {
-  if (def->def_kind != orddef) return false;
-  const tordtype kind = static_cast<torddef*>(def)->ord_kind;
-  for (tordtype k : kinds)
+template <typename K>
+bool one_of(K kind, std::initializer_list<K> kinds) {
+  for (K k : kinds)
     if (k == kind) return true;
   return false;
+}
+
+bool ord_kind_in(tdef* def, std::initializer_list<tordtype> kinds) {
+  return def->def_kind == orddef && one_of(static_cast<torddef*>(def)->ord_kind, kinds);
 }
 
 bool float_kind_in(tdef* def, std::initializer_list<tfloattype> kinds) {
-  if (def->def_kind != floatdef) return false;
-  const tfloattype kind = static_cast<tfloatdef*>(def)->float_kind;
-  for (tfloattype k : kinds)
-    if (k == kind) return true;
-  return false;
+  return def->def_kind == floatdef && one_of(static_cast<tfloatdef*>(def)->float_kind, kinds);
 }
 
 bool string_kind_in(tdef* def, std::initializer_list<tstringtype> kinds) {
-  if (def->def_kind != stringdef) return false;
-  const tstringtype kind = static_cast<tstringdef*>(def)->string_kind;
-  for (tstringtype k : kinds)
-    if (k == kind) return true;
-  return false;
+  return def->def_kind == stringdef && one_of(static_cast<tstringdef*>(def)->string_kind, kinds);
 }
 
 bool array_has_option(tdef* def, tarraydefoption option) {
