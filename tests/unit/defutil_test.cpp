@@ -336,7 +336,7 @@ TEST_F(Defutil, ArrayAndPointerPredicates) {
 }
 
 TEST_F(Defutil, OtherPredicates) {
-  tstoreddef* constraint = plain(recorddef);
+  trecorddef* constraint = record(1);
   constraint->options.include(df_genconstraint);
   tobjectdef* jlstring = object(odt_javaclass);
   check_rows({
