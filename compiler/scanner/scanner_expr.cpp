@@ -648,6 +648,16 @@ class expression_reader {
     }
   }
 
+  // The system unit holds no Char and no string: the dialect and the
+  // string switch choose the character and string types they stand for.
+  static shortstring system_unit_member_name(const shortstring& name) {
+    const bool unicode = current_settings.mode_switches.contains(m_default_unicodestring);
+    if (name == shortstring("CHAR")) return unicode ? "WIDECHAR" : "ANSICHAR";
+    if (name != shortstring("STRING")) return name;
+    if (!current_settings.local_switches.contains(cs_refcountedstrings)) return "SHORTSTRING";
+    return unicode ? "UNICODESTRING" : "ANSISTRING";
+  }
+
   void skip_qualification() {
     while (token() == _POINT) {
       next();
@@ -699,6 +709,7 @@ class expression_reader {
         if (token() != _ID) return sym;
         shortstring member = text();
         next();
+        if (joined == shortstring("SYSTEM")) member = system_unit_member_name(member);
         TSymtable* unit_table = nullptr;
         if (!lookup_symbol_in_named_unit(joined, member, sym, unit_table)) {
           emit_message1(sym_e_identifier_not_found, member.view());

@@ -17,28 +17,23 @@ namespace qxc {
 
 namespace {
 
-bool ord_kind_in(tdef* def, std::initializer_list<tordtype> kinds) {
-  if (def->def_kind != orddef) return false;
-  const tordtype kind = static_cast<torddef*>(def)->ord_kind;
-  for (tordtype k : kinds)
+template <typename K>
+bool one_of(K kind, std::initializer_list<K> kinds) {
+  for (K k : kinds)
     if (k == kind) return true;
   return false;
+}
+
+bool ord_kind_in(tdef* def, std::initializer_list<tordtype> kinds) {
+  return def->def_kind == orddef && one_of(static_cast<torddef*>(def)->ord_kind, kinds);
 }
 
 bool float_kind_in(tdef* def, std::initializer_list<tfloattype> kinds) {
-  if (def->def_kind != floatdef) return false;
-  const tfloattype kind = static_cast<tfloatdef*>(def)->float_kind;
-  for (tfloattype k : kinds)
-    if (k == kind) return true;
-  return false;
+  return def->def_kind == floatdef && one_of(static_cast<tfloatdef*>(def)->float_kind, kinds);
 }
 
 bool string_kind_in(tdef* def, std::initializer_list<tstringtype> kinds) {
-  if (def->def_kind != stringdef) return false;
-  const tstringtype kind = static_cast<tstringdef*>(def)->string_kind;
-  for (tstringtype k : kinds)
-    if (k == kind) return true;
-  return false;
+  return def->def_kind == stringdef && one_of(static_cast<tstringdef*>(def)->string_kind, kinds);
 }
 
 bool array_has_option(tdef* def, tarraydefoption option) {
@@ -306,9 +301,65 @@ bool is_untyped_pointer_type(tdef* def) {
 }
 
 // ---------------------------------------------------------------------------
+// Record and routine types
+
+bool is_bitpacked_record_type(tdef* def) {
+  if (def->def_kind != recorddef && def->def_kind != objectdef) return false;
+  auto* record = static_cast<tabstractrecorddef*>(def);
+  return record->member_table != nullptr && record->uses_bit_packing();
+}
+
+bool is_method_pointer_type(tdef* def) {
+  return def->def_kind == procvardef && static_cast<tprocvardef*>(def)->routine_options.contains(po_methodpointer);
+}
+
+bool is_block_type(tdef* def) {
+  return def->def_kind == procvardef && static_cast<tprocvardef*>(def)->routine_options.contains(po_is_block);
+}
+
+bool is_nested_routine_type(tdef* def) {
+  if (def->def_kind != procdef && def->def_kind != procvardef) return false;
+  // The parameters of a routine at unit or program level are at level 2.
+  TSymtable* parameters = static_cast<tabstractprocdef*>(def)->parameter_table;
+  return parameters != nullptr && parameters->level > 2;
+}
+
+bool has_no_parameters_or_result(tdef* def) {
+  if (def->def_kind != procdef) return false;
+  auto* routine = static_cast<tabstractprocdef*>(def);
+  if (routine->max_param_count != 0) return false;
+  return routine->result_def == nullptr || is_void_type(routine->result_def) ||
+         routine->routine_kind == potype_constructor;
+}
+
+// ---------------------------------------------------------------------------
 // Other tests
 
 bool is_managed_type(tdef* def) { return def->needs_managed_init(); }
+
+bool is_managed_non_string_type(tdef* def) {
+  return def->needs_managed_init() && !is_com_interface_type(def) && def->def_kind != variantdef &&
+         !is_managed_string_type(def);
+}
+
+bool is_automation_compatible_type(tdef* def) {
+  switch (def->def_kind) {
+    case orddef:
+      return ord_kind_in(def, {u8bit, u16bit, u32bit, u64bit, s8bit, s16bit, s32bit, s64bit, bool16bit, scurrency});
+    case stringdef:
+      return is_managed_string_type(def);
+    case objectdef: {
+      const tobjecttyp kind = static_cast<tobjectdef*>(def)->object_kind;
+      return kind == odt_interfacecom || kind == odt_interfacecorba || kind == odt_dispinterface;
+    }
+    case floatdef:
+      return float_kind_in(def, {s32real, s64real, s64currency});
+    case variantdef:
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool has_compile_time_size(tdef* def) {
   return !is_open_array_type(def) && !is_void_type(def) && def->def_kind != formaldef;
@@ -763,8 +814,28 @@ TTypeKind type_kind_of_def(tdef* def) {
       return tkUnknown;
     case enumdef:
       return tkEnumeration;
+    case objectdef:
+      switch (static_cast<tobjectdef*>(def)->object_kind) {
+        case odt_class:
+        case odt_javaclass:
+          return tkClass;
+        case odt_object:
+          return tkObject;
+        case odt_interfacecom:
+        case odt_dispinterface:
+        case odt_interfacejava:
+          return tkInterface;
+        case odt_interfacecorba:
+          return tkInterfaceRaw;
+        case odt_helper:
+          return tkHelper;
+        default:
+          return tkUnknown;
+      }
     case setdef:
       return tkSet;
+    case procvardef:
+      return static_cast<tprocvardef*>(def)->needs_self_reference() ? tkMethod : tkProcVar;
     case floatdef:
       return tkFloat;
     case classrefdef:

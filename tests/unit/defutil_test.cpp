@@ -14,6 +14,7 @@
 #include "driver/globals.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
+#include "symbols/symtable.h"
 #include "symtable_fixture.h"
 
 using namespace qxc;
@@ -25,6 +26,15 @@ Tconstexprint sv(std::int64_t v) { return constexprint_from_int64(v); }
 Tconstexprint uv(std::uint64_t v) { return constexprint_from_qword(v); }
 
 std::string shown(Tconstexprint v) { return (v.is_signed ? "s" : "u") + constexprint_to_text(v).str(); }
+
+// An object type whose instances the language manages, as interfaces and
+// objects with managed fields are.
+class tmanagedobjectdef : public tobjectdef {
+  QXC_CLASS(tmanagedobjectdef, tobjectdef)
+
+  explicit tmanagedobjectdef(tobjecttyp kind) : tobjectdef(kind, false) {}
+  bool needs_managed_init() override { return true; }
+};
 
 // The standard types as the built-in types provide them, and a set of
 // definitions to ask about; every definition is freed at the end.
@@ -110,6 +120,26 @@ class Defutil : public SymtableFixture {
     return keep(create<tsetdef>(element, 0, high, false));
   }
   tstoreddef* plain(tdeftyp kind) { return keep(create<tstoreddef>(kind, false)); }
+  tobjectdef* object(tobjecttyp kind) { return keep(create<tobjectdef>(kind, false)); }
+  tobjectdef* managed_object(tobjecttyp kind) { return keep(create<tmanagedobjectdef>(kind)); }
+  trecorddef* record(std::int8_t field_alignment_mode) {
+    auto* members = create<trecordsymtable>("R", field_alignment_mode, 1, 8);
+    return keep(crecorddef->construct("R", members));
+  }
+  // Parameters at the level; level 2 is that of a routine at unit level.
+  tprocvardef* procvar(std::uint8_t level, tprocoption option = po_none) {
+    auto* def = keep(create<tprocvardef>(level, false));
+    if (option != po_none) def->routine_options.include(option);
+    return def;
+  }
+  tprocdef* routine(std::uint8_t level, tdef* result, std::uint8_t max_params,
+                    tproctypeoption kind = potype_procedure) {
+    tprocdef* def = keep(tprocdef::construct(level, false));
+    def->result_def = result;
+    def->max_param_count = max_params;
+    def->routine_kind = kind;
+    return def;
+  }
 
   tdef* void_type_ = nullptr;
 
@@ -184,7 +214,14 @@ const tpredicate predicates[] = {
     {"pchar", is_pointer_to_char_type},
     {"pwidechar", is_pointer_to_widechar_type},
     {"untyped", is_untyped_pointer_type},
+    {"bitpackedrec", is_bitpacked_record_type},
+    {"methodptr", is_method_pointer_type},
+    {"block", is_block_type},
+    {"nested", is_nested_routine_type},
+    {"noparams", has_no_parameters_or_result},
     {"managed", is_managed_type},
+    {"managednonstr", is_managed_non_string_type},
+    {"automation", is_automation_compatible_type},
     {"nosize", [](tdef* d) { return !has_compile_time_size(d); }},
     {"generic", is_generic_parameter_type},
 };
@@ -210,14 +247,14 @@ void check_rows(const std::vector<trow>& rows) {
 
 TEST_F(Defutil, OrdinalPredicates) {
   check_rows({
-      {"Byte", byte_type, "ordinal integer int8 ord8"},
-      {"ShortInt", shortint_type, "ordinal integer int8 ord8 signed"},
-      {"Word", word_type, "ordinal integer int16 ord16"},
-      {"SmallInt", smallint_type, "ordinal integer int16 ord16 signed"},
-      {"LongWord", ulong_type, "ordinal integer int32 ord32"},
-      {"LongInt", longint_type, "ordinal integer int32 ord32 signed"},
-      {"QWord", qword_type, "ordinal integer int64 ord64"},
-      {"Int64", int64_type, "ordinal integer int64 ord64 signed"},
+      {"Byte", byte_type, "ordinal integer int8 ord8 automation"},
+      {"ShortInt", shortint_type, "ordinal integer int8 ord8 signed automation"},
+      {"Word", word_type, "ordinal integer int16 ord16 automation"},
+      {"SmallInt", smallint_type, "ordinal integer int16 ord16 signed automation"},
+      {"LongWord", ulong_type, "ordinal integer int32 ord32 automation"},
+      {"LongInt", longint_type, "ordinal integer int32 ord32 signed automation"},
+      {"QWord", qword_type, "ordinal integer int64 ord64 automation"},
+      {"Int64", int64_type, "ordinal integer int64 ord64 signed automation"},
       {"UInt128", ord(u128bit, sv(0), sv(0)), ""},
       {"Int128", ord(s128bit, sv(-1), sv(0)), "signed"},
       {"void", void_type_, "void nosize"},
@@ -225,13 +262,14 @@ TEST_F(Defutil, OrdinalPredicates) {
       {"Boolean16", boolean16_type, "ordinal boolean pasbool ord16"},
       {"Boolean64", boolean64_type, "ordinal boolean pasbool ord64"},
       {"ByteBool", bytebool_type, "ordinal boolean cbool ord8 signed"},
+      {"WordBool", wordbool_type, "ordinal boolean cbool ord16 signed automation"},
       {"LongBool", longbool_type, "ordinal boolean cbool ord32 signed"},
       {"Char", char_type, "ordinal char anychar ord8 stringlike"},
       {"WideChar", widechar_type, "ordinal widechar anychar ord16 stringlike"},
-      {"Currency", s64currency_type, "currency ord64 signed"},
+      {"Currency", s64currency_type, "currency ord64 signed automation"},
       // Signedness follows the low bound, not the kind.
-      {"-5..5", ord(s32bit, sv(-5), sv(5)), "ordinal integer int32 ord32 signed"},
-      {"0..5 of LongInt", ord(s32bit, sv(0), sv(5)), "ordinal integer int32 ord32"},
+      {"-5..5", ord(s32bit, sv(-5), sv(5)), "ordinal integer int32 ord32 signed automation"},
+      {"0..5 of LongInt", ord(s32bit, sv(0), sv(5)), "ordinal integer int32 ord32 automation"},
       {"enum 0..3", enumeration(0, 3), "ordinal enum"},
       {"enum -1..2", enumeration(-1, 2), "ordinal enum signed"},
       {"set of 1 byte", set_of(nullptr, 7, 1), "set smallset"},
@@ -241,23 +279,23 @@ TEST_F(Defutil, OrdinalPredicates) {
 
 TEST_F(Defutil, FloatAndStringPredicates) {
   check_rows({
-      {"Single", real(s32real), "float single sde realfloat"},
-      {"Double", real(s64real), "float double sde realfloat"},
+      {"Single", real(s32real), "float single sde realfloat automation"},
+      {"Double", real(s64real), "float double sde realfloat automation"},
       {"Extended", real(s80real), "float extended sde realfloat"},
       {"CExtended", real(sc80real), "float extended realfloat"},
       {"Comp", real(s64comp), "float"},
-      {"float currency", real(s64currency), "float"},
+      {"float currency", real(s64currency), "float automation"},
       {"Float128", real(s128real), "float"},
       {"string[255]", keep(tstringdef::construct_short(255, false)), "string short stringlike"},
       {"OpenString", keep(tstringdef::construct_short(0, false)), "string short openshort stringlike"},
       {"long", keep(tstringdef::construct_long(-1, false)), "string long stringlike"},
       {"AnsiString", keep(tstringdef::construct_ansi(0, false)),
-       "string ansi managedstr stringlike managed"},
+       "string ansi managedstr stringlike managed automation"},
       {"RawByteString", keep(tstringdef::construct_ansi(65535, false)),
-       "string ansi rawbyte managedstr stringlike managed"},
-      {"WideString", keep(tstringdef::construct_wide(false)), "string wide wideuni managedstr stringlike managed"},
+       "string ansi rawbyte managedstr stringlike managed automation"},
+      {"WideString", keep(tstringdef::construct_wide(false)), "string wide wideuni managedstr stringlike managed automation"},
       {"UnicodeString", keep(tstringdef::construct_unicode(false)),
-       "string unicode wideuni managedstr stringlike managed"},
+       "string unicode wideuni managedstr stringlike managed automation"},
   });
 }
 
@@ -276,7 +314,7 @@ TEST_F(Defutil, ArrayAndPointerPredicates) {
       {"array of Char", open_array(char_type), "open special openchar stringlike nosize signed"},
       {"array of WideChar", open_array(widechar_type), "open special openwidechar stringlike nosize signed"},
       {"0..-1 by a lookalike index", array(0, -1, char_type, lookalike), "zerobased chararray stringlike signed"},
-      {"dynamic", special_array(ado_IsDynamicArray, byte_type), "dynarray special signed managed"},
+      {"dynamic", special_array(ado_IsDynamicArray, byte_type), "dynarray special signed managed managednonstr"},
       {"variant array", special_array(ado_IsVariant, byte_type), "variantarray special signed"},
       {"constructor", special_array(ado_IsConstructor, byte_type), "constructor special signed"},
       {"array of const", special_array(ado_IsArrayOfConst, byte_type), "arrayofconst special signed"},
@@ -298,20 +336,41 @@ TEST_F(Defutil, ArrayAndPointerPredicates) {
 }
 
 TEST_F(Defutil, OtherPredicates) {
-  tstoreddef* constraint = plain(recorddef);
+  trecorddef* constraint = record(1);
   constraint->options.include(df_genconstraint);
-  tstoreddef* jlstring = plain(objectdef);
+  tobjectdef* jlstring = object(odt_javaclass);
   check_rows({
       {"formal", keep(create<tformaldef>(false)), "nosize"},
-      {"Variant", keep(create<tvariantdef>(vt_normalvariant)), "managed"},
+      {"Variant", keep(create<tvariantdef>(vt_normalvariant)), "managed automation"},
       {"generic parameter", plain(undefineddef), "generic"},
       {"constrained record", constraint, "generic"},
-      {"object", jlstring, ""},
+      {"Java class", jlstring, ""},
   });
   // The Java string class is string-like once it is known.
   java_jlstring_type = jlstring;
   EXPECT_TRUE(is_string_like_type(jlstring));
   EXPECT_FALSE(is_string_type(nullptr));
+}
+
+TEST_F(Defutil, RecordObjectAndRoutinePredicates) {
+  check_rows({
+      {"bit-packed record", record(-2), "bitpackedrec"},
+      {"packed record", record(1), ""},
+      {"class", object(odt_class), ""},
+      {"COM interface", managed_object(odt_interfacecom), "managed automation"},
+      {"CORBA interface", object(odt_interfacecorba), "automation"},
+      {"dispatch interface", managed_object(odt_dispinterface), "managed automation"},
+      {"object with managed fields", managed_object(odt_object), "managed managednonstr"},
+      {"procedure variable", procvar(2), ""},
+      {"method pointer", procvar(2, po_methodpointer), "methodptr"},
+      {"block", procvar(2, po_is_block), "block"},
+      {"nested procedure variable", procvar(3), "nested"},
+      {"procedure", routine(2, void_type_, 0), "noparams"},
+      {"nested procedure", routine(3, void_type_, 0), "noparams nested"},
+      {"procedure with a parameter", routine(2, void_type_, 1), ""},
+      {"function", routine(2, longint_type, 0), ""},
+      {"constructor", routine(2, longint_type, 0, potype_constructor), "noparams"},
+  });
 }
 
 TEST_F(Defutil, CurrencyNeedsTheCurrencyType) {
@@ -692,6 +751,9 @@ TEST_F(Defutil, OperandSizes) {
       {"Float128", real(s128real), OS_F128},
       {"variant", keep(create<tvariantdef>(vt_normalvariant)), OS_NO},
       {"undefined", plain(undefineddef), OS_NO},
+      {"procedure variable", procvar(2), pointer_size},
+      {"method pointer", procvar(2, po_methodpointer), build_pointer_size == 8 ? OS_128 : OS_64},
+      {"routine", routine(2, void_type_, 0), OS_NO},
   };
   for (const Case& c : cases) EXPECT_EQ(tcgsize_of_type(c.def), c.size) << c.label;
 
@@ -754,6 +816,18 @@ TEST_F(Defutil, TypeKinds) {
       {"Double", real(s64real), tkFloat},
       {"variant", keep(create<tvariantdef>(vt_normalvariant)), tkVariant},
       {"formal", keep(create<tformaldef>(false)), tkUnknown},
+      {"method pointer", procvar(2, po_methodpointer), tkMethod},
+      {"procedure variable", procvar(2), tkProcVar},
+      {"routine", routine(2, void_type_, 0), tkUnknown},
+      {"class", object(odt_class), tkClass},
+      {"Java class", object(odt_javaclass), tkClass},
+      {"object", object(odt_object), tkObject},
+      {"COM interface", object(odt_interfacecom), tkInterface},
+      {"dispatch interface", object(odt_dispinterface), tkInterface},
+      {"Java interface", object(odt_interfacejava), tkInterface},
+      {"CORBA interface", object(odt_interfacecorba), tkInterfaceRaw},
+      {"helper", object(odt_helper), tkHelper},
+      {"Objective-C class", object(odt_objcclass), tkUnknown},
   };
   for (const Case& c : cases) EXPECT_EQ(type_kind_of_def(c.def), c.kind) << c.label;
 }

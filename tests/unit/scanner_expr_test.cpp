@@ -60,6 +60,7 @@ class ScannerExpr : public ScannerFixture {
     symtable_init();
     if (program_table != nullptr) {
       symtable_stack = create<TSymtablestack>();
+      if (unit_table != nullptr) symtable_stack->push_table(unit_table);
       symtable_stack->push_table(program_table);
     }
     open(text);
@@ -101,6 +102,8 @@ class ScannerExpr : public ScannerFixture {
 
   // The program's symbols, on the lookup stack of every scan once made.
   TSymtable* program_table = nullptr;
+  TSymtable* unit_table = nullptr;  // a used unit's table, below the program's on the stack
+
   TSymtable* symbols() {
     if (program_table == nullptr) program_table = create<tstaticsymtable>("P", 0);
     return program_table;
@@ -550,6 +553,42 @@ TEST_F(ScannerExpr, HighGivesTheUpperBoundOfOrdinalArrayStringAndSetTypes) {
   EXPECT_EQ(cond("HIGH(Missing) = 0"), "N");
   EXPECT_EQ(messages(), "5000@5 4001@5 2072@5");
   ptr_sint_type = nullptr;
+}
+
+TEST_F(ScannerExpr, SystemCharAndStringFollowTheDialect) {
+  TSymtable* p = symbols();
+  test_module->localsymtable = p;
+  p->share();
+  p->insert_symbol(create<tstoredsym>(unitsym, shortstring("System")), false);
+  auto* system = create<tglobalsymtable>("SYSTEM", 7);
+  unit_table = system;
+  // Each type's size tells which one was found.
+  const char* names[] = {"AnsiChar", "WideChar", "ShortString", "AnsiString", "UnicodeString"};
+  for (int i = 0; i < 5; ++i) {
+    auto* def = create<tsizeddef>(i + 1);
+    def->attach_to_table(system);
+    system->insert_symbol(create<ttypesym>(shortstring(names[i]), def), false);
+  }
+  struct Case {
+    bool unicode, refcounted;
+    const char* expr;
+  };
+  const Case cases[] = {
+      {false, false, "SIZEOF(System.Char) = 1"},   {true, false, "SIZEOF(System.Char) = 2"},
+      {false, false, "SIZEOF(System.string) = 3"}, {false, true, "SIZEOF(System.string) = 4"},
+      {true, true, "SIZEOF(System.String) = 5"},   {true, false, "SIZEOF(System.string) = 3"},
+  };
+  for (const Case& c : cases) {
+    current_settings.mode_switches = {};
+    if (c.unicode) current_settings.mode_switches.include(m_default_unicodestring);
+    current_settings.local_switches.exclude(cs_refcountedstrings);
+    if (c.refcounted) current_settings.local_switches.include(cs_refcountedstrings);
+    EXPECT_EQ(cond(c.expr), "Y") << c.expr << " " << c.unicode << c.refcounted;
+    EXPECT_EQ(messages(), "") << c.expr;
+  }
+  current_settings.local_switches.exclude(cs_refcountedstrings);
+  unit_table = nullptr;
+  TSymtable::release(system);
 }
 
 }  // namespace
