@@ -2,6 +2,7 @@
 // standard integer types for ranges, range adaptation and "not" of
 // constants, operand sizes and run-time type kinds.
 #include "symbols/defutil.h"
+#include "symbols/builtinsyms.h"
 
 #include <initializer_list>
 

@@ -567,8 +567,7 @@ void register_definition_entry_loaders() {
 }  // namespace qxc
 
 // ---------------------------------------------------------------------------
-// Least definition until the built-in type variables are built (the others
-// are defined with the built-in types).
+// Least definition until the Java class types are built.
 
 namespace qxc {
 

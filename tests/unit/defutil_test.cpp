@@ -12,6 +12,7 @@
 #include "codegen/cgbase.h"
 #include "driver/buildcfg.h"
 #include "driver/globals.h"
+#include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symtable.h"
