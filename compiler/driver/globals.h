@@ -107,6 +107,10 @@ extern std::string current_source_file_name;  // the source file the scanner rea
 extern bool node_tree_dump;                   // node trees go to "tree.log"
 extern std::string code_page_map_dir;         // its "charset" directory holds character maps
 extern tapptype app_type;
+// Calling-convention sets filled by the option reading (read_arguments): the
+// conventions whose caller removes the parameters, and the C-like ones.
+extern tproccalloptions caller_cleanup_conventions;
+extern tproccalloptions c_like_conventions;
 
 // The global current positions: the token just read and the position that
 // messages and new nodes take.

@@ -41,8 +41,6 @@ bool no_config_file = false;
 std::string config_file_name = "kzr.cfg";
 bool read_config_file = false;
 std::string kzr_dir;
-tproccalloptions caller_cleanup_conventions;
-tproccalloptions c_like_conventions;
 
 void options_finalisation() {
   if (option_object != nullptr) {

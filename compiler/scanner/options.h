@@ -127,10 +127,6 @@ bool is_valid_macro_name(std::string_view text);
 // directory (QXC_CONFIG_PATH or ../etc/ beside the compiler), /etc/<name>.
 bool find_config_file(const std::string& name, std::string& found_name);
 
-// Calling-convention sets filled at the end of read_arguments: the
-// conventions whose caller removes the parameters, and the C-like ones.
-extern tproccalloptions caller_cleanup_conventions;
-extern tproccalloptions c_like_conventions;
 // The optimiser switches of -O2 (also those of {$O+} and {$OPTIMIZATION ON}).
 extern const toptimizerswitches level2_optimizer_switches;
 
