@@ -37,7 +37,7 @@ tprocinfo::~tprocinfo() {
 
 void tprocinfo::compute_parameter_area_size() {
   procdef->ensure_parameter_locations(2);
-  parameter_area_size = procdef->callee_para_area_size;
+  parameter_area_size = procdef->callee_param_area_size;
 }
 
 void tprocinfo::add_nested_routine(tprocinfo* info) {

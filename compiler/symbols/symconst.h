@@ -385,3 +385,51 @@ enum tgenericconstraintflag : std::uint8_t { gcf_none, gcf_constructor, gcf_clas
 using tgenericconstraintflags = enumset<tgenericconstraintflag, 4>;
 
 }  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Least declaration until the routine definitions and object types are
+// built: the routine kinds, the calling sides of parameter locations and the
+// object kinds that the parameter manager reads.
+
+namespace qxc {
+
+enum tproctypeoption : std::uint8_t {
+  potype_none,
+  potype_proginit,
+  potype_unitinit,
+  potype_unitfinalize,
+  potype_constructor,
+  potype_destructor,
+  potype_operator,
+  potype_procedure,
+  potype_function,
+  potype_class_constructor,
+  potype_class_destructor,
+  potype_propgetter,
+  potype_propsetter,
+  potype_exceptfilter,
+  potype_mainstub,
+  potype_pkgstub
+};
+
+enum tcallercallee : std::uint8_t { callnoside, callerside, calleeside, callbothsides };
+
+enum tobjecttyp : std::uint8_t {
+  odt_none,
+  odt_class,
+  odt_object,
+  odt_interfacecom,
+  odt_interfacecom_property,
+  odt_interfacecom_function,
+  odt_interfacecorba,
+  odt_cppclass,
+  odt_dispinterface,
+  odt_objcclass,
+  odt_objcprotocol,
+  odt_objccategory,
+  odt_helper,
+  odt_javaclass,
+  odt_interfacejava
+};
+
+}  // namespace qxc

@@ -516,7 +516,11 @@ void register_definition_entry_loaders();
 // the parameter area, which the per-routine state reads; the calling
 // convention and the options, which the variables read.
 
+#include "codegen/cgbase.h"
+
 namespace qxc {
+
+class TCGPara;
 
 class tabstractprocdef : public tstoreddef {
   QXC_CLASS(tabstractprocdef, tstoreddef)
@@ -530,16 +534,63 @@ class tabstractprocdef : public tstoreddef {
   virtual void ensure_parameter_locations(std::uint8_t /*side*/) {}
 
   TSymtable* parast = nullptr;  // not owned by the stand-in
-  std::int64_t callee_para_area_size = 0;
+  std::int64_t callee_param_area_size = 0;
   // What the variables ask of the routine that owns them.
   tproccalloption calling_convention = pocall_none;
   tprocoptions routine_options;
+
+  // Least declaration until the routine signatures are built: what the
+  // parameter manager reads and fills.
+  tdef* result_def = nullptr;
+  TKZObjectList* parameters = nullptr;  // parameter symbols in order, not owned by the stand-in
+  tproctypeoption routine_kind = potype_none;
+  std::int64_t caller_param_area_size = 0;
+  TCGPara* result_location[2] = {nullptr, nullptr};  // not owned by the stand-in
+  virtual bool is_plain_address() { return true; }
 };
+
+enum : std::uint8_t { callerside_location = 0, calleeside_location = 1 };
 
 class tprocdef : public tabstractprocdef {
   QXC_CLASS(tprocdef, tabstractprocdef)
 
   tprocdef() : tabstractprocdef(procdef) {}
+
+  tdef* owner_struct = nullptr;  // the record or object of a method
 };
+
+// ---------------------------------------------------------------------------
+// Least declaration until object types are built: the object kind and the
+// parent, which the object-kind tests read.
+
+class tobjectdef : public tstoreddef {
+  QXC_CLASS(tobjectdef, tstoreddef)
+
+  explicit tobjectdef(tobjecttyp kind) : tstoreddef(objectdef), object_kind(kind) {}
+
+  tobjectdef* parent = nullptr;
+  tobjecttyp object_kind;
+
+  shortstring type_info_symbol_name(trttitype /*rt*/) override { return shortstring(); }
+  shortstring full_owner_prefix(bool /*routine_form*/) override { return shortstring(); }
+};
+
+// ---------------------------------------------------------------------------
+// Least declaration until the type predicates and operand sizes are built:
+// those the parameter manager asks.
+
+bool is_void_type(tdef* def);
+bool is_small_set_type(tdef* def);
+bool is_open_shortstring_type(tdef* def);
+bool is_array_of_const_type(tdef* def);
+bool is_open_array_type(tdef* def);
+bool is_record_type(tdef* def);
+bool is_old_object_type(tdef* def);
+bool is_helper_type(tdef* def);
+bool is_implicit_reference_type(tdef* def);
+// The operand size of a value of the type; OS_NO for all but scalars.
+TCgSize tcgsize_of_type(tdef* def);
+// The built-in integer type of the kind; nil until the built-in types exist.
+tdef* integer_type_for_ordtype(tordtype kind);
 
 }  // namespace qxc

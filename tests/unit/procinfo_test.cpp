@@ -127,7 +127,7 @@ TEST_F(ProcInfoTest, ParameterAreaComesFromTheCalleeSide) {
    public:
     void ensure_parameter_locations(std::uint8_t side) override {
       asked = side;
-      callee_para_area_size = 48;
+      callee_param_area_size = 48;
     }
     std::uint8_t asked = 0;
   };
