@@ -566,7 +566,7 @@ class tprocdef : public tabstractprocdef {
 class tobjectdef : public tstoreddef {
   QXC_CLASS(tobjectdef, tstoreddef)
 
-  explicit tobjectdef(tobjecttyp kind) : tstoreddef(objectdef), object_kind(kind) {}
+  explicit tobjectdef(tobjecttyp kind) : tstoreddef(objectdef, false), object_kind(kind) {}
 
   tobjectdef* parent = nullptr;
   tobjecttyp object_kind;
