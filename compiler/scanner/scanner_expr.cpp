@@ -18,6 +18,8 @@
 #include "scanner/localswitch.h"
 #include "scanner/scanner.h"
 #include "scanner/tokens.h"
+#include "symbols/defutil.h"
+#include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
 
@@ -610,10 +612,40 @@ class expression_reader {
     }
   }
 
-  // No definition answers its bounds yet: every type is a mismatch.
-  static texprvalue upper_bound_of(tdef* /*def*/) {
+  // The upper bound of an ordinal, enumeration, static array or short
+  // string type, of a set's element type; a mismatch for every other type.
+  static texprvalue upper_bound_of(tdef* def) {
+    if (def->def_kind == setdef) def = static_cast<tsetdef*>(def)->element_def;
+    if (def != nullptr) {
+      switch (def->def_kind) {
+        case orddef: {
+          Tconstexprint high = ordinal_type_high_bound(def);
+          high.is_signed = !is_unsigned_ordinal_kind(static_cast<torddef*>(def)->ord_kind);
+          return texprvalue::create_ord(high);
+        }
+        case enumdef:
+          return texprvalue::create_ord(ordinal_type_high_bound(def));
+        case arraydef:
+          if (is_open_array_type(def) || is_array_of_const_type(def) || is_dynamic_array_type(def)) break;
+          return texprvalue::create_int(static_cast<tarraydef*>(def)->high_range);
+        case stringdef:
+          if (!is_shortstring_type(def) || is_open_shortstring_type(def)) break;
+          return texprvalue::create_int(static_cast<tstringdef*>(def)->max_length);
+        default:
+          break;
+      }
+    }
     emit_message(type_e_type_mismatch);
     return texprvalue::create_error();
+  }
+
+  static bool is_unsigned_ordinal_kind(tordtype kind) {
+    switch (kind) {
+      case u8bit: case u16bit: case u32bit: case u64bit: case u128bit: case uchar: case uwidechar:
+        return true;
+      default:
+        return false;
+    }
   }
 
   void skip_qualification() {

@@ -553,3 +553,33 @@ void register_definition_entry_loaders() {
 }
 
 }  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Least definition until the built-in type variables are built.
+
+namespace qxc {
+
+torddef* byte_type = nullptr;
+torddef* shortint_type = nullptr;
+torddef* word_type = nullptr;
+torddef* smallint_type = nullptr;
+torddef* ulong_type = nullptr;
+torddef* longint_type = nullptr;
+torddef* qword_type = nullptr;
+torddef* int64_type = nullptr;
+torddef* boolean_type = nullptr;
+torddef* boolean8_type = nullptr;
+torddef* boolean16_type = nullptr;
+torddef* boolean32_type = nullptr;
+torddef* boolean64_type = nullptr;
+torddef* bytebool_type = nullptr;
+torddef* wordbool_type = nullptr;
+torddef* longbool_type = nullptr;
+torddef* qwordbool_type = nullptr;
+tdef* char_type = nullptr;
+tdef* widechar_type = nullptr;
+torddef* s64currency_type = nullptr;
+torddef* native_sint_type = nullptr;
+tdef* java_jlstring_type = nullptr;
+
+}  // namespace qxc

@@ -594,3 +594,36 @@ TCgSize tcgsize_of_type(tdef* def);
 tdef* integer_type_for_ordtype(tordtype kind);
 
 }  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Least declaration until the built-in type variables are built: the
+// standard integer, boolean, character and currency types, the native
+// signed integer and the Java string class, which the type predicates and
+// range helpers read.  Nil until filled.
+
+namespace qxc {
+
+extern torddef* byte_type;
+extern torddef* shortint_type;
+extern torddef* word_type;
+extern torddef* smallint_type;
+extern torddef* ulong_type;
+extern torddef* longint_type;
+extern torddef* qword_type;
+extern torddef* int64_type;
+extern torddef* boolean_type;
+extern torddef* boolean8_type;
+extern torddef* boolean16_type;
+extern torddef* boolean32_type;
+extern torddef* boolean64_type;
+extern torddef* bytebool_type;
+extern torddef* wordbool_type;
+extern torddef* longbool_type;
+extern torddef* qwordbool_type;
+extern tdef* char_type;
+extern tdef* widechar_type;
+extern torddef* s64currency_type;
+extern torddef* native_sint_type;
+extern tdef* java_jlstring_type;
+
+}  // namespace qxc

@@ -11,6 +11,7 @@
 #include "scanner/localswitch.h"
 #include "scanner/scanner.h"
 #include "scanner_fixture.h"
+#include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
 
@@ -462,7 +463,7 @@ TEST_F(ScannerExpr, SymbolsThatAnswerNoSizeOrBound) {
       {"SIZEOF(TRec.Missing) = 0", "5000@5 4001@5 2072@5"},
       {"SIZEOF(LongInt.X) = 0", "5012@5 4001@5 2072@5"},
       {"SIZEOF(Answer.X) = 0", "4003@5 4001@5 2072@5"},
-      {"HIGH(LongInt) = 0", "4000@5 4001@5 2072@5"},
+      {"HIGH(TRec) = 0", "4000@5 4001@5 2072@5"},  // a record has no upper bound
   };
   for (const message_case& c : cases) {
     cond(c.expr);
@@ -470,6 +471,85 @@ TEST_F(ScannerExpr, SymbolsThatAnswerNoSizeOrBound) {
   }
   EXPECT_EQ(cond("SIZEOF(TRec) = 16"), "Y");
   TSymtable::release(rec->members);
+}
+
+TEST_F(ScannerExpr, HighGivesTheUpperBoundOfOrdinalArrayStringAndSetTypes) {
+  TSymtable* p = symbols();
+  auto* int64 = create<torddef>(s64bit, constexprint_from_int64(INT64_MIN), constexprint_from_int64(INT64_MAX), false);
+  int64->attach_to_table(p);
+  ptr_sint_type = int64;
+  // A type symbol for the definition; the definition joins the table.
+  auto type = [&](const char* name, tdef* def) {
+    if (def->owner == nullptr) def->attach_to_table(p);
+    p->insert_symbol(create<ttypesym>(shortstring(name), def), false);
+    return def;
+  };
+  auto array = [&](asizeint low, asizeint high, tdef* element) {
+    auto* a = create<tarraydef>(low, high, int64);
+    a->assign_element_def(element);
+    return a;
+  };
+  tdef* byte = type("Byte", create<torddef>(u8bit, constexprint_from_int64(0), constexprint_from_int64(255), false));
+  type("QWord", create<torddef>(u64bit, constexprint_from_int64(0), constexprint_from_qword(UINT64_MAX), false));
+  type("Int64", int64);
+  type("Minus", create<torddef>(s8bit, constexprint_from_int64(-10), constexprint_from_int64(-3), false));
+  type("Bool", create<torddef>(pasbool1, constexprint_from_int64(0), constexprint_from_int64(1), false));
+  auto* colours = create<tenumdef>();
+  colours->set_max_value(4);
+  type("TColour", colours);
+  type("TArr", array(3, 9, byte));
+  type("TShort", tstringdef::construct_short(80, false));
+  current_settings.set_packing = 0;
+  type("TByteSet", create<tsetdef>(byte, 0, 255, false));
+  type("TColourSet", create<tsetdef>(colours, 0, 4, false));
+  auto* var = create<tabstractvarsym>(staticvarsym, shortstring("V"), array(-2, 2, byte));
+  var->vardef->attach_to_table(p);
+  p->insert_symbol(var, false);
+
+  const cond_case cases[] = {
+      {"HIGH(Byte) = 255", "Y"},
+      {"HIGH(QWord) = 18446744073709551615", "Y"},
+      {"HIGH(QWord) > 0", "Y"},
+      {"HIGH(Int64) = 9223372036854775807", "Y"},
+      {"HIGH(Minus) + 3 = 0", "Y"},
+      {"HIGH(Bool) = 1", "Y"},
+      {"HIGH(TColour) = 4", "Y"},
+      {"HIGH(TArr) = 9", "Y"},
+      {"HIGH(V) = 2", "Y"},
+      {"HIGH(TShort) = 80", "Y"},
+      {"HIGH(TByteSet) = 255", "Y"},
+      {"HIGH(TColourSet) = 4", "Y"},
+  };
+  for (const cond_case& c : cases) {
+    EXPECT_EQ(cond(c.expr), c.result) << c.expr;
+    EXPECT_EQ(messages(), "") << c.expr;
+  }
+
+  // Types without a compile-time upper bound.
+  auto* dynamic = create<tarraydef>(0, -1, int64);
+  dynamic->array_options.include(ado_IsDynamicArray);
+  dynamic->assign_element_def(byte);
+  auto* of_const = create<tarraydef>(0, -1, int64);
+  of_const->array_options.include(ado_IsArrayOfConst);
+  tarraydef* open = tarraydef::construct_open();
+  open->assign_element_def(byte);
+  type("TDyn", dynamic);
+  type("TOfConst", of_const);
+  type("TOpen", open);
+  type("OpenString", tstringdef::construct_short(0, false));
+  type("AnsiString", tstringdef::construct_ansi(0, false));
+  type("UnicodeString", tstringdef::construct_unicode(false));
+  type("Double", create<tfloatdef>(s64real, false));
+  type("TEmpty", create<tsetdef>(nullptr, 0, 0, false));
+  for (const char* name : {"TDyn", "TOfConst", "TOpen", "OpenString", "AnsiString", "UnicodeString", "Double",
+                           "TEmpty"}) {
+    const std::string expr = std::string("HIGH(") + name + ") = 0";
+    EXPECT_EQ(cond(expr), "N") << expr;
+    EXPECT_EQ(messages(), "4000@5 4001@5 2072@5") << expr;
+  }
+  EXPECT_EQ(cond("HIGH(Missing) = 0"), "N");
+  EXPECT_EQ(messages(), "5000@5 4001@5 2072@5");
+  ptr_sint_type = nullptr;
 }
 
 }  // namespace
