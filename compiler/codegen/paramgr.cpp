@@ -10,6 +10,7 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/systems.h"
+#include "symbols/defutil.h"
 #include "symbols/symbase.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"

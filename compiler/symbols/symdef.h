@@ -576,22 +576,13 @@ class tobjectdef : public tstoreddef {
 };
 
 // ---------------------------------------------------------------------------
-// Least declaration until the type predicates and operand sizes are built:
-// those the parameter manager asks.
+// Least declaration until the object-kind tests are built: those the
+// parameter manager asks.
 
-bool is_void_type(tdef* def);
-bool is_small_set_type(tdef* def);
-bool is_open_shortstring_type(tdef* def);
-bool is_array_of_const_type(tdef* def);
-bool is_open_array_type(tdef* def);
 bool is_record_type(tdef* def);
 bool is_old_object_type(tdef* def);
 bool is_helper_type(tdef* def);
 bool is_implicit_reference_type(tdef* def);
-// The operand size of a value of the type; OS_NO for all but scalars.
-TCgSize tcgsize_of_type(tdef* def);
-// The built-in integer type of the kind; nil until the built-in types exist.
-tdef* integer_type_for_ordtype(tordtype kind);
 
 }  // namespace qxc
 

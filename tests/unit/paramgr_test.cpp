@@ -128,6 +128,8 @@ class ParaManagerTest : public SymtableFixture {
     c_like_conventions = tproccalloptions{pocall_cdecl, pocall_cppdecl, pocall_mwpascal, pocall_sysv_abi_cdecl,
                                           pocall_ms_abi_cdecl};
     module = new_module("U", 1);
+    saved_ptr_sint = ptr_sint_type;
+    ptr_sint_type = integer_def();
     cgbase_initialisation();
     asmdata = create<TAsmData>(&module_name);
     current_asmdata = asmdata;
@@ -152,6 +154,7 @@ class ParaManagerTest : public SymtableFixture {
     for (TKZObjectList* l : para_lists) free_object(l);
     for (tprocdef* d : routines) free_object(d);
     c_like_conventions = saved_c_like;
+    ptr_sint_type = saved_ptr_sint;
     current_settings = saved_settings;
     target_system = saved_system;
     SymtableFixture::TearDown();
@@ -177,7 +180,7 @@ class ParaManagerTest : public SymtableFixture {
     return owned(a);
   }
   tdef* open_array_def() {
-    tarraydef* a = create<tarraydef>(0, -1, integer_def());
+    tarraydef* a = tarraydef::construct_open();
     a->assign_element_def(integer_def());
     return owned(a);
   }
@@ -228,6 +231,7 @@ class ParaManagerTest : public SymtableFixture {
   tsysteminfo saved_system{};
   tsettings saved_settings{};
   tproccalloptions saved_c_like;
+  tdef* saved_ptr_sint = nullptr;
 };
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "codegen/parabase.h"
 #include "driver/messageout.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 
 namespace qxc {
