@@ -117,7 +117,7 @@ const std::uint8_t* tai_align_abstract::get_fill_bytes(tfillbuffer& buffer) cons
 
 const tai_align_class tai_align_abstract_record = {
     tai_align_abstract::static_class(), &tai_align_abstract::create_with_alignment,
-    &tai_align_abstract::create_with_alignment_and_fill, &tai_align_abstract::create_with_zero_fill};
+    &tai_align_abstract::create_with_alignment_and_fill, &tai_align_abstract::create_with_zero_fill, nullptr};
 const tai_align_class* alignment_item_class = &tai_align_abstract_record;
 
 // ---------------------------------------------------------------------------
@@ -273,7 +273,7 @@ topertype tai_cpu_abstract::get_reference_register_access_type(int, TRegister) c
 std::int32_t tai_cpu_abstract::compute_encoded_size() const { return 0; }
 
 const tai_cpu_class tai_cpu_abstract_record = {tai_cpu_abstract::static_class(),
-                                               &tai_cpu_abstract::create_with_opcode};
+                                               &tai_cpu_abstract::create_with_opcode, nullptr};
 const tai_cpu_class* instruction_item_class = &tai_cpu_abstract_record;
 
 // ---------------------------------------------------------------------------

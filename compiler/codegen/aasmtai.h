@@ -175,6 +175,9 @@ struct tai_align_class {
   tai_align_abstract* (*create_with_alignment)(std::uint8_t a);
   tai_align_abstract* (*create_with_alignment_and_fill)(std::uint8_t a, std::uint8_t fill);
   tai_align_abstract* (*create_with_zero_fill)(std::uint8_t a);
+  // The class that reads a stored item of this class back; nil for the
+  // abstract base, whose items are never stored.
+  const tai_class* stored_item_class;
 };
 extern const tai_align_class tai_align_abstract_record;
 extern const tai_align_class* alignment_item_class;
@@ -330,6 +333,8 @@ class tai_cpu_abstract : public tailineinfo {
 struct tai_cpu_class {
   const TClassInfo* info;
   tai_cpu_abstract* (*create_with_opcode)(TAsmOp opcode);
+  // The class that reads a stored instruction back; nil for the abstract base.
+  const tai_class* stored_item_class;
 };
 extern const tai_cpu_class tai_cpu_abstract_record;
 extern const tai_cpu_class* instruction_item_class;
@@ -864,7 +869,9 @@ class tai_symbolpair : public tai {
 using taiclassarray = const tai_class* [taitype_count];
 extern taiclassarray item_class_table;
 // Fills item_class_table; the alignment and instruction classes are the
-// processor's.
+// processor's.  Run by the start-up of the built-in symbols
+// (register_assembler_item_classes), after the back end has installed its
+// classes.
 void fill_item_class_table(const tai_class* alignment_class, const tai_class* instruction_class);
 
 // One frame into the current entry: the byte 254, the item's kind and its

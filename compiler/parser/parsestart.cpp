@@ -12,14 +12,18 @@
 #include "scanner/directives.h"
 #include "scanner/scanner.h"
 #include "scanner/tokens.h"
+#include "symbols/builtinsyms.h"
 
 namespace qxc {
 
-// The scanner's directive tables exist for the whole compilation.
+// The scanner's directive tables exist for the whole compilation; the class
+// tables of stored items are filled before any compiled unit is read.
 void start_parser_support() {
   make_module_current(nullptr);
   init_scanner();
   register_directive_handlers();
+  register_node_classes();
+  register_assembler_item_classes();
 }
 
 void stop_parser_support() {

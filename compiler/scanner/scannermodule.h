@@ -83,6 +83,12 @@ class tscannermodule : public tsymbolmodule {
 
   explicit tscannermodule(std::string_view name);
   ~tscannermodule() override;
+
+  bool module_namespace(shortstring& text) const override {
+    if (namespace_name.is_nil()) return false;
+    text = namespace_name.value();
+    return true;
+  }
 };
 
 }  // namespace qxc

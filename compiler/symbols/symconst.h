@@ -384,12 +384,147 @@ using tarraydefoptions = enumset<tarraydefoption, 4>;
 enum tgenericconstraintflag : std::uint8_t { gcf_none, gcf_constructor, gcf_class, gcf_record };
 using tgenericconstraintflags = enumset<tgenericconstraintflag, 4>;
 
+// How well a value of one type fits another, worst first: callers compare
+// ratings with < and >.
+enum tequaltype : std::uint8_t {
+  te_incompatible,
+  te_convert_operator,
+  te_convert_l6,
+  te_convert_l5,
+  te_convert_l4,
+  te_convert_l3,
+  te_convert_l2,
+  te_convert_l1,
+  te_equal,
+  te_exact
+};
+
+// Options of a property.
+enum tpropertyoption : std::uint8_t {
+  ppo_none,
+  ppo_indexed,
+  ppo_defaultproperty,
+  ppo_stored,
+  ppo_hasparameters,
+  ppo_implements,
+  ppo_enumerator_current,
+  ppo_overrides,
+  ppo_dispid_write
+};
+using tpropertyoptions = enumset<tpropertyoption, 4>;
+
+// The access lists of a property.
+enum tpropaccesslisttypes : std::uint8_t { palt_none, palt_read, palt_write, palt_stored };
+inline constexpr std::size_t tpropaccesslisttypes_count = 4;
+// Kinds of object type.
+enum tobjecttyp : std::uint8_t {
+  odt_none,
+  odt_class,
+  odt_object,
+  odt_interfacecom,
+  odt_interfacecom_property,
+  odt_interfacecom_function,
+  odt_interfacecorba,
+  odt_cppclass,
+  odt_dispinterface,
+  odt_objcclass,
+  odt_objcprotocol,
+  odt_objccategory,
+  odt_helper,
+  odt_javaclass,
+  odt_interfacejava
+};
+inline constexpr std::size_t tobjecttyp_count = static_cast<std::size_t>(odt_interfacejava) + 1;
+static_assert(tobjecttyp_count == 15);
+
+// Options of a record or object type.
+enum tobjectoption : std::uint8_t {
+  oo_none,
+  oo_is_forward,
+  oo_is_abstract,
+  oo_is_sealed,
+  oo_has_virtual,
+  oo_has_private,
+  oo_has_protected,
+  oo_has_strictprivate,
+  oo_has_strictprotected,
+  oo_has_constructor,
+  oo_has_destructor,
+  oo_has_vmt,
+  oo_has_msgstr,
+  oo_has_msgint,
+  oo_can_have_published,
+  oo_has_default_property,
+  oo_has_valid_guid,
+  oo_has_enumerator_movenext,
+  oo_has_enumerator_current,
+  oo_is_external,
+  oo_is_formal,
+  oo_is_classhelper,
+  oo_has_class_constructor,
+  oo_has_class_destructor,
+  oo_has_new_destructor
+};
+inline constexpr std::size_t tobjectoption_count = static_cast<std::size_t>(oo_has_new_destructor) + 1;
+static_assert(tobjectoption_count == 25);
+using tobjectoptions = enumset<tobjectoption, 4>;
+
+// The name prefixes of the records the compiler makes for its own tables.
+enum tinternaltypeprefix : std::uint8_t {
+  itp_1byte,
+  itp_emptyrec,
+  itp_llvmstruct,
+  itp_vmtdef,
+  itp_vmt_tstringmesssagetable,
+  itp_vmt_msgint_table_entries,
+  itp_vmt_tmethod_name_table,
+  itp_vmt_intern_msgint_table,
+  itp_vmt_intern_tmethodnamerec,
+  itp_vmt_intern_tmethodnametable,
+  itp_vmt_afterconstruction_local,
+  itp_rttidef,
+  itp_rtti_header,
+  itp_rtti_prop,
+  itp_rtti_ansistr,
+  itp_rtti_ord_outer,
+  itp_rtti_ord_inner,
+  itp_rtti_ord_64bit,
+  itp_rtti_normal_array,
+  itp_rtti_dyn_array,
+  itp_rtti_proc_param,
+  itp_rtti_enum_size_start_rec,
+  itp_rtti_enum_min_max_rec,
+  itp_rtti_enum_basetype_array_rec,
+  itp_rtti_ref,
+  itp_rtti_set_outer,
+  itp_rtti_set_inner,
+  itp_init_record_operators,
+  itp_init_mop_offset_entry,
+  itp_threadvar_record,
+  itp_objc_method_list,
+  itp_objc_proto_list,
+  itp_objc_cat_methods,
+  itb_objc_nf_ivars,
+  itb_objc_nf_category,
+  itb_objc_nf_class_ro_part,
+  itb_objc_nf_meta_class,
+  itb_objc_nf_class,
+  itb_objc_fr_protocol_ext,
+  itb_objc_fr_protocol,
+  itb_objc_fr_category,
+  itb_objc_fr_meta_class,
+  itb_objc_fr_class,
+  itp_vardisp_calldesc
+};
+inline constexpr std::size_t tinternaltypeprefix_count = static_cast<std::size_t>(itp_vardisp_calldesc) + 1;
+static_assert(tinternaltypeprefix_count == 44);
+
 }  // namespace qxc
 
 // ---------------------------------------------------------------------------
-// Least declaration until the routine definitions and object types are
-// built: the routine kinds, the calling sides of parameter locations and the
-// object kinds that the parameter manager reads.
+// Least declaration until the routine definitions are built: the routine
+// kinds and the calling sides of parameter locations, which the parameter
+// manager reads.
 
 namespace qxc {
 
@@ -413,23 +548,5 @@ enum tproctypeoption : std::uint8_t {
 };
 
 enum tcallercallee : std::uint8_t { callnoside, callerside, calleeside, callbothsides };
-
-enum tobjecttyp : std::uint8_t {
-  odt_none,
-  odt_class,
-  odt_object,
-  odt_interfacecom,
-  odt_interfacecom_property,
-  odt_interfacecom_function,
-  odt_interfacecorba,
-  odt_cppclass,
-  odt_dispinterface,
-  odt_objcclass,
-  odt_objcprotocol,
-  odt_objccategory,
-  odt_helper,
-  odt_javaclass,
-  odt_interfacejava
-};
 
 }  // namespace qxc

@@ -1,6 +1,6 @@
 // The stored-definition base with its entry head and generic data, the
 // constraint data of generic parameters, assembler and import names,
-// register candidates, the error type and the definition entry loaders.
+// register candidates and the definition entry loaders.
 #include "symbols/symdef.h"
 
 #include "driver/cfileutl.h"
@@ -16,17 +16,11 @@
 namespace qxc {
 
 troutinenamepartfunction routine_assembler_name_part = nullptr;
-tdef* void_pointer_type = nullptr;
-tdef* ptr_sint_type = nullptr;
-tdef* ptr_uint_type = nullptr;
-tdef* default_ansistring_type = nullptr;
 
 namespace {
 
 // Generic token buffers grow, and are copied, in pieces of this size.
 constexpr std::uint32_t generic_token_block = 256;
-
-terrordef* construct_errordef() { return create<terrordef>(); }
 
 shortstring hex8(std::uint32_t v) {
   static const char digits[] = "0123456789ABCDEF";
@@ -67,9 +61,6 @@ bool is_unit_table(const TSymtable* t) {
 }
 
 }  // namespace
-
-const terrordef_class terrordef_record{terrordef::static_class(), construct_errordef};
-const terrordef_class* terrordefclass = &terrordef_record;
 
 // ---------------------------------------------------------------------------
 // tgenericconstraintdata
@@ -414,8 +405,20 @@ bool is_register_candidate_type(tdef* def) {
       const asizeint size = def->byte_size();
       return size == 1 || size == 2 || size == 4;
     }
+    case recorddef: {
+      // A record of one register, or of two when no field needs the other
+      // register file and none is split between the two registers.
+      const asizeint size = def->byte_size();
+      std::int32_t power = 0;
+      if (def->needs_managed_init() || !log2_if_power_of_two(size, power)) return false;
+      if (size <= build_word_size) return true;
+      if (!def->is_a(trecorddef::static_class())) return false;
+      auto* record = static_cast<trecorddef*>(def);
+      return size == 2 * build_word_size && !record_has_fpu_field(record) &&
+             !record_field_crosses_register_boundary(record);
+    }
     default:
-      // Routine, object and record types answer once their classes exist.
+      // Routine and object types answer once their classes exist.
       return false;
   }
 }
@@ -501,13 +504,6 @@ shortstring compose_import_name(const std::string& library, const shortstring& i
   return import_name;
 }
 
-// ---------------------------------------------------------------------------
-// terrordef
-
-terrordef::terrordef() : tstoreddef(errordef, false) { size = 1; }
-
-void terrordef::write_to_unit_file(Tcompilerqxufile& /*f*/) { report_internal_error(200411063); }
-
 }  // namespace qxc
 
 namespace qxc {
@@ -529,16 +525,22 @@ tstoreddef* load_arraydef(Tcompilerqxufile& f) { return create<tarraydef>(f); }
 tstoreddef* load_formaldef(Tcompilerqxufile& f) { return create<tformaldef>(f); }
 tstoreddef* load_setdef(Tcompilerqxufile& f) { return create<tsetdef>(f); }
 tstoreddef* load_classrefdef(Tcompilerqxufile& f) { return create<tclassrefdef>(f); }
+tstoreddef* load_recorddef(Tcompilerqxufile& f) { return crecorddef->load(f); }
+tstoreddef* load_undefineddef(Tcompilerqxufile& f) { return cundefineddef->load(f); }
 
 }  // namespace
 
 void register_definition_entry_loaders() {
   cpointerdef = &tpointerdef_record;
   carraydef = &tarraydef_record;
+  crecorddef = &trecorddef_record;
+  cforwarddef = &tforwarddef_record;
+  cundefineddef = &tundefineddef_record;
   definition_entry_loaders[40] = load_orddef;
   definition_entry_loaders[41] = load_pointerdef;
   definition_entry_loaders[42] = load_arraydef;
   definition_entry_loaders[44] = load_shortstring;
+  definition_entry_loaders[45] = load_recorddef;
   definition_entry_loaders[46] = load_filedef;
   definition_entry_loaders[47] = load_formaldef;
   definition_entry_loaders[49] = load_enumdef;
@@ -549,6 +551,7 @@ void register_definition_entry_loaders() {
   definition_entry_loaders[55] = load_ansistring;
   definition_entry_loaders[56] = load_widestring;
   definition_entry_loaders[57] = load_variantdef;
+  definition_entry_loaders[58] = load_undefineddef;
   definition_entry_loaders[59] = load_unicodestring;
 }
 
@@ -559,27 +562,6 @@ void register_definition_entry_loaders() {
 
 namespace qxc {
 
-torddef* byte_type = nullptr;
-torddef* shortint_type = nullptr;
-torddef* word_type = nullptr;
-torddef* smallint_type = nullptr;
-torddef* ulong_type = nullptr;
-torddef* longint_type = nullptr;
-torddef* qword_type = nullptr;
-torddef* int64_type = nullptr;
-torddef* boolean_type = nullptr;
-torddef* boolean8_type = nullptr;
-torddef* boolean16_type = nullptr;
-torddef* boolean32_type = nullptr;
-torddef* boolean64_type = nullptr;
-torddef* bytebool_type = nullptr;
-torddef* wordbool_type = nullptr;
-torddef* longbool_type = nullptr;
-torddef* qwordbool_type = nullptr;
-tdef* char_type = nullptr;
-tdef* widechar_type = nullptr;
-torddef* s64currency_type = nullptr;
-torddef* native_sint_type = nullptr;
 tdef* java_jlstring_type = nullptr;
 
 }  // namespace qxc

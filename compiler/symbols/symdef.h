@@ -1,12 +1,13 @@
 // The stored definitions: the common class of every concrete type definition
 // with the common head of definition entries, assembler and import names,
-// the scalar, string, file, variant, pointer, set, formal and array types,
-// and the error type.
+// the scalar, string, file, variant, pointer, set, formal, array and record
+// types, the forward, undefined and error types and the object-kind tests.
 #pragma once
 
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "driver/classes/cclasses.h"
 #include "driver/globtype.h"
@@ -137,12 +138,16 @@ shortstring compose_import_name(const std::string& library, const shortstring& i
 using troutinenamepartfunction = shortstring (*)(TDefEntry* routine);
 extern troutinenamepartfunction routine_assembler_name_part;
 
-// The built-in definitions these classes build on, filled when the built-in
-// types are made; nil until then.
+// The built-in definitions these classes build on ($void_pointer, the
+// pointer-sized integers, $ansistring, $char, $widechar), defined with the
+// other built-in types in symbols/builtinsyms; nil until those are made or
+// loaded.
 extern tdef* void_pointer_type;
 extern tdef* ptr_sint_type;
 extern tdef* ptr_uint_type;
 extern tdef* default_ansistring_type;
+extern tdef* char_type;
+extern tdef* widechar_type;
 
 // ---------------------------------------------------------------------------
 // Strings.
@@ -478,13 +483,216 @@ extern const tarraydef_class tarraydef_record;
 extern const tarraydef_class* carraydef;
 
 // ---------------------------------------------------------------------------
-// The error type.
+// Records.
+
+class tabstractrecordsymtable;  // symbols/symtable.h
+class trecordsymtable;          // symbols/symtable.h
+class tfieldvarsym;             // symbols/symsym.h
+class tpropertysym;             // symbols/symsym.h
+class tprocdef;
+
+// The variant parts of a record as the declaration gave them: the tag field
+// (nil without one) and one branch per case, each with its labels and the
+// variant part nested inside it.
+struct tvariantrecdesc;
+using pvariantrecdesc = tvariantrecdesc*;
+
+struct tvariantrecbranch {
+  std::vector<Tconstexprint> values;
+  pvariantrecdesc nested_variant = nullptr;
+};
+
+struct tvariantrecdesc {
+  tsym* variant_selector = nullptr;
+  tderef variant_selector_ref;
+  std::vector<tvariantrecbranch> branches;
+};
+
+// Frees the description with the descriptions nested in its branches.
+void free_variant_record_desc(pvariantrecdesc& desc);
+
+// Installed by the node tree: a deep copy of a node tree.  Nil while there
+// are no nodes.
+using tnodetreecopyfunction = TObject* (*)(TObject* tree);
+extern tnodetreecopyfunction copy_node_tree;
+
+// The common part of record and object types: the member table, the names
+// and the object options.
+class tabstractrecorddef : public tstoreddef {
+  QXC_CLASS(tabstractrecorddef, tstoreddef)
+
+  // The member table is the subclass's to supply.  package_path is the
+  // current module's namespace with "/" for ".", nil without one.
+  tabstractrecorddef(const shortstring& name, tdeftyp kind, bool register_now);
+  // The common head, the source name (the upper-case name follows from
+  // it), the package path and the object options.
+  tabstractrecorddef(tdeftyp kind, Tcompilerqxufile& f);
+  // Frees the names and the attached node tree.
+  ~tabstractrecorddef() override;
+
+  shortstring display_name_cache;
+  pshortstring record_name;         // upper case
+  pshortstring record_source_name;  // as written
+  pshortstring package_path;
+  tabstractrecordsymtable* member_table = nullptr;  // shared with cloned_def for a copy
+  tabstractrecorddef* cloned_def = nullptr;
+  tderef cloned_def_ref;
+  tobjectoptions object_options;
+  TObject* attached_tree = nullptr;  // owned; never written
+
+  // Nothing for a copy, whose table belongs to its original.
+  void build_body_reference_records() override;
+  void resolve_body_reference_records() override;
+  TSymtable* symtable_of_kind(tgetsymtable kind) override;
+  // The common head, the source name, the package path and the object
+  // options; the subclass goes on.
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+
+  bool uses_bit_packing();
+  // The name for messages, with the generic parameters or arguments of a
+  // generic or a specialisation; computed once.
+  shortstring cached_display_name();
+  // "unit.type" per generic argument, joined by ",", cut with "..." so that
+  // the text stays within the maximum; internal error 2014121203 for a
+  // maximum below 3.
+  shortstring generic_argument_text(std::int32_t maximum);
+  // A new field of the type, placed at the end of the layout and hidden; an
+  // empty name becomes "$f" and the number of members so far.
+  tfieldvarsym* append_field(const shortstring& name, tdef* type);
+  void append_fields(const std::vector<tdef*>& types);
+
+ protected:
+  // The shared member table follows the original's when it has its own.
+  void take_member_table_of(tabstractrecorddef* original);
+};
+
+// A record type.
+class trecorddef : public tabstractrecorddef {
+  QXC_CLASS(trecorddef, tabstractrecorddef)
+
+  // Registered; the record becomes the owner of a table it does not share.
+  trecorddef(const shortstring& name, tabstractrecordsymtable* table);
+  explicit trecorddef(Tcompilerqxufile& f);
+  // A record of the compiler's own, in the module's implementation table
+  // (its interface table when it has none), named by a type symbol when
+  // name is not empty, and without type information.  An empty name becomes
+  // "$InternalRec" and the module's number of definitions.
+  static trecorddef* construct_internal(const shortstring& name, std::int8_t field_alignment_mode,
+                                        std::uint8_t record_align_min, std::uint8_t max_c_record_align);
+  // Frees the variant description and lets go of the member table.
+  ~trecorddef() override;
+
+  pvariantrecdesc variant_desc = nullptr;  // never written
+  bool is_union = false;                   // never written
+
+  trecordsymtable* record_table() const;
+
+  void build_reference_records() override;
+  // A copy takes its original's table; the system unit's TGUID, JMP_BUF and
+  // TEXCEPTADDR records are recognised here.
+  void resolve_reference_records() override;
+  shortstring type_display_name() override { return "<record type>"; }
+  asizeint byte_size() override;
+  std::int8_t natural_alignment() override;
+  bool needs_managed_init() override;
+  bool init_beyond_zeroing() override;
+  bool has_distinct_init_table() override { return true; }
+  // A registered record sharing this one's table.
+  tstoreddef* make_distinct_copy() override;
+  // Entry 45: the common part, then the original's reference for a copy or
+  // the layout values, then the member table of a record that is no copy.
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+};
+
+// The class reference through which records are made and loaded.
+struct trecorddef_class {
+  const TClassInfo* info;
+  trecorddef* (*construct)(const shortstring& name, tabstractrecordsymtable* table);
+  trecorddef* (*construct_internal)(const shortstring& name, std::int8_t field_alignment_mode,
+                                    std::uint8_t record_align_min, std::uint8_t max_c_record_align);
+  trecorddef* (*load)(Tcompilerqxufile& f);
+};
+extern const trecorddef_class trecorddef_record;
+extern const trecorddef_class* crecorddef;
+
+// The system unit's records that the compiler knows by name, nil until met.
+extern trecorddef* guid_record_type;
+extern trecorddef* jmp_buf_record_type;
+extern trecorddef* exception_address_record_type;
+// The built-in unsigned 32-bit integer; nil until the built-in types exist.
+extern tdef* ulong_type;
+
+// Whether a field of the record is a floating-point value, and whether a
+// field straddles the boundary between two integer registers (fields of
+// nested records count).
+bool record_has_fpu_field(trecorddef* record);
+bool record_field_crosses_register_boundary(trecorddef* record);
+
+// The name prefixes of the compiler's own records, by kind.
+extern const char* const internal_type_prefix_names[tinternaltypeprefix_count];
+
+// The module's record of that kind of the field types, made on the first
+// request.
+trecorddef* get_internal_record_def(tinternaltypeprefix kind, const std::vector<tdef*>& field_types,
+                                    std::int8_t packing);
+// The module's record of that kind of a first field and an array of count
+// elements; array_def is that array, nil for a count below 1.
+trecorddef* get_internal_record_with_array_def(tinternaltypeprefix kind, tdef* first_type, tdef* element_type,
+                                               asizeint count, std::int8_t packing, tdef*& array_def);
+// The module's record of a thread variable of the type: an unsigned 32-bit
+// field, then the variable's value.
+trecorddef* get_threadvar_record_def(tdef* variable_type, tfieldvarsym*& index_field, tfieldvarsym*& value_field);
+
+// ---------------------------------------------------------------------------
+// Forward, undefined and error types.
+
+// A type used before its declaration (a pointer to a type declared later in
+// the same block); the parser replaces it when the declaration comes.
+class tforwarddef : public tstoreddef {
+  QXC_CLASS(tforwarddef, tstoreddef)
+
+  tforwarddef(const shortstring& name, const tfileposinfo& pos);
+  ~tforwarddef() override;
+
+  pshortstring forward_name;
+  tfileposinfo forward_pos;
+
+  shortstring type_display_name() override;
+  tstoreddef* make_distinct_copy() override;
+};
+
+struct tforwarddef_class {
+  const TClassInfo* info;
+  tforwarddef* (*construct)(const shortstring& name, const tfileposinfo& pos);
+};
+extern const tforwarddef_class tforwarddef_record;
+extern const tforwarddef_class* cforwarddef;
+
+// The placeholder type of generic parameters while a generic is declared.
+class tundefineddef : public tstoreddef {
+  QXC_CLASS(tundefineddef, tstoreddef)
+
+  explicit tundefineddef(bool register_now);
+  explicit tundefineddef(Tcompilerqxufile& f);
+
+  shortstring type_display_name() override { return "<undefined type>"; }
+  // Entry 58: the common head only.
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+};
+
+struct tundefineddef_class {
+  const TClassInfo* info;
+  tundefineddef* (*construct)(bool register_now);
+  tundefineddef* (*load)(Tcompilerqxufile& f);
+};
+extern const tundefineddef_class tundefineddef_record;
+extern const tundefineddef_class* cundefineddef;
 
 // The type of expressions and declarations after a type error.
 class terrordef : public tstoreddef {
   QXC_CLASS(terrordef, tstoreddef)
 
-  // Stored size 1.
+  // Registered; stored size 1.
   terrordef();
 
   shortstring type_display_name() override { return "<erroneous type>"; }
@@ -504,6 +712,52 @@ struct terrordef_class {
 extern const terrordef_class terrordef_record;
 extern const terrordef_class* terrordefclass;
 
+// Whether values of the float type live in vector registers on this
+// processor with the floating-point unit selected.
+bool floats_in_vector_registers(tfloatdef* def);
+
+// ---------------------------------------------------------------------------
+// Tests of object kinds.  Each is false for nil and for definitions that are
+// no object types, unless it says otherwise.
+
+bool is_class_type(tdef* def);
+bool is_old_object_type(tdef* def);
+bool is_class_or_object_type(tdef* def);
+bool is_cpp_class_type(tdef* def);
+bool is_interfacecom_type(tdef* def);
+bool is_corba_interface_type(tdef* def);
+bool is_interface_type(tdef* def);
+bool is_dispinterface_type(tdef* def);
+// The reference-counted interfaces: COM and dispatch interfaces.
+bool is_com_interface_type(tdef* def);
+bool is_interface_like_type(tdef* def);
+bool is_class_or_interface_type(tdef* def);
+bool is_class_object_or_interface_type(tdef* def);
+bool is_class_interface_or_objc_type(tdef* def);
+// The kinds whose values are pointers to instances.
+bool is_reference_kind_object_type(tdef* def);
+bool is_reference_kind_object_or_dispinterface_type(tdef* def);
+// The same with helpers, and on the Java targets every record.
+bool is_implicit_reference_type(tdef* def);
+bool is_publishable_object_type(tdef* def);
+bool is_helper_type(tdef* def);
+bool is_objc_class_type(tdef* def);
+bool is_objc_protocol_type(tdef* def);
+bool is_objc_class_or_protocol_type(tdef* def);
+// Categories are also Objective-C classes marked as class helpers.
+bool is_objc_category_type(tdef* def);
+bool is_objc_protocol_or_category_type(tdef* def);
+bool is_helper_or_category_type(tdef* def);
+bool is_java_class_type(tdef* def);
+bool is_java_interface_type(tdef* def);
+bool is_java_class_or_interface_type(tdef* def);
+// Class references (not object types) to Objective-C, respectively Java,
+// classes.
+bool is_objc_classref_type(tdef* def);
+bool is_java_classref_type(tdef* def);
+bool is_record_type(tdef* def);
+bool is_dynamic_array_or_managed_string_type(tdef* def);
+
 // Enters the load constructors of the definition classes into the tables'
 // loaders, and puts the class references back to the base classes.
 void register_definition_entry_loaders();
@@ -513,8 +767,10 @@ void register_definition_entry_loaders();
 // ---------------------------------------------------------------------------
 // Stand-ins until the routine definitions are built: the parameter table
 // (whose level is the routine's nesting level) and the callee-side size of
-// the parameter area, which the per-routine state reads; the calling
-// convention and the options, which the variables read.
+// the parameter area, which the per-routine state reads; the routine
+// options, the declaration position, the forward and external flags, the
+// explicit assembler name and the short description, which the routine
+// symbols read.
 
 #include "codegen/cgbase.h"
 
@@ -557,64 +813,48 @@ class tprocdef : public tabstractprocdef {
   tprocdef() : tabstractprocdef(procdef) {}
 
   tdef* owner_struct = nullptr;  // the record or object of a method
+  tfileposinfo declaration_pos = current_file_position;
+  shortstring explicit_asm_name;
+  bool forward_declared = true;
+  bool assume_external = false;
+
+  bool is_forward_declared() const { return forward_declared; }
+  void set_forward_declared(bool value) { forward_declared = value; }
+  bool may_assume_external() const { return assume_external; }
+  void assign_assembler_name(const shortstring& name) {
+    explicit_asm_name = name;
+    routine_options.include(po_has_mangledname);
+  }
+  virtual shortstring describe_routine_short(bool /*show_hidden*/) { return shortstring(); }
 };
-
-// ---------------------------------------------------------------------------
-// Least declaration until object types are built: the object kind and the
-// parent, which the object-kind tests read.
-
-class tobjectdef : public tstoreddef {
-  QXC_CLASS(tobjectdef, tstoreddef)
-
-  explicit tobjectdef(tobjecttyp kind) : tstoreddef(objectdef, false), object_kind(kind) {}
-
-  tobjectdef* parent = nullptr;
-  tobjecttyp object_kind;
-
-  shortstring type_info_symbol_name(trttitype /*rt*/) override { return shortstring(); }
-  shortstring full_owner_prefix(bool /*routine_form*/) override { return shortstring(); }
-};
-
-// ---------------------------------------------------------------------------
-// Least declaration until the object-kind tests are built: those the
-// parameter manager asks.
-
-bool is_record_type(tdef* def);
-bool is_old_object_type(tdef* def);
-bool is_helper_type(tdef* def);
-bool is_implicit_reference_type(tdef* def);
 
 }  // namespace qxc
 
 // ---------------------------------------------------------------------------
-// Least declaration until the built-in type variables are built: the
-// standard integer, boolean, character and currency types, the native
-// signed integer and the Java string class, which the type predicates and
-// range helpers read.  Nil until filled.
+// Least declaration until tobjectdef is built: the object kind, the parent
+// and the member table that the record code and the object-kind tests read.
 
 namespace qxc {
 
-extern torddef* byte_type;
-extern torddef* shortint_type;
-extern torddef* word_type;
-extern torddef* smallint_type;
-extern torddef* ulong_type;
-extern torddef* longint_type;
-extern torddef* qword_type;
-extern torddef* int64_type;
-extern torddef* boolean_type;
-extern torddef* boolean8_type;
-extern torddef* boolean16_type;
-extern torddef* boolean32_type;
-extern torddef* boolean64_type;
-extern torddef* bytebool_type;
-extern torddef* wordbool_type;
-extern torddef* longbool_type;
-extern torddef* qwordbool_type;
-extern tdef* char_type;
-extern tdef* widechar_type;
-extern torddef* s64currency_type;
-extern torddef* native_sint_type;
+class tobjectdef : public tabstractrecorddef {
+  QXC_CLASS(tobjectdef, tabstractrecorddef)
+
+  // Registered when asked, with a member table of its own.
+  tobjectdef(tobjecttyp kind, const shortstring& name, tobjectdef* parent, bool register_now);
+  ~tobjectdef() override;
+
+  tobjectdef* parent = nullptr;
+  tobjecttyp object_kind;
+};
+
+}  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Least declaration until the built-in type variables are built: the Java
+// string class, which the type predicates read.  Nil until filled.
+
+namespace qxc {
+
 extern tdef* java_jlstring_type;
 
 }  // namespace qxc

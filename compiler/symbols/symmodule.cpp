@@ -11,6 +11,13 @@ tsymbolcurrentmodulefunction symbol_current_module = nullptr;
 
 tsymbolmodule* symbol_module() { return symbol_current_module != nullptr ? symbol_current_module() : nullptr; }
 
+tmodulebyidfunction module_by_table_id = nullptr;
+
+tsymbolmodule* owning_module_of_symtable(const TSymtable* table) {
+  if (table == nullptr || module_by_table_id == nullptr) return nullptr;
+  return module_by_table_id(table->module_id);
+}
+
 namespace {
 
 // Reference records are a few bytes each; blocks of 1 KB keep small units

@@ -9,6 +9,7 @@
 
 #include "driver/classes/cclasses.h"
 #include "driver/finput.h"
+#include "driver/shortstr.h"
 
 namespace qxc {
 
@@ -62,6 +63,10 @@ class tsymbolmodule : public tmodulebase {
   virtual bool is_program_module() const { return false; }
   // Whether the module is a library, whose global data is exported.
   virtual bool is_library_module() const { return false; }
+  // Whether the unit ended right after its interface part.
+  virtual bool ends_after_interface() const { return false; }
+  // The module's namespace as written; false when it has none.
+  virtual bool module_namespace(shortstring& /*text*/) const { return false; }
   // The module's number for the unit whose tables carry module_id, taken
   // the first time.  The reference map belongs to the module loader; this
   // base has none: internal error 2005011511.
@@ -76,5 +81,12 @@ class tsymbolmodule : public tmodulebase {
 using tsymbolcurrentmodulefunction = tsymbolmodule* (*)();
 extern tsymbolcurrentmodulefunction symbol_current_module;
 tsymbolmodule* symbol_module();
+
+// Installed by the module unit: the loaded module whose tables carry the
+// module_id, nil when none does.
+using tmodulebyidfunction = tsymbolmodule* (*)(std::int32_t module_id);
+extern tmodulebyidfunction module_by_table_id;
+// The module that the table belongs to; nil when none is known.
+tsymbolmodule* owning_module_of_symtable(const TSymtable* table);
 
 }  // namespace qxc

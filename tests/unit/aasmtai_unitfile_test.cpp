@@ -18,6 +18,7 @@
 #include "codegen_fixture.h"
 #include "driver/globals.h"
 #include "entryfile_fixture.h"
+#include "symbols/builtinsyms.h"
 #include "symbols/symsym.h"
 #include "symbols/symtype.h"
 #include "symtable_fixture.h"
@@ -43,6 +44,7 @@ class StoredItems : public testing_entryfile::EntryFileFixture {
     saved_position = current_file_position;
     cgbase_initialisation();
     aasmcpu_initialisation();
+    register_assembler_item_classes();
     data = create<TAsmData>(&module_name);
     current_asmdata = data;
   }
@@ -397,6 +399,7 @@ class StoredLocalOperands : public testing_symtable::SymtableFixture {
     saved_position = current_file_position;
     cgbase_initialisation();
     aasmcpu_initialisation();
+    register_assembler_item_classes();
     module = new_module("MAIN", 1);
     module->module_index = 7;
     variable = create<tlocalvarsym>(shortstring("X"), vs_value, nullptr, tvaroptions());

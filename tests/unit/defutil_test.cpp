@@ -12,6 +12,7 @@
 #include "codegen/cgbase.h"
 #include "driver/buildcfg.h"
 #include "driver/globals.h"
+#include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symtable_fixture.h"
@@ -61,12 +62,12 @@ class Defutil : public SymtableFixture {
 
   void TearDown() override {
     for (auto it = defs_.rbegin(); it != defs_.rend(); ++it) free_object(*it);
-    for (torddef** global : {&byte_type, &shortint_type, &word_type, &smallint_type, &ulong_type, &longint_type,
+    for (torddef** global : {&byte_type, &shortint_type, &word_type, &smallint_type, &longint_type,
                              &qword_type, &int64_type, &boolean_type, &boolean8_type, &boolean16_type,
                              &boolean32_type, &boolean64_type, &bytebool_type, &wordbool_type, &longbool_type,
                              &qwordbool_type, &s64currency_type, &native_sint_type})
       *global = nullptr;
-    for (tdef** global : {&char_type, &widechar_type, &ptr_sint_type, &void_pointer_type, &java_jlstring_type})
+    for (tdef** global : {&ulong_type, &char_type, &widechar_type, &ptr_sint_type, &void_pointer_type, &java_jlstring_type})
       *global = nullptr;
     current_settings = saved_settings_;
     SymtableFixture::TearDown();
@@ -468,7 +469,7 @@ TEST_F(Defutil, IntegerKindsForRanges) {
       {sv(-1), sv(200), s16bit, &smallint_type},
       {sv(0), sv(40000), u16bit, &word_type},
       {sv(-40000), sv(0), s32bit, &longint_type},
-      {sv(0), uv(UINT32_MAX), u32bit, &ulong_type},
+      {sv(0), uv(UINT32_MAX), u32bit, reinterpret_cast<torddef**>(&ulong_type)},
       {sv(-1), uv(UINT32_MAX), s64bit, &int64_type},
       {sv(0), two63, u64bit, &qword_type},
       // Nothing holds -1 and 2^63: the last resort.
@@ -502,7 +503,7 @@ TEST_F(Defutil, CommonAndUnsignedIntegerTypes) {
     torddef** expected;
   };
   const Case cases[] = {
-      {shortint_type, &byte_type}, {smallint_type, &word_type}, {longint_type, &ulong_type},
+      {shortint_type, &byte_type}, {smallint_type, &word_type}, {longint_type, reinterpret_cast<torddef**>(&ulong_type)},
       {int64_type, &qword_type},   {char_type, &byte_type},     {enumeration(0, 3), &byte_type},
   };
   for (const Case& c : cases) EXPECT_EQ(unsigned_integer_type_of_same_size(c.def), *c.expected);

@@ -191,7 +191,7 @@ class ParaManagerTest : public SymtableFixture {
   }
   tdef* set_def(asizeint high) { return owned(create<tsetdef>(integer_def(), 0, high, false)); }
   tobjectdef* object_def(tobjecttyp kind) {
-    auto* o = owned(create<tobjectdef>(kind));
+    auto* o = owned(create<tobjectdef>(kind, shortstring("TOBJ"), nullptr, false));
     o->size = kind == odt_object ? 24 : build_pointer_size;
     return o;
   }

@@ -36,8 +36,8 @@ class tai_align : public tai_align_abstract {
 extern const tai_align_class tai_align_record;
 extern const tai_class tai_align_item_record;
 
-// Stores the processor's item classes into the class variables and the
-// classes that read stored items back into the item class table.
+// Stores the processor's item classes into the class variables; the item
+// class table takes their stored-item classes when the parser starts.
 void aasmcpu_initialisation();
 
 // Start-up and shutdown of the processor's assembler support, called by the
