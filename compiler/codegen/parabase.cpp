@@ -159,4 +159,5 @@ void TCGPara::load_from_unit_file(Tcompilerqxufile& f) {
 
 void tparalist::sort_parameters() { sort_by(compare_parameter_numbers); }
 
+
 }  // namespace qxc

@@ -25,9 +25,7 @@ namespace {
 constexpr TSuperRegister no_saved_registers[] = {0xFFFF};
 
 TCGPara& result_location_of(tabstractprocdef* def, tcallercallee side) {
-  TCGPara* location = def->result_location[side == callerside ? callerside_location : calleeside_location];
-  if (location == nullptr) report_internal_error(2026122712);
-  return *location;
+  return def->result_location[side == callerside ? callerside_location : calleeside_location];
 }
 
 bool is_register_kind(TCGLoc loc) {
@@ -62,10 +60,6 @@ bool holds_processor_register(const TCGParaLocation& part) {
     default:
       return false;
   }
-}
-
-tparavarsym* parameter_at(tabstractprocdef* def, std::int32_t i) {
-  return static_cast<tparavarsym*>(def->parameters->item_at(i));
 }
 
 bool is_integer_size(TCgSize size) { return size >= OS_8 && size <= OS_S128; }
@@ -192,7 +186,7 @@ void tparamanager::parameter_location_by_index(tabstractprocdef* def, std::int32
   const std::int32_t count = def->parameters != nullptr ? def->parameters->item_count() : 0;
   if (n < 1 || n > count) report_internal_error(2013060101);
   def->ensure_parameter_locations(callerside);
-  parameter_at(def, n - 1)->caller_loc.copy(location);
+  def->parameter_at(n - 1)->caller_loc->copy(location);
 }
 
 std::int64_t tparamanager::parameter_area_size(tabstractprocdef* def) {
@@ -254,7 +248,7 @@ tdef* tparamanager::type_for_location_size(tdef* def, std::int64_t size, bool wh
 }
 
 void tparamanager::copy_caller_side_location(tparavarsym* para, TCGPara& location) {
-  para->caller_loc.copy(location);
+  para->caller_loc->copy(location);
 }
 
 // ---------------------------------------------------------------------------
@@ -287,7 +281,7 @@ void tparamanager::release_parameter_registers(TAsmList* list, const TCGPara& lo
 
 void tparamanager::build_parameter_location(TAsmList* list, tproccalloption calloption, tparavarsym* para,
                                             bool direct_to_stack, TCGPara& location) {
-  const TCGPara& source = para->caller_loc;
+  const TCGPara& source = *para->caller_loc;
   location.clear_parts();
   location.size = source.size;
   location.byte_size = source.byte_size;
@@ -338,13 +332,13 @@ void tparamanager::build_parameter_location(TAsmList* list, tproccalloption call
 bool tparamanager::set_register_parameter_location(tparavarsym* para, const shortstring& register_name) {
   const TRegister r = find_register_by_name(register_name);
   if (r == 0 || r == NR_STACK_POINTER_REG) return false;
-  para->caller_loc.alignment = build_pointer_size;
-  TCGParaLocation* part = para->caller_loc.append_part();
+  para->caller_loc->alignment = build_pointer_size;
+  TCGParaLocation* part = para->caller_loc->append_part();
   part->loc = LOC_REGISTER;
   part->size = tcgsize_of_type(para->var_def);
   part->def = para->var_def;
   part->register_ = r;
-  TCGParaLocation* copy = para->callee_loc.append_part();
+  TCGParaLocation* copy = para->callee_loc->append_part();
   *copy = *part;
   copy->next = nullptr;
   return true;

@@ -36,7 +36,7 @@ tprocinfo::~tprocinfo() {
 }
 
 void tprocinfo::compute_parameter_area_size() {
-  procdef->ensure_parameter_locations(2);
+  procdef->ensure_parameter_locations(calleeside);
   parameter_area_size = procdef->callee_param_area_size;
 }
 
@@ -75,8 +75,8 @@ void tprocinfo::note_outgoing_parameter_area(std::int32_t n) {
 }
 
 std::uint8_t tprocinfo::nesting_level() const {
-  if (procdef == nullptr || procdef->parast == nullptr) return 0;
-  return procdef->parast->level;
+  if (procdef == nullptr || procdef->parameter_table == nullptr) return 0;
+  return procdef->parameter_table->level;
 }
 
 }  // namespace qxc

@@ -69,6 +69,8 @@ constexpr tsettings default_settings = {
 
 tsettings initial_settings{};
 tsettings current_settings{};
+tproccalloptions caller_cleanup_conventions;
+tproccalloptions c_like_conventions;
 
 // ---------------------------------------------------------------------------
 // Globals of a run.
@@ -99,8 +101,6 @@ std::string current_source_file_name;
 bool node_tree_dump = false;
 std::string code_page_map_dir;
 tapptype app_type = app_none;
-tproccalloptions caller_cleanup_conventions;
-tproccalloptions c_like_conventions;
 
 tfileposinfo current_token_position{};
 tfileposinfo current_file_position{};

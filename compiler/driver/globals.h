@@ -107,10 +107,6 @@ extern std::string current_source_file_name;  // the source file the scanner rea
 extern bool node_tree_dump;                   // node trees go to "tree.log"
 extern std::string code_page_map_dir;         // its "charset" directory holds character maps
 extern tapptype app_type;
-// Calling-convention sets filled by the option reading (read_arguments): the
-// conventions whose caller removes the parameters, and the C-like ones.
-extern tproccalloptions caller_cleanup_conventions;
-extern tproccalloptions c_like_conventions;
 
 // The global current positions: the token just read and the position that
 // messages and new nodes take.
@@ -202,6 +198,12 @@ void record_unit_init_and_done(tunit_init_proc init, tunit_done_proc done);
 // of registration (shutdown procedures are not run in reverse).
 void run_unit_inits();
 void run_unit_dones();
+
+// Calling-convention sets that the option processing fills at the end of
+// reading the options, read by parameter passing and call code: the
+// conventions whose caller removes the parameters, and the C-like ones.
+extern tproccalloptions caller_cleanup_conventions;
+extern tproccalloptions c_like_conventions;
 
 void init_globals();
 void done_globals();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/globals.h"
 #include "driver/globtype.h"
 #include "driver/pasbase.h"
 #include "driver/systems.h"
@@ -127,6 +128,8 @@ bool is_valid_macro_name(std::string_view text);
 // directory (QXC_CONFIG_PATH or ../etc/ beside the compiler), /etc/<name>.
 bool find_config_file(const std::string& name, std::string& found_name);
 
+// The calling-convention sets that read_arguments fills at its end are in
+// driver/globals (caller_cleanup_conventions, c_like_conventions).
 // The optimiser switches of -O2 (also those of {$O+} and {$OPTIMIZATION ON}).
 extern const toptimizerswitches level2_optimizer_switches;
 

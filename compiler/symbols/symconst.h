@@ -198,6 +198,55 @@ static_assert(tprocoption_count == 59);
 static_assert(po_syscall == 28 && po_inline == 36 && po_far == 51);
 using tprocoptions = enumset<tprocoption, 32>;
 
+// Kinds of routine.  The order is part of the compiled-unit format.
+enum tproctypeoption : std::uint8_t {
+  potype_none,
+  potype_proginit,
+  potype_unitinit,
+  potype_unitfinalize,
+  potype_constructor,
+  potype_destructor,
+  potype_operator,
+  potype_procedure,
+  potype_function,
+  potype_class_constructor,
+  potype_class_destructor,
+  potype_propgetter,
+  potype_propsetter,
+  potype_exceptfilter,
+  potype_mainstub,
+  potype_pkgstub
+};
+inline constexpr std::size_t tproctypeoption_count = static_cast<std::size_t>(potype_pkgstub) + 1;
+
+// What a copy of a routine signature keeps: everything, everything and the
+// mark that only the code address is wanted, or the bare signature without
+// hidden parameters and most options.
+enum tproccopytyp : std::uint8_t { pc_normal, pc_address_only, pc_bareproc };
+
+// What the texts that describe a routine show.
+enum tprocnameoption : std::uint8_t {
+  pno_showhidden,       // hidden parameters too, in angle brackets
+  pno_proctypeoption,   // "procedure " or "function " in front
+  pno_paranames,        // the parameters' names
+  pno_ownername,        // the owning record, object or class
+  pno_noclassmarker,    // no "class " for class methods
+  pno_noleadingdollar,  // an internal name without its "$"
+  pno_mangledname,      // the assembler name at the end
+  pno_noparams          // no parameter list
+};
+using tprocnameoptions = enumset<tprocnameoption, 4>;
+
+// Facts about a routine's body.
+enum timplprocoption : std::uint8_t { pio_empty, pio_has_inlininginfo };
+using timplprocoptions = enumset<timplprocoption, 4>;
+
+// The kinds of body the compiler generates for a routine.
+enum tsynthetickind : std::uint8_t { tsk_none, tsk_callthrough, tsk_block_invoke_procvar, tsk_call_no_parameters };
+
+// The sides of a call whose parameter locations are computed.
+enum tcallercallee : std::uint8_t { callnoside, callerside, calleeside, callbothsides };
+
 // States of a type definition kept by the table and debug writers.
 enum tdefstate : std::uint8_t {
   ds_none,
@@ -518,35 +567,5 @@ enum tinternaltypeprefix : std::uint8_t {
 };
 inline constexpr std::size_t tinternaltypeprefix_count = static_cast<std::size_t>(itp_vardisp_calldesc) + 1;
 static_assert(tinternaltypeprefix_count == 44);
-
-}  // namespace qxc
-
-// ---------------------------------------------------------------------------
-// Least declaration until the routine definitions are built: the routine
-// kinds and the calling sides of parameter locations, which the parameter
-// manager reads.
-
-namespace qxc {
-
-enum tproctypeoption : std::uint8_t {
-  potype_none,
-  potype_proginit,
-  potype_unitinit,
-  potype_unitfinalize,
-  potype_constructor,
-  potype_destructor,
-  potype_operator,
-  potype_procedure,
-  potype_function,
-  potype_class_constructor,
-  potype_class_destructor,
-  potype_propgetter,
-  potype_propsetter,
-  potype_exceptfilter,
-  potype_mainstub,
-  potype_pkgstub
-};
-
-enum tcallercallee : std::uint8_t { callnoside, callerside, calleeside, callbothsides };
 
 }  // namespace qxc

@@ -367,11 +367,15 @@ shortstring tstoreddef::full_owner_prefix(bool routine_form) {
   TSymtable* table = owner;
   while (table != nullptr && table->owning_def != nullptr) {
     auto* outer = static_cast<tdef*>(table->owning_def);
-    // Records and objects contribute their names; routines their
-    // descriptions once routine definitions describe themselves.
+    // Records and objects contribute their names, routines their
+    // descriptions.
     if (outer->def_kind == recorddef || outer->def_kind == objectdef) {
       shortstring name = outer->type_sym != nullptr ? outer->type_sym->source_name() : shortstring();
       prefix = name + "." + prefix;
+    } else if (outer->def_kind == procdef) {
+      tprocnameoptions flags{pno_proctypeoption, pno_paranames};
+      if (routine_form) flags.include(pno_noparams);
+      prefix = shortstring(static_cast<tprocdef*>(outer)->describe_routine(flags)) + "." + prefix;
     }
     table = outer->owner;
   }
@@ -417,8 +421,12 @@ bool is_register_candidate_type(tdef* def) {
       return size == 2 * build_word_size && !record_has_fpu_field(record) &&
              !record_field_crosses_register_boundary(record);
     }
+    case procvardef: {
+      auto* procvar = static_cast<tprocvardef*>(def);
+      return procvar->is_plain_address() || procvar->routine_options.contains(po_methodpointer);
+    }
     default:
-      // Routine and object types answer once their classes exist.
+      // Object types answer once their class exists.
       return false;
   }
 }
@@ -553,6 +561,7 @@ void register_definition_entry_loaders() {
   definition_entry_loaders[57] = load_variantdef;
   definition_entry_loaders[58] = load_undefineddef;
   definition_entry_loaders[59] = load_unicodestring;
+  register_routine_entry_loaders();
 }
 
 }  // namespace qxc

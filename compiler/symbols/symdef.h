@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/parabase.h"
 #include "driver/classes/cclasses.h"
 #include "driver/globtype.h"
 #include "driver/shortstr.h"
@@ -148,6 +149,9 @@ extern tdef* ptr_uint_type;
 extern tdef* default_ansistring_type;
 extern tdef* char_type;
 extern tdef* widechar_type;
+// The pointer type of code addresses (the void type and the parent-frame
+// pointer type are in builtinsyms.h).
+extern tdef* code_pointer_type;
 
 // ---------------------------------------------------------------------------
 // Strings.
@@ -758,75 +762,286 @@ bool is_java_classref_type(tdef* def);
 bool is_record_type(tdef* def);
 bool is_dynamic_array_or_managed_string_type(tdef* def);
 
-// Enters the load constructors of the definition classes into the tables'
-// loaders, and puts the class references back to the base classes.
-void register_definition_entry_loaders();
-
-}  // namespace qxc
-
 // ---------------------------------------------------------------------------
-// Stand-ins until the routine definitions are built: the parameter table
-// (whose level is the routine's nesting level) and the callee-side size of
-// the parameter area, which the per-routine state reads; the routine
-// options, the declaration position, the forward and external flags, the
-// explicit assembler name and the short description, which the routine
-// symbols read.
+// Routine signatures and procedure-variable types.
 
-#include "codegen/cgbase.h"
+class tprocsym;
+class tparavarsym;
+class tprocdef;
 
-namespace qxc {
+// Where the parameter manager placed the result, as caller and callee see it.
+enum : std::uint8_t { callerside_location = 0, calleeside_location = 1 };
 
-class TCGPara;
-
+// The common part of routines and procedure-variable types: the parameters,
+// the result, the kind, the calling convention and the options, and the
+// parameter locations that the parameter manager computes.
 class tabstractprocdef : public tstoreddef {
   QXC_CLASS(tabstractprocdef, tstoreddef)
 
-  explicit tabstractprocdef(tdeftyp kind) : tstoreddef(kind) {}
+  // A parameter table at the level; the void result; pointer size.
+  tabstractprocdef(tdeftyp kind, std::uint8_t level, bool register_now);
+  // The common head and the signature fields; the subclass makes and loads
+  // the parameter table.
+  tabstractprocdef(tdeftyp kind, Tcompilerqxufile& f);
+  ~tabstractprocdef() override;
 
-  shortstring type_info_symbol_name(trttitype /*rt*/) override { return shortstring(); }
-  shortstring full_owner_prefix(bool /*routine_form*/) override { return shortstring(); }
-  // Computes the parameter locations of the sides asked for (1 caller,
-  // 2 callee, 3 both); nothing until the parameter manager does it.
-  virtual void ensure_parameter_locations(std::uint8_t /*side*/) {}
-
-  TSymtable* parast = nullptr;  // not owned by the stand-in
-  std::int64_t callee_param_area_size = 0;
-  // What the variables ask of the routine that owns them.
+  tdef* result_def = nullptr;
+  tderef result_def_ref;
+  TSymtable* parameter_table = nullptr;  // a tparasymtable, owned
+  TKZObjectList* parameters = nullptr;   // a tparalist of parameter_table's symbols, not owning
+  tproctypeoption routine_kind = potype_none;
   tproccalloption calling_convention = pocall_none;
   tprocoptions routine_options;
-
-  // Least declaration until the routine signatures are built: what the
-  // parameter manager reads and fills.
-  tdef* result_def = nullptr;
-  TKZObjectList* parameters = nullptr;  // parameter symbols in order, not owned by the stand-in
-  tproctypeoption routine_kind = potype_none;
   std::int64_t caller_param_area_size = 0;
-  TCGPara* result_location[2] = {nullptr, nullptr};  // not owned by the stand-in
+  std::int64_t callee_param_area_size = 0;
+  // By callerside_location and calleeside_location.
+  TCGPara result_location[2];
+  tcallercallee location_sides = callnoside;
+  std::uint8_t max_param_count = 0;
+  std::uint8_t min_param_count = 0;
+
+  void build_reference_records() override;
+  void resolve_reference_records() override;
+  // The signature fields after the head; the subclass completes the entry.
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+
+  virtual bool needs_self_reference() { return false; }
+  // Whether the code address alone stands for the routine.
   virtual bool is_plain_address() { return true; }
+  // A new routine (procdef) or procedure variable (procvardef) with the same
+  // signature; parameter names get the prefix.
+  virtual tabstractprocdef* copy_signature_as(tdeftyp new_kind, tproccopytyp copy_kind, const shortstring& prefix);
+  virtual bool is_compatible_with_pointer(tdef* /*pointer*/) { return is_plain_address(); }
+  virtual bool uses_far_call_model() { return false; }
+  virtual tdef* code_address_def() { return code_pointer_type; }
+  virtual tdef* code_offset_def() { return code_address_def(); }
+  // Warning 03005: no near and far code on these processors.
+  virtual void apply_far_directive();
+  virtual void apply_near_directive();
+
+  // The parameter list in parameter order and the two counts, anew from
+  // the parameter table.
+  void rebuild_parameter_list();
+  // "(LongInt;var Char)" and the like: the visible parameters (hidden ones
+  // too with pno_showhidden), with names under pno_paranames.
+  std::string parameter_list_text(tprocnameoptions flags);
+  // The parameter part of mangled names, for a name of the given length:
+  // "$" and the type per visible parameter, "$$" and the result type; a
+  // checksum stands in when that would make the name too long.
+  shortstring mangled_parameter_suffix(std::int32_t name_length);
+  // Static class methods, operators and class constructors and destructors.
+  bool has_no_self() const;
+  // Computes what is missing of the side's (or both sides') locations
+  // through the parameter manager (internal error 2026122704 while there
+  // is none).
+  void ensure_parameter_locations(tcallercallee side);
+  void release_parameter_locations(tcallercallee side);
+  // Whether a parameter goes over the stack on that side.
+  bool has_stack_parameters(tcallercallee side);
+  // The parameter at the position of the parameter list.
+  tparavarsym* parameter_at(std::int32_t i) const;
+
+ protected:
+  // Copies the signature fields into a definition made for the copy.
+  void copy_signature_into(tabstractprocdef* copy, tproccopytyp copy_kind, const shortstring& prefix);
 };
 
-enum : std::uint8_t { callerside_location = 0, calleeside_location = 1 };
+// The type of a procedure variable: a code address, a method pointer ("of
+// object"), a nested routine reference ("is nested") or a block reference.
+class tprocvardef : public tabstractprocdef {
+  QXC_CLASS(tprocvardef, tabstractprocdef)
+
+  tprocvardef(std::uint8_t level, bool register_now) : tabstractprocdef(procvardef, level, register_now) {}
+  // The signature, the level, the target extra and the parameter table.
+  explicit tprocvardef(Tcompilerqxufile& f);
+
+  // Registered at the level.
+  static tprocvardef* construct(std::uint8_t level);
+  // The module's one procedure-variable type of the routine's address.
+  static tprocvardef* shared_procvar_for(tabstractprocdef* routine);
+  static tprocvardef* shared_procvar_keep_unregistered(tabstractprocdef* routine);
+
+  shortstring type_display_name() override;
+  shortstring parameter_mangling_name() override;
+  asizeint byte_size() override;
+  TSymtable* symtable_of_kind(tgetsymtable kind) override;
+  bool can_be_published() override { return routine_options.contains(po_methodpointer); }
+  tstoreddef* make_distinct_copy() override;
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+  bool needs_self_reference() override { return routine_options.contains(po_methodpointer); }
+  bool is_plain_address() override;
+  tabstractprocdef* copy_signature_as(tdeftyp new_kind, tproccopytyp copy_kind, const shortstring& prefix) override;
+};
+
+struct tprocvardef_class {
+  const TClassInfo* info;
+  tprocvardef* (*construct)(std::uint8_t level, bool register_now);
+};
+extern const tprocvardef_class tprocvardef_record;
+extern const tprocvardef_class* cprocvardef;
+
+// ---------------------------------------------------------------------------
+// Routine definitions.
+
+// The data kept while a routine's body is compiled.
+struct tprocdefimpldata {
+  pshortstring result_name;
+  tsym* nested_vars_symbol = nullptr;
+  tdef* nested_vars_pointer_def = nullptr;
+  TObject* nested_vars_code = nullptr;
+  TObject* code_start_item = nullptr;
+  TObject* code_end_item = nullptr;
+  tsym* generated_body_target = nullptr;
+  std::uintptr_t spare_value = 0;
+  bool forward_declared = false;
+  bool may_assume_external = false;
+  bool matched_redeclaration = false;
+};
+
+// The body kept for inlining in other units.
+struct tinlinebody {
+  TObject* inline_code = nullptr;  // the node tree
+  tprocinfoflags inline_flags;
+};
 
 class tprocdef : public tabstractprocdef {
   QXC_CLASS(tprocdef, tabstractprocdef)
 
-  tprocdef() : tabstractprocdef(procdef) {}
+  // The local table at the level, implementation data, the current position.
+  tprocdef(std::uint8_t level, bool register_now);
+  explicit tprocdef(Tcompilerqxufile& f);
+  ~tprocdef() override;
+  void after_construction() override;
 
-  tdef* owner_struct = nullptr;  // the record or object of a method
-  tfileposinfo declaration_pos = current_file_position;
-  shortstring explicit_asm_name;
-  bool forward_declared = true;
-  bool assume_external = false;
+  static tprocdef* construct(std::uint8_t level, bool register_now);
 
-  bool is_forward_declared() const { return forward_declared; }
-  void set_forward_declared(bool value) { forward_declared = value; }
-  bool may_assume_external() const { return assume_external; }
-  void assign_assembler_name(const shortstring& name) {
-    explicit_asm_name = name;
-    routine_options.include(po_has_mangledname);
-  }
-  virtual shortstring describe_routine_short(bool /*show_hidden*/) { return shortstring(); }
+  pshortstring explicit_asm_name;
+  tprocdefimpldata* impl_data = nullptr;
+  pshortstring message_string;  // with po_msgstr
+  std::int32_t message_number = 0;  // with po_msgint
+  std::int32_t dispatch_id = 0;
+  tfileposinfo declaration_pos;
+  tsymoptions symbol_options;
+  pshortstring deprecated_message;
+  tdynamicarray* generic_token_buffer = nullptr;
+  tprocsym* routine_symbol = nullptr;
+  tderef routine_symbol_ref;
+  TCmdStrList* alias_names = nullptr;
+  TSymtable* local_table = nullptr;  // a tlocalsymtable
+  tsym* result_symbol = nullptr;
+  tderef result_symbol_ref;
+  tdef* owner_struct = nullptr;
+  tderef owner_struct_ref;
+  timplprocoptions impl_options;
+  pshortstring import_library;
+  pshortstring import_name;
+  tinlinebody* inline_body = nullptr;
+  std::uint16_t import_index = 0;
+  std::uint16_t intrinsic_number = 65535;
+  tsynthetickind synthetic_kind = tsk_none;
+  tvisibility visibility = vis_public;
+
+  void build_reference_records() override;
+  void build_body_reference_records() override;
+  void resolve_reference_records() override;
+  void resolve_body_reference_records() override;
+  shortstring type_display_name() override { return describe_routine_short(false); }
+  TSymtable* symtable_of_kind(tgetsymtable kind) override;
+  tstoreddef* make_distinct_copy() override { return copy_signature_as(procdef, pc_normal, shortstring()); }
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+  bool needs_self_reference() override;
+  bool is_plain_address() override;
+  tabstractprocdef* copy_signature_as(tdeftyp new_kind, tproccopytyp copy_kind, const shortstring& prefix) override;
+  virtual void set_may_assume_external(bool value);
+  // The explicit name, or the default name computed and kept.
+  virtual shortstring assembler_name();
+
+  // The implementation data; each accessor reports its internal error when
+  // the data was released.
+  shortstring result_name();
+  void set_result_name(const shortstring& name);
+  tsym* nested_vars_symbol();
+  void set_nested_vars_symbol(tsym* sym);
+  tdef* nested_vars_pointer_def();
+  void set_nested_vars_pointer_def(tdef* def);
+  TObject* nested_vars_code();
+  void set_nested_vars_code(TObject* code);
+  TObject* code_start_item();
+  void set_code_start_item(TObject* item);
+  TObject* code_end_item();
+  void set_code_end_item(TObject* item);
+  tsym* generated_body_target();
+  void set_generated_body_target(tsym* target);
+  std::uintptr_t spare_value();
+  void set_spare_value(std::uintptr_t value);
+  bool is_forward_declared();
+  void set_forward_declared(bool value);
+  bool may_assume_external();
+  bool has_matched_redeclaration();
+  void set_matched_redeclaration(bool value);
+  void release_impl_data();
+
+  bool has_inline_body() const { return impl_options.contains(pio_has_inlininginfo); }
+  void set_has_inline_body(bool value);
+  bool is_empty_body() const { return impl_options.contains(pio_empty); }
+  void set_empty_body() { impl_options.include(pio_empty); }
+  void mark_external();
+  // Internal error 2015061901 when the buffer exists already.
+  tdynamicarray* create_generic_token_buffer();
+  bool has_assembler_name(const shortstring& name);
+  // Internal error 200411171 when a name exists, except for a routine that
+  // may be taken as external in the Macintosh mode.
+  void assign_assembler_name(const shortstring& name);
+  // The name under the C++ scheme of imported classes, e.g. _ZN4TFoo3BarERi.
+  shortstring itanium_mangled_name();
+  // "-[NSObject init]" and the like, in double quotes; error 03269 when it
+  // would exceed 255 characters.
+  shortstring objc_message_name();
+  // Renames the routine's symbol to "$" and its name in lower case.
+  void hide_routine_symbol();
+  // The routine for messages: "procedure Foo(LongInt);" and the like.
+  std::string describe_routine(tprocnameoptions flags);
+  shortstring describe_routine_short(bool show_hidden);
+
+ private:
+  tprocdefimpldata* impl_or_error(std::int32_t code);
+  shortstring default_assembler_name();
 };
+
+struct tprocdef_class {
+  const TClassInfo* info;
+  tprocdef* (*construct)(std::uint8_t level, bool register_now);
+};
+extern const tprocdef_class tprocdef_record;
+extern const tprocdef_class* cprocdef;
+
+// The node tree of an inline body in compiled-unit files; installed by the
+// node tree, nil until then (an inline body then cannot be stored: internal
+// error 2026122701, nor read: 2026122702).
+using tinlinetreewriter = void (*)(TObject* tree, Tcompilerqxufile& f);
+using tinlinetreeloader = TObject* (*)(Tcompilerqxufile& f);
+using tinlinetreereferences = void (*)(TObject* tree);
+extern tinlinetreewriter inline_tree_writer;
+extern tinlinetreeloader inline_tree_loader;
+extern tinlinetreereferences inline_tree_build_references;
+extern tinlinetreereferences inline_tree_resolve_references;
+
+// The intrinsic symbol registered under a number, nil when none; installed
+// by the intrinsic symbols.
+using tintrinsicsymbolfunction = tsym* (*)(std::int32_t number);
+extern tintrinsicsymbolfunction intrinsic_symbol_by_number;
+
+// The class references, the name part of routines in nested assembler
+// names and the load constructors of entries 43 and 51.
+void register_routine_entry_loaders();
+
+// Entry numbers of the routine and procedure-variable entries.
+inline constexpr std::uint8_t ibprocdef = 43;
+inline constexpr std::uint8_t ibprocvardef = 51;
+
+// Enters the load constructors of the definition classes into the tables'
+// loaders, and puts the class references back to the base classes.
+void register_definition_entry_loaders();
 
 }  // namespace qxc
 
@@ -845,6 +1060,7 @@ class tobjectdef : public tabstractrecorddef {
 
   tobjectdef* parent = nullptr;
   tobjecttyp object_kind;
+  pshortstring external_name;  // of a foreign class, which routine names read
 };
 
 }  // namespace qxc

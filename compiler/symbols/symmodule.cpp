@@ -33,6 +33,7 @@ tsymbolmodule::tsymbolmodule(std::string_view name)
       reference_data(create<tdynamicarray>(reference_data_block_size)),
       pointer_cache(create<THashSet>(64, true, false)),
       array_cache(create<THashSet>(64, true, false)),
+      procvar_cache(create<THashSet>(64, true, false)),
       foreign_symbols_used(create<TKZObjectList>(false)) {}
 
 tsymbolmodule::~tsymbolmodule() {
@@ -43,6 +44,7 @@ tsymbolmodule::~tsymbolmodule() {
   free_and_nil(reference_data);
   free_and_nil(pointer_cache);
   free_and_nil(array_cache);
+  free_and_nil(procvar_cache);
   free_and_nil(foreign_symbols_used);
 }
 

@@ -41,6 +41,9 @@ class tsymbolmodule : public tmodulebase {
   // pointed or element definition (and the element count); not owning.
   THashSet* pointer_cache = nullptr;
   THashSet* array_cache = nullptr;
+  // The procedure-variable types made from routines, keyed by the address
+  // of the routine definition; not owning.
+  THashSet* procvar_cache = nullptr;
   // The ansistring of the module's source code page, made on first use.
   TDefEntry* ansistring_def = nullptr;
 

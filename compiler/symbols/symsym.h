@@ -609,9 +609,12 @@ class tparavarsym : public tabstractnormalvarsym {
   // a function result does not.  Both locations start empty.
   tparavarsym(const shortstring& name, std::uint16_t number, tvarspez spez, tdef* def, tvaroptions options);
   explicit tparavarsym(Tcompilerqxufile& f);
+  // Releases both locations.
+  ~tparavarsym() override;
 
-  TCGPara caller_loc;
-  TCGPara callee_loc;
+  // Owned; never nil.
+  TCGPara* caller_loc;
+  TCGPara* callee_loc;
   std::uint16_t para_number = 0;  // position in the parameter list
   bool univ_para = false;         // declared with the univ modifier
 

@@ -262,19 +262,35 @@ void tlocalvarsym::write_to_unit_file(Tcompilerqxufile& f) {
 
 tparavarsym::tparavarsym(const shortstring& name, std::uint16_t number, tvarspez spez, tdef* def,
                          tvaroptions options)
-    : tabstractnormalvarsym(paravarsym, name, spez, def, options), para_number(number) {
+    : tabstractnormalvarsym(paravarsym, name, spez, def, options),
+      caller_loc(new TCGPara()),
+      callee_loc(new TCGPara()),
+      para_number(number) {
   if ((spez == vs_value || spez == vs_const || spez == vs_var || spez == vs_constref) &&
       !options.contains(vo_is_funcret))
     var_state = vs_initialised;
 }
 
-tparavarsym::tparavarsym(Tcompilerqxufile& f) : tabstractnormalvarsym(paravarsym, f) {
+tparavarsym::tparavarsym(Tcompilerqxufile& f)
+    : tabstractnormalvarsym(paravarsym, f), caller_loc(new TCGPara()), callee_loc(new TCGPara()) {
   para_number = f.read_uint16();
   univ_para = f.read_uint8() != 0;
   var_state = static_cast<tvarstate>(f.read_uint8());
   ref_count = f.read_uint8();
-  if (var_options.contains(vo_has_explicit_paraloc)) caller_loc.load_from_unit_file(f);
-  read_target_extra(f);
+  // The locations are this object's own until the constructor ends.
+  try {
+    if (var_options.contains(vo_has_explicit_paraloc)) caller_loc->load_from_unit_file(f);
+    read_target_extra(f);
+  } catch (...) {
+    delete caller_loc;
+    delete callee_loc;
+    throw;
+  }
+}
+
+tparavarsym::~tparavarsym() {
+  delete caller_loc;
+  delete callee_loc;
 }
 
 void tparavarsym::write_to_unit_file(Tcompilerqxufile& f) {
@@ -288,8 +304,8 @@ void tparavarsym::write_to_unit_file(Tcompilerqxufile& f) {
     f.write_uint8(ref_count > 0 ? 1 : static_cast<std::uint8_t>(ref_count & 0xff));
   }
   if (var_options.contains(vo_has_explicit_paraloc)) {
-    caller_loc.require_single_part();
-    caller_loc.write_to_unit_file(f);
+    caller_loc->require_single_part();
+    caller_loc->write_to_unit_file(f);
   }
   write_entry_end(f, ibparavarsym);
 }
@@ -297,12 +313,12 @@ void tparavarsym::write_to_unit_file(Tcompilerqxufile& f) {
 void tparavarsym::build_reference_records() {
   tabstractnormalvarsym::build_reference_records();
   // The stored caller location names its type by reference.
-  if (var_options.contains(vo_has_explicit_paraloc)) caller_loc.record_type_reference();
+  if (var_options.contains(vo_has_explicit_paraloc)) caller_loc->record_type_reference();
 }
 
 void tparavarsym::resolve_reference_records() {
   tabstractnormalvarsym::resolve_reference_records();
-  if (var_options.contains(vo_has_explicit_paraloc)) caller_loc.resolve_type_reference();
+  if (var_options.contains(vo_has_explicit_paraloc)) caller_loc->resolve_type_reference();
 }
 
 // ---------------------------------------------------------------------------

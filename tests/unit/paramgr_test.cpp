@@ -59,7 +59,7 @@ class ttestparamanager : public tparamanager {
     ++parameter_computations;
     for (std::int32_t i = 0; i < def->parameters->item_count(); ++i) {
       auto* para = static_cast<tparavarsym*>(def->parameters->item_at(i));
-      TCGPara& location = side == callerside ? para->caller_loc : para->callee_loc;
+      TCGPara& location = side == callerside ? *para->caller_loc : *para->callee_loc;
       location.clear_parts();
       location.def = para->var_def;
       location.size = OS_32;
@@ -97,16 +97,6 @@ class taggregatedef : public tstoreddef {
   shortstring type_info_symbol_name(trttitype /*rt*/) override { return shortstring(); }
   shortstring full_owner_prefix(bool /*routine_form*/) override { return shortstring(); }
   std::int8_t natural_alignment() override { return 8; }
-};
-
-// A routine that computes its caller-side locations through the current
-// parameter manager.
-class ttestroutine : public tprocdef {
-  QXC_CLASS(ttestroutine, tprocdef)
-
-  void ensure_parameter_locations(std::uint8_t side) override {
-    if (side == callerside || side == callbothsides) paramanager->compute_parameter_locations(this, callerside);
-  }
 };
 
 class ttestprocinfo : public tprocinfo {
@@ -149,10 +139,9 @@ class ParaManagerTest : public SymtableFixture {
     free_and_nil(current_procinfo);
     current_asmdata = nullptr;
     free_object(asmdata);
-    for (TCGPara* p : locations) delete p;
-    for (tparavarsym* p : paras) free_object(p);
-    for (TKZObjectList* l : para_lists) free_object(l);
     for (tprocdef* d : routines) free_object(d);
+    for (tparavarsym* p : paras)
+      if (p->owner == nullptr) free_object(p);
     c_like_conventions = saved_c_like;
     ptr_sint_type = saved_ptr_sint;
     current_settings = saved_settings;
@@ -196,23 +185,17 @@ class ParaManagerTest : public SymtableFixture {
     return o;
   }
 
-  // A routine with the result type, convention and parameters; both result
-  // locations exist.
-  ttestroutine* routine(tdef* result, tproccalloption convention, std::vector<tparavarsym*> parameters = {}) {
-    auto* def = new ttestroutine();
+  // A routine with the result type, convention and parameters.
+  tprocdef* routine(tdef* result, tproccalloption convention, std::vector<tparavarsym*> parameters = {}) {
+    tprocdef* def = create<tprocdef>(2, false);
     routines.push_back(def);
     def->result_def = result;
     def->calling_convention = convention;
-    for (TCGPara*& location : def->result_location) {
-      location = new TCGPara();
-      locations.push_back(location);
-    }
-    auto* list_of_parameters = create<TKZObjectList>(false);
-    para_lists.push_back(list_of_parameters);
-    for (tparavarsym* p : parameters) list_of_parameters->append(p);
-    def->parameters = list_of_parameters;
+    for (tparavarsym* p : parameters) def->parameter_table->insert_symbol(p, false);
+    def->rebuild_parameter_list();
     return def;
   }
+  // A parameter symbol; the routine it is given to owns it, else the test.
   tparavarsym* parameter(const char* name, tvarspez spez, tdef* def, tvaroptions options = {}) {
     auto* p = create<tparavarsym>(name, static_cast<std::uint16_t>(paras.size() + 1), spez, def, options);
     paras.push_back(p);
@@ -224,9 +207,7 @@ class ParaManagerTest : public SymtableFixture {
   TAsmData* asmdata = nullptr;
   TAsmList* list = nullptr;
   ttestparamanager* manager = nullptr;
-  std::vector<TCGPara*> locations;
   std::vector<tparavarsym*> paras;
-  std::vector<TKZObjectList*> para_lists;
   std::vector<tprocdef*> routines;
   tsysteminfo saved_system{};
   tsettings saved_settings{};
@@ -257,7 +238,7 @@ TEST_F(ParaManagerTest, AggregateResultsGoThroughAHiddenParameterUnderEveryConve
     for (std::size_t cc = 0; cc < tproccalloption_count; ++cc) {
       auto convention = static_cast<tproccalloption>(cc);
       SCOPED_TRACE(std::string(c.what) + ", convention " + std::to_string(cc));
-      ttestroutine* def = routine(c.def, convention);
+      tprocdef* def = routine(c.def, convention);
       EXPECT_EQ(manager->returns_result_in_hidden_parameter(c.def, def), c.hidden);
       TCGPara& result = manager->cached_result_location(def, callerside);
       ASSERT_NE(result.first_part, nullptr);
@@ -278,7 +259,7 @@ TEST_F(ParaManagerTest, AggregateResultsGoThroughAHiddenParameterUnderEveryConve
 }
 
 TEST_F(ParaManagerTest, ResultLocationIsComputedOnceAndAnExplicitTypeMakesItTemporary) {
-  ttestroutine* def = routine(integer_def(), pocall_register);
+  tprocdef* def = routine(integer_def(), pocall_register);
   TCGPara& first = manager->cached_result_location(def, calleeside);
   TCGParaLocation* part = first.first_part;
   EXPECT_EQ(&manager->cached_result_location(def, calleeside), &first);
@@ -296,7 +277,7 @@ TEST_F(ParaManagerTest, ResultLocationIsComputedOnceAndAnExplicitTypeMakesItTemp
 
 TEST_F(ParaManagerTest, SafecallResultsAreHiddenOnTargetsWithSafecallExceptions) {
   tdef* integer = integer_def();
-  ttestroutine* safecall = routine(integer, pocall_safecall);
+  tprocdef* safecall = routine(integer, pocall_safecall);
   EXPECT_FALSE(manager->returns_result_in_hidden_parameter(integer, safecall));
   target_system.flags.include(tf_safecall_exceptions);
   EXPECT_TRUE(manager->returns_result_in_hidden_parameter(integer, safecall));
@@ -305,7 +286,7 @@ TEST_F(ParaManagerTest, SafecallResultsAreHiddenOnTargetsWithSafecallExceptions)
 
 TEST_F(ParaManagerTest, ConstructorResultsFollowTheOwningType) {
   tobjectdef* class_type = object_def(odt_class);
-  ttestroutine* class_constructor = routine(class_type, pocall_register);
+  tprocdef* class_constructor = routine(class_type, pocall_register);
   class_constructor->routine_kind = potype_constructor;
   class_constructor->owner_struct = class_type;
   TCGPara& by_class = manager->cached_result_location(class_constructor, callerside);
@@ -314,7 +295,7 @@ TEST_F(ParaManagerTest, ConstructorResultsFollowTheOwningType) {
   EXPECT_EQ(by_class.first_part->loc, LOC_REGISTER) << "a class reference comes back in a register";
 
   tobjectdef* object_type = object_def(odt_object);
-  ttestroutine* object_constructor = routine(integer_def(), pocall_register);
+  tprocdef* object_constructor = routine(integer_def(), pocall_register);
   object_constructor->routine_kind = potype_constructor;
   object_constructor->owner_struct = object_type;
   TCGPara& by_object = manager->cached_result_location(object_constructor, callerside);
@@ -324,7 +305,7 @@ TEST_F(ParaManagerTest, ConstructorResultsFollowTheOwningType) {
   EXPECT_EQ(by_object.byte_size, build_pointer_size);
 
   tdef* record = record_def(4);
-  ttestroutine* record_constructor = routine(record, pocall_register);
+  tprocdef* record_constructor = routine(record, pocall_register);
   record_constructor->routine_kind = potype_constructor;
   record_constructor->owner_struct = record;
   EXPECT_EQ(manager->cached_result_location(record_constructor, callerside).first_part->loc, LOC_REFERENCE)
@@ -333,7 +314,7 @@ TEST_F(ParaManagerTest, ConstructorResultsFollowTheOwningType) {
 
 TEST_F(ParaManagerTest, VoidResultIsOneVoidPartWithoutBackEndWork) {
   tdef* v = void_def();
-  ttestroutine* def = routine(v, pocall_cdecl);
+  tprocdef* def = routine(v, pocall_cdecl);
   TCGPara location;
   TCgSize size = OS_64;
   EXPECT_TRUE(manager->prepare_result_location(def, nullptr, size, location));
@@ -349,7 +330,7 @@ TEST_F(ParaManagerTest, VoidResultIsOneVoidPartWithoutBackEndWork) {
 }
 
 TEST_F(ParaManagerTest, AssemblerRoutinesAndExplicitResultRegisters) {
-  ttestroutine* def = routine(integer_def(), pocall_register);
+  tprocdef* def = routine(integer_def(), pocall_register);
   EXPECT_EQ(internal_error_of([&] { manager->check_assembler_routine(def); }), 2018021501);
   def->routine_options.include(po_assembler);
   EXPECT_TRUE(manager->check_assembler_routine(def));
@@ -401,7 +382,7 @@ TEST_F(ParaManagerTest, PassingSizes) {
 
 TEST_F(ParaManagerTest, ParameterLocationByIndexCopiesTheCallerSide) {
   tdef* integer = integer_def();
-  ttestroutine* def =
+  tprocdef* def =
       routine(void_def(), pocall_register, {parameter("A", vs_value, integer), parameter("B", vs_var, integer)});
   for (std::int32_t n : {0, 3}) {
     SCOPED_TRACE(n);
@@ -413,29 +394,29 @@ TEST_F(ParaManagerTest, ParameterLocationByIndexCopiesTheCallerSide) {
   ASSERT_NE(second.first_part, nullptr);
   EXPECT_EQ(second.first_part->register_, make_register(R_INTREGISTER, 1, R_SUBD));
   second.clear_parts();
-  EXPECT_NE(paras[1]->caller_loc.first_part, nullptr) << "the copy owns its parts";
+  EXPECT_NE(paras[1]->caller_loc->first_part, nullptr) << "the copy owns its parts";
 }
 
 TEST_F(ParaManagerTest, ExplicitRegisterLocations) {
   tdef* integer = integer_def();
   tparavarsym* frame = parameter("A", vs_value, integer);
   EXPECT_TRUE(manager->set_register_parameter_location(frame, frame_pointer_name));
-  for (TCGPara* side : {&frame->caller_loc, &frame->callee_loc}) {
+  for (TCGPara* side : {frame->caller_loc, frame->callee_loc}) {
     ASSERT_NE(side->first_part, nullptr);
     EXPECT_EQ(side->first_part->loc, LOC_REGISTER);
     EXPECT_EQ(side->first_part->register_, NR_FRAME_POINTER_REG);
     EXPECT_EQ(side->first_part->size, OS_S32);
     EXPECT_EQ(side->first_part->def, integer);
   }
-  EXPECT_NE(frame->caller_loc.first_part, frame->callee_loc.first_part);
-  EXPECT_EQ(frame->caller_loc.alignment, build_pointer_size);
+  EXPECT_NE(frame->caller_loc->first_part, frame->callee_loc->first_part);
+  EXPECT_EQ(frame->caller_loc->alignment, build_pointer_size);
 
   for (const char* refused : {stack_pointer_name, "nosuchregister"}) {
     SCOPED_TRACE(refused);
     tparavarsym* p = parameter("B", vs_value, integer);
     EXPECT_FALSE(manager->set_register_parameter_location(p, refused));
-    EXPECT_EQ(p->caller_loc.first_part, nullptr);
-    EXPECT_EQ(p->callee_loc.first_part, nullptr);
+    EXPECT_EQ(p->caller_loc->first_part, nullptr);
+    EXPECT_EQ(p->callee_loc->first_part, nullptr);
   }
 }
 
@@ -443,7 +424,7 @@ TEST_F(ParaManagerTest, ArgumentLocationsGetFreshRegistersAndTemporaries) {
   tdef* integer = integer_def();
   tdef* record = record_def(16);
   tparavarsym* para = parameter("A", vs_value, record);
-  TCGPara& caller = para->caller_loc;
+  TCGPara& caller = *para->caller_loc;
   caller.def = record;
   caller.size = OS_NO;
   caller.byte_size = 16;

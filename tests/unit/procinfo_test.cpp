@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "codegen/aasmdata.h"
+#include "codegen/paramgr.h"
 #include "codegen_fixture.h"
 #include "symbols/symdef.h"
 #include "symbols/symtable.h"
@@ -43,16 +43,12 @@ class ProcInfoTest : public qxc_test::AsmDataFixture {
   // A routine whose parameter table stands at `level`, created below `parent`.
   ttestprocinfo* routine(std::uint8_t level, tprocinfo* parent) {
     ttestprocinfo* info = create<ttestprocinfo>(parent);
-    tables.push_back(std::make_unique<TSymtable>(""));
-    tables.back()->level = level;
-    tprocdef* def = new tprocdef();
-    def->parast = tables.back().get();
+    tprocdef* def = tprocdef::construct(level, false);
     defs.push_back(def);
     info->procdef = def;
     return info;
   }
 
-  std::vector<std::unique_ptr<TSymtable>> tables;
   std::vector<tprocdef*> defs;
 };
 
@@ -123,20 +119,32 @@ TEST_F(ProcInfoTest, EmptyNestedListHasNoRoutines) {
 }
 
 TEST_F(ProcInfoTest, ParameterAreaComesFromTheCalleeSide) {
-  class tsizedprocdef : public tprocdef {
+  // A parameter manager that gives each side an area of its own size and
+  // records what it was asked.
+  class tsizingparamanager : public tparamanager {
    public:
-    void ensure_parameter_locations(std::uint8_t side) override {
-      asked = side;
-      callee_param_area_size = 48;
+    std::int64_t compute_parameter_locations(tabstractprocdef* /*def*/, tcallercallee side) override {
+      asked.push_back(side);
+      return side == calleeside ? 48 : 16;
     }
-    std::uint8_t asked = 0;
+    bool passes_by_address(tvarspez /*varspez*/, tdef* /*def*/, tproccalloption /*calloption*/) override {
+      return false;
+    }
+    void compute_result_location(tabstractprocdef* /*def*/, tcallercallee /*side*/, tdef* /*explicit_def*/,
+                                 TCGPara& /*location*/) override {}
+    std::int64_t compute_varargs_locations(tabstractprocdef* /*def*/, tvarargsparalist* /*arguments*/) override {
+      return 0;
+    }
+    std::vector<tcallercallee> asked;
   };
-  ttestprocinfo* info = create<ttestprocinfo>(nullptr);
-  tsizedprocdef def;
-  info->procdef = &def;
+  tsizingparamanager manager;
+  paramanager = &manager;
+  ttestprocinfo* info = routine(1, nullptr);
   info->compute_parameter_area_size();
-  EXPECT_EQ(def.asked, 2);
+  info->compute_parameter_area_size();
+  EXPECT_EQ(manager.asked, std::vector<tcallercallee>{calleeside}) << "the callee side is computed once";
   EXPECT_EQ(info->parameter_area_size, 48);
+  paramanager = nullptr;
   free_object(info);
 }
 

@@ -502,7 +502,7 @@ TEST_F(ScannerExpr, HighGivesTheUpperBoundOfOrdinalArrayStringAndSetTypes) {
   current_settings.set_packing = 0;
   type("TByteSet", create<tsetdef>(byte, 0, 255, false));
   type("TColourSet", create<tsetdef>(colours, 0, 4, false));
-  auto* var = create<tabstractvarsym>(staticvarsym, shortstring("V"), vs_value, array(-2, 2, byte), tvaroptions());
+  auto* var = create<tstaticvarsym>(shortstring("V"), vs_value, array(-2, 2, byte), tvaroptions());
   var->var_def->attach_to_table(p);
   p->insert_symbol(var, false);
 

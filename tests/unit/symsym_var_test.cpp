@@ -59,6 +59,14 @@ TEST_F(Varsyms, EveryVariableKindComesBackFromItsEntry) {
   para->univ_para = true;
   para->ref_count = 3;
   para->var_state = vs_read;
+  tparavarsym* located = tparavarsymclass->construct("Loc2", 4, vs_value, byte, tvaroptions{vo_has_explicit_paraloc});
+  located->caller_loc->def = byte;
+  located->caller_loc->byte_size = 1;
+  located->caller_loc->size = OS_8;
+  TCGParaLocation* part = located->caller_loc->append_part();
+  part->loc = LOC_REGISTER;
+  part->size = OS_8;
+  part->register_ = 0x01000003;
   tstaticvarsym* stat = tstaticvarsymclass->construct("Glob", vs_value, byte, tvaroptions{vo_has_section});
   stat->assign_assembler_name("glob_asm");
   stat->section_name = ".mydata";
@@ -73,7 +81,7 @@ TEST_F(Varsyms, EveryVariableKindComesBackFromItsEntry) {
   auto* path = create<tpropaccesslist>();
   path->append_entry(sl_load, stat);
   tabsolutevarsym* over = tabsolutevarsym::construct_with_reference("Over", byte, path);
-  for (tsym* s : std::vector<tsym*>{field, local, para, stat, at_address, at_symbol, over})
+  for (tsym* s : std::vector<tsym*>{field, local, para, located, stat, at_address, at_symbol, over})
     table->insert_symbol(s, false);
   table->register_all();
   table->build_reference_records();
@@ -117,6 +125,15 @@ TEST_F(Varsyms, EveryVariableKindComesBackFromItsEntry) {
   EXPECT_EQ(para_back->ref_count, 1) << "only whether the parameter is used is kept";
   EXPECT_TRUE(para_back->var_options.contains(vo_is_hidden_para));
 
+  auto* located_back = static_cast<tparavarsym*>(find("Loc2"));
+  EXPECT_EQ(located_back->caller_loc->def, byte_back);
+  EXPECT_EQ(located_back->caller_loc->byte_size, 1);
+  ASSERT_EQ(located_back->caller_loc->part_count(), 1);
+  EXPECT_EQ(located_back->caller_loc->first_part->loc, LOC_REGISTER);
+  EXPECT_EQ(located_back->caller_loc->first_part->register_, 0x01000003u);
+  EXPECT_EQ(located_back->callee_loc->part_count(), 0);
+  EXPECT_EQ(para_back->caller_loc->part_count(), 0) << "only explicit locations are stored";
+
   auto* stat_back = static_cast<tstaticvarsym*>(find("Glob"));
   ASSERT_TRUE(stat_back->is_a(tstaticvarsym::static_class()));
   EXPECT_EQ(stat_back->assembler_name().str(), "glob_asm");
@@ -146,14 +163,7 @@ TEST_F(Varsyms, BodyAnalysisLeavesTheChecksumAlone) {
   table->insert_symbol(para, false);
   table->register_all();
   table->build_reference_records();
-  auto crc_of_write = [&] {
-    std::uint32_t crc = 0;
-    write_and_reopen([&](Tcompilerqxufile& out) {
-      table->write_to_unit_file(out);
-      crc = out.crc;
-    });
-    return crc;
-  };
+  auto crc_of_write = [&] { return checksum_of_written(table); };
   const std::uint32_t first = crc_of_write();
   para->var_regable = vr_addr;
   para->addr_taken = true;
