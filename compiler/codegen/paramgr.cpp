@@ -206,6 +206,8 @@ bool tparamanager::prepare_result_location(tabstractprocdef* def, tdef* explicit
   location.def_reference.reset();
   location.temporary = explicit_def != nullptr;
   tdef* result = explicit_def != nullptr ? explicit_def : def->result_def;
+  // Every routine has a result type, the void type for procedures.
+  if (result == nullptr) report_internal_error(2026122713);
   location.def = result;
   location.alignment = static_cast<std::int8_t>(parameter_stack_alignment(def->calling_convention));
   size = OS_NO;
@@ -218,6 +220,7 @@ bool tparamanager::prepare_result_location(tabstractprocdef* def, tdef* explicit
   }
   if (def->routine_kind == potype_constructor) {
     result = owning_structure(def);
+    // A constructor belongs to the record or object it creates.
     if (result == nullptr) report_internal_error(2026122713);
     if (is_old_object_type(result) && !is_implicit_reference_type(result))
       result = tpointerdef::shared_pointer_keep_unregistered(result);

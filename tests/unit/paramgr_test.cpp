@@ -335,6 +335,9 @@ TEST_F(ParaManagerTest, AssemblerRoutinesAndExplicitResultRegisters) {
   def->routine_options.include(po_assembler);
   EXPECT_TRUE(manager->check_assembler_routine(def));
   EXPECT_EQ(internal_error_of([&] { manager->unsupported_location_request(def, "x0"); }), 200807236);
+  def->result_def = nullptr;
+  EXPECT_EQ(internal_error_of([&] { manager->cached_result_location(def, callerside); }), 2026122713)
+      << "a routine without a result type is refused, not followed";
 }
 
 // ---------------------------------------------------------------------------
