@@ -28,20 +28,6 @@ TCGPara& result_location_of(tabstractprocdef* def, tcallercallee side) {
   return def->result_location[side == callerside ? callerside_location : calleeside_location];
 }
 
-bool is_register_kind(TCGLoc loc) {
-  switch (loc) {
-    case LOC_REGISTER:
-    case LOC_CREGISTER:
-    case LOC_FPUREGISTER:
-    case LOC_CFPUREGISTER:
-    case LOC_MMREGISTER:
-    case LOC_CMMREGISTER:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Whether the part's register is a processor register, which a call has to
 // claim; virtual registers are numbered from the back end's first virtual
 // number of their kind upwards.
@@ -277,7 +263,7 @@ void tparamanager::release_parameter_registers(TAsmList* list, const TCGPara& lo
       continue;
     }
     if (part->loc != LOC_VOID && part->loc != LOC_REFERENCE && part->loc != LOC_CREFERENCE &&
-        !is_register_kind(part->loc))
+        !is_register_location_kind(part->loc))
       report_internal_error(2004110212);
   }
 }
@@ -303,7 +289,7 @@ void tparamanager::build_parameter_location(TAsmList* list, tproccalloption call
     switch (part->loc) {
       case LOC_REGISTER:
         part->shiftval = from->loc == LOC_REFERENCE ? 0 : from->shiftval;
-        if (para->var_options.contains(vo_has_explicit_paraloc) && is_register_kind(from->loc) &&
+        if (para->var_options.contains(vo_has_explicit_paraloc) && is_register_location_kind(from->loc) &&
             register_type_of(from->register_) == R_ADDRESSREGISTER)
           part->register_ = current_cg->new_address_register(list, from->size);
         else

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "codegen/aasmdata.h"
-#include "codegen/paramgr.h"
 #include "codegen_fixture.h"
+#include "paramgr_fixture.h"
 #include "driver/globals.h"
 #include "symbols/symdef.h"
 #include "symbols/symtable.h"
@@ -195,25 +195,7 @@ TEST_F(ProcInfoTest, GeneratedRoutinesJoinTheirParentOnce) {
 }
 
 TEST_F(ProcInfoTest, ParameterAreaComesFromTheCalleeSide) {
-  // A parameter manager that gives each side an area of its own size and
-  // records what it was asked.
-  class tsizingparamanager : public tparamanager {
-   public:
-    std::int64_t compute_parameter_locations(tabstractprocdef* /*def*/, tcallercallee side) override {
-      asked.push_back(side);
-      return side == calleeside ? 48 : 16;
-    }
-    bool passes_by_address(tvarspez /*varspez*/, tdef* /*def*/, tproccalloption /*calloption*/) override {
-      return false;
-    }
-    void compute_result_location(tabstractprocdef* /*def*/, tcallercallee /*side*/, tdef* /*explicit_def*/,
-                                 TCGPara& /*location*/) override {}
-    std::int64_t compute_varargs_locations(tabstractprocdef* /*def*/, tvarargsparalist* /*arguments*/) override {
-      return 0;
-    }
-    std::vector<tcallercallee> asked;
-  };
-  tsizingparamanager manager;
+  qxc_test::tsiderecordingparamanager manager;
   paramanager = &manager;
   ttestprocinfo* info = routine(1, nullptr);
   info->compute_parameter_area_size();

@@ -13,6 +13,7 @@
 #include "codegen/paramgr.h"
 #include "driver/crcsum.h"
 #include "driver/globals.h"
+#include "paramgr_fixture.h"
 #include "symtable_fixture.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
@@ -24,24 +25,7 @@ using namespace qxc::testing_symtable;
 
 namespace {
 
-// A parameter manager that records the sides it is asked for and gives the
-// caller side an area of 16 bytes and the callee side one of 48.
-class trecordingparamanager : public tparamanager {
- public:
-  std::int64_t compute_parameter_locations(tabstractprocdef* /*def*/, tcallercallee side) override {
-    asked.push_back(side);
-    return side == callerside ? 16 : 48;
-  }
-  bool passes_by_address(tvarspez /*varspez*/, tdef* /*def*/, tproccalloption /*calloption*/) override {
-    return false;
-  }
-  void compute_result_location(tabstractprocdef* /*def*/, tcallercallee /*side*/, tdef* /*explicit_def*/,
-                               TCGPara& /*location*/) override {}
-  std::int64_t compute_varargs_locations(tabstractprocdef* /*def*/, tvarargsparalist* /*arguments*/) override {
-    return 0;
-  }
-  std::vector<tcallercallee> asked;
-};
+using trecordingparamanager = qxc_test::tsiderecordingparamanager;
 
 class RoutineDefs : public SymtableFixture {
  protected:
