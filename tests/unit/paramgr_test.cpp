@@ -139,9 +139,10 @@ class ParaManagerTest : public SymtableFixture {
     free_and_nil(current_procinfo);
     current_asmdata = nullptr;
     free_object(asmdata);
-    for (tprocdef* d : routines) free_object(d);
+    // Parameters given to a routine go with its parameter table.
     for (tparavarsym* p : paras)
       if (p->owner == nullptr) free_object(p);
+    for (tprocdef* d : routines) free_object(d);
     c_like_conventions = saved_c_like;
     ptr_sint_type = saved_ptr_sint;
     current_settings = saved_settings;
