@@ -98,10 +98,12 @@ TEST_F(SpecialTypes, ErrorTypeIsRegisteredButNeverWritten) {
   EXPECT_EQ(err->byte_size(), 1);
   EXPECT_EQ(err->type_display_name().str(), "<erroneous type>");
   EXPECT_EQ(err->parameter_mangling_name().str(), "error");
-  EXPECT_EQ(internal_error_of([&] {
-              write_and_reopen([&](Tcompilerqxufile& out) { err->write_to_unit_file(out); });
-            }),
-            200411063);
+  auto* stream = create<TCMemoryStream>();
+  auto* out = create<Tcompilerqxufile>("mem.qxu");
+  EXPECT_TRUE(out->start_writing_on_stream(stream));
+  EXPECT_EQ(internal_error_of([&] { err->write_to_unit_file(*out); }), 200411063);
+  free_object(out);
+  free_object(stream);
   symtable_stack->pop_table(table);
   free_and_nil(symtable_stack);
   TSymtable::release(table);

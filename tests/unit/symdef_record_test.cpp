@@ -424,19 +424,19 @@ TEST_F(RecordNames, SpecialisationNamesItsArgumentsWithTheirUnits) {
 
   new_module("Main", 1);
   auto* unit = create<tglobalsymtable>("Main", 1);
-  trecorddef* spec = new_record("TPair$2$crc1234", unit);
-  spec->options.include(df_specialization);
-  add_param(spec, types, "A", byte);
-  add_param(spec, types, "B", point);
-  EXPECT_EQ(spec->cached_display_name().str(), "TPair<Types.Byte,Types.TPoint>");
-  spec->display_name_cache = "stale";
-  EXPECT_EQ(spec->cached_display_name().str(), "stale") << "computed once";
+  trecorddef* specialised = new_record("TPair$2$crc1234", unit);
+  specialised->options.include(df_specialization);
+  add_param(specialised, types, "A", byte);
+  add_param(specialised, types, "B", point);
+  EXPECT_EQ(specialised->cached_display_name().str(), "TPair<Types.Byte,Types.TPoint>");
+  specialised->display_name_cache = "stale";
+  EXPECT_EQ(specialised->cached_display_name().str(), "stale") << "computed once";
 
   trecorddef* bad = new_record("TPair", unit);
   bad->options.include(df_specialization);
   add_param(bad, types, "A", byte);
   EXPECT_EQ(internal_error_of([&] { bad->cached_display_name(); }), 2014121201);
-  EXPECT_EQ(internal_error_of([&] { spec->generic_argument_text(2); }), 2014121203);
+  EXPECT_EQ(internal_error_of([&] { specialised->generic_argument_text(2); }), 2014121203);
   TSymtable::release(unit);
   TSymtable::release(types);
 }
@@ -453,17 +453,17 @@ TEST_F(RecordNames, LongArgumentListsEndInAnEllipsis) {
   }
   new_module("Main", 1);
   auto* unit = create<tglobalsymtable>("Main", 1);
-  trecorddef* spec = new_record("TList$6$crcABCD", unit);
-  spec->options.include(df_specialization);
-  for (int i = 0; i < 6; ++i) add_param(spec, types, "T" + std::to_string(i), args[i]);
-  const std::string name = spec->cached_display_name().str();
+  trecorddef* specialised = new_record("TList$6$crcABCD", unit);
+  specialised->options.include(df_specialization);
+  for (int i = 0; i < 6; ++i) add_param(specialised, types, "T" + std::to_string(i), args[i]);
+  const std::string name = specialised->cached_display_name().str();
   EXPECT_LE(name.size(), 255u);
   ASSERT_GE(name.size(), 5u);
   EXPECT_EQ(name.substr(name.size() - 5), ",...>");
   EXPECT_EQ(name.substr(0, 6), "TList<");
 
   // A first argument that does not fit at all gives "..." alone.
-  EXPECT_EQ(spec->generic_argument_text(10).str(), "...");
+  EXPECT_EQ(specialised->generic_argument_text(10).str(), "...");
 
   // The last argument may use up the text to its end.
   trecorddef* pair = new_record("TPair$1$crc1", unit);
