@@ -1010,6 +1010,11 @@ shortstring tprocdef::describe_routine_short(bool show_hidden) {
 // tprocdef: copies
 
 tabstractprocdef* tprocdef::copy_signature_as(tdeftyp new_kind, tproccopytyp copy_kind, const shortstring& prefix) {
+  // A result symbol outside both tables cannot be mapped: refused before
+  // anything is made.
+  if (new_kind == procdef && copy_kind != pc_bareproc && result_symbol != nullptr &&
+      result_symbol->owner != parameter_table && result_symbol->owner != local_table)
+    report_internal_error(2011040605);
   tabstractprocdef* copy = tabstractprocdef::copy_signature_as(new_kind, copy_kind, prefix);
   if (copy->def_kind == procdef) {
     auto* routine = static_cast<tprocdef*>(copy);
@@ -1036,8 +1041,6 @@ tabstractprocdef* tprocdef::copy_signature_as(tdeftyp new_kind, tproccopytyp cop
           TKZHashObjectList* copied = routine->parameter_table->symbols;
           if (position < 0 || position >= copied->item_count()) report_internal_error(2011040606);
           routine->result_symbol = static_cast<tsym*>(copied->item_at(position));
-        } else if (result_symbol->owner != local_table) {
-          report_internal_error(2011040605);
         }
       }
     }

@@ -11,6 +11,7 @@
 
 #include "codegen/parabase.h"
 #include "codegen/paramgr.h"
+#include "driver/classes/cstreams.h"
 #include "driver/crcsum.h"
 #include "driver/globals.h"
 #include "paramgr_fixture.h"
@@ -693,6 +694,7 @@ TEST_F(RoutineEntries, RoutineComesBackFieldByField) {
   tprocvardef* pv = stored_procvar(1);
   pv->routine_options.include(po_methodpointer);
   pv->calling_convention = pocall_stdcall;
+  const tprocoptions written_options = def->routine_options;
 
   TSymtable* loaded = round_trip();
   auto* back = loaded_def<tprocdef>(loaded, procdef);
@@ -700,7 +702,7 @@ TEST_F(RoutineEntries, RoutineComesBackFieldByField) {
   EXPECT_EQ(back->result_def, loaded_def<torddef>(loaded, orddef)) << "the integer of the loaded table";
   EXPECT_EQ(back->routine_kind, potype_function);
   EXPECT_EQ(back->calling_convention, pocall_cdecl);
-  EXPECT_TRUE(back->routine_options == def->routine_options);
+  EXPECT_TRUE(back->routine_options == written_options);
   EXPECT_EQ(back->explicit_asm_name.value().str(), "foo_impl");
   EXPECT_EQ(back->intrinsic_number, 17);
   EXPECT_EQ(back->parameter_table->level, 2);
@@ -773,7 +775,12 @@ TEST_F(RoutineEntries, TooManyAliasNamesCannotBeWritten) {
   tprocdef* def = stored_routine(1);
   for (int i = 0; i < 256; ++i) def->alias_names->append_string("alias" + std::to_string(i));
   prepare();
-  EXPECT_EQ(internal_error_of([&] { write_and_reopen([&](Tcompilerqxufile& out) { write(out); }); }), 200711021);
+  auto* stream = create<TCMemoryStream>();
+  auto* out = create<Tcompilerqxufile>("mem.qxu");
+  ASSERT_TRUE(out->start_writing_on_stream(stream));
+  EXPECT_EQ(internal_error_of([&] { write(*out); }), 200711021);
+  free_object(out);
+  free_object(stream);
 }
 
 }  // namespace
