@@ -12,7 +12,14 @@ namespace qxc {
 
 namespace {
 
-bool is_register_part(TCGLoc loc) {
+std::int32_t compare_parameter_numbers(void* item1, void* item2) {
+  return static_cast<std::int32_t>(static_cast<tparavarsym*>(item1)->para_number) -
+         static_cast<std::int32_t>(static_cast<tparavarsym*>(item2)->para_number);
+}
+
+}  // namespace
+
+bool is_register_location_kind(TCGLoc loc) {
   switch (loc) {
     case LOC_REGISTER:
     case LOC_CREGISTER:
@@ -25,13 +32,6 @@ bool is_register_part(TCGLoc loc) {
       return false;
   }
 }
-
-std::int32_t compare_parameter_numbers(void* item1, void* item2) {
-  return static_cast<std::int32_t>(static_cast<tparavarsym*>(item1)->para_number) -
-         static_cast<std::int32_t>(static_cast<tparavarsym*>(item2)->para_number);
-}
-
-}  // namespace
 
 void TCGPara::clear_parts() {
   while (first_part != nullptr) {
@@ -120,7 +120,7 @@ void TCGPara::write_to_unit_file(Tcompilerqxufile& f) const {
   // A location has at most 255 parts, the width of the stored count.
   f.write_uint8(static_cast<std::uint8_t>(part_count()));
   for (const TCGParaLocation* part = first_part; part != nullptr; part = part->next) {
-    if (part->loc != LOC_VOID && part->loc != LOC_REFERENCE && !is_register_part(part->loc))
+    if (part->loc != LOC_VOID && part->loc != LOC_REFERENCE && !is_register_location_kind(part->loc))
       report_internal_error(2010053115);
     f.write_uint8(part->size);
     f.write_uint8(part->loc);
@@ -148,7 +148,7 @@ void TCGPara::load_from_unit_file(Tcompilerqxufile& f) {
     if (part->loc == LOC_REFERENCE) {
       part->reference.base = f.read_uint32();
       part->reference.offset = f.read_target_int();
-    } else if (is_register_part(part->loc)) {
+    } else if (is_register_location_kind(part->loc)) {
       part->shiftval = static_cast<std::int8_t>(f.read_uint8());
       part->register_ = f.read_uint32();
     } else if (part->loc != LOC_VOID) {

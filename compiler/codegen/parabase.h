@@ -36,6 +36,10 @@ struct TCGParaLocation {
   };
 };
 
+// The register kinds a location part can have: the integer, floating-point
+// and vector registers and their read-only forms.
+bool is_register_location_kind(TCGLoc loc);
+
 // Where one parameter or result lives; embedded by value in its owner.
 class TCGPara {
  public:

@@ -7,6 +7,7 @@
 #include "codegen/aasmdata.h"
 #include "codegen/cgutils.h"
 #include "driver/globals.h"
+#include "driver/messageout.h"
 #include "driver/systems.h"
 #include "symbols/symdef.h"
 
@@ -14,6 +15,7 @@ namespace qxc {
 
 const tprocinfo_class* procinfo_class = nullptr;
 tprocinfo* current_procinfo = nullptr;
+tinternalroutinefunction internal_routine_creator = nullptr;
 
 tprocinfo::tprocinfo(tprocinfo* parent_info)
     : stack_alignment(target_system.stack_alignment), parent(parent_info), frame_pointer(NR_FRAME_POINTER_REG) {
@@ -72,6 +74,23 @@ tprocinfo* tprocinfo::outermost_routine() {
 
 void tprocinfo::note_outgoing_parameter_area(std::int32_t n) {
   max_outgoing_parameter_area = std::max<std::int64_t>(max_outgoing_parameter_area, n);
+}
+
+tprocinfo* tprocinfo::create_for_generated_routine(tprocinfo* parent, const shortstring& name_prefix, tdef* owner,
+                                                   tproctypeoption kind, tdef* result_def,
+                                                   const tfileposinfo& entry_at,
+                                                   const tlocalswitches& entry_switches_at) {
+  // Without the parser's routine creation or an installed class there is no
+  // routine to generate: a consistency failure of the start-up.
+  if (procinfo_class == nullptr || internal_routine_creator == nullptr) report_internal_error(2026122715);
+  tprocinfo* info = procinfo_class->create(parent);
+  info->add_generated_to_parent();
+  info->procdef = internal_routine_creator(name_prefix, owner, kind, result_def);
+  info->entry_position = entry_at;
+  info->entry_switches = entry_switches_at;
+  info->exit_position = current_file_position;
+  info->exit_switches = current_settings.local_switches;
+  return info;
 }
 
 std::uint8_t tprocinfo::nesting_level() const {

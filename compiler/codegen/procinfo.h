@@ -14,6 +14,7 @@ namespace qxc {
 class TAsmList;
 class TAsmLabel;
 class TAsmSymbol;
+class tdef;
 class tprocdef;
 
 class tprocinfo : public TLinkedListItem {
@@ -71,6 +72,14 @@ class tprocinfo : public TLinkedListItem {
   bool has_nested_routines() const;
   tprocinfo* outermost_routine();
   void note_outgoing_parameter_area(std::int32_t n);
+  // The state of a routine that the compiler generates inside `parent`: an
+  // object of the installed class, entered below the parent, with a new
+  // generated routine definition.  It starts at the given position and
+  // switches and ends at the current position and switches.
+  static tprocinfo* create_for_generated_routine(tprocinfo* parent, const shortstring& name_prefix, tdef* owner,
+                                                 tproctypeoption kind, tdef* result_def,
+                                                 const tfileposinfo& entry_at,
+                                                 const tlocalswitches& entry_switches_at);
   // The level of the routine's parameter table; 0 without a definition.
   std::uint8_t nesting_level() const;
 };
@@ -82,6 +91,13 @@ struct tprocinfo_class {
   tprocinfo* (*create)(tprocinfo* parent);
 };
 extern const tprocinfo_class* procinfo_class;
+
+// Installed by the parser: a new compiler-generated routine definition with
+// its routine symbol, named from the prefix, belonging to `owner` (a record
+// or object, or nil).  Nil until the parser installs it.
+using tinternalroutinefunction = tprocdef* (*)(const shortstring& name_prefix, tdef* owner, tproctypeoption kind,
+                                               tdef* result_def);
+extern tinternalroutinefunction internal_routine_creator;
 
 // The routine whose body is being compiled; nil between bodies.
 extern tprocinfo* current_procinfo;

@@ -4,6 +4,7 @@
 #include "codegen/aasmdata.h"
 #include "codegen/aasmdef.h"
 #include "codegen/cgbase.h"
+#include "codegen/paramgr.h"
 #include "driver/cfileutl.h"
 #include "driver/compileentry.h"
 #include "driver/globals.h"
@@ -20,10 +21,13 @@
 
 #if defined(QXC_CPU_AARCH64)
 #include "cpu/aarch64/aasmcpu.h"
+#include "cpu/aarch64/cpupara.h"
 #elif defined(QXC_CPU_I386)
 #include "cpu/x86/aasmcpu.h"
+#include "cpu/x86/cpupara.h"
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/aasmcpu.h"
+#include "cpu/powerpc64/cpupara.h"
 #endif
 
 namespace qxc {
@@ -46,7 +50,8 @@ const tunitstartup startup_units[] = {
     // kzpkg
     {"cgbase", &cgbase_initialisation, &cgbase_finalisation},
     {"aasmdata", &aasmdata_initialisation, nullptr},
-    // link, aasmcnst, symcpu, nopt, dbgbase, optutils, optdfa, cpupara,
+    // link, aasmcnst, symcpu, nopt, dbgbase, optutils, optdfa
+    {"cpupara", &cpupara_initialisation, nullptr},
     // ngtcon, aoptcpu, cpupi, ncgmem
     {"options", nullptr, &options_finalisation},
     // assemble
@@ -61,7 +66,8 @@ const tunitstartup startup_units[] = {
     // t_android
     {"target units", &init_target_units, nullptr},
     // agcpugas, racpugas, dbgdwarf
-    // finalisation only: rabase, paramgr
+    // finalisation only: rabase
+    {"paramgr", nullptr, &paramgr_finalisation},
 };
 
 int initialised_unit_count = 0;

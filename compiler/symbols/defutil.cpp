@@ -12,6 +12,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
+#include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
 
 namespace qxc {

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "codegen/aasmdata.h"
-#include "codegen/paramgr.h"
 #include "codegen_fixture.h"
+#include "paramgr_fixture.h"
+#include "driver/globals.h"
 #include "symbols/symdef.h"
 #include "symbols/symtable.h"
 
@@ -28,6 +29,25 @@ class ttestprocinfo : public tprocinfo {
   bool hooked = false;
 };
 
+const tprocinfo_class ttestprocinfo_record = {
+    ttestprocinfo::static_class(), [](tprocinfo* parent) -> tprocinfo* { return create<ttestprocinfo>(parent); }};
+
+// What the parser's routine creation was asked, and the routines it made.
+struct tgeneratedrequest {
+  std::string name;
+  tdef* owner;
+  tproctypeoption kind;
+  tdef* result;
+};
+std::vector<tgeneratedrequest> generated_requests;
+std::vector<tprocdef*> generated_defs;
+
+tprocdef* generate_routine(const shortstring& name_prefix, tdef* owner, tproctypeoption kind, tdef* result_def) {
+  generated_requests.push_back({name_prefix.str(), owner, kind, result_def});
+  generated_defs.push_back(tprocdef::construct(3, false));
+  return generated_defs.back();
+}
+
 class ProcInfoTest : public qxc_test::AsmDataFixture {
  protected:
   void SetUp() override {
@@ -37,6 +57,11 @@ class ProcInfoTest : public qxc_test::AsmDataFixture {
   }
   void TearDown() override {
     for (tprocdef* d : defs) free_object(d);
+    for (tprocdef* d : generated_defs) free_object(d);
+    generated_defs.clear();
+    generated_requests.clear();
+    procinfo_class = nullptr;
+    internal_routine_creator = nullptr;
     AsmDataFixture::TearDown();
   }
 
@@ -118,18 +143,59 @@ TEST_F(ProcInfoTest, EmptyNestedListHasNoRoutines) {
   free_object(outer);
 }
 
+TEST_F(ProcInfoTest, GeneratedRoutinesJoinTheirParentOnce) {
+  EXPECT_EQ(qxc_test::internal_error_of([] {
+              tprocinfo::create_for_generated_routine(nullptr, "$fin$", nullptr, potype_exceptfilter, nullptr, {},
+                                                      tlocalswitches());
+            }),
+            2026122715)
+      << "without the parser's routine creation";
+  procinfo_class = &ttestprocinfo_record;
+  internal_routine_creator = &generate_routine;
+  tlocalswitches entry_switches;
+  entry_switches.include(cs_check_range);
+  tlocalswitches saved_switches = current_settings.local_switches;
+  tfileposinfo saved_position = current_file_position;
+  current_settings.local_switches = tlocalswitches();
+  current_settings.local_switches.include(cs_check_overflow);
+  current_file_position.line = 40;
+  tfileposinfo entry{};
+  entry.line = 12;
+  entry.column = 3;
+
+  // Level 1: the constructor leaves the routine out, the generation adds it.
+  ttestprocinfo* shallow = routine(1, nullptr);
+  tprocinfo* first = tprocinfo::create_for_generated_routine(shallow, "$fin$", nullptr, potype_exceptfilter,
+                                                             nullptr, entry, entry_switches);
+  EXPECT_EQ(shallow->first_nested_routine(), first);
+  EXPECT_EQ(first->parent, shallow);
+  EXPECT_EQ(first->procdef, generated_defs.back());
+  ASSERT_EQ(generated_requests.size(), 1u);
+  EXPECT_EQ(generated_requests[0].name, "$fin$");
+  EXPECT_EQ(generated_requests[0].kind, potype_exceptfilter);
+  EXPECT_EQ(first->entry_position.line, 12);
+  EXPECT_EQ(first->entry_position.column, 3);
+  EXPECT_TRUE(first->entry_switches.contains(cs_check_range));
+  EXPECT_EQ(first->exit_position.line, 40);
+  EXPECT_TRUE(first->exit_switches.contains(cs_check_overflow));
+  EXPECT_FALSE(first->exit_switches.contains(cs_check_range));
+
+  // Level 2: the constructor adds it, the generation does not add it again.
+  ttestprocinfo* deep = routine(2, nullptr);
+  tprocinfo* second = tprocinfo::create_for_generated_routine(deep, "$fin$", nullptr, potype_exceptfilter,
+                                                              nullptr, entry, entry_switches);
+  EXPECT_EQ(deep->first_nested_routine(), second);
+  EXPECT_EQ(second->next, nullptr) << "entered once";
+
+  current_settings.local_switches = saved_switches;
+  current_file_position = saved_position;
+  free_object(shallow);
+  free_object(deep);
+  EXPECT_EQ(freed_routines, 4);
+}
+
 TEST_F(ProcInfoTest, ParameterAreaComesFromTheCalleeSide) {
-  // A parameter manager that gives each side an area of its own size and
-  // records what it was asked.
-  class tsizingparamanager : public tparamanager {
-   public:
-    std::int32_t compute_parameter_locations(tabstractprocdef* /*def*/, tcallercallee side) override {
-      asked.push_back(side);
-      return side == calleeside ? 48 : 16;
-    }
-    std::vector<tcallercallee> asked;
-  };
-  tsizingparamanager manager;
+  qxc_test::tsiderecordingparamanager manager;
   paramanager = &manager;
   ttestprocinfo* info = routine(1, nullptr);
   info->compute_parameter_area_size();

@@ -16,7 +16,9 @@
 #include "driver/crcsum.h"
 #include "driver/globals.h"
 #include "symbols/builtinsyms.h"
+#include "paramgr_fixture.h"
 #include "symtable_fixture.h"
+#include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
@@ -26,16 +28,7 @@ using namespace qxc::testing_symtable;
 
 namespace {
 
-// A parameter manager that records the sides it is asked for and gives the
-// caller side an area of 16 bytes and the callee side one of 48.
-class trecordingparamanager : public tparamanager {
- public:
-  std::int32_t compute_parameter_locations(tabstractprocdef* /*def*/, tcallercallee side) override {
-    asked.push_back(side);
-    return side == callerside ? 16 : 48;
-  }
-  std::vector<tcallercallee> asked;
-};
+using trecordingparamanager = qxc_test::tsiderecordingparamanager;
 
 class RoutineDefs : public SymtableFixture {
  protected:
@@ -315,7 +308,7 @@ TEST_F(RoutineDefs, FarAndNearAreIgnoredWithAWarning) {
 // Copies
 
 TEST_F(RoutineDefs, CopiesOfMethodsAndConstructors) {
-  auto* cls = create<tobjectdef>(odt_class, false);
+  auto* cls = create<tobjectdef>(odt_class, shortstring("TOBJ"), nullptr, false);
   unit_->add_definition(cls);
   unit_->insert_symbol(create<ttypesym>("TFoo", cls), false);
   auto* members = released_at_end(create<tObjectSymtable>(cls, "TFoo", 0, 1, 8));
@@ -514,7 +507,7 @@ TEST_F(RoutineDefs, Descriptions) {
   fn->calling_convention = pocall_cdecl;
   EXPECT_EQ(fn->describe_routine(kind), "function Get:Char; CDecl;");
 
-  auto* cls = create<tobjectdef>(odt_class, false);
+  auto* cls = create<tobjectdef>(odt_class, shortstring("TOBJ"), nullptr, false);
   unit_->add_definition(cls);
   unit_->insert_symbol(create<ttypesym>("TFoo", cls), false);
   auto* members = released_at_end(create<tObjectSymtable>(cls, "TFoo", 0, 1, 8));
@@ -550,7 +543,7 @@ TEST_F(RoutineDefs, CompilerSupportRoutinesAreNamedByTheirIntrinsic) {
 }
 
 TEST_F(RoutineDefs, ItaniumNames) {
-  auto* cls = create<tobjectdef>(odt_cppclass, false);
+  auto* cls = create<tobjectdef>(odt_cppclass, shortstring("TOBJ"), nullptr, false);
   cls->external_name = pshortstring("TFoo");
   unit_->add_definition(cls);
   auto* members = released_at_end(create<tObjectSymtable>(cls, "TFoo", 0, 1, 8));
@@ -574,7 +567,7 @@ TEST_F(RoutineDefs, ItaniumNames) {
 }
 
 TEST_F(RoutineDefs, ObjectiveCMessageNames) {
-  auto* root = create<tobjectdef>(odt_objcclass, false);
+  auto* root = create<tobjectdef>(odt_objcclass, shortstring("TOBJ"), nullptr, false);
   root->external_name = pshortstring("NSObject");
   unit_->add_definition(root);
   auto* members = released_at_end(create<tObjectSymtable>(root, "NSObject", 0, 1, 8));
@@ -584,7 +577,7 @@ TEST_F(RoutineDefs, ObjectiveCMessageNames) {
   alloc->message_string = pshortstring("alloc");
   EXPECT_EQ(alloc->objc_message_name().str(), "\"+[NSObject alloc]\"");
 
-  auto* category = create<tobjectdef>(odt_objcclass, false);
+  auto* category = create<tobjectdef>(odt_objcclass, shortstring("TOBJ"), nullptr, false);
   category->external_name = pshortstring("Extra");
   category->object_options.include(oo_is_classhelper);
   category->parent = root;

@@ -8,4 +8,10 @@ namespace qxc {
 
 shortstring assembler_name_of_register(std::uint32_t r) { return virtual_register_name(r); }
 
+std::uint32_t find_register_by_name(const shortstring& name) {
+  if (name == "x29") return NR_FRAME_POINTER_REG;
+  if (name == "sp") return NR_STACK_POINTER_REG;
+  return 0;
+}
+
 }  // namespace qxc

@@ -41,4 +41,15 @@ shortstring assembler_name_of_register(std::uint32_t r);
 inline constexpr std::uint32_t NR_FRAME_POINTER_REG = 0x0105001D;
 inline constexpr std::uint32_t NR_STACK_POINTER_REG = 0x01050020;
 
+// The first virtual super-register number of each register type; the
+// numbers below are processor registers.
+inline constexpr std::uint16_t first_virtual_int_superregister = 33;
+inline constexpr std::uint16_t first_virtual_fpu_superregister = 32;
+inline constexpr std::uint16_t first_virtual_mm_superregister = 32;
+
+// The register of a (lower-case) register name, 0 when the name is unknown.
+// Until the register table exists only the frame pointer ("x29") and
+// the stack pointer ("sp") are known.
+std::uint32_t find_register_by_name(const shortstring& name);
+
 }  // namespace qxc

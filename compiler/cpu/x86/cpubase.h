@@ -32,4 +32,15 @@ shortstring assembler_name_of_register(std::uint32_t r);
 inline constexpr std::uint32_t NR_FRAME_POINTER_REG = 0x01040005;
 inline constexpr std::uint32_t NR_STACK_POINTER_REG = 0x01040004;
 
+// The first virtual super-register number of each register type; the
+// numbers below are processor registers.
+inline constexpr std::uint16_t first_virtual_int_superregister = 16;
+inline constexpr std::uint16_t first_virtual_fpu_superregister = 8;
+inline constexpr std::uint16_t first_virtual_mm_superregister = 8;
+
+// The register of a (lower-case) register name, 0 when the name is unknown.
+// Until the register table exists only the frame pointer ("ebp") and
+// the stack pointer ("esp") are known.
+std::uint32_t find_register_by_name(const shortstring& name);
+
 }  // namespace qxc
