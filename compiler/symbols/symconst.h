@@ -322,4 +322,98 @@ using tarraydefoptions = enumset<tarraydefoption, 4>;
 enum tgenericconstraintflag : std::uint8_t { gcf_none, gcf_constructor, gcf_class, gcf_record };
 using tgenericconstraintflags = enumset<tgenericconstraintflag, 4>;
 
+
+// ---------------------------------------------------------------------------
+// Least declaration until the variable symbols are built: the options, kinds
+// and states of variables that the duplicate checks and unused-symbol hints
+// read.
+
+enum tvaroption : std::uint8_t {
+  vo_none,
+  vo_is_external,
+  vo_is_dll_var,
+  vo_is_thread_var,
+  vo_has_local_copy,
+  vo_is_const,
+  vo_is_public,
+  vo_is_high_para,
+  vo_is_funcret,
+  vo_is_self,
+  vo_is_vmt,
+  vo_is_result,
+  vo_is_parentfp,
+  vo_is_loop_counter,
+  vo_is_hidden_para,
+  vo_has_explicit_paraloc,
+  vo_is_syscall_lib,
+  vo_has_mangledname,
+  vo_is_typed_const,
+  vo_is_range_check,
+  vo_is_overflow_check,
+  vo_is_typinfo_para,
+  vo_is_weak_external,
+  vo_is_msgsel,
+  vo_is_first_field,
+  vo_volatile,
+  vo_has_section,
+  vo_force_finalize,
+  vo_is_default_var,
+  vo_is_far
+};
+using tvaroptions = enumset<tvaroption, 4>;
+
+enum tvarspez : std::uint8_t { vs_value, vs_const, vs_var, vs_out, vs_constref, vs_final };
+
+enum tvarstate : std::uint8_t {
+  vs_none,
+  vs_declared,
+  vs_initialised,
+  vs_read,
+  vs_read_not_warned,
+  vs_referred_not_inited,
+  vs_written,
+  vs_readwritten
+};
+
+// Least declaration until the routine definitions are built: the kinds of
+// routine.
+enum tproctypeoption : std::uint8_t {
+  potype_none,
+  potype_proginit,
+  potype_unitinit,
+  potype_unitfinalize,
+  potype_constructor,
+  potype_destructor,
+  potype_operator,
+  potype_procedure,
+  potype_function,
+  potype_class_constructor,
+  potype_class_destructor,
+  potype_propgetter,
+  potype_propsetter,
+  potype_exceptfilter,
+  potype_mainstub,
+  potype_pkgstub,
+  potype_libmainstub
+};
+
+// Least declaration until tobjectdef is built: the kinds of object type.
+enum tobjecttyp : std::uint8_t {
+  odt_none,
+  odt_class,
+  odt_object,
+  odt_interfacecom,
+  odt_interfacecom_property,
+  odt_interfacecom_function,
+  odt_interfacecorba,
+  odt_cppclass,
+  odt_dispinterface,
+  odt_objcclass,
+  odt_objcprotocol,
+  odt_objccategory,
+  odt_helper,
+  odt_javaclass,
+  odt_interfacejava
+};
+
 }  // namespace qxc

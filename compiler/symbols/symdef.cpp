@@ -553,3 +553,17 @@ void register_definition_entry_loaders() {
 }
 
 }  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Least definition until tobjectdef is built.
+
+namespace qxc {
+
+tobjectdef::tobjectdef(tobjecttyp kind, const shortstring& name, tobjectdef* parent, bool register_now)
+    : tstoreddef(objectdef, register_now), object_kind(kind), parent(parent) {
+  symtable = create<tObjectSymtable>(this, name.view(), 0, 1, 8);
+}
+
+tobjectdef::~tobjectdef() { TSymtable::release(symtable); }
+
+}  // namespace qxc

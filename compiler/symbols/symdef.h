@@ -536,6 +536,47 @@ class tprocdef : public tabstractprocdef {
   QXC_CLASS(tprocdef, tabstractprocdef)
 
   tprocdef() : tabstractprocdef(procdef) {}
+
+  // What the duplicate checks and unused-symbol hints read.
+  tproctypeoption routine_kind = potype_none;
+  tprocoptions routine_options;
+  tsym* result_symbol = nullptr;
 };
+
+}  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Least declaration until tobjectdef is built: the object kind, the parent
+// and the member table, which the duplicate checks read, and the object-kind
+// tests they use.
+
+namespace qxc {
+
+class tobjectdef : public tstoreddef {
+  QXC_CLASS(tobjectdef, tstoreddef)
+
+  // The member table is a new object table named as the type; it is owned.
+  tobjectdef(tobjecttyp kind, const shortstring& name, tobjectdef* parent, bool register_now);
+  ~tobjectdef() override;
+
+  tobjecttyp object_kind;
+  tobjectdef* parent;
+  TSymtable* symtable;
+
+  shortstring type_info_symbol_name(trttitype /*rt*/) override { return shortstring(); }
+  shortstring full_owner_prefix(bool /*routine_form*/) override { return shortstring(); }
+  TSymtable* symtable_of_kind(tgetsymtable kind) override { return kind == gs_record ? symtable : nullptr; }
+  tdef* ancestor_def() override { return parent; }
+};
+
+inline bool is_old_object_type(const tdef* def) {
+  return def != nullptr && def->def_kind == objectdef && static_cast<const tobjectdef*>(def)->object_kind == odt_object;
+}
+
+inline bool is_helper_or_category_type(const tdef* def) {
+  if (def == nullptr || def->def_kind != objectdef) return false;
+  const tobjecttyp kind = static_cast<const tobjectdef*>(def)->object_kind;
+  return kind == odt_helper || kind == odt_objccategory;
+}
 
 }  // namespace qxc

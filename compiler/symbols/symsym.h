@@ -54,13 +54,17 @@ class terrorsym : public tsym {
   void register_in_module() override;
 };
 
-// The variables' base as far as the tables need it: the variable's type.
+// The variables' base as far as the tables need it: the variable's type,
+// kind, options and state.
 class tabstractvarsym : public tstoredsym {
   QXC_CLASS(tabstractvarsym, tstoredsym)
 
   tabstractvarsym(tsymtyp kind, const shortstring& name, tdef* def) : tstoredsym(kind, name), vardef(def) {}
 
   tdef* vardef = nullptr;
+  tvarspez var_spez = vs_value;
+  tvaroptions var_options;
+  tvarstate var_state = vs_declared;
 };
 
 // A type name: the definition it names.  Not stored yet.
@@ -178,6 +182,39 @@ class tparavarsym : public tabstractvarsym {
       : tabstractvarsym(paravarsym, name, def), para_number(number) {}
 
   std::uint16_t para_number;
+};
+
+}  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Least declaration until tlabelsym, tunitsym and tprogramparasym are built:
+// what the duplicate checks and the label checks read.
+
+namespace qxc {
+
+class tlabelsym : public tstoredsym {
+  QXC_CLASS(tlabelsym, tstoredsym)
+
+  explicit tlabelsym(const shortstring& name) : tstoredsym(labelsym, name) {}
+
+  bool defined = false;
+  bool used = false;
+};
+
+class tunitsym : public tstoredsym {
+  QXC_CLASS(tunitsym, tstoredsym)
+
+  tunitsym(const shortstring& name, TObject* unit_module) : tstoredsym(unitsym, name), module(unit_module) {}
+
+  TObject* module = nullptr;
+};
+
+class tprogramparasym : public tstoredsym {
+  QXC_CLASS(tprogramparasym, tstoredsym)
+
+  tprogramparasym(const shortstring& name, std::int32_t number) : tstoredsym(programparasym, name), number(number) {}
+
+  std::int32_t number;
 };
 
 }  // namespace qxc

@@ -505,6 +505,7 @@ tstoredsym* load_namespace_entry(Tcompilerqxufile& f) { return tnamespacesymclas
 
 void symtable_init() {
   symtable_stack = nullptr;
+  renamed_duplicate_count = 0;
   error_symbol = create<terrorsym>();
   error_definition = terrordefclass->construct();
   symbol_entry_loaders[ibnamespacesym] = load_namespace_entry;
@@ -528,6 +529,8 @@ void reset_symtable_state() {
   symtable_done();
   symtable_stack = nullptr;
   lookup_current_structure = nullptr;
+  lookup_current_routine = nullptr;
+  loaded_module_by_id = nullptr;
   system_unit_symtable = nullptr;
   current_module_local_macros = nullptr;
   current_module_unit_index = nullptr;

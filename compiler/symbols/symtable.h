@@ -44,6 +44,8 @@ class tstoredsymtable : public TSymtable {
 
   void insert_symbol(TSymEntry* sym, bool check_duplicate) override;
   void remove_symbol(TSymEntry* sym) override;
+  // A symbol of that name in this table is a duplicate (report_duplicate).
+  bool name_already_used(THashedIDString& hashed_id, TSymEntry* sym) override;
 
   // Reads the options, the definition section and the symbol section.  A
   // missing section is fatal error 10014, an entry number that no class of
@@ -67,6 +69,15 @@ class tstoredsymtable : public TSymtable {
   void build_registered_reference_records();
   // Every symbol, then every definition, registered in the module.
   void register_all();
+
+  // Warning 05014 for each label declared but neither defined nor used,
+  // error 05015 for one used but not defined.
+  void report_undefined_labels();
+  // check_unused_symbol for every symbol of the table.
+  void report_unused_symbols();
+  // check_unused_symbol for the private and strict-private members of the
+  // records and objects that the table's type symbols name.
+  void report_unused_private_members();
 
  protected:
   // The three sections, each as entries of the file's current entry id.
@@ -120,6 +131,11 @@ class tObjectSymtable : public tabstractrecordsymtable {
 
   tObjectSymtable(TDefEntry* owner_def, std::string_view table_name, std::int8_t mode,
                   std::uint8_t record_align_min, std::uint8_t max_c_record_align);
+
+  // Routines and properties are checked in this table only; other members
+  // also against the class's helpers and ancestors, where the dialect lets
+  // a member hide an inherited one that this class cannot see.
+  bool name_already_used(THashedIDString& hashed_id, TSymEntry* sym) override;
 };
 
 // Tables written as sub-entries of their definition's entry.
@@ -138,6 +154,10 @@ class tabstractlocalsymtable : public tabstractsubsymtable {
 
   // The table that holds the owning routine answers.
   bool is_in_current_module() override;
+
+  // The local and parameter variables, without the current routine's
+  // result; a parent-frame parameter counts only when it is referenced.
+  std::int32_t count_referenced_variables();
 };
 
 // The locals of a routine.
@@ -145,6 +165,11 @@ class tlocalsymtable : public tabstractlocalsymtable {
   QXC_CLASS(tlocalsymtable, tabstractlocalsymtable)
 
   tlocalsymtable(TDefEntry* owner_def, std::uint8_t level);
+
+  // Checked against the routine's parameters too, and for a method against
+  // its type's members; in mode m_duplicate_names the function result gives
+  // way to a symbol of its name.
+  bool name_already_used(THashedIDString& hashed_id, TSymEntry* sym) override;
 };
 
 // The parameters of a routine or procedure-variable type.
@@ -157,6 +182,9 @@ class tparasymtable : public tabstractlocalsymtable {
   bool defs_to_owner = false;
 
   void add_definition(TDefEntry* def) override;
+  // For a method also against its type's members, unless in mode
+  // m_duplicate_names.
+  bool name_already_used(THashedIDString& hashed_id, TSymEntry* sym) override;
 };
 
 // A unit-level table.
@@ -167,6 +195,10 @@ class tabstractuniTSymtable : public tstoredsymtable {
 
   // The current module's interface or implementation table.
   bool is_in_current_module() override;
+  // Unit and namespace symbols, generic placeholders and program parameters
+  // may give way to a new symbol of their name; anything else is a
+  // duplicate.
+  bool name_already_used(THashedIDString& hashed_id, TSymEntry* sym) override;
   // The namespace symbol of that lookup name, nil when absent or when the
   // name belongs to another kind of symbol.
   virtual tnamespacesym* lookup_namespace_symbol(const shortstring& name);
@@ -197,6 +229,8 @@ class tstaticsymtable : public tabstractuniTSymtable {
   // Symbols start private.
   tstaticsymtable(std::string_view table_name, std::int32_t unit_index);
 
+  // The implementation table of a unit checks its interface table as well.
+  bool name_already_used(THashedIDString& hashed_id, TSymEntry* sym) override;
   void load_from_unit_file(Tcompilerqxufile& f) override;
   void write_to_unit_file(Tcompilerqxufile& f) override;
   // The current module's interface table is asked too when this is its
@@ -262,6 +296,42 @@ class tarraysymtable : public tabstractsubsymtable {
   // An enumeration type goes to the table that holds the array.
   void add_definition(TDefEntry* def) override;
 };
+
+// ---------------------------------------------------------------------------
+// Duplicate identifiers and unused-symbol hints.
+
+// Numbers the unreachable names given to duplicates; 0 at start-up.
+extern std::int32_t renamed_duplicate_count;
+
+// Error 05002 (warning 05095 when warning_only) with the existing symbol's
+// name, hint 05003 with the place of its declaration; then the identifier
+// becomes "dup" + counter + identifier, which no source identifier reaches,
+// and the new symbol is marked sp_implicitrename.
+void report_duplicate(THashedIDString& hashed_id, TSymEntry* new_sym, tsym* existing, bool warning_only);
+// Renames the symbol to "$hidden" + its name, out of reach of the source,
+// and makes it vis_hidden.
+void hide_symbol(tsym* sym);
+// In mode m_delphi, the placeholder type of a generic of the same name gives
+// way: it is re-keyed under "dup_" + counter + name and the new symbol's
+// options gain sp_generic_dummy.  Internal error 2011081101 unless the
+// existing symbol is a stored symbol.
+bool hide_generic_dummy(tsym* existing, tsymoptions& new_options);
+// The unused and assigned-but-unused hints and notes for one symbol of the
+// table; nothing once an error was counted.
+void check_unused_symbol(TSymtable* table, tsym* sym);
+
+// Installed by the module unit: the loaded module whose tables carry that
+// module_id; nil when none.
+using tmodulebyidfunction = tsymbolmodule* (*)(std::int32_t module_id);
+extern tmodulebyidfunction loaded_module_by_id;
+// The module the table belongs to: the current module for its own tables,
+// else the loaded module of the table's module_id; nil when none is known.
+tsymbolmodule* owning_module_of_symtable(TSymtable* table);
+
+// Installed by the per-routine state: the routine whose body is being
+// compiled, nil between bodies (or without the hook).
+using tcurrentroutinefunction = tprocdef* (*)();
+extern tcurrentroutinefunction lookup_current_routine;
 
 // ---------------------------------------------------------------------------
 // Load constructors of the entries of the table sections, by entry number.
