@@ -41,6 +41,7 @@ class tmodule : public tscannermodule {
 
   bool in_interface_part() const override { return parsing_interface; }
   bool is_program_module() const override { return !is_unit; }
+  bool is_library_module() const override { return is_library; }
 
   // Replaces both name copies.
   void set_module_name(const shortstring& name);

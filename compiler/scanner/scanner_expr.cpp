@@ -602,7 +602,7 @@ class expression_reader {
       case staticvarsym:
       case localvarsym:
       case paravarsym:
-        return sym->is_a(tabstractvarsym::static_class()) ? static_cast<tabstractvarsym*>(sym)->vardef : nullptr;
+        return sym->is_a(tabstractvarsym::static_class()) ? static_cast<tabstractvarsym*>(sym)->var_def : nullptr;
       case typesym:
         return sym->is_a(ttypesym::static_class()) ? static_cast<ttypesym*>(sym)->type_def : nullptr;
       default:

@@ -266,6 +266,68 @@ enum tvarregable : std::uint8_t { vr_none, vr_intreg, vr_fpureg, vr_mmreg, vr_ad
 inline constexpr std::size_t tvarregable_count = static_cast<std::size_t>(vr_addr) + 1;
 static_assert(tvarregable_count == 5);
 
+// Options of a variable, field or parameter.
+enum tvaroption : std::uint8_t {
+  vo_none,
+  vo_is_external,
+  vo_is_dll_var,
+  vo_is_thread_var,
+  vo_has_local_copy,
+  vo_is_const,
+  vo_is_public,
+  vo_is_high_para,
+  vo_is_funcret,
+  vo_is_self,
+  vo_is_vmt,
+  vo_is_result,
+  vo_is_parentfp,
+  vo_is_loop_counter,
+  vo_is_hidden_para,
+  vo_has_explicit_paraloc,
+  vo_is_syscall_lib,
+  vo_has_mangledname,
+  vo_is_typed_const,
+  vo_is_range_check,
+  vo_is_overflow_check,
+  vo_is_typinfo_para,
+  vo_is_weak_external,
+  vo_is_msgsel,
+  vo_is_first_field,
+  vo_volatile,
+  vo_has_section,
+  vo_force_finalize,
+  vo_is_default_var,
+  vo_is_far
+};
+inline constexpr std::size_t tvaroption_count = static_cast<std::size_t>(vo_is_far) + 1;
+static_assert(tvaroption_count == 30);
+using tvaroptions = enumset<tvaroption, 4>;
+
+// How a variable or parameter is passed and whether it may be changed.
+enum tvarspez : std::uint8_t { vs_value, vs_const, vs_var, vs_out, vs_constref, vs_final };
+inline constexpr std::size_t tvarspez_count = static_cast<std::size_t>(vs_final) + 1;
+static_assert(tvarspez_count == 6);
+
+// How far the analysis of routine bodies has seen a variable used.
+enum tvarstate : std::uint8_t {
+  vs_none,
+  vs_declared,
+  vs_initialised,
+  vs_read,
+  vs_read_not_warned,
+  vs_referred_not_inited,
+  vs_written,
+  vs_readwritten
+};
+inline constexpr std::size_t tvarstate_count = static_cast<std::size_t>(vs_readwritten) + 1;
+static_assert(tvarstate_count == 8);
+
+// What a variable declared at a fixed place overlays: another variable, an
+// assembler symbol or an address.
+enum absolutetyp : std::uint8_t { tovar, toasm, toaddr };
+inline constexpr std::size_t absolutetyp_count = static_cast<std::size_t>(toaddr) + 1;
+static_assert(absolutetyp_count == 3);
+
 // Kinds of string type.
 enum tstringtype : std::uint8_t { st_shortstring, st_longstring, st_ansistring, st_widestring, st_unicodestring };
 inline constexpr std::size_t tstringtype_count = static_cast<std::size_t>(st_unicodestring) + 1;
@@ -322,58 +384,6 @@ using tarraydefoptions = enumset<tarraydefoption, 4>;
 enum tgenericconstraintflag : std::uint8_t { gcf_none, gcf_constructor, gcf_class, gcf_record };
 using tgenericconstraintflags = enumset<tgenericconstraintflag, 4>;
 
-
-// ---------------------------------------------------------------------------
-// Least declaration until the variable symbols are built: the options, kinds
-// and states of variables that the duplicate checks and unused-symbol hints
-// read.
-
-enum tvaroption : std::uint8_t {
-  vo_none,
-  vo_is_external,
-  vo_is_dll_var,
-  vo_is_thread_var,
-  vo_has_local_copy,
-  vo_is_const,
-  vo_is_public,
-  vo_is_high_para,
-  vo_is_funcret,
-  vo_is_self,
-  vo_is_vmt,
-  vo_is_result,
-  vo_is_parentfp,
-  vo_is_loop_counter,
-  vo_is_hidden_para,
-  vo_has_explicit_paraloc,
-  vo_is_syscall_lib,
-  vo_has_mangledname,
-  vo_is_typed_const,
-  vo_is_range_check,
-  vo_is_overflow_check,
-  vo_is_typinfo_para,
-  vo_is_weak_external,
-  vo_is_msgsel,
-  vo_is_first_field,
-  vo_volatile,
-  vo_has_section,
-  vo_force_finalize,
-  vo_is_default_var,
-  vo_is_far
-};
-using tvaroptions = enumset<tvaroption, 4>;
-
-enum tvarspez : std::uint8_t { vs_value, vs_const, vs_var, vs_out, vs_constref, vs_final };
-
-enum tvarstate : std::uint8_t {
-  vs_none,
-  vs_declared,
-  vs_initialised,
-  vs_read,
-  vs_read_not_warned,
-  vs_referred_not_inited,
-  vs_written,
-  vs_readwritten
-};
 
 // Least declaration until the routine definitions are built: the kinds of
 // routine.

@@ -513,7 +513,8 @@ void register_definition_entry_loaders();
 // ---------------------------------------------------------------------------
 // Stand-ins until the routine definitions are built: the parameter table
 // (whose level is the routine's nesting level) and the callee-side size of
-// the parameter area, which the per-routine state reads.
+// the parameter area, which the per-routine state reads; the calling
+// convention and the options, which the variables read.
 
 namespace qxc {
 
@@ -530,6 +531,9 @@ class tabstractprocdef : public tstoreddef {
 
   TSymtable* parast = nullptr;  // not owned by the stand-in
   std::int64_t callee_para_area_size = 0;
+  // What the variables ask of the routine that owns them.
+  tproccalloption calling_convention = pocall_none;
+  tprocoptions routine_options;
 };
 
 class tprocdef : public tabstractprocdef {

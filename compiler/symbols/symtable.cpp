@@ -255,7 +255,7 @@ void tstoredsymtable::compute_management_options() {
         sym->sym_kind != fieldvarsym)
       continue;
     if (!sym->is_a(tabstractvarsym::static_class())) continue;
-    tdef* type = static_cast<tabstractvarsym*>(sym)->vardef;
+    tdef* type = static_cast<tabstractvarsym*>(sym)->var_def;
     if (type == nullptr) continue;
     if (type->needs_managed_init()) table_options.include(sto_needs_init_final);
     if (type->def_kind != recorddef) continue;
@@ -510,6 +510,7 @@ void symtable_init() {
   error_definition = terrordefclass->construct();
   symbol_entry_loaders[ibnamespacesym] = load_namespace_entry;
   symbol_entry_loaders[ibmacrosym] = load_macro_entry;
+  register_variable_entry_loaders();
   register_definition_entry_loaders();
   initial_macro_symtable = create<tmacrosymtable>(false);
   macro_symtable_stack = create<TSymtablestack>();

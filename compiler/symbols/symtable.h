@@ -114,6 +114,34 @@ class tabstractrecordsymtable : public tstoredsymtable {
   void load_from_unit_file(Tcompilerqxufile& f) override;
   // Entry 94 and the sections, all as sub-entries.
   void write_to_unit_file(Tcompilerqxufile& f) override;
+
+  // Layout (symtable_layout.cpp).  Fields are placed in the order they are
+  // inserted; align_record_size closes the layout.
+  //
+  // Places the field, which this table owns already, after the fields so
+  // far: at its aligned offset, or at the next bit in a bit-packed record.
+  // A size past the largest offset is error 05040 and saturates.
+  void insert_field(tfieldvarsym* field, tvisibility field_visibility);
+  // Places the fields of the list in order; with may_reorder and the
+  // optimiser's field reordering on, larger alignments come first and
+  // smaller fields fill the gaps.
+  void insert_field_list(TKZList* fields, bool may_reorder);
+  // Takes over the symbols and definitions of one variant part, whose
+  // fields were laid out from 0, and places them at the offset.
+  void insert_variant_part(tabstractrecordsymtable* variant, std::int64_t offset);
+  // Rounds the size up to the padding alignment, worked out on the first
+  // call.
+  void align_record_size();
+  // A size given directly, for types whose layout is fixed.
+  void store_record_size(std::int64_t size);
+  bool uses_bit_packing() const { return field_alignment_mode == -2; }
+  // The first non-static field at or after the offset, in table order.
+  tfieldvarsym* field_at_or_after_offset(std::int64_t offset);
+  // The first table outward that is no record or object table.
+  TSymtable* outer_non_record_table();
+  // Whether the record holds exactly one non-static field, through arrays
+  // of one element and nested records; the innermost type of that field.
+  bool single_field_type(tdef*& field_type);
 };
 
 class trecordsymtable : public tabstractrecordsymtable {
@@ -124,6 +152,8 @@ class trecordsymtable : public tabstractrecordsymtable {
 
   // The management operators the record declares itself.
   tmanagementoperators own_management_operators;
+
+  void add_own_management_operator(tmanagementoperator op) { own_management_operators.include(op); }
 };
 
 class tObjectSymtable : public tabstractrecordsymtable {

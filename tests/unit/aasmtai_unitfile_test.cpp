@@ -399,7 +399,7 @@ class StoredLocalOperands : public testing_symtable::SymtableFixture {
     aasmcpu_initialisation();
     module = new_module("MAIN", 1);
     module->module_index = 7;
-    variable = create<tabstractvarsym>(localvarsym, shortstring("X"), nullptr);
+    variable = create<tlocalvarsym>(shortstring("X"), vs_value, nullptr, tvaroptions());
     module->globalsymtable->insert_symbol(variable, false);
   }
   void TearDown() override {

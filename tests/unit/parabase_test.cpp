@@ -260,7 +260,7 @@ TEST(ParaListTest, SortsByParameterNumber) {
   };
   for (const Case& c : cases) {
     tparalist list(true);
-    for (std::uint16_t n : c.numbers) list.append(create<tparavarsym>("P", n, nullptr));
+    for (std::uint16_t n : c.numbers) list.append(create<tparavarsym>("P", n, vs_value, nullptr, tvaroptions()));
     list.sort_parameters();
     std::vector<std::uint16_t> got;
     for (std::int32_t i = 0; i < list.item_count(); ++i)

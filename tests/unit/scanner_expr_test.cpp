@@ -397,8 +397,8 @@ TEST_F(ScannerExpr, ProgramSymbolsAnswerSizeOfDeclaredAndConstants) {
   auto* longint = create<tsizeddef>(4);
   longint->attach_to_table(p);
   p->insert_symbol(create<ttypesym>(shortstring("LongInt"), longint), false);
-  auto* var = create<tabstractvarsym>(staticvarsym, shortstring("V"), create<tsizeddef>(8));
-  var->vardef->attach_to_table(p);
+  auto* var = create<tstaticvarsym>(shortstring("V"), vs_value, create<tsizeddef>(8), tvaroptions());
+  var->var_def->attach_to_table(p);
   p->insert_symbol(var, false);
   p->insert_symbol(create<tconstsym>(shortstring("Answer"), constord, constexprint_from_int64(42), longint), false);
   p->insert_symbol(create<tenumsym>(shortstring("Green"), longint, 1), false);

@@ -659,14 +659,7 @@ TEST_F(Symdefs, GenericDataTravelsOutsideTheChecksums) {
   table->register_all();
   table->build_reference_records();
 
-  auto crc_of_write = [&] {
-    std::uint32_t crc = 0;
-    write_and_reopen([&](Tcompilerqxufile& out) {
-      table->write_to_unit_file(out);
-      crc = out.crc;
-    });
-    return crc;
-  };
+  auto crc_of_write = [&] { return checksum_of_written(table); };
   const std::uint32_t first = crc_of_write();
   generic->generic_tokens->seek_to(0);
   generic->generic_tokens->write_bytes("changed", 7);

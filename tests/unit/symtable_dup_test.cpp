@@ -84,9 +84,7 @@ class SymtableDuplicates : public SymtableFixture {
     return sym;
   }
   static tabstractvarsym* var(tsymtyp kind, const char* name, tvaroptions options = {}, std::int32_t line = 3) {
-    tabstractvarsym* v = declare<tabstractvarsym>(line, kind, shortstring(name), nullptr);
-    v->var_options = options;
-    return v;
+    return declare<tabstractvarsym>(line, kind, shortstring(name), vs_value, nullptr, options);
   }
   static tstoredsym* sym(tsymtyp kind, const char* name, std::int32_t line = 3) {
     return declare<tstoredsym>(line, kind, shortstring(name));

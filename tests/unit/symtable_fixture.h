@@ -108,6 +108,16 @@ class SymtableFixture : public ::testing::Test {
     return reading_;
   }
 
+  // The all-data checksum of the table as written.
+  std::uint32_t checksum_of_written(tstoredsymtable* table) {
+    std::uint32_t crc = 0;
+    write_and_reopen([&](Tcompilerqxufile& out) {
+      table->write_to_unit_file(out);
+      crc = out.crc;
+    });
+    return crc;
+  }
+
   // The numbers of the messages given so far.
   static std::vector<std::int32_t> message_numbers() {
     std::vector<std::int32_t> numbers;

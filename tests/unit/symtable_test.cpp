@@ -309,23 +309,23 @@ TEST_F(Symtables, ManagementOptionsAreRecomputedAfterAnInsertion) {
   table->add_definition(managed);
   table->add_definition(record);
 
-  table->insert_symbol(create<tabstractvarsym>(staticvarsym, "A", plain), false);
+  table->insert_symbol(create<tabstractvarsym>(staticvarsym, "A", vs_value, plain, tvaroptions()), false);
   EXPECT_FALSE(table->contents_need_management());
   EXPECT_TRUE(table->contents_flags_known);
 
-  table->insert_symbol(create<tabstractvarsym>(localvarsym, "B", managed), false);
+  table->insert_symbol(create<tabstractvarsym>(localvarsym, "B", vs_value, managed, tvaroptions()), false);
   EXPECT_FALSE(table->contents_flags_known);
   EXPECT_TRUE(table->contents_need_management());
   EXPECT_FALSE(table->init_beyond_zeroing());
 
   // Static members and symbols that are no variables do not count.
-  auto* hidden = create<tabstractvarsym>(fieldvarsym, "C", record);
+  auto* hidden = create<tabstractvarsym>(fieldvarsym, "C", vs_value, record, tvaroptions());
   hidden->options.include(sp_static);
   table->insert_symbol(hidden, false);
-  table->insert_symbol(create<tabstractvarsym>(constsym, "D", record), false);
+  table->insert_symbol(create<tabstractvarsym>(constsym, "D", vs_value, record, tvaroptions()), false);
   EXPECT_FALSE(table->init_beyond_zeroing());
 
-  table->insert_symbol(create<tabstractvarsym>(fieldvarsym, "E", record), false);
+  table->insert_symbol(create<tabstractvarsym>(fieldvarsym, "E", vs_value, record, tvaroptions()), false);
   EXPECT_TRUE(table->init_beyond_zeroing());
   TSymtable::release(table);
   TSymtable::release(members);
