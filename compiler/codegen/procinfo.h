@@ -86,4 +86,8 @@ extern const tprocinfo_class* procinfo_class;
 // The routine whose body is being compiled; nil between bodies.
 extern tprocinfo* current_procinfo;
 
+// Unit initialisation: the symbol lookups reach the current routine through
+// the hooks this installs.
+void procinfo_initialisation();
+
 }  // namespace qxc

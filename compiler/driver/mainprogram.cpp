@@ -4,6 +4,7 @@
 #include "codegen/aasmdata.h"
 #include "codegen/aasmdef.h"
 #include "codegen/cgbase.h"
+#include "codegen/procinfo.h"
 #include "driver/cfileutl.h"
 #include "driver/compileentry.h"
 #include "driver/globals.h"
@@ -45,6 +46,7 @@ const tunitstartup startup_units[] = {
     // kzpkg
     {"cgbase", &cgbase_initialisation, &cgbase_finalisation},
     {"aasmdata", &aasmdata_initialisation, nullptr},
+    {"procinfo", &procinfo_initialisation, nullptr},
     // link, aasmcnst, symcpu, nopt, dbgbase, optutils, optdfa, cpupara,
     // ngtcon, aoptcpu, cpupi, ncgmem
     {"options", nullptr, &options_finalisation},

@@ -531,6 +531,7 @@ void reset_symtable_state() {
   symtable_stack = nullptr;
   lookup_current_structure = nullptr;
   lookup_current_routine = nullptr;
+  note_static_symtable_use = nullptr;
   loaded_module_by_id = nullptr;
   system_unit_symtable = nullptr;
   current_module_local_macros = nullptr;

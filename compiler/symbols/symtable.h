@@ -362,6 +362,10 @@ tsymbolmodule* owning_module_of_symtable(TSymtable* table);
 // compiled, nil between bodies (or without the hook).
 using tcurrentroutinefunction = tprocdef* (*)();
 extern tcurrentroutinefunction lookup_current_routine;
+// Installed by the per-routine state: notes that the routine being compiled
+// uses a symbol of an implementation (static) table; nothing between bodies.
+using tstaticsymtableusefunction = void (*)();
+extern tstaticsymtableusefunction note_static_symtable_use;
 
 // ---------------------------------------------------------------------------
 // Load constructors of the entries of the table sections, by entry number.

@@ -15,6 +15,7 @@ namespace qxc {
 std::int32_t renamed_duplicate_count = 0;
 tmodulebyidfunction loaded_module_by_id = nullptr;
 tcurrentroutinefunction lookup_current_routine = nullptr;
+tstaticsymtableusefunction note_static_symtable_use = nullptr;
 
 namespace {
 

@@ -51,6 +51,12 @@ bool derives_from(tdef* a, const tdef* b) {
 // Whether the table is nil-safe and belongs to the module being compiled.
 bool in_current_module(TSymtable* table) { return table != nullptr && table->is_in_current_module(); }
 
+// A routine that uses a symbol of an implementation table is marked, so that
+// a generic routine of the interface can be refused for it.
+void note_use_of_table(const TSymtable* table) {
+  if (table->table_kind == staticsymtable && note_static_symtable_use != nullptr) note_static_symtable_use();
+}
+
 // Visible through a specialisation of a generic of the same module; no
 // generics are specialised yet, so nothing is visible this way.
 bool visible_as_final_resort() { return false; }
@@ -109,6 +115,7 @@ bool lookup_symbol_on_stack(const shortstring& name, tsymbol_search_flags flags,
       continue;
     found = sym;
     found_table = table;
+    note_use_of_table(table);
     if (!flags.contains(ssf_no_addsymref)) record_symbol_use(sym);
     return true;
   }
@@ -170,6 +177,7 @@ bool lookup_type_symbol(const shortstring& name, tsym*& found, TSymtable*& found
     if (is_record_or_object_table(sym->owner) && !is_symbol_visible_from(sym, context)) continue;
     found = sym;
     found_table = table;
+    note_use_of_table(table);
     record_symbol_use(sym);
     return true;
   }

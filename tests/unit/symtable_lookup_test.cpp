@@ -119,6 +119,27 @@ TEST_F(SymtableLookup, TheTopmostTableWinsAndTheUseIsCounted) {
   EXPECT_EQ(sym, outer);
 }
 
+TEST_F(SymtableLookup, SymbolsOfImplementationTablesMarkTheRoutine) {
+  ttestmodule* m = module("MAIN", 1);
+  auto* local = keep(create<tstaticsymtable>("MAIN", 1));
+  add(m->globalsymtable, constsym, "PUBLIC");
+  add(local, constsym, "PRIVATE");
+  add(local, typesym, "TPRIVATE");
+  symtable_stack->push_table(m->globalsymtable);
+  symtable_stack->push_table(local);
+  static int marks = 0;
+  marks = 0;
+  note_static_symtable_use = [] { ++marks; };
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_TRUE(lookup_symbol("PUBLIC", sym, table));
+  EXPECT_EQ(marks, 0);
+  EXPECT_TRUE(lookup_symbol_with_flags("PRIVATE", {ssf_no_addsymref}, sym, table));
+  EXPECT_EQ(marks, 1);
+  EXPECT_TRUE(lookup_type_symbol("TPRIVATE", sym, table));
+  EXPECT_EQ(marks, 2);
+}
+
 TEST_F(SymtableLookup, UnitSymbolsAreFoundOnlyThroughTheCurrentModulesTables) {
   ttestmodule* other = module("B", 2);
   add(other->globalsymtable, unitsym, "A");
