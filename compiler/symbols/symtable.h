@@ -517,6 +517,34 @@ shortstring type_name_for_message(tdef* d, tdef* other);
 // of the same expression is already reported.
 void report_incompatible_types(tdef* got, tdef* expected);
 
+// The key under which the module keeps the helpers of a type: the
+// assembler-level name of a record's or object's member table, else that of
+// the type's name in its owner table.  Internal error 2013020501 for nil.
+shortstring helper_list_key(tdef* d);
+
+// ---------------------------------------------------------------------------
+// Overloaded operators.  An overloaded operator is a routine symbol named
+// after its operator token.  The scanner's tokens NOTOKEN to _OP_DEC are the
+// first operator_token_count values of its token list; this table speaks of
+// them by their ordinals, and the scanner's token unit checks that both
+// orders agree.
+
+inline constexpr std::size_t operator_token_count = 33;
+// The ordinals of the operator tokens that the searches name.
+inline constexpr std::uint8_t assignment_operator_token = 24;   // _ASSIGNMENT
+inline constexpr std::uint8_t explicit_operator_token = 25;     // _OP_EXPLICIT
+inline constexpr std::uint8_t enumerator_operator_token = 26;   // _OP_ENUMERATOR
+inline constexpr std::uint8_t initialize_operator_token = 27;   // _OP_INITIALIZE
+inline constexpr std::uint8_t finalize_operator_token = 28;     // _OP_FINALIZE
+inline constexpr std::uint8_t addref_operator_token = 29;       // _OP_ADDREF
+inline constexpr std::uint8_t copy_operator_token = 30;         // _OP_COPY
+
+// The routine-symbol name of each operator token ("error" for NOTOKEN).
+extern const sstring<16> overloaded_operator_names[operator_token_count];
+// The operator token of each management operator: NOTOKEN for mop_none,
+// then _OP_INITIALIZE, _OP_FINALIZE, _OP_ADDREF and _OP_COPY.
+extern const std::uint8_t management_operator_tokens[tmanagementoperator_count];
+
 // The names of the nested records and objects from the table outward,
 // outermost first, joined by the separator; an unnamed table adds only the
 // separator.

@@ -473,4 +473,24 @@ shortstring qualified_structure_name(TSymtable* table, std::string_view separato
   return result;
 }
 
+shortstring helper_list_key(tdef* d) {
+  if (d == nullptr) report_internal_error(2013020501);
+  if (is_structure(d)) return compose_assembler_name(shortstring(), member_table_of(d), shortstring());
+  const shortstring name = d->type_sym == nullptr ? shortstring() : d->type_sym->lookup_name();
+  return compose_assembler_name(shortstring(), d->owner, name);
+}
+
+// ---------------------------------------------------------------------------
+// Overloaded operators.
+
+const sstring<16> overloaded_operator_names[operator_token_count] = {
+    "error",      "plus",       "minus",    "star",  "slash",  "equal", "greater",          "lower",
+    "greater_or_equal", "lower_or_equal", "not_equal", "sym_diff", "starstar", "as", "in", "is",
+    "or",         "and",        "div",      "mod",   "not",    "shl",   "shr",              "xor",
+    "assign",     "explicit",   "enumerator", "initialize", "finalize", "addref", "copy", "inc",
+    "dec"};
+
+const std::uint8_t management_operator_tokens[tmanagementoperator_count] = {
+    0, initialize_operator_token, finalize_operator_token, addref_operator_token, copy_operator_token};
+
 }  // namespace qxc

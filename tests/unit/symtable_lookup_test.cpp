@@ -355,4 +355,30 @@ TEST_F(SymtableLookup, TypesOfTheSameNameAreToldApartByTheirUnits) {
   EXPECT_TRUE(shown_messages.empty());
 }
 
+TEST_F(SymtableLookup, OperatorNamesByToken) {
+  EXPECT_EQ(overloaded_operator_names[0], sstring<16>("error"));
+  EXPECT_EQ(overloaded_operator_names[assignment_operator_token], sstring<16>("assign"));
+  EXPECT_EQ(overloaded_operator_names[explicit_operator_token], sstring<16>("explicit"));
+  EXPECT_EQ(overloaded_operator_names[enumerator_operator_token], sstring<16>("enumerator"));
+  EXPECT_EQ(overloaded_operator_names[operator_token_count - 1], sstring<16>("dec"));
+  const sstring<16> managed[] = {"error", "initialize", "finalize", "addref", "copy"};
+  for (std::size_t op = 0; op < tmanagementoperator_count; ++op)
+    EXPECT_EQ(overloaded_operator_names[management_operator_tokens[op]], managed[op]) << op;
+}
+
+TEST_F(SymtableLookup, HelperKeysNameTheTypeByItsPlace) {
+  ttestmodule* m = module("MAIN", 1);
+  tteststructure* outer = structure(m->globalsymtable, "TOuter", recorddef);
+  tteststructure* inner = structure(outer->members, "TInner", recorddef);
+  auto* count = create<tteststructure>(orddef, create<trecordsymtable>("", 0, 1, 8), nullptr);
+  count->attach_to_table(m->globalsymtable);
+  m->globalsymtable->insert_symbol(create<ttypesym>(shortstring("TCount"), count), false);
+  // Records by their member tables, so that nested ones stay apart; other
+  // types by their name in the table that declares them.
+  EXPECT_EQ(helper_list_key(outer), shortstring("MAIN$_$TOUTER_$_"));
+  EXPECT_EQ(helper_list_key(inner), shortstring("MAIN$_$TOUTER_$_TINNER_$_"));
+  EXPECT_EQ(helper_list_key(count), shortstring("MAIN_$$_TCOUNT"));
+  EXPECT_EQ(internal_error_of([] { helper_list_key(nullptr); }), 2013020501);
+}
+
 }  // namespace
