@@ -26,7 +26,9 @@ tsymbolmodule::tsymbolmodule(std::string_view name)
       reference_data(create<tdynamicarray>(reference_data_block_size)),
       pointer_cache(create<THashSet>(64, true, false)),
       array_cache(create<THashSet>(64, true, false)),
-      foreign_symbols_used(create<TKZObjectList>(false)) {}
+      foreign_symbols_used(create<TKZObjectList>(false)),
+      extended_type_helpers(create<TKZHashList>()),
+      generic_dummy_symbols(create<TKZHashList>()) {}
 
 tsymbolmodule::~tsymbolmodule() {
   TSymtable::release(globalsymtable);
@@ -37,6 +39,10 @@ tsymbolmodule::~tsymbolmodule() {
   free_and_nil(pointer_cache);
   free_and_nil(array_cache);
   free_and_nil(foreign_symbols_used);
+  for (TKZHashList* table : {extended_type_helpers, generic_dummy_symbols})
+    for (std::int32_t i = 0; i < table->count(); ++i) free_object(static_cast<TObject*>(table->item_at(i)));
+  free_and_nil(extended_type_helpers);
+  free_and_nil(generic_dummy_symbols);
 }
 
 std::int32_t tsymbolmodule::note_external_symbol_use(TObject* sym) {
