@@ -4,6 +4,7 @@
 
 #include "driver/messageout.h"
 #include "driver/systems.h"
+#include "symbols/symsym.h"
 
 namespace qxc {
 
@@ -41,7 +42,28 @@ const TAsmDataClass* asm_data_class = nullptr;
 
 TAsmData* current_asmdata = nullptr;
 
-void aasmdata_initialisation() { cfi_class = &TAsmCFI_record; }
+namespace {
+
+// The assembler labels of label symbols, made in the current assembler data.
+TObject* make_label_for_symbol(bool prefixed) {
+  TAsmLabel* label = nullptr;
+  if (current_asmdata == nullptr) return nullptr;
+  if (prefixed)
+    current_asmdata->create_prefixed_jump_label(label);
+  else
+    current_asmdata->create_jump_label(label);
+  return label;
+}
+
+shortstring name_of_symbol_label(TObject* label) { return static_cast<TAsmLabel*>(label)->name_text(); }
+
+}  // namespace
+
+void aasmdata_initialisation() {
+  cfi_class = &TAsmCFI_record;
+  make_symbol_jump_label = make_label_for_symbol;
+  symbol_jump_label_name = name_of_symbol_label;
+}
 
 bool is_line_label_system(tsystem system) {
   static const tsystemset line_label_systems{

@@ -17,6 +17,7 @@
 #include "modules/fmodule.h"
 #include "scanner/localswitch.h"
 #include "scanner/options.h"
+#include "symbols/symsym.h"
 
 #if defined(QXC_CPU_AARCH64)
 #include "cpu/aarch64/aasmcpu.h"
@@ -53,7 +54,7 @@ const tunitstartup startup_units[] = {
     // assemble
     {"scanner (local switches)", &localswitch_initialisation, nullptr},
     {"aasmcpu", &aasmcpu_initialisation, nullptr},
-    // symsym
+    {"symsym", &symsym_initialisation, nullptr},
     {"messageout", &messageout_initialisation, &messageout_finalisation},
     {"sigintguard", &sigintguard_initialisation, &sigintguard_finalisation},
     // the code-generator node units ncgbas to ncpuset

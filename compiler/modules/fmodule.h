@@ -41,6 +41,7 @@ class tmodule : public tscannermodule {
 
   bool in_interface_part() const override { return parsing_interface; }
   bool is_program_module() const override { return !is_unit; }
+  bool ends_after_interface() const override { return interface_only; }
   bool is_library_module() const override { return is_library; }
 
   // Replaces both name copies.

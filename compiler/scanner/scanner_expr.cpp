@@ -767,7 +767,7 @@ class expression_reader {
     }
     if (sym->sym_kind == constsym && sym->is_a(tconstsym::static_class())) {
       auto* c = static_cast<tconstsym*>(sym);
-      if (c->const_kind == constord) return texprvalue::create_ord(c->ordinal_value);
+      if (c->const_kind == constord) return texprvalue::create_ord(c->value.ordinal);
     }
     if (sym->sym_kind == enumsym && sym->is_a(tenumsym::static_class()))
       return texprvalue::create_int(static_cast<tenumsym*>(sym)->value);

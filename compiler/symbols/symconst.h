@@ -384,6 +384,38 @@ using tarraydefoptions = enumset<tarraydefoption, 4>;
 enum tgenericconstraintflag : std::uint8_t { gcf_none, gcf_constructor, gcf_class, gcf_record };
 using tgenericconstraintflags = enumset<tgenericconstraintflag, 4>;
 
+// How well a value of one type fits another, worst first: callers compare
+// ratings with < and >.
+enum tequaltype : std::uint8_t {
+  te_incompatible,
+  te_convert_operator,
+  te_convert_l6,
+  te_convert_l5,
+  te_convert_l4,
+  te_convert_l3,
+  te_convert_l2,
+  te_convert_l1,
+  te_equal,
+  te_exact
+};
+
+// Options of a property.
+enum tpropertyoption : std::uint8_t {
+  ppo_none,
+  ppo_indexed,
+  ppo_defaultproperty,
+  ppo_stored,
+  ppo_hasparameters,
+  ppo_implements,
+  ppo_enumerator_current,
+  ppo_overrides,
+  ppo_dispid_write
+};
+using tpropertyoptions = enumset<tpropertyoption, 4>;
+
+// The access lists of a property.
+enum tpropaccesslisttypes : std::uint8_t { palt_none, palt_read, palt_write, palt_stored };
+inline constexpr std::size_t tpropaccesslisttypes_count = 4;
 
 // Least declaration until the routine definitions are built: the kinds of
 // routine.

@@ -20,6 +20,8 @@ tdef* void_pointer_type = nullptr;
 tdef* ptr_sint_type = nullptr;
 tdef* ptr_uint_type = nullptr;
 tdef* default_ansistring_type = nullptr;
+tdef* char_type = nullptr;
+tdef* widechar_type = nullptr;
 
 namespace {
 

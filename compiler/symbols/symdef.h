@@ -177,6 +177,8 @@ extern tdef* void_pointer_type;
 extern tdef* ptr_sint_type;
 extern tdef* ptr_uint_type;
 extern tdef* default_ansistring_type;
+extern tdef* char_type;      // $char
+extern tdef* widechar_type;  // $widechar
 
 // ---------------------------------------------------------------------------
 // Strings.
@@ -548,14 +550,16 @@ void register_definition_entry_loaders();
 // Stand-ins until the routine definitions are built: the parameter table
 // (whose level is the routine's nesting level) and the callee-side size of
 // the parameter area, which the per-routine state reads; the calling
-// convention and the options, which the variables read.
+// convention and the options, which the variables read; the declaration
+// position, the forward and external flags, the explicit assembler name and
+// the short description, which the routine symbols read.
 
 namespace qxc {
 
 class tabstractprocdef : public tstoreddef {
   QXC_CLASS(tabstractprocdef, tstoreddef)
 
-  explicit tabstractprocdef(tdeftyp kind) : tstoreddef(kind) {}
+  explicit tabstractprocdef(tdeftyp kind, bool register_now = true) : tstoreddef(kind, register_now) {}
 
   shortstring type_info_symbol_name(trttitype /*rt*/) override { return shortstring(); }
   shortstring full_owner_prefix(bool /*routine_form*/) override { return shortstring(); }
@@ -574,11 +578,28 @@ class tprocdef : public tabstractprocdef {
   QXC_CLASS(tprocdef, tabstractprocdef)
 
   tprocdef() : tabstractprocdef(procdef) {}
+  tprocdef(std::uint8_t /*level*/, bool register_now) : tabstractprocdef(procdef, register_now) {}
+
+  tfileposinfo declaration_pos = current_file_position;
+  pshortstring explicit_asm_name;
+
+  bool is_forward_declared() { return forward_declared_; }
+  void set_forward_declared(bool value) { forward_declared_ = value; }
+  bool may_assume_external() { return may_assume_external_; }
+  virtual void set_may_assume_external(bool value) { may_assume_external_ = value; }
+  void assign_assembler_name(const shortstring& name) {
+    explicit_asm_name = pshortstring(name);
+    routine_options.include(po_has_mangledname);
+  }
+  shortstring describe_routine_short(bool /*show_hidden*/) { return shortstring(); }
 
   // What the duplicate checks and unused-symbol hints read.
   tproctypeoption routine_kind = potype_none;
-  tprocoptions routine_options;
   tsym* result_symbol = nullptr;
+
+ private:
+  bool forward_declared_ = true;
+  bool may_assume_external_ = false;
 };
 
 }  // namespace qxc

@@ -67,6 +67,8 @@ class tsymbolmodule : public tmodulebase {
   // program or library rather than a unit; the module unit answers.
   virtual bool in_interface_part() const { return false; }
   virtual bool is_program_module() const { return false; }
+  // Whether the unit ended right after its interface part.
+  virtual bool ends_after_interface() const { return false; }
   // Whether the module is a library, whose global data is exported.
   virtual bool is_library_module() const { return false; }
   // The module's number for the unit whose tables carry module_id, taken

@@ -1,5 +1,6 @@
-// The stored-symbol base with the common head of symbol entries, the error
-// symbol and the macro symbols.
+// The stored-symbol base with the common head of symbol entries, labels,
+// units, program parameters, namespaces, routines, properties, the error
+// symbol and the hints of symbols.
 #include "symbols/symsym.h"
 
 #include <cstring>
@@ -7,30 +8,85 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
+#include "driver/systems.h"
+#include "driver/utilroutines.h"
+#include "symbols/symdef.h"
 #include "symbols/symmodule.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 
 namespace {
 
-tmacro* construct_macro(const shortstring& name) { return create<tmacro>(name); }
-tmacro* load_macro(Tcompilerqxufile& f) { return create<tmacro>(f); }
 tnamespacesym* construct_namespacesym(const shortstring& name) { return create<tnamespacesym>(name); }
 tnamespacesym* load_namespacesym(Tcompilerqxufile& f) { return create<tnamespacesym>(f); }
+tlabelsym* construct_labelsym(const shortstring& name) { return create<tlabelsym>(name); }
+tlabelsym* load_labelsym(Tcompilerqxufile& f) { return create<tlabelsym>(f); }
+tunitsym* construct_unitsym(const shortstring& name, TObject* module) { return create<tunitsym>(name, module); }
+tunitsym* load_unitsym(Tcompilerqxufile& f) { return create<tunitsym>(f); }
+tprogramparasym* construct_programparasym(const shortstring& name, std::int32_t number) {
+  return create<tprogramparasym>(name, number);
+}
+tprocsym* construct_procsym(const shortstring& name) { return create<tprocsym>(name); }
+tprocsym* load_procsym(Tcompilerqxufile& f) { return create<tprocsym>(f); }
+tpropertysym* construct_propertysym(const shortstring& name) { return create<tpropertysym>(name); }
+tpropertysym* load_propertysym(Tcompilerqxufile& f) { return create<tpropertysym>(f); }
+
+bool is_upper_letter(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_lower_letter(char c) { return c >= 'a' && c <= 'z'; }
+
+// The routine definitions of a routine symbol.
+tprocdef* overload_at(const TKZObjectList* overloads, std::int32_t i) {
+  return static_cast<tprocdef*>(overloads->item_at(i));
+}
 
 }  // namespace
 
-const tmacro_class tmacro_record{tmacro::static_class(), construct_macro, load_macro};
-const tmacro_class* tmacroclass = &tmacro_record;
 const tnamespacesym_class tnamespacesym_record{tnamespacesym::static_class(), construct_namespacesym,
                                                load_namespacesym};
 const tnamespacesym_class* tnamespacesymclass = &tnamespacesym_record;
+const tlabelsym_class tlabelsym_record{tlabelsym::static_class(), construct_labelsym, load_labelsym};
+const tlabelsym_class* tlabelsymclass = &tlabelsym_record;
+const tunitsym_class tunitsym_record{tunitsym::static_class(), construct_unitsym, load_unitsym};
+const tunitsym_class* tunitsymclass = &tunitsym_record;
+const tprogramparasym_class tprogramparasym_record{tprogramparasym::static_class(), construct_programparasym};
+const tprogramparasym_class* tprogramparasymclass = &tprogramparasym_record;
+const tprocsym_class tprocsym_record{tprocsym::static_class(), construct_procsym, load_procsym};
+const tprocsym_class* tprocsymclass = &tprocsym_record;
+const tpropertysym_class tpropertysym_record{tpropertysym::static_class(), construct_propertysym, load_propertysym};
+const tpropertysym_class* tpropertysymclass = &tpropertysym_record;
+
+tmakejumplabelfunction make_symbol_jump_label = nullptr;
+tjumplabelnamefunction symbol_jump_label_name = nullptr;
+tprocvarratingfunction rate_routine_against_procvar_hook = nullptr;
+tparentmembertablefunction parent_member_table_of = nullptr;
 
 // ---------------------------------------------------------------------------
-// ttypesym
+// Hints of symbols.
 
-ttypesym::ttypesym(const shortstring& name, tdef* def) : tstoredsym(typesym, name), type_def(def) {
-  if (def != nullptr && def->def_kind != errordef && def->type_sym == nullptr) def->type_sym = this;
+void emit_symbol_hints_at(const tsym* sym, const tsymoptions& options, const pshortstring& deprecation_message,
+                          const tfileposinfo& pos) {
+  if (sym == nullptr) report_internal_error(200602051);
+  const std::string name = sym->source_name().str();
+  if (options.contains(sp_hint_deprecated)) {
+    if (options.contains(sp_has_deprecated_msg) && !deprecation_message.is_nil())
+      emit_message2_at(pos, sym_h_symbol_deprecated_with_message, name, deprecation_message.value().str());
+    else
+      emit_message1_at(pos, sym_h_symbol_deprecated, name);
+  }
+  if (options.contains(sp_hint_experimental)) emit_message1_at(pos, sym_h_symbol_experimental, name);
+  if (options.contains(sp_hint_platform)) emit_message1_at(pos, sym_h_symbol_not_portable, name);
+  if (options.contains(sp_hint_library)) emit_message1_at(pos, sym_h_symbol_belongs_library, name);
+  if (options.contains(sp_hint_unimplemented)) emit_message1_at(pos, sym_h_symbol_not_implemented, name);
+}
+
+void emit_symbol_hints(const tsym* sym, const tsymoptions& options, const pshortstring& deprecation_message) {
+  emit_symbol_hints_at(sym, options, deprecation_message, current_file_position);
+}
+
+tsym* find_high_companion_symbol(const tsym* parameter) {
+  if (parameter->owner == nullptr) return nullptr;
+  return static_cast<tsym*>(parameter->owner->find_plain("high" + parameter->lookup_name()));
 }
 
 // ---------------------------------------------------------------------------
@@ -84,6 +140,50 @@ void tstoredsym::write_entry_end(Tcompilerqxufile& f, std::uint8_t entry_number)
 void terrorsym::register_in_module() { report_internal_error(2015101801); }
 
 // ---------------------------------------------------------------------------
+// tlabelsym
+
+tlabelsym::tlabelsym(Tcompilerqxufile& f) : tstoredsym(labelsym, f) {
+  used = true;
+  read_target_extra(f);
+}
+
+void tlabelsym::write_to_unit_file(Tcompilerqxufile& f) {
+  if (owner != nullptr && owner->table_kind == globalsymtable) {
+    emit_message(sym_e_illegal_label_declaration);
+    return;
+  }
+  tstoredsym::write_to_unit_file(f);
+  write_entry_end(f, iblabelsym);
+}
+
+shortstring tlabelsym::assembler_name() {
+  if (make_symbol_jump_label == nullptr || symbol_jump_label_name == nullptr) report_internal_error(200204171);
+  if (asm_label == nullptr) asm_label = make_symbol_jump_label(nonlocal);
+  if (asm_label == nullptr) report_internal_error(200204171);
+  return symbol_jump_label_name(asm_label);
+}
+
+// ---------------------------------------------------------------------------
+// tunitsym
+
+tunitsym::tunitsym(Tcompilerqxufile& f) : tstoredsym(unitsym, f) { read_target_extra(f); }
+
+void tunitsym::write_to_unit_file(Tcompilerqxufile& f) {
+  tstoredsym::write_to_unit_file(f);
+  write_entry_end(f, ibunitsym);
+}
+
+// ---------------------------------------------------------------------------
+// tprogramparasym
+
+tprogramparasym::tprogramparasym(Tcompilerqxufile& f) : tstoredsym(programparasym, shortstring()) {
+  (void)f;
+  report_internal_error(2015050102);
+}
+
+void tprogramparasym::write_to_unit_file(Tcompilerqxufile& /*f*/) { report_internal_error(2015050101); }
+
+// ---------------------------------------------------------------------------
 // tnamespacesym
 
 tnamespacesym::tnamespacesym(Tcompilerqxufile& f) : tstoredsym(namespacesym, f) {
@@ -107,57 +207,219 @@ void tnamespacesym::resolve_reference_records() {
 }
 
 // ---------------------------------------------------------------------------
-// tmacro
+// tprocsym
 
-tmacro::tmacro(const shortstring& name) : tstoredsym(macrosym, name) {}
+shortstring lower_routine_name_start(const shortstring& name) {
+  const int length = name.length();
+  int p = 2;
+  while (p <= length && is_upper_letter(name[p])) ++p;
+  if (p > 2 && p <= length && is_lower_letter(name[p])) --p;
+  return lowercase_shortstring(name.substr(1, p - 1)) + name.substr(p, length - p + 1);
+}
 
-tmacro::tmacro(Tcompilerqxufile& f) : tstoredsym(macrosym, f) {
-  defined = f.read_uint8() != 0;
-  is_compile_time_variable = f.read_uint8() != 0;
-  const std::int32_t length = f.read_int32();
-  if (length > 0) {
-    // The length comes from the file: more than the entry holds means a
-    // damaged file, not a buffer of that size.
-    if (length > f.entry_bytes_left()) emit_message(unit_f_error_reading_qxu_file);
-    value_text = new char[static_cast<std::size_t>(length) + 1];
-    f.read_bytes(value_text, length);
-    value_text[length] = '\0';
-    value_length = length;
-  }
+namespace {
+
+shortstring routine_symbol_name(const shortstring& name) {
+  if (name.empty() || !current_settings.target_switches.contains(ts_lowercase_proc_start)) return name;
+  return lower_routine_name_start(name);
+}
+
+}  // namespace
+
+tprocsym::tprocsym(const shortstring& name) : tstoredsym(procsym, routine_symbol_name(name)) {
+  overloads = create<TKZObjectList>(false);
+}
+
+tprocsym::tprocsym(Tcompilerqxufile& f) : tstoredsym(procsym, f) {
+  overloads = create<TKZObjectList>(false);
+  const std::uint16_t count = f.read_uint16();
+  overload_refs = new std::vector<tderef>();
+  overload_refs->reserve(count);
+  for (std::uint16_t i = 0; i < count && !f.error; ++i) overload_refs->push_back(f.read_reference());
   read_target_extra(f);
 }
 
-tmacro::~tmacro() { free_value(); }
+tprocsym::~tprocsym() {
+  free_and_nil(overloads);
+  delete overload_refs;
+}
 
-void tmacro::write_to_unit_file(Tcompilerqxufile& f) {
+void tprocsym::write_to_unit_file(Tcompilerqxufile& f) {
+  if (overload_refs == nullptr) report_internal_error(2013121801);
   tstoredsym::write_to_unit_file(f);
-  f.write_uint8(defined ? 1 : 0);
-  f.write_uint8(is_compile_time_variable ? 1 : 0);
-  f.write_int32(value_length);
-  if (value_length > 0) f.append_bytes(value_text, value_length);
-  write_entry_end(f, ibmacrosym);
+  f.write_uint16(static_cast<std::uint16_t>(overload_refs->size()));
+  for (const tderef& ref : *overload_refs) f.write_reference(ref);
+  write_entry_end(f, ibprocsym);
 }
 
-tmacro* tmacro::copy() const {
-  tmacro* result = tmacroclass->construct(source_name_copy.value());
-  result->defined = defined;
-  result->is_compile_time_variable = is_compile_time_variable;
-  if (value_text != nullptr) result->set_value(value());
-  return result;
+void tprocsym::build_reference_records() {
+  tstoredsym::build_reference_records();
+  if (overload_refs == nullptr)
+    overload_refs = new std::vector<tderef>();
+  else
+    overload_refs->clear();
+  for (std::int32_t i = 0; i < overloads->item_count(); ++i) {
+    tprocdef* def = overload_at(overloads, i);
+    if (def->owner != owner) continue;
+    tderef ref;
+    ref.record_target(def);
+    overload_refs->push_back(ref);
+  }
 }
 
-void tmacro::set_value(std::string_view text) {
-  free_value();
-  value_text = new char[text.size() + 1];
-  if (!text.empty()) std::memcpy(value_text, text.data(), text.size());
-  value_text[text.size()] = '\0';
-  value_length = static_cast<std::int32_t>(text.size());
+void tprocsym::resolve_reference_records() {
+  if (overload_refs == nullptr) report_internal_error(200611031);
+  overloads->clear_all();
+  for (const tderef& ref : *overload_refs) overloads->append(ref.look_up_target());
 }
 
-void tmacro::free_value() {
-  delete[] value_text;
-  value_text = nullptr;
-  value_length = 0;
+void tprocsym::check_forward_bodies() {
+  for (std::int32_t i = 0; i < overloads->item_count(); ++i) {
+    tprocdef* def = overload_at(overloads, i);
+    if (def->owner != owner || !def->is_forward_declared()) continue;
+    if (current_settings.mode_switches.contains(m_mac) && def->may_assume_external()) {
+      def->assign_assembler_name(target_system.c_prefix.str() + source_name().str());
+      tsymbolmodule* module = symbol_module();
+      if (module == nullptr || !module->ends_after_interface())
+        emit_message1_at(def->declaration_pos, sym_w_forward_declaration_not_resolved,
+                         def->describe_routine_short(false).str());
+    } else {
+      emit_message1_at(def->declaration_pos, sym_e_forward_declaration_not_solved,
+                       def->describe_routine_short(false).str());
+    }
+    def->set_forward_declared(false);
+  }
+}
+
+void tprocsym::report_other_declarations(const tdef* except) {
+  for (std::int32_t i = 0; i < overloads->item_count(); ++i) {
+    tprocdef* def = overload_at(overloads, i);
+    if (def == except) continue;
+    emit_message1_at(def->declaration_pos, sym_e_found_declaration, def->describe_routine_short(false).str());
+  }
+}
+
+tdef* tprocsym::find_routine_with_options(const tprocoptions& wanted) {
+  for (std::int32_t i = 0; i < overloads->item_count(); ++i) {
+    tprocdef* def = overload_at(overloads, i);
+    if ((wanted - def->routine_options).empty()) return def;
+  }
+  return nullptr;
+}
+
+tdef* tprocsym::find_procvar_match(tdef* procvar_def) {
+  if (rate_routine_against_procvar_hook == nullptr) return nullptr;
+  tequaltype best = te_incompatible;
+  tprocdef* result = nullptr;
+  // Two candidates that rate alike make the choice ambiguous only while no
+  // better one turns up: the tie is remembered and settled after the search.
+  bool tied = false;
+  tprocsym* sym = this;
+  while (sym != nullptr) {
+    for (std::int32_t i = 0; i < sym->overloads->item_count(); ++i) {
+      tprocdef* def = overload_at(sym->overloads, i);
+      const tequaltype rating = rate_routine_against_procvar_hook(def, procvar_def);
+      if (rating < te_convert_l1) continue;
+      if (result != nullptr && rating == best) {
+        tied = true;
+      } else if (rating > best) {
+        best = rating;
+        result = def;
+        tied = false;
+      }
+    }
+    if (best >= te_equal || parent_member_table_of == nullptr || sym->owner == nullptr) break;
+    if (result != nullptr && !result->routine_options.contains(po_overload)) break;
+    TSymtable* parent_table = parent_member_table_of(sym->owner);
+    if (parent_table == nullptr) break;
+    TSymEntry* inherited = parent_table->find_plain(sym->lookup_name());
+    sym = inherited != nullptr && inherited->is_a(tprocsym::static_class()) ? static_cast<tprocsym*>(inherited)
+                                                                          : nullptr;
+  }
+  return tied ? nullptr : result;
+}
+
+// ---------------------------------------------------------------------------
+// tpropertysym
+
+tpropertysym::tpropertysym(const shortstring& name) : tstoredsym(propertysym, name) {
+  for (auto& list : access) list = create<tpropaccesslist>();
+}
+
+tpropertysym::tpropertysym(Tcompilerqxufile& f) : tstoredsym(propertysym, f) {
+  f.read_small_set(property_options);
+  if (property_options.contains(ppo_overrides)) overridden_ref = f.read_reference();
+  prop_def_ref = f.read_reference();
+  index_value = f.read_int32();
+  default_value = f.read_int32();
+  index_def_ref = f.read_reference();
+  for (auto& list : access) list = f.read_access_list();
+  read_target_extra(f);
+  if (has_own_parameters()) {
+    auto* table = create<tparasymtable>(nullptr, 0);
+    param_table = table;
+    table->load_from_unit_file(f);
+  }
+}
+
+tpropertysym::~tpropertysym() {
+  for (auto& list : access) free_and_nil(list);
+  TSymtable::release(param_table);
+  param_table = nullptr;
+}
+
+void tpropertysym::write_to_unit_file(Tcompilerqxufile& f) {
+  tstoredsym::write_to_unit_file(f);
+  f.write_small_set(property_options);
+  if (property_options.contains(ppo_overrides)) f.write_reference(overridden_ref);
+  f.write_reference(prop_def_ref);
+  f.write_int32(index_value);
+  f.write_int32(default_value);
+  f.write_reference(index_def_ref);
+  for (const auto* list : access) f.write_access_list(*list);
+  write_entry_end(f, ibpropertysym);
+  if (has_own_parameters()) static_cast<tstoredsymtable*>(param_table)->write_to_unit_file(f);
+}
+
+void tpropertysym::build_reference_records() {
+  tstoredsym::build_reference_records();
+  prop_def_ref.record_target(prop_def);
+  index_def_ref.record_target(index_def);
+  for (auto* list : access) list->build_reference_records();
+  if (property_options.contains(ppo_overrides))
+    overridden_ref.record_target(overridden);
+  else if (property_options.contains(ppo_hasparameters) && param_table != nullptr)
+    static_cast<tstoredsymtable*>(param_table)->build_reference_records();
+}
+
+void tpropertysym::resolve_reference_records() {
+  index_def = static_cast<tdef*>(index_def_ref.look_up_target());
+  prop_def = static_cast<tdef*>(prop_def_ref.look_up_target());
+  for (auto* list : access) list->resolve_reference_records();
+  if (property_options.contains(ppo_overrides)) {
+    overridden = static_cast<tpropertysym*>(overridden_ref.look_up_target());
+    if (property_options.contains(ppo_hasparameters) && overridden != nullptr &&
+        overridden->param_table != nullptr && param_table != overridden->param_table) {
+      TSymtable::release(param_table);
+      param_table = overridden->param_table;
+      param_table->share();
+    }
+  } else if (property_options.contains(ppo_hasparameters) && param_table != nullptr) {
+    static_cast<tstoredsymtable*>(param_table)->resolve_reference_records(false);
+  }
+}
+
+bool tpropertysym::effective_access_list(tpropaccesslisttypes kind, tpropaccesslist*& list) {
+  for (tpropertysym* p = this; p != nullptr; p = p->overridden) {
+    list = p->access[kind];
+    if (!list->is_empty()) return true;
+  }
+  return false;
+}
+
+void tpropertysym::set_overridden(tpropertysym* property) {
+  overridden = property;
+  property_options.include(ppo_overrides);
 }
 
 }  // namespace qxc

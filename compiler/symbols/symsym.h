@@ -1,13 +1,19 @@
 // The symbol classes: the base of the symbols that compiled-unit files hold
-// with the common head of their entries, the error symbol, the least base of
-// the variables, and the preprocessor macros with their class reference.
+// with the common head of their entries, labels, units, program parameters,
+// namespaces, routines, properties, the error symbol, constants, enumeration
+// members, type names, intrinsic routines and preprocessor macros, with the
+// class references through which they are created and loaded.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "driver/constint.h"
 #include "driver/finput.h"
 #include "driver/shortstr.h"
+#include "driver/widechars.h"
 #include "codegen/cgbase.h"
 #include "codegen/parabase.h"
 #include "symbols/symbase.h"
@@ -16,7 +22,15 @@
 
 namespace qxc {
 
-// Entry numbers of the symbol classes built so far.
+// Entry numbers of the symbol classes built here.
+inline constexpr std::uint8_t ibtypesym = 20;
+inline constexpr std::uint8_t ibprocsym = 21;
+inline constexpr std::uint8_t ibconstsym = 23;
+inline constexpr std::uint8_t ibenumsym = 24;
+inline constexpr std::uint8_t ibpropertysym = 27;
+inline constexpr std::uint8_t ibunitsym = 29;
+inline constexpr std::uint8_t iblabelsym = 30;
+inline constexpr std::uint8_t ibsyssym = 31;
 inline constexpr std::uint8_t ibstaticvarsym = 22;
 inline constexpr std::uint8_t ibabsolutevarsym = 26;
 inline constexpr std::uint8_t ibfieldvarsym = 28;
@@ -61,38 +75,179 @@ class terrorsym : public tsym {
   void register_in_module() override;
 };
 
-// A type name: the definition it names.  Not stored yet.
-class ttypesym : public tstoredsym {
-  QXC_CLASS(ttypesym, tstoredsym)
+// A label of a routine or of the main block.  The label statement node and
+// the assembler label belong to the layers above; the symbol only holds them.
+class tlabelsym : public tstoredsym {
+  QXC_CLASS(tlabelsym, tstoredsym)
 
-  // The symbol becomes the definition's type symbol when the definition
-  // exists, is no error type and has none yet.
-  ttypesym(const shortstring& name, tdef* def);
+  // Not defined, not used, not non-local, no node.
+  explicit tlabelsym(const shortstring& name) : tstoredsym(labelsym, name) {}
+  // A loaded label counts as used; it holds no fields of its own.
+  explicit tlabelsym(Tcompilerqxufile& f);
 
-  tdef* type_def = nullptr;
+  bool defined = false;
+  bool used = false;
+  bool nonlocal = false;         // the target of a goto from a nested routine
+  TObject* code = nullptr;       // the label statement node that defines it
+  TObject* asm_label = nullptr;  // the TAsmLabel, made on first use
+
+  // A label cannot be declared in an interface: 05016 there, and nothing is
+  // written.
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+  // The name of the assembler label, made on first use: a non-local label
+  // carries the module prefix so that other routines can reach it.
+  shortstring assembler_name() override;
 };
 
-// A named constant; only ordinal values so far.  Not stored yet.
-class tconstsym : public tstoredsym {
-  QXC_CLASS(tconstsym, tstoredsym)
+// Installed by the assembler data: makes a jump label of the current
+// module (with the module's label prefix when reachable from other
+// routines), and gives the name of one.  Nil until installed: a label's
+// assembler name is then internal error 200204171.
+using tmakejumplabelfunction = TObject* (*)(bool prefixed);
+using tjumplabelnamefunction = shortstring (*)(TObject* label);
+extern tmakejumplabelfunction make_symbol_jump_label;
+extern tjumplabelnamefunction symbol_jump_label_name;
 
-  tconstsym(const shortstring& name, tconsttyp kind, Tconstexprint value, tdef* def)
-      : tstoredsym(constsym, name), const_def(def), const_kind(kind), ordinal_value(value) {}
+// A unit named in a uses clause.
+class tunitsym : public tstoredsym {
+  QXC_CLASS(tunitsym, tstoredsym)
 
-  tdef* const_def = nullptr;
-  tconsttyp const_kind = constnone;
-  Tconstexprint ordinal_value{};
+  tunitsym(const shortstring& name, TObject* unit_module) : tstoredsym(unitsym, name), module(unit_module) {}
+  // The head only; the module is found again by the module loader.
+  explicit tunitsym(Tcompilerqxufile& f);
+
+  TObject* module = nullptr;  // the module the symbol stands for
+
+  void write_to_unit_file(Tcompilerqxufile& f) override;
 };
 
-// A member of an enumeration type.  Not stored yet.
-class tenumsym : public tstoredsym {
-  QXC_CLASS(tenumsym, tstoredsym)
+// A parameter of a program header; never stored.
+class tprogramparasym : public tstoredsym {
+  QXC_CLASS(tprogramparasym, tstoredsym)
 
-  tenumsym(const shortstring& name, tdef* def, std::int32_t v) : tstoredsym(enumsym, name), enum_def(def), value(v) {}
+  tprogramparasym(const shortstring& name, std::int32_t position) : tstoredsym(programparasym, name), number(position) {}
+  // Internal error 2015050102.
+  explicit tprogramparasym(Tcompilerqxufile& f);
 
-  tdef* enum_def = nullptr;
-  std::int32_t value = 0;
+  std::int32_t number = 0;  // position in the header's parameter list
+
+  // Internal error 2015050101.
+  void write_to_unit_file(Tcompilerqxufile& f) override;
 };
+
+// A routine name with its overloads.
+class tprocsym : public tstoredsym {
+  QXC_CLASS(tprocsym, tstoredsym)
+
+  // On targets with ts_lowercase_proc_start the leading capitals of the
+  // name are lowered first (see lower_routine_name_start).
+  explicit tprocsym(const shortstring& name);
+  // The head, then the references of the overloads stored with the symbol.
+  explicit tprocsym(Tcompilerqxufile& f);
+  ~tprocsym() override;
+
+  // The routine definitions that carry the name here and, after loading,
+  // in other scopes; not owned.
+  TKZObjectList* overloads = nullptr;
+  // The references of the overloads declared in the symbol's own table; nil
+  // until they are built or read.
+  std::vector<tderef>* overload_refs = nullptr;
+
+  // Internal error 2013121801 before the references are built.
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+  // Only overloads of the symbol's own table are recorded.
+  void build_reference_records() override;
+  // Internal error 200611031 when no references were read or built.
+  void resolve_reference_records() override;
+
+  // Reports every overload of the own table that is still declared ahead of
+  // its body (05005, or under m_mac 05064 and an external name), and marks
+  // it as no longer forward.
+  virtual void check_forward_bodies();
+  // 05088 at every other overload with its short description.
+  void report_other_declarations(const tdef* except);
+  // The first overload whose routine options contain all of the set.
+  tdef* find_routine_with_options(const tprocoptions& wanted);
+  // The overload that fits the procedure-variable type best, looking into
+  // the parents of an object while nothing exact was found; nil when none
+  // fits or two fit equally well with nothing better found.
+  tdef* find_procvar_match(tdef* procvar_def);
+};
+
+// The leading capitals of a routine name in lower case, as targets with
+// ts_lowercase_proc_start name routines: URLEncode becomes urlEncode, Foo
+// becomes foo, ABC becomes abc.
+shortstring lower_routine_name_start(const shortstring& name);
+
+// Installed by the type comparison: the rating of a routine against a
+// procedure-variable type.  Nil until installed: then nothing fits.
+using tprocvarratingfunction = tequaltype (*)(tdef* routine, tdef* procvar_def);
+extern tprocvarratingfunction rate_routine_against_procvar_hook;
+// Installed by the object types: the member table of the parent of the
+// object or class whose member table is given; nil for a table that belongs
+// to no object, or to one without parent.
+using tparentmembertablefunction = TSymtable* (*)(TSymtable* member_table);
+extern tparentmembertablefunction parent_member_table_of;
+
+// A property of a record, object or class.
+class tpropertysym : public tstoredsym {
+  QXC_CLASS(tpropertysym, tstoredsym)
+
+  // Empty options, no types, index and default 0, four empty access lists,
+  // no parameter table.
+  explicit tpropertysym(const shortstring& name);
+  // The fields; a property with parameters of its own loads its parameter
+  // table from the entries that follow.
+  explicit tpropertysym(Tcompilerqxufile& f);
+  // Frees the access lists and lets go of the parameter table.
+  ~tpropertysym() override;
+
+  tpropertyoptions property_options;
+  tpropertysym* overridden = nullptr;
+  tderef overridden_ref;
+  tdef* prop_def = nullptr;
+  tderef prop_def_ref;
+  tdef* index_def = nullptr;  // the index type of an indexed property
+  tderef index_def_ref;
+  std::int32_t index_value = 0;
+  std::int32_t default_value = 0;
+  tpropaccesslist* access[tpropaccesslisttypes_count] = {};
+  TSymtable* param_table = nullptr;  // a tparasymtable, possibly shared; nil without parameters
+
+  // A property with parameters of its own writes its parameter table right
+  // after its entry.
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+  void build_reference_records() override;
+  // An overriding property with parameters shares the overridden one's
+  // parameter table.
+  void resolve_reference_records() override;
+
+  // The list of that kind, taken from the overridden properties up the
+  // chain while the own one is empty; false (with the last empty list) when
+  // every one is empty.
+  bool effective_access_list(tpropaccesslisttypes kind, tpropaccesslist*& list);
+  void set_overridden(tpropertysym* property);
+
+  // Called when an accessor has been accepted and when a part of the
+  // declaration has been processed; empty here.
+  virtual void on_accessor_bound(tpropaccesslisttypes /*kind*/, tsym* /*sym*/, tdef* /*def*/, tdef* /*routine*/) {}
+  virtual void on_access_finished(tpropaccesslisttypes /*kind*/) {}
+
+ private:
+  bool has_own_parameters() const {
+    return property_options.contains(ppo_hasparameters) && !property_options.contains(ppo_overrides);
+  }
+};
+
+// The hints a symbol's directives ask for (deprecated, experimental,
+// platform, library, unimplemented), reported at the position in that order
+// with the source name; a nil symbol is internal error 200602051.
+void emit_symbol_hints_at(const tsym* sym, const tsymoptions& options, const pshortstring& deprecation_message,
+                          const tfileposinfo& pos);
+void emit_symbol_hints(const tsym* sym, const tsymoptions& options, const pshortstring& deprecation_message);
+// The hidden upper-bound parameter of an open-array parameter: "high"
+// followed by its lookup name, in its own table.
+tsym* find_high_companion_symbol(const tsym* parameter);
 
 // A leading part of a dotted unit name, entered beside the unit symbol.
 class tnamespacesym : public tstoredsym {
@@ -117,6 +272,180 @@ struct tnamespacesym_class {
 };
 extern const tnamespacesym_class tnamespacesym_record;
 extern const tnamespacesym_class* tnamespacesymclass;
+
+// ---------------------------------------------------------------------------
+// Symbols that name values and types (symsym_const.cpp).
+
+// The value of a named constant: by kind, the ordinal, the pointer-sized
+// ordinal, or owned data with its length (characters followed by a zero for
+// strings, the best real, a 32-byte set, a wide string in units, a GUID).
+struct tconstvalue {
+  Tconstexprint ordinal{};
+  std::uint64_t pointer_ordinal = 0;
+  void* data = nullptr;
+  std::int32_t length = 0;
+};
+
+class tconstsym : public tstoredsym {
+  QXC_CLASS(tconstsym, tstoredsym)
+
+  // Every constructor zeroes the value and leaves the type reference unset.
+  tconstsym(const shortstring& name, tconsttyp kind, tdef* def)
+      : tstoredsym(constsym, name), const_def(def), const_kind(kind) {}
+  static tconstsym* construct_ordinal(const shortstring& name, tconsttyp kind, const Tconstexprint& v, tdef* def);
+  static tconstsym* construct_value(const shortstring& name, tconsttyp kind, std::uint64_t v, tdef* def);
+  // Takes over the block: the best real, the set or the GUID.
+  static tconstsym* construct_value_reference(const shortstring& name, tconsttyp kind, void* data, tdef* def);
+  // Takes over the characters (length of them and a terminating zero, in a
+  // new[] block); without a type the type is the shared array of that many
+  // characters.
+  static tconstsym* construct_string(const shortstring& name, tconsttyp kind, char* text, std::int32_t length,
+                                     tdef* def);
+  // Takes over the wide string; the type is the shared array of as many
+  // wide characters.
+  static tconstsym* construct_widestring(const shortstring& name, tconsttyp kind, tcompilerwidecharptr ws);
+  // An unknown kind is fatal error 10016.
+  explicit tconstsym(Tcompilerqxufile& f);
+  // Frees what the kind owns.
+  ~tconstsym() override;
+
+  tdef* const_def = nullptr;
+  tderef const_def_ref;
+  tconsttyp const_kind = constnone;
+  tconstvalue value;
+
+  // Internal error 13 for a kind that cannot be stored.
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+  void build_reference_records() override;
+  // A wide-string constant gets its type made again from its length.
+  void resolve_reference_records() override;
+};
+
+struct tconstsym_class {
+  const TClassInfo* info;
+  tconstsym* (*construct_ordinal)(const shortstring& name, tconsttyp kind, const Tconstexprint& v, tdef* def);
+  tconstsym* (*construct_value)(const shortstring& name, tconsttyp kind, std::uint64_t v, tdef* def);
+  tconstsym* (*construct_value_reference)(const shortstring& name, tconsttyp kind, void* data, tdef* def);
+  tconstsym* (*construct_string)(const shortstring& name, tconsttyp kind, char* text, std::int32_t length, tdef* def);
+  tconstsym* (*construct_widestring)(const shortstring& name, tconsttyp kind, tcompilerwidecharptr ws);
+  tconstsym* (*load)(Tcompilerqxufile& f);
+};
+extern const tconstsym_class tconstsym_record;
+extern const tconstsym_class* tconstsymclass;
+
+// A member of an enumeration type.
+class tenumsym : public tstoredsym {
+  QXC_CLASS(tenumsym, tstoredsym)
+
+  tenumsym(const shortstring& name, tdef* def, std::int32_t v) : tstoredsym(enumsym, name), enum_def(def), value(v) {}
+  explicit tenumsym(Tcompilerqxufile& f);
+
+  tdef* enum_def = nullptr;
+  tderef enum_def_ref;
+  std::int32_t value = 0;
+
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+  void build_reference_records() override;
+  void resolve_reference_records() override;
+};
+
+// A type name.
+class ttypesym : public tstoredsym {
+  QXC_CLASS(ttypesym, tstoredsym)
+
+  // The symbol becomes the definition's type symbol when the definition
+  // exists, is no error type and has none yet.
+  ttypesym(const shortstring& name, tdef* def);
+  explicit ttypesym(Tcompilerqxufile& f);
+
+  tdef* type_def = nullptr;
+  tderef type_def_ref;
+  std::string pretty_name;  // the name for messages; empty when not set
+
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+  void build_reference_records() override;
+  void resolve_reference_records() override;
+  // The pretty name (cut to 255 characters) when there is one.
+  shortstring display_name() override;
+};
+
+// An intrinsic routine of the compiler, entered in the registry by its
+// number.
+class tsyssym : public tstoredsym {
+  QXC_CLASS(tsyssym, tstoredsym)
+
+  // Internal error 2016060303 when the number is registered already.
+  tsyssym(const shortstring& name, std::int32_t intrinsic_number);
+  // Internal error 2016060304 when the number is registered already.
+  explicit tsyssym(Tcompilerqxufile& f);
+  // Leaves the registry.
+  ~tsyssym() override;
+
+  std::int32_t number = 0;
+
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+
+  // The registered intrinsic symbol of that number, or nil.
+  static tsyssym* find_by_number(std::int32_t intrinsic_number);
+};
+
+// The class references of the symbol classes; each holds the base class's
+// record unless a back end installs its own.
+struct tlabelsym_class {
+  const TClassInfo* info;
+  tlabelsym* (*construct)(const shortstring& name);
+  tlabelsym* (*load)(Tcompilerqxufile& f);
+};
+struct tunitsym_class {
+  const TClassInfo* info;
+  tunitsym* (*construct)(const shortstring& name, TObject* unit_module);
+  tunitsym* (*load)(Tcompilerqxufile& f);
+};
+struct tprogramparasym_class {
+  const TClassInfo* info;
+  tprogramparasym* (*construct)(const shortstring& name, std::int32_t number);
+};
+struct tprocsym_class {
+  const TClassInfo* info;
+  tprocsym* (*construct)(const shortstring& name);
+  tprocsym* (*load)(Tcompilerqxufile& f);
+};
+struct tpropertysym_class {
+  const TClassInfo* info;
+  tpropertysym* (*construct)(const shortstring& name);
+  tpropertysym* (*load)(Tcompilerqxufile& f);
+};
+struct tenumsym_class {
+  const TClassInfo* info;
+  tenumsym* (*construct)(const shortstring& name, tdef* def, std::int32_t value);
+  tenumsym* (*load)(Tcompilerqxufile& f);
+};
+struct ttypesym_class {
+  const TClassInfo* info;
+  ttypesym* (*construct)(const shortstring& name, tdef* def);
+  ttypesym* (*load)(Tcompilerqxufile& f);
+};
+struct tsyssym_class {
+  const TClassInfo* info;
+  tsyssym* (*construct)(const shortstring& name, std::int32_t number);
+  tsyssym* (*load)(Tcompilerqxufile& f);
+};
+extern const tlabelsym_class tlabelsym_record;
+extern const tlabelsym_class* tlabelsymclass;
+extern const tunitsym_class tunitsym_record;
+extern const tunitsym_class* tunitsymclass;
+extern const tprogramparasym_class tprogramparasym_record;
+extern const tprogramparasym_class* tprogramparasymclass;
+extern const tprocsym_class tprocsym_record;
+extern const tprocsym_class* tprocsymclass;
+extern const tpropertysym_class tpropertysym_record;
+extern const tpropertysym_class* tpropertysymclass;
+extern const tenumsym_class tenumsym_record;
+extern const tenumsym_class* tenumsymclass;
+extern const ttypesym_class ttypesym_record;
+extern const ttypesym_class* ttypesymclass;
+extern const tsyssym_class tsyssym_record;
+extern const tsyssym_class* tsyssymclass;
 
 // A preprocessor macro or compile-time variable, kept in a macro table.
 class tmacro : public tstoredsym {
@@ -160,6 +489,17 @@ struct tmacro_class {
 };
 extern const tmacro_class tmacro_record;
 extern const tmacro_class* tmacroclass;  // tmacro_record unless a back end installs its own
+
+// Enters the load constructors of the symbol classes built here into the
+// tables' loaders, each calling through its class reference.
+void register_symbol_entry_loaders();
+
+// The unit's start-up: records the creation and freeing of the intrinsic
+// registry with the unit start-up procedures.
+void symsym_initialisation();
+// Puts the class references back to the base classes and empties the
+// intrinsic registry.
+void reset_symsym_state();
 
 }  // namespace qxc
 
@@ -388,38 +728,5 @@ extern const tabsolutevarsym_class* tabsolutevarsymclass;
 // Puts the variable class references back to the base classes and enters
 // their load constructors into the tables' entry loaders.
 void register_variable_entry_loaders();
-
-}  // namespace qxc
-
-// ---------------------------------------------------------------------------
-// Least declaration until tlabelsym, tunitsym and tprogramparasym are built:
-// what the duplicate checks and the label checks read.
-
-namespace qxc {
-
-class tlabelsym : public tstoredsym {
-  QXC_CLASS(tlabelsym, tstoredsym)
-
-  explicit tlabelsym(const shortstring& name) : tstoredsym(labelsym, name) {}
-
-  bool defined = false;
-  bool used = false;
-};
-
-class tunitsym : public tstoredsym {
-  QXC_CLASS(tunitsym, tstoredsym)
-
-  tunitsym(const shortstring& name, TObject* unit_module) : tstoredsym(unitsym, name), module(unit_module) {}
-
-  TObject* module = nullptr;
-};
-
-class tprogramparasym : public tstoredsym {
-  QXC_CLASS(tprogramparasym, tstoredsym)
-
-  tprogramparasym(const shortstring& name, std::int32_t number) : tstoredsym(programparasym, name), number(number) {}
-
-  std::int32_t number;
-};
 
 }  // namespace qxc

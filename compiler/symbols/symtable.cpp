@@ -496,20 +496,12 @@ tmacrosymtable::tmacrosymtable(bool exported) : tstoredsymtable("") {
 // ---------------------------------------------------------------------------
 // Start-up and shutdown.
 
-namespace {
-
-tstoredsym* load_macro_entry(Tcompilerqxufile& f) { return tmacroclass->load(f); }
-tstoredsym* load_namespace_entry(Tcompilerqxufile& f) { return tnamespacesymclass->load(f); }
-
-}  // namespace
-
 void symtable_init() {
   symtable_stack = nullptr;
   renamed_duplicate_count = 0;
   error_symbol = create<terrorsym>();
   error_definition = terrordefclass->construct();
-  symbol_entry_loaders[ibnamespacesym] = load_namespace_entry;
-  symbol_entry_loaders[ibmacrosym] = load_macro_entry;
+  register_symbol_entry_loaders();
   register_variable_entry_loaders();
   register_definition_entry_loaders();
   initial_macro_symtable = create<tmacrosymtable>(false);

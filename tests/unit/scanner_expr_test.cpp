@@ -400,7 +400,7 @@ TEST_F(ScannerExpr, ProgramSymbolsAnswerSizeOfDeclaredAndConstants) {
   auto* var = create<tstaticvarsym>(shortstring("V"), vs_value, create<tsizeddef>(8), tvaroptions());
   var->var_def->attach_to_table(p);
   p->insert_symbol(var, false);
-  p->insert_symbol(create<tconstsym>(shortstring("Answer"), constord, constexprint_from_int64(42), longint), false);
+  p->insert_symbol(tconstsym::construct_ordinal(shortstring("Answer"), constord, constexprint_from_int64(42), longint), false);
   p->insert_symbol(create<tenumsym>(shortstring("Green"), longint, 1), false);
   tsym* generic = create<ttypesym>(shortstring("TList$1"), longint);
   p->insert_symbol(generic, false);
@@ -449,7 +449,7 @@ TEST_F(ScannerExpr, SymbolsThatAnswerNoSizeOrBound) {
   rec->members->owning_def = rec;
   rec->attach_to_table(p);
   p->insert_symbol(create<ttypesym>(shortstring("TRec"), rec), false);
-  p->insert_symbol(create<tconstsym>(shortstring("Answer"), constord, constexprint_from_int64(42), longint), false);
+  p->insert_symbol(tconstsym::construct_ordinal(shortstring("Answer"), constord, constexprint_from_int64(42), longint), false);
 
   struct message_case {
     const char* expr;

@@ -30,7 +30,10 @@ class ttestmodule : public tsymbolmodule {
   ttestmodule(std::string_view name, std::int32_t id) : tsymbolmodule(name), id(id) {}
 
   std::int32_t id;
+  bool interface_only = false;  // the unit ended after its interface part
   inline static std::vector<ttestmodule*> loaded;
+
+  bool ends_after_interface() const override { return interface_only; }
   std::vector<ttestmodule*> reference_map;
 
   std::uint16_t unit_number_for_module(std::int32_t module_id) override {
