@@ -523,8 +523,9 @@ void report_incompatible_types(tdef* got, tdef* expected);
 shortstring helper_list_key(tdef* d);
 
 // ---------------------------------------------------------------------------
-// Overloaded operators.  An overloaded operator is a routine symbol named
-// after its operator token.  The scanner's tokens NOTOKEN to _OP_DEC are the
+// Overloaded operators.  An overloaded operator is a routine symbol whose
+// lookup name is the name of its operator token here (an internal "$" name,
+// out of reach of source identifiers).  The scanner's tokens NOTOKEN to _OP_DEC are the
 // first operator_token_count values of its token list; this table speaks of
 // them by their ordinals, and the scanner's token unit checks that both
 // orders agree.
@@ -544,6 +545,13 @@ extern const sstring<16> overloaded_operator_names[operator_token_count];
 // The operator token of each management operator: NOTOKEN for mop_none,
 // then _OP_INITIALIZE, _OP_FINALIZE, _OP_ADDREF and _OP_COPY.
 extern const std::uint8_t management_operator_tokens[tmanagementoperator_count];
+
+// The record's own operator of that management kind: its routine symbol's
+// overload of kind potype_operator, nil when the record declares none.
+// Internal errors 201602280 for an operator without token (mop_none),
+// 201602281 for a definition that is no record, 201602282 when the name
+// belongs to something other than a routine.
+tdef* find_management_operator(tmanagementoperator op, tdef* record);
 
 // The names of the nested records and objects from the table outward,
 // outermost first, joined by the separator; an unnamed table adds only the

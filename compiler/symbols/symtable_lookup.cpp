@@ -493,4 +493,23 @@ const sstring<16> overloaded_operator_names[operator_token_count] = {
 const std::uint8_t management_operator_tokens[tmanagementoperator_count] = {
     0, initialize_operator_token, finalize_operator_token, addref_operator_token, copy_operator_token};
 
+tdef* find_management_operator(tmanagementoperator op, tdef* record) {
+  const std::uint8_t token = management_operator_tokens[op];
+  if (token < initialize_operator_token || token > copy_operator_token) report_internal_error(201602280);
+  if (record == nullptr || record->def_kind != recorddef) report_internal_error(201602281);
+  TSymtable* members = member_table_of(record);
+  auto* sym = members == nullptr ? nullptr
+                                 : static_cast<tsym*>(members->find_plain(shortstring(overloaded_operator_names[token].view())));
+  if (sym == nullptr) return nullptr;
+  if (sym->sym_kind != procsym || !sym->is_a(tprocsym::static_class())) report_internal_error(201602282);
+  // The first overload that is an operator (the routine symbols do not yet
+  // search by routine kind themselves).
+  TKZObjectList* overloads = static_cast<tprocsym*>(sym)->overloads;
+  for (std::int32_t i = 0; overloads != nullptr && i < overloads->item_count(); ++i) {
+    auto* def = static_cast<tdef*>(overloads->item_at(i));
+    if (def->def_kind == procdef && static_cast<tprocdef*>(def)->routine_kind == potype_operator) return def;
+  }
+  return nullptr;
+}
+
 }  // namespace qxc

@@ -381,4 +381,23 @@ TEST_F(SymtableLookup, HelperKeysNameTheTypeByItsPlace) {
   EXPECT_EQ(internal_error_of([] { helper_list_key(nullptr); }), 2013020501);
 }
 
+TEST_F(SymtableLookup, ManagementOperatorsOfARecord) {
+  ttestmodule* m = module("MAIN", 1);
+  tteststructure* rec = structure(m->globalsymtable, "TRec", recorddef);
+  auto* init = create<tprocsym>(shortstring("$initialize"));
+  rec->members->insert_symbol(init, false);
+  tprocdef plain(1, false);
+  tprocdef op(1, false);
+  op.routine_kind = potype_operator;
+  init->overloads->append(&plain);
+  init->overloads->append(&op);
+  EXPECT_EQ(find_management_operator(mop_initialize, rec), &op);
+  EXPECT_EQ(find_management_operator(mop_finalize, rec), nullptr);
+  add(rec->members, constsym, "$copy");
+  EXPECT_EQ(internal_error_of([&] { find_management_operator(mop_copy, rec); }), 201602282);
+  EXPECT_EQ(internal_error_of([&] { find_management_operator(mop_none, rec); }), 201602280);
+  tteststructure* cls = structure(m->globalsymtable, "TCls");
+  EXPECT_EQ(internal_error_of([&] { find_management_operator(mop_initialize, cls); }), 201602281);
+}
+
 }  // namespace
