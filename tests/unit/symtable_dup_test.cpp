@@ -68,7 +68,6 @@ class SymtableDuplicates : public SymtableFixture {
     current_test_module = m;
     if (!program) m->globalsymtable = create<tglobalsymtable>(name, id);
     m->localsymtable = create<tstaticsymtable>(name, id);
-    m->source_files = create<tinputfilemanager>();
     m->source_files->enlist_file(create<tdosinputfile>(file));
     return m;
   }
@@ -195,7 +194,6 @@ TEST_F(SymtableDuplicates, DeclarationsOfOtherUnitsAreNamedByTheirUnit) {
   static tdupmodule* other_module = nullptr;
   other_module = create<tdupmodule>("Other", 7, false);
   ttestmodule::loaded.push_back(other_module);
-  other_module->source_files = create<tinputfilemanager>();
   other_module->source_files->enlist_file(create<tdosinputfile>("other.pas"));
   loaded_module_by_id = [](std::int32_t id) -> tsymbolmodule* { return id == 7 ? other_module : nullptr; };
   shown_messages.clear();
