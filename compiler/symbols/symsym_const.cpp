@@ -57,6 +57,27 @@ std::int32_t read_stored_length(Tcompilerqxufile& f, std::int32_t unit_size) {
   return length;
 }
 
+// Whether a constant of the kind keeps its type as a reference (a wide
+// string's type is made again from its length); a kind that is no constant
+// is the internal error given.
+bool stores_type_reference(tconsttyp kind, std::int32_t error_code) {
+  switch (kind) {
+    case constord:
+    case conststring:
+    case constresourcestring:
+    case constreal:
+    case constset:
+    case constpointer:
+    case constnil:
+    case constguid:
+      return true;
+    case constwstring:
+      return false;
+    default:
+      report_internal_error(error_code);
+  }
+}
+
 tdef* wide_string_type(std::int32_t length) { return tarraydef::shared_array_of(widechar_type, length); }
 
 tstoredsym* load_type_entry(Tcompilerqxufile& f) { return ttypesymclass->load(f); }
@@ -256,42 +277,14 @@ void tconstsym::write_to_unit_file(Tcompilerqxufile& f) {
 
 void tconstsym::build_reference_records() {
   tstoredsym::build_reference_records();
-  switch (const_kind) {
-    case constord:
-    case conststring:
-    case constresourcestring:
-    case constreal:
-    case constset:
-    case constpointer:
-    case constnil:
-    case constguid:
-      const_def_ref.record_target(const_def);
-      break;
-    case constwstring:
-      break;
-    default:
-      report_internal_error(2015120802);
-  }
+  if (stores_type_reference(const_kind, 2015120802)) const_def_ref.record_target(const_def);
 }
 
 void tconstsym::resolve_reference_records() {
-  switch (const_kind) {
-    case constord:
-    case conststring:
-    case constresourcestring:
-    case constreal:
-    case constset:
-    case constpointer:
-    case constnil:
-    case constguid:
-      const_def = static_cast<tdef*>(const_def_ref.look_up_target());
-      break;
-    case constwstring:
-      const_def = wide_string_type(value.length);
-      break;
-    default:
-      report_internal_error(2015120801);
-  }
+  if (stores_type_reference(const_kind, 2015120801))
+    const_def = static_cast<tdef*>(const_def_ref.look_up_target());
+  else
+    const_def = wide_string_type(value.length);
 }
 
 // ---------------------------------------------------------------------------

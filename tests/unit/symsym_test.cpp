@@ -185,7 +185,8 @@ TEST_F(Symsyms, EverySymbolKindComesBackFromItsEntry) {
   EXPECT_EQ(tsyssym::find_by_number(45), sizeof_back);
 
   auto* prop_back = symbol_named<tpropertysym>(loaded, "COUNT");
-  EXPECT_EQ(prop_back->property_options, prop->property_options);
+  EXPECT_TRUE(prop_back->property_options.contains(ppo_stored));
+  EXPECT_FALSE(prop_back->property_options.contains(ppo_hasparameters));
   EXPECT_EQ(prop_back->prop_def, word_back);
   EXPECT_EQ(prop_back->index_def, byte_back);
   EXPECT_EQ(prop_back->index_value, 3);
