@@ -412,10 +412,15 @@ TEST_F(SymtableDuplicates, ClassMembersAgainstInheritedMembers) {
 
 TEST_F(SymtableDuplicates, TablesWithoutTheirOwnersAreInternalErrors) {
   module("Main", 1);
+  // The check stops the insertion: the symbols stay the caller's.
   auto* locals = keep(create<tlocalsymtable>(nullptr, 2));
-  EXPECT_EQ(internal_error_of([&] { locals->insert_symbol(var(localvarsym, "A"), true); }), 200602042);
+  tsym* local = var(localvarsym, "A");
+  EXPECT_EQ(internal_error_of([&] { locals->insert_symbol(local, true); }), 200602042);
   auto* members = keep(create<tObjectSymtable>(nullptr, "T", 0, 1, 8));
-  EXPECT_EQ(internal_error_of([&] { members->insert_symbol(var(fieldvarsym, "A"), true); }), 200602061);
+  tsym* field = var(fieldvarsym, "A");
+  EXPECT_EQ(internal_error_of([&] { members->insert_symbol(field, true); }), 200602061);
+  free_object(local);
+  free_object(field);
 }
 
 // ---------------------------------------------------------------------------
