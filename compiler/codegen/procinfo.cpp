@@ -10,12 +10,28 @@
 #include "driver/messageout.h"
 #include "driver/systems.h"
 #include "symbols/symdef.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 
 const tprocinfo_class* procinfo_class = nullptr;
 tprocinfo* current_procinfo = nullptr;
 tinternalroutinefunction internal_routine_creator = nullptr;
+
+namespace {
+
+tprocdef* routine_being_compiled() { return current_procinfo == nullptr ? nullptr : current_procinfo->procdef; }
+
+void note_routine_uses_static_table() {
+  if (current_procinfo != nullptr) current_procinfo->flags.include(pi_uses_static_symtable);
+}
+
+}  // namespace
+
+void procinfo_initialisation() {
+  lookup_current_routine = &routine_being_compiled;
+  note_static_symtable_use = &note_routine_uses_static_table;
+}
 
 tprocinfo::tprocinfo(tprocinfo* parent_info)
     : stack_alignment(target_system.stack_alignment), parent(parent_info), frame_pointer(NR_FRAME_POINTER_REG) {

@@ -102,4 +102,8 @@ extern tinternalroutinefunction internal_routine_creator;
 // The routine whose body is being compiled; nil between bodies.
 extern tprocinfo* current_procinfo;
 
+// Unit initialisation: the symbol lookups reach the current routine through
+// the hooks this installs.
+void procinfo_initialisation();
+
 }  // namespace qxc

@@ -5,6 +5,7 @@
 #include "codegen/aasmdef.h"
 #include "codegen/cgbase.h"
 #include "codegen/paramgr.h"
+#include "codegen/procinfo.h"
 #include "driver/cfileutl.h"
 #include "driver/compileentry.h"
 #include "driver/globals.h"
@@ -50,6 +51,7 @@ const tunitstartup startup_units[] = {
     // kzpkg
     {"cgbase", &cgbase_initialisation, &cgbase_finalisation},
     {"aasmdata", &aasmdata_initialisation, nullptr},
+    {"procinfo", &procinfo_initialisation, nullptr},
     // link, aasmcnst, symcpu, nopt, dbgbase, optutils, optdfa
     {"cpupara", &cpupara_initialisation, nullptr},
     // ngtcon, aoptcpu, cpupi, ncgmem

@@ -4,8 +4,16 @@
 #include <cstring>
 
 #include "driver/globals.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
+
+// The symbol tables name the operator tokens by their ordinals.
+static_assert(NOTOKEN == 0 && _OP_DEC + 1 == operator_token_count);
+static_assert(_ASSIGNMENT == assignment_operator_token && _OP_EXPLICIT == explicit_operator_token &&
+              _OP_ENUMERATOR == enumerator_operator_token && _OP_INITIALIZE == initialize_operator_token &&
+              _OP_FINALIZE == finalize_operator_token && _OP_ADDREF == addref_operator_token &&
+              _OP_COPY == copy_operator_token);
 
 namespace {
 

@@ -74,17 +74,16 @@ void TSymtable::clear_contents() {
   }
 }
 
-bool TSymtable::name_already_used(const THashedIDString& hashed_id, TSymEntry* /*sym*/) {
+bool TSymtable::name_already_used(THashedIDString& hashed_id, TSymEntry* /*sym*/) {
   return find_by_name(hashed_id) != nullptr;
 }
 
 void TSymtable::insert_symbol(TSymEntry* sym, bool check_duplicate) {
-  shortstring lookup = sym->lookup_name();
   if (check_duplicate) {
-    THashedIDString hashed_id(lookup.view());
+    THashedIDString hashed_id(sym->lookup_name().view());
     name_already_used(hashed_id, sym);
   }
-  sym->enter_into_list(symbols, lookup);
+  sym->enter_into_list(symbols, sym->lookup_name());
   sym->owner = this;
 }
 

@@ -104,11 +104,13 @@ class TSymtable : public TObject {
   // Frees every symbol, then (when the definition list owns its items) the
   // definitions, after clearing their owner.
   virtual void clear_contents();
-  // Whether find_by_name finds a symbol; stored tables report duplicates.
-  virtual bool name_already_used(const THashedIDString& hashed_id, TSymEntry* sym);
+  // Whether find_by_name finds a symbol.  Stored tables report duplicates
+  // and may rename the identifier, the new symbol or the one found.
+  virtual bool name_already_used(THashedIDString& hashed_id, TSymEntry* sym);
   // Enters the symbol under its lookup name and makes this table its owner;
   // with check_duplicate the duplicate check runs first (its answer is
-  // not used here).
+  // not used here), and the lookup name is taken afresh after it, since the
+  // check may have hidden the new symbol under another name.
   virtual void insert_symbol(TSymEntry* sym, bool check_duplicate);
   // Removes and frees the symbol; internal error 200611121 when another
   // table owns it.

@@ -42,6 +42,40 @@ class tgenericconstraintdata : public TObject {
 };
 
 // ---------------------------------------------------------------------------
+// The lookup stack of a compiled source file.
+
+// A generic dummy symbol and the symbol (the generic's type symbol, or a
+// routine symbol) it stands for.
+class tgenericdummyentry : public TObject {
+  QXC_CLASS(tgenericdummyentry, TObject)
+
+  tgenericdummyentry(tsym* dummy, tsym* resolved) : dummy_sym(dummy), resolved_sym(resolved) {}
+
+  tsym* dummy_sym;
+  tsym* resolved_sym;
+};
+
+// The symbol lookup stack that keeps the current module's helper and
+// generic-dummy tables in step with the tables on it.  A table takes part
+// when it has generics (sto_has_generic), or helpers (sto_has_helper) at
+// unit level: its symbols are registered before it is pushed or inserted and
+// taken out of the module's tables after it is popped.
+class tdefawaresymtablestack : public TSymtablestack {
+  QXC_CLASS(tdefawaresymtablestack, TSymtablestack)
+
+  tdefawaresymtablestack() = default;
+
+  void push_table(TSymtable* table) override;
+  void insert_after(TSymtable* table, TSymtable* reference) override;
+  void pop_table(TSymtable* table) override;
+};
+
+// Installed by the parser: records a symbol marked sp_generic_dummy in the
+// current module's table of generic dummies.
+using tgenericdummyregistration = void (*)(tsym* sym);
+extern tgenericdummyregistration register_generic_dummy_hook;
+
+// ---------------------------------------------------------------------------
 // tstoreddef
 
 class tstoreddef : public tdef {
@@ -1071,6 +1105,8 @@ class tobjectdef : public tabstractrecorddef {
   tobjectdef* parent = nullptr;
   tobjecttyp object_kind;
   pshortstring external_name;  // read by routine names
+
+  tdef* ancestor_def() override { return parent; }
 };
 
 }  // namespace qxc

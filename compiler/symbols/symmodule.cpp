@@ -14,8 +14,10 @@ tsymbolmodule* symbol_module() { return symbol_current_module != nullptr ? symbo
 tmodulebyidfunction module_by_table_id = nullptr;
 
 tsymbolmodule* owning_module_of_symtable(const TSymtable* table) {
-  if (table == nullptr || module_by_table_id == nullptr) return nullptr;
-  return module_by_table_id(table->module_id);
+  if (table == nullptr) return nullptr;
+  tsymbolmodule* module = symbol_module();
+  if (module != nullptr && (module->globalsymtable == table || module->localsymtable == table)) return module;
+  return module_by_table_id == nullptr ? nullptr : module_by_table_id(table->module_id);
 }
 
 namespace {
@@ -34,7 +36,9 @@ tsymbolmodule::tsymbolmodule(std::string_view name)
       pointer_cache(create<THashSet>(64, true, false)),
       array_cache(create<THashSet>(64, true, false)),
       procvar_cache(create<THashSet>(64, true, false)),
-      foreign_symbols_used(create<TKZObjectList>(false)) {}
+      foreign_symbols_used(create<TKZObjectList>(false)),
+      extended_type_helpers(create<TKZHashList>()),
+      generic_dummy_symbols(create<TKZHashList>()) {}
 
 tsymbolmodule::~tsymbolmodule() {
   TSymtable::release(globalsymtable);
@@ -46,6 +50,10 @@ tsymbolmodule::~tsymbolmodule() {
   free_and_nil(array_cache);
   free_and_nil(procvar_cache);
   free_and_nil(foreign_symbols_used);
+  for (TKZHashList* table : {extended_type_helpers, generic_dummy_symbols})
+    for (std::int32_t i = 0; i < table->count(); ++i) free_object(static_cast<TObject*>(table->item_at(i)));
+  free_and_nil(extended_type_helpers);
+  free_and_nil(generic_dummy_symbols);
 }
 
 std::int32_t tsymbolmodule::note_external_symbol_use(TObject* sym) {

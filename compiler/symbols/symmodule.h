@@ -55,6 +55,13 @@ class tsymbolmodule : public tmodulebase {
   std::vector<tunitmapentry> unit_map;
   // The symbols of other units that the module uses, each once (not owned).
   TKZObjectList* foreign_symbols_used = nullptr;
+  // The helpers declared for each extended type, under the helper key of
+  // that type: each item is a non-owning TKZObjectList of the helper
+  // definitions in order of declaration.  The generic dummy symbols by name:
+  // each item is an owning TKZObjectList of tgenericdummyentry.  The module
+  // frees the item lists with their tables.
+  TKZHashList* extended_type_helpers = nullptr;
+  TKZHashList* generic_dummy_symbols = nullptr;
 
   // Adds a symbol of another unit to foreign_symbols_used once; its position
   // in that list.
@@ -89,7 +96,9 @@ tsymbolmodule* symbol_module();
 // module_id, nil when none does.
 using tmodulebyidfunction = tsymbolmodule* (*)(std::int32_t module_id);
 extern tmodulebyidfunction module_by_table_id;
-// The module that the table belongs to; nil when none is known.
+// The module that the table belongs to: the current module for its own
+// tables, else the loaded module of the table's module_id; nil when none is
+// known.
 tsymbolmodule* owning_module_of_symtable(const TSymtable* table);
 
 }  // namespace qxc

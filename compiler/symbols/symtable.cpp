@@ -512,6 +512,7 @@ tmacrosymtable::tmacrosymtable(bool exported) : tstoredsymtable("") {
 
 void symtable_init() {
   symtable_stack = nullptr;
+  renamed_duplicate_count = 0;
   error_symbol = create<terrorsym>();
   error_definition = terrordefclass->construct();
   register_symbol_entry_loaders();
@@ -535,6 +536,9 @@ void reset_symtable_state() {
   symtable_done();
   symtable_stack = nullptr;
   lookup_current_structure = nullptr;
+  lookup_current_routine = nullptr;
+  note_static_symtable_use = nullptr;
+  module_by_table_id = nullptr;
   system_unit_symtable = nullptr;
   current_module_local_macros = nullptr;
   current_module_unit_index = nullptr;

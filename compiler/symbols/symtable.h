@@ -44,6 +44,8 @@ class tstoredsymtable : public TSymtable {
 
   void insert_symbol(TSymEntry* sym, bool check_duplicate) override;
   void remove_symbol(TSymEntry* sym) override;
+  // A symbol of that name in this table is a duplicate (report_duplicate).
+  bool name_already_used(THashedIDString& hashed_id, TSymEntry* sym) override;
 
   // Reads the options, the definition section and the symbol section.  A
   // missing section is fatal error 10014, an entry number that no class of
@@ -72,6 +74,15 @@ class tstoredsymtable : public TSymtable {
   void build_registered_reference_records();
   // Every symbol, then every definition, registered in the module.
   void register_all();
+
+  // Warning 05014 for each label declared but neither defined nor used,
+  // error 05015 for one used but not defined.
+  void report_undefined_labels();
+  // check_unused_symbol for every symbol of the table.
+  void report_unused_symbols();
+  // check_unused_symbol for the private and strict-private members of the
+  // records and objects that the table's type symbols name.
+  void report_unused_private_members();
 
  protected:
   // The three sections, each as entries of the file's current entry id.
@@ -155,6 +166,11 @@ class tObjectSymtable : public tabstractrecordsymtable {
 
   tObjectSymtable(TDefEntry* owner_def, std::string_view table_name, std::int8_t mode,
                   std::uint8_t record_align_min, std::uint8_t max_c_record_align);
+
+  // Routines and properties are checked in this table only; other members
+  // also against the class's helpers and ancestors, where the dialect lets
+  // a member hide an inherited one that this class cannot see.
+  bool name_already_used(THashedIDString& hashed_id, TSymEntry* sym) override;
 };
 
 // Tables written as sub-entries of their definition's entry.
@@ -173,6 +189,10 @@ class tabstractlocalsymtable : public tabstractsubsymtable {
 
   // The table that holds the owning routine answers.
   bool is_in_current_module() override;
+
+  // The local and parameter variables, without the current routine's
+  // result; a parent-frame parameter counts only when it is referenced.
+  std::int32_t count_referenced_variables();
 };
 
 // The locals of a routine.
@@ -180,6 +200,11 @@ class tlocalsymtable : public tabstractlocalsymtable {
   QXC_CLASS(tlocalsymtable, tabstractlocalsymtable)
 
   tlocalsymtable(TDefEntry* owner_def, std::uint8_t level);
+
+  // Checked against the routine's parameters too, and for a method against
+  // its type's members; in mode m_duplicate_names the function result gives
+  // way to a symbol of its name.
+  bool name_already_used(THashedIDString& hashed_id, TSymEntry* sym) override;
 };
 
 // The parameters of a routine or procedure-variable type.
@@ -192,6 +217,9 @@ class tparasymtable : public tabstractlocalsymtable {
   bool defs_to_owner = false;
 
   void add_definition(TDefEntry* def) override;
+  // For a method also against its type's members, unless in mode
+  // m_duplicate_names.
+  bool name_already_used(THashedIDString& hashed_id, TSymEntry* sym) override;
 };
 
 // A unit-level table.
@@ -202,6 +230,10 @@ class tabstractuniTSymtable : public tstoredsymtable {
 
   // The current module's interface or implementation table.
   bool is_in_current_module() override;
+  // Unit and namespace symbols, generic placeholders and program parameters
+  // may give way to a new symbol of their name; anything else is a
+  // duplicate.
+  bool name_already_used(THashedIDString& hashed_id, TSymEntry* sym) override;
   // The namespace symbol of that lookup name, nil when absent or when the
   // name belongs to another kind of symbol.
   virtual tnamespacesym* lookup_namespace_symbol(const shortstring& name);
@@ -232,6 +264,8 @@ class tstaticsymtable : public tabstractuniTSymtable {
   // Symbols start private.
   tstaticsymtable(std::string_view table_name, std::int32_t unit_index);
 
+  // The implementation table of a unit checks its interface table as well.
+  bool name_already_used(THashedIDString& hashed_id, TSymEntry* sym) override;
   void load_from_unit_file(Tcompilerqxufile& f) override;
   void write_to_unit_file(Tcompilerqxufile& f) override;
   // The current module's interface table is asked too when this is its
@@ -297,6 +331,39 @@ class tarraysymtable : public tabstractsubsymtable {
   // An enumeration type goes to the table that holds the array.
   void add_definition(TDefEntry* def) override;
 };
+
+// ---------------------------------------------------------------------------
+// Duplicate identifiers and unused-symbol hints.
+
+// Numbers the unreachable names given to duplicates; 0 at start-up.
+extern std::int32_t renamed_duplicate_count;
+
+// Error 05002 (warning 05095 when warning_only) with the existing symbol's
+// name, hint 05003 with the place of its declaration; then the identifier
+// becomes "dup" + counter + identifier, which no source identifier reaches,
+// and the new symbol is marked sp_implicitrename.
+void report_duplicate(THashedIDString& hashed_id, TSymEntry* new_sym, tsym* existing, bool warning_only);
+// Renames the symbol to "$hidden" + its name, out of reach of the source,
+// and makes it vis_hidden.
+void hide_symbol(tsym* sym);
+// In mode m_delphi, the placeholder type of a generic of the same name gives
+// way: it is re-keyed under "dup_" + counter + name and the new symbol's
+// options gain sp_generic_dummy.  Internal error 2011081101 unless the
+// existing symbol is a stored symbol.
+bool hide_generic_dummy(tsym* existing, tsymoptions& new_options);
+// The unused and assigned-but-unused hints and notes for one symbol of the
+// table; nothing once an error was counted.
+void check_unused_symbol(TSymtable* table, tsym* sym);
+
+
+// Installed by the per-routine state: the routine whose body is being
+// compiled, nil between bodies (or without the hook).
+using tcurrentroutinefunction = tprocdef* (*)();
+extern tcurrentroutinefunction lookup_current_routine;
+// Installed by the per-routine state: notes that the routine being compiled
+// uses a symbol of an implementation (static) table; nothing between bodies.
+using tstaticsymtableusefunction = void (*)();
+extern tstaticsymtableusefunction note_static_symtable_use;
 
 // ---------------------------------------------------------------------------
 // Load constructors of the entries of the table sections, by entry number.
@@ -447,6 +514,42 @@ shortstring type_name_for_message(tdef* d, tdef* other);
 // Error 04001 with both names, unless either is the error type or an error
 // of the same expression is already reported.
 void report_incompatible_types(tdef* got, tdef* expected);
+
+// The key under which the module keeps the helpers of a type: the
+// assembler-level name of a record's or object's member table, else that of
+// the type's name in its owner table.  Internal error 2013020501 for nil.
+shortstring helper_list_key(tdef* d);
+
+// ---------------------------------------------------------------------------
+// Overloaded operators.  An overloaded operator is a routine symbol whose
+// lookup name is the name of its operator token here (an internal "$" name,
+// out of reach of source identifiers).  The scanner's tokens NOTOKEN to _OP_DEC are the
+// first operator_token_count values of its token list; this table speaks of
+// them by their ordinals, and the scanner's token unit checks that both
+// orders agree.
+
+inline constexpr std::size_t operator_token_count = 33;
+// The ordinals of the operator tokens that the searches name.
+inline constexpr std::uint8_t assignment_operator_token = 24;   // _ASSIGNMENT
+inline constexpr std::uint8_t explicit_operator_token = 25;     // _OP_EXPLICIT
+inline constexpr std::uint8_t enumerator_operator_token = 26;   // _OP_ENUMERATOR
+inline constexpr std::uint8_t initialize_operator_token = 27;   // _OP_INITIALIZE
+inline constexpr std::uint8_t finalize_operator_token = 28;     // _OP_FINALIZE
+inline constexpr std::uint8_t addref_operator_token = 29;       // _OP_ADDREF
+inline constexpr std::uint8_t copy_operator_token = 30;         // _OP_COPY
+
+// The routine-symbol name of each operator token ("error" for NOTOKEN).
+extern const sstring<16> overloaded_operator_names[operator_token_count];
+// The operator token of each management operator: NOTOKEN for mop_none,
+// then _OP_INITIALIZE, _OP_FINALIZE, _OP_ADDREF and _OP_COPY.
+extern const std::uint8_t management_operator_tokens[tmanagementoperator_count];
+
+// The record's own operator of that management kind: its routine symbol's
+// overload of kind potype_operator, nil when the record declares none.
+// Internal errors 201602280 for an operator without token (mop_none),
+// 201602281 for a definition that is no record, 201602282 when the name
+// belongs to something other than a routine.
+tdef* find_management_operator(tmanagementoperator op, tdef* record);
 
 // The names of the nested records and objects from the table outward,
 // outermost first, joined by the separator; an unnamed table adds only the

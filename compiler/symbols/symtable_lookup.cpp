@@ -51,6 +51,12 @@ bool derives_from(tdef* a, const tdef* b) {
 // Whether the table is nil-safe and belongs to the module being compiled.
 bool in_current_module(TSymtable* table) { return table != nullptr && table->is_in_current_module(); }
 
+// A routine that uses a symbol of an implementation table is marked, so that
+// a generic routine of the interface can be refused for it.
+void note_use_of_table(const TSymtable* table) {
+  if (table->table_kind == staticsymtable && note_static_symtable_use != nullptr) note_static_symtable_use();
+}
+
 // Visible through a specialisation of a generic of the same module; no
 // generics are specialised yet, so nothing is visible this way.
 bool visible_as_final_resort() { return false; }
@@ -109,6 +115,7 @@ bool lookup_symbol_on_stack(const shortstring& name, tsymbol_search_flags flags,
       continue;
     found = sym;
     found_table = table;
+    note_use_of_table(table);
     if (!flags.contains(ssf_no_addsymref)) record_symbol_use(sym);
     return true;
   }
@@ -170,6 +177,7 @@ bool lookup_type_symbol(const shortstring& name, tsym*& found, TSymtable*& found
     if (is_record_or_object_table(sym->owner) && !is_symbol_visible_from(sym, context)) continue;
     found = sym;
     found_table = table;
+    note_use_of_table(table);
     record_symbol_use(sym);
     return true;
   }
@@ -463,6 +471,45 @@ shortstring qualified_structure_name(TSymtable* table, std::string_view separato
     result = part;
   }
   return result;
+}
+
+shortstring helper_list_key(tdef* d) {
+  if (d == nullptr) report_internal_error(2013020501);
+  if (is_structure(d)) return compose_assembler_name(shortstring(), member_table_of(d), shortstring());
+  const shortstring name = d->type_sym == nullptr ? shortstring() : d->type_sym->lookup_name();
+  return compose_assembler_name(shortstring(), d->owner, name);
+}
+
+// ---------------------------------------------------------------------------
+// Overloaded operators.
+
+const sstring<16> overloaded_operator_names[operator_token_count] = {
+    "error",      "plus",       "minus",    "star",  "slash",  "equal", "greater",          "lower",
+    "greater_or_equal", "lower_or_equal", "not_equal", "sym_diff", "starstar", "as", "in", "is",
+    "or",         "and",        "div",      "mod",   "not",    "shl",   "shr",              "xor",
+    "assign",     "explicit",   "enumerator", "initialize", "finalize", "addref", "copy", "inc",
+    "dec"};
+
+const std::uint8_t management_operator_tokens[tmanagementoperator_count] = {
+    0, initialize_operator_token, finalize_operator_token, addref_operator_token, copy_operator_token};
+
+tdef* find_management_operator(tmanagementoperator op, tdef* record) {
+  const std::uint8_t token = management_operator_tokens[op];
+  if (token < initialize_operator_token || token > copy_operator_token) report_internal_error(201602280);
+  if (record == nullptr || record->def_kind != recorddef) report_internal_error(201602281);
+  TSymtable* members = member_table_of(record);
+  auto* sym = members == nullptr ? nullptr
+                                 : static_cast<tsym*>(members->find_plain(shortstring(overloaded_operator_names[token].view())));
+  if (sym == nullptr) return nullptr;
+  if (sym->sym_kind != procsym || !sym->is_a(tprocsym::static_class())) report_internal_error(201602282);
+  // The first overload that is an operator (the routine symbols do not yet
+  // search by routine kind themselves).
+  TKZObjectList* overloads = static_cast<tprocsym*>(sym)->overloads;
+  for (std::int32_t i = 0; overloads != nullptr && i < overloads->item_count(); ++i) {
+    auto* def = static_cast<tdef*>(overloads->item_at(i));
+    if (def->def_kind == procdef && static_cast<tprocdef*>(def)->routine_kind == potype_operator) return def;
+  }
+  return nullptr;
 }
 
 }  // namespace qxc

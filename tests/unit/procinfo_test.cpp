@@ -206,5 +206,23 @@ TEST_F(ProcInfoTest, ParameterAreaComesFromTheCalleeSide) {
   free_object(info);
 }
 
+TEST_F(ProcInfoTest, TheLookupHooksReachTheCurrentRoutine) {
+  procinfo_initialisation();
+  auto* def = create<tprocdef>(1, false);
+  ttestprocinfo* info = create<ttestprocinfo>(nullptr);
+  info->procdef = def;
+  EXPECT_EQ(lookup_current_routine(), nullptr);
+  note_static_symtable_use();  // between bodies: nothing to mark
+  current_procinfo = info;
+  EXPECT_EQ(lookup_current_routine(), def);
+  note_static_symtable_use();
+  EXPECT_TRUE(info->flags.contains(pi_uses_static_symtable));
+  current_procinfo = nullptr;
+  lookup_current_routine = nullptr;
+  note_static_symtable_use = nullptr;
+  free_object(info);
+  free_object(def);
+}
+
 }  // namespace
 }  // namespace qxc

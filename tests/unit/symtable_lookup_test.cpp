@@ -119,6 +119,27 @@ TEST_F(SymtableLookup, TheTopmostTableWinsAndTheUseIsCounted) {
   EXPECT_EQ(sym, outer);
 }
 
+TEST_F(SymtableLookup, SymbolsOfImplementationTablesMarkTheRoutine) {
+  ttestmodule* m = module("MAIN", 1);
+  auto* local = keep(create<tstaticsymtable>("MAIN", 1));
+  add(m->globalsymtable, constsym, "PUBLIC");
+  add(local, constsym, "PRIVATE");
+  add(local, typesym, "TPRIVATE");
+  symtable_stack->push_table(m->globalsymtable);
+  symtable_stack->push_table(local);
+  static int marks = 0;
+  marks = 0;
+  note_static_symtable_use = [] { ++marks; };
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_TRUE(lookup_symbol("PUBLIC", sym, table));
+  EXPECT_EQ(marks, 0);
+  EXPECT_TRUE(lookup_symbol_with_flags("PRIVATE", {ssf_no_addsymref}, sym, table));
+  EXPECT_EQ(marks, 1);
+  EXPECT_TRUE(lookup_type_symbol("TPRIVATE", sym, table));
+  EXPECT_EQ(marks, 2);
+}
+
 TEST_F(SymtableLookup, UnitSymbolsAreFoundOnlyThroughTheCurrentModulesTables) {
   ttestmodule* other = module("B", 2);
   add(other->globalsymtable, unitsym, "A");
@@ -332,6 +353,51 @@ TEST_F(SymtableLookup, TypesOfTheSameNameAreToldApartByTheirUnits) {
   shown_messages.clear();
   report_incompatible_types(error_definition, ours);
   EXPECT_TRUE(shown_messages.empty());
+}
+
+TEST_F(SymtableLookup, OperatorNamesByToken) {
+  EXPECT_EQ(overloaded_operator_names[0], sstring<16>("error"));
+  EXPECT_EQ(overloaded_operator_names[assignment_operator_token], sstring<16>("assign"));
+  EXPECT_EQ(overloaded_operator_names[explicit_operator_token], sstring<16>("explicit"));
+  EXPECT_EQ(overloaded_operator_names[enumerator_operator_token], sstring<16>("enumerator"));
+  EXPECT_EQ(overloaded_operator_names[operator_token_count - 1], sstring<16>("dec"));
+  const sstring<16> managed[] = {"error", "initialize", "finalize", "addref", "copy"};
+  for (std::size_t op = 0; op < tmanagementoperator_count; ++op)
+    EXPECT_EQ(overloaded_operator_names[management_operator_tokens[op]], managed[op]) << op;
+}
+
+TEST_F(SymtableLookup, HelperKeysNameTheTypeByItsPlace) {
+  ttestmodule* m = module("MAIN", 1);
+  tteststructure* outer = structure(m->globalsymtable, "TOuter", recorddef);
+  tteststructure* inner = structure(outer->members, "TInner", recorddef);
+  auto* count = create<tteststructure>(orddef, create<trecordsymtable>("", 0, 1, 8), nullptr);
+  count->attach_to_table(m->globalsymtable);
+  m->globalsymtable->insert_symbol(create<ttypesym>(shortstring("TCount"), count), false);
+  // Records by their member tables, so that nested ones stay apart; other
+  // types by their name in the table that declares them.
+  EXPECT_EQ(helper_list_key(outer), shortstring("MAIN$_$TOUTER_$_"));
+  EXPECT_EQ(helper_list_key(inner), shortstring("MAIN$_$TOUTER_$_TINNER_$_"));
+  EXPECT_EQ(helper_list_key(count), shortstring("MAIN_$$_TCOUNT"));
+  EXPECT_EQ(internal_error_of([] { helper_list_key(nullptr); }), 2013020501);
+}
+
+TEST_F(SymtableLookup, ManagementOperatorsOfARecord) {
+  ttestmodule* m = module("MAIN", 1);
+  tteststructure* rec = structure(m->globalsymtable, "TRec", recorddef);
+  auto* init = create<tprocsym>(shortstring("$initialize"));
+  rec->members->insert_symbol(init, false);
+  tprocdef plain(1, false);
+  tprocdef op(1, false);
+  op.routine_kind = potype_operator;
+  init->overloads->append(&plain);
+  init->overloads->append(&op);
+  EXPECT_EQ(find_management_operator(mop_initialize, rec), &op);
+  EXPECT_EQ(find_management_operator(mop_finalize, rec), nullptr);
+  add(rec->members, constsym, "$copy");
+  EXPECT_EQ(internal_error_of([&] { find_management_operator(mop_copy, rec); }), 201602282);
+  EXPECT_EQ(internal_error_of([&] { find_management_operator(mop_none, rec); }), 201602280);
+  tteststructure* cls = structure(m->globalsymtable, "TCls");
+  EXPECT_EQ(internal_error_of([&] { find_management_operator(mop_initialize, cls); }), 201602281);
 }
 
 }  // namespace
