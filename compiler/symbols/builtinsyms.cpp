@@ -433,7 +433,7 @@ ttypesym* add_builtin_type(const shortstring& name, tdef* def) {
 }
 
 void create_builtin_types() {
-  if (system_unit_symtable == nullptr || symtable_stack == nullptr) report_internal_error(2026122701);
+  if (system_unit_symtable == nullptr || symtable_stack == nullptr) report_internal_error(2026122741);
   symtable_stack->push_table(system_unit_symtable);
 
   undefined_type = cundefineddef->construct(true);

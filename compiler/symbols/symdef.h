@@ -1063,7 +1063,7 @@ extern const tprocdef_class* cprocdef;
 
 // The node tree of an inline body in compiled-unit files; installed by the
 // node tree, nil until then (an inline body then cannot be stored: internal
-// error 2026122701, nor read: 2026122702).
+// error 2026122731, nor read: 2026122732).
 using tinlinetreewriter = void (*)(TObject* tree, Tcompilerqxufile& f);
 using tinlinetreeloader = TObject* (*)(Tcompilerqxufile& f);
 using tinlinetreereferences = void (*)(TObject* tree);

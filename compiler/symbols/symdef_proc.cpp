@@ -687,7 +687,7 @@ tprocdef::tprocdef(Tcompilerqxufile& f) : tabstractprocdef(procdef, f), alias_na
     auto* locals = create<tlocalsymtable>(this, level);
     local_table = locals;
     locals->load_from_unit_file(f);
-    if (inline_tree_loader == nullptr) report_internal_error(2026122702);
+    if (inline_tree_loader == nullptr) report_internal_error(2026122732);
     inline_body->inline_code = inline_tree_loader(f);
   }
   // Set again when the body's references are resolved.
@@ -755,7 +755,7 @@ void tprocdef::write_to_unit_file(Tcompilerqxufile& f) {
   static_cast<tstoredsymtable*>(parameter_table)->write_to_unit_file(f);
   if (has_inline_body()) {
     tchecksumpause guard(f.count_crc);
-    if (inline_body == nullptr || inline_tree_writer == nullptr) report_internal_error(2026122701);
+    if (inline_body == nullptr || inline_tree_writer == nullptr) report_internal_error(2026122731);
     static_cast<tstoredsymtable*>(local_table)->write_to_unit_file(f);
     inline_tree_writer(inline_body->inline_code, f);
   }

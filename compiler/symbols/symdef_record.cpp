@@ -350,7 +350,7 @@ trecorddef* trecorddef::construct_internal(const shortstring& name, std::int8_t 
                                            std::uint8_t record_align_min, std::uint8_t max_c_record_align) {
   tsymbolmodule* module = symbol_module();
   // The compiler makes its records only while it compiles a module.
-  if (module == nullptr) report_internal_error(2026122701);
+  if (module == nullptr) report_internal_error(2026122721);
   shortstring record_name_text = name;
   if (record_name_text.empty())
     record_name_text = shortstring("$InternalRec") + std::to_string(module->definition_list->item_count());
@@ -435,7 +435,7 @@ tstoreddef* trecorddef::make_distinct_copy() {
   def->is_union = is_union;
   def->options.include(df_copied_def);
   if (attached_tree != nullptr) {
-    if (copy_node_tree == nullptr) report_internal_error(2026122702);
+    if (copy_node_tree == nullptr) report_internal_error(2026122722);
     def->attached_tree = copy_node_tree(attached_tree);
   }
   if (!package_path.is_nil()) def->package_path = pshortstring(package_path.value());
