@@ -520,6 +520,47 @@ TEST_F(DefCmp, NilAndRoutinesToRoutineVariables) {
   check({{"untyped pointer", untyped_, plain, nothingn, none, te_convert_l1, tc_equal}}, {m_pointer_2_procedure});
 }
 
+TEST_F(DefCmp, RoutinesMatchRoutineVariablesOnKindNestingConventionAndResult) {
+  tprocvardef* plain = procvar();
+  tprocvardef* nested_var = procvar(3);
+  tprocvardef* cdecl_var = procvar();
+  cdecl_var->calling_convention = pocall_cdecl;
+  tprocvardef* function_var = procvar();
+  function_var->result_def = longint_;
+  tprocvardef* block = procvar();
+  block->routine_options.include(po_is_block);
+  tprocdef* proc = routine();
+  tprocdef* nested = routine(3);
+  tprocdef* nested_cc = routine(3);
+  nested_cc->routine_options.include(po_delphi_nested_cc);
+  tprocdef* iocheck = routine();
+  iocheck->routine_options.include(po_iocheck);
+  struct tcase {
+    const char* what;
+    tabstractprocdef* d1;
+    tabstractprocdef* d2;
+    tequaltype rating;
+  };
+  const tcase cases[] = {
+      {"plain routine", proc, plain, te_equal},
+      {"plain routine to nested variable", proc, nested_var, te_convert_l1},
+      {"nested routine", nested, nested_var, te_incompatible},
+      {"nested routine with its convention", nested_cc, nested_var, te_equal},
+      {"nested routine to plain variable", nested_cc, plain, te_incompatible},
+      {"other calling convention", proc, cdecl_var, te_incompatible},
+      {"other result", proc, function_var, te_incompatible},
+      {"other options", iocheck, plain, te_incompatible},
+      {"to a block", proc, block, te_convert_l1},
+      {"nil", nullptr, plain, te_incompatible},
+  };
+  // Nested routines are addressed with their frame only with nested
+  // routine variables.
+  current_settings.mode_switches.include(m_nested_procvars);
+  for (const tcase& c : cases)
+    EXPECT_EQ(rating_name(rate_routine_against_procvar(c.d1, c.d2, false)), std::string(rating_name(c.rating)))
+        << c.what;
+}
+
 // ---------------------------------------------------------------------------
 // Parameter lists
 
