@@ -58,7 +58,20 @@ const tpropertysym_class* tpropertysymclass = &tpropertysym_record;
 
 tmakejumplabelfunction make_symbol_jump_label = nullptr;
 tjumplabelnamefunction symbol_jump_label_name = nullptr;
-tprocvarratingfunction rate_routine_against_procvar_hook = nullptr;
+namespace {
+
+tequaltype rate_routine_against_procvar_type(tdef* routine, tdef* procvar_def) {
+  if (routine == nullptr || procvar_def == nullptr || procvar_def->def_kind != procvardef ||
+      (routine->def_kind != procdef && routine->def_kind != procvardef))
+    return te_incompatible;
+  return rate_routine_against_procvar(static_cast<tabstractprocdef*>(routine),
+                                      static_cast<tabstractprocdef*>(procvar_def), false);
+}
+
+}  // namespace
+
+tprocvarratingfunction rate_routine_against_procvar_hook = rate_routine_against_procvar_type;
+tprocvarratingfunction const default_procvar_rating = rate_routine_against_procvar_type;
 tparentmembertablefunction parent_member_table_of = nullptr;
 
 // ---------------------------------------------------------------------------
@@ -303,6 +316,37 @@ tdef* tprocsym::find_routine_with_options(const tprocoptions& wanted) {
   for (std::int32_t i = 0; i < overloads->item_count(); ++i) {
     tprocdef* def = overload_at(overloads, i);
     if ((wanted - def->routine_options).empty()) return def;
+  }
+  return nullptr;
+}
+
+tprocdef* tprocsym::find_routine_of_kind(tproctypeoption kind) {
+  for (std::int32_t i = 0; i < overloads->item_count(); ++i) {
+    tprocdef* def = overload_at(overloads, i);
+    if (def->routine_kind == kind) return def;
+  }
+  return nullptr;
+}
+
+tprocdef* tprocsym::routine_matches(tprocdef* def, tparalist* parameters, tdef* result,
+                                    tcompare_paras_options options) {
+  const tequaltype least = options.contains(cpo_allowconvert) ? te_convert_operator : te_equal;
+  if (result != nullptr && rate_implicit_conversion(result, def->result_def, nothingn) < least) return nullptr;
+  if (rate_parameter_lists(parameters, def->parameters, cp_value_equal_const, options) < least) return nullptr;
+  return def;
+}
+
+tprocdef* tprocsym::find_matching_routine(tparalist* parameters, tdef* result, tcompare_paras_options options) {
+  for (std::int32_t i = 0; i < overloads->item_count(); ++i)
+    if (tprocdef* def = routine_matches(overload_at(overloads, i), parameters, result, options)) return def;
+  return nullptr;
+}
+
+tprocdef* tprocsym::find_matching_routine_of_kind(tproctypeoption kind, tparalist* parameters, tdef* result,
+                                                  tcompare_paras_options options) {
+  for (std::int32_t i = 0; i < overloads->item_count(); ++i) {
+    tprocdef* def = overload_at(overloads, i);
+    if (def->routine_kind == kind && routine_matches(def, parameters, result, options) != nullptr) return def;
   }
   return nullptr;
 }

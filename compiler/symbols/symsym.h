@@ -16,6 +16,7 @@
 #include "codegen/cgbase.h"
 #include "codegen/parabase.h"
 #include "driver/widechars.h"
+#include "symbols/defcmp.h"
 #include "symbols/symbase.h"
 #include "symbols/symconst.h"
 #include "symbols/symtype.h"
@@ -169,6 +170,18 @@ class tprocsym : public tstoredsym {
   void report_other_declarations(const tdef* except);
   // The first overload whose routine options contain all of the set.
   tdef* find_routine_with_options(const tprocoptions& wanted);
+  // The first overload of the routine kind, or nil.
+  tprocdef* find_routine_of_kind(tproctypeoption kind);
+  // The first overload that routine_matches accepts, of any kind or of the
+  // one given.
+  tprocdef* find_matching_routine(tparalist* parameters, tdef* result, tcompare_paras_options options);
+  tprocdef* find_matching_routine_of_kind(tproctypeoption kind, tparalist* parameters, tdef* result,
+                                          tcompare_paras_options options);
+  // def when the given result type (unless nil) converts to def's result
+  // and the given parameters match def's (cp_value_equal_const with the
+  // options), both at least equal, or with cpo_allowconvert at all; else nil.
+  static tprocdef* routine_matches(tprocdef* def, tparalist* parameters, tdef* result,
+                                   tcompare_paras_options options);
   // The overload that fits the procedure-variable type best, looking into
   // the parents of an object while nothing exact was found; nil when none
   // fits or two fit equally well with nothing better found.
@@ -180,10 +193,11 @@ class tprocsym : public tstoredsym {
 // becomes foo, ABC becomes abc.
 shortstring lower_routine_name_start(const shortstring& name);
 
-// Installed by the type comparison: the rating of a routine against a
-// procedure-variable type.  Nil until installed: then nothing fits.
+// The rating of a routine against a procedure-variable type: the type
+// comparison's, which the tests may replace; nil: nothing fits.
 using tprocvarratingfunction = tequaltype (*)(tdef* routine, tdef* procvar_def);
 extern tprocvarratingfunction rate_routine_against_procvar_hook;
+extern tprocvarratingfunction const default_procvar_rating;
 // Installed by the object types: the member table of the parent of the
 // object or class whose member table is given; nil for a table that belongs
 // to no object, or to one without parent.

@@ -459,7 +459,7 @@ void reset_symsym_state() {
   tsyssymclass = &tsyssym_record;
   make_symbol_jump_label = nullptr;
   symbol_jump_label_name = nullptr;
-  rate_routine_against_procvar_hook = nullptr;
+  rate_routine_against_procvar_hook = default_procvar_rating;
   parent_member_table_of = nullptr;
 }
 

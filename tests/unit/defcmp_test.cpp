@@ -656,3 +656,65 @@ TEST_F(DefCmp, AUnivParameterAcceptsATypeOfTheSameSizeWithAWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Searches of routine symbols, which rate their overloads with the comparison
+
+class RoutineSearches : public DefCmp {
+ protected:
+  // An overload of sym with value parameters of the types, the result type
+  // and the routine kind.
+  tprocdef* overload(tprocsym* sym, std::vector<tdef*> types, tdef* result = nullptr,
+                     tproctypeoption kind = potype_function) {
+    tprocdef* def = routine();
+    for (tdef* t : types) add_parameter(def, vs_value, t);
+    def->result_def = result;
+    def->routine_kind = kind;
+    def->routine_symbol = sym;
+    sym->overloads->append(def);
+    return def;
+  }
+  tprocsym* symbol() {
+    auto* sym = create<tprocsym>("F");
+    unit_->insert_symbol(sym, false);
+    return sym;
+  }
+};
+
+TEST_F(RoutineSearches, MatchingRoutinesNeedEqualParametersAndResultUnlessConversionIsAllowed) {
+  tprocsym* sym = symbol();
+  tprocdef* on_byte = overload(sym, {byte_}, longint_);
+  tprocdef* on_longint = overload(sym, {longint_, longint_}, longint_, potype_procedure);
+  tprocdef* wanted = routine();
+  add_parameter(wanted, vs_const, longint_);
+  add_parameter(wanted, vs_value, longint_);
+  EXPECT_EQ(sym->find_matching_routine(wanted->parameters, nullptr, {}), on_longint);
+  EXPECT_EQ(sym->find_matching_routine(wanted->parameters, shortstr_, {}), nullptr) << "result does not convert";
+  EXPECT_EQ(sym->find_matching_routine_of_kind(potype_function, wanted->parameters, nullptr, {}), nullptr);
+
+  tprocdef* one_longint = routine();
+  add_parameter(one_longint, vs_value, longint_);
+  EXPECT_EQ(sym->find_matching_routine(one_longint->parameters, longint_, {}), nullptr) << "Byte is no LongInt";
+  EXPECT_EQ(sym->find_matching_routine(one_longint->parameters, longint_, {cpo_allowconvert}), on_byte);
+  EXPECT_EQ(sym->find_matching_routine_of_kind(potype_function, one_longint->parameters, byte_, {cpo_allowconvert}),
+            on_byte);
+
+  EXPECT_EQ(sym->find_routine_of_kind(potype_procedure), on_longint);
+  EXPECT_EQ(sym->find_routine_of_kind(potype_operator), nullptr);
+}
+
+TEST_F(RoutineSearches, TheRoutineVariableMatchRatesWithTheComparison) {
+  tprocsym* sym = symbol();
+  overload(sym, {byte_}, nullptr, potype_procedure);
+  tprocdef* on_longint = overload(sym, {longint_}, nullptr, potype_procedure);
+  tprocvardef* target = procvar();
+  add_parameter(target, vs_value, longint_);
+  EXPECT_EQ(sym->find_procvar_match(target), on_longint);
+  tprocvardef* on_char = procvar();
+  add_parameter(on_char, vs_value, char_);
+  EXPECT_EQ(sym->find_procvar_match(on_char), nullptr);
+}
+
+}  // namespace

@@ -479,7 +479,7 @@ TEST_F(Symsyms, ProcedureVariableMatchesTheBestOverloadAndTiesOnlyWithoutABetter
     EXPECT_EQ(proc->find_procvar_match(nullptr), expected) << c.what;
     free_object(proc);
   }
-  rate_routine_against_procvar_hook = nullptr;
+  rate_routine_against_procvar_hook = default_procvar_rating;
   test_ratings.clear();
 }
 
