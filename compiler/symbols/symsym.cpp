@@ -10,6 +10,7 @@
 #include "driver/msgidx.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
 #include "symbols/symtable.h"
@@ -66,6 +67,35 @@ tequaltype rate_routine_against_procvar_type(tdef* routine, tdef* procvar_def) {
     return te_incompatible;
   return rate_routine_against_procvar(static_cast<tabstractprocdef*>(routine),
                                       static_cast<tabstractprocdef*>(procvar_def), false);
+}
+
+// Whether an operator may be used here: not when it is declared in the
+// implementation of another module.
+bool operator_visible(tprocdef* def) {
+  return def->owner == nullptr || def->owner->table_kind != staticsymtable || def->owner->is_in_current_module();
+}
+
+// Neither of two different types may be a distinct copy.
+bool unique_mismatch(tdef* a, tdef* b) {
+  return a != b && (a->options.contains(df_unique) || b->options.contains(df_unique));
+}
+
+// The rating of the single visible parameter of an operator against the
+// source type; incompatible unless there is exactly one.
+tequaltype rate_single_parameter(tprocdef* def, tdef* from) {
+  tparavarsym* only = nullptr;
+  for (std::int32_t i = 0; def->parameters != nullptr && i < def->parameters->item_count(); ++i) {
+    auto* p = static_cast<tparavarsym*>(def->parameters->item_at(i));
+    if (p->var_options.contains(vo_is_hidden_para)) continue;
+    if (only != nullptr) return te_incompatible;
+    only = p;
+  }
+  if (only == nullptr) return te_incompatible;
+  tconverttype conversion = tc_not_possible;
+  tprocdef* unused = nullptr;
+  tequaltype r = rate_type_conversion_full(from, only->var_def, nothingn, conversion, unused, {});
+  if (r == te_exact && unique_mismatch(only->var_def, from)) r = te_convert_l1;
+  return r;
 }
 
 }  // namespace
@@ -349,6 +379,72 @@ tprocdef* tprocsym::find_matching_routine_of_kind(tproctypeoption kind, tparalis
     if (def->routine_kind == kind && routine_matches(def, parameters, result, options) != nullptr) return def;
   }
   return nullptr;
+}
+
+tprocdef* tprocsym::find_conversion_operator(tdef* from, tdef* to, tequaltype& rating, bool explicit_conversion) {
+  rating = te_incompatible;
+  const bool short_target =
+      !explicit_conversion && is_shortstring_type(to) && static_cast<tstringdef*>(to)->max_length != 255;
+  std::int32_t short_candidates = 0;
+  tprocdef* best = nullptr;
+  for (std::int32_t i = 0; i < overloads->item_count(); ++i) {
+    tprocdef* def = overload_at(overloads, i);
+    if (!operator_visible(def) || def->result_def == nullptr) continue;
+    tdef* result = def->result_def;
+    if (!types_are_equal(result, to) &&
+        (explicit_conversion || !is_shortstring_type(result) || !is_shortstring_type(to)))
+      continue;
+    if (unique_mismatch(result, to)) continue;
+    const tequaltype r = rate_single_parameter(def, from);
+    if (r == te_incompatible) continue;
+    bool perfect = false;
+    if (short_target && is_shortstring_type(result)) {
+      if (static_cast<tstringdef*>(result)->max_length == 255)
+        perfect = true;
+      else
+        ++short_candidates;
+    }
+    if (r == te_exact && (!short_target || perfect)) {
+      rating = r;
+      return def;
+    }
+    if (r > rating) {
+      rating = r;
+      best = def;
+    }
+  }
+  if (short_target && short_candidates > 1) {
+    rating = te_incompatible;
+    return nullptr;
+  }
+  return best;
+}
+
+tprocdef* tprocsym::find_enumerator_operator(tdef* from, tdef* to, tequaltype& rating) {
+  rating = te_incompatible;
+  tprocdef* best = nullptr;
+  for (std::int32_t i = 0; i < overloads->item_count(); ++i) {
+    tprocdef* def = overload_at(overloads, i);
+    if (!operator_visible(def)) continue;
+    tdef* result = def->result_def;
+    if (result == nullptr || (!is_class_object_or_interface_type(result) && result->def_kind != recorddef)) continue;
+    tpropertysym* current = static_cast<tabstractrecorddef*>(result)->find_enumerator_current();
+    if (current == nullptr || current->prop_def == nullptr) continue;
+    tdef* value = current->prop_def;
+    if (!types_are_equal(value, to) && (!is_shortstring_type(value) || !is_shortstring_type(to))) continue;
+    if (unique_mismatch(value, to)) continue;
+    const tequaltype r = rate_single_parameter(def, from);
+    if (r == te_incompatible) continue;
+    if (r == te_exact) {
+      rating = r;
+      return def;
+    }
+    if (r > rating) {
+      rating = r;
+      best = def;
+    }
+  }
+  return best;
 }
 
 tdef* tprocsym::find_procvar_match(tdef* procvar_def) {

@@ -182,6 +182,14 @@ class tprocsym : public tstoredsym {
   // options), both at least equal, or with cpo_allowconvert at all; else nil.
   static tprocdef* routine_matches(tprocdef* def, tparalist* parameters, tdef* result,
                                    tcompare_paras_options options);
+  // The overload best suited as an assignment (or, explicit, an explicit
+  // conversion) operator from one type to another, with its rating; nil and
+  // te_incompatible when none fits, or when several short-string results
+  // make the choice for a short-string target ambiguous.
+  tprocdef* find_conversion_operator(tdef* from, tdef* to, tequaltype& rating, bool explicit_conversion);
+  // The overload best suited as the enumerator of from whose current value
+  // has the type to, with its rating.
+  tprocdef* find_enumerator_operator(tdef* from, tdef* to, tequaltype& rating);
   // The overload that fits the procedure-variable type best, looking into
   // the parents of an object while nothing exact was found; nil when none
   // fits or two fit equally well with nothing better found.

@@ -717,4 +717,30 @@ TEST_F(RoutineSearches, TheRoutineVariableMatchRatesWithTheComparison) {
   EXPECT_EQ(sym->find_procvar_match(on_char), nullptr);
 }
 
+TEST_F(RoutineSearches, ConversionOperatorsTakeTheBestSingleParameterAndRefuseAmbiguousShortStrings) {
+  tprocsym* sym = symbol();
+  tprocdef* from_byte = overload(sym, {byte_}, longint_, potype_operator);
+  tprocdef* from_longint = overload(sym, {longint_}, longint_, potype_operator);
+  overload(sym, {byte_, byte_}, longint_, potype_operator);
+  tequaltype rating = te_exact;
+  EXPECT_EQ(sym->find_conversion_operator(byte_, longint_, rating, false), from_byte);
+  EXPECT_EQ(rating, te_exact);
+  EXPECT_EQ(sym->find_conversion_operator(word_, longint_, rating, false), from_longint);
+  EXPECT_EQ(rating, te_convert_l1);
+  EXPECT_EQ(sym->find_conversion_operator(byte_, shortstr_, rating, false), nullptr) << "no such result";
+  EXPECT_EQ(rating, te_incompatible);
+
+  tstringdef* short10 = keep(tstringdef::construct_short(10, false));
+  tprocsym* to_short = symbol();
+  overload(to_short, {byte_}, keep(tstringdef::construct_short(20, false)), potype_operator);
+  overload(to_short, {longint_}, keep(tstringdef::construct_short(30, false)), potype_operator);
+  EXPECT_EQ(to_short->find_conversion_operator(byte_, short10, rating, false), nullptr) << "ambiguous";
+  EXPECT_EQ(rating, te_incompatible);
+  EXPECT_EQ(to_short->find_conversion_operator(byte_, short10, rating, true), nullptr)
+      << "an explicit conversion wants the very type";
+  tprocdef* full_length = overload(to_short, {byte_}, shortstr_, potype_operator);
+  EXPECT_EQ(to_short->find_conversion_operator(byte_, short10, rating, false), full_length);
+  EXPECT_EQ(rating, te_exact);
+}
+
 }  // namespace
