@@ -502,14 +502,7 @@ tdef* find_management_operator(tmanagementoperator op, tdef* record) {
                                  : static_cast<tsym*>(members->find_plain(shortstring(overloaded_operator_names[token].view())));
   if (sym == nullptr) return nullptr;
   if (sym->sym_kind != procsym || !sym->is_a(tprocsym::static_class())) report_internal_error(201602282);
-  // The first overload that is an operator (the routine symbols do not yet
-  // search by routine kind themselves).
-  TKZObjectList* overloads = static_cast<tprocsym*>(sym)->overloads;
-  for (std::int32_t i = 0; overloads != nullptr && i < overloads->item_count(); ++i) {
-    auto* def = static_cast<tdef*>(overloads->item_at(i));
-    if (def->def_kind == procdef && static_cast<tprocdef*>(def)->routine_kind == potype_operator) return def;
-  }
-  return nullptr;
+  return static_cast<tprocsym*>(sym)->find_routine_of_kind(potype_operator);
 }
 
 }  // namespace qxc
