@@ -515,7 +515,11 @@ tequaltype tcomparison::to_enum() {
     case enumdef: {
       tenumdef* source_root = static_cast<tenumdef*>(from)->root_enumeration();
       tenumdef* target_root = static_cast<tenumdef*>(to)->root_enumeration();
-      if (explicit_cast() || source_root == target_root) {
+      // A constant of a copy of an enumeration (the same first member)
+      // converts as well.
+      if (explicit_cast() || source_root == target_root ||
+          (node == ordconstn && source_root->first_value_symbol() != nullptr &&
+           source_root->first_value_symbol() == target_root->first_value_symbol())) {
         conversion = tc_int_2_int;
         return te_convert_l1;
       }
