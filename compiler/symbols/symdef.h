@@ -1209,7 +1209,8 @@ class tobjectdef : public tabstractrecorddef {
   tdef* ancestor_def() override;
   bool can_be_published() override;
   bool needs_managed_init() override;
-  bool init_beyond_zeroing() override { return init_beyond_zeroing_from(false); }
+  // An instance holds its ancestors' fields too, so they count.
+  bool init_beyond_zeroing() override { return init_beyond_zeroing_from(true); }
   bool has_distinct_init_table() override;
   tstoreddef* make_distinct_copy() override;
   void write_to_unit_file(Tcompilerqxufile& f) override;
