@@ -50,9 +50,13 @@ bool derives_from(tdef* a, const tdef* b) {
 
 // The type a helper or an Objective-C category extends; nil for any other
 // definition.
+tobjectdef* as_object_type(tdef* def) {
+  return def != nullptr && def->is_a(tobjectdef::static_class()) ? static_cast<tobjectdef*>(def) : nullptr;
+}
+
 tdef* extended_type_of(tdef* def) {
-  if (def == nullptr || def->def_kind != objectdef) return nullptr;
-  auto* object = static_cast<tobjectdef*>(def);
+  tobjectdef* object = as_object_type(def);
+  if (object == nullptr) return nullptr;
   if (object->object_kind == odt_helper) return object->extended_def;
   if (object->object_kind == odt_objcclass && object->object_options.contains(oo_is_classhelper))
     return object->extended_def;
@@ -61,9 +65,8 @@ tdef* extended_type_of(tdef* def) {
 
 // Whether the definition is a helper whose extended type derives from base.
 bool helper_extends(tdef* def, const tdef* base) {
-  if (def == nullptr || def->def_kind != objectdef || static_cast<tobjectdef*>(def)->object_kind != odt_helper)
-    return false;
-  return derives_from(static_cast<tobjectdef*>(def)->extended_def, base);
+  tobjectdef* object = as_object_type(def);
+  return object != nullptr && object->object_kind == odt_helper && derives_from(object->extended_def, base);
 }
 
 // Whether the table is nil-safe and belongs to the module being compiled.
@@ -261,7 +264,7 @@ bool lookup_class_member_visible_from(tdef* class_def, tdef* context, const shor
   // A helper or category looks at the members of the class it extends.
   tdef* extended = extended_type_of(context);
   if (!derives_from(context, class_def) &&
-      !(extended != nullptr && extended->def_kind == objectdef && derives_from(extended, class_def))) {
+      !(as_object_type(extended) != nullptr && derives_from(extended, class_def))) {
     report_internal_error(200811161);
     return false;
   }
@@ -382,8 +385,8 @@ tobjectdef* resolve_formal_class(tobjectdef* class_def, bool report) {
       auto* sym = static_cast<tsym*>(table->find_by_name(hashed));
       if (sym == nullptr || sym->sym_kind != typesym) continue;
       tdef* type = static_cast<ttypesym*>(sym)->type_def;
-      if (type == nullptr || type->def_kind != objectdef) continue;
-      auto* full = static_cast<tobjectdef*>(type);
+      tobjectdef* full = as_object_type(type);
+      if (full == nullptr) continue;
       if (full->object_kind != class_def->object_kind || full->object_options.contains(oo_is_formal)) continue;
       if (!full->object_options.contains(oo_is_forward)) {
         const shortstring formal_name = imported_class_name(class_def);
@@ -408,8 +411,8 @@ tobjectdef* resolve_formal_class(tobjectdef* class_def, bool report) {
 }
 
 tdef* resolve_if_formal_class(tdef* def, bool report) {
-  if (def == nullptr || def->def_kind != objectdef) return def;
-  return resolve_formal_class(static_cast<tobjectdef*>(def), report);
+  tobjectdef* object = as_object_type(def);
+  return object == nullptr ? def : resolve_formal_class(object, report);
 }
 
 // ---------------------------------------------------------------------------
