@@ -261,6 +261,11 @@ class tenumdef : public tstoreddef {
   void set_min_value(asizeint v);
   void set_max_value(asizeint v);
   tenumdef* root_enumeration() { return base_def != nullptr ? base_def : this; }
+  // The first member of the root enumeration with the value; nil outside
+  // min_value..max_value or when no member has it.
+  tsym* symbol_of_value(asizeint value);
+  // The first member, in table order, whose value is min_value; nil when none.
+  tsym* first_value_symbol();
 
   // Registered, with its own element table or (for copies) none yet.
   explicit tenumdef(bool with_table);

@@ -7,6 +7,7 @@
 #include "driver/utilroutines.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
+#include "symbols/symsym.h"
 #include "symbols/symtable.h"
 
 namespace qxc {
@@ -273,6 +274,27 @@ void tenumdef::set_max_value(asizeint v) {
   max_value = v;
   compute_size();
 }
+
+namespace {
+
+// The first enumeration member of the table, in table order, with the value.
+tsym* first_member_with_value(TSymtable* table, asizeint value) {
+  if (table == nullptr) return nullptr;
+  for (std::int32_t i = 0; i < table->symbols->item_count(); ++i) {
+    auto* sym = static_cast<tsym*>(table->symbols->item_at(i));
+    if (sym->sym_kind == enumsym && static_cast<tenumsym*>(sym)->value == value) return sym;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+tsym* tenumdef::symbol_of_value(asizeint value) {
+  if (value < min_value || value > max_value) return nullptr;
+  return first_member_with_value(root_enumeration()->enum_table, value);
+}
+
+tsym* tenumdef::first_value_symbol() { return first_member_with_value(enum_table, min_value); }
 
 asizeint tenumdef::bits_when_packed() {
   if (min_value >= 0 && max_value <= 1) return 1;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/globals.h"
@@ -239,6 +240,24 @@ TEST_F(Symdefs, SubrangeSharesTheElementTableAndFreesItOnce) {
   free_object(sub);
   free_object(copy);
   EXPECT_EQ(base->enum_table->share_count, 1);
+  free_object(base);
+}
+
+TEST_F(Symdefs, EnumerationMembersAreFoundByValue) {
+  auto* base = create<tenumdef>();
+  base->set_max_value(4);
+  const std::pair<const char*, std::int32_t> members[] = {{"Red", 0}, {"Green", 1}, {"Lime", 1}, {"Blue", 2}};
+  for (const auto& [name, value] : members) base->enum_table->insert_symbol(create<tenumsym>(name, base, value), false);
+  tenumdef* warm = tenumdef::construct_subrange(base, 1, 2);
+  auto name_of = [](tsym* sym) { return sym == nullptr ? std::string("nil") : sym->source_name().str(); };
+  EXPECT_EQ(name_of(base->symbol_of_value(1)), "Green") << "the first member of a value";
+  EXPECT_EQ(name_of(base->symbol_of_value(3)), "nil") << "a value in range that no member has";
+  EXPECT_EQ(name_of(base->symbol_of_value(5)), "nil");
+  EXPECT_EQ(name_of(warm->symbol_of_value(0)), "nil") << "outside the subrange";
+  EXPECT_EQ(name_of(warm->symbol_of_value(2)), "Blue") << "looked up in the root enumeration";
+  EXPECT_EQ(name_of(base->first_value_symbol()), "Red");
+  EXPECT_EQ(name_of(warm->first_value_symbol()), "Green");
+  free_object(warm);
   free_object(base);
 }
 
