@@ -362,3 +362,22 @@ TEST_F(Objects, LoadedRootClassesAndInterfacesAreKnownByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Objects, AHelperMarksTheTablesItIsDeclaredIn) {
+  tobjectdef* outer = object_of(odt_class, "TOuter");
+  symtable_stack = create<TSymtablestack>();
+  symtable_stack->push_table(outer->member_table);
+  tobjectdef* plain = tobjectdef::construct(odt_class, "TInner", nullptr, true);
+  EXPECT_EQ(plain->owner, outer->member_table);
+  EXPECT_FALSE(outer->member_table->table_options.contains(sto_has_helper));
+  EXPECT_FALSE(types_->table_options.contains(sto_has_helper));
+  tobjectdef* helper = tobjectdef::construct(odt_helper, "THelper", nullptr, true);
+  EXPECT_EQ(helper->owner, outer->member_table);
+  EXPECT_TRUE(outer->member_table->table_options.contains(sto_has_helper));
+  EXPECT_TRUE(types_->table_options.contains(sto_has_helper)) << "and the table holding the class";
+  free_and_nil(symtable_stack);
+}
+
+}  // namespace
