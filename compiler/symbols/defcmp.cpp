@@ -9,6 +9,7 @@
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 
@@ -833,6 +834,9 @@ tequaltype rate_type_conversion_full(tdef* from, tdef* to, tnodetype from_node, 
                                      tprocdef*& operator_routine, tcompare_defs_options options) {
   conversion = tc_not_possible;
   if (from == nullptr || to == nullptr) return te_incompatible;
+  // A formally declared class stands for its full definition.
+  if (from->def_kind == objectdef) from = resolve_formal_class(static_cast<tobjectdef*>(from), false);
+  if (to->def_kind == objectdef) to = resolve_formal_class(static_cast<tobjectdef*>(to), false);
   if (from == to) {
     conversion = tc_equal;
     return te_exact;

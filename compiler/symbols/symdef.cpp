@@ -542,6 +542,7 @@ void register_definition_entry_loaders() {
   cpointerdef = &tpointerdef_record;
   carraydef = &tarraydef_record;
   crecorddef = &trecorddef_record;
+  cobjectdef = &tobjectdef_record;
   cforwarddef = &tforwarddef_record;
   cundefineddef = &tundefineddef_record;
   definition_entry_loaders[40] = load_orddef;
@@ -551,6 +552,7 @@ void register_definition_entry_loaders() {
   definition_entry_loaders[45] = load_recorddef;
   definition_entry_loaders[46] = load_filedef;
   definition_entry_loaders[47] = load_formaldef;
+  definition_entry_loaders[ibobjectdef] = [](Tcompilerqxufile& f) -> tstoreddef* { return tobjectdef_record.load(f); };
   definition_entry_loaders[49] = load_enumdef;
   definition_entry_loaders[50] = load_setdef;
   definition_entry_loaders[52] = load_floatdef;

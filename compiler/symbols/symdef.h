@@ -529,6 +529,7 @@ extern const tarraydef_class* carraydef;
 class tabstractrecordsymtable;  // symbols/symtable.h
 class trecordsymtable;          // symbols/symtable.h
 class tfieldvarsym;             // symbols/symsym.h
+struct tguid;                   // driver/globals.h
 class tpropertysym;             // symbols/symsym.h
 class tprocdef;
 enum tproctypeoption : std::uint8_t;
@@ -1094,25 +1095,171 @@ void register_definition_entry_loaders();
 
 
 // ---------------------------------------------------------------------------
-// Least declaration until tobjectdef is built: the object kind, the parent
-// and the member table that the record code and the object-kind tests read.
+// Object, class and interface types (symdef_object.cpp).
 
 namespace qxc {
+
+// What a helper extends.
+enum thelpertype : std::uint8_t { ht_none, ht_class, ht_record, ht_type };
+
+// What whole-program devirtualisation learnt of a virtual-method entry.
+enum tvmcallstatic : std::uint8_t { vmcs_default, vmcs_yes, vmcs_no, vmcs_unreachable };
+using pmvcallstaticinfo = tvmcallstatic*;
+
+// How a class reaches an interface it implements: directly, or through the
+// result of a method, the value of a field, or a class of either.
+enum tinterfaceentrytype : std::uint8_t {
+  etStandard,
+  etVirtualMethodResult,
+  etStaticMethodResult,
+  etFieldValue,
+  etVirtualMethodClass,
+  etStaticMethodClass,
+  etFieldValueClass
+};
+
+class tobjectdef;
+
+// One interface a class implements.
+class TImplementedInterface : public TObject {
+  QXC_CLASS(TImplementedInterface, TObject)
+
+  explicit TImplementedInterface(tobjectdef* implemented);
+  // While loading: the interface and the implementing symbol are known by
+  // their references only.
+  TImplementedInterface(const tderef& interface_ref, const tderef& symbol_ref);
+  ~TImplementedInterface() override;
+
+  std::int32_t interface_offset = -1;  // -1 until laid out
+  tobjectdef* interface_def = nullptr;
+  tderef interface_def_ref;
+  tinterfaceentrytype entry_type = etStandard;
+  TKZHashList* name_mappings = nullptr;  // owned heap short strings; made on first use
+  TKZObjectList* routines = nullptr;     // not owning; made on first use
+  tsym* implementing_symbol = nullptr;
+  tderef implementing_symbol_ref;
+  tfieldvarsym* implementing_field = nullptr;
+
+  // The offset, or for an interface held by a field and not laid out yet
+  // the field's offset.
+  std::int32_t effective_offset();
+  void build_reference_records();
+  void resolve_reference_records();
+};
+
+// One virtual-method slot: the routine (nil until resolved after loading)
+// and its visibility.
+struct tvmtentry {
+  tprocdef* routine = nullptr;
+  tderef routine_ref;
+  tvisibility visibility = vis_public;
+};
 
 class tobjectdef : public tabstractrecorddef {
   QXC_CLASS(tobjectdef, tabstractrecorddef)
 
-  // Registered when asked, with a member table of its own.
+  // The member table is an object table of the current packing and
+  // alignment settings; a helper marks its table and those above it as
+  // holding helpers.
   tobjectdef(tobjecttyp kind, const shortstring& name, tobjectdef* parent, bool register_now);
   tobjectdef(tobjecttyp kind, bool register_now) : tobjectdef(kind, shortstring(), nullptr, register_now) {}
+  // Entry 48; well-known root classes and interfaces register themselves.
+  explicit tobjectdef(Tcompilerqxufile& f);
   ~tobjectdef() override;
 
-  tobjectdef* parent = nullptr;
-  tobjecttyp object_kind;
-  pshortstring external_name;  // read by routine names
+  static tobjectdef* construct(tobjecttyp kind, const shortstring& name, tobjectdef* parent, bool register_now);
 
-  tdef* ancestor_def() override { return parent; }
+  std::int32_t last_dispatch_id = 0;
+  tobjectdef* parent = nullptr;
+  tderef parent_ref;
+  tdef* extended_def = nullptr;  // what a helper extends
+  tderef extended_def_ref;
+  thelpertype helper_kind = ht_none;
+  pshortstring external_name;
+  TKZList* vmt_entries;  // owned tvmtentry records in slot order
+  pmvcallstaticinfo static_call_info = nullptr;  // one byte per slot; owned
+  tfieldvarsym* vmt_field = nullptr;
+  tderef vmt_field_ref;
+  tguid* guid = nullptr;  // owned
+  pshortstring guid_text;
+  TKZObjectList* implemented_interfaces = nullptr;  // owning; only for the kinds that have them
+  std::int32_t abstract_method_count = 0;
+  bool spare_flag = false;
+  bool created_recorded = false;
+  bool vmt_reference_recorded = false;
+  bool classref_created_recorded = false;
+  tobjecttyp object_kind;
+
+  // Takes the parent once: its inheritable options and abstract count, and
+  // for the kinds with instances its layout, which the own fields follow.
+  void set_parent(tobjectdef* new_parent);
+  void prepare_guid();
+  // Appends the hidden field that points to the virtual-method table.
+  void insert_vmt_field();
+  std::int64_t vmt_field_offset();
+  std::int32_t virtual_slot_byte_offset(std::int32_t slot);
+  shortstring vmt_assembler_name();
+  trecorddef* vmt_layout_record_def();
+  tprocdef* locate_destructor();
+  bool has_interface_entries();
+  bool members_need_management();
+  std::int32_t next_dispatch_id();
+
+  void build_reference_records() override;
+  void resolve_reference_records() override;
+  void resolve_body_reference_records() override;
+  shortstring type_display_name() override;
+  asizeint byte_size() override;
+  std::int8_t natural_alignment() override;
+  tdef* ancestor_def() override;
+  bool can_be_published() override;
+  bool needs_managed_init() override;
+  // An instance holds its ancestors' fields too, so they count.
+  bool init_beyond_zeroing() override { return init_beyond_zeroing_from(true); }
+  bool has_distinct_init_table() override;
+  tstoreddef* make_distinct_copy() override;
+  void write_to_unit_file(Tcompilerqxufile& f) override;
+  void check_forward_declarations() override;
+  tprocdef* find_enumerator_getter() override;
+  tprocdef* find_enumerator_move_next() override;
+  tpropertysym* find_enumerator_current() override;
+
+  // With include_parents the ancestors' answer counts too.
+  bool init_beyond_zeroing_from(bool include_parents);
+
+ private:
+  void register_well_known_class();
 };
+
+// The class reference through which object types are made and loaded, so
+// that a back end can install its own class.
+struct tobjectdef_class {
+  const TClassInfo* info;
+  tobjectdef* (*construct)(tobjecttyp kind, const shortstring& name, tobjectdef* parent, bool register_now);
+  tobjectdef* (*load)(Tcompilerqxufile& f);
+};
+extern const tobjectdef_class tobjectdef_record;
+extern const tobjectdef_class* cobjectdef;
+
+// Entry number of object types.
+inline constexpr std::uint8_t ibobjectdef = 48;
+
+// The root class and interfaces the compiler knows by name; nil until a
+// unit that declares them is loaded.
+extern tobjectdef* class_tobject_type;
+extern tobjectdef* interface_iunknown_type;
+extern tobjectdef* interface_idispatch_type;
+extern tobjectdef* objc_protocol_class_type;
+// The Java classes the compiler knows by name.
+extern tobjectdef* java_jlobject_type;
+extern tobjectdef* java_jlthrowable_type;
+extern tobjectdef* java_base_record_type;
+extern tobjectdef* java_ansistring_class_type;
+extern tobjectdef* java_shortstring_class_type;
+extern tobjectdef* java_jlenum_type;
+extern tobjectdef* java_enumset_type;
+extern tobjectdef* java_bitset_type;
+extern tobjectdef* java_base_procvar_type;
 
 }  // namespace qxc
 

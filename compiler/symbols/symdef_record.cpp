@@ -551,19 +551,4 @@ trecorddef* get_threadvar_record_def(tdef* variable_type, tfieldvarsym*& index_f
   return def;
 }
 
-// ---------------------------------------------------------------------------
-// Least tobjectdef: the kind, the parent and a member table of its own.
-
-tobjectdef::tobjectdef(tobjecttyp kind, const shortstring& name, tobjectdef* parent, bool register_now)
-    : tabstractrecorddef(name, objectdef, register_now), parent(parent), object_kind(kind) {
-  member_table = create<tObjectSymtable>(this, name.view(), current_settings.record_packing,
-                                         static_cast<std::uint8_t>(current_settings.alignment.record_align_min),
-                                         static_cast<std::uint8_t>(current_settings.alignment.max_c_record_align));
-}
-
-tobjectdef::~tobjectdef() {
-  TSymtable::release(member_table);
-  member_table = nullptr;
-}
-
 }  // namespace qxc

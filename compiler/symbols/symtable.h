@@ -480,6 +480,21 @@ bool lookup_own_member(tdef* structure, const shortstring& name, tsym*& found, T
 // The structure's member table, without visibility test; nil when absent.
 tsym* lookup_structure_member(tdef* structure, const shortstring& name);
 tsym* lookup_member_in_ancestors(tdef* structure, const shortstring& name);
+// The routine of the class or an ancestor that handles the message number
+// (respectively the message string), with its symbol and member table.
+bool lookup_message_handler_by_number(tdef* class_def, std::int32_t number, tprocdef*& routine,
+                                      tprocsym*& routine_symbol, TSymtable*& found_table);
+bool lookup_message_handler_by_name(tdef* class_def, const shortstring& message, tprocdef*& routine,
+                                    tprocsym*& routine_symbol, TSymtable*& found_table);
+// The first default property of the structure or, for objects, of an
+// ancestor; nil when none.
+tpropertysym* find_default_property(tdef* structure);
+// The full definition in scope of a formally declared class (errors 05082
+// and 05083 when its external name differs, 05080 with report when there is
+// none, then the formal class itself); other classes unchanged.
+tobjectdef* resolve_formal_class(tobjectdef* class_def, bool report);
+// The same for object types; other definitions unchanged.
+tdef* resolve_if_formal_class(tdef* def, bool report);
 
 // Whether a member of a record or object table with that visibility can be
 // seen from the context structure (nil for none).  Internal error 200810285

@@ -48,6 +48,27 @@ bool derives_from(tdef* a, const tdef* b) {
   return false;
 }
 
+// The type a helper or an Objective-C category extends; nil for any other
+// definition.
+tobjectdef* as_object_type(tdef* def) {
+  return def != nullptr && def->is_a(tobjectdef::static_class()) ? static_cast<tobjectdef*>(def) : nullptr;
+}
+
+tdef* extended_type_of(tdef* def) {
+  tobjectdef* object = as_object_type(def);
+  if (object == nullptr) return nullptr;
+  if (object->object_kind == odt_helper) return object->extended_def;
+  if (object->object_kind == odt_objcclass && object->object_options.contains(oo_is_classhelper))
+    return object->extended_def;
+  return nullptr;
+}
+
+// Whether the definition is a helper whose extended type derives from base.
+bool helper_extends(tdef* def, const tdef* base) {
+  tobjectdef* object = as_object_type(def);
+  return object != nullptr && object->object_kind == odt_helper && derives_from(object->extended_def, base);
+}
+
 // Whether the table is nil-safe and belongs to the module being compiled.
 bool in_current_module(TSymtable* table) { return table != nullptr && table->is_in_current_module(); }
 
@@ -239,7 +260,11 @@ bool lookup_class_member_visible_from(tdef* class_def, tdef* context, const shor
   found = nullptr;
   found_table = nullptr;
   if (class_def == nullptr) return false;
-  if (!derives_from(context, class_def)) {
+  class_def = resolve_if_formal_class(class_def, true);
+  // A helper or category looks at the members of the class it extends.
+  tdef* extended = extended_type_of(context);
+  if (!derives_from(context, class_def) &&
+      !(as_object_type(extended) != nullptr && derives_from(extended, class_def))) {
     report_internal_error(200811161);
     return false;
   }
@@ -271,7 +296,7 @@ bool lookup_own_member(tdef* structure, const shortstring& name, tsym*& found, T
 }
 
 tsym* lookup_structure_member(tdef* structure, const shortstring& name) {
-  return lookup_member_in_ancestors(structure, name);
+  return lookup_member_in_ancestors(resolve_if_formal_class(structure, true), name);
 }
 
 tsym* lookup_member_in_ancestors(tdef* structure, const shortstring& name) {
@@ -282,6 +307,112 @@ tsym* lookup_member_in_ancestors(tdef* structure, const shortstring& name) {
     if (auto* sym = static_cast<tsym*>(members->find_by_name(hashed))) return sym;
   }
   return nullptr;
+}
+
+// A message handler of the class or an ancestor: the first routine of a
+// member table that answers the message.
+namespace {
+
+template <typename Test>
+bool lookup_message_handler(tdef* class_def, const Test& answers, tprocdef*& routine, tprocsym*& routine_symbol,
+                            TSymtable*& found_table) {
+  routine = nullptr;
+  routine_symbol = nullptr;
+  found_table = nullptr;
+  for (tdef* cls = resolve_if_formal_class(class_def, true); cls != nullptr; cls = cls->ancestor_def()) {
+    TSymtable* members = member_table_of(cls);
+    if (members == nullptr || members->definitions == nullptr) continue;
+    for (std::int32_t i = 0; i < members->definitions->item_count(); ++i) {
+      auto* def = static_cast<tdef*>(members->definitions->item_at(i));
+      if (def->def_kind != procdef || !answers(static_cast<tprocdef*>(def))) continue;
+      routine = static_cast<tprocdef*>(def);
+      routine_symbol = routine->routine_symbol;
+      found_table = members;
+      if (routine_symbol != nullptr) record_symbol_use(routine_symbol);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The name a formal or full class is imported under, for comparing them.
+shortstring imported_class_name(tobjectdef* def) {
+  return def->external_name.is_nil() ? shortstring() : def->external_name.value();
+}
+
+}  // namespace
+
+bool lookup_message_handler_by_number(tdef* class_def, std::int32_t number, tprocdef*& routine,
+                                      tprocsym*& routine_symbol, TSymtable*& found_table) {
+  return lookup_message_handler(
+      class_def,
+      [number](tprocdef* def) { return def->routine_options.contains(po_msgint) && def->message_number == number; },
+      routine, routine_symbol, found_table);
+}
+
+bool lookup_message_handler_by_name(tdef* class_def, const shortstring& message, tprocdef*& routine,
+                                    tprocsym*& routine_symbol, TSymtable*& found_table) {
+  return lookup_message_handler(
+      class_def,
+      [&message](tprocdef* def) {
+        return def->routine_options.contains(po_msgstr) && !def->message_string.is_nil() &&
+               def->message_string.value().view() == message.view();
+      },
+      routine, routine_symbol, found_table);
+}
+
+tpropertysym* find_default_property(tdef* structure) {
+  for (tdef* def = structure; def != nullptr; def = def->def_kind == objectdef ? def->ancestor_def() : nullptr) {
+    TSymtable* members = member_table_of(def);
+    if (members == nullptr) continue;
+    for (std::int32_t i = 0; i < members->symbols->item_count(); ++i) {
+      auto* sym = static_cast<tsym*>(members->symbols->item_at(i));
+      if (sym->sym_kind == propertysym &&
+          static_cast<tpropertysym*>(sym)->property_options.contains(ppo_defaultproperty))
+        return static_cast<tpropertysym*>(sym);
+    }
+  }
+  return nullptr;
+}
+
+tobjectdef* resolve_formal_class(tobjectdef* class_def, bool report) {
+  if (class_def == nullptr || !class_def->object_options.contains(oo_is_formal)) return class_def;
+  if (class_def->type_sym != nullptr && symtable_stack != nullptr) {
+    const THashedIDString hashed(class_def->type_sym->lookup_name().view());
+    for (TSymtablestackitem* item = symtable_stack->top; item != nullptr; item = item->next) {
+      TSymtable* table = item->symtable;
+      if (table->table_kind == recordsymtable || table->table_kind == parasymtable) continue;
+      auto* sym = static_cast<tsym*>(table->find_by_name(hashed));
+      if (sym == nullptr || sym->sym_kind != typesym) continue;
+      tdef* type = static_cast<ttypesym*>(sym)->type_def;
+      tobjectdef* full = as_object_type(type);
+      if (full == nullptr) continue;
+      if (full->object_kind != class_def->object_kind || full->object_options.contains(oo_is_formal)) continue;
+      if (!full->object_options.contains(oo_is_forward)) {
+        const shortstring formal_name = imported_class_name(class_def);
+        const shortstring full_name = imported_class_name(full);
+        if (formal_name.view() != full_name.view()) {
+          emit_message2_at(class_def->type_sym->file_pos, sym_e_invalid_external_name_formal, formal_name.view(),
+                           class_def->type_sym->source_name().view());
+          emit_message1_at(sym->file_pos, sym_e_complete_class_definition_external, full_name.view());
+        }
+      }
+      note_use_of_table(table);
+      record_symbol_use(sym);
+      return full;
+    }
+  }
+  if (report) {
+    const shortstring shown =
+        class_def->type_sym != nullptr ? class_def->type_sym->source_name() : class_def->type_display_name();
+    emit_message1(sym_e_no_full_definition_formally, shown.view());
+  }
+  return class_def;
+}
+
+tdef* resolve_if_formal_class(tdef* def, bool report) {
+  tobjectdef* object = as_object_type(def);
+  return object == nullptr ? def : resolve_formal_class(object, report);
 }
 
 // ---------------------------------------------------------------------------
@@ -310,8 +441,10 @@ bool is_member_visible(TSymtable* member_table, tvisibility visibility, tdef* co
       return visible_as_final_resort();
     case vis_strictprotected:
       if (here != nullptr && is_nested_within(here, declared_in)) return true;
-      return context != nullptr && here != nullptr && derives_from(context, declared_in) &&
-             derives_from(here, context);
+      if (context != nullptr && here != nullptr && derives_from(context, declared_in) && derives_from(here, context))
+        return true;
+      // A helper sees the protected members of what it extends.
+      return helper_extends(context, declared_in) || helper_extends(here, declared_in);
     case vis_protected: {
       if (is_unit_level_table(holder) && holder->is_in_current_module()) return true;
       TSymtable* context_home = context == nullptr ? nullptr : context->owner;
@@ -321,6 +454,7 @@ bool is_member_visible(TSymtable* member_table, tvisibility visibility, tdef* co
       if (is_record_or_object_table(holder) && here != nullptr && (here == declared_in || here_in_module))
         return true;
       if (here == nullptr && in_current_module(holder)) return true;
+      if (helper_extends(context, declared_in)) return true;
       return visible_as_final_resort();
     }
     case vis_public:

@@ -22,12 +22,6 @@ using namespace qxc::testing_symtable;
 
 namespace {
 
-tsymbolmodule* test_module_by_id(std::int32_t id) {
-  for (ttestmodule* m : ttestmodule::loaded)
-    if (m->id == id) return m;
-  return nullptr;
-}
-
 class Records : public SymtableFixture {
  protected:
   void SetUp() override {
@@ -56,20 +50,8 @@ class Records : public SymtableFixture {
     return def;
   }
 
-  // Writes the table's definitions, then loads them into a fresh interface
-  // table of the module that takes the old one's place.
   tglobalsymtable* write_and_load(ttestmodule* m, tglobalsymtable* table) {
-    table->register_all();
-    table->build_reference_records();
-    Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { table->write_to_unit_file(out); });
-    for (std::int32_t i = 0; i < m->definition_list->item_count(); ++i) m->definition_list->set_item_at(i, nullptr);
-    for (std::int32_t i = 0; i < m->symbol_list->item_count(); ++i) m->symbol_list->set_item_at(i, nullptr);
-    TSymtable::release(table);
-    auto* loaded = create<tglobalsymtable>(table_name_, m->id);
-    if (m->globalsymtable != table) TSymtable::release(m->globalsymtable);
-    m->globalsymtable = loaded;
-    loaded->load_from_unit_file(*f);
-    return loaded;
+    return SymtableFixture::write_and_load(m, table, table_name_);
   }
 
   // Ordinal and float types, kept in a table of their own until the end.

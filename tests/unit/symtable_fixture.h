@@ -47,6 +47,13 @@ class ttestmodule : public tsymbolmodule {
 };
 
 inline ttestmodule* current_test_module = nullptr;
+
+// The loaded test module of that id; nil when none.
+inline tsymbolmodule* test_module_by_id(std::int32_t id) {
+  for (ttestmodule* m : ttestmodule::loaded)
+    if (m->id == id) return m;
+  return nullptr;
+}
 inline std::vector<std::int32_t> internal_errors;
 
 class SymtableFixture : public ::testing::Test {
@@ -91,6 +98,23 @@ class SymtableFixture : public ::testing::Test {
     current_test_module = m;
     m->globalsymtable = create<tglobalsymtable>(name, id);
     return m;
+  }
+
+  // Writes the table's definitions, then loads them into a fresh interface
+  // table of that name, which takes the old one's place in the module;
+  // loading an interface table resolves its references at once.
+  tglobalsymtable* write_and_load(ttestmodule* m, tglobalsymtable* table, const char* loaded_name) {
+    table->register_all();
+    table->build_reference_records();
+    Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { table->write_to_unit_file(out); });
+    for (std::int32_t i = 0; i < m->definition_list->item_count(); ++i) m->definition_list->set_item_at(i, nullptr);
+    for (std::int32_t i = 0; i < m->symbol_list->item_count(); ++i) m->symbol_list->set_item_at(i, nullptr);
+    TSymtable::release(table);
+    auto* loaded = create<tglobalsymtable>(loaded_name, m->id);
+    if (m->globalsymtable != table) TSymtable::release(m->globalsymtable);
+    m->globalsymtable = loaded;
+    loaded->load_from_unit_file(*f);
+    return loaded;
   }
 
   // Writes through the body into memory, then opens the bytes for reading.

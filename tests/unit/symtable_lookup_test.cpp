@@ -3,6 +3,10 @@
 // object members, and the recording of uses.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
 #include "symtable_fixture.h"
@@ -398,6 +402,174 @@ TEST_F(SymtableLookup, ManagementOperatorsOfARecord) {
   EXPECT_EQ(internal_error_of([&] { find_management_operator(mop_none, rec); }), 201602280);
   tteststructure* cls = structure(m->globalsymtable, "TCls");
   EXPECT_EQ(internal_error_of([&] { find_management_operator(mop_initialize, cls); }), 201602281);
+}
+
+}  // namespace
+
+namespace {
+
+// The searches that need real object types: helpers, message handlers,
+// default properties and formally declared classes.
+class ObjectLookup : public SymtableLookup {
+ protected:
+  static tobjectdef* object_in(TSymtable* home, const char* name, tobjecttyp kind = odt_class,
+                               tobjectdef* parent = nullptr) {
+    tobjectdef* def = tobjectdef::construct(kind, name, parent, false);
+    def->attach_to_table(home);
+    home->insert_symbol(create<ttypesym>(shortstring(name), def), false);
+    return def;
+  }
+
+  // A method of the class that answers the message number, or the message
+  // string when one is given.
+  static tprocdef* handler(tobjectdef* cls, const char* name, std::int32_t number, const char* message = nullptr) {
+    auto* sym = create<tprocsym>(shortstring(name));
+    cls->member_table->insert_symbol(sym, false);
+    tprocdef* routine = tprocdef::construct(1, false);
+    cls->member_table->add_definition(routine);
+    routine->routine_symbol = sym;
+    if (message != nullptr) {
+      routine->routine_options.include(po_msgstr);
+      routine->message_string = pshortstring(message);
+    } else {
+      routine->routine_options.include(po_msgint);
+      routine->message_number = number;
+    }
+    return routine;
+  }
+};
+
+TEST_F(ObjectLookup, HelpersSeeTheProtectedMembersOfWhatTheyExtend) {
+  ttestmodule* other = module("OTHER", 2);
+  tobjectdef* base = object_in(other->globalsymtable, "TBASE");
+  base->member_table->insert_symbol(create<tstoredsym>(fieldvarsym, shortstring("PROT")), false);
+  static_cast<tsym*>(base->member_table->find_plain("PROT"))->visibility = vis_protected;
+  ttestmodule* m = module("MAIN", 1);
+  tobjectdef* desc = object_in(m->globalsymtable, "TDESC", odt_class, base);
+  tobjectdef* helper = object_in(m->globalsymtable, "THELPER", odt_helper);
+  helper->extended_def = desc;
+  tobjectdef* stranger = object_in(m->globalsymtable, "TSTRANGER", odt_helper);
+  stranger->extended_def = object_in(m->globalsymtable, "TUNRELATED");
+
+  struct helper_case {
+    tvisibility vis;
+    tdef* current;
+    tdef* context;
+    bool visible;
+  } cases[] = {
+      {vis_protected, nullptr, helper, true},
+      {vis_protected, helper, helper, true},
+      {vis_strictprotected, helper, nullptr, true},   // the helper's own method
+      {vis_strictprotected, nullptr, helper, true},
+      {vis_protected, stranger, stranger, false},
+      {vis_strictprotected, stranger, stranger, false},
+      {vis_private, helper, helper, false},            // another unit's private member stays hidden
+  };
+  for (const helper_case& c : cases) {
+    SCOPED_TRACE(std::to_string(&c - cases));
+    structure_now = c.current;
+    EXPECT_EQ(is_member_visible(base->member_table, c.vis, c.context), c.visible);
+  }
+
+  // A helper may look up the members of the class it extends.
+  structure_now = helper;
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_TRUE(lookup_class_member_visible_from(base, helper, "PROT", {}, sym, table));
+  EXPECT_EQ(table, base->member_table);
+  EXPECT_EQ(internal_error_of([&] { lookup_class_member_visible_from(base, stranger, "PROT", {}, sym, table); }),
+            200811161);
+}
+
+TEST_F(ObjectLookup, MessageHandlersAndDefaultPropertiesComeFromTheNearestAncestor) {
+  ttestmodule* m = module("MAIN", 1);
+  tobjectdef* base = object_in(m->globalsymtable, "TBASE");
+  tprocdef* by_number = handler(base, "WMPAINT", 15);
+  tprocdef* by_name = handler(base, "DOIT", 0, "doit");
+  tobjectdef* desc = object_in(m->globalsymtable, "TDESC", odt_class, base);
+  tprocdef* own = handler(desc, "WMSIZE", 5);
+
+  tprocdef* routine = nullptr;
+  tprocsym* routine_symbol = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_TRUE(lookup_message_handler_by_number(desc, 15, routine, routine_symbol, table));
+  EXPECT_EQ(routine, by_number);
+  EXPECT_EQ(routine_symbol, by_number->routine_symbol);
+  EXPECT_EQ(table, base->member_table);
+  EXPECT_EQ(routine_symbol->ref_count, 1);
+  EXPECT_TRUE(lookup_message_handler_by_number(desc, 5, routine, routine_symbol, table));
+  EXPECT_EQ(routine, own);
+  EXPECT_FALSE(lookup_message_handler_by_number(base, 5, routine, routine_symbol, table));
+  EXPECT_EQ(routine, nullptr);
+  EXPECT_EQ(table, nullptr);
+  EXPECT_FALSE(lookup_message_handler_by_number(desc, 0, routine, routine_symbol, table))
+      << "a string handler answers no number";
+  EXPECT_TRUE(lookup_message_handler_by_name(desc, "doit", routine, routine_symbol, table));
+  EXPECT_EQ(routine, by_name);
+  EXPECT_FALSE(lookup_message_handler_by_name(desc, "DOIT", routine, routine_symbol, table))
+      << "message strings are compared as written";
+
+  EXPECT_EQ(find_default_property(desc), nullptr);
+  auto* items = create<tpropertysym>(shortstring("ITEMS"));
+  items->property_options.include(ppo_defaultproperty);
+  base->member_table->insert_symbol(create<tpropertysym>(shortstring("COUNT")), false);
+  base->member_table->insert_symbol(items, false);
+  EXPECT_EQ(find_default_property(desc), items);
+  auto* own_items = create<tpropertysym>(shortstring("LINES"));
+  own_items->property_options.include(ppo_defaultproperty);
+  desc->member_table->insert_symbol(own_items, false);
+  EXPECT_EQ(find_default_property(desc), own_items);
+}
+
+TEST_F(ObjectLookup, FormalClassesResolveToTheFullDefinitionInScope) {
+  ttestmodule* m = module("MAIN", 1);
+  auto* formal_home = keep(create<tstaticsymtable>("FORMALS", 1));
+  tobjectdef* formal = object_in(formal_home, "NSVIEW", odt_objcclass);
+  formal->object_options.include(oo_is_formal);
+  formal->external_name = pshortstring("NSView");
+  tobjectdef* plain = object_in(formal_home, "TPLAIN");
+  EXPECT_EQ(resolve_formal_class(plain, true), plain);
+
+  // Nothing in scope: the formal class itself, reported when asked.
+  EXPECT_EQ(resolve_formal_class(formal, false), formal);
+  EXPECT_TRUE(shown_messages.empty());
+  EXPECT_EQ(resolve_formal_class(formal, true), formal);
+  EXPECT_EQ(message_numbers(), std::vector<std::int32_t>{5080});
+
+  // A class of another kind or another formal declaration does not count.
+  auto* outer = keep(create<tstaticsymtable>("OUTER", 1));
+  object_in(outer, "NSVIEW", odt_class);
+  auto* full_home = keep(create<tstaticsymtable>("FULL", 1));
+  tobjectdef* full = object_in(full_home, "NSVIEW", odt_objcclass);
+  full->external_name = pshortstring("NSView");
+  auto* inner = keep(create<tstaticsymtable>("INNER", 1));
+  object_in(inner, "NSVIEW", odt_objcclass)->object_options.include(oo_is_formal);
+  symtable_stack->push_table(full_home);
+  symtable_stack->push_table(outer);
+  symtable_stack->push_table(inner);
+  shown_messages.clear();
+  EXPECT_EQ(resolve_formal_class(formal, true), full);
+  EXPECT_EQ(resolve_if_formal_class(formal, true), full);
+  EXPECT_TRUE(shown_messages.empty());
+  EXPECT_EQ(full->type_sym->ref_count, 2);
+
+  // Different external names: both places are reported and the full
+  // definition is used all the same.
+  full->external_name = pshortstring("UIView");
+  EXPECT_EQ(resolve_formal_class(formal, true), full);
+  EXPECT_EQ(message_numbers(), (std::vector<std::int32_t>{5082, 5083}));
+  ASSERT_EQ(shown_messages.size(), 2u);
+  EXPECT_NE(shown_messages[0].text.find("\"NSView\""), std::string::npos);
+  EXPECT_NE(shown_messages[1].text.find("\"UIView\""), std::string::npos);
+
+  // A forward full declaration is taken without the comparison.
+  shown_messages.clear();
+  full->object_options.include(oo_is_forward);
+  EXPECT_EQ(resolve_formal_class(formal, true), full);
+  EXPECT_TRUE(shown_messages.empty());
+  tteststructure* record = structure(formal_home, "TREC", recorddef);
+  EXPECT_EQ(resolve_if_formal_class(record, true), record);
+  (void)m;
 }
 
 }  // namespace
