@@ -10,6 +10,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
+#include "symbols/defcmp.h"
 #include "symbols/symmodule.h"
 
 namespace qxc {
@@ -518,12 +519,14 @@ void symtable_init() {
   register_symbol_entry_loaders();
   register_variable_entry_loaders();
   register_definition_entry_loaders();
+  conversion_operator_search = search_conversion_operator;
   initial_macro_symtable = create<tmacrosymtable>(false);
   macro_symtable_stack = create<TSymtablestack>();
   macro_symtable_stack->push_table(initial_macro_symtable);
 }
 
 void symtable_done() {
+  conversion_operator_search = nullptr;
   free_and_nil(error_symbol);
   if (error_definition != nullptr) error_definition->owner = nullptr;
   free_and_nil(error_definition);

@@ -18,6 +18,7 @@
 namespace qxc {
 
 class tsymbolmodule;  // symbols/symmodule.h
+class tprocdef;       // symbols/symdef.h
 
 // Entry numbers of the table sections.
 inline constexpr std::uint8_t ibsymtableoptions = 91;
@@ -565,6 +566,20 @@ extern const std::uint8_t management_operator_tokens[tmanagementoperator_count];
 // 201602281 for a definition that is no record, 201602282 when the name
 // belongs to something other than a routine.
 tdef* find_management_operator(tmanagementoperator op, tdef* record);
+
+// The best user conversion from source to target along the lookup stack,
+// with the member tables of a record or object source and target pushed
+// for the search (source first): with explicit the explicit operators are
+// tried first, then the assignment operators.  Nil when none applies.
+tprocdef* search_conversion_operator(tdef* source, tdef* target, bool explicit_conversion);
+// The best overload of the assignment or explicit operator (the token)
+// from source to target in the tables of the stack; te_exact ends the
+// search.  An implicit conversion to a short string shorter than 255 takes
+// an operator returning a 255-character short string at once and gives
+// nil when several others return short strings.
+tprocdef* search_operator_overload(std::uint8_t token, tdef* source, tdef* target);
+// The best enumerator operator from source giving elements of target.
+tprocdef* search_enumerator_operator(tdef* source, tdef* target);
 
 // The names of the nested records and objects from the table outward,
 // outermost first, joined by the separator; an unnamed table adds only the

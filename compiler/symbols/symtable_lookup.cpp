@@ -4,6 +4,8 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
+#include "symbols/defutil.h"
+#include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symmodule.h"
 #include "symbols/symtable.h"
@@ -637,6 +639,96 @@ tdef* find_management_operator(tmanagementoperator op, tdef* record) {
   if (sym == nullptr) return nullptr;
   if (sym->sym_kind != procsym || !sym->is_a(tprocsym::static_class())) report_internal_error(201602282);
   return static_cast<tprocsym*>(sym)->find_routine_of_kind(potype_operator);
+}
+
+namespace {
+
+bool is_short_shortstring(tdef* def) {
+  return is_shortstring_type(def) && static_cast<tstringdef*>(def)->max_length != 255;
+}
+
+// The routine symbol that the table holds under an operator's name; nil
+// when it holds none, internal error when it holds another kind.
+tprocsym* operator_symbol_in(TSymtable* table, std::uint8_t token, std::int32_t wrong_kind_error) {
+  auto* sym = static_cast<tsym*>(table->find_plain(shortstring(overloaded_operator_names[token].view())));
+  if (sym == nullptr) return nullptr;
+  if (sym->sym_kind != procsym || !sym->is_a(tprocsym::static_class())) report_internal_error(wrong_kind_error);
+  return static_cast<tprocsym*>(sym);
+}
+
+// The member table of a record or object type; nil for other types.
+TSymtable* structure_members(tdef* def) {
+  if (def == nullptr || (def->def_kind != recorddef && def->def_kind != objectdef)) return nullptr;
+  return member_table_of(def);
+}
+
+}  // namespace
+
+tprocdef* search_operator_overload(std::uint8_t token, tdef* source, tdef* target) {
+  if (symtable_stack == nullptr) return nullptr;
+  const bool explicit_conversion = token == explicit_operator_token;
+  const bool short_target = token == assignment_operator_token && is_short_shortstring(target);
+  tprocdef* best = nullptr;
+  tequaltype best_rating = te_incompatible;
+  std::int32_t short_results = 0;
+  for (TSymtablestackitem* item = symtable_stack->top; item != nullptr; item = item->next) {
+    tprocsym* sym = operator_symbol_in(item->symtable, token, 200402031);
+    if (sym == nullptr) continue;
+    tequaltype rating = te_incompatible;
+    tprocdef* def = sym->find_conversion_operator(source, target, rating, explicit_conversion);
+    if (def == nullptr) continue;
+    // Towards a shorter short string only a 255-character result ends the
+    // search; the other short-string results must stay alone to count.
+    bool counted = false;
+    if (short_target && is_shortstring_type(def->result_def)) {
+      if (static_cast<tstringdef*>(def->result_def)->max_length == 255) return def;
+      ++short_results;
+      counted = true;
+    }
+    if (rating > best_rating) {
+      best_rating = rating;
+      best = def;
+      if (rating == te_exact && !counted) break;
+    }
+  }
+  if (short_target && short_results > 1) return nullptr;
+  return best;
+}
+
+tprocdef* search_conversion_operator(tdef* source, tdef* target, bool explicit_conversion) {
+  TSymtable* pushed[2] = {structure_members(source), structure_members(target)};
+  for (TSymtable* table : pushed)
+    if (table != nullptr && symtable_stack != nullptr) symtable_stack->push_table(table);
+  tprocdef* found = nullptr;
+  try {
+    if (explicit_conversion) found = search_operator_overload(explicit_operator_token, source, target);
+    if (found == nullptr) found = search_operator_overload(assignment_operator_token, source, target);
+  } catch (...) {
+    for (std::int32_t i = 1; i >= 0; --i)
+      if (pushed[i] != nullptr && symtable_stack != nullptr) symtable_stack->pop_table(pushed[i]);
+    throw;
+  }
+  for (std::int32_t i = 1; i >= 0; --i)
+    if (pushed[i] != nullptr && symtable_stack != nullptr) symtable_stack->pop_table(pushed[i]);
+  return found;
+}
+
+tprocdef* search_enumerator_operator(tdef* source, tdef* target) {
+  if (symtable_stack == nullptr) return nullptr;
+  tprocdef* best = nullptr;
+  tequaltype best_rating = te_incompatible;
+  for (TSymtablestackitem* item = symtable_stack->top; item != nullptr; item = item->next) {
+    tprocsym* sym = operator_symbol_in(item->symtable, enumerator_operator_token, 200910241);
+    if (sym == nullptr) continue;
+    tequaltype rating = te_incompatible;
+    tprocdef* def = sym->find_enumerator_operator(source, target, rating);
+    if (def != nullptr && rating > best_rating) {
+      best_rating = rating;
+      best = def;
+      if (rating == te_exact) break;
+    }
+  }
+  return best;
 }
 
 }  // namespace qxc

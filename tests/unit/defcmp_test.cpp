@@ -743,4 +743,90 @@ TEST_F(RoutineSearches, ConversionOperatorsTakeTheBestSingleParameterAndRefuseAm
   EXPECT_EQ(rating, te_exact);
 }
 
+// ---------------------------------------------------------------------------
+// Operator searches along the lookup stack
+
+class OperatorSearches : public RoutineSearches {
+ protected:
+  void SetUp() override {
+    RoutineSearches::SetUp();
+    stack_ = create<TSymtablestack>();
+    symtable_stack = stack_;
+    stack_->push_table(unit_);
+  }
+  void TearDown() override {
+    symtable_stack = nullptr;
+    free_object(stack_);
+    for (TSymtable* t : tables_) TSymtable::release(t);
+    RoutineSearches::TearDown();
+  }
+  // A table pushed on top of the stack.
+  TSymtable* pushed_table(const char* name) {
+    auto* t = create<tglobalsymtable>(name, 1);
+    tables_.push_back(t);
+    stack_->push_table(t);
+    return t;
+  }
+  // The routine symbol of the operator in the table (made on first use),
+  // named as the parser names operators: "$" and the operator's name.
+  tprocsym* operator_in(TSymtable* table, std::uint8_t token) {
+    const shortstring name(overloaded_operator_names[token].view());
+    if (auto* sym = static_cast<tprocsym*>(table->find_plain(name))) return sym;
+    auto* sym = create<tprocsym>("$" + name);
+    table->insert_symbol(sym, false);
+    return sym;
+  }
+  tprocdef* op(TSymtable* table, std::uint8_t token, tdef* from, tdef* to) {
+    return overload(operator_in(table, token), {from}, to, potype_operator);
+  }
+  TSymtablestack* stack_ = nullptr;
+  std::vector<TSymtable*> tables_;
+};
+
+TEST_F(OperatorSearches, TheBestOverloadOfAnyTableWinsAndAnExactOneEndsTheSearch) {
+  tprocdef* from_word = op(unit_, assignment_operator_token, word_, longint_);
+  TSymtable* upper = pushed_table("UPPER");
+  tprocdef* from_int64 = op(upper, assignment_operator_token, int64_, longint_);
+  tprocdef* from_string = op(upper, explicit_operator_token, shortstr_, longint_);
+  EXPECT_EQ(search_operator_overload(assignment_operator_token, word_, longint_), from_word)
+      << "an exact overload deeper in the stack beats a converting one above";
+  EXPECT_EQ(search_operator_overload(assignment_operator_token, int64_, longint_), from_int64);
+  EXPECT_EQ(search_operator_overload(assignment_operator_token, shortstr_, longint_), nullptr);
+  // Explicit conversions try the explicit operators first, then assignments.
+  EXPECT_EQ(search_conversion_operator(shortstr_, longint_, true), from_string);
+  EXPECT_EQ(search_conversion_operator(shortstr_, longint_, false), nullptr) << "implicit: assignment operators only";
+  EXPECT_EQ(search_conversion_operator(word_, longint_, true), from_word) << "no explicit one takes a Word";
+  EXPECT_EQ(stack_->top_table(), upper) << "the stack is left as it was";
+}
+
+TEST_F(OperatorSearches, ShortStringTargetsTakeTheFullLengthAndRefuseSeveralOthers) {
+  tstringdef* short10 = keep(tstringdef::construct_short(10, false));
+  op(unit_, assignment_operator_token, byte_, keep(tstringdef::construct_short(20, false)));
+  TSymtable* upper = pushed_table("UPPER");
+  op(upper, assignment_operator_token, byte_, keep(tstringdef::construct_short(30, false)));
+  EXPECT_EQ(search_operator_overload(assignment_operator_token, byte_, short10), nullptr) << "ambiguous";
+  TSymtable* top = pushed_table("TOP");
+  tprocdef* full = op(top, assignment_operator_token, word_, shortstr_);
+  EXPECT_EQ(search_operator_overload(assignment_operator_token, byte_, short10), full)
+      << "a 255-character result is taken at once, whatever its rating";
+}
+
+TEST_F(OperatorSearches, MemberTablesOfRecordOperandsAreSearchedForTheSearchOnly) {
+  auto* members = create<trecordsymtable>("TREC", 0, 1, 8);
+  trecorddef* rec = crecorddef->construct("TREC", members);  // enters the table on top: unit_
+  tprocdef* from_rec = op(members, assignment_operator_token, rec, longint_);
+  EXPECT_EQ(search_operator_overload(assignment_operator_token, rec, longint_), nullptr)
+      << "the record's table is not on the stack by itself";
+  EXPECT_EQ(search_conversion_operator(rec, longint_, false), from_rec);
+  EXPECT_EQ(stack_->top_table(), unit_);
+}
+
+TEST_F(OperatorSearches, AnOperatorNameOnSomethingElseIsAnInternalError) {
+  unit_->insert_symbol(tconstsym::construct_ordinal("$assign", constord, sv(1), byte_), false);
+  EXPECT_EQ(internal_error_of([&] { search_operator_overload(assignment_operator_token, byte_, longint_); }),
+            200402031);
+  unit_->insert_symbol(tconstsym::construct_ordinal("$enumerator", constord, sv(1), byte_), false);
+  EXPECT_EQ(internal_error_of([&] { search_enumerator_operator(byte_, longint_); }), 200910241);
+}
+
 }  // namespace
