@@ -41,7 +41,7 @@ class tcallparanode : public ttertiarynode {
 
  public:
   tcallparanode(tnode* value, tnode* next);
-  explicit tcallparanode(tnode_empty_tag e) : ttertiarynode(e) {}
+  explicit tcallparanode(tnode_empty_tag e);
   ~tcallparanode() override;
 
   void load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) override;
@@ -125,7 +125,7 @@ class tcallnode : public tbinarynode {
   tcallnode(tnode* arguments, tprocsym* routine_symbol, TSymtable* routine_table, tnode* methodpointer,
             tcallnodeflags call_flags, tspecializationcontext* specialization_context);
   tcallnode(tnode* arguments, tnode* procvar_expression);
-  explicit tcallnode(tnode_empty_tag e) : tbinarynode(e) {}
+  explicit tcallnode(tnode_empty_tag e);
   ~tcallnode() override;
 
   void load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) override;
