@@ -256,7 +256,7 @@ std::int32_t count_required_arguments(const tcallnode* call);
 // 1 for a property read, 2 for a property write.
 tnode* lower_dispatch_call(tnode* self_expression, tnode* arguments, std::uint8_t call_kind,
                            const shortstring& method_name, std::int32_t dispatch_number, tdef* result_type);
-std::uint8_t dispatch_variant_type_code(tdef* def);
+std::int32_t dispatch_variant_type_code(tdef* def);
 // Whether the argument is passed by reference, and the type of its field in
 // the argument record.
 bool dispatch_argument_field(tcallparanode* argument, tdef*& field_type);
