@@ -49,7 +49,7 @@ class taddnode : public tbinopnode {
   // The floating-point (or currency) type a real-valued operation is
   // computed in; set by the type check for every operator.
   tdef* floatcalcdef = nullptr;
-  tderef floatcalcdefderef;
+  tderef floatcalcdefref;
 };
 
 struct taddnode_class : tbinopnode_class {};
