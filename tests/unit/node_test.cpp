@@ -95,13 +95,14 @@ class NodeTest : public testing_symtable::SymtableFixture {
     saved_settings_ = current_settings;
     saved_position_ = current_file_position;
     saved_block_type_ = block_type;
+    saved_label_clearer_ = copied_label_link_clearer;
     destroyed.clear();
   }
   void TearDown() override {
     current_settings = saved_settings_;
     current_file_position = saved_position_;
     block_type = saved_block_type_;
-    copied_label_link_clearer = nullptr;
+    copied_label_link_clearer = saved_label_clearer_;
     for (tdef* d : defs_) free_object(d);
     SymtableFixture::TearDown();
   }
@@ -115,6 +116,7 @@ class NodeTest : public testing_symtable::SymtableFixture {
   tsettings saved_settings_;
   tfileposinfo saved_position_;
   tblock_type saved_block_type_ = bt_none;
+  tnodeprocedure saved_label_clearer_ = nullptr;
   std::vector<tdef*> defs_;
 };
 
