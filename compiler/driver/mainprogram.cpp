@@ -16,6 +16,7 @@
 #include "driver/utilroutines.h"
 #include "link/targets_init.h"
 #include "modules/fmodule.h"
+#include "nodes/node.h"
 #include "scanner/localswitch.h"
 #include "scanner/options.h"
 #include "symbols/symsym.h"
@@ -60,6 +61,7 @@ const tunitstartup startup_units[] = {
     {"scanner (local switches)", &localswitch_initialisation, nullptr},
     {"aasmcpu", &aasmcpu_initialisation, nullptr},
     {"symsym", &symsym_initialisation, nullptr},
+    {"node", &node_initialisation, nullptr},
     {"messageout", &messageout_initialisation, &messageout_finalisation},
     {"sigintguard", &sigintguard_initialisation, &sigintguard_finalisation},
     // the code-generator node units ncgbas to ncpuset

@@ -272,4 +272,24 @@ bool node_is_narrow_string_constant(const tnode* node);
 bool node_is_wide_string_constant(const tnode* node);
 bool node_is_string_or_char_constant(const tnode* node);
 
+// ---------------------------------------------------------------------------
+// The node classes by kind through which stored node trees are read back:
+// entries 1 to 72 from the class variables, 0 and 73 to 75 nil, as is the
+// entry of a class variable that is still nil.  Filled by
+// `register_node_classes`, which the parser's start-up runs once after the
+// back end has installed its classes.
+extern const tnode_class* node_classes[tnodetype_count];
+void register_node_classes();
+
+// Installs the node tree's copy in the hook through which records and
+// objects copy their attached trees.
+void node_initialisation();
+
+using tnodeprocedure = void (*)(tnode* node);
+
+// Installed by the label node class: clears the link from a label node to
+// its copy that copying a tree leaves behind; `copy_node_tree` calls it for
+// every label of the copied tree.  Nil while there is no label class.
+extern tnodeprocedure copied_label_link_clearer;
+
 }  // namespace qxc
