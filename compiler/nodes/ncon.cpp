@@ -284,7 +284,7 @@ tnode* trealconstnode::copy_node() const {
 
 void trealconstnode::dump_children(std::string& text) const {
   tnode::dump_children(text);
-  text += dump_indent.view();
+  text += dump_indent;
   text += "value = ";
   text += real_to_text(static_cast<double>(value_real)).view();
   if (resultdef != nullptr && is_currency_type(resultdef)) {
@@ -351,7 +351,7 @@ tnode* tordconstnode::copy_node() const {
 
 void tordconstnode::dump_children(std::string& text) const {
   tnode::dump_children(text);
-  text += dump_indent.view();
+  text += dump_indent;
   text += "value = ";
   text += constexprint_to_text(value).view();
   text += '\n';
@@ -407,7 +407,7 @@ tnode* tpointerconstnode::copy_node() const {
 
 void tpointerconstnode::dump_children(std::string& text) const {
   tnode::dump_children(text);
-  text += dump_indent.view();
+  text += dump_indent;
   text += "value = $";
   append_pointer_hex(text, value);
   text += '\n';
