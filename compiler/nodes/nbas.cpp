@@ -2,13 +2,15 @@
 // stored form.  The temp nodes are declared here and built by a later step.
 #include "nodes/nbas.h"
 
+#include <vector>
+
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
-#include "nodes/nutils.h"
-#include "nodes/passdriver.h"
+// PASSDRIVER-TEMP
+namespace qxc { void check_types_in_place(tnode*& node); void first_pass_in_place(tnode*& node); }
 #include "symbols/builtinsyms.h"
 #include "symbols/symtable.h"
 
@@ -47,8 +49,21 @@ void free_statement_chain(tnode* first) {
   delete first;
 }
 
-foreachnoderesult stop_at_exit(tnode*& node, void*) {
-  return node->nodetype == exitn ? fen_norecurse_true : fen_false;
+// Whether an exit statement is in the tree, each node looked at before its
+// children through the structural child fields.  An explicit stack keeps
+// long statement lists from nesting calls.
+bool tree_holds_exit(tnode* root) {
+  std::vector<tnode*> pending{root};
+  while (!pending.empty()) {
+    tnode* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr) continue;
+    if (node->nodetype == exitn) return true;
+    if (auto* tertiary = dynamic_cast<ttertiarynode*>(node)) pending.push_back(tertiary->third);
+    if (auto* binary = dynamic_cast<tbinarynode*>(node)) pending.push_back(binary->right);
+    if (auto* unary = dynamic_cast<tunarynode*>(node)) pending.push_back(unary->left);
+  }
+  return false;
 }
 
 }  // namespace
@@ -325,7 +340,7 @@ const tspecializenode_class tspecializenode_class_record{
     }};
 const tspecializenode_class* specializenode_class = &tspecializenode_class_record;
 
-bool tree_has_no_exit(tnode* node) { return !walk_node_tree_preorder(node, &stop_at_exit, nullptr); }
+bool tree_has_no_exit(tnode* node) { return !tree_holds_exit(node); }
 
 // ---------------------------------------------------------------------------
 // Temporaries
