@@ -1,0 +1,20 @@
+// The call and argument nodes and the globals of calls and inline expansion.
+#include "nodes/ncal.h"
+
+namespace qxc {
+
+// The class variables stay nil until the classes are built: the node tree
+// then installs their records.  Until then a stored tree that holds such a
+// node is reported as a damaged file.
+const tcallparanode_class* callparanode_class = nullptr;
+const tcallnode_class* callnode_class = nullptr;
+
+tcallnode* current_call_node = nullptr;
+std::int32_t inline_depth = 0;
+
+void reset_ncal_state() {
+  current_call_node = nullptr;
+  inline_depth = 0;
+}
+
+}  // namespace qxc

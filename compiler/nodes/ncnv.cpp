@@ -1,0 +1,30 @@
+// The type-conversion node, the conversion routines and the is and as
+// nodes.
+#include "nodes/ncnv.h"
+
+namespace qxc {
+
+const char* const tconverttype_names[tconverttype_count] = {
+    "tc_none", "tc_equal", "tc_not_possible", "tc_string_2_string", "tc_char_2_string",
+    "tc_char_2_chararray", "tc_pchar_2_string", "tc_cchar_2_pchar", "tc_cstring_2_pchar",
+    "tc_cstring_2_int", "tc_ansistring_2_pchar", "tc_string_2_chararray", "tc_chararray_2_string",
+    "tc_array_2_pointer", "tc_pointer_2_array", "tc_int_2_int", "tc_int_2_bool", "tc_bool_2_bool",
+    "tc_bool_2_int", "tc_real_2_real", "tc_int_2_real", "tc_real_2_currency", "tc_proc_2_procvar",
+    "tc_nil_2_methodprocvar", "tc_arrayconstructor_2_set", "tc_set_to_set", "tc_cord_2_pointer",
+    "tc_intf_2_string", "tc_intf_2_guid", "tc_class_2_intf", "tc_char_2_char",
+    "tc_dynarray_2_openarray", "tc_pwchar_2_string", "tc_variant_2_dynarray",
+    "tc_dynarray_2_variant", "tc_variant_2_enum", "tc_enum_2_variant", "tc_interface_2_variant",
+    "tc_variant_2_interface", "tc_array_2_dynarray", "tc_elem_2_openarray",
+    "tc_arrayconstructor_2_dynarray"};
+
+const char* const ttypeconvnodeflag_names[ttypeconvnodeflag_count] = {"tcnf_proc_2_procvar_2_voidpointer",
+                                                                     "tcnf_proc_2_procvar_get_offset_only"};
+
+// The class variables stay nil until the classes are built: the node tree
+// then installs their records.  Until then a stored tree that holds such a
+// node is reported as a damaged file.
+const ttypeconvnode_class* typeconvnode_class = nullptr;
+const tisnode_class* isnode_class = nullptr;
+const tasnode_class* asnode_class = nullptr;
+
+}  // namespace qxc

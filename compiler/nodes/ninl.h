@@ -1,0 +1,94 @@
+// The intrinsic node: a call of a routine that the compiler knows by its
+// number and handles itself, with the dispatchers of its passes.
+#pragma once
+
+#include <cstdint>
+
+#include "nodes/compinnr.h"
+#include "nodes/node.h"
+
+namespace qxc {
+
+// `left` is the single argument or a chain of argument nodes; which chain
+// element holds which argument depends on the intrinsic.  `nf_inlineconst`
+// marks a node that must fold to a constant, `nf_internal` one made by the
+// compiler.
+class tinlinenode : public tunarynode {
+  QXC_NODE_CLASS(tinlinenode, tunarynode)
+
+ public:
+  tinlinenode(tinlinenumber number, bool is_constant, tnode* argument);
+  explicit tinlinenode(tnode_empty_tag e) : tunarynode(e) {}
+
+  void load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) override;
+  void write_to_unit_file(Tcompilerqxufile& file) override;
+  tnode* first_pass() override;
+  tnode* check_types() override;
+  tnode* try_simplify(bool after_first_pass) override;
+  void flag_as_written() override;
+  bool compare_contents(const tnode* other) const override;
+  tnode* copy_node() const override;
+  void dump_header(std::string& text) const override;
+
+  // The hooks for the numbers the generic dispatchers do not handle; a
+  // processor's class overrides them.
+  virtual tnode* check_types_cpu_intrinsic();
+  virtual tnode* first_pass_pack_unpack();
+  virtual tnode* first_pass_pi();
+  virtual tnode* first_pass_arctan_real();
+  virtual tnode* first_pass_abs_real();
+  virtual tnode* first_pass_sqr_real();
+  virtual tnode* first_pass_sqrt_real();
+  virtual tnode* first_pass_ln_real();
+  virtual tnode* first_pass_cos_real();
+  virtual tnode* first_pass_sin_real();
+  virtual tnode* first_pass_exp_real();
+  virtual tnode* first_pass_frac_real();
+  virtual tnode* first_pass_round_real();
+  virtual tnode* first_pass_trunc_real();
+  virtual tnode* first_pass_int_real();
+  virtual tnode* first_pass_abs_long();
+  virtual tnode* first_pass_inc_dec();
+  virtual tnode* first_pass_include_exclude();
+  virtual tnode* first_pass_get_frame();
+  virtual tnode* first_pass_setlength();
+  virtual tnode* first_pass_copy();
+  virtual tnode* first_pass_new();
+  virtual tnode* first_pass_length();
+  // Abstract: no class of these builds implements them; reaching one is
+  // run-time error 211.
+  virtual tnode* first_pass_box();
+  virtual tnode* first_pass_unbox();
+  virtual tnode* first_pass_assigned();
+  virtual tnode* first_pass_assert();
+  virtual tnode* first_pass_popcnt();
+  virtual tnode* fold_to_zero_constant();
+  virtual tnode* first_pass_seg();
+  virtual tnode* first_pass_sar();
+  virtual tnode* first_pass_fma();
+#if defined(QXC_CPU_I386)
+  virtual tnode* first_pass_op_assign_64bit();
+#endif
+  virtual tnode* first_pass_op_assign();
+  virtual tnode* first_pass_neg_not_assign();
+  virtual tnode* first_pass_cpu_intrinsic();
+
+  tinlinenumber inlinenumber{};
+};
+
+struct tinlinenode_class : tnode_class {
+  tinlinenode* (*create_intrinsic)(tinlinenumber number, bool is_constant, tnode* argument);
+  // Through `create_intrinsic`, then `nf_internal`.
+  tinlinenode* (*create_internal_intrinsic)(tinlinenumber number, bool is_constant, tnode* argument);
+};
+extern const tinlinenode_class* inlinenode_class;
+
+// A new intrinsic node through `inlinenode_class`.
+tinlinenode* create_inline_node(tinlinenumber number, bool is_constant, tnode* argument);
+// Records the first `count` arguments of the node as read.
+void record_intrinsic_arguments_read(tinlinenode* node, std::int32_t count);
+// The assignment form of an Inc or Dec node after its first pass; the node
+// itself stays with the caller.
+tnode* expand_inc_dec(tinlinenode* node);
+
+}  // namespace qxc

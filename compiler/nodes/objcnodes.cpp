@@ -1,0 +1,31 @@
+// Objective-C helpers of the node tree.  The selector-name check and the
+// target set are here; the loads, encodings and exports are built by a later step.
+#include "nodes/objcnodes.h"
+
+namespace qxc {
+
+const tsystemset objc_nonfragile_targets{system_powerpc64_darwin, system_x86_64_darwin, system_arm_ios,
+                                         system_i386_iphonesim,   system_aarch64_ios,   system_x86_64_iphonesim,
+                                         system_aarch64_darwin};
+
+namespace {
+
+bool is_selector_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':';
+}
+
+}  // namespace
+
+bool is_valid_objc_selector_name(const char* text, std::int32_t length) {
+  if (length <= 0) return false;
+  const std::string_view name(text, static_cast<std::size_t>(length));
+  if (name.front() == ':') return name.find_first_not_of(':') == std::string_view::npos;
+  bool has_colon = false;
+  for (char c : name) {
+    if (!is_selector_char(c)) return false;
+    if (c == ':') has_colon = true;
+  }
+  return !has_colon || name.back() == ':';
+}
+
+}  // namespace qxc
