@@ -109,7 +109,7 @@ void dump_node(const tnode* node, std::string& out) {
     out += "nil";
     return;
   }
-  out += node_type_names[node->nodetype].view();
+  out += node_type_names[node->nodetype];
   if (node->flags.contains(nf_error)) out += '!';
   if (node->resultdef != nullptr) {
     out += ':';
