@@ -336,6 +336,10 @@ TEST_F(Ncon, ChangingTheStringKindConvertsTheText) {
   };
   const std::vector<tcase> cases = {
       {"literal to unicode string", str("\xE9"), unicodestring_type, cst_unicodestring, "", {0x00E9}},
+      {"UTF-8 ansistring to unicode string", str("\xC3\xA9", ansi_utf8), unicodestring_type, cst_unicodestring, "",
+       {0x00E9}},
+      {"1252 ansistring to unicode string", str("\x80", ansi1252), unicodestring_type, cst_unicodestring, "",
+       {0x20AC}},
       {"literal to wide string", str("a\x80"), widestr, cst_widestring, "", {'a', 0x20AC}},
       {"unicode to ansistring 1252", wide({0x20AC}), ansi1252, cst_ansistring, "\x80", {}},
       {"unicode to UTF-8", wide({0x20AC, 'a'}), ansi_utf8, cst_ansistring, "\xE2\x82\xAC" "a", {}},
