@@ -853,7 +853,8 @@ void change_string_constant_type(tstringconstnode* node, tdef* stringdef) {
   const bool new_wide = new_kind == st_widestring || new_kind == st_unicodestring;
 
   if (new_wide && !node->is_wide()) {
-    tcompilerwidecharptr ws = decode_text(node, src);
+    // An ansistring constant may already be in a code page of its own.
+    tcompilerwidecharptr ws = decode_text(node, current_code_page_of(node));
     delete[] node->as_text();
     node->value_str = ws;
     node->len = static_cast<std::int32_t>(widestring_unit_count(ws));
