@@ -98,7 +98,7 @@ void tnode::dump_header(std::string& text) const {
     first = false;
   }
   text += "], cmplx = ";
-  text += std::to_string(estimate_tree_cost(this));
+  text += std::to_string(estimate_tree_cost(const_cast<tnode*>(static_cast<const tnode*>(this))));
 }
 
 void tunarynode::dump_children(std::string& text) const {

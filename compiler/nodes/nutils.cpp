@@ -20,4 +20,7 @@ const tinlinenumberset side_effect_intrinsics{
 
 void reset_nutils_state() { node_counter = 0; }
 
+// Least body until the estimates are built: every tree counts as not rated.
+std::uint8_t estimate_tree_cost(tnode*) { return 255; }
+
 }  // namespace qxc
