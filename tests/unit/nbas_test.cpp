@@ -271,7 +271,7 @@ TEST_F(BasicNodes, InnerBlockTakesTheOuterMarkers) {
 TEST_F(BasicNodes, FirstPassSimplifiesABareList) {
   tnode*& list = keep(statements({nothing(), ord_(1), nothing(), ord_(2)}));
   first_pass_in_place(list);
-  EXPECT_EQ(normalised_dump(list), "statementn(ordconstn:LongInt 1), statementn(ordconstn:LongInt 2)");
+  EXPECT_EQ(normalised_dump(list), "statementn:untyped(ordconstn:LongInt 1), statementn:untyped(ordconstn:LongInt 2)");
 }
 
 // ---------------------------------------------------------------------------
@@ -337,16 +337,24 @@ class StoredBasicNodes : public BasicNodes {
     BasicNodes::TearDown();
   }
 
+  // Written and read back as the routine-definition code does it: the
+  // references are built before writing and resolved after reading.
   tnode* round_trip(tnode* tree) {
+    tree->build_deref_data();
     Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { write_node_tree_entry(out, tree); });
-    return load_node_tree_entry(*f);
+    tnode* loaded = load_node_tree_entry(*f);
+    if (loaded != nullptr) loaded->resolve_deref_data();
+    return loaded;
   }
 };
 
 TEST_F(StoredBasicNodes, StatementTreeAndAssemblerBlocksReadBackAlike) {
   tnode*& original = keep(block({nothing(), asm_block(2), position_marker(), statements({error_node()})}));
   original->flags.include(nf_usercode_entry);
-  tnode*& loaded = keep(round_trip(original));
+  tnode* read = nullptr;
+  EXPECT_EQ(internal_error_of([&] { read = round_trip(original); }), 0);
+  for (auto& m : testing_symtable::shown_messages) ADD_FAILURE() << m.number << " " << m.text;
+  tnode*& loaded = keep(read);
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(normalised_dump(loaded), normalised_dump(original));
   EXPECT_EQ(normalised_dump(loaded),

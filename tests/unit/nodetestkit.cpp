@@ -175,10 +175,16 @@ void NodeTreeFixture::TearDown() {
   error_already_reported = false;
   current_procinfo = nullptr;
   free_and_nil(routine_);
+  if (asmdata_ != nullptr) current_asmdata = nullptr;
+  free_and_nil(asmdata_);
   SystemUnitFixture::TearDown();
 }
 
 tprocinfo& NodeTreeFixture::enter_routine() {
+  if (asmdata_ == nullptr) {
+    asmdata_ = create<TAsmData>(&asmdata_name_);
+    current_asmdata = asmdata_;
+  }
   free_object(routine_);
   routine_ = create<ttestroutineinfo>();
   current_procinfo = routine_;

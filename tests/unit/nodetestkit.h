@@ -25,6 +25,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "codegen/aasmdata.h"
 #include "codegen/procinfo.h"
 #include "fixturesystem.h"
 #include "nodes/nbas.h"
@@ -67,11 +68,14 @@ class NodeTreeFixture : public SystemUnitFixture {
   tnode*& keep(tnode* node);
 
   // Makes a fresh routine current (current_procinfo) for the rest of the
-  // test, as when a routine body is compiled.
+  // test, as when a routine body is compiled, with assembler data for the
+  // test unit (current_asmdata).
   tprocinfo& enter_routine();
 
  private:
   tprocinfo* routine_ = nullptr;
+  TAsmData* asmdata_ = nullptr;
+  shortstring asmdata_name_{"TESTUNIT"};
   std::deque<tnode*> kept_;  // a deque keeps the slots in place as it grows
 };
 
