@@ -16,6 +16,7 @@
 #include "driver/utilroutines.h"
 #include "link/targets_init.h"
 #include "modules/fmodule.h"
+#include "nodes/nflw.h"
 #include "nodes/node.h"
 #include "scanner/localswitch.h"
 #include "scanner/options.h"
@@ -62,6 +63,7 @@ const tunitstartup startup_units[] = {
     {"aasmcpu", &aasmcpu_initialisation, nullptr},
     {"symsym", &symsym_initialisation, nullptr},
     {"node", &node_initialisation, nullptr},
+    {"nflw", &nflw_initialisation, nullptr},
     {"messageout", &messageout_initialisation, &messageout_finalisation},
     {"sigintguard", &sigintguard_initialisation, &sigintguard_finalisation},
     // the code-generator node units ncgbas to ncpuset

@@ -13,6 +13,7 @@
 #include "driver/msgidx.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "nodes/nld.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
@@ -767,6 +768,13 @@ Tconstexprint ordinal_constant_value_of(const tnode* node) {
 bool boolean_constant_value_of(const tnode* node) {
   if (!node_is_boolean_constant(node)) report_internal_error(2013111601);
   return static_cast<const tordconstnode*>(node)->value.uvalue != 0;
+}
+
+bool is_resourcestring_load(const tnode* node) {
+  if (node->nodetype != loadn) return false;
+  const tsym* sym = static_cast<const tloadnode*>(node)->symbol;
+  return sym != nullptr && sym->sym_kind == constsym &&
+         static_cast<const tconstsym*>(sym)->const_kind == constresourcestring;
 }
 
 bool is_empty_set_constant(const tnode* node) {

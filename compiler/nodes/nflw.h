@@ -325,6 +325,9 @@ extern const ttryexceptnode_class* tryexceptnode_class;
 extern const ttryfinallynode_class* tryfinallynode_class;
 extern const tonnode_class* onnode_class;
 
+// Installs the label class's part of tree copying.
+void nflw_initialisation();
+
 // The records of the classes that exist so far.
 extern const tgotonode_class tgotonode_class_record;
 extern const tlabelnode_class tlabelnode_class_record;

@@ -82,7 +82,7 @@ enum taddrnodeflag : std::uint8_t {
   anf_ofs,       // only the offset part of the address is wanted
   anf_typedaddr  // the result is a typed pointer
 };
-using taddrnodeflags = enumset<taddrnodeflag, 1>;
+using taddrnodeflags = enumset<taddrnodeflag, 4>;
 inline constexpr std::size_t taddrnodeflag_count = static_cast<std::size_t>(anf_typedaddr) + 1;
 // The names of the flags as tree dumps print them.
 extern const char* const taddrnodeflag_names[taddrnodeflag_count];

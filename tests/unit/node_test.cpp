@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "optimise/optinfo.h"
+#include "nodes/nadd.h"
+#include "nodes/nbas.h"
+#include "nodes/ncon.h"
+#include "nodes/nflw.h"
+#include "nodes/nmat.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
 #include "symtable_fixture.h"
@@ -95,13 +101,14 @@ class NodeTest : public testing_symtable::SymtableFixture {
     saved_settings_ = current_settings;
     saved_position_ = current_file_position;
     saved_block_type_ = block_type;
+    saved_label_clearer_ = copied_label_link_clearer;
     destroyed.clear();
   }
   void TearDown() override {
     current_settings = saved_settings_;
     current_file_position = saved_position_;
     block_type = saved_block_type_;
-    copied_label_link_clearer = nullptr;
+    copied_label_link_clearer = saved_label_clearer_;
     for (tdef* d : defs_) free_object(d);
     SymtableFixture::TearDown();
   }
@@ -115,6 +122,7 @@ class NodeTest : public testing_symtable::SymtableFixture {
   tsettings saved_settings_;
   tfileposinfo saved_position_;
   tblock_type saved_block_type_ = bt_none;
+  tnodeprocedure saved_label_clearer_ = nullptr;
   std::vector<tdef*> defs_;
 };
 
@@ -429,6 +437,53 @@ TEST_F(NodeTest, RealAndPointerConstantsAreKnownByKindAlone) {
   EXPECT_FALSE(node_is_real_constant(p.get()));
   EXPECT_TRUE(node_is_pointer_constant(p.get()));
   EXPECT_FALSE(node_is_pointer_constant(r.get()));
+}
+
+// ---------------------------------------------------------------------------
+// Node class table
+
+class NodeClassTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::copy(std::begin(node_classes), std::end(node_classes), saved_); }
+  void TearDown() override {
+    std::copy(std::begin(saved_), std::end(saved_), node_classes);
+    ordconstnode_class = saved_ordconst_;
+  }
+
+ private:
+  const tnode_class* saved_[tnodetype_count] = {};
+  const tordconstnode_class* saved_ordconst_ = ordconstnode_class;
+};
+
+// The kinds that share a class get the same entry; the kinds past the
+// stored ones keep none, whatever was there before.
+TEST_F(NodeClassTableTest, KindsSharingAClassAndTheEmptyEnds) {
+  static const tnode_class stale = {tnode::static_class(), nullptr, nullptr};
+  for (const tnode_class*& entry : node_classes) entry = &stale;
+  register_node_classes();
+  for (tnodetype kind : {emptynode, objcselectorn, objcprotocoln, specializen})
+    EXPECT_EQ(node_classes[kind], nullptr) << static_cast<int>(kind);
+  for (tnodetype kind : {addn, muln, subn, symdifn, ltn, lten, gtn, gten, equaln, unequaln, orn, xorn, slashn, andn,
+                         starstarn, addoptn})
+    EXPECT_EQ(node_classes[kind], addnode_class) << static_cast<int>(kind);
+  EXPECT_EQ(node_classes[divn], moddivnode_class);
+  EXPECT_EQ(node_classes[modn], moddivnode_class);
+  EXPECT_EQ(node_classes[shrn], shlshrnode_class);
+  EXPECT_EQ(node_classes[shln], shlshrnode_class);
+  EXPECT_EQ(node_classes[labeln], labelnode_class);
+  EXPECT_EQ(node_classes[goton], gotonode_class);
+  EXPECT_EQ(node_classes[nothingn], nothingnode_class);
+  EXPECT_EQ(node_classes[guidconstn], guidconstnode_class);
+  for (int kind = 1; kind <= 72; ++kind) EXPECT_NE(node_classes[kind], &stale) << kind;
+}
+
+// A class that a back end installed before the table is filled is the one
+// that reads stored nodes back.
+TEST_F(NodeClassTableTest, InstalledClassIsEntered) {
+  static const tordconstnode_class installed = *ordconstnode_class;
+  ordconstnode_class = &installed;
+  register_node_classes();
+  EXPECT_EQ(node_classes[ordconstn], &installed);
 }
 
 }  // namespace
