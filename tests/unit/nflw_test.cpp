@@ -6,20 +6,14 @@
 #include "nodes/node.h"
 #include "parser/parsestatement.h"
 #include "symbols/symsym.h"
+#include "nodeshape_fixture.h"
 #include "symtable_fixture.h"
 
 using namespace qxc;
+using namespace qxc::testing_nodeshapes;
 using namespace qxc::testing_symtable;
 
 namespace {
-
-class ttestbinary : public tbinarynode {
-  QXC_NODE_CLASS(ttestbinary, tbinarynode)
-  ttestbinary(tnode* l, tnode* r) : tbinarynode(statementn, l, r) {}
-  explicit ttestbinary(tnode_empty_tag e) : tbinarynode(e) {}
-  tnode* first_pass() override { return nullptr; }
-  tnode* check_types() override { return nullptr; }
-};
 
 class Nflw : public SymtableFixture {
  protected:
@@ -34,7 +28,7 @@ class Nflw : public SymtableFixture {
 };
 
 tnode* child(tnode* n, int i) {
-  auto* b = static_cast<ttestbinary*>(n);
+  auto* b = static_cast<tbinaryshape*>(n);
   return i == 0 ? b->left : b->right;
 }
 
@@ -50,7 +44,7 @@ TEST_F(Nflw, CopiedGotosReachTheOneCopyOfTheirLabel) {
   tgotonode* unlinked = gotonode_class->create_goto(sym);
   EXPECT_EQ(sym->code, label);
   EXPECT_EQ(label->exceptionblock, 2);
-  tnode* root = new ttestbinary(linked, new ttestbinary(label, new ttestbinary(unlinked, nullptr)));
+  tnode* root = new tbinaryshape(statementn, linked, new tbinaryshape(statementn, label, new tbinaryshape(statementn, unlinked, nullptr)));
 
   tnode* first = copy_node_tree(root);
   tnode* second = copy_node_tree(root);
