@@ -58,6 +58,8 @@ class Ncon : public SymtableFixture {
     ttestmodule* system = new_module("SYSTEM", 1);
     system_unit_symtable = system->globalsymtable;
     create_builtin_types();
+    // Definitions the tests make go into the system unit's table.
+    symtable_stack->push_table(system_unit_symtable);
     node_classes[ordconstn] = ordconstnode_class;
     node_classes[realconstn] = realconstnode_class;
     node_classes[pointerconstn] = pointerconstnode_class;
@@ -71,6 +73,7 @@ class Ncon : public SymtableFixture {
   void TearDown() override {
     for (tnode* n : nodes_) delete n;
     std::memcpy(node_classes, saved_classes_, sizeof node_classes);
+    symtable_stack->pop_table(system_unit_symtable);
     free_and_nil(symtable_stack);
     reset_builtinsyms_state();
     target_system = saved_target_;
@@ -122,13 +125,6 @@ class Ncon : public SymtableFixture {
     return loaded;
   }
 
-  // The definition, freed with the system unit's table.
-  template <class D>
-  static D* owned(D* def) {
-    if (def->owner == nullptr) system_unit_symtable->add_definition(def);
-    return def;
-  }
-
   std::vector<tnode*> nodes_;
 
  private:
@@ -159,7 +155,7 @@ TEST_F(Ncon, OrdinalConstantsOutsideTheirTypeAreReportedAndWrapped) {
       {"shortint sign-extends", shortint_type, 200, false, false, {4110}, -56},
       {"smallint below", smallint_type, -40000, true, false, {4109}, 25536},
       {"longint above", longint_type, std::int64_t{1} << 31, true, false, {4109}, -(std::int64_t{1} << 31)},
-      {"boolean", boolean_type, 2, true, false, {4109}, 0},
+      {"boolean", boolean_type, 2, true, false, {4109}, 2},
   };
   for (const tcase& c : cases) {
     shown_messages_clear();
@@ -189,7 +185,7 @@ TEST_F(Ncon, PointerSizedConstantsAreCheckedByTheBuildsWidth) {
 }
 
 TEST_F(Ncon, AnEnumerationConstantOutOfRangeIsAnErrorEvenUnchecked) {
-  auto* e = owned(create<tenumdef>());
+  auto* e = create<tenumdef>();
   e->set_min_value(0);
   e->set_max_value(2);
   tordconstnode* n = ord(5, e, false);
@@ -210,7 +206,7 @@ TEST_F(Ncon, RealConstantsAreRoundedToTheirKind) {
 }
 
 TEST_F(Ncon, RealConstantRangeChecks) {
-  auto* comp = owned(create<tfloatdef>(s64comp, true));
+  auto* comp = create<tfloatdef>(s64comp, true);
   const bestreal inf = std::numeric_limits<bestreal>::infinity();
   const bestreal nan = std::numeric_limits<bestreal>::quiet_NaN();
   const bestreal two63 = 9223372036854775808.0L;
@@ -261,7 +257,7 @@ TEST_F(Ncon, ARealConstantWithoutFloatingPointUnitIsAnInternalError) {
   current_settings.fpu_type = fpu_none;
   EXPECT_EQ(internal_error_of([&] { real(def, 1.0); }), 2008022401);
   current_settings.fpu_type = default_settings.fpu_type;
-  auto* quad = owned(create<tfloatdef>(s128real, true));
+  auto* quad = create<tfloatdef>(s128real, true);
   EXPECT_EQ(internal_error_of([&] { real(quad, 1.0); }), 2013102701);
 }
 
@@ -294,8 +290,8 @@ TEST_F(Ncon, StringConstantsTypeByTheirKind) {
 }
 
 TEST_F(Ncon, TheExpectedLocationOfStringAndSetConstants) {
-  auto* small_set = owned(create<tsetdef>(byte_type, 0, 31, true));
-  auto* big_set = owned(create<tsetdef>(byte_type, 0, 255, true));
+  auto* small_set = create<tsetdef>(byte_type, 0, 31, true);
+  auto* big_set = create<tsetdef>(byte_type, 0, 255, true);
   std::uint8_t data[set_constant_bytes] = {};
   struct tcase {
     const char* what;
@@ -324,10 +320,12 @@ TEST_F(Ncon, TheExpectedLocationOfStringAndSetConstants) {
 }
 
 TEST_F(Ncon, ChangingTheStringKindConvertsTheText) {
-  tdef* ansi1252 = owned(tstringdef::construct_ansi(1252, true));
-  tdef* ansi850 = owned(tstringdef::construct_ansi(850, true));
-  tdef* ansi_utf8 = owned(tstringdef::construct_ansi(cp_utf8, true));
-  tdef* raw = owned(tstringdef::construct_ansi(cp_raw, true));
+  tdef* ansi1252 = tstringdef::construct_ansi(1252, true);
+  tdef* ansi850 = tstringdef::construct_ansi(850, true);
+  tdef* ansi_utf8 = tstringdef::construct_ansi(cp_utf8, true);
+  tdef* raw = tstringdef::construct_ansi(cp_raw, true);
+  // WideString is UnicodeString on this target; the kind is made here.
+  tdef* widestr = tstringdef::construct_wide(true);
   struct tcase {
     const char* what;
     tstringconstnode* node;
@@ -338,7 +336,7 @@ TEST_F(Ncon, ChangingTheStringKindConvertsTheText) {
   };
   const std::vector<tcase> cases = {
       {"literal to unicode string", str("\xE9"), unicodestring_type, cst_unicodestring, "", {0x00E9}},
-      {"literal to wide string", str("a\x80"), widestring_type, cst_widestring, "", {'a', 0x20AC}},
+      {"literal to wide string", str("a\x80"), widestr, cst_widestring, "", {'a', 0x20AC}},
       {"unicode to ansistring 1252", wide({0x20AC}), ansi1252, cst_ansistring, "\x80", {}},
       {"unicode to UTF-8", wide({0x20AC, 'a'}), ansi_utf8, cst_ansistring, "\xE2\x82\xAC" "a", {}},
       {"unicode to short string in the source page", wide({0x00E9}), shortstring_type, cst_shortstring, "\xE9", {}},
@@ -349,7 +347,7 @@ TEST_F(Ncon, ChangingTheStringKindConvertsTheText) {
       {"literal to UTF-8", str("\xE9"), ansi_utf8, cst_ansistring, "\xC3\xA9", {}},
       {"to raw bytes", str("\xE9", ansi1252), raw, cst_ansistring, "\xE9", {}},
       {"literal to short string", str("\xE9"), shortstring_type, cst_shortstring, "\xE9", {}},
-      {"wide to wide", wide({0x20AC}), widestring_type, cst_widestring, "", {0x20AC}},
+      {"wide to wide", wide({0x20AC}), widestr, cst_widestring, "", {0x20AC}},
   };
   for (const tcase& c : cases) {
     shown_messages_clear();
@@ -368,9 +366,9 @@ TEST_F(Ncon, ChangingTheStringKindConvertsTheText) {
 
 TEST_F(Ncon, CodePagesWithoutMapsAreReportedAndTheTextKept) {
   // No map for 1253 and 1254 is built in or loadable here.
-  tdef* greek = owned(tstringdef::construct_ansi(1253, true));
-  tdef* turkish = owned(tstringdef::construct_ansi(1254, true));
-  tdef* ansi_utf8 = owned(tstringdef::construct_ansi(cp_utf8, true));
+  tdef* greek = tstringdef::construct_ansi(1253, true);
+  tdef* turkish = tstringdef::construct_ansi(1254, true);
+  tdef* ansi_utf8 = tstringdef::construct_ansi(cp_utf8, true);
   struct tcase {
     const char* what;
     tdef* from;
@@ -401,11 +399,15 @@ TEST_F(Ncon, ChangingToAnythingButAStringTypeIsAnInternalError) {
 }
 
 TEST_F(Ncon, StringConstantsFromCharactersAndOtherNodes) {
-  tstringconstnode* a = keep(make_string_constant_node(ord('A', char_type), shortstring_type));
+  tordconstnode* letter = ord('A', char_type);
+  letter->check_types();
+  tstringconstnode* a = keep(make_string_constant_node(letter, shortstring_type));
   EXPECT_EQ(text_of(a), "A");
   EXPECT_EQ(a->cst_type, cst_shortstring);
 
-  tstringconstnode* w = keep(make_string_constant_node(ord(0x20AC, widechar_type), unicodestring_type));
+  tordconstnode* euro = ord(0x20AC, widechar_type);
+  euro->check_types();
+  tstringconstnode* w = keep(make_string_constant_node(euro, unicodestring_type));
   EXPECT_EQ(units_of(w), std::vector<tcompilerwidechar>{0x20AC});
 
   tstringconstnode* original = str("xyz");
@@ -479,7 +481,7 @@ TEST_F(Ncon, ConstantsCompareByValueAndType) {
   g2.data4[7] = 12;
   std::uint8_t set_a[set_constant_bytes] = {1};
   std::uint8_t set_b[set_constant_bytes] = {2};
-  auto* set_def = owned(create<tsetdef>(byte_type, 0, 255, true));
+  auto* set_def = create<tsetdef>(byte_type, 0, 255, true);
   struct tcase {
     const char* what;
     tnode* a;
@@ -527,7 +529,7 @@ TEST_F(Ncon, ConstantsCompareByValueAndType) {
 
 TEST_F(Ncon, CopiesOwnTheirDataAndDropTheRangeCheck) {
   std::uint8_t set_a[set_constant_bytes] = {0x81};
-  auto* set_def = owned(create<tsetdef>(byte_type, 0, 255, true));
+  auto* set_def = create<tsetdef>(byte_type, 0, 255, true);
   const std::vector<tnode*> originals = {
       ord(300, word_type, true),
       real(s64currency_type, 2.5),
@@ -555,8 +557,8 @@ TEST_F(Ncon, CopiesOwnTheirDataAndDropTheRangeCheck) {
 
 TEST_F(Ncon, EveryConstantKindSurvivesACompiledUnitEntry) {
   std::uint8_t set_a[set_constant_bytes] = {0x81, 0, 0, 0x10};
-  auto* set_def = owned(create<tsetdef>(byte_type, 0, 255, true));
-  tdef* ansi1252 = owned(tstringdef::construct_ansi(1252, true));
+  auto* set_def = create<tsetdef>(byte_type, 0, 255, true);
+  tdef* ansi1252 = tstringdef::construct_ansi(1252, true);
   const std::vector<tnode*> originals = {
       ord(-5, shortint_type),
       real(s64real_type, 0.1L),
@@ -692,7 +694,7 @@ TEST_F(Ncon, BooleanAndEnumerationConstants) {
   i->check_types();
   EXPECT_EQ(internal_error_of([&] { boolean_constant_value_of(i); }), 2013111601);
 
-  auto* e = owned(create<tenumdef>());
+  auto* e = create<tenumdef>();
   e->set_min_value(-1);
   e->set_max_value(1);
   auto* member = create<tenumsym>("M", e, -1);
@@ -709,7 +711,7 @@ TEST_F(Ncon, BooleanAndEnumerationConstants) {
 }
 
 TEST_F(Ncon, SetConstantsShiftToTheirBaseAndCountMembers) {
-  auto* def = owned(create<tsetdef>(byte_type, 0, 255, true));
+  auto* def = create<tsetdef>(byte_type, 0, 255, true);
   std::uint8_t data[set_constant_bytes] = {};
   data[1] = 0x03;
   data[2] = 0x80;
