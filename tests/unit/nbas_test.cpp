@@ -325,16 +325,7 @@ class StoredBasicNodes : public BasicNodes {
     cgbase_initialisation();
     aasmcpu_initialisation();
     register_assembler_item_classes();
-    for (const tnode_class*& c : node_classes) c = nullptr;
-    node_classes[nothingn] = nothingnode_class;
-    node_classes[errorn] = errornode_class;
-    node_classes[statementn] = statementnode_class;
-    node_classes[blockn] = blocknode_class;
-    node_classes[asmn] = asmnode_class;
-  }
-  void TearDown() override {
-    for (const tnode_class*& c : node_classes) c = nullptr;
-    BasicNodes::TearDown();
+    register_node_classes();
   }
 
   // Written and read back as the routine-definition code does it: the
