@@ -9,8 +9,7 @@
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
-// PASSDRIVER-TEMP
-namespace qxc { void check_types_in_place(tnode*& node); void first_pass_in_place(tnode*& node); }
+#include "nodes/passdriver.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symtable.h"
 

@@ -7,12 +7,18 @@
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
 #include "codegen/procinfo.h"
+#include "driver/constint.h"
 #include "driver/globals.h"
+#include "nodes/ncon.h"
 
 namespace qxc::testing_nodes {
 
 // ---------------------------------------------------------------------------
 // Builders
+
+tnode* ord(std::int64_t value, tdef* type) {
+  return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(value), type, false);
+}
 
 tnode* nothing() { return nothingnode_class->create_nothing(); }
 
@@ -54,6 +60,11 @@ struct tdumpkindrow {
 };
 
 const tdumpkindrow dump_kind_rows[] = {
+    {ordconstn,
+     [](const tnode* node) -> std::string {
+       return constexprint_to_text(static_cast<const tordconstnode*>(node)->value).str();
+     },
+     nullptr},
     {asmn,
      [](const tnode* node) -> std::string {
        const auto* a = static_cast<const tasmnode*>(node);
@@ -140,6 +151,18 @@ std::string normalised_dump(const tnode* node) {
 // ---------------------------------------------------------------------------
 // NodeTreeFixture
 
+namespace {
+
+// A routine whose frame nothing lays out.
+class ttestroutineinfo : public tprocinfo {
+  QXC_CLASS(ttestroutineinfo, tprocinfo)
+
+  ttestroutineinfo() : tprocinfo(nullptr) {}
+  void compute_frame_size() override {}
+};
+
+}  // namespace
+
 void NodeTreeFixture::SetUp() {
   SystemUnitFixture::SetUp();
   error_already_reported = false;
@@ -151,7 +174,21 @@ void NodeTreeFixture::TearDown() {
   kept_.clear();
   error_already_reported = false;
   current_procinfo = nullptr;
+  free_and_nil(routine_);
+  if (asmdata_ != nullptr) current_asmdata = nullptr;
+  free_and_nil(asmdata_);
   SystemUnitFixture::TearDown();
+}
+
+tprocinfo& NodeTreeFixture::enter_routine() {
+  if (asmdata_ == nullptr) {
+    asmdata_ = create<TAsmData>(&asmdata_name_);
+    current_asmdata = asmdata_;
+  }
+  free_object(routine_);
+  routine_ = create<ttestroutineinfo>();
+  current_procinfo = routine_;
+  return *routine_;
 }
 
 tnode*& NodeTreeFixture::keep(tnode* node) {

@@ -20,10 +20,13 @@
 // itself does not change.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <string>
 
+#include "codegen/aasmdata.h"
+#include "codegen/procinfo.h"
 #include "fixturesystem.h"
 #include "nodes/nbas.h"
 #include "nodes/node.h"
@@ -34,6 +37,8 @@ namespace qxc::testing_nodes {
 // Builders.  Each creates through the kind's class variable, as the compiler
 // does, and hands the new tree to the caller.
 
+// An ordinal constant of the type (not range-checked), e.g. ord(5, longint_type).
+tnode* ord(std::int64_t value, tdef* type);
 tnode* nothing();
 tnode* error_node();
 // A statement list of the statements in order (nil statements allowed);
@@ -58,10 +63,19 @@ class NodeTreeFixture : public SystemUnitFixture {
   void SetUp() override;
   void TearDown() override;
 
-  // The node is freed when the test ends; returns it.
+  // The node is freed when the test ends; returns its slot, which the pass
+  // drivers may fill with a replacement.
   tnode*& keep(tnode* node);
 
+  // Makes a fresh routine current (current_procinfo) for the rest of the
+  // test, as when a routine body is compiled, with assembler data for the
+  // test unit (current_asmdata).
+  tprocinfo& enter_routine();
+
  private:
+  tprocinfo* routine_ = nullptr;
+  TAsmData* asmdata_ = nullptr;
+  shortstring asmdata_name_{"TESTUNIT"};
   std::deque<tnode*> kept_;  // a deque keeps the slots in place as it grows
 };
 
