@@ -10,6 +10,7 @@
 
 #include "codegen/aasmdata.h"
 #include "codegen/procinfo.h"
+#include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
@@ -246,6 +247,14 @@ TEST_F(PassDriverTest, EachNodeReportsItsFirstErrorOnly) {
   EXPECT_EQ(testing_symtable::shown_messages[1].position.line, 3);
   delete slot;
   delete sibling;
+}
+
+// An empty slot is the caller's mistake: an internal error, not a crash.
+TEST_F(PassDriverTest, EmptySlotIsAnInternalError) {
+  tnode* slot = nullptr;
+  EXPECT_THROW(check_types_in_place(slot), ECompilerAbort);
+  EXPECT_THROW(first_pass_in_place(slot), ECompilerAbort);
+  EXPECT_EQ(testing_symtable::internal_errors, (std::vector<std::int32_t>{2026122783, 2026122783}));
 }
 
 // ---------------------------------------------------------------------------
