@@ -245,6 +245,7 @@ TEST_F(Ncon, RealConstantRangeChecks) {
       {"currency below the bottom", s64currency_type, -922337203685478.0L, false, true},
       {"currency of 1e15", s64currency_type, 1e15L, false, true},
       {"currency of 1e18", s64currency_type, 1e18L, false, true},
+      {"currency of NaN", s64currency_type, nan, false, true},
   };
   for (const tcase& c : cases) {
     shown_messages_clear();
