@@ -55,7 +55,7 @@ void tgotonode::write_to_unit_file(Tcompilerqxufile& file) {
   // A goto that has not met its label yet finds it through the symbol; one
   // without any label node cannot be stored, as it could not be linked again.
   tlabelnode* target = labelnode != nullptr ? labelnode : defining_label_node(labelsym);
-  if (target == nullptr) report_internal_error(2026122741);
+  if (target == nullptr) report_internal_error(2026122792);
   labelnode_index = node_index_of(target);
   file.write_int32(labelnode_index);
   file.write_uint8(static_cast<std::uint8_t>(exceptionblock));

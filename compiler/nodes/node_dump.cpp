@@ -98,7 +98,8 @@ void tnode::dump_header(std::string& text) const {
     first = false;
   }
   text += "], cmplx = ";
-  text += std::to_string(estimate_tree_cost(this));
+  // The estimate only reads the tree.
+  text += std::to_string(estimate_tree_cost(const_cast<tnode*>(this)));
 }
 
 void tunarynode::dump_children(std::string& text) const {

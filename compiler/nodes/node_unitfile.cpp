@@ -42,7 +42,7 @@ std::int32_t highest_loadable_index = 0;
   emit_message(unit_f_error_reading_qxu_file);
   // The message is fatal; this only keeps the compiler from going on should
   // its level ever be changed.
-  report_internal_error(2026122701);
+  report_internal_error(2026122791);
 }
 
 // One level deeper into the tree being read, for the lifetime of the object.

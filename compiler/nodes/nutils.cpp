@@ -20,28 +20,32 @@ const tinlinenumberset side_effect_intrinsics{
 
 void reset_nutils_state() { node_counter = 0; }
 
+// ---------------------------------------------------------------------------
+// Estimates
+
 namespace {
 
 constexpr int not_rated = 255;
 
-const tnode* left_of(const tnode* n) {
-  return n->is_a(tunarynode::static_class()) ? static_cast<const tunarynode*>(n)->left : nullptr;
+tnode* left_of(tnode* n) {
+  return n->is_a(tunarynode::static_class()) ? static_cast<tunarynode*>(n)->left : nullptr;
 }
 
-const tnode* right_of(const tnode* n) {
-  return n->is_a(tbinarynode::static_class()) ? static_cast<const tbinarynode*>(n)->right : nullptr;
+tnode* right_of(tnode* n) {
+  return n->is_a(tbinarynode::static_class()) ? static_cast<tbinarynode*>(n)->right : nullptr;
 }
 
 int capped(int cost) { return cost >= not_rated ? not_rated : cost; }
 
 }  // namespace
 
-// Follows the tree iteratively along one side and recurses into the other.
-// Kinds whose cost depends on what only their own classes know (loads, field
-// accesses, conversions, arguments, intrinsics) are not rated yet.
-std::uint8_t estimate_tree_cost(const tnode* tree) {
+// Least body until the node utilities are built: follows the tree
+// iteratively along one side and recurses into the other; kinds whose cost
+// depends on what only their own classes know (loads, field accesses,
+// conversions, arguments, intrinsics) are not rated yet.
+std::uint8_t estimate_tree_cost(tnode* tree) {
   int cost = 0;
-  for (const tnode* n = tree; n != nullptr;) {
+  for (tnode* n = tree; n != nullptr;) {
     switch (n->nodetype) {
       case addn: case muln: case subn: case divn: case symdifn: case modn: case assignn:
       case ltn: case lten: case gtn: case gten: case equaln: case unequaln: case orn:

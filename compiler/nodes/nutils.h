@@ -75,7 +75,7 @@ void simplify_tree_repeatedly(tnode*& tree);
 // Estimates.
 
 // 0 to 255; 255 means too complex or not rated.
-std::uint8_t estimate_tree_cost(const tnode* tree);
+std::uint8_t estimate_tree_cost(tnode* tree);
 // The floating-point register-stack places the evaluation needs.
 std::int32_t estimate_fpu_register_need(tnode* tree);
 

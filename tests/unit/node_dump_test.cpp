@@ -6,38 +6,14 @@
 
 #include "nodes/node.h"
 #include "symbols/symdef.h"
+#include "nodeshape_fixture.h"
 #include "symtable_fixture.h"
 
 using namespace qxc;
+using namespace qxc::testing_nodeshapes;
 using namespace qxc::testing_symtable;
 
 namespace {
-
-template <class Base>
-class ttestnode : public Base {
- public:
-  using Base::Base;
-  tnode* first_pass() override { return nullptr; }
-  tnode* check_types() override { return nullptr; }
-};
-
-class ttestleaf : public ttestnode<tnode> {
-  QXC_NODE_CLASS(ttestleaf, tnode)
-  explicit ttestleaf(tnodetype t) : ttestnode(t) {}
-  explicit ttestleaf(tnode_empty_tag e) : ttestnode(e) {}
-};
-
-class ttestunary : public ttestnode<tunarynode> {
-  QXC_NODE_CLASS(ttestunary, tunarynode)
-  ttestunary(tnodetype t, tnode* l) : ttestnode(t, l) {}
-  explicit ttestunary(tnode_empty_tag e) : ttestnode(e) {}
-};
-
-class ttestbinary : public ttestnode<tbinarynode> {
-  QXC_NODE_CLASS(ttestbinary, tbinarynode)
-  ttestbinary(tnodetype t, tnode* l, tnode* r) : ttestnode(t, l, r) {}
-  explicit ttestbinary(tnode_empty_tag e) : ttestnode(e) {}
-};
 
 // A type whose two dump names differ.
 class ttestdef : public tstoreddef {
@@ -58,7 +34,7 @@ class NodeDump : public SymtableFixture {
 
   // A leaf at line 12, column 5, untyped, without flags.
   static tnode* leaf(tnodetype t = ordconstn) {
-    auto* n = new ttestleaf(t);
+    auto* n = new tleafshape(t);
     n->pos = tfileposinfo{12, 5, 1, 0};
     return n;
   }
@@ -80,7 +56,7 @@ TEST_F(NodeDump, HeaderOfAPlainLeaf) {
 
 TEST_F(NodeDump, HeaderShowsTypeLocationsFlagsInOrderAndCost) {
   auto* def = create<ttestdef>(orddef);
-  auto* n = new ttestbinary(muln, leaf(), leaf());
+  auto* n = new tbinaryshape(muln, leaf(), leaf());
   n->pos = tfileposinfo{-1, 70, 1, 0};
   n->resultdef = def;
   n->location.kind = LOC_REFERENCE;
@@ -96,7 +72,7 @@ TEST_F(NodeDump, HeaderShowsTypeLocationsFlagsInOrderAndCost) {
 }
 
 TEST_F(NodeDump, ChildrenNestThreeBlanksDeeperAndAbsentOnesPrintNil) {
-  auto* n = new ttestbinary(statementn, new ttestunary(notn, nullptr), nullptr);
+  auto* n = new tbinaryshape(statementn, new tunaryshape(notn, nullptr), nullptr);
   n->pos = n->left->pos = tfileposinfo{3, 1, 1, 0};
   dump_indent = "  ";
   EXPECT_EQ(dump(*n),
@@ -120,8 +96,8 @@ TEST_F(NodeDump, ChildOrNilOfNothingIsOneLine) {
 }
 
 TEST_F(NodeDump, StatementListsPrintFlat) {
-  auto* second = new ttestbinary(statementn, leaf(), nullptr);
-  auto* first = new ttestbinary(statementn, nullptr, second);
+  auto* second = new tbinaryshape(statementn, leaf(), nullptr);
+  auto* first = new tbinaryshape(statementn, nullptr, second);
   first->pos = second->pos = tfileposinfo{7, 2, 1, 0};
   std::string text;
   dump_statement_list(text, first);

@@ -17,54 +17,23 @@
 #include "scanner/scanner.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
+#include "nodeshape_fixture.h"
 #include "symtable_fixture.h"
 
 using namespace qxc;
+using namespace qxc::testing_nodeshapes;
 using namespace qxc::testing_symtable;
 
 namespace {
 
 using bytes = std::vector<std::uint8_t>;
 
-// Least concrete node classes of each structural shape.
-template <class Base>
-class ttestnode : public Base {
- public:
-  using Base::Base;
-  tnode* first_pass() override { return nullptr; }
-  tnode* check_types() override { return nullptr; }
-};
-
-class ttestleaf : public ttestnode<tnode> {
-  QXC_NODE_CLASS(ttestleaf, tnode)
-  explicit ttestleaf(tnodetype t) : ttestnode(t) {}
-  explicit ttestleaf(tnode_empty_tag e) : ttestnode(e) {}
-};
-
-class ttestunary : public ttestnode<tunarynode> {
-  QXC_NODE_CLASS(ttestunary, tunarynode)
-  ttestunary(tnodetype t, tnode* l) : ttestnode(t, l) {}
-  explicit ttestunary(tnode_empty_tag e) : ttestnode(e) {}
-};
-
-class ttestbinary : public ttestnode<tbinarynode> {
-  QXC_NODE_CLASS(ttestbinary, tbinarynode)
-  ttestbinary(tnodetype t, tnode* l, tnode* r) : ttestnode(t, l, r) {}
-  explicit ttestbinary(tnode_empty_tag e) : ttestnode(e) {}
-};
-
-class ttesttertiary : public ttestnode<ttertiarynode> {
-  QXC_NODE_CLASS(ttesttertiary, ttertiarynode)
-  ttesttertiary(tnodetype t, tnode* l, tnode* r, tnode* x) : ttestnode(t, l, r, x) {}
-  explicit ttesttertiary(tnode_empty_tag e) : ttestnode(e) {}
-};
-
 // A leaf that notes, when its links are resolved, how far the index list
 // had grown.
-class ttestprobe : public ttestleaf {
-  QXC_NODE_CLASS(ttestprobe, ttestleaf)
-  explicit ttestprobe(tnodetype t) : ttestleaf(t) {}
-  explicit ttestprobe(tnode_empty_tag e) : ttestleaf(e) {}
+class ttestprobe : public tleafshape {
+  QXC_NODE_CLASS(ttestprobe, tleafshape)
+  explicit ttestprobe(tnodetype t) : tleafshape(t) {}
+  explicit ttestprobe(tnode_empty_tag e) : tleafshape(e) {}
   void resolve_node_links() override {
     seen_count = node_index_list->item_count();
     seen_capacity = node_index_list->capacity();
@@ -72,12 +41,6 @@ class ttestprobe : public ttestleaf {
   inline static std::int32_t seen_count = 0;
   inline static std::int32_t seen_capacity = 0;
 };
-
-template <class T>
-const tnode_class test_record = {T::static_class(), []() -> tnode* { return new T(tnode_empty); },
-                                 [](tnodetype t, Tcompilerqxufile& f) {
-                                   return finish_loading_node(new T(tnode_empty), t, f);
-                                 }};
 
 // The kinds the test classes are read back under.
 constexpr tnodetype leaf_kind = ordconstn;
@@ -115,11 +78,11 @@ class NodeUnitFile : public SymtableFixture {
     SymtableFixture::SetUp();
     module = new_module("MAIN", 1);
     std::memcpy(saved_classes, node_classes, sizeof saved_classes);
-    node_classes[leaf_kind] = &test_record<ttestleaf>;
-    node_classes[unary_kind] = &test_record<ttestunary>;
-    node_classes[binary_kind] = &test_record<ttestbinary>;
-    node_classes[tertiary_kind] = &test_record<ttesttertiary>;
-    node_classes[probe_kind] = &test_record<ttestprobe>;
+    node_classes[leaf_kind] = &shape_record<tleafshape>;
+    node_classes[unary_kind] = &shape_record<tunaryshape>;
+    node_classes[binary_kind] = &shape_record<tbinaryshape>;
+    node_classes[tertiary_kind] = &shape_record<ttertiaryshape>;
+    node_classes[probe_kind] = &shape_record<ttestprobe>;
     node_classes[goton] = gotonode_class;
     node_classes[labeln] = labelnode_class;
     saved_block_type = block_type;
@@ -193,9 +156,9 @@ TEST_F(NodeUnitFile, CommonFieldsAndChildrenRoundTrip) {
   module->globalsymtable->add_definition(def);
   def->register_in_module();
 
-  auto* leaf = new ttestleaf(leaf_kind);
-  auto* tertiary = new ttesttertiary(tertiary_kind, nullptr, leaf, new ttestleaf(leaf_kind));
-  auto* root = keep(new ttestbinary(binary_kind, new ttestunary(unary_kind, nullptr), tertiary));
+  auto* leaf = new tleafshape(leaf_kind);
+  auto* tertiary = new ttertiaryshape(tertiary_kind, nullptr, leaf, new tleafshape(leaf_kind));
+  auto* root = keep(new tbinaryshape(binary_kind, new tunaryshape(unary_kind, nullptr), tertiary));
   root->blocktype = bt_type;
   root->pos = tfileposinfo{70000, 300, 2, 0};
   root->localswitches = {cs_check_range, cs_check_overflow, cs_check_var_copyout};
@@ -224,8 +187,8 @@ TEST_F(NodeUnitFile, CommonFieldsAndChildrenRoundTrip) {
 
   // Numbers are given in writing order, each node before its children, and
   // are the loaded nodes' numbers too; every location is reset.
-  auto* lb = static_cast<ttestbinary*>(loaded);
-  auto* lt = static_cast<ttesttertiary*>(lb->right);
+  auto* lb = static_cast<tbinaryshape*>(loaded);
+  auto* lt = static_cast<ttertiaryshape*>(lb->right);
   const std::vector<std::pair<tnode*, tnode*>> pairs = {
       {root, lb}, {root->left, lb->left}, {tertiary, lt}, {leaf, lt->right}, {tertiary->third, lt->third}};
   std::int32_t expected_index = 1;
@@ -237,7 +200,7 @@ TEST_F(NodeUnitFile, CommonFieldsAndChildrenRoundTrip) {
     ++expected_index;
   }
   EXPECT_EQ(lt->left, nullptr);
-  EXPECT_EQ(static_cast<ttestunary*>(lb->left)->left, nullptr);
+  EXPECT_EQ(static_cast<tunaryshape*>(lb->left)->left, nullptr);
 }
 
 // A statement list of 1500 statements, each with one leaf: 3000 nodes,
@@ -245,8 +208,8 @@ TEST_F(NodeUnitFile, CommonFieldsAndChildrenRoundTrip) {
 TEST_F(NodeUnitFile, ALargeTreeIsNumberedFromOneAndSizesTheListInSteps) {
   tnode* root = nullptr;
   for (int i = 0; i < 1500; ++i) {
-    tnode* statement = i == 0 ? new ttestprobe(probe_kind) : new ttestleaf(leaf_kind);
-    root = new ttestbinary(binary_kind, statement, root);
+    tnode* statement = i == 0 ? new ttestprobe(probe_kind) : new tleafshape(leaf_kind);
+    root = new tbinaryshape(binary_kind, statement, root);
   }
   keep(root);
   tnode* loaded = load(store(root));
@@ -255,11 +218,11 @@ TEST_F(NodeUnitFile, ALargeTreeIsNumberedFromOneAndSizesTheListInSteps) {
   std::int32_t expected = 1;
   const tnode* o = root;
   const tnode* l = loaded;
-  for (; o != nullptr; o = static_cast<const ttestbinary*>(o)->right, l = static_cast<const ttestbinary*>(l)->right) {
+  for (; o != nullptr; o = static_cast<const tbinaryshape*>(o)->right, l = static_cast<const tbinaryshape*>(l)->right) {
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(o->node_index, expected);
     EXPECT_EQ(l->node_index, expected);
-    EXPECT_EQ(static_cast<const ttestbinary*>(l)->left->node_index, expected + 1);
+    EXPECT_EQ(static_cast<const tbinaryshape*>(l)->left->node_index, expected + 1);
     expected += 2;
   }
   EXPECT_EQ(expected, 3001);
@@ -272,22 +235,22 @@ TEST_F(NodeUnitFile, ALargeTreeIsNumberedFromOneAndSizesTheListInSteps) {
 TEST_F(NodeUnitFile, AGotoIsLinkedAgainToItsLaterLabel) {
   auto* sym = create<tlabelsym>(shortstring("L"));
   current_exception_block = 3;
-  auto* label = labelnode_class->create_label(new ttestleaf(leaf_kind), sym);
+  auto* label = labelnode_class->create_label(new tleafshape(leaf_kind), sym);
   current_exception_block = 0;
   auto* jump = gotonode_class->create_goto(sym);
   jump->labelnode = label;
   jump->exceptionblock = 3;
-  auto* root = keep(new ttestbinary(binary_kind, jump, new ttestbinary(binary_kind, label, nullptr)));
+  auto* root = keep(new tbinaryshape(binary_kind, jump, new tbinaryshape(binary_kind, label, nullptr)));
 
   tnode* loaded = load(store(root));
   EXPECT_EQ(jump->node_index, 2);
   EXPECT_EQ(label->node_index, 3) << "numbered at the goto, kept when written";
   EXPECT_EQ(root->right->node_index, 4);
 
-  auto* lroot = static_cast<ttestbinary*>(loaded);
+  auto* lroot = static_cast<tbinaryshape*>(loaded);
   ASSERT_TRUE(lroot->left->is_a(tgotonode::static_class()));
   auto* lgoto = static_cast<tgotonode*>(lroot->left);
-  auto* llabel = static_cast<ttestbinary*>(lroot->right)->left;
+  auto* llabel = static_cast<tbinaryshape*>(lroot->right)->left;
   EXPECT_EQ(lgoto->labelnode, llabel);
   EXPECT_EQ(lgoto->labelnode_index, 3);
   EXPECT_EQ(lgoto->exceptionblock, 3);
@@ -303,7 +266,7 @@ TEST_F(NodeUnitFile, AGotoWhoseNumberNamesNoLabelIsAnInternalError) {
   auto* sym = create<tlabelsym>(shortstring("L"));
   auto* label = labelnode_class->create_label(nullptr, sym);
   auto* jump = gotonode_class->create_goto(sym);
-  keep(new ttestbinary(binary_kind, label, jump));
+  keep(new tbinaryshape(binary_kind, label, jump));
   bytes body = body_of(store(trees.back()));
   // The goto's stored label number (after its own record head) now names
   // the root statement.
