@@ -41,7 +41,7 @@ class tcallparanode : public ttertiarynode {
 
  public:
   tcallparanode(tnode* value, tnode* next);
-  explicit tcallparanode(tnode_empty_tag e) : ttertiarynode(e) {}
+  explicit tcallparanode(tnode_empty_tag e);
   ~tcallparanode() override;
 
   void load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) override;
@@ -125,7 +125,7 @@ class tcallnode : public tbinarynode {
   tcallnode(tnode* arguments, tprocsym* routine_symbol, TSymtable* routine_table, tnode* methodpointer,
             tcallnodeflags call_flags, tspecializationcontext* specialization_context);
   tcallnode(tnode* arguments, tnode* procvar_expression);
-  explicit tcallnode(tnode_empty_tag e) : tbinarynode(e) {}
+  explicit tcallnode(tnode_empty_tag e);
   ~tcallnode() override;
 
   void load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) override;
@@ -256,7 +256,7 @@ std::int32_t count_required_arguments(const tcallnode* call);
 // 1 for a property read, 2 for a property write.
 tnode* lower_dispatch_call(tnode* self_expression, tnode* arguments, std::uint8_t call_kind,
                            const shortstring& method_name, std::int32_t dispatch_number, tdef* result_type);
-std::uint8_t dispatch_variant_type_code(tdef* def);
+std::int32_t dispatch_variant_type_code(tdef* def);
 // Whether the argument is passed by reference, and the type of its field in
 // the argument record.
 bool dispatch_argument_field(tcallparanode* argument, tdef*& field_type);

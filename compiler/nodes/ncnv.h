@@ -51,7 +51,7 @@ class ttypeconvnode : public tunarynode {
 
  public:
   ttypeconvnode(tnode* node, tdef* def);
-  explicit ttypeconvnode(tnode_empty_tag e) : tunarynode(e) {}
+  explicit ttypeconvnode(tnode_empty_tag e);
 
   void load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) override;
   void write_to_unit_file(Tcompilerqxufile& file) override;
@@ -241,7 +241,7 @@ class tasisnode : public tbinarynode {
 
  public:
   tasisnode(tnodetype nodetype, tnode* left, tnode* right);
-  explicit tasisnode(tnode_empty_tag e) : tbinarynode(e) {}
+  explicit tasisnode(tnode_empty_tag e);
 
   tnode* check_types() override;
   // Does nothing: the operand is not written through the test.
@@ -256,7 +256,7 @@ class tisnode : public tasisnode {
 
  public:
   tisnode(tnode* left, tnode* right);
-  explicit tisnode(tnode_empty_tag e) : tasisnode(e) {}
+  explicit tisnode(tnode_empty_tag e);
 
   tnode* first_pass() override;
   // Empty: the first pass always replaces the node.
@@ -274,7 +274,7 @@ class tasnode : public tasisnode {
 
  public:
   tasnode(tnode* left, tnode* right);
-  explicit tasnode(tnode_empty_tag e) : tasisnode(e) {}
+  explicit tasnode(tnode_empty_tag e);
   ~tasnode() override;
 
   tnode* first_pass() override;

@@ -18,7 +18,7 @@ class tinlinenode : public tunarynode {
 
  public:
   tinlinenode(tinlinenumber number, bool is_constant, tnode* argument);
-  explicit tinlinenode(tnode_empty_tag e) : tunarynode(e) {}
+  explicit tinlinenode(tnode_empty_tag e);
 
   void load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) override;
   void write_to_unit_file(Tcompilerqxufile& file) override;

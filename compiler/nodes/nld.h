@@ -34,7 +34,7 @@ class tloadnode : public tunarynode {
 
  public:
   tloadnode(tsym* symbol, tprocdef* procdef, TSymtable* symtable);
-  explicit tloadnode(tnode_empty_tag e) : tunarynode(e) {}
+  explicit tloadnode(tnode_empty_tag e);
 
   void load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) override;
   void write_to_unit_file(Tcompilerqxufile& file) override;
@@ -77,7 +77,7 @@ class ttypenode : public tnode {
 
  public:
   explicit ttypenode(tdef* def);
-  explicit ttypenode(tnode_empty_tag e) : tnode(e) {}
+  explicit ttypenode(tnode_empty_tag e);
 
   void load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) override;
   void write_to_unit_file(Tcompilerqxufile& file) override;
@@ -113,7 +113,7 @@ class trttinode : public tnode {
 
  public:
   trttinode(tdef* def, trttitype rttitype, Trttidatatype rttidatatype);
-  explicit trttinode(tnode_empty_tag e) : tnode(e) {}
+  explicit trttinode(tnode_empty_tag e);
 
   void load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) override;
   void write_to_unit_file(Tcompilerqxufile& file) override;
@@ -146,7 +146,7 @@ class tassignmentnode : public tbinarynode {
 
  public:
   tassignmentnode(tnode* left, tnode* right);
-  explicit tassignmentnode(tnode_empty_tag e) : tbinarynode(e) {}
+  explicit tassignmentnode(tnode_empty_tag e);
 
   void load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) override;
   void write_to_unit_file(Tcompilerqxufile& file) override;
@@ -181,7 +181,7 @@ class tarrayconstructornode : public tbinarynode {
 
  public:
   tarrayconstructornode(tnode* element, tnode* next);
-  explicit tarrayconstructornode(tnode_empty_tag e) : tbinarynode(e) {}
+  explicit tarrayconstructornode(tnode_empty_tag e);
 
   tnode* first_pass() override;
   tnode* check_types() override;
@@ -204,7 +204,7 @@ class tarrayconstructorrangenode : public tbinarynode {
 
  public:
   tarrayconstructorrangenode(tnode* low, tnode* high);
-  explicit tarrayconstructorrangenode(tnode_empty_tag e) : tbinarynode(e) {}
+  explicit tarrayconstructorrangenode(tnode_empty_tag e);
 
   tnode* first_pass() override;
   tnode* check_types() override;

@@ -22,7 +22,7 @@ class tloadvmtaddrnode : public tunarynode {
 
  public:
   explicit tloadvmtaddrnode(tnode* operand);
-  explicit tloadvmtaddrnode(tnode_empty_tag e) : tunarynode(e) {}
+  explicit tloadvmtaddrnode(tnode_empty_tag e);
 
   tnode* first_pass() override;
   tnode* check_types() override;
@@ -53,7 +53,7 @@ class tloadparentfpnode : public tunarynode {
 
  public:
   tloadparentfpnode(tprocdef* parentpd, tloadparentfpkind kind);
-  explicit tloadparentfpnode(tnode_empty_tag e) : tunarynode(e) {}
+  explicit tloadparentfpnode(tnode_empty_tag e);
 
   void load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) override;
   void write_to_unit_file(Tcompilerqxufile& file) override;
@@ -82,7 +82,7 @@ enum taddrnodeflag : std::uint8_t {
   anf_ofs,       // only the offset part of the address is wanted
   anf_typedaddr  // the result is a typed pointer
 };
-using taddrnodeflags = enumset<taddrnodeflag, 1>;
+using taddrnodeflags = enumset<taddrnodeflag, 4>;
 inline constexpr std::size_t taddrnodeflag_count = static_cast<std::size_t>(anf_typedaddr) + 1;
 // The names of the flags as tree dumps print them.
 extern const char* const taddrnodeflag_names[taddrnodeflag_count];
@@ -92,7 +92,7 @@ class taddrnode : public tunarynode {
 
  public:
   explicit taddrnode(tnode* operand);
-  explicit taddrnode(tnode_empty_tag e) : tunarynode(e) {}
+  explicit taddrnode(tnode_empty_tag e);
 
   void load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) override;
   void write_to_unit_file(Tcompilerqxufile& file) override;
@@ -138,7 +138,7 @@ class tderefnode : public tunarynode {
 
  public:
   explicit tderefnode(tnode* operand);
-  explicit tderefnode(tnode_empty_tag e) : tunarynode(e) {}
+  explicit tderefnode(tnode_empty_tag e);
 
   tnode* first_pass() override;
   tnode* check_types() override;
@@ -158,7 +158,7 @@ class tsubscriptnode : public tunarynode {
 
  public:
   tsubscriptnode(tfieldvarsym* fieldsym, tnode* operand);
-  explicit tsubscriptnode(tnode_empty_tag e) : tunarynode(e) {}
+  explicit tsubscriptnode(tnode_empty_tag e);
 
   void load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) override;
   void write_to_unit_file(Tcompilerqxufile& file) override;
@@ -187,7 +187,7 @@ class tvecnode : public tbinarynode {
 
  public:
   tvecnode(tnode* value, tnode* index);
-  explicit tvecnode(tnode_empty_tag e) : tbinarynode(e) {}
+  explicit tvecnode(tnode_empty_tag e);
 
   tnode* first_pass() override;
   tnode* check_types() override;

@@ -267,8 +267,6 @@ tnode* copy_node_tree(const tnode* node) {
   return copy;
 }
 
-void register_node_classes() {}
-
 void node_initialisation() {
   copy_node_tree_hook = [](TObject* tree) -> TObject* { return copy_node_tree(static_cast<tnode*>(tree)); };
 }
