@@ -19,10 +19,14 @@
 #include "nodes/nmat.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
+#include "nodeshape_fixture.h"
 #include "symtable_fixture.h"
 
 namespace qxc {
 namespace {
+
+using testing_nodeshapes::ttertiaryshape;
+using testing_nodeshapes::tunaryshape;
 
 std::vector<std::string> destroyed;
 
@@ -59,29 +63,11 @@ class totherleaftestnode : public tleaftestnode {
   using tleaftestnode::tleaftestnode;
 };
 
-class tunarytestnode : public tunarynode {
-  QXC_NODE_CLASS(tunarytestnode, tunarynode)
-
-  tunarytestnode(tnodetype kind, tnode* left) : tunarynode(kind, left) {}
-  explicit tunarytestnode(tnode_empty_tag e) : tunarynode(e) {}
-  tnode* first_pass() override { return nullptr; }
-  tnode* check_types() override { return nullptr; }
-};
-
 class tbinoptestnode : public tbinopnode {
   QXC_NODE_CLASS(tbinoptestnode, tbinopnode)
 
   tbinoptestnode(tnodetype kind, tnode* left, tnode* right) : tbinopnode(kind, left, right) {}
   explicit tbinoptestnode(tnode_empty_tag e) : tbinopnode(e) {}
-  tnode* first_pass() override { return nullptr; }
-  tnode* check_types() override { return nullptr; }
-};
-
-class ttertiarytestnode : public ttertiarynode {
-  QXC_NODE_CLASS(ttertiarytestnode, ttertiarynode)
-
-  ttertiarytestnode(tnode* left, tnode* right, tnode* third) : ttertiarynode(forn, left, right, third) {}
-  explicit ttertiarytestnode(tnode_empty_tag e) : ttertiarynode(e) {}
   tnode* first_pass() override { return nullptr; }
   tnode* check_types() override { return nullptr; }
 };
@@ -150,7 +136,7 @@ TEST_F(NodeTest, NewNodeTakesTheCurrentStateAndNothingElse) {
 }
 
 TEST_F(NodeTest, DestroyingANodeFreesThirdThenRightThenLeft) {
-  auto* n = new ttertiarytestnode(leaf(1, "left"), leaf(2, "right"), leaf(3, "third"));
+  auto* n = new ttertiaryshape(forn, leaf(1, "left"), leaf(2, "right"), leaf(3, "third"));
   get_node_optinfo(n);
   delete n;
   EXPECT_EQ(destroyed, (std::vector<std::string>{"third", "right", "left"}));
@@ -196,13 +182,13 @@ TEST_F(NodeTest, TreeEqualityComparesClassKindErrorFlagAndContents) {
       {"other class", leaf(5), new totherleaftestnode(ordconstn, 5), false},
       {"one nil", leaf(5), nullptr, false},
       {"both nil", nullptr, nullptr, true},
-      {"children differ", new tunarytestnode(notn, leaf(1)), new tunarytestnode(notn, leaf(2)), false},
-      {"children equal", new tunarytestnode(notn, leaf(1)), new tunarytestnode(notn, leaf(1)), true},
-      {"one child nil", new tunarytestnode(notn, nullptr), new tunarytestnode(notn, leaf(1)), false},
-      {"both children nil", new tunarytestnode(notn, nullptr), new tunarytestnode(notn, nullptr), true},
-      {"third differs", new ttertiarytestnode(leaf(1), leaf(2), leaf(3)),
-       new ttertiarytestnode(leaf(1), leaf(2), leaf(4)), false},
-      {"error deep down", new tunarytestnode(notn, with(leaf(1), nf_error)), new tunarytestnode(notn, leaf(1)),
+      {"children differ", new tunaryshape(notn, leaf(1)), new tunaryshape(notn, leaf(2)), false},
+      {"children equal", new tunaryshape(notn, leaf(1)), new tunaryshape(notn, leaf(1)), true},
+      {"one child nil", new tunaryshape(notn, nullptr), new tunaryshape(notn, leaf(1)), false},
+      {"both children nil", new tunaryshape(notn, nullptr), new tunaryshape(notn, nullptr), true},
+      {"third differs", new ttertiaryshape(forn, leaf(1), leaf(2), leaf(3)),
+       new ttertiaryshape(forn, leaf(1), leaf(2), leaf(4)), false},
+      {"error deep down", new tunaryshape(notn, with(leaf(1), nf_error)), new tunaryshape(notn, leaf(1)),
        false},
   };
   for (const tcase& c : cases) {
@@ -263,7 +249,7 @@ TEST_F(NodeTest, CopyKeepsThePassResultsAndDropsFileAndOptimiserData) {
   current_settings.local_switches = tlocalswitches{cs_check_range};
   compiler_status.verbosity = 0x55;
   tdef* type = keep(create<torddef>(s32bit, constexprint_from_int64(-5), constexprint_from_int64(5), false));
-  std::unique_ptr<tunarytestnode> holder(new tunarytestnode(notn, leaf(9)));
+  std::unique_ptr<tunaryshape> holder(new tunaryshape(notn, leaf(9)));
   tnode* original = holder->left;
   original->parent = holder.get();
   original->flags = tnodeflags{nf_explicit, nf_pass1_done};
@@ -296,11 +282,11 @@ TEST_F(NodeTest, CopyKeepsThePassResultsAndDropsFileAndOptimiserData) {
 }
 
 TEST_F(NodeTest, CopyOfATreeIsDeepAndEqual) {
-  std::unique_ptr<tnode> tree(new ttertiarytestnode(add(leaf(1), nullptr, true), nullptr, leaf(3)));
+  std::unique_ptr<tnode> tree(new ttertiaryshape(forn, add(leaf(1), nullptr, true), nullptr, leaf(3)));
   std::unique_ptr<tnode> copy(copy_node_tree(tree.get()));
   EXPECT_TRUE(node_trees_equal(tree.get(), copy.get()));
-  auto* t = static_cast<ttertiarytestnode*>(tree.get());
-  auto* c = static_cast<ttertiarytestnode*>(copy.get());
+  auto* t = static_cast<ttertiaryshape*>(tree.get());
+  auto* c = static_cast<ttertiaryshape*>(copy.get());
   EXPECT_NE(c->left, t->left);
   EXPECT_NE(c->third, t->third);
   EXPECT_EQ(c->right, nullptr);
@@ -314,10 +300,10 @@ TEST_F(NodeTest, TreeCopyClearsTheLabelLinksOfTheOriginal) {
   static std::vector<tnode*> visited;
   visited.clear();
   copied_label_link_clearer = [](tnode* label) { visited.push_back(label); };
-  tnode* outer = new tunarytestnode(labeln, nullptr);
+  tnode* outer = new tunaryshape(labeln, nullptr);
   tnode* inner = new tleaftestnode(labeln, 0);
-  static_cast<tunarytestnode*>(outer)->left = add(leaf(1), inner, false);
-  std::unique_ptr<tnode> tree(new tunarytestnode(blockn, outer));
+  static_cast<tunaryshape*>(outer)->left = add(leaf(1), inner, false);
+  std::unique_ptr<tnode> tree(new tunaryshape(blockn, outer));
   std::unique_ptr<tnode> copy(copy_node_tree(tree.get()));
   EXPECT_EQ(visited, (std::vector<tnode*>{outer, inner}));
 }
@@ -342,8 +328,8 @@ TEST_F(NodeTest, ParentLinksReachEveryPresentChild) {
   tnode* b = leaf(2);
   tnode* c = leaf(3);
   auto* sum = add(a, b, false);
-  auto* neg = new tunarytestnode(unaryminusn, nullptr);
-  std::unique_ptr<ttertiarytestnode> root(new ttertiarytestnode(sum, neg, c));
+  auto* neg = new tunaryshape(unaryminusn, nullptr);
+  std::unique_ptr<ttertiaryshape> root(new ttertiaryshape(forn, sum, neg, c));
   root->set_parent_links();
   EXPECT_EQ(root->parent, nullptr);
   EXPECT_EQ(sum->parent, root.get());
@@ -358,13 +344,13 @@ TEST_F(NodeTest, HasChildAnswersForEachChildField) {
   tnode* b = leaf(2);
   tnode* c = leaf(3);
   std::unique_ptr<tnode> outsider(leaf(4));
-  std::unique_ptr<ttertiarytestnode> root(new ttertiarytestnode(a, b, c));
+  std::unique_ptr<ttertiaryshape> root(new ttertiaryshape(forn, a, b, c));
   EXPECT_TRUE(root->has_child(a));
   EXPECT_TRUE(root->has_child(b));
   EXPECT_TRUE(root->has_child(c));
   EXPECT_FALSE(root->has_child(outsider.get()));
   EXPECT_FALSE(root->has_child(root.get()));
-  std::unique_ptr<tunarytestnode> empty(new tunarytestnode(notn, nullptr));
+  std::unique_ptr<tunaryshape> empty(new tunaryshape(notn, nullptr));
   EXPECT_FALSE(empty->has_child(nullptr));
   EXPECT_FALSE(outsider->has_child(nullptr));
 }
@@ -377,7 +363,7 @@ TEST_F(NodeTest, ConstantKinds) {
     std::unique_ptr<tnode> n(new tleaftestnode(kind, 0));
     EXPECT_TRUE(node_is_constant(n.get())) << static_cast<int>(kind);
   }
-  std::unique_ptr<tnode> conv(new tunarytestnode(typeconvn, leaf(1)));
+  std::unique_ptr<tnode> conv(new tunaryshape(typeconvn, leaf(1)));
   EXPECT_FALSE(node_is_constant(conv.get()));
   std::unique_ptr<tnode> load(new tleaftestnode(loadn, 0));
   EXPECT_FALSE(node_is_constant(load.get()));
