@@ -63,6 +63,7 @@ const tunitstartup startup_units[] = {
     {"aasmcpu", &aasmcpu_initialisation, nullptr},
     {"symsym", &symsym_initialisation, nullptr},
     {"node", &node_initialisation, nullptr},
+    {"node (stored trees)", &node_tree_storage_initialisation, nullptr},
     {"nflw", &nflw_initialisation, nullptr},
     {"messageout", &messageout_initialisation, &messageout_finalisation},
     {"sigintguard", &sigintguard_initialisation, &sigintguard_finalisation},

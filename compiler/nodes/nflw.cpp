@@ -5,6 +5,7 @@
 
 #include "codegen/procinfo.h"
 #include "driver/messageout.h"
+#include "nodes/passdriver.h"
 #include "parser/parsestatement.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
@@ -126,6 +127,7 @@ void tlabelnode::write_to_unit_file(Tcompilerqxufile& file) {
 }
 
 tnode* tlabelnode::check_types() {
+  if (left != nullptr) check_types_in_place(left);
   resultdef = void_type;
   return nullptr;
 }
@@ -133,6 +135,7 @@ tnode* tlabelnode::check_types() {
 tnode* tlabelnode::first_pass() {
   expectloc = LOC_VOID;
   if (current_procinfo != nullptr) current_procinfo->flags.include(pi_has_label);
+  if (left != nullptr) first_pass_in_place(left);
   return nullptr;
 }
 

@@ -311,6 +311,11 @@ extern std::int32_t node_index_counter;
 void write_node_tree_entry(Tcompilerqxufile& file, tnode* root);
 tnode* load_node_tree_entry(Tcompilerqxufile& file);
 
+// Installs the entry writer and reader, and the building and resolving of a
+// tree's references, in the hooks through which routine definitions store
+// their inline bodies.
+void node_tree_storage_initialisation();
+
 // One node record (nil allowed), read or written where a class stores a
 // child.
 void write_node(Tcompilerqxufile& file, tnode* node);

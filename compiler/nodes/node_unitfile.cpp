@@ -7,6 +7,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "nodes/node.h"
+#include "symbols/symdef.h"
 #include "symbols/symtype.h"
 
 namespace qxc {
@@ -104,6 +105,17 @@ tnode* load_node_tree_entry(Tcompilerqxufile& file) {
     throw;
   }
   return root;
+}
+
+void node_tree_storage_initialisation() {
+  inline_tree_writer = [](TObject* tree, Tcompilerqxufile& f) { write_node_tree_entry(f, static_cast<tnode*>(tree)); };
+  inline_tree_loader = [](Tcompilerqxufile& f) -> TObject* { return load_node_tree_entry(f); };
+  inline_tree_build_references = [](TObject* tree) {
+    if (tree != nullptr) static_cast<tnode*>(tree)->build_deref_data();
+  };
+  inline_tree_resolve_references = [](TObject* tree) {
+    if (tree != nullptr) static_cast<tnode*>(tree)->resolve_deref_data();
+  };
 }
 
 // ---------------------------------------------------------------------------

@@ -2,8 +2,12 @@
 // label stay linked, and the link a label copy leaves behind is cleared.
 #include <gtest/gtest.h>
 
+#include "codegen/procinfo.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
+#include "nodes/passdriver.h"
+#include "nodetestkit.h"
+#include "symbols/builtinsyms.h"
 #include "parser/parsestatement.h"
 #include "symbols/symsym.h"
 #include "nodeshape_fixture.h"
@@ -64,6 +68,20 @@ TEST_F(Nflw, CopiedGotosReachTheOneCopyOfTheirLabel) {
   delete first;
   delete second;
   delete root;
+}
+
+class LabelPasses : public testing_nodes::NodeTreeFixture {};
+
+TEST_F(LabelPasses, ALabelTakesItsStatementThroughBothPassesAndMarksTheRoutine) {
+  tprocinfo& routine = enter_routine();
+  tnode*& label = keep(labelnode_class->create_label(testing_nodes::nothing(), create<tlabelsym>(shortstring("L"))));
+  first_pass_in_place(label);
+  tnode* statement = static_cast<tlabelnode*>(label)->left;
+  EXPECT_EQ(label->resultdef, void_type);
+  EXPECT_EQ(statement->resultdef, void_type);
+  EXPECT_EQ(label->expectloc, LOC_VOID);
+  EXPECT_TRUE(statement->flags.contains(nf_pass1_done));
+  EXPECT_TRUE(routine.flags.contains(pi_has_label));
 }
 
 }  // namespace

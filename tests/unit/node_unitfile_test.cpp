@@ -86,11 +86,19 @@ class NodeUnitFile : public SymtableFixture {
     node_classes[goton] = gotonode_class;
     node_classes[labeln] = labelnode_class;
     saved_block_type = block_type;
+    saved_writer = inline_tree_writer;
+    saved_loader = inline_tree_loader;
+    saved_build = inline_tree_build_references;
+    saved_resolve = inline_tree_resolve_references;
   }
   void TearDown() override {
     for (tnode* n : trees) delete n;
     std::memcpy(node_classes, saved_classes, sizeof saved_classes);
     block_type = saved_block_type;
+    inline_tree_writer = saved_writer;
+    inline_tree_loader = saved_loader;
+    inline_tree_build_references = saved_build;
+    inline_tree_resolve_references = saved_resolve;
     SymtableFixture::TearDown();
   }
 
@@ -144,6 +152,10 @@ class NodeUnitFile : public SymtableFixture {
   std::vector<tnode*> trees;
   const tnode_class* saved_classes[tnodetype_count] = {};
   tblock_type saved_block_type = bt_none;
+  tinlinetreewriter saved_writer = nullptr;
+  tinlinetreeloader saved_loader = nullptr;
+  tinlinetreereferences saved_build = nullptr;
+  tinlinetreereferences saved_resolve = nullptr;
 };
 
 TEST_F(NodeUnitFile, NilRootIsTwoBytesAndReadsBackAsNil) {
@@ -203,6 +215,25 @@ TEST_F(NodeUnitFile, CommonFieldsAndChildrenRoundTrip) {
   EXPECT_EQ(static_cast<tunaryshape*>(lb->left)->left, nullptr);
 }
 
+// Routine definitions reach the entry and the references of their inline
+// bodies only through the hooks the node tree installs.
+TEST_F(NodeUnitFile, InlineBodiesAreStoredThroughTheRoutineHooks) {
+  node_tree_storage_initialisation();
+  auto* def = create<ttestdef>(orddef);
+  module->globalsymtable->add_definition(def);
+  def->register_in_module();
+  auto* root = keep(new tbinaryshape(binary_kind, new tleafshape(leaf_kind), nullptr));
+  root->left->resultdef = def;
+
+  inline_tree_build_references(root);
+  Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { inline_tree_writer(root, out); });
+  auto* loaded = keep(static_cast<tnode*>(inline_tree_loader(*f)));
+  inline_tree_resolve_references(loaded);
+  EXPECT_TRUE(node_trees_equal(root, loaded));
+  EXPECT_EQ(static_cast<tbinaryshape*>(loaded)->left->resultdef, def);
+  EXPECT_EQ(loaded->resultdef, nullptr);
+}
+
 // A statement list of 1500 statements, each with one leaf: 3000 nodes,
 // nested 1500 deep.
 TEST_F(NodeUnitFile, ALargeTreeIsNumberedFromOneAndSizesTheListInSteps) {
@@ -260,6 +291,21 @@ TEST_F(NodeUnitFile, AGotoIsLinkedAgainToItsLaterLabel) {
   EXPECT_EQ(lnode->labelsym, nullptr);
   ASSERT_NE(lnode->left, nullptr);
   EXPECT_EQ(lnode->left->nodetype, leaf_kind);
+}
+
+// Before its first pass a goto knows its label only through the symbol; a
+// goto without any label node cannot be stored at all.
+TEST_F(NodeUnitFile, AGotoNotLinkedYetIsStoredWithTheLabelOfItsSymbol) {
+  auto* sym = create<tlabelsym>(shortstring("L"));
+  auto* label = labelnode_class->create_label(nullptr, sym);
+  auto* root = keep(new tbinaryshape(binary_kind, label, gotonode_class->create_goto(sym)));
+  auto* loaded = static_cast<tbinaryshape*>(load(store(root)));
+  EXPECT_EQ(static_cast<tgotonode*>(loaded->right)->labelnode, loaded->left);
+
+  auto* lost = create<tlabelsym>(shortstring("M"));
+  tgotonode* stray = keep(gotonode_class->create_goto(lost));
+  EXPECT_EQ(internal_error_of([&] { store(stray); }), 2026122792);
+  free_object(lost);
 }
 
 TEST_F(NodeUnitFile, AGotoWhoseNumberNamesNoLabelIsAnInternalError) {
