@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "codegen/aasmdata.h"
+#include "codegen/procinfo.h"
 #include "driver/buildcfg.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
@@ -38,6 +40,13 @@ class tplainnode : public tnode {
   explicit tplainnode(tnode_empty_tag e) : tnode(e) {}
   tnode* first_pass() override { return nullptr; }
   tnode* check_types() override { return nullptr; }
+};
+
+class ttestprocinfo : public tprocinfo {
+  QXC_CLASS(ttestprocinfo, tprocinfo)
+
+  ttestprocinfo() : tprocinfo(nullptr) {}
+  void compute_frame_size() override {}
 };
 
 class Ncon : public SymtableFixture {
@@ -236,6 +245,7 @@ TEST_F(Ncon, RealConstantRangeChecks) {
       {"currency below the bottom", s64currency_type, -922337203685478.0L, false, true},
       {"currency of 1e15", s64currency_type, 1e15L, false, true},
       {"currency of 1e18", s64currency_type, 1e18L, false, true},
+      {"currency of NaN", s64currency_type, nan, false, true},
   };
   for (const tcase& c : cases) {
     shown_messages_clear();
@@ -317,6 +327,37 @@ TEST_F(Ncon, TheExpectedLocationOfStringAndSetConstants) {
     EXPECT_EQ(c.node->first_pass(), nullptr) << c.what;
     EXPECT_EQ(c.node->expectloc, c.loc) << c.what;
   }
+}
+
+TEST_F(Ncon, PositionIndependentCodeNeedsTheOffsetTableOnlyForDataInMemory) {
+  auto* small_set = create<tsetdef>(byte_type, 0, 31, true);
+  std::uint8_t data[set_constant_bytes] = {};
+  struct tcase {
+    const char* what;
+    tnode* node;
+    bool got;
+  };
+  const std::vector<tcase> cases = {
+      {"real", real(s64real_type, 1), true},
+      {"literal", str("ab"), true},
+      {"empty ansistring", str("", default_ansistring_type), false},
+      {"small set", keep(setconstnode_class->create_set_constant(data, small_set)), false},
+      {"ordinal", ord(1, byte_type), false},
+  };
+  current_settings.module_switches.include(cs_create_pic);
+  const shortstring module_name{"U"};
+  auto* asmdata = create<TAsmData>(&module_name);
+  current_asmdata = asmdata;
+  for (const tcase& c : cases) {
+    auto* routine = create<ttestprocinfo>();
+    current_procinfo = routine;
+    c.node->first_pass();
+    EXPECT_EQ(routine->flags.contains(pi_needs_got), c.got) << c.what;
+    current_procinfo = nullptr;
+    free_object(routine);
+  }
+  current_asmdata = nullptr;
+  free_object(asmdata);
 }
 
 TEST_F(Ncon, ChangingTheStringKindConvertsTheText) {
