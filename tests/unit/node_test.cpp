@@ -158,6 +158,17 @@ TEST_F(NodeTest, FailedLoadFreesTheNode) {
   EXPECT_EQ(destroyed, std::vector<std::string>{"loaded"});
 }
 
+// Reaching the base's code generation means a class without its
+// code-generating subclass: the abstract-method run-time error.
+TEST(NodeDeathTest, CodeGenerationOfTheBaseIsAnAbstractMethodError) {
+  EXPECT_EXIT(
+      {
+        tleaftestnode n(ordconstn, 0);
+        n.generate_code();
+      },
+      testing::ExitedWithCode(211), "Runtime error 211");
+}
+
 // ---------------------------------------------------------------------------
 // Comparison
 
