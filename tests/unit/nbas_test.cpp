@@ -151,6 +151,12 @@ TEST_F(BasicNodes, BlockChecksEveryStatementListStopsAtTheFirstError) {
   EXPECT_TRUE(list->flags.contains(nf_error));
 }
 
+TEST_F(BasicNodes, CheckedBlockReadsAsTheKitDocumentsIt) {
+  tnode*& root = keep(block({nothing(), ord_(5)}));
+  check_types_in_place(root);
+  EXPECT_EQ(normalised_dump(root), "blockn:LongInt(statementn(nothingn:untyped), statementn(ordconstn:LongInt 5))");
+}
+
 TEST_F(BasicNodes, BlockFirstPassTakesTheLocationOfItsLastElement) {
   tnode*& root = keep(block({probe(false, LOC_REGISTER), nullptr, probe(false, LOC_REFERENCE)}));
   first_pass_in_place(root);

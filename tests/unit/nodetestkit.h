@@ -6,7 +6,8 @@
 //   children := child {", " child}
 // kind is the node kind's name ("blockn", "ordconstn"); "!" marks a node
 // that carries nf_error; type is the display name of `resultdef` (absent
-// before the type check); detail is what the kind's row of the dump table
+// before the type check; the void type reads "untyped", the error type
+// "<erroneous type>"); detail is what the kind's row of the dump table
 // adds (a constant's value, a called helper's name).  Children are the
 // structural children `left`, `right`, `third` in that order, plus what a
 // kind's row adds; a missing child before a present one prints "nil",
@@ -44,7 +45,9 @@ tnode* error_node();
 // A statement list of the statements in order (nil statements allowed);
 // nil for an empty list.
 tnode* statements(std::initializer_list<tnode*> items);
-// A block of those statements; block({}) is an empty block.
+// A block of those statements; block({}) is an empty block.  For example
+// normalised_dump(block({ord(5, longint_type)})) after the type check is
+// "blockn:LongInt(statementn(ordconstn:LongInt 5))".
 tnode* block(std::initializer_list<tnode*> items);
 // An assembler block owning a new list with `sections` section items.
 tasmnode* asm_block(int sections = 0);
