@@ -81,6 +81,16 @@ bool check_code_page(std::uint16_t cp) {
   return false;
 }
 
+// The code page text is converted through: 0 and 65535 stand for the
+// source code page, and a page without a map is reported and replaced by
+// the source code page, so that a user's code page never reaches the
+// conversions without a map.
+std::uint16_t convertible_code_page(std::uint16_t cp) {
+  if (cp == cp_none || cp == cp_raw) return current_settings.source_code_page;
+  if (cp == cp_utf8 || check_code_page(cp)) return cp;
+  return current_settings.source_code_page;
+}
+
 // Replaces the node's 8-bit text by a new block of len bytes and a zero.
 void replace_text(tstringconstnode* node, char* text, std::int64_t len) {
   text[len] = '\0';
@@ -857,12 +867,12 @@ void change_string_constant_type(tstringconstnode* node, tdef* stringdef) {
 
   if (new_wide && !node->is_wide()) {
     // An ansistring constant may already be in a code page of its own.
-    tcompilerwidecharptr ws = decode_text(node, current_code_page_of(node));
+    tcompilerwidecharptr ws = decode_text(node, convertible_code_page(current_code_page_of(node)));
     delete[] node->as_text();
     node->value_str = ws;
     node->len = static_cast<std::int32_t>(widestring_unit_count(ws));
   } else if (node->is_wide() && !new_wide) {
-    const std::uint16_t target = cp == cp_none || cp == cp_raw ? src : cp;
+    const std::uint16_t target = convertible_code_page(cp);
     tcompilerwidecharptr ws = node->as_widestring();
     std::int64_t len = 0;
     char* text = encode_text(ws, target, len);

@@ -31,6 +31,7 @@ namespace {
 
 using testing_symtable::SymtableFixture;
 using testing_symtable::ttestmodule;
+using testing_symtable::internal_errors;
 
 // A node that is no constant.
 class tplainnode : public tnode {
@@ -436,6 +437,21 @@ TEST_F(Ncon, CodePagesWithoutMapsAreReportedAndTheTextKept) {
     EXPECT_EQ(text_of(n), "\xC3\xA9") << c.what;
     EXPECT_EQ(n->resultdef, c.to) << c.what;
   }
+}
+
+TEST_F(Ncon, WideTextThroughACodePageWithoutMapFallsBackToTheSourcePage) {
+  tdef* greek = tstringdef::construct_ansi(1253, true);
+  tstringconstnode* narrow = wide({0x00E9, 0x20AC});
+  change_string_constant_type(narrow, greek);
+  EXPECT_EQ(message_numbers(), std::vector<std::int32_t>{11039});
+  EXPECT_TRUE(internal_errors.empty());
+  EXPECT_EQ(text_of(narrow), "\xE9\x80");
+
+  shown_messages_clear();
+  tstringconstnode* widened = str("\xE9", greek);
+  change_string_constant_type(widened, unicodestring_type);
+  EXPECT_EQ(message_numbers(), std::vector<std::int32_t>{11039});
+  EXPECT_EQ(units_of(widened), std::vector<tcompilerwidechar>{0x00E9});
 }
 
 TEST_F(Ncon, ChangingToAnythingButAStringTypeIsAnInternalError) {
