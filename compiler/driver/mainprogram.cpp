@@ -16,6 +16,8 @@
 #include "driver/utilroutines.h"
 #include "link/targets_init.h"
 #include "modules/fmodule.h"
+#include "nodes/nflw.h"
+#include "nodes/node.h"
 #include "scanner/localswitch.h"
 #include "scanner/options.h"
 #include "symbols/symsym.h"
@@ -60,6 +62,9 @@ const tunitstartup startup_units[] = {
     {"scanner (local switches)", &localswitch_initialisation, nullptr},
     {"aasmcpu", &aasmcpu_initialisation, nullptr},
     {"symsym", &symsym_initialisation, nullptr},
+    {"node", &node_initialisation, nullptr},
+    {"node (stored trees)", &node_tree_storage_initialisation, nullptr},
+    {"nflw", &nflw_initialisation, nullptr},
     {"messageout", &messageout_initialisation, &messageout_finalisation},
     {"sigintguard", &sigintguard_initialisation, &sigintguard_finalisation},
     // the code-generator node units ncgbas to ncpuset

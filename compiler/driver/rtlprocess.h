@@ -27,6 +27,7 @@ inline constexpr std::int32_t rte_file_write_error = 101;
 inline constexpr std::int32_t rte_division_by_zero = 200;
 inline constexpr std::int32_t rte_stack_overflow = 202;
 inline constexpr std::int32_t rte_heap_overflow = 203;
+inline constexpr std::int32_t rte_abstract_method = 211;
 inline constexpr std::int32_t rte_access_violation = 216;
 inline constexpr std::int32_t rte_unhandled_exception = 217;
 

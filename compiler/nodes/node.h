@@ -272,4 +272,70 @@ bool node_is_narrow_string_constant(const tnode* node);
 bool node_is_wide_string_constant(const tnode* node);
 bool node_is_string_or_char_constant(const tnode* node);
 
+// ---------------------------------------------------------------------------
+// The node classes by kind through which stored node trees are read back:
+// entries 1 to 72 from the class variables, 0 and 73 to 75 nil, as is the
+// entry of a class variable that is still nil.  Filled by
+// `register_node_classes`, which the parser's start-up runs once after the
+// back end has installed its classes.
+extern const tnode_class* node_classes[tnodetype_count];
+void register_node_classes();
+
+// Installs the node tree's copy in the hook through which records and
+// objects copy their attached trees.
+void node_initialisation();
+
+using tnodeprocedure = void (*)(tnode* node);
+
+// Installed by the label node class: clears the link from a label node to
+// its copy that copying a tree leaves behind; `copy_node_tree` calls it for
+// every label of the copied tree.  Nil while there is no label class.
+extern tnodeprocedure copied_label_link_clearer;
+
+// ---------------------------------------------------------------------------
+// Node trees in compiled-unit files (node_unitfile.cpp) and tree dumps
+// (node_dump.cpp).
+
+class TKZObjectList;
+
+// The entry number of a stored node tree.
+inline constexpr std::uint8_t node_tree_entry_number = 80;
+
+// While one tree entry is read or written: item i is the node read under
+// index i (not owned), and the counter of the indices handed out.
+extern TKZObjectList* node_index_list;
+extern std::int32_t node_index_counter;
+
+// A whole tree as entry 80, and the tree of the next entry (which must be
+// entry 80) with its node links resolved.
+void write_node_tree_entry(Tcompilerqxufile& file, tnode* root);
+tnode* load_node_tree_entry(Tcompilerqxufile& file);
+
+// Installs the entry writer and reader, and the building and resolving of a
+// tree's references, in the hooks through which routine definitions store
+// their inline bodies.
+void node_tree_storage_initialisation();
+
+// One node record (nil allowed), read or written where a class stores a
+// child.
+void write_node(Tcompilerqxufile& file, tnode* node);
+tnode* read_node(Tcompilerqxufile& file);
+
+// The node's number in the tree being written, given on first use; nodes
+// that refer to another node of the tree store this number.
+std::int32_t node_index_of(tnode* node);
+// While links are resolved: the node read under that number.
+tnode* node_by_index(std::int32_t index);
+void register_loaded_node(tnode* node);
+
+// Printing: the current indentation (three blanks a level), the name of
+// every node kind, and the helpers that node classes use for their part.
+extern std::string dump_indent;
+extern const char* const node_type_names[tnodetype_count];
+void dump_child_or_nil(std::string& text, const tnode* node);
+void dump_node_to_output(const tnode* node);
+void dump_indent_more();
+void dump_indent_less();
+void dump_statement_list(std::string& text, const tnode* first);
+
 }  // namespace qxc

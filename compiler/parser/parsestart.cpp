@@ -9,6 +9,7 @@
 #include "driver/msgidx.h"
 #include "driver/sigintguard.h"
 #include "modules/fmodule.h"
+#include "nodes/node.h"
 #include "scanner/directives.h"
 #include "scanner/scanner.h"
 #include "scanner/tokens.h"

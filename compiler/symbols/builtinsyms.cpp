@@ -625,10 +625,6 @@ namespace qxc {
 // ---------------------------------------------------------------------------
 // Class tables
 
-// No node class exists yet: the table of node classes comes with the node
-// tree, whose classes enter it here.
-void register_node_classes() {}
-
 void register_assembler_item_classes() {
   fill_item_class_table(alignment_item_class->stored_item_class, instruction_item_class->stored_item_class);
 }

@@ -127,11 +127,10 @@ void add_builtin_field(tabstractrecordsymtable* table, tfieldvarsym* field);
 void reset_builtinsyms_state();
 
 // ---------------------------------------------------------------------------
-// The class tables through which stored node trees and assembler lists are
-// read back.  Run by the parser's start-up before any compiled-unit file is
-// read, after the back end has installed its classes.
+// The class table through which stored assembler lists are read back.  Run
+// by the parser's start-up before any compiled-unit file is read, after the
+// back end has installed its classes.
 
-void register_node_classes();
 void register_assembler_item_classes();
 
 }  // namespace qxc

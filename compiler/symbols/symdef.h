@@ -557,7 +557,7 @@ void free_variant_record_desc(pvariantrecdesc& desc);
 // Installed by the node tree: a deep copy of a node tree.  Nil while there
 // are no nodes.
 using tnodetreecopyfunction = TObject* (*)(TObject* tree);
-extern tnodetreecopyfunction copy_node_tree;
+extern tnodetreecopyfunction copy_node_tree_hook;
 
 // The common part of record and object types: the member table, the names
 // and the object options.

@@ -401,8 +401,8 @@ tstoreddef* tobjectdef::make_distinct_copy() {
   def->extended_def = extended_def;
   def->helper_kind = helper_kind;
   if (attached_tree != nullptr) {
-    if (copy_node_tree == nullptr) report_internal_error(2026122722);
-    def->attached_tree = copy_node_tree(attached_tree);
+    if (copy_node_tree_hook == nullptr) report_internal_error(2026122722);
+    def->attached_tree = copy_node_tree_hook(attached_tree);
   }
   def->vmt_field = vmt_field;
   delete def->guid;

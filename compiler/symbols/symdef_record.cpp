@@ -16,7 +16,7 @@
 
 namespace qxc {
 
-tnodetreecopyfunction copy_node_tree = nullptr;
+tnodetreecopyfunction copy_node_tree_hook = nullptr;
 trecorddef* guid_record_type = nullptr;
 trecorddef* jmp_buf_record_type = nullptr;
 trecorddef* exception_address_record_type = nullptr;
@@ -435,8 +435,8 @@ tstoreddef* trecorddef::make_distinct_copy() {
   def->is_union = is_union;
   def->options.include(df_copied_def);
   if (attached_tree != nullptr) {
-    if (copy_node_tree == nullptr) report_internal_error(2026122722);
-    def->attached_tree = copy_node_tree(attached_tree);
+    if (copy_node_tree_hook == nullptr) report_internal_error(2026122722);
+    def->attached_tree = copy_node_tree_hook(attached_tree);
   }
   if (!package_path.is_nil()) def->package_path = pshortstring(package_path.value());
   return def;

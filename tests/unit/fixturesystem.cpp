@@ -1,0 +1,262 @@
+// The system unit of the node-tree tests, built from one table of run-time
+// helpers and system types.
+#include "fixturesystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "driver/buildcfg.h"
+#include "driver/globals.h"
+#include "driver/systems.h"
+#include "symbols/builtinsyms.h"
+#include "symbols/symdef.h"
+#include "symbols/symtable.h"
+
+namespace qxc::testing_nodes {
+
+using K = tfixturekind;
+
+// The helpers and system types the node tree looks up by name, grouped as
+// the run-time library's contract groups them.  Parameters are listed in
+// call order.
+const tfixturerow fixture_system_rows[] = {
+    // System types.
+    {"VALSINT", K::alias, "@native_sint", {}},
+    {"VALUINT", K::alias, "@native_uint", {}},
+    {"SIZEINT", K::alias, "@size_sint", {}},
+    {"HRESULT", K::alias, "LongInt", {}},
+    {"TGUID", K::record, nullptr, {"D1:LongWord", "D2:Word", "D3:Word", "D4:QWord"}},
+    {"TMETHOD", K::record, nullptr, {"CODE:Pointer", "DATA:Pointer"}},
+    {"TVARDATA", K::record, nullptr, {"VTYPE:Word", "RES1:Word", "RES2:LongWord", "VDATA:Int64", "VEXTRA:Pointer"}},
+    {"PVARDATA", K::pointer, "TVARDATA", {}},
+    {"FLOAT32REC", K::record, nullptr, {"VALUE:LongWord"}},
+    {"FLOAT64", K::record, nullptr, {"LOW:LongWord", "HIGH:LongWord"}},
+
+    // Strings.
+    {"kzr_ansistr_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
+    {"kzr_widestr_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
+    {"kzr_unicodestr_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
+    {"kzr_shortstr_to_shortstr", K::routine, nullptr, {"out ShortString", "const ShortString"}},
+    {"kzr_ansistr_to_shortstr", K::routine, nullptr, {"out ShortString", "AnsiString"}},
+    {"kzr_unicodestr_to_shortstr", K::routine, nullptr, {"out ShortString", "UnicodeString"}},
+    {"kzr_shortstr_to_ansistr", K::routine, "AnsiString", {"const ShortString", "Word"}},
+    {"kzr_ansistr_to_ansistr", K::routine, "AnsiString", {"AnsiString", "Word"}},
+    {"kzr_ansistr_to_unicodestr", K::routine, "UnicodeString", {"AnsiString"}},
+    {"kzr_unicodestr_to_ansistr", K::routine, "AnsiString", {"UnicodeString", "Word"}},
+    {"kzr_shortstr_concat", K::routine, nullptr, {"var ShortString", "const ShortString", "const ShortString"}},
+    {"kzr_ansistr_concat", K::routine, nullptr, {"var AnsiString", "AnsiString", "AnsiString", "Word"}},
+    {"kzr_unicodestr_concat", K::routine, nullptr, {"var UnicodeString", "UnicodeString", "UnicodeString"}},
+    {"kzr_shortstr_compare", K::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
+    {"kzr_shortstr_compare_equal", K::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
+    {"kzr_ansistr_compare", K::routine, "SIZEINT", {"AnsiString", "AnsiString"}},
+    {"kzr_ansistr_compare_equal", K::routine, "SIZEINT", {"AnsiString", "AnsiString"}},
+    {"kzr_unicodestr_compare", K::routine, "SIZEINT", {"UnicodeString", "UnicodeString"}},
+    {"kzr_unicodestr_compare_equal", K::routine, "SIZEINT", {"UnicodeString", "UnicodeString"}},
+    {"kzr_ansistr_unique", K::routine, "Pointer", {"var Pointer"}},
+    {"kzr_ansistr_decr_ref", K::routine, nullptr, {"var Pointer"}},
+    {"kzr_pchar_length", K::routine, "SIZEINT", {"$char_pointer"}},
+
+    // Text input and output.
+    {"kzr_get_output", K::routine, "Pointer", {}},
+    {"kzr_get_input", K::routine, "Pointer", {}},
+    {"kzr_write_text_sint", K::routine, nullptr, {"LongInt", "var Text", "VALSINT"}},
+    {"kzr_write_text_ansistr", K::routine, nullptr, {"LongInt", "var Text", "AnsiString"}},
+    {"kzr_write_end", K::routine, nullptr, {"var Text"}},
+    {"kzr_writeln_end", K::routine, nullptr, {"var Text"}},
+
+    // Dynamic arrays.
+    {"kzr_dynarray_assign", K::routine, nullptr, {"var Pointer", "Pointer", "Pointer"}},
+    {"kzr_dynarray_high", K::routine, "SIZEINT", {"Pointer"}},
+    {"kzr_dynarray_setlength", K::routine, nullptr, {"var Pointer", "Pointer", "SIZEINT", "Pointer"}},
+
+    // Sets.
+    {"kzr_varset_add_sets", K::routine, nullptr, {"const Pointer", "const Pointer", "var Pointer", "SIZEINT"}},
+
+    // Exceptions.
+    {"kzr_raiseexception", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
+    {"kzr_reraise", K::routine, nullptr, {}},
+    {"kzr_popaddrstack", K::routine, nullptr, {}},
+
+    // Managed types and memory.
+    {"kzr_initialize", K::routine, nullptr, {"Pointer", "Pointer"}},
+    {"kzr_finalize", K::routine, nullptr, {"Pointer", "Pointer"}},
+    {"kzr_getmem", K::routine, "Pointer", {"SIZEINT"}},
+    {"kzr_freemem", K::routine, nullptr, {"Pointer"}},
+
+    // Checks.
+    {"kzr_rangeerror", K::routine, nullptr, {}},
+    {"kzr_overflow", K::routine, nullptr, {}},
+
+    // 64-bit arithmetic of 32-bit targets.
+    {"kzr_mul_int64", K::routine, "Int64", {"Int64", "Int64"}},
+    {"kzr_div_int64", K::routine, "Int64", {"Int64", "Int64"}},
+
+    // Floating point.
+    {"kzr_abs_real", K::routine, "Extended", {"Extended"}},
+    {"kzr_trunc_real", K::routine, "Int64", {"Extended"}},
+
+    // Variants and interfaces.
+    {"kzr_variant_copy", K::routine, nullptr, {"var TVARDATA", "const TVARDATA"}},
+    {"kzr_intf_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
+
+    // Classes.
+    {"kzr_do_is", K::routine, "Boolean", {"Pointer", "Pointer"}},
+    {"kzr_do_as", K::routine, "Pointer", {"Pointer", "Pointer"}},
+
+    // Program start-up.
+    {"kzr_initializeunits", K::routine, nullptr, {}},
+    {"kzr_do_exit", K::routine, nullptr, {}},
+};
+const std::size_t fixture_system_row_count = std::size(fixture_system_rows);
+
+namespace {
+
+// The system unit's type of that name as a row writes it; nil (and a test
+// failure) when there is none.
+tdef* row_type(const char* name) {
+  std::string_view n = name;
+  if (n == "@native_sint") return native_sint_type;
+  if (n == "@native_uint") return native_uint_type;
+  if (n == "@size_sint") return size_sint_type;
+  if (n == "@size_uint") return size_uint_type;
+  TSymEntry* sym = system_unit_symtable->find_plain(symbol_lookup_name(shortstring(n)));
+  if (sym == nullptr || static_cast<tsym*>(sym)->sym_kind != typesym) {
+    ADD_FAILURE() << "fixture system unit: no type " << n;
+    return nullptr;
+  }
+  return static_cast<ttypesym*>(sym)->type_def;
+}
+
+// Splits "var Pointer" into the passing mode and the type name.
+tvarspez split_passing(std::string_view& text) {
+  struct tprefix {
+    std::string_view word;
+    tvarspez spez;
+  };
+  static constexpr tprefix prefixes[] = {{"var ", vs_var}, {"const ", vs_const}, {"out ", vs_out}};
+  for (const tprefix& p : prefixes)
+    if (text.substr(0, p.word.size()) == p.word) {
+      text.remove_prefix(p.word.size());
+      return p.spez;
+    }
+  return vs_value;
+}
+
+void enter_routine(const tfixturerow& row) {
+  tprocdef* def = tprocdef::construct(1, false);
+  system_unit_symtable->add_definition(def);
+  // Helpers are entered as the run-time library declares them: under a
+  // "$" name that no source identifier reaches.
+  auto* sym = tprocsymclass->construct(shortstring("$") + shortstring(row.name));
+  system_unit_symtable->insert_symbol(sym, true);
+  sym->overloads->append(def);
+  def->routine_symbol = sym;
+  def->routine_options.include(po_compilerproc);
+  def->routine_kind = row.result == nullptr ? potype_procedure : potype_function;
+  def->result_def = row.result == nullptr ? void_type : row_type(row.result);
+  std::uint16_t number = 0;
+  for (const char* parameter : row.parameters) {
+    if (parameter == nullptr) break;
+    std::string_view text = parameter;
+    tvarspez spez = split_passing(text);
+    ++number;
+    auto* para = tparavarsymclass->construct(shortstring("p") + shortstring(std::to_string(number)), number, spez,
+                                             row_type(std::string(text).c_str()), tvaroptions());
+    def->parameter_table->insert_symbol(para, false);
+  }
+  def->rebuild_parameter_list();
+}
+
+trecorddef* make_record(const tfixturerow& row) {
+  const talignmentinfo& a = current_settings.alignment;
+  auto* table = create<trecordsymtable>(row.name, current_settings.record_packing,
+                                        static_cast<std::uint8_t>(a.record_align_min),
+                                        static_cast<std::uint8_t>(a.max_c_record_align));
+  trecorddef* record = crecorddef->construct(shortstring(row.name), table);
+  for (const char* field : row.parameters) {
+    if (field == nullptr) break;
+    std::string_view text = field;
+    std::size_t colon = text.find(':');
+    auto* sym = tfieldvarsymclass->construct(shortstring(text.substr(0, colon)), vs_value,
+                                             row_type(std::string(text.substr(colon + 1)).c_str()), tvaroptions());
+    table->insert_symbol(sym, true);
+    table->insert_field(sym, vis_public);
+  }
+  return record;
+}
+
+// The Linux target of the deliverable under test.
+tsystem build_linux_target() {
+  switch (build_cpu) {
+    case tbuild_cpu::aarch64:
+      return system_aarch64_linux;
+    case tbuild_cpu::i386:
+      return system_i386_linux;
+    case tbuild_cpu::powerpc64:
+      return system_powerpc64_linux;
+  }
+  return system_i386_linux;
+}
+
+void enter_row(const tfixturerow& row) {
+  switch (row.kind) {
+    case K::routine:
+      enter_routine(row);
+      return;
+    case K::alias:
+      add_builtin_type(row.name, row_type(row.result));
+      return;
+    case K::record:
+      add_builtin_type(row.name, make_record(row));
+      return;
+    case K::pointer:
+      add_builtin_type(row.name, cpointerdef->construct(row_type(row.result), true));
+      return;
+  }
+}
+
+}  // namespace
+
+void build_fixture_system_unit() {
+  create_builtin_types();
+  symtable_stack->push_table(system_unit_symtable);
+  for (const tfixturerow& row : fixture_system_rows) enter_row(row);
+  symtable_stack->pop_table(system_unit_symtable);
+}
+
+tprocsym* find_fixture_helper(const char* name) {
+  TSymEntry* sym = system_unit_symtable->find_plain(name);
+  if (sym == nullptr || static_cast<tsym*>(sym)->sym_kind != procsym) return nullptr;
+  return static_cast<tprocsym*>(sym);
+}
+
+void SystemUnitFixture::SetUp() {
+  SymtableFixture::SetUp();
+  saved_target_ = target_system;
+  saved_fpu_ = initial_settings.fpu_type;
+  saved_features_ = features;
+  target_system.system = build_linux_target();
+  initial_settings.fpu_type = default_settings.fpu_type;
+  features.include(f_variants);
+  reset_builtinsyms_state();
+  symtable_stack = create<TSymtablestack>();
+  system_module = new_module("SYSTEM", 1);
+  system_unit_symtable = system_module->globalsymtable;
+  build_fixture_system_unit();
+  test_module = new_module("TESTUNIT", 2);
+}
+
+void SystemUnitFixture::TearDown() {
+  free_and_nil(symtable_stack);
+  system_unit_symtable = nullptr;
+  reset_builtinsyms_state();
+  target_system = saved_target_;
+  initial_settings.fpu_type = saved_fpu_;
+  features = saved_features_;
+  SymtableFixture::TearDown();
+}
+
+}  // namespace qxc::testing_nodes

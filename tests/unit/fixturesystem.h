@@ -1,0 +1,66 @@
+// A system unit for node-tree tests: the built-in types plus the run-time
+// helper routines and system types that lowering finds by name, all made
+// from one table of rows (fixture_system_rows in fixturesystem.cpp).
+//
+// A test that needs another helper or system type adds a row to that
+// table; no code changes.  Type names in rows are looked up in the system
+// unit as written ("AnsiString", "Pointer", "$void_pointer", or a type of
+// an earlier row); the names "@native_sint", "@native_uint", "@size_sint"
+// and "@size_uint" stand for the target-dependent integer types.
+// A parameter may begin with "var ", "const " or "out ".
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+
+#include "symbols/symsym.h"
+#include "symtable_fixture.h"
+
+namespace qxc::testing_nodes {
+
+enum class tfixturekind : std::uint8_t {
+  routine,  // a run-time helper; `result` nil for a procedure
+  alias,    // a second name for the type `result`
+  record,   // a record whose fields are "NAME:Type" entries of `parameters`
+  pointer   // a pointer to the type `result`
+};
+
+inline constexpr std::size_t fixture_max_parameters = 6;
+
+struct tfixturerow {
+  const char* name;
+  tfixturekind kind;
+  const char* result;
+  const char* parameters[fixture_max_parameters];
+};
+
+extern const tfixturerow fixture_system_rows[];
+extern const std::size_t fixture_system_row_count;
+
+// Enters the built-in types and every row into system_unit_symtable, which
+// must be set (symtable_stack too).  A type name that no earlier row or
+// built-in type gives is a test failure.
+void build_fixture_system_unit();
+
+// The helper of that name in the system unit, as lowering finds it; nil
+// when there is none.
+tprocsym* find_fixture_helper(const char* name);
+
+// The symbol tables with a system unit made from the table ("SYSTEM", id 1)
+// and a current unit "TESTUNIT" (id 2) that uses it, on a Linux target with
+// a floating-point unit and variants.
+class SystemUnitFixture : public testing_symtable::SymtableFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  testing_symtable::ttestmodule* system_module = nullptr;
+  testing_symtable::ttestmodule* test_module = nullptr;
+
+ private:
+  tsysteminfo saved_target_{};
+  tfputype saved_fpu_{};
+  tfeatures saved_features_;
+};
+
+}  // namespace qxc::testing_nodes

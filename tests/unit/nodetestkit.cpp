@@ -1,0 +1,199 @@
+// The node-tree test kit: tree builders, the normalised dump with its table
+// of per-kind additions, and the node-tree fixture.
+#include "nodetestkit.h"
+
+#include <vector>
+
+#include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
+#include "codegen/procinfo.h"
+#include "driver/constint.h"
+#include "driver/globals.h"
+#include "nodes/ncon.h"
+
+namespace qxc::testing_nodes {
+
+// ---------------------------------------------------------------------------
+// Builders
+
+tnode* ord(std::int64_t value, tdef* type) {
+  return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(value), type, false);
+}
+
+tnode* nothing() { return nothingnode_class->create_nothing(); }
+
+tnode* error_node() { return errornode_class->create_error_node(); }
+
+tnode* statements(std::initializer_list<tnode*> items) {
+  tnode* list = nullptr;
+  // Built from the end, so that each element is created with its successor.
+  for (auto it = std::rbegin(items); it != std::rend(items); ++it)
+    list = statementnode_class->create_statement(*it, list);
+  return list;
+}
+
+tnode* block(std::initializer_list<tnode*> items) { return blocknode_class->create_block(statements(items)); }
+
+tasmnode* asm_block(int sections) {
+  TAsmList* list = TAsmList::create_list();
+  for (int i = 0; i < sections; ++i) {
+    list->append_item(create<tai_section>(sec_code, shortstring("text"), 16, secorder_default));
+    ++list->section_count;
+  }
+  return asmnode_class->create_asm(list);
+}
+
+tasmnode* position_marker() { return asmnode_class->create_position_marker(); }
+
+// ---------------------------------------------------------------------------
+// Normalised dumps
+
+namespace {
+
+// What a node kind adds to its dump line: a detail text after the type,
+// and children beyond the structural ones.  One row per kind that has
+// fields of its own; kinds without a row print kind, type and children.
+struct tdumpkindrow {
+  tnodetype kind;
+  std::string (*detail)(const tnode* node);
+  void (*extra_children)(const tnode* node, std::vector<const tnode*>& children);
+};
+
+const tdumpkindrow dump_kind_rows[] = {
+    {ordconstn,
+     [](const tnode* node) -> std::string {
+       return constexprint_to_text(static_cast<const tordconstnode*>(node)->value).str();
+     },
+     nullptr},
+    {asmn,
+     [](const tnode* node) -> std::string {
+       const auto* a = static_cast<const tasmnode*>(node);
+       if (a->is_position_marker()) return "marker";
+       return a->asm_list == nullptr ? "nolist" : "items=" + std::to_string(a->asm_list->count);
+     },
+     nullptr},
+};
+
+const tdumpkindrow* row_of(tnodetype kind) {
+  for (const tdumpkindrow& row : dump_kind_rows)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
+const tstatementnode* as_element(const tnode* node) {
+  if (node == nullptr || node->nodetype != statementn) return nullptr;
+  return static_cast<const tstatementnode*>(node);
+}
+
+void dump_node(const tnode* node, std::string& out);
+
+// The children of the node in print order, with trailing missing ones
+// dropped.  An element of a statement list shows only its statement; the
+// list's further elements are its siblings (see dump_sequence).
+std::vector<const tnode*> children_of(const tnode* node) {
+  std::vector<const tnode*> children;
+  if (node->is_a(tunarynode::static_class())) children.push_back(static_cast<const tunarynode*>(node)->left);
+  if (as_element(node) == nullptr) {
+    if (node->is_a(tbinarynode::static_class())) children.push_back(static_cast<const tbinarynode*>(node)->right);
+    if (node->is_a(ttertiarynode::static_class()))
+      children.push_back(static_cast<const ttertiarynode*>(node)->third);
+  }
+  if (const tdumpkindrow* row = row_of(node->nodetype); row != nullptr && row->extra_children != nullptr)
+    row->extra_children(node, children);
+  while (!children.empty() && children.back() == nullptr) children.pop_back();
+  return children;
+}
+
+// The node, and for a list element every element after it, separated by
+// ", ".
+void dump_sequence(const tnode* node, std::string& out) {
+  dump_node(node, out);
+  for (const tstatementnode* element = as_element(node); element != nullptr && element->right != nullptr;
+       element = as_element(element->right)) {
+    out += ", ";
+    dump_node(element->right, out);
+  }
+}
+
+void dump_node(const tnode* node, std::string& out) {
+  if (node == nullptr) {
+    out += "nil";
+    return;
+  }
+  out += node_type_names[node->nodetype];
+  if (node->flags.contains(nf_error)) out += '!';
+  if (node->resultdef != nullptr) {
+    out += ':';
+    out += node->resultdef->type_display_name().view();
+  }
+  if (const tdumpkindrow* row = row_of(node->nodetype); row != nullptr && row->detail != nullptr) {
+    out += ' ';
+    out += row->detail(node);
+  }
+  std::vector<const tnode*> children = children_of(node);
+  if (children.empty()) return;
+  out += '(';
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (i > 0) out += ", ";
+    dump_sequence(children[i], out);
+  }
+  out += ')';
+}
+
+}  // namespace
+
+std::string normalised_dump(const tnode* node) {
+  std::string out;
+  dump_sequence(node, out);
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// NodeTreeFixture
+
+namespace {
+
+// A routine whose frame nothing lays out.
+class ttestroutineinfo : public tprocinfo {
+  QXC_CLASS(ttestroutineinfo, tprocinfo)
+
+  ttestroutineinfo() : tprocinfo(nullptr) {}
+  void compute_frame_size() override {}
+};
+
+}  // namespace
+
+void NodeTreeFixture::SetUp() {
+  SystemUnitFixture::SetUp();
+  error_already_reported = false;
+  current_procinfo = nullptr;
+}
+
+void NodeTreeFixture::TearDown() {
+  for (tnode* node : kept_) delete node;
+  kept_.clear();
+  error_already_reported = false;
+  current_procinfo = nullptr;
+  free_and_nil(routine_);
+  if (asmdata_ != nullptr) current_asmdata = nullptr;
+  free_and_nil(asmdata_);
+  SystemUnitFixture::TearDown();
+}
+
+tprocinfo& NodeTreeFixture::enter_routine() {
+  if (asmdata_ == nullptr) {
+    asmdata_ = create<TAsmData>(&asmdata_name_);
+    current_asmdata = asmdata_;
+  }
+  free_object(routine_);
+  routine_ = create<ttestroutineinfo>();
+  current_procinfo = routine_;
+  return *routine_;
+}
+
+tnode*& NodeTreeFixture::keep(tnode* node) {
+  kept_.push_back(node);
+  return kept_.back();
+}
+
+}  // namespace qxc::testing_nodes

@@ -1,0 +1,85 @@
+// The test kit of the node tree: compact builders of trees and a normalised
+// dump that shows a tree's shape, independent of positions and addresses.
+//
+// Normalised dump grammar (one line):
+//   node     := kind ["!"] [":" type] [" " detail] ["(" children ")"]
+//   children := child {", " child}
+// kind is the node kind's name ("blockn", "ordconstn"); "!" marks a node
+// that carries nf_error; type is the display name of `resultdef` (absent
+// before the type check; the void type reads "untyped", the error type
+// "<erroneous type>"); detail is what the kind's row of the dump table
+// adds (a constant's value, a called helper's name).  Children are the
+// structural children `left`, `right`, `third` in that order, plus what a
+// kind's row adds; a missing child before a present one prints "nil",
+// missing children at the end are left out.  A statement list is printed
+// flat: each element shows only its statement, and the elements that
+// follow it are its siblings, so a block of a and b reads
+// "blockn(statementn(a), statementn(b))".
+//
+// Extending the dump: a node kind with fields of its own gets one row in
+// the table in nodetestkit.cpp (detail and/or extra children); the dump
+// itself does not change.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
+
+#include "codegen/aasmdata.h"
+#include "codegen/procinfo.h"
+#include "fixturesystem.h"
+#include "nodes/nbas.h"
+#include "nodes/node.h"
+
+namespace qxc::testing_nodes {
+
+// ---------------------------------------------------------------------------
+// Builders.  Each creates through the kind's class variable, as the compiler
+// does, and hands the new tree to the caller.
+
+// An ordinal constant of the type (not range-checked), e.g. ord(5, longint_type).
+tnode* ord(std::int64_t value, tdef* type);
+tnode* nothing();
+tnode* error_node();
+// A statement list of the statements in order (nil statements allowed);
+// nil for an empty list.
+tnode* statements(std::initializer_list<tnode*> items);
+// A block of those statements; block({}) is an empty block.  For example
+// normalised_dump(block({ord(5, longint_type)})) after the type check is
+// "blockn:LongInt(statementn(ordconstn:LongInt 5))".
+tnode* block(std::initializer_list<tnode*> items);
+// An assembler block owning a new list with `sections` section items.
+tasmnode* asm_block(int sections = 0);
+tasmnode* position_marker();
+
+// ---------------------------------------------------------------------------
+// Normalised dumps.
+
+std::string normalised_dump(const tnode* node);
+
+// ---------------------------------------------------------------------------
+// A fixture for node-tree tests: the fixture system unit, a clear error
+// flag, no current routine, and any tree kept with keep() freed at the end.
+class NodeTreeFixture : public SystemUnitFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The node is freed when the test ends; returns its slot, which the pass
+  // drivers may fill with a replacement.
+  tnode*& keep(tnode* node);
+
+  // Makes a fresh routine current (current_procinfo) for the rest of the
+  // test, as when a routine body is compiled, with assembler data for the
+  // test unit (current_asmdata).
+  tprocinfo& enter_routine();
+
+ private:
+  tprocinfo* routine_ = nullptr;
+  TAsmData* asmdata_ = nullptr;
+  shortstring asmdata_name_{"TESTUNIT"};
+  std::deque<tnode*> kept_;  // a deque keeps the slots in place as it grows
+};
+
+}  // namespace qxc::testing_nodes
