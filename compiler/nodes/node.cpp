@@ -84,7 +84,13 @@ tnode* tnode::create_empty_instance() const { report_internal_error(2026122782);
 
 void tnode::build_deref_data() { resultdefref.record_target(resultdef); }
 
-void tnode::resolve_deref_data() { resultdef = static_cast<tdef*>(resultdefref.look_up_target()); }
+// A stored reference that names something other than a type comes from a
+// damaged or foreign file.
+void tnode::resolve_deref_data() {
+  TObject* target = resultdefref.look_up_target();
+  if (target != nullptr && !target->is_a(tdef::static_class())) emit_message(unit_f_error_reading_qxu_file);
+  resultdef = static_cast<tdef*>(target);
+}
 
 void tnode::resolve_node_links() {}
 

@@ -217,6 +217,18 @@ TEST_F(NodeUnitFile, CommonFieldsAndChildrenRoundTrip) {
 
 // Routine definitions reach the entry and the references of their inline
 // bodies only through the hooks the node tree installs.
+TEST_F(NodeUnitFile, AStoredResultTypeThatNamesASymbolIsADamagedFile) {
+  tstoredsym* sym = create<tmacro>(shortstring("M"));
+  module->globalsymtable->insert_symbol(sym, false);
+  tnode* loaded = load(store(keep(new tleafshape(leaf_kind))));
+  ASSERT_NE(loaded, nullptr);
+  loaded->resultdefref.record_target(sym);
+  shown_messages.clear();
+  EXPECT_THROW(loaded->resolve_deref_data(), ECompilerAbort);
+  ASSERT_FALSE(shown_messages.empty());
+  EXPECT_EQ(shown_messages.front().number, 10014);
+}
+
 TEST_F(NodeUnitFile, InlineBodiesAreStoredThroughTheRoutineHooks) {
   node_tree_storage_initialisation();
   auto* def = create<ttestdef>(orddef);
