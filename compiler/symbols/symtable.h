@@ -481,6 +481,26 @@ bool lookup_own_member(tdef* structure, const shortstring& name, tsym*& found, T
 // The structure's member table, without visibility test; nil when absent.
 tsym* lookup_structure_member(tdef* structure, const shortstring& name);
 tsym* lookup_member_in_ancestors(tdef* structure, const shortstring& name);
+// A member of a helper: its own table (not for an inherited call), the own
+// members of the record or object it extends, its parent helpers' tables,
+// and for an extended class that class's ancestors with their helpers.
+// Internal error 2011030101 when the first argument is no helper.
+bool lookup_helper_member(tdef* helper, tdef* context, const shortstring& name, tsymbol_search_flags flags,
+                          tsym*& found, TSymtable*& found_table);
+// A member of the helper active for the type, or of its parent helpers; a
+// routine counts through its first overload visible from the context.
+bool lookup_in_active_helpers(tdef* type, tdef* context, const shortstring& name, tsym*& found,
+                              TSymtable*& found_table);
+// The helper in scope for the type: of the helpers registered for it, the
+// one declared last that is declared at unit level or visible from the
+// context.
+bool find_active_helper_for_type(tdef* type, tdef* context, tobjectdef*& helper);
+// A method that an Objective-C category adds to the class or an ancestor:
+// a category of the class itself wins, else the one extending the most
+// derived ancestor.
+bool lookup_objc_category_method(tdef* class_def, const shortstring& name, tsym*& found, TSymtable*& found_table);
+// The first category method of that name on the stack, whatever it extends.
+bool lookup_any_objc_category_method(const shortstring& name, tsym*& found, TSymtable*& found_table);
 // The routine of the class or an ancestor that handles the message number
 // (respectively the message string), with its symbol and member table.
 bool lookup_message_handler_by_number(tdef* class_def, std::int32_t number, tprocdef*& routine,
@@ -535,6 +555,10 @@ void report_incompatible_types(tdef* got, tdef* expected);
 // assembler-level name of a record's or object's member table, else that of
 // the type's name in its owner table.  Internal error 2013020501 for nil.
 shortstring helper_list_key(tdef* d);
+// Files the helper in the current module under the key of the type it
+// extends (debug message 05087), after those registered before it.  A
+// helper whose extended type is missing or the error type is left out.
+void register_extended_type_helper(tobjectdef* helper);
 
 // ---------------------------------------------------------------------------
 // Overloaded operators.  An overloaded operator is a routine symbol whose
