@@ -135,4 +135,8 @@ bool type_derives_from(tdef* def, tdef* ancestor);
 // types_are_equal, or b a reference-kind object type deriving from a.
 bool type_equal_or_derived(tdef* a, tdef* b);
 
+// Whether the target is a Java virtual machine, whose rules for strings,
+// records and classes the comparison keeps beside the native ones.
+bool is_java_vm_target();
+
 }  // namespace qxc

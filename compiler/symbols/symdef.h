@@ -1272,3 +1272,20 @@ namespace qxc {
 extern tdef* java_jlstring_type;
 
 }  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Least declaration until the Objective-C base types are loaded: the `ID`
+// type and the class-pointer type `POBJC_CLASS` of unit OBJC, which the type
+// comparison reads; nil until the unit is loaded.
+
+namespace qxc {
+
+extern tdef* objc_id_type;
+extern tdef* objc_class_pointer_type;
+
+// Start-up: the special definitions recognised while units are loaded are
+// forgotten (root classes and interfaces, system records, Objective-C and
+// Java types), so that no compilation sees those of an earlier one.
+void forget_well_known_definitions();
+
+}  // namespace qxc

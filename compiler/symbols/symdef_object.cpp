@@ -27,6 +27,21 @@ tobjectdef* java_enumset_type = nullptr;
 tobjectdef* java_bitset_type = nullptr;
 tobjectdef* java_base_procvar_type = nullptr;
 
+void forget_well_known_definitions() {
+  for (tobjectdef** known :
+       {&class_tobject_type, &interface_iunknown_type, &interface_idispatch_type, &objc_protocol_class_type,
+        &java_jlobject_type, &java_jlthrowable_type, &java_base_record_type, &java_ansistring_class_type,
+        &java_shortstring_class_type, &java_jlenum_type, &java_enumset_type, &java_bitset_type,
+        &java_base_procvar_type})
+    *known = nullptr;
+  guid_record_type = nullptr;
+  jmp_buf_record_type = nullptr;
+  exception_address_record_type = nullptr;
+  java_jlstring_type = nullptr;
+  objc_id_type = nullptr;
+  objc_class_pointer_type = nullptr;
+}
+
 namespace {
 
 tobjectdef* construct_objectdef(tobjecttyp kind, const shortstring& name, tobjectdef* parent, bool register_now) {

@@ -493,6 +493,113 @@ TEST_F(DefCmp, ClassesDeriveThroughTheirParents) {
   EXPECT_EQ(internal_errors, std::vector<std::int32_t>{2013102303});
 }
 
+TEST_F(DefCmp, ObjectiveCIdsAndClassPointers) {
+  tobjectdef* nsobject = object(odt_objcclass);
+  tobjectdef* nsview = object(odt_objcclass, nsobject);
+  tobjectdef* copying = object(odt_objcprotocol);
+  tobjectdef* mutable_copying = object(odt_objcprotocol);
+  mutable_copying->implemented_interfaces->append(create<TImplementedInterface>(copying));
+  tobjectdef* deeper = object(odt_objcprotocol);
+  deeper->implemented_interfaces->append(create<TImplementedInterface>(mutable_copying));
+  tobjectdef* pascal_class = object(odt_class);
+  tdef* view_class = keep(create<tclassrefdef>(nsview));
+  tdef* pascal_classref = keep(create<tclassrefdef>(pascal_class));
+  // Stand-ins for the types of the Objective-C unit: pointers to unrelated
+  // types, so that only their identity can relate them.
+  tpointerdef* id = pointer(byte_);
+  tpointerdef* class_pointer = pointer(word_);
+  objc_id_type = id;
+  objc_class_pointer_type = class_pointer;
+  check({
+      {"id to class pointer", id, class_pointer, nothingn, none, te_convert_l2, tc_equal},
+      {"class pointer to id", class_pointer, id, nothingn, none, te_convert_l2, tc_equal},
+      {"class to id", nsview, id, nothingn, none, te_convert_l2, tc_equal},
+      {"protocol to id", copying, id, nothingn, none, te_convert_l2, tc_equal},
+      {"class reference to class pointer", view_class, class_pointer, nothingn, none, te_convert_l2, tc_equal},
+      {"class reference to id", view_class, id, nothingn, none, te_convert_l2, tc_equal},
+      {"Pascal class to id", pascal_class, id, nothingn, none, te_incompatible, tc_not_possible},
+      {"Pascal class reference to class pointer", pascal_classref, class_pointer, nothingn, none, te_incompatible,
+       tc_not_possible},
+      {"id to class", id, nsview, nothingn, none, te_convert_l2, tc_equal},
+      {"id to protocol", id, copying, nothingn, none, te_convert_l2, tc_equal},
+      {"id to class reference", id, view_class, nothingn, none, te_convert_l1, tc_equal},
+      {"id to Pascal class", id, pascal_class, nothingn, none, te_incompatible, tc_not_possible},
+      {"class pointer to class", class_pointer, nsview, nothingn, none, te_incompatible, tc_not_possible},
+      {"protocol to the one it extends", deeper, copying, nothingn, none, te_convert_l3, tc_equal},
+      {"protocol to one that extends it", copying, deeper, nothingn, none, te_incompatible, tc_not_possible},
+  });
+  EXPECT_TRUE(type_derives_from(nsview, id));
+  EXPECT_TRUE(type_derives_from(copying, id));
+  EXPECT_FALSE(type_derives_from(pascal_class, id));
+  EXPECT_FALSE(type_derives_from(id, nsview));
+  objc_id_type = nullptr;
+  objc_class_pointer_type = nullptr;
+  check({{"no id type: class to pointer", nsview, id, nothingn, none, te_incompatible, tc_not_possible}});
+}
+
+TEST_F(DefCmp, FormalForeignClassesAreTheirFullDeclarations) {
+  auto named = [&](tobjecttyp kind, const char* name, bool formal, const char* package = nullptr) {
+    tobjectdef* def = keep(create<tobjectdef>(kind, shortstring(name), nullptr, false));
+    if (formal) def->object_options.include(oo_is_formal);
+    def->package_path = package == nullptr ? pshortstring() : pshortstring(package);
+    return def;
+  };
+  struct derivation_case {
+    const char* what;
+    tobjectdef* def;
+    tobjectdef* ancestor;
+    bool derives;
+  } cases[] = {
+      {"formal and full Objective-C class", named(odt_objcclass, "NSVIEW", true),
+       named(odt_objcclass, "NSVIEW", false), true},
+      {"two full declarations", named(odt_objcclass, "NSVIEW", false), named(odt_objcclass, "NSVIEW", false), false},
+      {"another name", named(odt_objcclass, "NSVIEW", true), named(odt_objcclass, "NSWINDOW", false), false},
+      {"another kind", named(odt_objcclass, "NSCOPYING", true), named(odt_objcprotocol, "NSCOPYING", false), false},
+      {"Java classes of one package", named(odt_javaclass, "JLOBJECT", true, "java/lang"),
+       named(odt_javaclass, "JLOBJECT", false, "java/lang"), true},
+      {"Java classes of other packages", named(odt_javaclass, "JLOBJECT", true, "java/lang"),
+       named(odt_javaclass, "JLOBJECT", false, "java/util"), false},
+      {"Java classes without packages", named(odt_javaclass, "JLOBJECT", true),
+       named(odt_javaclass, "JLOBJECT", false), true},
+      {"formal Pascal classes are just classes", named(odt_class, "TTHING", true), named(odt_class, "TTHING", false),
+       false},
+  };
+  for (const derivation_case& c : cases) EXPECT_EQ(type_derives_from(c.def, c.ancestor), c.derives) << c.what;
+}
+
+TEST_F(DefCmp, RecordsAndStringsDeriveFromJavaBaseClassesOnlyOnJavaTargets) {
+  auto* record = keep(create<trecorddef>("TREC", create<trecordsymtable>("TREC", 0, 1, 8)));
+  java_jlobject_type = object(odt_javaclass);
+  java_base_record_type = object(odt_javaclass);
+  java_ansistring_class_type = object(odt_javaclass);
+  tobjectdef* jlstring = object(odt_javaclass);
+  java_jlstring_type = jlstring;
+  tobjectdef* unrelated = object(odt_javaclass);
+  struct derivation_case {
+    const char* what;
+    tdef* def;
+    tdef* ancestor;
+    bool derives;
+  } cases[] = {
+      {"record from the base object", record, java_jlobject_type, true},
+      {"record from the base record", record, java_base_record_type, true},
+      {"record from another class", record, unrelated, false},
+      {"unicode string from the base object", unicodestr_, java_jlobject_type, true},
+      {"wide string from the string class", widestr_, jlstring, true},
+      {"unicode string from the ansistring class", unicodestr_, java_ansistring_class_type, false},
+      {"ansistring from the base object", ansistr_, java_jlobject_type, true},
+      {"ansistring from the ansistring class", ansistr_, java_ansistring_class_type, true},
+      {"ansistring from the string class", ansistr_, jlstring, false},
+      {"short string from the base object", shortstr_, java_jlobject_type, false},
+  };
+  const tsystem saved = target_system.system;
+  target_system.system = system_jvm_java32;
+  for (const derivation_case& c : cases) EXPECT_EQ(type_derives_from(c.def, c.ancestor), c.derives) << c.what;
+  target_system.system = saved;
+  for (const derivation_case& c : cases) EXPECT_FALSE(type_derives_from(c.def, c.ancestor)) << c.what;
+  forget_well_known_definitions();
+}
+
 TEST_F(DefCmp, GenericParameterTypesMatchUnlessStrict) {
   tdef* t = keep(cundefineddef->construct(false));
   tdef* u = keep(cundefineddef->construct(false));
