@@ -419,6 +419,8 @@ class tclassrefdef : public tabstractpointerdef {
 
   shortstring type_display_name() override;
   bool can_be_published() override { return true; }
+  // Creating through a class reference is recorded for its class.
+  void record_class_instantiation() override;
   tstoreddef* make_distinct_copy() override;
   void write_to_unit_file(Tcompilerqxufile& f) override;
 };
@@ -1204,6 +1206,13 @@ class tobjectdef : public tabstractrecorddef {
   bool has_interface_entries();
   bool members_need_management();
   std::int32_t next_dispatch_id();
+  // Whole-program records in the current module, each type once per list:
+  // created through a class reference; its table referenced (not when it
+  // is created anyway); entry slot of its table called (classes and
+  // old-style objects only).
+  void record_classref_instantiation();
+  void record_vmt_reference();
+  void record_called_vmt_entry(std::int32_t slot);
 
   void build_reference_records() override;
   void resolve_reference_records() override;
@@ -1217,6 +1226,8 @@ class tobjectdef : public tabstractrecorddef {
   // An instance holds its ancestors' fields too, so they count.
   bool init_beyond_zeroing() override { return init_beyond_zeroing_from(true); }
   bool has_distinct_init_table() override;
+  // The type is created: it enters the module's list of created types once.
+  void record_class_instantiation() override;
   tstoreddef* make_distinct_copy() override;
   void write_to_unit_file(Tcompilerqxufile& f) override;
   void check_forward_declarations() override;

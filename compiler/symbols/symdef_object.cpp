@@ -6,6 +6,7 @@
 #include "driver/messageout.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "optimise/wpobase.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
 #include "symbols/symsym.h"
@@ -337,6 +338,47 @@ bool tobjectdef::has_interface_entries() {
 bool tobjectdef::members_need_management() { return member_table->contents_need_management(); }
 
 std::int32_t tobjectdef::next_dispatch_id() { return ++last_dispatch_id; }
+
+// ---------------------------------------------------------------------------
+// Whole-program records.  Each flag keeps the type out of its list after
+// the first time; without a module nothing is recorded.
+
+namespace {
+
+tunitwpoinfobase* current_wpo_info() {
+  tsymbolmodule* module = symbol_module();
+  return module == nullptr ? nullptr : module->wpo_info;
+}
+
+}  // namespace
+
+void tobjectdef::record_class_instantiation() {
+  tunitwpoinfobase* info = current_wpo_info();
+  if (info == nullptr || created_recorded) return;
+  created_recorded = true;
+  info->add_created_class(this);
+}
+
+void tobjectdef::record_classref_instantiation() {
+  tunitwpoinfobase* info = current_wpo_info();
+  if (info == nullptr || classref_created_recorded) return;
+  classref_created_recorded = true;
+  info->add_classref_created_class(this);
+}
+
+void tobjectdef::record_vmt_reference() {
+  tunitwpoinfobase* info = current_wpo_info();
+  if (info == nullptr || created_recorded || vmt_reference_recorded) return;
+  vmt_reference_recorded = true;
+  info->add_vmt_referenced_class(this);
+}
+
+void tobjectdef::record_called_vmt_entry(std::int32_t slot) {
+  if (object_kind != odt_class && object_kind != odt_object) return;
+  tunitwpoinfobase* info = current_wpo_info();
+  if (info == nullptr) return;
+  info->add_called_vmt_entry(this, vmt_assembler_name(), vmt_entries->count, slot);
+}
 
 tdef* tobjectdef::ancestor_def() {
   // A parent known only by its reference is looked up on the first question.

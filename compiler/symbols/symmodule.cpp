@@ -3,6 +3,7 @@
 #include "symbols/symmodule.h"
 
 #include "driver/messageout.h"
+#include "optimise/wpobase.h"
 #include "symbols/symbase.h"
 
 namespace qxc {
@@ -38,7 +39,8 @@ tsymbolmodule::tsymbolmodule(std::string_view name)
       procvar_cache(create<THashSet>(64, true, false)),
       foreign_symbols_used(create<TKZObjectList>(false)),
       extended_type_helpers(create<TKZHashList>()),
-      generic_dummy_symbols(create<TKZHashList>()) {}
+      generic_dummy_symbols(create<TKZHashList>()),
+      wpo_info(create<tunitwpoinfobase>()) {}
 
 tsymbolmodule::~tsymbolmodule() {
   TSymtable::release(globalsymtable);
@@ -54,6 +56,7 @@ tsymbolmodule::~tsymbolmodule() {
     for (std::int32_t i = 0; i < table->count(); ++i) free_object(static_cast<TObject*>(table->item_at(i)));
   free_and_nil(extended_type_helpers);
   free_and_nil(generic_dummy_symbols);
+  free_and_nil(wpo_info);
 }
 
 std::int32_t tsymbolmodule::note_external_symbol_use(TObject* sym) {

@@ -13,8 +13,9 @@
 
 namespace qxc {
 
-class TSymtable;  // symbols/symbase.h
-class TDefEntry;  // symbols/symbase.h
+class TSymtable;         // symbols/symbase.h
+class TDefEntry;         // symbols/symbase.h
+class tunitwpoinfobase;  // optimise/wpobase.h
 
 // The symbol tables reach the current module as this class (symbol_module(),
 // installed by the module unit), so that they need nothing of the layers
@@ -62,6 +63,9 @@ class tsymbolmodule : public tmodulebase {
   // frees the item lists with their tables.
   TKZHashList* extended_type_helpers = nullptr;
   TKZHashList* generic_dummy_symbols = nullptr;
+  // What the module tells whole-program optimisation about the object
+  // types it creates and calls; owned.
+  tunitwpoinfobase* wpo_info = nullptr;
 
   // Adds a symbol of another unit to foreign_symbols_used once; its position
   // in that list.
