@@ -521,11 +521,25 @@ tdef* resolve_if_formal_class(tdef* def, bool report);
 // seen from the context structure (nil for none).  Internal error 200810285
 // for a table that is no record or object table.
 bool is_member_visible(TSymtable* member_table, tvisibility visibility, tdef* context);
+bool is_definition_visible_from(tprocdef* routine, tdef* context);
+// A routine symbol through the overloads declared with it: visible when one
+// of them is.
 bool is_symbol_visible_from(tsym* sym, tdef* context);
 // Whether a is b or declared inside b (not through routines).
 bool is_nested_within(tdef* a, tdef* b);
 // Whether the symbol, or a record or object enclosing it, is owned by the table.
 bool symbol_declared_within(tsym* sym, TSymtable* table);
+// Whether the two definitions lie in the same outermost generic structure
+// (or are the same definition outside generics).
+bool share_generic_origin(tdef* a, tdef* b);
+// The structure itself or the first enclosing record or object whose name,
+// up to its first "$", is the symbol's name; nil when none.  Internal error
+// 2012051501 for a definition that is no record or object.
+tdef* find_outer_generic_by_name(tsym* sym, tdef* structure);
+// The structure itself or the first enclosing one that specialises the
+// generic; internal error 2012051601 for a definition that is no record or
+// object.
+bool find_outer_specialization_of(tdef* structure, tdef* generic, tdef*& specialization);
 
 // Counts a use of the symbol; nothing while the scanner evaluates a
 // compile-time expression; internal error 2017050601 without a scanner.
@@ -538,6 +552,13 @@ extern TSymtable* system_unit_symtable;
 ttypesym* find_system_type_symbol(const shortstring& name);
 // The same, nil when absent; 06047 only for a symbol of another kind.
 ttypesym* find_optional_system_type(const shortstring& name);
+// The first overload of a run-time helper routine of the system unit (its
+// upper-case name too while the system unit itself is compiled); fatal
+// 06046 when there is none.
+tprocdef* find_runtime_helper_routine(const shortstring& name);
+// 05088 at every overload of the system unit's routine of that name;
+// internal error 2016060302 when it has none.
+void list_system_routine_overloads(const shortstring& name);
 // A type of the module being compiled (a leading "$" is dropped); nil when
 // absent, internal error 2014091207 for a symbol of another kind.
 ttypesym* find_type_in_current_module(const shortstring& name);

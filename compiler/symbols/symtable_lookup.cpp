@@ -1,6 +1,7 @@
 // Symbol search: identifiers along the symbol lookup stack, in a named unit
 // and inside records and objects, the visibility rules of their members, and
 // the recording of the uses that the unused-symbol hints read.
+#include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
@@ -78,9 +79,19 @@ void note_use_of_table(const TSymtable* table) {
   if (table->table_kind == staticsymtable && note_static_symtable_use != nullptr) note_static_symtable_use();
 }
 
-// Visible through a specialisation of a generic of the same module; no
-// generics are specialised yet, so nothing is visible this way.
-bool visible_as_final_resort() { return false; }
+// What a specialisation sees of the module its generic comes from: the
+// routine being compiled is a nested generic specialisation of the current
+// structure, or the current structure specialises a generic declared in
+// the module of the table.
+bool visible_as_final_resort(const TSymtable* member_table, tdef* here) {
+  if (here == nullptr) return false;
+  tprocdef* routine = lookup_current_routine == nullptr ? nullptr : lookup_current_routine();
+  if (routine != nullptr && routine->owner_struct == here && routine->is_nested_generic_specialization())
+    return true;
+  if (!here->options.contains(df_specialization) || !here->is_a(tstoreddef::static_class())) return false;
+  tdef* generic = static_cast<tstoreddef*>(here)->generic_def;
+  return generic != nullptr && generic->owner != nullptr && generic->owner->module_id == member_table->module_id;
+}
 
 // A unit or namespace symbol is found only through the tables of the module
 // being compiled: a unit used by a used unit stays out of sight.
@@ -727,7 +738,7 @@ bool is_member_visible(TSymtable* member_table, tvisibility visibility, tdef* co
       if (is_record_or_object_table(holder) && here != nullptr && (here == declared_in || here_in_module))
         return true;
       if (here == nullptr && in_current_module(holder)) return true;
-      return visible_as_final_resort();
+      return visible_as_final_resort(member_table, here);
     case vis_strictprotected:
       if (here != nullptr && is_nested_within(here, declared_in)) return true;
       if (context != nullptr && here != nullptr && derives_from(context, declared_in) && derives_from(here, context))
@@ -744,7 +755,7 @@ bool is_member_visible(TSymtable* member_table, tvisibility visibility, tdef* co
         return true;
       if (here == nullptr && in_current_module(holder)) return true;
       if (helper_extends(context, declared_in)) return true;
-      return visible_as_final_resort();
+      return visible_as_final_resort(member_table, here);
     }
     case vis_public:
     case vis_published:
@@ -753,7 +764,24 @@ bool is_member_visible(TSymtable* member_table, tvisibility visibility, tdef* co
   return false;
 }
 
+bool is_definition_visible_from(tprocdef* routine, tdef* context) {
+  return is_member_visible(routine->owner, routine->visibility, context);
+}
+
 bool is_symbol_visible_from(tsym* sym, tdef* context) {
+  // A routine is as visible as the most visible of its overloads declared
+  // with it; overloads of other tables have their own symbols.
+  if (sym->sym_kind == procsym && sym->is_a(tprocsym::static_class())) {
+    TKZObjectList* overloads = static_cast<tprocsym*>(sym)->overloads;
+    bool any_here = false;
+    for (std::int32_t i = 0; overloads != nullptr && i < overloads->item_count(); ++i) {
+      auto* routine = static_cast<tprocdef*>(overloads->item_at(i));
+      if (routine->owner != sym->owner) continue;
+      any_here = true;
+      if (is_definition_visible_from(routine, context)) return true;
+    }
+    if (any_here) return false;
+  }
   return is_member_visible(sym->owner, sym->visibility, context);
 }
 
@@ -763,6 +791,53 @@ bool is_nested_within(tdef* a, tdef* b) {
     TSymtable* table = a->owner;
     if (table == nullptr || is_routine_table(table)) return false;
     a = structure_of(table);
+  }
+  return false;
+}
+
+namespace {
+
+// The structure that holds the table's owner, nil outside records and
+// objects.
+tdef* enclosing_structure(tdef* def) {
+  TSymtable* table = def->owner;
+  return is_record_or_object_table(table) ? structure_of(table) : nullptr;
+}
+
+// The outermost of the generic structures that enclose the definition, or
+// the definition itself.
+tdef* generic_origin(tdef* def) {
+  for (tdef* outer = enclosing_structure(def); outer != nullptr && outer->options.contains(df_generic);
+       outer = enclosing_structure(outer))
+    def = outer;
+  return def;
+}
+
+}  // namespace
+
+bool share_generic_origin(tdef* a, tdef* b) { return generic_origin(a) == generic_origin(b); }
+
+tdef* find_outer_generic_by_name(tsym* sym, tdef* structure) {
+  if (!is_structure(structure)) report_internal_error(2012051501);
+  const shortstring wanted = upcase_shortstring(sym->source_name());
+  for (tdef* def = structure; is_structure(def); def = enclosing_structure(def)) {
+    if (!def->is_a(tabstractrecorddef::static_class())) continue;
+    const auto* record = static_cast<tabstractrecorddef*>(def);
+    if (record->record_name.is_nil()) continue;
+    const std::string_view name = record->record_name.view();
+    const std::size_t dollar = name.find('$');
+    if (name.substr(0, dollar) == wanted.view()) return def;
+  }
+  return nullptr;
+}
+
+bool find_outer_specialization_of(tdef* structure, tdef* generic, tdef*& specialization) {
+  specialization = nullptr;
+  if (!is_structure(structure)) report_internal_error(2012051601);
+  for (tdef* def = structure; is_structure(def); def = enclosing_structure(def)) {
+    if (static_cast<tstoreddef*>(def)->generic_def != generic) continue;
+    specialization = def;
+    return true;
   }
   return false;
 }
@@ -839,6 +914,30 @@ ttypesym* find_optional_system_type(const shortstring& name) {
   return type_sym;
 }
 
+tprocdef* find_runtime_helper_routine(const shortstring& name) {
+  tsym* sym = system_unit_symbol(name);
+  // The system unit itself declares its helpers under their upper-case
+  // names while it is compiled.
+  if (sym == nullptr && current_settings.module_switches.contains(cs_compilesystem))
+    sym = system_unit_symbol(upcase_shortstring(name));
+  auto* routines = sym != nullptr && sym->sym_kind == procsym && sym->is_a(tprocsym::static_class())
+                       ? static_cast<tprocsym*>(sym)
+                       : nullptr;
+  if (routines == nullptr || routines->overloads == nullptr || routines->overloads->item_count() == 0) {
+    emit_message1(cg_f_unknown_compilerproc_check_if, name.view());
+    return nullptr;
+  }
+  return static_cast<tprocdef*>(routines->overloads->item_at(0));
+}
+
+void list_system_routine_overloads(const shortstring& name) {
+  tsym* sym = system_unit_symbol(name);
+  if (sym == nullptr || sym->sym_kind != procsym || !sym->is_a(tprocsym::static_class()) ||
+      static_cast<tprocsym*>(sym)->overloads == nullptr || static_cast<tprocsym*>(sym)->overloads->item_count() == 0)
+    report_internal_error(2016060302);
+  static_cast<tprocsym*>(sym)->report_other_declarations(nullptr);
+}
+
 ttypesym* find_type_in_current_module(const shortstring& name) {
   shortstring key = name;
   if (key.length() > 0 && key[1] == '$') key.erase(1, 1);
@@ -862,12 +961,21 @@ ttypesym* find_type_in_unit(const shortstring& unit_name, const shortstring& nam
 // ---------------------------------------------------------------------------
 // Names for messages.
 
+namespace {
+
+shortstring plain_type_name(tdef* d) {
+  return d->is_a(tabstractrecorddef::static_class()) ? static_cast<tabstractrecorddef*>(d)->cached_display_name()
+                                                     : d->type_name_with_owner();
+}
+
+}  // namespace
+
 shortstring type_name_for_message(tdef* d, tdef* other) {
-  shortstring name = d->type_name_with_owner();
+  shortstring name = plain_type_name(d);
   if (other == nullptr || !is_unit_level_table(d->owner) || d->owner->source_name.is_nil()) return name;
   // Two types of the same name from different units: the unit tells them
   // apart.
-  if (upcase_shortstring(name) != upcase_shortstring(other->type_name_with_owner())) return name;
+  if (upcase_shortstring(name) != upcase_shortstring(plain_type_name(other))) return name;
   shortstring qualified = d->owner->source_name.value();
   qualified.append('.');
   qualified.append(name.view());

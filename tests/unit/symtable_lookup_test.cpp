@@ -294,6 +294,37 @@ TEST_F(SymtableLookup, SystemAndUnitTypes) {
                 "6050 Cannot find type \"NONE\" in unit \"SYSTEM\". Check if you use the correct run time library."});
 }
 
+TEST_F(SymtableLookup, RuntimeHelperRoutinesOfTheSystemUnit) {
+  ttestmodule* system = module("SYSTEM", 2);
+  system_unit_symtable = system->globalsymtable;
+  auto* helper = create<tprocsym>(shortstring("FPC_COPY"));
+  system->globalsymtable->insert_symbol(helper, false);
+  tprocdef* first = tprocdef::construct(1, false);
+  tprocdef* second = tprocdef::construct(1, false);
+  for (tprocdef* def : {first, second}) {
+    system->globalsymtable->add_definition(def);
+    helper->overloads->append(def);
+  }
+  add(system->globalsymtable, constsym, "FPC_MAXINT");
+  system->globalsymtable->insert_symbol(create<tprocsym>(shortstring("FPC_NONE")), false);
+
+  EXPECT_EQ(find_runtime_helper_routine("FPC_COPY"), first);
+  const std::string unknown = "6046 Unknown compilerproc \"fpc_copy\". Check if you use the correct run time library.";
+  EXPECT_EQ(abort_messages([] { find_runtime_helper_routine("fpc_copy"); }), std::vector<std::string>{unknown});
+  const tsettings saved = current_settings;
+  current_settings.module_switches.include(cs_compilesystem);
+  EXPECT_EQ(find_runtime_helper_routine("fpc_copy"), first) << "the system unit's own names are upper case";
+  current_settings = saved;
+  for (const char* name : {"FPC_MAXINT", "FPC_NONE"})
+    EXPECT_EQ(abort_messages([&] { find_runtime_helper_routine(name); }).size(), 1u) << name;
+
+  shown_messages.clear();
+  list_system_routine_overloads("FPC_COPY");
+  EXPECT_EQ(message_numbers(), (std::vector<std::int32_t>{5088, 5088}));
+  for (const char* name : {"FPC_NONE", "FPC_MISSING"})
+    EXPECT_EQ(internal_error_of([&] { list_system_routine_overloads(name); }), 2016060302) << name;
+}
+
 TEST_F(SymtableLookup, QualifiedStructureNames) {
   ttestmodule* m = module("MAIN", 1);
   tteststructure* outer = structure(m->globalsymtable, "TOUTER");
@@ -729,6 +760,81 @@ TEST_F(HelperLookup, CategoryMethodsOfTheNearestExtendedClass) {
   EXPECT_EQ(internal_error_of([&] { lookup_any_objc_category_method("DRAW", sym, table); }), 2009112005);
   symtable_stack->pop_table(wrong);
   symtable_stack->pop_table(m->globalsymtable);
+}
+
+TEST_F(HelperLookup, ARoutineIsAsVisibleAsItsMostVisibleOwnOverload) {
+  ttestmodule* other = module("OTHER", 2);
+  tobjectdef* cls = object_in(other->globalsymtable, "TTHING");
+  tprocdef* hidden = method(cls, "RUN", vis_strictprivate);
+  tsym* run = hidden->routine_symbol;
+  run->visibility = vis_public;  // the symbol's own visibility does not count
+  module("MAIN", 1);
+  EXPECT_FALSE(is_symbol_visible_from(run, nullptr));
+  tprocdef* open = method(cls, "RUN");
+  EXPECT_TRUE(is_symbol_visible_from(run, nullptr));
+  EXPECT_TRUE(is_definition_visible_from(open, nullptr));
+  EXPECT_FALSE(is_definition_visible_from(hidden, nullptr));
+  // Overloads declared elsewhere leave the decision to those declared here.
+  open->visibility = vis_strictprivate;
+  tobjectdef* elsewhere = object_in(other->globalsymtable, "TELSEWHERE");
+  static_cast<tprocsym*>(run)->overloads->append(method(elsewhere, "RUN"));
+  EXPECT_FALSE(is_symbol_visible_from(run, nullptr));
+}
+
+TEST_F(HelperLookup, ASpecialisationSeesThePrivateMembersOfItsGenericsModule) {
+  ttestmodule* lib = module("LIB", 2);
+  tobjectdef* cls = object_in(lib->globalsymtable, "TTHING");
+  tobjectdef* generic = object_in(lib->globalsymtable, "TLIST$1");
+  generic->options.include(df_generic);
+  ttestmodule* m = module("MAIN", 1);
+  tobjectdef* specialised = object_in(m->globalsymtable, "TLIST$1$CRC1");
+  specialised->options.include(df_specialization);
+  specialised->generic_def = generic;
+  tobjectdef* plain = object_in(m->globalsymtable, "TPLAIN");
+  struct final_case {
+    tdef* current;
+    bool visible;
+  } cases[] = {{specialised, true}, {plain, false}, {nullptr, false}};
+  for (const final_case& c : cases) {
+    structure_now = c.current;
+    EXPECT_EQ(is_member_visible(cls->member_table, vis_private, nullptr), c.visible);
+    EXPECT_EQ(is_member_visible(cls->member_table, vis_protected, nullptr), c.visible);
+  }
+  (void)m;
+}
+
+TEST_F(HelperLookup, OuterGenericsAndSpecialisations) {
+  ttestmodule* m = module("MAIN", 1);
+  tobjectdef* outer = object_in(m->globalsymtable, "TLIST$1");
+  outer->options.include(df_generic);
+  tobjectdef* middle = object_in(outer->member_table, "TNODE");
+  middle->options.include(df_generic);
+  tobjectdef* inner = object_in(middle->member_table, "TITEM");
+  tobjectdef* lone = object_in(m->globalsymtable, "TLONE");
+  tobjectdef* specialised = object_in(m->globalsymtable, "TLIST$1$CRC1");
+  specialised->generic_def = outer;
+  tobjectdef* nested = object_in(specialised->member_table, "TNODE");
+
+  EXPECT_TRUE(share_generic_origin(inner, middle));
+  EXPECT_TRUE(share_generic_origin(inner, outer));
+  EXPECT_FALSE(share_generic_origin(inner, lone));
+  EXPECT_TRUE(share_generic_origin(lone, lone));
+
+  tsym* name = add(m->globalsymtable, constsym, "TList");
+  EXPECT_EQ(find_outer_generic_by_name(name, inner), outer) << "the name up to the first $";
+  EXPECT_EQ(find_outer_generic_by_name(outer->type_sym, inner), nullptr) << "the whole name is no generic name";
+  EXPECT_EQ(find_outer_generic_by_name(middle->type_sym, inner), middle);
+  EXPECT_EQ(find_outer_generic_by_name(name, lone), nullptr);
+
+  tdef* found = nullptr;
+  EXPECT_TRUE(find_outer_specialization_of(nested, outer, found));
+  EXPECT_EQ(found, specialised);
+  EXPECT_FALSE(find_outer_specialization_of(inner, outer, found));
+  EXPECT_EQ(found, nullptr);
+  tdef* number = create<torddef>(u8bit, constexprint_from_int64(0), constexprint_from_int64(1), false);
+  number->attach_to_table(m->globalsymtable);
+  EXPECT_EQ(internal_error_of([&] { find_outer_generic_by_name(name, number); }), 2012051501);
+  EXPECT_EQ(internal_error_of([&] { find_outer_specialization_of(number, outer, found); }), 2012051601);
 }
 
 TEST_F(ObjectLookup, HelpersSeeTheProtectedMembersOfWhatTheyExtend) {
