@@ -28,6 +28,14 @@ tobjectdef* java_enumset_type = nullptr;
 tobjectdef* java_bitset_type = nullptr;
 tobjectdef* java_base_procvar_type = nullptr;
 
+TSymtable* object_parent_member_table(TSymtable* member_table) {
+  if (member_table == nullptr || member_table->table_kind != ObjectSymtable || member_table->owning_def == nullptr ||
+      !member_table->owning_def->is_a(tobjectdef::static_class()))
+    return nullptr;
+  tdef* parent = static_cast<tobjectdef*>(member_table->owning_def)->ancestor_def();
+  return parent == nullptr ? nullptr : static_cast<tobjectdef*>(parent)->member_table;
+}
+
 void forget_well_known_definitions() {
   for (tobjectdef** known :
        {&class_tobject_type, &interface_iunknown_type, &interface_idispatch_type, &objc_protocol_class_type,

@@ -103,7 +103,7 @@ tequaltype rate_single_parameter(tprocdef* def, tdef* from) {
 
 tprocvarratingfunction rate_routine_against_procvar_hook = rate_routine_against_procvar_type;
 tprocvarratingfunction const default_procvar_rating = rate_routine_against_procvar_type;
-tparentmembertablefunction parent_member_table_of = nullptr;
+tparentmembertablefunction parent_member_table_of = object_parent_member_table;
 
 // ---------------------------------------------------------------------------
 // Hints of symbols.

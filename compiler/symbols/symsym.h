@@ -211,6 +211,8 @@ extern tprocvarratingfunction const default_procvar_rating;
 // to no object, or to one without parent.
 using tparentmembertablefunction = TSymtable* (*)(TSymtable* member_table);
 extern tparentmembertablefunction parent_member_table_of;
+// The object types' answer, which the hook holds unless a test replaces it.
+TSymtable* object_parent_member_table(TSymtable* member_table);
 
 // A property of a record, object or class.
 class tpropertysym : public tstoredsym {

@@ -93,11 +93,21 @@ bool visible_as_final_resort(const TSymtable* member_table, tdef* here) {
   return generic != nullptr && generic->owner != nullptr && generic->owner->module_id == member_table->module_id;
 }
 
+// Whether the routine being compiled specialises a generic routine of the
+// table's module, whose units it sees.
+bool routine_specialises_from(const TSymtable* table) {
+  tprocdef* routine = lookup_current_routine == nullptr ? nullptr : lookup_current_routine();
+  if (routine == nullptr || !routine->options.contains(df_specialization)) return false;
+  tdef* generic = routine->generic_def;
+  return generic != nullptr && generic->owner != nullptr && generic->owner->module_id == table->module_id;
+}
+
 // A unit or namespace symbol is found only through the tables of the module
-// being compiled: a unit used by a used unit stays out of sight.
-bool unit_symbol_acceptable(const tsym* sym, TSymtable* table) {
+// being compiled: a unit used by a used unit stays out of sight.  A
+// specialised routine may also see those of its generic's module.
+bool unit_symbol_acceptable(const tsym* sym, TSymtable* table, bool for_specialised_routine) {
   if (sym->sym_kind != unitsym && sym->sym_kind != namespacesym) return true;
-  return table->is_in_current_module();
+  return table->is_in_current_module() || (for_specialised_routine && routine_specialises_from(table));
 }
 
 // The context from which a member found through the table is judged: the
@@ -141,7 +151,7 @@ bool lookup_symbol_on_stack(const shortstring& name, tsymbol_search_flags flags,
     }
     auto* sym = static_cast<tsym*>(table->find_by_name(hashed));
     if (sym == nullptr) continue;
-    if (!unit_symbol_acceptable(sym, table)) continue;
+    if (!unit_symbol_acceptable(sym, table, true)) continue;
     if (by_option && !sym->options.contains(option)) continue;
     if (is_record_or_object_table(sym->owner) && !is_symbol_visible_from(sym, visibility_context_for(table)))
       continue;
@@ -205,7 +215,7 @@ bool lookup_type_symbol(const shortstring& name, tsym*& found, TSymtable*& found
       continue;
     }
     auto* sym = static_cast<tsym*>(table->find_by_name(hashed));
-    if (sym == nullptr || !unit_symbol_acceptable(sym, table) || !can_name_type(sym)) continue;
+    if (sym == nullptr || !unit_symbol_acceptable(sym, table, false) || !can_name_type(sym)) continue;
     if (is_record_or_object_table(sym->owner) && !is_symbol_visible_from(sym, context)) continue;
     found = sym;
     found_table = table;

@@ -366,6 +366,14 @@ TEST_F(Objects, LoadedRootClassesAndInterfacesAreKnownByName) {
 
 namespace {
 
+TEST_F(Objects, RoutineSearchesFindTheParentsMemberTable) {
+  tobjectdef* base = object_of(odt_class, "TBASE");
+  tobjectdef* derived = object_of(odt_class, "TDERIVED", base);
+  EXPECT_EQ(parent_member_table_of(derived->member_table), base->member_table);
+  EXPECT_EQ(parent_member_table_of(base->member_table), nullptr);
+  EXPECT_EQ(parent_member_table_of(types_), nullptr);
+}
+
 TEST_F(Objects, WholeProgramRecordsTakeEachTypeOncePerList) {
   tobjectdef* created = object_of(odt_class, "TCREATED");
   tobjectdef* referenced = object_of(odt_class, "TREFERENCED");

@@ -167,6 +167,23 @@ TEST_F(SymtableLookup, UnitSymbolsAreFoundOnlyThroughTheCurrentModulesTables) {
   ASSERT_EQ(m->foreign_symbols_used->item_count(), 1);
   EXPECT_EQ(m->foreign_symbols_used->item_at(0), c);
 
+  // A routine specialised from a generic of B sees B's units.
+  static tprocdef* specialised = nullptr;
+  tprocdef* generic = tprocdef::construct(1, false);
+  other->globalsymtable->add_definition(generic);
+  specialised = tprocdef::construct(1, false);
+  m->globalsymtable->add_definition(specialised);
+  specialised->options.include(df_specialization);
+  specialised->generic_def = generic;
+  lookup_current_routine = [] { return specialised; };
+  EXPECT_NE(find("A"), nullptr);
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_FALSE(lookup_type_symbol("A", sym, table)) << "not for type names";
+  specialised->generic_def = nullptr;
+  EXPECT_EQ(find("A"), nullptr);
+  lookup_current_routine = nullptr;
+
   m->unit_map.resize(2);
   EXPECT_EQ(internal_error_of([] { find("C"); }), 200501152);
 }
