@@ -366,6 +366,15 @@ TEST_F(Objects, LoadedRootClassesAndInterfacesAreKnownByName) {
 
 namespace {
 
+TEST_F(Objects, ReferenceValuesWithoutManagementAreRegisterCandidates) {
+  struct candidate_case {
+    tobjecttyp kind;
+    bool candidate;
+  } cases[] = {{odt_class, true}, {odt_interfacecorba, true}, {odt_interfacecom, false}, {odt_object, false}};
+  for (const candidate_case& c : cases)
+    EXPECT_EQ(is_register_candidate_type(object_of(c.kind, "T")), c.candidate) << static_cast<int>(c.kind);
+}
+
 TEST_F(Objects, RoutineSearchesFindTheParentsMemberTable) {
   tobjectdef* base = object_of(odt_class, "TBASE");
   tobjectdef* derived = object_of(odt_class, "TDERIVED", base);
