@@ -293,11 +293,16 @@ bool take_visible_member(TSymtable* members, const THashedIDString& hashed, tdef
 
 // Whether a member search of class_def may be made from the context: the
 // context derives from the class, or extends a class that does.
+bool reaches(tdef* def, tdef* class_def) {
+  if (derives_from(def, class_def)) return true;
+  return as_object_type(def) != nullptr && type_derives_from(def, class_def);
+}
+
 bool may_search_from(tdef* context, tdef* class_def) {
   if (context == nullptr) return false;
-  if (context->def_kind == objectdef && type_derives_from(context, class_def)) return true;
+  if (reaches(context, class_def)) return true;
   tdef* extended = extended_type_of(context);
-  return as_object_type(extended) != nullptr && type_derives_from(extended, class_def);
+  return as_object_type(extended) != nullptr && reaches(extended, class_def);
 }
 
 // The kinds whose helpers are searched together with their own members.
