@@ -597,14 +597,16 @@ tequaltype tcomparison::to_object() {
     conversion = tc_equal;
     return te_convert_l1;
   }
-  if (is_objc_id(from) && is_objc_class_or_protocol_type(to)) {
-    conversion = tc_equal;
-    return te_convert_l2;
-  }
   // A class converts to the interfaces it implements; the object types hold
   // no implemented-interface lists yet, so no class matches here.
   if (from->def_kind == variantdef && is_interfacecom_type(to)) {
     conversion = tc_variant_2_interface;
+    return te_convert_l2;
+  }
+  // An id is a pointer; the rows around it take classes, variants and
+  // ordinals, so its place among them does not matter.
+  if (is_objc_id(from) && is_objc_class_or_protocol_type(to)) {
+    conversion = tc_equal;
     return te_convert_l2;
   }
   if ((from->def_kind == enumdef || from->def_kind == orddef) && !is_java_vm_target() && in_mode(m_delphi) &&

@@ -51,12 +51,12 @@ tsymbolmodule::~tsymbolmodule() {
   free_and_nil(pointer_cache);
   free_and_nil(array_cache);
   free_and_nil(procvar_cache);
+  free_and_nil(wpo_info);
   free_and_nil(foreign_symbols_used);
   for (TKZHashList* table : {extended_type_helpers, generic_dummy_symbols})
     for (std::int32_t i = 0; i < table->count(); ++i) free_object(static_cast<TObject*>(table->item_at(i)));
   free_and_nil(extended_type_helpers);
   free_and_nil(generic_dummy_symbols);
-  free_and_nil(wpo_info);
 }
 
 std::int32_t tsymbolmodule::note_external_symbol_use(TObject* sym) {

@@ -493,6 +493,14 @@ TEST_F(DefCmp, ClassesDeriveThroughTheirParents) {
   EXPECT_EQ(internal_errors, std::vector<std::int32_t>{2013102303});
 }
 
+TEST_F(DefCmp, GenericParameterTypesMatchUnlessStrict) {
+  tdef* t = keep(cundefineddef->construct(false));
+  tdef* u = keep(cundefineddef->construct(false));
+  check({{"two generic parameters", t, u, nothingn, none, te_exact, tc_equal},
+         {"generic parameter and Integer", t, longint_, nothingn, none, te_exact, tc_equal},
+         {"strict", t, u, nothingn, {cdo_strict_undefined_check}, te_incompatible, tc_not_possible}});
+}
+
 TEST_F(DefCmp, ObjectiveCIdsAndClassPointers) {
   tobjectdef* nsobject = object(odt_objcclass);
   tobjectdef* nsview = object(odt_objcclass, nsobject);
@@ -598,14 +606,6 @@ TEST_F(DefCmp, RecordsAndStringsDeriveFromJavaBaseClassesOnlyOnJavaTargets) {
   target_system.system = saved;
   for (const derivation_case& c : cases) EXPECT_FALSE(type_derives_from(c.def, c.ancestor)) << c.what;
   forget_well_known_definitions();
-}
-
-TEST_F(DefCmp, GenericParameterTypesMatchUnlessStrict) {
-  tdef* t = keep(cundefineddef->construct(false));
-  tdef* u = keep(cundefineddef->construct(false));
-  check({{"two generic parameters", t, u, nothingn, none, te_exact, tc_equal},
-         {"generic parameter and Integer", t, longint_, nothingn, none, te_exact, tc_equal},
-         {"strict", t, u, nothingn, {cdo_strict_undefined_check}, te_incompatible, tc_not_possible}});
 }
 
 TEST_F(DefCmp, NilAndRoutinesToRoutineVariables) {
