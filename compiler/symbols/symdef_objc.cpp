@@ -177,7 +177,8 @@ bool tobjectdef::check_objc_compatible_types() {
     for_each_counted_parameter(def, [&](tparavarsym* para) {
       if (!check_reported(para->var_def, para->file_pos)) result = false;
     });
-    const tfileposinfo& result_pos = def->result_symbol != nullptr ? def->result_symbol->file_pos : def->declaration_pos;
+    const tfileposinfo& result_pos =
+        def->result_symbol != nullptr ? def->result_symbol->file_pos : def->declaration_pos;
     if (!check_reported(def->result_def, result_pos)) result = false;
   });
   return result;
