@@ -287,6 +287,24 @@ TEST_F(ForeignObjects, OneSelectorSymbolPerUnitHoldsEveryMethodOfThatName) {
   EXPECT_NE(unit_->find_plain(shortstring("CH$") + shortstring(std::string(124, 'Q'))), nullptr);
 }
 
+TEST_F(ForeignObjects, LoadedObjectiveCMethodsJoinTheirSelectorSymbolsAgain) {
+  tobjectdef* cls = object(odt_objcclass, "NSFoo");
+  method(cls, "describe", "describe");
+  tobjectdef* pascal_class = object(odt_class, "TFoo");
+  method(pascal_class, "describe");
+  tglobalsymtable* loaded = write_and_load(module_, static_cast<tglobalsymtable*>(unit_), "MYUNIT");
+  unit_ = loaded;
+  EXPECT_EQ(loaded->find_plain("CH$DESCRIBE"), nullptr) << "not before the bodies are resolved";
+  loaded->resolve_body_reference_records(false);
+  TSymEntry* found = loaded->find_plain("CH$DESCRIBE");
+  ASSERT_NE(found, nullptr);
+  auto* selector = static_cast<tprocsym*>(found);
+  ASSERT_EQ(selector->overloads->item_count(), 1) << "the Pascal class's method is no selector";
+  auto* def = static_cast<tprocdef*>(selector->overloads->item_at(0));
+  EXPECT_EQ(def->owner->owning_def->def_kind, objectdef);
+  EXPECT_EQ(static_cast<tobjectdef*>(def->owner->owning_def)->object_kind, odt_objcclass);
+}
+
 TEST_F(ForeignObjects, EveryTypeTheRunTimeCannotDescribeIsReported) {
   tobjectdef* cls = object(odt_objcclass, "NSFoo");
   tfieldvarsym* bad_field = field(cls, "name", ansi_);
