@@ -32,7 +32,7 @@ class tsetparamanager : public qxc_test::tsiderecordingparamanager {
   }
 };
 
-struct tfieldspec {
+struct tfielddesc {
   const char* name;
   tdef* type;
   asizeint offset;
@@ -92,23 +92,23 @@ class ObjcEncoding : public SymtableFixture {
     types_->insert_symbol(create<ttypesym>(shortstring(name), def), false);
     return def;
   }
-  static void add_fields(TSymtable* table, const std::vector<tfieldspec>& fields) {
-    for (const tfieldspec& spec : fields) {
+  static void add_fields(TSymtable* table, const std::vector<tfielddesc>& fields) {
+    for (const tfielddesc& desc : fields) {
       tvaroptions options;
-      if (spec.first_of_branch) options.include(vo_is_first_field);
-      tfieldvarsym* field = tfieldvarsymclass->construct(spec.name, vs_value, spec.type, options);
+      if (desc.first_of_branch) options.include(vo_is_first_field);
+      tfieldvarsym* field = tfieldvarsymclass->construct(desc.name, vs_value, desc.type, options);
       table->insert_symbol(field, false);
-      field->field_offset = spec.offset;
+      field->field_offset = desc.offset;
     }
   }
   // A record with the fields at the offsets given; bit_packed offsets
   // count bits.
-  trecorddef* record(const char* name, const std::vector<tfieldspec>& fields, bool bit_packed = false) {
+  trecorddef* record(const char* name, const std::vector<tfielddesc>& fields, bool bit_packed = false) {
     auto* table = create<trecordsymtable>(name, bit_packed ? -2 : 0, 1, 8);
     add_fields(table, fields);
     return named(keep(crecorddef->construct(name, table)), name);
   }
-  tobjectdef* object(tobjecttyp kind, const char* name, const std::vector<tfieldspec>& fields = {}) {
+  tobjectdef* object(tobjecttyp kind, const char* name, const std::vector<tfielddesc>& fields = {}) {
     tobjectdef* def = keep(tobjectdef::construct(kind, name, nullptr, false));
     add_fields(def->member_table, fields);
     return named(def, name);
