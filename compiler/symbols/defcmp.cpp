@@ -568,6 +568,23 @@ tequaltype tcomparison::to_enum() {
   }
 }
 
+namespace {
+
+// A class converts to the interfaces that it or an ancestor implements, an
+// Objective-C class to its protocols, a Java class to its interfaces.
+bool converts_to_implemented_interface(tdef* from, tdef* to) {
+  const bool kinds_fit = (is_interface_type(to) && is_class_type(from)) ||
+                         (is_objc_protocol_type(to) && is_objc_class_type(from)) ||
+                         (is_java_interface_type(to) && is_java_class_type(from));
+  if (!kinds_fit) return false;
+  auto* target = static_cast<tobjectdef*>(to);
+  for (auto* def = static_cast<tobjectdef*>(from); def != nullptr; def = def->parent)
+    if (implemented_interface_entry_for(def, target) != nullptr) return true;
+  return false;
+}
+
+}  // namespace
+
 tequaltype tcomparison::to_object() {
   if (from->def_kind == objectdef && type_derives_from(from, to)) {
     conversion = tc_equal;
@@ -597,8 +614,10 @@ tequaltype tcomparison::to_object() {
     conversion = tc_equal;
     return te_convert_l1;
   }
-  // A class converts to the interfaces it implements; the object types hold
-  // no implemented-interface lists yet, so no class matches here.
+  if (converts_to_implemented_interface(from, to)) {
+    conversion = is_interface_type(to) ? tc_class_2_intf : tc_equal;
+    return te_convert_l2;
+  }
   if (from->def_kind == variantdef && is_interfacecom_type(to)) {
     conversion = tc_variant_2_interface;
     return te_convert_l2;

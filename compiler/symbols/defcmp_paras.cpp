@@ -316,4 +316,16 @@ bool type_equal_or_derived(tdef* a, tdef* b) {
          type_derives_from(b, a);
 }
 
+TImplementedInterface* implemented_interface_entry_for(tobjectdef* class_def, tobjectdef* interface_def) {
+  if (class_def == nullptr) report_internal_error(2013102301);
+  if (interface_def == nullptr) report_internal_error(2013102302);
+  TKZObjectList* entries = class_def->implemented_interfaces;
+  if (entries == nullptr) return nullptr;
+  for (std::int32_t i = 0; i < entries->item_count(); ++i) {
+    auto* entry = static_cast<TImplementedInterface*>(entries->item_at(i));
+    if (types_are_equal(entry->interface_def, interface_def)) return entry;
+  }
+  return nullptr;
+}
+
 }  // namespace qxc

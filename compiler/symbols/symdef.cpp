@@ -577,7 +577,5 @@ void register_definition_entry_loaders() {
 namespace qxc {
 
 tdef* java_jlstring_type = nullptr;
-tdef* objc_id_type = nullptr;
-tdef* objc_class_pointer_type = nullptr;
 
 }  // namespace qxc

@@ -47,8 +47,9 @@ void forget_well_known_definitions() {
   jmp_buf_record_type = nullptr;
   exception_address_record_type = nullptr;
   java_jlstring_type = nullptr;
-  objc_id_type = nullptr;
-  objc_class_pointer_type = nullptr;
+  for (tdef** objc : {&objc_class_pointer_type, &objc_super_pointer_type, &objc_id_type, &objc_sel_type,
+                      &objc_object_type, &objc_fast_enumeration_protocol_type, &objc_fast_enumeration_state_type})
+    *objc = nullptr;
 }
 
 namespace {
@@ -140,6 +141,35 @@ void TImplementedInterface::build_reference_records() {
 void TImplementedInterface::resolve_reference_records() {
   interface_def = static_cast<tobjectdef*>(interface_def_ref.look_up_target());
   implementing_symbol = static_cast<tsym*>(implementing_symbol_ref.look_up_target());
+}
+
+void TImplementedInterface::add_name_mapping(const shortstring& method_name, const shortstring& target_name) {
+  if (name_mappings == nullptr) name_mappings = create<TKZHashList>();
+  name_mappings->add_named(method_name, new pshortstring(target_name.view()));
+}
+
+shortstring TImplementedInterface::find_name_mapping(const shortstring& method_name) {
+  if (name_mappings == nullptr) return shortstring();
+  auto* target = static_cast<pshortstring*>(name_mappings->find_by_name(method_name));
+  return target != nullptr ? target->value() : shortstring();
+}
+
+void TImplementedInterface::add_routine(tprocdef* routine) {
+  if (routines == nullptr) routines = create<TKZObjectList>(false);
+  routines->append(routine);
+}
+
+bool TImplementedInterface::shares_method_prefix(TImplementedInterface* other, std::int32_t& count) {
+  if (entry_type != etStandard || other->entry_type != etStandard || routines == nullptr ||
+      other->routines == nullptr)
+    return false;
+  count = 0;
+  // A longer list cannot start the other.
+  if (routines->item_count() > other->routines->item_count()) return false;
+  for (std::int32_t i = 0; i < routines->item_count(); ++i)
+    if (routines->item_at(i) != other->routines->item_at(i)) return false;
+  count = routines->item_count();
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -519,7 +549,15 @@ void tobjectdef::resolve_reference_records() {
   register_well_known_class();
 }
 
-void tobjectdef::resolve_body_reference_records() { tabstractrecorddef::resolve_body_reference_records(); }
+void tobjectdef::resolve_body_reference_records() {
+  tabstractrecorddef::resolve_body_reference_records();
+  if (member_table == nullptr ||
+      (!kind_in(object_kind, {odt_objcclass, odt_objcprotocol}) && !object_options.contains(oo_is_classhelper)))
+    return;
+  // A loaded unit's methods join its selector symbols again.
+  for (std::int32_t i = 0; i < member_table->definitions->item_count(); ++i)
+    register_selector_routine(static_cast<tdef*>(member_table->definitions->item_at(i)));
+}
 
 void tobjectdef::register_well_known_class() {
   const std::string name = text_of(record_name).str();

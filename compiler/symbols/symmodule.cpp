@@ -57,6 +57,7 @@ tsymbolmodule::~tsymbolmodule() {
     for (std::int32_t i = 0; i < table->count(); ++i) free_object(static_cast<TObject*>(table->item_at(i)));
   free_and_nil(extended_type_helpers);
   free_and_nil(generic_dummy_symbols);
+  free_and_nil(library_scan_names);
 }
 
 std::int32_t tsymbolmodule::note_external_symbol_use(TObject* sym) {
@@ -67,5 +68,9 @@ std::int32_t tsymbolmodule::note_external_symbol_use(TObject* sym) {
 std::uint16_t tsymbolmodule::unit_number_for_module(std::int32_t /*module_id*/) { report_internal_error(2005011511); }
 
 tsymbolmodule* tsymbolmodule::module_for_unit_number(std::uint16_t /*number*/) { report_internal_error(200306231); }
+
+void tsymbolmodule::record_library_import(const shortstring& /*library_name*/, const shortstring& /*name*/,
+                                          const shortstring& /*symbol_name*/, std::int32_t /*index*/,
+                                          bool /*is_variable*/, bool /*keep_index*/) {}
 
 }  // namespace qxc

@@ -88,6 +88,17 @@ class tsymbolmodule : public tmodulebase {
   // The module at that number of the reference map; internal error 200306231
   // in this base.
   virtual tsymbolmodule* module_for_unit_number(std::uint16_t number);
+
+  // Records a routine or variable imported from an external library under
+  // its name there and its symbol name; the module loader keeps the import
+  // libraries, this base records nothing.
+  virtual void record_library_import(const shortstring& library_name, const shortstring& name,
+                                     const shortstring& symbol_name, std::int32_t index, bool is_variable,
+                                     bool keep_index);
+  // On targets with a library scanner: the names of routines and variables
+  // declared without a library, each with its definition or symbol (not
+  // owned); made on first use.
+  TKZHashList* library_scan_names = nullptr;
 };
 
 // Installed by the module unit: the module being compiled or loaded, nil

@@ -493,6 +493,54 @@ TEST_F(DefCmp, ClassesDeriveThroughTheirParents) {
   EXPECT_EQ(internal_errors, std::vector<std::int32_t>{2013102303});
 }
 
+TEST_F(DefCmp, ClassesConvertToTheInterfacesThatTheyOrTheirAncestorsImplement) {
+  auto implement = [](tobjectdef* cls, tobjectdef* intf) {
+    auto* entry = create<TImplementedInterface>(intf);
+    cls->implemented_interfaces->append(entry);
+    return entry;
+  };
+  tobjectdef* icom = object(odt_interfacecom);
+  tobjectdef* icorba = object(odt_interfacecorba);
+  tobjectdef* ibase = object(odt_interfacecom);
+  tobjectdef* iderived = object(odt_interfacecom, ibase);
+  tobjectdef* base = object(odt_class);
+  TImplementedInterface* com_entry = implement(base, icom);
+  implement(base, icorba);
+  tobjectdef* derived = object(odt_class, base);
+  implement(derived, iderived);
+  tobjectdef* plain = object(odt_class);
+  tobjectdef* protocol = object(odt_objcprotocol);
+  tobjectdef* nsclass = object(odt_objcclass);
+  implement(nsclass, protocol);
+  tobjectdef* nssub = object(odt_objcclass, nsclass);
+  tobjectdef* jintf = object(odt_interfacejava);
+  tobjectdef* jclass = object(odt_javaclass);
+  implement(jclass, jintf);
+  // An Objective-C class listing a COM interface does not convert to it.
+  tobjectdef* odd = object(odt_objcclass);
+  implement(odd, icom);
+  check({
+      {"class to its COM interface", base, icom, nothingn, none, te_convert_l2, tc_class_2_intf},
+      {"class to its CORBA interface", base, icorba, nothingn, none, te_convert_l2, tc_class_2_intf},
+      {"descendant to an ancestor's interface", derived, icom, nothingn, none, te_convert_l2, tc_class_2_intf},
+      {"class to its own interface", derived, iderived, nothingn, none, te_convert_l2, tc_class_2_intf},
+      {"an interface's ancestor is no entry", derived, ibase, nothingn, none, te_incompatible, tc_not_possible},
+      {"ancestor to a descendant's interface", base, iderived, nothingn, none, te_incompatible, tc_not_possible},
+      {"class implementing nothing", plain, icom, nothingn, none, te_incompatible, tc_not_possible},
+      {"Objective-C class to its protocol", nsclass, protocol, nothingn, none, te_convert_l2, tc_equal},
+      {"its descendant to the protocol", nssub, protocol, nothingn, none, te_convert_l2, tc_equal},
+      {"Java class to its interface", jclass, jintf, nothingn, none, te_convert_l2, tc_equal},
+      {"Objective-C class to a COM interface", odd, icom, nothingn, none, te_incompatible, tc_not_possible},
+  });
+
+  // The entry search looks at the class's own list only.
+  EXPECT_EQ(implemented_interface_entry_for(base, icom), com_entry);
+  EXPECT_EQ(implemented_interface_entry_for(derived, icom), nullptr);
+  EXPECT_EQ(implemented_interface_entry_for(icom, icom), nullptr) << "interfaces keep no list";
+  EXPECT_EQ(internal_error_of([&] { implemented_interface_entry_for(nullptr, icom); }), 2013102301);
+  EXPECT_EQ(internal_error_of([&] { implemented_interface_entry_for(base, nullptr); }), 2013102302);
+}
+
 TEST_F(DefCmp, GenericParameterTypesMatchUnlessStrict) {
   tdef* t = keep(cundefineddef->construct(false));
   tdef* u = keep(cundefineddef->construct(false));
