@@ -642,6 +642,13 @@ bool select_asm_mode_by_name(std::string_view name, tasmmode& mode);
 // The Darwin family: Darwin and iOS targets and the iOS simulators.
 bool is_darwin_family(tsystem system);
 
+// The targets whose Objective-C run time uses the non-fragile ABI; every
+// other target uses the fragile one.
+inline constexpr tsystemset objc_nonfragile_targets{system_powerpc64_darwin, system_x86_64_darwin,
+                                                    system_arm_ios,          system_i386_iphonesim,
+                                                    system_aarch64_ios,      system_x86_64_iphonesim,
+                                                    system_aarch64_darwin};
+
 // Applies the given alignment values to `current`; false when a routine,
 // loop or jump alignment was not a power of two up to 256 (0 leaves a value).
 bool merge_alignment_settings(talignmentinfo& current, const talignmentinfo& given);

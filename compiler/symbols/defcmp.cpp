@@ -18,9 +18,6 @@ tconversionoperatorsearch conversion_operator_search = nullptr;
 namespace {
 
 bool in_mode(tmodeswitch m) { return current_settings.mode_switches.contains(m); }
-bool java_target() {
-  return target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32;
-}
 
 // The class of an ordinal kind in the conversion tables below.
 enum tordclass : std::uint8_t { oc_void, oc_char, oc_int, oc_bool };
@@ -65,6 +62,11 @@ bool plain_open_char_array(tdef* def) {
   return is_open_char_array_type(def) &&
          (!is_bitpacked_array_type(def) || static_cast<tarraydef*>(def)->element_def->byte_size() == 1);
 }
+
+// The Objective-C id and class-pointer types, once their unit is loaded.
+bool is_objc_id(const tdef* def) { return objc_id_type != nullptr && def == objc_id_type; }
+bool is_objc_class_pointer(const tdef* def) { return objc_class_pointer_type != nullptr && def == objc_class_pointer_type; }
+bool is_objc_id_and_class_pointer(const tdef* a, const tdef* b) { return is_objc_id(a) && is_objc_class_pointer(b); }
 
 bool is_pchar_or_pwidechar(tdef* def) { return is_pointer_to_char_type(def) || is_pointer_to_widechar_type(def); }
 // PWideChar when unicode strings are the default, else PChar.
@@ -268,6 +270,10 @@ tequaltype tcomparison::to_pointer() {
         conversion = tc_equal;
         return is_pointer_to_widechar_type(to) ? te_convert_l2 : te_convert_l1;
       }
+      if (is_objc_id_and_class_pointer(from, to) || is_objc_id_and_class_pointer(to, from)) {
+        conversion = tc_equal;
+        return te_convert_l2;
+      }
       return te_incompatible;
     }
     case orddef:
@@ -298,8 +304,8 @@ tequaltype tcomparison::to_pointer() {
       }
       return te_incompatible;
     case enumdef:
-      if ((explicit_cast() && (in_mode(m_delphi) || java_target())) || opt(cdo_internal)) {
-        if (java_target()) {
+      if ((explicit_cast() && (in_mode(m_delphi) || is_java_vm_target())) || opt(cdo_internal)) {
+        if (is_java_vm_target()) {
           conversion = tc_equal;
           return te_convert_l1;
         }
@@ -318,6 +324,13 @@ tequaltype tcomparison::to_pointer() {
     case objectdef:
     case classrefdef:
       if ((is_implicit_reference_type(from) || from->def_kind == classrefdef) && is_untyped_pointer_type(to)) {
+        conversion = tc_equal;
+        return te_convert_l2;
+      }
+      // Objective-C instances are ids, their class references class
+      // pointers or ids as well.
+      if ((is_objc_class_or_protocol_type(from) && is_objc_id(to)) ||
+          (is_objc_classref_type(from) && (is_objc_class_pointer(to) || is_objc_id(to)))) {
         conversion = tc_equal;
         return te_convert_l2;
       }
@@ -541,7 +554,7 @@ tequaltype tcomparison::to_enum() {
           return te_incompatible;
       }
       if (!explicit_cast()) return te_incompatible;
-      if (java_target()) {
+      if (is_java_vm_target()) {
         conversion = tc_equal;
         return te_convert_l1;
       }
@@ -554,6 +567,23 @@ tequaltype tcomparison::to_enum() {
     default: return te_incompatible;
   }
 }
+
+namespace {
+
+// A class converts to the interfaces that it or an ancestor implements, an
+// Objective-C class to its protocols, a Java class to its interfaces.
+bool converts_to_implemented_interface(tdef* from, tdef* to) {
+  const bool kinds_fit = (is_interface_type(to) && is_class_type(from)) ||
+                         (is_objc_protocol_type(to) && is_objc_class_type(from)) ||
+                         (is_java_interface_type(to) && is_java_class_type(from));
+  if (!kinds_fit) return false;
+  auto* target = static_cast<tobjectdef*>(to);
+  for (auto* def = static_cast<tobjectdef*>(from); def != nullptr; def = def->parent)
+    if (implemented_interface_entry_for(def, target) != nullptr) return true;
+  return false;
+}
+
+}  // namespace
 
 tequaltype tcomparison::to_object() {
   if (from->def_kind == objectdef && type_derives_from(from, to)) {
@@ -584,13 +614,21 @@ tequaltype tcomparison::to_object() {
     conversion = tc_equal;
     return te_convert_l1;
   }
-  // A class converts to the interfaces it implements; the object types hold
-  // no implemented-interface lists yet, so no class matches here.
+  if (converts_to_implemented_interface(from, to)) {
+    conversion = is_interface_type(to) ? tc_class_2_intf : tc_equal;
+    return te_convert_l2;
+  }
   if (from->def_kind == variantdef && is_interfacecom_type(to)) {
     conversion = tc_variant_2_interface;
     return te_convert_l2;
   }
-  if ((from->def_kind == enumdef || from->def_kind == orddef) && !java_target() && in_mode(m_delphi) &&
+  // An id is a pointer; the rows around it take classes, variants and
+  // ordinals, so its place among them does not matter.
+  if (is_objc_id(from) && is_objc_class_or_protocol_type(to)) {
+    conversion = tc_equal;
+    return te_convert_l2;
+  }
+  if ((from->def_kind == enumdef || from->def_kind == orddef) && !is_java_vm_target() && in_mode(m_delphi) &&
       explicit_cast()) {
     conversion = tc_int_2_int;
     return te_convert_l1;
@@ -722,7 +760,7 @@ tequaltype tcomparison::to_classref() {
     conversion = tc_equal;
     return te_convert_l2;
   }
-  if (node == niln) {
+  if (node == niln || is_objc_id(from)) {
     conversion = tc_equal;
     return te_convert_l1;
   }

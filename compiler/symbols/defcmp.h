@@ -12,6 +12,7 @@ namespace qxc {
 class tdef;
 class tabstractprocdef;
 class tobjectdef;
+class TImplementedInterface;
 class tprocdef;
 class TSymtable;
 class tparalist;
@@ -134,5 +135,12 @@ tequaltype rate_routine_against_procvar(tabstractprocdef* d1, tabstractprocdef* 
 bool type_derives_from(tdef* def, tdef* ancestor);
 // types_are_equal, or b a reference-kind object type deriving from a.
 bool type_equal_or_derived(tdef* a, tdef* b);
+// The entry of the class's own implemented-interface list for the
+// interface (not its ancestors'); nil when there is none.
+TImplementedInterface* implemented_interface_entry_for(tobjectdef* class_def, tobjectdef* interface_def);
+
+// Whether the target is a Java virtual machine, whose rules for strings,
+// records and classes the comparison keeps beside the native ones.
+bool is_java_vm_target();
 
 }  // namespace qxc

@@ -4,6 +4,7 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
+#include "driver/systems.h"
 #include "symbols/defcmp.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
@@ -233,36 +234,98 @@ tequaltype rate_routine_against_procvar(tabstractprocdef* d1, tabstractprocdef* 
   return r;
 }
 
+namespace {
+
+bool same_text(const pshortstring& a, const pshortstring& b) {
+  if (a.is_nil() || b.is_nil()) return a.is_nil() == b.is_nil();
+  return a.view() == b.view();
+}
+
+// Whether a protocol or Java interface is the ancestor or extends it
+// through the interfaces it lists, at any depth.
+bool protocol_extends(tobjectdef* protocol, tobjectdef* ancestor) {
+  if (protocol == ancestor) return true;
+  if (protocol->implemented_interfaces == nullptr) return false;
+  for (std::int32_t i = 0; i < protocol->implemented_interfaces->item_count(); ++i) {
+    auto* entry = static_cast<TImplementedInterface*>(protocol->implemented_interfaces->item_at(i));
+    if (entry->interface_def != nullptr && protocol_extends(entry->interface_def, ancestor)) return true;
+  }
+  return false;
+}
+
+// A formally declared and a full declaration of one foreign class: the
+// same kind and name, at least one of them formal; Java classes must also
+// come from the same package.
+bool same_foreign_class(tobjectdef* a, tobjectdef* b) {
+  if (a->object_kind != b->object_kind) return false;
+  const bool objc = a->object_kind == odt_objcclass || a->object_kind == odt_objcprotocol;
+  const bool java = a->object_kind == odt_javaclass || a->object_kind == odt_interfacejava;
+  if (!objc && !java) return false;
+  if (!a->object_options.contains(oo_is_formal) && !b->object_options.contains(oo_is_formal)) return false;
+  if (a->record_name.is_nil() || b->record_name.is_nil() || a->record_name.view() != b->record_name.view())
+    return false;
+  return objc || same_text(a->package_path, b->package_path);
+}
+
+bool object_derives_from(tobjectdef* object, tdef* ancestor) {
+  object = resolve_formal_class(object, false);
+  ancestor = resolve_if_formal_class(ancestor, false);
+  if (object == ancestor) return true;
+  const bool objc = object->object_kind == odt_objcclass || object->object_kind == odt_objcprotocol;
+  if (objc && objc_id_type != nullptr && ancestor == objc_id_type) return true;
+  if (ancestor == nullptr || ancestor->def_kind != objectdef) return false;
+  auto* target = static_cast<tobjectdef*>(ancestor);
+  if (object->object_kind == odt_objcprotocol || object->object_kind == odt_interfacejava)
+    return protocol_extends(object, target);
+  if (same_foreign_class(object, target)) return true;
+  for (tobjectdef* a = object->parent; a != nullptr; a = a->parent)
+    if (types_are_equal(a, ancestor)) return true;
+  return false;
+}
+
+}  // namespace
+
 bool type_derives_from(tdef* def, tdef* ancestor) {
   if (def == nullptr) report_internal_error(2013102303);
   switch (def->def_kind) {
-    case objectdef: {
-      if (def == ancestor) return true;
-      if (ancestor == nullptr || ancestor->def_kind != objectdef) return false;
-      auto* object = static_cast<tobjectdef*>(def);
-      auto* target = static_cast<tobjectdef*>(ancestor);
-      const bool objc = object->object_kind == odt_objcclass || object->object_kind == odt_objcprotocol;
-      if (objc && object->object_kind == target->object_kind &&
-          (object->object_options.contains(oo_is_formal) || target->object_options.contains(oo_is_formal)) &&
-          object->record_name && target->record_name && object->record_name.view() == target->record_name.view())
-        return true;
-      for (tobjectdef* a = object->parent; a != nullptr; a = a->parent)
-        if (types_are_equal(a, ancestor)) return true;
-      return false;
+    case objectdef:
+      return object_derives_from(static_cast<tobjectdef*>(def), ancestor);
+    case recorddef: {
+      // Records are instances of the base record class on the Java targets.
+      if (!is_java_vm_target() || ancestor == nullptr) return false;
+      ancestor = resolve_if_formal_class(ancestor, false);
+      return ancestor == java_jlobject_type || ancestor == java_base_record_type;
     }
-    case recorddef:
-    case stringdef:
-      // Records and strings derive from classes only on the Java targets,
-      // whose base classes this compiler does not build.
-      return false;
+    case stringdef: {
+      if (!is_java_vm_target() || ancestor == nullptr) return false;
+      if (ancestor == java_jlobject_type) return is_wide_or_unicode_string_type(def) || is_ansistring_type(def);
+      if (is_wide_or_unicode_string_type(def)) return ancestor == java_jlstring_type;
+      return is_ansistring_type(def) && ancestor == java_ansistring_class_type;
+    }
     default: return false;
   }
+}
+
+bool is_java_vm_target() {
+  return target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32;
 }
 
 bool type_equal_or_derived(tdef* a, tdef* b) {
   if (types_are_equal(a, b)) return true;
   return a != nullptr && b != nullptr && is_reference_kind_object_type(a) && is_reference_kind_object_type(b) &&
          type_derives_from(b, a);
+}
+
+TImplementedInterface* implemented_interface_entry_for(tobjectdef* class_def, tobjectdef* interface_def) {
+  if (class_def == nullptr) report_internal_error(2013102301);
+  if (interface_def == nullptr) report_internal_error(2013102302);
+  TKZObjectList* entries = class_def->implemented_interfaces;
+  if (entries == nullptr) return nullptr;
+  for (std::int32_t i = 0; i < entries->item_count(); ++i) {
+    auto* entry = static_cast<TImplementedInterface*>(entries->item_at(i));
+    if (types_are_equal(entry->interface_def, interface_def)) return entry;
+  }
+  return nullptr;
 }
 
 }  // namespace qxc

@@ -425,8 +425,11 @@ bool is_register_candidate_type(tdef* def) {
       auto* procvar = static_cast<tprocvardef*>(def);
       return procvar->is_plain_address() || procvar->routine_options.contains(po_methodpointer);
     }
+    case objectdef:
+      // A class or interface value is one pointer, unless reference counting
+      // needs it in memory.
+      return is_implicit_reference_type(def) && !def->needs_managed_init();
     default:
-      // Object types answer once their class exists.
       return false;
   }
 }

@@ -419,6 +419,8 @@ class tclassrefdef : public tabstractpointerdef {
 
   shortstring type_display_name() override;
   bool can_be_published() override { return true; }
+  // Creating through a class reference is recorded for its class.
+  void record_class_instantiation() override;
   tstoreddef* make_distinct_copy() override;
   void write_to_unit_file(Tcompilerqxufile& f) override;
 };
@@ -1145,6 +1147,15 @@ class TImplementedInterface : public TObject {
   std::int32_t effective_offset();
   void build_reference_records();
   void resolve_reference_records();
+  // The method resolution clauses: method name -> implementing name.
+  void add_name_mapping(const shortstring& method_name, const shortstring& target_name);
+  // Empty when the method is not mapped.
+  shortstring find_name_mapping(const shortstring& method_name);
+  void add_routine(tprocdef* routine);
+  // Whether this entry's routines start the other's, both being direct
+  // implementations with routine lists; count is then this entry's number
+  // of routines.  Count is left alone when either entry does not qualify.
+  bool shares_method_prefix(TImplementedInterface* other, std::int32_t& count);
 };
 
 // One virtual-method slot: the routine (nil until resolved after loading)
@@ -1204,6 +1215,13 @@ class tobjectdef : public tabstractrecorddef {
   bool has_interface_entries();
   bool members_need_management();
   std::int32_t next_dispatch_id();
+  // Whole-program records in the current module, each type once per list:
+  // created through a class reference; its table referenced (not when it
+  // is created anyway); entry slot of its table called (classes and
+  // old-style objects only).
+  void record_classref_instantiation();
+  void record_vmt_reference();
+  void record_called_vmt_entry(std::int32_t slot);
 
   void build_reference_records() override;
   void resolve_reference_records() override;
@@ -1217,6 +1235,8 @@ class tobjectdef : public tabstractrecorddef {
   // An instance holds its ancestors' fields too, so they count.
   bool init_beyond_zeroing() override { return init_beyond_zeroing_from(true); }
   bool has_distinct_init_table() override;
+  // The type is created: it enters the module's list of created types once.
+  void record_class_instantiation() override;
   tstoreddef* make_distinct_copy() override;
   void write_to_unit_file(Tcompilerqxufile& f) override;
   void check_forward_declarations() override;
@@ -1226,6 +1246,22 @@ class tobjectdef : public tabstractrecorddef {
 
   // With include_parents the ancestors' answer counts too.
   bool init_beyond_zeroing_from(bool include_parents);
+
+  // Objective-C and C++ classes (symdef_objc.cpp).
+  // The metadata symbols of Objective-C classes and protocols by run-time
+  // ABI; other kinds are named as every stored definition.
+  shortstring type_info_symbol_name(trttitype rt) override;
+  // Enters the routine into the "CH$" selector symbol of its unit's table.
+  void register_selector_routine(tdef* routine);
+  // Selectors, their parameter counts and the assembler names of the
+  // methods of an Objective-C class.
+  void finish_objc_methods();
+  // 04092 at every field, parameter and result whose type the Objective-C
+  // run time cannot describe; false when there was one.
+  bool check_objc_compatible_types();
+  // The mangled names of the methods of an imported C++ class, and the
+  // imports of an external one.
+  void assign_cpp_assembler_names();
 
  private:
   void register_well_known_class();
@@ -1250,6 +1286,20 @@ extern tobjectdef* class_tobject_type;
 extern tobjectdef* interface_iunknown_type;
 extern tobjectdef* interface_idispatch_type;
 extern tobjectdef* objc_protocol_class_type;
+// The types of the Objective-C binding unit "OBJC" (POBJC_CLASS,
+// POBJC_SUPER, ID, SEL, OBJC_OBJECT) and the fast-enumeration protocol and
+// state types; nil until looked up.
+extern tdef* objc_class_pointer_type;
+extern tdef* objc_super_pointer_type;
+extern tdef* objc_id_type;
+extern tdef* objc_sel_type;
+extern tdef* objc_object_type;
+extern tdef* objc_fast_enumeration_protocol_type;
+extern tdef* objc_fast_enumeration_state_type;
+// Looks up the types of the unit "OBJC" (fatal 06050 when one is missing).
+void load_objc_base_types();
+// Looks up the fast-enumeration types once, nil where the unit lacks them.
+void load_objc_fast_enumeration_types();
 // The Java classes the compiler knows by name.
 extern tobjectdef* java_jlobject_type;
 extern tobjectdef* java_jlthrowable_type;
@@ -1260,6 +1310,10 @@ extern tobjectdef* java_jlenum_type;
 extern tobjectdef* java_enumset_type;
 extern tobjectdef* java_bitset_type;
 extern tobjectdef* java_base_procvar_type;
+// Start-up: the special definitions recognised while units are loaded are
+// forgotten (root classes and interfaces, system records, Objective-C and
+// Java types), so that no compilation sees those of an earlier one.
+void forget_well_known_definitions();
 
 }  // namespace qxc
 

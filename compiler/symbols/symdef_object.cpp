@@ -6,6 +6,7 @@
 #include "driver/messageout.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "optimise/wpobase.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
 #include "symbols/symsym.h"
@@ -26,6 +27,30 @@ tobjectdef* java_jlenum_type = nullptr;
 tobjectdef* java_enumset_type = nullptr;
 tobjectdef* java_bitset_type = nullptr;
 tobjectdef* java_base_procvar_type = nullptr;
+
+TSymtable* object_parent_member_table(TSymtable* member_table) {
+  if (member_table == nullptr || member_table->table_kind != ObjectSymtable || member_table->owning_def == nullptr ||
+      !member_table->owning_def->is_a(tobjectdef::static_class()))
+    return nullptr;
+  tdef* parent = static_cast<tobjectdef*>(member_table->owning_def)->ancestor_def();
+  return parent == nullptr ? nullptr : static_cast<tobjectdef*>(parent)->member_table;
+}
+
+void forget_well_known_definitions() {
+  for (tobjectdef** known :
+       {&class_tobject_type, &interface_iunknown_type, &interface_idispatch_type, &objc_protocol_class_type,
+        &java_jlobject_type, &java_jlthrowable_type, &java_base_record_type, &java_ansistring_class_type,
+        &java_shortstring_class_type, &java_jlenum_type, &java_enumset_type, &java_bitset_type,
+        &java_base_procvar_type})
+    *known = nullptr;
+  guid_record_type = nullptr;
+  jmp_buf_record_type = nullptr;
+  exception_address_record_type = nullptr;
+  java_jlstring_type = nullptr;
+  for (tdef** objc : {&objc_class_pointer_type, &objc_super_pointer_type, &objc_id_type, &objc_sel_type,
+                      &objc_object_type, &objc_fast_enumeration_protocol_type, &objc_fast_enumeration_state_type})
+    *objc = nullptr;
+}
 
 namespace {
 
@@ -116,6 +141,35 @@ void TImplementedInterface::build_reference_records() {
 void TImplementedInterface::resolve_reference_records() {
   interface_def = static_cast<tobjectdef*>(interface_def_ref.look_up_target());
   implementing_symbol = static_cast<tsym*>(implementing_symbol_ref.look_up_target());
+}
+
+void TImplementedInterface::add_name_mapping(const shortstring& method_name, const shortstring& target_name) {
+  if (name_mappings == nullptr) name_mappings = create<TKZHashList>();
+  name_mappings->add_named(method_name, new pshortstring(target_name.view()));
+}
+
+shortstring TImplementedInterface::find_name_mapping(const shortstring& method_name) {
+  if (name_mappings == nullptr) return shortstring();
+  auto* target = static_cast<pshortstring*>(name_mappings->find_by_name(method_name));
+  return target != nullptr ? target->value() : shortstring();
+}
+
+void TImplementedInterface::add_routine(tprocdef* routine) {
+  if (routines == nullptr) routines = create<TKZObjectList>(false);
+  routines->append(routine);
+}
+
+bool TImplementedInterface::shares_method_prefix(TImplementedInterface* other, std::int32_t& count) {
+  if (entry_type != etStandard || other->entry_type != etStandard || routines == nullptr ||
+      other->routines == nullptr)
+    return false;
+  count = 0;
+  // A longer list cannot start the other.
+  if (routines->item_count() > other->routines->item_count()) return false;
+  for (std::int32_t i = 0; i < routines->item_count(); ++i)
+    if (routines->item_at(i) != other->routines->item_at(i)) return false;
+  count = routines->item_count();
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -323,6 +377,47 @@ bool tobjectdef::members_need_management() { return member_table->contents_need_
 
 std::int32_t tobjectdef::next_dispatch_id() { return ++last_dispatch_id; }
 
+// ---------------------------------------------------------------------------
+// Whole-program records.  Each flag keeps the type out of its list after
+// the first time; without a module nothing is recorded.
+
+namespace {
+
+tunitwpoinfobase* current_wpo_info() {
+  tsymbolmodule* module = symbol_module();
+  return module == nullptr ? nullptr : module->wpo_info;
+}
+
+}  // namespace
+
+void tobjectdef::record_class_instantiation() {
+  tunitwpoinfobase* info = current_wpo_info();
+  if (info == nullptr || created_recorded) return;
+  created_recorded = true;
+  info->add_created_class(this);
+}
+
+void tobjectdef::record_classref_instantiation() {
+  tunitwpoinfobase* info = current_wpo_info();
+  if (info == nullptr || classref_created_recorded) return;
+  classref_created_recorded = true;
+  info->add_classref_created_class(this);
+}
+
+void tobjectdef::record_vmt_reference() {
+  tunitwpoinfobase* info = current_wpo_info();
+  if (info == nullptr || created_recorded || vmt_reference_recorded) return;
+  vmt_reference_recorded = true;
+  info->add_vmt_referenced_class(this);
+}
+
+void tobjectdef::record_called_vmt_entry(std::int32_t slot) {
+  if (object_kind != odt_class && object_kind != odt_object) return;
+  tunitwpoinfobase* info = current_wpo_info();
+  if (info == nullptr) return;
+  info->add_called_vmt_entry(this, vmt_assembler_name(), vmt_entries->count, slot);
+}
+
 tdef* tobjectdef::ancestor_def() {
   // A parent known only by its reference is looked up on the first question.
   if (parent == nullptr && parent_ref.data_index != -1)
@@ -454,7 +549,15 @@ void tobjectdef::resolve_reference_records() {
   register_well_known_class();
 }
 
-void tobjectdef::resolve_body_reference_records() { tabstractrecorddef::resolve_body_reference_records(); }
+void tobjectdef::resolve_body_reference_records() {
+  tabstractrecorddef::resolve_body_reference_records();
+  if (member_table == nullptr ||
+      (!kind_in(object_kind, {odt_objcclass, odt_objcprotocol}) && !object_options.contains(oo_is_classhelper)))
+    return;
+  // A loaded unit's methods join its selector symbols again.
+  for (std::int32_t i = 0; i < member_table->definitions->item_count(); ++i)
+    register_selector_routine(static_cast<tdef*>(member_table->definitions->item_at(i)));
+}
 
 void tobjectdef::register_well_known_class() {
   const std::string name = text_of(record_name).str();

@@ -139,6 +139,11 @@ shortstring tclassrefdef::type_display_name() {
   return shortstring("Class Of ") + pointed_def->type_name_with_owner();
 }
 
+void tclassrefdef::record_class_instantiation() {
+  if (pointed_def != nullptr && pointed_def->is_a(tobjectdef::static_class()))
+    static_cast<tobjectdef*>(pointed_def)->record_classref_instantiation();
+}
+
 tstoreddef* tclassrefdef::make_distinct_copy() {
   tdef* target = pointed_def;
   if (target->def_kind == forwarddef) target = static_cast<tstoreddef*>(target)->make_distinct_copy();

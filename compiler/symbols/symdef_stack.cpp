@@ -24,17 +24,22 @@ bool takes_part(const TSymtable* table) {
   return table->table_options.contains(sto_has_generic) || has_helpers(table);
 }
 
-// The generic dummies of the table (top level only) go to the parser's
-// registration; the member tables of its records and objects that declare
-// helpers are visited as well.  Helpers themselves are recognised once
-// object types know their extended types.
+// The helpers named in the table go to the module's lists of helpers per
+// extended type; the other types and routines (top level only) to the
+// parser's registration of generic dummies, and the member tables of its
+// records and objects that declare helpers are visited the same way.
 void register_symbols(TSymtable* table, bool top_level) {
   for (std::int32_t i = 0; i < table->symbols->item_count(); ++i) {
     auto* sym = static_cast<tsym*>(table->symbols->item_at(i));
     if (sym->sym_kind != typesym && sym->sym_kind != procsym) continue;
+    tdef* def = sym->sym_kind == typesym && sym->is_a(ttypesym::static_class())
+                    ? static_cast<ttypesym*>(sym)->type_def
+                    : nullptr;
+    if (is_helper_type(def)) {
+      register_extended_type_helper(static_cast<tobjectdef*>(def));
+      continue;
+    }
     if (top_level && register_generic_dummy_hook != nullptr) register_generic_dummy_hook(sym);
-    if (sym->sym_kind != typesym || !sym->is_a(ttypesym::static_class())) continue;
-    tdef* def = static_cast<ttypesym*>(sym)->type_def;
     if (def == nullptr || (def->def_kind != recorddef && def->def_kind != objectdef)) continue;
     TSymtable* members = def->symtable_of_kind(gs_record);
     if (members != nullptr && members->table_options.contains(sto_has_helper)) register_symbols(members, false);

@@ -3,6 +3,7 @@
 #include "symbols/symmodule.h"
 
 #include "driver/messageout.h"
+#include "optimise/wpobase.h"
 #include "symbols/symbase.h"
 
 namespace qxc {
@@ -38,7 +39,8 @@ tsymbolmodule::tsymbolmodule(std::string_view name)
       procvar_cache(create<THashSet>(64, true, false)),
       foreign_symbols_used(create<TKZObjectList>(false)),
       extended_type_helpers(create<TKZHashList>()),
-      generic_dummy_symbols(create<TKZHashList>()) {}
+      generic_dummy_symbols(create<TKZHashList>()),
+      wpo_info(create<tunitwpoinfobase>()) {}
 
 tsymbolmodule::~tsymbolmodule() {
   TSymtable::release(globalsymtable);
@@ -49,11 +51,13 @@ tsymbolmodule::~tsymbolmodule() {
   free_and_nil(pointer_cache);
   free_and_nil(array_cache);
   free_and_nil(procvar_cache);
+  free_and_nil(wpo_info);
   free_and_nil(foreign_symbols_used);
   for (TKZHashList* table : {extended_type_helpers, generic_dummy_symbols})
     for (std::int32_t i = 0; i < table->count(); ++i) free_object(static_cast<TObject*>(table->item_at(i)));
   free_and_nil(extended_type_helpers);
   free_and_nil(generic_dummy_symbols);
+  free_and_nil(library_scan_names);
 }
 
 std::int32_t tsymbolmodule::note_external_symbol_use(TObject* sym) {
@@ -64,5 +68,9 @@ std::int32_t tsymbolmodule::note_external_symbol_use(TObject* sym) {
 std::uint16_t tsymbolmodule::unit_number_for_module(std::int32_t /*module_id*/) { report_internal_error(2005011511); }
 
 tsymbolmodule* tsymbolmodule::module_for_unit_number(std::uint16_t /*number*/) { report_internal_error(200306231); }
+
+void tsymbolmodule::record_library_import(const shortstring& /*library_name*/, const shortstring& /*name*/,
+                                          const shortstring& /*symbol_name*/, std::int32_t /*index*/,
+                                          bool /*is_variable*/, bool /*keep_index*/) {}
 
 }  // namespace qxc

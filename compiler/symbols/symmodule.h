@@ -13,8 +13,9 @@
 
 namespace qxc {
 
-class TSymtable;  // symbols/symbase.h
-class TDefEntry;  // symbols/symbase.h
+class TSymtable;         // symbols/symbase.h
+class TDefEntry;         // symbols/symbase.h
+class tunitwpoinfobase;  // optimise/wpobase.h
 
 // The symbol tables reach the current module as this class (symbol_module(),
 // installed by the module unit), so that they need nothing of the layers
@@ -62,6 +63,9 @@ class tsymbolmodule : public tmodulebase {
   // frees the item lists with their tables.
   TKZHashList* extended_type_helpers = nullptr;
   TKZHashList* generic_dummy_symbols = nullptr;
+  // What the module tells whole-program optimisation about the object
+  // types it creates and calls; owned.
+  tunitwpoinfobase* wpo_info = nullptr;
 
   // Adds a symbol of another unit to foreign_symbols_used once; its position
   // in that list.
@@ -84,6 +88,17 @@ class tsymbolmodule : public tmodulebase {
   // The module at that number of the reference map; internal error 200306231
   // in this base.
   virtual tsymbolmodule* module_for_unit_number(std::uint16_t number);
+
+  // Records a routine or variable imported from an external library under
+  // its name there and its symbol name; the module loader keeps the import
+  // libraries, this base records nothing.
+  virtual void record_library_import(const shortstring& library_name, const shortstring& name,
+                                     const shortstring& symbol_name, std::int32_t index, bool is_variable,
+                                     bool keep_index);
+  // On targets with a library scanner: the names of routines and variables
+  // declared without a library, each with its definition or symbol (not
+  // owned); made on first use.
+  TKZHashList* library_scan_names = nullptr;
 };
 
 // Installed by the module unit: the module being compiled or loaded, nil

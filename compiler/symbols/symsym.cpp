@@ -10,6 +10,7 @@
 #include "driver/msgidx.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "symbols/defcmp.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
@@ -102,7 +103,7 @@ tequaltype rate_single_parameter(tprocdef* def, tdef* from) {
 
 tprocvarratingfunction rate_routine_against_procvar_hook = rate_routine_against_procvar_type;
 tprocvarratingfunction const default_procvar_rating = rate_routine_against_procvar_type;
-tparentmembertablefunction parent_member_table_of = nullptr;
+tparentmembertablefunction parent_member_table_of = object_parent_member_table;
 
 // ---------------------------------------------------------------------------
 // Hints of symbols.
@@ -614,6 +615,37 @@ void tpropertysym::add_index_parameter(std::int32_t& count, tdef* read_routine, 
   const auto number = static_cast<std::uint16_t>(count * 10);
   add_to_accessors(read_routine, write_routine,
                    [&] { return tparavarsymclass->construct("$index", number, vs_value, index_def, tvaroptions()); });
+}
+
+void tpropertysym::bind_accessor(tpropaccesslisttypes kind, tsym* sym, tdef* type, tdef* routine) {
+  const bool is_static = options.contains(sp_static);
+  switch (sym == nullptr ? abstractsym : sym->sym_kind) {
+    case fieldvarsym:
+      if (type == nullptr) report_internal_error(200310071);
+      if (rate_implicit_conversion(type, prop_def, nothingn) < te_equal) {
+        report_incompatible_types(type, prop_def);
+        return;
+      }
+      if (property_options.contains(ppo_hasparameters) || sym->options.contains(sp_static) != is_static) break;
+      on_accessor_bound(kind, sym, type, routine);
+      return;
+    case procsym: {
+      if (routine == nullptr || !routine->is_a(tabstractprocdef::static_class())) break;
+      auto* wanted = static_cast<tabstractprocdef*>(routine);
+      tcompare_paras_options compare{cpo_allowdefaults, cpo_ignorehidden};
+      if (kind == palt_write && current_settings.local_switches.contains(cs_varpropsetter))
+        compare.include(cpo_ignorevarspez);
+      tprocdef* found =
+          static_cast<tprocsym*>(sym)->find_matching_routine(wanted->parameters, wanted->result_def, compare);
+      access[kind]->proc_def = found;
+      if (found == nullptr || found->has_no_self() != is_static) break;
+      on_accessor_bound(kind, sym, type, routine);
+      return;
+    }
+    default:
+      break;
+  }
+  emit_message(parser_e_illegal_symbol_property_access);
 }
 
 }  // namespace qxc

@@ -211,6 +211,8 @@ extern tprocvarratingfunction const default_procvar_rating;
 // to no object, or to one without parent.
 using tparentmembertablefunction = TSymtable* (*)(TSymtable* member_table);
 extern tparentmembertablefunction parent_member_table_of;
+// The object types' answer, which the hook holds unless a test replaces it.
+TSymtable* object_parent_member_table(TSymtable* member_table);
 
 // A property of a record, object or class.
 class tpropertysym : public tstoredsym {
@@ -261,6 +263,15 @@ class tpropertysym : public tstoredsym {
   // One more parameter: "$index" of the index type, a value parameter
   // numbered count * 10, in each accessor given.
   void add_index_parameter(std::int32_t& count, tdef* read_routine, tdef* write_routine);
+  // Accepts the field or routine named as the accessor of that kind: a
+  // field of a type the property's converts to (else the incompatible-types
+  // error), static exactly when the property is and only for a property
+  // without parameters; a routine symbol whose overload matches the
+  // parameters and result of the routine given becomes the list's routine,
+  // to be accepted without self exactly when the property is static.
+  // Anything else is error 03061.  Internal error 200310071 for a field
+  // without type.
+  void bind_accessor(tpropaccesslisttypes kind, tsym* sym, tdef* type, tdef* routine);
 
   // Called when an accessor has been accepted and when a part of the
   // declaration has been processed; empty here.

@@ -460,7 +460,7 @@ void reset_symsym_state() {
   make_symbol_jump_label = nullptr;
   symbol_jump_label_name = nullptr;
   rate_routine_against_procvar_hook = default_procvar_rating;
-  parent_member_table_of = nullptr;
+  parent_member_table_of = object_parent_member_table;
 }
 
 }  // namespace qxc

@@ -514,6 +514,7 @@ tmacrosymtable::tmacrosymtable(bool exported) : tstoredsymtable("") {
 void symtable_init() {
   symtable_stack = nullptr;
   renamed_duplicate_count = 0;
+  forget_well_known_definitions();
   error_symbol = create<terrorsym>();
   error_definition = terrordefclass->construct();
   register_symbol_entry_loaders();

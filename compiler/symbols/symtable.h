@@ -481,6 +481,26 @@ bool lookup_own_member(tdef* structure, const shortstring& name, tsym*& found, T
 // The structure's member table, without visibility test; nil when absent.
 tsym* lookup_structure_member(tdef* structure, const shortstring& name);
 tsym* lookup_member_in_ancestors(tdef* structure, const shortstring& name);
+// A member of a helper: its own table (not for an inherited call), the own
+// members of the record or object it extends, its parent helpers' tables,
+// and for an extended class that class's ancestors with their helpers.
+// Internal error 2011030101 when the first argument is no helper.
+bool lookup_helper_member(tdef* helper, tdef* context, const shortstring& name, tsymbol_search_flags flags,
+                          tsym*& found, TSymtable*& found_table);
+// A member of the helper active for the type, or of its parent helpers; a
+// routine counts through its first overload visible from the context.
+bool lookup_in_active_helpers(tdef* type, tdef* context, const shortstring& name, tsym*& found,
+                              TSymtable*& found_table);
+// The helper in scope for the type: of the helpers registered for it, the
+// one declared last that is declared at unit level or visible from the
+// context.
+bool find_active_helper_for_type(tdef* type, tdef* context, tobjectdef*& helper);
+// A method that an Objective-C category adds to the class or an ancestor:
+// a category of the class itself wins, else the one extending the most
+// derived ancestor.
+bool lookup_objc_category_method(tdef* class_def, const shortstring& name, tsym*& found, TSymtable*& found_table);
+// The first category method of that name on the stack, whatever it extends.
+bool lookup_any_objc_category_method(const shortstring& name, tsym*& found, TSymtable*& found_table);
 // The routine of the class or an ancestor that handles the message number
 // (respectively the message string), with its symbol and member table.
 bool lookup_message_handler_by_number(tdef* class_def, std::int32_t number, tprocdef*& routine,
@@ -501,11 +521,25 @@ tdef* resolve_if_formal_class(tdef* def, bool report);
 // seen from the context structure (nil for none).  Internal error 200810285
 // for a table that is no record or object table.
 bool is_member_visible(TSymtable* member_table, tvisibility visibility, tdef* context);
+bool is_definition_visible_from(tprocdef* routine, tdef* context);
+// A routine symbol through the overloads declared with it: visible when one
+// of them is.
 bool is_symbol_visible_from(tsym* sym, tdef* context);
 // Whether a is b or declared inside b (not through routines).
 bool is_nested_within(tdef* a, tdef* b);
 // Whether the symbol, or a record or object enclosing it, is owned by the table.
 bool symbol_declared_within(tsym* sym, TSymtable* table);
+// Whether the two definitions lie in the same outermost generic structure
+// (or are the same definition outside generics).
+bool share_generic_origin(tdef* a, tdef* b);
+// The structure itself or the first enclosing record or object whose name,
+// up to its first "$", is the symbol's name; nil when none.  Internal error
+// 2012051501 for a definition that is no record or object.
+tdef* find_outer_generic_by_name(tsym* sym, tdef* structure);
+// The structure itself or the first enclosing one that specialises the
+// generic; internal error 2012051601 for a definition that is no record or
+// object.
+bool find_outer_specialization_of(tdef* structure, tdef* generic, tdef*& specialization);
 
 // Counts a use of the symbol; nothing while the scanner evaluates a
 // compile-time expression; internal error 2017050601 without a scanner.
@@ -518,6 +552,13 @@ extern TSymtable* system_unit_symtable;
 ttypesym* find_system_type_symbol(const shortstring& name);
 // The same, nil when absent; 06047 only for a symbol of another kind.
 ttypesym* find_optional_system_type(const shortstring& name);
+// The first overload of a run-time helper routine of the system unit (its
+// upper-case name too while the system unit itself is compiled); fatal
+// 06046 when there is none.
+tprocdef* find_runtime_helper_routine(const shortstring& name);
+// 05088 at every overload of the system unit's routine of that name;
+// internal error 2016060302 when it has none.
+void list_system_routine_overloads(const shortstring& name);
 // A type of the module being compiled (a leading "$" is dropped); nil when
 // absent, internal error 2014091207 for a symbol of another kind.
 ttypesym* find_type_in_current_module(const shortstring& name);
@@ -535,6 +576,10 @@ void report_incompatible_types(tdef* got, tdef* expected);
 // assembler-level name of a record's or object's member table, else that of
 // the type's name in its owner table.  Internal error 2013020501 for nil.
 shortstring helper_list_key(tdef* d);
+// Files the helper in the current module under the key of the type it
+// extends (debug message 05087), after those registered before it.  A
+// helper whose extended type is missing or the error type is left out.
+void register_extended_type_helper(tobjectdef* helper);
 
 // ---------------------------------------------------------------------------
 // Overloaded operators.  An overloaded operator is a routine symbol whose

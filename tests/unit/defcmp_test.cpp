@@ -493,12 +493,167 @@ TEST_F(DefCmp, ClassesDeriveThroughTheirParents) {
   EXPECT_EQ(internal_errors, std::vector<std::int32_t>{2013102303});
 }
 
+TEST_F(DefCmp, ClassesConvertToTheInterfacesThatTheyOrTheirAncestorsImplement) {
+  auto implement = [](tobjectdef* cls, tobjectdef* intf) {
+    auto* entry = create<TImplementedInterface>(intf);
+    cls->implemented_interfaces->append(entry);
+    return entry;
+  };
+  tobjectdef* icom = object(odt_interfacecom);
+  tobjectdef* icorba = object(odt_interfacecorba);
+  tobjectdef* ibase = object(odt_interfacecom);
+  tobjectdef* iderived = object(odt_interfacecom, ibase);
+  tobjectdef* base = object(odt_class);
+  TImplementedInterface* com_entry = implement(base, icom);
+  implement(base, icorba);
+  tobjectdef* derived = object(odt_class, base);
+  implement(derived, iderived);
+  tobjectdef* plain = object(odt_class);
+  tobjectdef* protocol = object(odt_objcprotocol);
+  tobjectdef* nsclass = object(odt_objcclass);
+  implement(nsclass, protocol);
+  tobjectdef* nssub = object(odt_objcclass, nsclass);
+  tobjectdef* jintf = object(odt_interfacejava);
+  tobjectdef* jclass = object(odt_javaclass);
+  implement(jclass, jintf);
+  // An Objective-C class listing a COM interface does not convert to it.
+  tobjectdef* odd = object(odt_objcclass);
+  implement(odd, icom);
+  check({
+      {"class to its COM interface", base, icom, nothingn, none, te_convert_l2, tc_class_2_intf},
+      {"class to its CORBA interface", base, icorba, nothingn, none, te_convert_l2, tc_class_2_intf},
+      {"descendant to an ancestor's interface", derived, icom, nothingn, none, te_convert_l2, tc_class_2_intf},
+      {"class to its own interface", derived, iderived, nothingn, none, te_convert_l2, tc_class_2_intf},
+      {"an interface's ancestor is no entry", derived, ibase, nothingn, none, te_incompatible, tc_not_possible},
+      {"ancestor to a descendant's interface", base, iderived, nothingn, none, te_incompatible, tc_not_possible},
+      {"class implementing nothing", plain, icom, nothingn, none, te_incompatible, tc_not_possible},
+      {"Objective-C class to its protocol", nsclass, protocol, nothingn, none, te_convert_l2, tc_equal},
+      {"its descendant to the protocol", nssub, protocol, nothingn, none, te_convert_l2, tc_equal},
+      {"Java class to its interface", jclass, jintf, nothingn, none, te_convert_l2, tc_equal},
+      {"Objective-C class to a COM interface", odd, icom, nothingn, none, te_incompatible, tc_not_possible},
+  });
+
+  // The entry search looks at the class's own list only.
+  EXPECT_EQ(implemented_interface_entry_for(base, icom), com_entry);
+  EXPECT_EQ(implemented_interface_entry_for(derived, icom), nullptr);
+  EXPECT_EQ(implemented_interface_entry_for(icom, icom), nullptr) << "interfaces keep no list";
+  EXPECT_EQ(internal_error_of([&] { implemented_interface_entry_for(nullptr, icom); }), 2013102301);
+  EXPECT_EQ(internal_error_of([&] { implemented_interface_entry_for(base, nullptr); }), 2013102302);
+}
+
 TEST_F(DefCmp, GenericParameterTypesMatchUnlessStrict) {
   tdef* t = keep(cundefineddef->construct(false));
   tdef* u = keep(cundefineddef->construct(false));
   check({{"two generic parameters", t, u, nothingn, none, te_exact, tc_equal},
          {"generic parameter and Integer", t, longint_, nothingn, none, te_exact, tc_equal},
          {"strict", t, u, nothingn, {cdo_strict_undefined_check}, te_incompatible, tc_not_possible}});
+}
+
+TEST_F(DefCmp, ObjectiveCIdsAndClassPointers) {
+  tobjectdef* nsobject = object(odt_objcclass);
+  tobjectdef* nsview = object(odt_objcclass, nsobject);
+  tobjectdef* copying = object(odt_objcprotocol);
+  tobjectdef* mutable_copying = object(odt_objcprotocol);
+  mutable_copying->implemented_interfaces->append(create<TImplementedInterface>(copying));
+  tobjectdef* deeper = object(odt_objcprotocol);
+  deeper->implemented_interfaces->append(create<TImplementedInterface>(mutable_copying));
+  tobjectdef* pascal_class = object(odt_class);
+  tdef* view_class = keep(create<tclassrefdef>(nsview));
+  tdef* pascal_classref = keep(create<tclassrefdef>(pascal_class));
+  // Stand-ins for the types of the Objective-C unit: pointers to unrelated
+  // types, so that only their identity can relate them.
+  tpointerdef* id = pointer(byte_);
+  tpointerdef* class_pointer = pointer(word_);
+  objc_id_type = id;
+  objc_class_pointer_type = class_pointer;
+  check({
+      {"id to class pointer", id, class_pointer, nothingn, none, te_convert_l2, tc_equal},
+      {"class pointer to id", class_pointer, id, nothingn, none, te_convert_l2, tc_equal},
+      {"class to id", nsview, id, nothingn, none, te_convert_l2, tc_equal},
+      {"protocol to id", copying, id, nothingn, none, te_convert_l2, tc_equal},
+      {"class reference to class pointer", view_class, class_pointer, nothingn, none, te_convert_l2, tc_equal},
+      {"class reference to id", view_class, id, nothingn, none, te_convert_l2, tc_equal},
+      {"Pascal class to id", pascal_class, id, nothingn, none, te_incompatible, tc_not_possible},
+      {"Pascal class reference to class pointer", pascal_classref, class_pointer, nothingn, none, te_incompatible,
+       tc_not_possible},
+      {"id to class", id, nsview, nothingn, none, te_convert_l2, tc_equal},
+      {"id to protocol", id, copying, nothingn, none, te_convert_l2, tc_equal},
+      {"id to class reference", id, view_class, nothingn, none, te_convert_l1, tc_equal},
+      {"id to Pascal class", id, pascal_class, nothingn, none, te_incompatible, tc_not_possible},
+      {"class pointer to class", class_pointer, nsview, nothingn, none, te_incompatible, tc_not_possible},
+      {"protocol to the one it extends", deeper, copying, nothingn, none, te_convert_l3, tc_equal},
+      {"protocol to one that extends it", copying, deeper, nothingn, none, te_incompatible, tc_not_possible},
+  });
+  EXPECT_TRUE(type_derives_from(nsview, id));
+  EXPECT_TRUE(type_derives_from(copying, id));
+  EXPECT_FALSE(type_derives_from(pascal_class, id));
+  EXPECT_FALSE(type_derives_from(id, nsview));
+  objc_id_type = nullptr;
+  objc_class_pointer_type = nullptr;
+  check({{"no id type: class to pointer", nsview, id, nothingn, none, te_incompatible, tc_not_possible}});
+}
+
+TEST_F(DefCmp, FormalForeignClassesAreTheirFullDeclarations) {
+  auto named = [&](tobjecttyp kind, const char* name, bool formal, const char* package = nullptr) {
+    tobjectdef* def = keep(create<tobjectdef>(kind, shortstring(name), nullptr, false));
+    if (formal) def->object_options.include(oo_is_formal);
+    def->package_path = package == nullptr ? pshortstring() : pshortstring(package);
+    return def;
+  };
+  struct derivation_case {
+    const char* what;
+    tobjectdef* def;
+    tobjectdef* ancestor;
+    bool derives;
+  } cases[] = {
+      {"formal and full Objective-C class", named(odt_objcclass, "NSVIEW", true),
+       named(odt_objcclass, "NSVIEW", false), true},
+      {"two full declarations", named(odt_objcclass, "NSVIEW", false), named(odt_objcclass, "NSVIEW", false), false},
+      {"another name", named(odt_objcclass, "NSVIEW", true), named(odt_objcclass, "NSWINDOW", false), false},
+      {"another kind", named(odt_objcclass, "NSCOPYING", true), named(odt_objcprotocol, "NSCOPYING", false), false},
+      {"Java classes of one package", named(odt_javaclass, "JLOBJECT", true, "java/lang"),
+       named(odt_javaclass, "JLOBJECT", false, "java/lang"), true},
+      {"Java classes of other packages", named(odt_javaclass, "JLOBJECT", true, "java/lang"),
+       named(odt_javaclass, "JLOBJECT", false, "java/util"), false},
+      {"Java classes without packages", named(odt_javaclass, "JLOBJECT", true),
+       named(odt_javaclass, "JLOBJECT", false), true},
+      {"formal Pascal classes are just classes", named(odt_class, "TTHING", true), named(odt_class, "TTHING", false),
+       false},
+  };
+  for (const derivation_case& c : cases) EXPECT_EQ(type_derives_from(c.def, c.ancestor), c.derives) << c.what;
+}
+
+TEST_F(DefCmp, RecordsAndStringsDeriveFromJavaBaseClassesOnlyOnJavaTargets) {
+  auto* record = keep(create<trecorddef>("TREC", create<trecordsymtable>("TREC", 0, 1, 8)));
+  java_jlobject_type = object(odt_javaclass);
+  java_base_record_type = object(odt_javaclass);
+  java_ansistring_class_type = object(odt_javaclass);
+  tobjectdef* jlstring = object(odt_javaclass);
+  java_jlstring_type = jlstring;
+  tobjectdef* unrelated = object(odt_javaclass);
+  struct derivation_case {
+    const char* what;
+    tdef* def;
+    tdef* ancestor;
+    bool derives;
+  } cases[] = {
+      {"record from the base object", record, java_jlobject_type, true},
+      {"record from the base record", record, java_base_record_type, true},
+      {"record from another class", record, unrelated, false},
+      {"unicode string from the base object", unicodestr_, java_jlobject_type, true},
+      {"wide string from the string class", widestr_, jlstring, true},
+      {"unicode string from the ansistring class", unicodestr_, java_ansistring_class_type, false},
+      {"ansistring from the base object", ansistr_, java_jlobject_type, true},
+      {"ansistring from the ansistring class", ansistr_, java_ansistring_class_type, true},
+      {"ansistring from the string class", ansistr_, jlstring, false},
+      {"short string from the base object", shortstr_, java_jlobject_type, false},
+  };
+  const tsystem saved = target_system.system;
+  target_system.system = system_jvm_java32;
+  for (const derivation_case& c : cases) EXPECT_EQ(type_derives_from(c.def, c.ancestor), c.derives) << c.what;
+  target_system.system = saved;
+  for (const derivation_case& c : cases) EXPECT_FALSE(type_derives_from(c.def, c.ancestor)) << c.what;
+  forget_well_known_definitions();
 }
 
 TEST_F(DefCmp, NilAndRoutinesToRoutineVariables) {

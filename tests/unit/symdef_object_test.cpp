@@ -9,6 +9,7 @@
 
 #include "driver/buildcfg.h"
 #include "driver/globals.h"
+#include "optimise/wpobase.h"
 #include "symtable_fixture.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
@@ -364,6 +365,64 @@ TEST_F(Objects, LoadedRootClassesAndInterfacesAreKnownByName) {
 }  // namespace
 
 namespace {
+
+TEST_F(Objects, ReferenceValuesWithoutManagementAreRegisterCandidates) {
+  struct candidate_case {
+    tobjecttyp kind;
+    bool candidate;
+  } cases[] = {{odt_class, true}, {odt_interfacecorba, true}, {odt_interfacecom, false}, {odt_object, false}};
+  for (const candidate_case& c : cases)
+    EXPECT_EQ(is_register_candidate_type(object_of(c.kind, "T")), c.candidate) << static_cast<int>(c.kind);
+}
+
+TEST_F(Objects, RoutineSearchesFindTheParentsMemberTable) {
+  tobjectdef* base = object_of(odt_class, "TBASE");
+  tobjectdef* derived = object_of(odt_class, "TDERIVED", base);
+  EXPECT_EQ(parent_member_table_of(derived->member_table), base->member_table);
+  EXPECT_EQ(parent_member_table_of(base->member_table), nullptr);
+  EXPECT_EQ(parent_member_table_of(types_), nullptr);
+}
+
+TEST_F(Objects, WholeProgramRecordsTakeEachTypeOncePerList) {
+  tobjectdef* created = object_of(odt_class, "TCREATED");
+  tobjectdef* referenced = object_of(odt_class, "TREFERENCED");
+  auto* classref = create<tclassrefdef>(referenced);
+  types_->add_definition(classref);
+
+  // Without a module nothing is recorded, and nothing is marked.
+  created->record_class_instantiation();
+  EXPECT_FALSE(created->created_recorded);
+
+  ttestmodule* m = new_module("MAIN", 1);
+  for (int i = 0; i < 2; ++i) {
+    created->record_class_instantiation();
+    created->record_vmt_reference();  // created anyway
+    referenced->record_vmt_reference();
+    classref->record_class_instantiation();  // for the class it refers to
+  }
+  tunitwpoinfobase* info = m->wpo_info;
+  struct list_case {
+    const char* what;
+    TKZObjectList* list;
+    tobjectdef* only;
+  } lists[] = {{"created", info->created_classes, created},
+               {"table referenced", info->vmt_referenced_classes, referenced},
+               {"created through class references", info->classref_created_classes, referenced}};
+  for (const list_case& c : lists) {
+    ASSERT_EQ(c.list->item_count(), 1) << c.what;
+    EXPECT_EQ(c.list->item_at(0), c.only) << c.what;
+  }
+
+  // Called entries of classes and old-style objects, by the table's name.
+  created->object_options.include(oo_has_vmt);
+  for (int i = 0; i < 3; ++i) created->vmt_entries->append(new tvmtentry());
+  created->record_called_vmt_entry(2);
+  created->record_called_vmt_entry(2);
+  EXPECT_TRUE(info->vmt_entry_called(created->vmt_assembler_name(), 2));
+  EXPECT_FALSE(info->vmt_entry_called(created->vmt_assembler_name(), 1));
+  object_of(odt_interfacecom, "IRUN")->record_called_vmt_entry(0);
+  EXPECT_EQ(info->called_vmt_entries->count(), 1);
+}
 
 TEST_F(Objects, AHelperMarksTheTablesItIsDeclaredIn) {
   tobjectdef* outer = object_of(odt_class, "TOuter");

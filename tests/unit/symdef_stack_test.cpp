@@ -108,6 +108,31 @@ TEST_F(SymdefStack, PoppingATableTakesItsGenericDummiesOut) {
   TSymtable::release(second);
 }
 
+TEST_F(SymdefStack, PushingATableFilesItsHelpersInsteadOfHandingThemToTheParser) {
+  ttestmodule* m = new_module("MAIN", 1);
+  auto* unit = create<tstaticsymtable>("MAIN", 1);
+  unit->table_options.include(sto_has_generic);
+  unit->table_options.include(sto_has_helper);
+  tobjectdef* cls = tobjectdef::construct(odt_class, "TTHING", nullptr, false);
+  cls->attach_to_table(unit);
+  auto* cls_sym = create<ttypesym>(shortstring("TTHING"), cls);
+  unit->insert_symbol(cls_sym, false);
+  tobjectdef* helper = tobjectdef::construct(odt_helper, "TTHINGHELPER", nullptr, false);
+  helper->extended_def = cls;
+  helper->attach_to_table(unit);
+  unit->insert_symbol(create<ttypesym>(shortstring("TTHINGHELPER"), helper), false);
+
+  stack->push_table(unit);
+  EXPECT_EQ(registered, std::vector<tsym*>{cls_sym});
+  auto* helpers = static_cast<TKZObjectList*>(m->extended_type_helpers->find_by_name(helper_list_key(cls)));
+  ASSERT_NE(helpers, nullptr);
+  ASSERT_EQ(helpers->item_count(), 1);
+  EXPECT_EQ(helpers->item_at(0), helper);
+  stack->pop_table(unit);
+  EXPECT_EQ(m->extended_type_helpers->count(), 0);
+  TSymtable::release(unit);
+}
+
 TEST_F(SymdefStack, PoppingAUnitTableTakesOutTheHelpersDeclaredUnderIt) {
   ttestmodule* m = new_module("MAIN", 1);
   auto* implementation = create<tstaticsymtable>("MAIN", 1);

@@ -12,6 +12,7 @@
 
 #include "driver/globals.h"
 #include "symtable_fixture.h"
+#include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
@@ -614,6 +615,107 @@ TEST_F(Symsyms, InheritedPropertiesGiveTheirParametersToTheAccessors) {
   free_object(over);
   EXPECT_EQ(params->share_count, 1);
   free_object(base);
+}
+
+// A property that keeps the accessors it accepted.
+class tbindingproperty : public tpropertysym {
+  QXC_CLASS(tbindingproperty, tpropertysym)
+  using tpropertysym::tpropertysym;
+
+  void on_accessor_bound(tpropaccesslisttypes kind, tsym* sym, tdef* /*def*/, tdef* /*routine*/) override {
+    bound.push_back({kind, sym});
+  }
+  std::vector<std::pair<tpropaccesslisttypes, tsym*>> bound;
+};
+
+TEST_F(Symsyms, AccessorsMustFitThePropertysTypeParametersAndStaticness) {
+  new_module("MAIN", 1);
+  torddef* byte = ordinal(u8bit, 0, 255);
+  torddef* word = ordinal(u16bit, 0, 65535);
+  torddef* currency = ordinal(scurrency, INT64_MIN, INT64_MAX);
+  for (tdef* d : {static_cast<tdef*>(byte), static_cast<tdef*>(word), static_cast<tdef*>(currency)})
+    loose_defs_.push_back(d);
+  s64currency_type = currency;  // the comparison asks for it
+  auto field = [](const char* name, bool is_static) {
+    tsym* sym = create<tstoredsym>(fieldvarsym, shortstring(name));
+    if (is_static) sym->options.include(sp_static);
+    return sym;
+  };
+  // A routine with one value or var parameter of the property's type, or
+  // none, and a result when given.
+  auto signature = [&](tdef* result, tvarspez spez, bool with_parameter) {
+    tprocdef* def = routine(nullptr);
+    if (with_parameter) {
+      def->parameter_table->insert_symbol(tparavarsymclass->construct("Value", 10, spez, word, tvaroptions()), false);
+      def->rebuild_parameter_list();
+    }
+    def->result_def = result;
+    return def;
+  };
+  auto routines = [&](tprocdef* def) {
+    auto* sym = create<tprocsym>(shortstring("Access"));
+    sym->overloads->append(def);
+    return sym;
+  };
+  tprocdef* getter = signature(word, vs_value, false);
+  tprocdef* class_getter = signature(word, vs_value, false);
+  class_getter->routine_options.include(po_classmethod);
+  class_getter->routine_options.include(po_staticmethod);
+  tprocdef* var_setter = signature(nullptr, vs_var, true);
+
+  struct accessor_case {
+    const char* what;
+    tpropaccesslisttypes kind;
+    tsym* sym;
+    tdef* type;
+    tdef* routine;
+    bool property_static;
+    bool with_parameters;
+    bool var_setters;
+    bool bound;
+    std::vector<std::int32_t> messages;
+    tdef* proc_def;
+  } cases[] = {
+      {"field of the type", palt_read, field("F", false), word, nullptr, false, false, false, true, {}, nullptr},
+      {"field of a smaller type", palt_read, field("F", false), byte, nullptr, false, false, false, false, {4001},
+       nullptr},
+      {"static field", palt_read, field("F", true), word, nullptr, false, false, false, false, {3061}, nullptr},
+      {"static field, static property", palt_read, field("F", true), word, nullptr, true, false, false, true, {},
+       nullptr},
+      {"field for a property with parameters", palt_read, field("F", false), word, nullptr, false, true, false,
+       false, {3061}, nullptr},
+      {"getter", palt_read, routines(getter), nullptr, signature(word, vs_value, false), false, false, false, true,
+       {}, getter},
+      {"getter of another result", palt_read, routines(getter), nullptr, signature(byte, vs_value, false), false,
+       false, false, false, {3061}, nullptr},
+      {"static getter, instance property", palt_read, routines(class_getter), nullptr,
+       signature(word, vs_value, false), false, false, false, false, {3061}, class_getter},
+      {"var setter", palt_write, routines(var_setter), nullptr, signature(nullptr, vs_value, true), false, false,
+       false, false, {3061}, nullptr},
+      {"var setter allowed", palt_write, routines(var_setter), nullptr, signature(nullptr, vs_value, true), false,
+       false, true, true, {}, var_setter},
+      {"constant", palt_read, create<tstoredsym>(constsym, shortstring("C")), word, nullptr, false, false, false,
+       false, {3061}, nullptr},
+  };
+  for (const accessor_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown_messages.clear();
+    tbindingproperty property(shortstring("P"));
+    property.prop_def = word;
+    if (c.property_static) property.options.include(sp_static);
+    if (c.with_parameters) property.property_options.include(ppo_hasparameters);
+    if (c.var_setters) current_settings.local_switches.include(cs_varpropsetter);
+    else current_settings.local_switches.exclude(cs_varpropsetter);
+    property.bind_accessor(c.kind, c.sym, c.type, c.routine);
+    EXPECT_EQ(property.bound.size(), c.bound ? 1u : 0u);
+    EXPECT_EQ(message_numbers(), c.messages);
+    EXPECT_EQ(property.access[c.kind]->proc_def, c.proc_def);
+    free_object(c.sym);
+  }
+  tbindingproperty property(shortstring("P"));
+  tsym* untyped = field("F", false);
+  EXPECT_EQ(internal_error_of([&] { property.bind_accessor(palt_read, untyped, nullptr, nullptr); }), 200310071);
+  free_object(untyped);  s64currency_type = nullptr;
 }
 
 TEST_F(Symsyms, EffectiveAccessListsFollowTheOverriddenChain) {

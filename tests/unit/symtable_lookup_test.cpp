@@ -167,6 +167,23 @@ TEST_F(SymtableLookup, UnitSymbolsAreFoundOnlyThroughTheCurrentModulesTables) {
   ASSERT_EQ(m->foreign_symbols_used->item_count(), 1);
   EXPECT_EQ(m->foreign_symbols_used->item_at(0), c);
 
+  // A routine specialised from a generic of B sees B's units.
+  static tprocdef* specialised = nullptr;
+  tprocdef* generic = tprocdef::construct(1, false);
+  other->globalsymtable->add_definition(generic);
+  specialised = tprocdef::construct(1, false);
+  m->globalsymtable->add_definition(specialised);
+  specialised->options.include(df_specialization);
+  specialised->generic_def = generic;
+  lookup_current_routine = [] { return specialised; };
+  EXPECT_NE(find("A"), nullptr);
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_FALSE(lookup_type_symbol("A", sym, table)) << "not for type names";
+  specialised->generic_def = nullptr;
+  EXPECT_EQ(find("A"), nullptr);
+  lookup_current_routine = nullptr;
+
   m->unit_map.resize(2);
   EXPECT_EQ(internal_error_of([] { find("C"); }), 200501152);
 }
@@ -292,6 +309,37 @@ TEST_F(SymtableLookup, SystemAndUnitTypes) {
   EXPECT_EQ(abort_messages([] { find_type_in_unit("SYSTEM", "NONE", true); }),
             std::vector<std::string>{
                 "6050 Cannot find type \"NONE\" in unit \"SYSTEM\". Check if you use the correct run time library."});
+}
+
+TEST_F(SymtableLookup, RuntimeHelperRoutinesOfTheSystemUnit) {
+  ttestmodule* system = module("SYSTEM", 2);
+  system_unit_symtable = system->globalsymtable;
+  auto* helper = create<tprocsym>(shortstring("FPC_COPY"));
+  system->globalsymtable->insert_symbol(helper, false);
+  tprocdef* first = tprocdef::construct(1, false);
+  tprocdef* second = tprocdef::construct(1, false);
+  for (tprocdef* def : {first, second}) {
+    system->globalsymtable->add_definition(def);
+    helper->overloads->append(def);
+  }
+  add(system->globalsymtable, constsym, "FPC_MAXINT");
+  system->globalsymtable->insert_symbol(create<tprocsym>(shortstring("FPC_NONE")), false);
+
+  EXPECT_EQ(find_runtime_helper_routine("FPC_COPY"), first);
+  const std::string unknown = "6046 Unknown compilerproc \"fpc_copy\". Check if you use the correct run time library.";
+  EXPECT_EQ(abort_messages([] { find_runtime_helper_routine("fpc_copy"); }), std::vector<std::string>{unknown});
+  const tsettings saved = current_settings;
+  current_settings.module_switches.include(cs_compilesystem);
+  EXPECT_EQ(find_runtime_helper_routine("fpc_copy"), first) << "the system unit's own names are upper case";
+  current_settings = saved;
+  for (const char* name : {"FPC_MAXINT", "FPC_NONE"})
+    EXPECT_EQ(abort_messages([&] { find_runtime_helper_routine(name); }).size(), 1u) << name;
+
+  shown_messages.clear();
+  list_system_routine_overloads("FPC_COPY");
+  EXPECT_EQ(message_numbers(), (std::vector<std::int32_t>{5088, 5088}));
+  for (const char* name : {"FPC_NONE", "FPC_MISSING"})
+    EXPECT_EQ(internal_error_of([&] { list_system_routine_overloads(name); }), 2016060302) << name;
 }
 
 TEST_F(SymtableLookup, QualifiedStructureNames) {
@@ -438,6 +486,373 @@ class ObjectLookup : public SymtableLookup {
     return routine;
   }
 };
+
+// Helpers registered in the module for the types they extend.
+class HelperLookup : public ObjectLookup {
+ protected:
+  static tobjectdef* helper_in(TSymtable* home, const char* name, tdef* extended, tobjectdef* parent = nullptr) {
+    tobjectdef* helper = object_in(home, name, odt_helper, parent);
+    helper->extended_def = extended;
+    return helper;
+  }
+
+  // A routine of the structure, as an overload of its routine symbol.
+  static tprocdef* method(tobjectdef* owner, const char* name, tvisibility vis = vis_public) {
+    auto* sym = static_cast<tprocsym*>(owner->member_table->find_plain(shortstring(name)));
+    if (sym == nullptr) {
+      sym = create<tprocsym>(shortstring(name));
+      owner->member_table->insert_symbol(sym, false);
+    }
+    tprocdef* routine = tprocdef::construct(1, false);
+    owner->member_table->add_definition(routine);
+    routine->routine_symbol = sym;
+    routine->visibility = vis;
+    sym->overloads->append(routine);
+    return routine;
+  }
+
+  static tsym* member(tdef* cls, tdef* context, const char* name, tsymbol_search_flags flags = {ssf_search_helper}) {
+    tsym* sym = nullptr;
+    TSymtable* table = nullptr;
+    lookup_class_member_visible_from(cls, context, shortstring(name), flags, sym, table);
+    return sym;
+  }
+};
+
+TEST_F(HelperLookup, AHelpersMembersAreFoundOnTheTypeItExtends) {
+  ttestmodule* m = module("MAIN", 1);
+  tobjectdef* base = object_in(m->globalsymtable, "TBASE");
+  method(base, "FREE");
+  tobjectdef* cls = object_in(m->globalsymtable, "TTHING", odt_class, base);
+  tsym* own_count = create<tstoredsym>(fieldvarsym, shortstring("COUNT"));
+  cls->member_table->insert_symbol(own_count, false);
+  tobjectdef* helper = helper_in(m->globalsymtable, "TTHINGHELPER", cls);
+  tprocdef* describe = method(helper, "DESCRIBE");
+  tsym* helper_count = create<tstoredsym>(fieldvarsym, shortstring("COUNT"));
+  helper->member_table->insert_symbol(helper_count, false);
+  tobjectdef* desc = object_in(m->globalsymtable, "TDESC", odt_class, cls);
+
+  // Nothing is active until the helper is registered.
+  EXPECT_EQ(member(cls, cls, "DESCRIBE"), nullptr);
+  register_extended_type_helper(helper);
+  EXPECT_EQ(message_numbers(), std::vector<std::int32_t>{5087});
+
+  tobjectdef* active = nullptr;
+  EXPECT_TRUE(find_active_helper_for_type(cls, cls, active));
+  EXPECT_EQ(active, helper);
+  EXPECT_FALSE(find_active_helper_for_type(base, base, active)) << "a helper of a descendant does not apply";
+
+  struct member_case {
+    tdef* searched;
+    const char* name;
+    tsymbol_search_flags flags;
+    tsym* expected;
+  } cases[] = {
+      {cls, "DESCRIBE", {ssf_search_helper}, describe->routine_symbol},
+      {desc, "DESCRIBE", {ssf_search_helper}, describe->routine_symbol},  // through the ancestor's helper
+      {cls, "COUNT", {ssf_search_helper}, helper_count},                  // the helper comes first
+      {cls, "COUNT", {}, own_count},                                      // unless helpers are not searched
+      {cls, "DESCRIBE", {}, nullptr},
+      {cls, "FREE", {ssf_search_helper}, static_cast<tsym*>(base->member_table->find_plain("FREE"))},
+  };
+  for (const member_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(member(c.searched, c.searched, c.name, c.flags), c.expected);
+  }
+  EXPECT_EQ(lookup_structure_member(cls, "DESCRIBE"), describe->routine_symbol);
+  EXPECT_EQ(lookup_structure_member(base, "DESCRIBE"), nullptr);
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_TRUE(lookup_own_member(cls, "DESCRIBE", sym, table));
+  EXPECT_EQ(table, helper->member_table);
+  EXPECT_FALSE(lookup_own_member(desc, "FREE", sym, table)) << "no ancestors";
+
+  // A method of the class whose body is compiled sees its helper through
+  // the stack.
+  symtable_stack->push_table(cls->member_table);
+  EXPECT_EQ(find("DESCRIBE"), describe->routine_symbol);
+  symtable_stack->pop_table(cls->member_table);
+}
+
+TEST_F(HelperLookup, TheLatestHelperInScopeWins) {
+  ttestmodule* m = module("MAIN", 1);
+  tobjectdef* cls = object_in(m->globalsymtable, "TTHING");
+  tobjectdef* first = helper_in(m->globalsymtable, "TFIRST", cls);
+  tprocdef* first_run = method(first, "RUN");
+  tprocdef* first_stop = method(first, "STOP");
+  tobjectdef* second = helper_in(m->globalsymtable, "TSECOND", cls, first);
+  tprocdef* second_run = method(second, "RUN");
+  register_extended_type_helper(first);
+  register_extended_type_helper(second);
+
+  EXPECT_EQ(member(cls, cls, "RUN"), second_run->routine_symbol);
+  // The parent helper's members come with the one in force; the other
+  // helper registered for the type does not count.
+  EXPECT_EQ(member(cls, cls, "STOP"), first_stop->routine_symbol);
+  tobjectdef* third = helper_in(m->globalsymtable, "TTHIRD", cls);
+  register_extended_type_helper(third);
+  EXPECT_EQ(member(cls, cls, "STOP"), nullptr);
+  EXPECT_EQ(member(cls, cls, "RUN"), nullptr);
+
+  // A helper nested in a class of another unit, out of sight from here,
+  // leaves the earlier one in force.
+  ttestmodule* other = module("OTHER", 2);
+  tobjectdef* outer = object_in(other->globalsymtable, "TOUTER");
+  tobjectdef* hidden = helper_in(outer->member_table, "THIDDEN", cls);
+  static_cast<tsym*>(outer->member_table->find_plain("THIDDEN"))->visibility = vis_private;
+  method(hidden, "RUN");
+  current_test_module = m;
+  register_extended_type_helper(hidden);
+  tobjectdef* active = nullptr;
+  EXPECT_TRUE(find_active_helper_for_type(cls, cls, active));
+  EXPECT_EQ(active, third);
+  (void)first_run;
+}
+
+TEST_F(HelperLookup, ARoutineCountsWhenTheContextSeesOneOfItsOverloads) {
+  ttestmodule* other = module("OTHER", 2);
+  tobjectdef* cls = object_in(other->globalsymtable, "TTHING");
+  tobjectdef* parent = helper_in(other->globalsymtable, "TPARENT", cls);
+  tprocdef* open_make = method(parent, "MAKE");
+  tobjectdef* helper = helper_in(other->globalsymtable, "THELPER", cls, parent);
+  tprocdef* private_make = method(helper, "MAKE", vis_strictprivate);
+  // An overload of the name from elsewhere answers with its own symbol.
+  auto* foreign = keep(create<tstaticsymtable>("ELSE", 2));
+  tobjectdef* elsewhere = object_in(foreign, "TELSEWHERE");
+  tprocdef* far_make = method(elsewhere, "MAKE");
+  ttestmodule* m = module("MAIN", 1);
+  register_extended_type_helper(helper);
+  tobjectdef* user = object_in(m->globalsymtable, "TUSER", odt_class, cls);
+
+  // From another unit the strict-private overload is passed over and the
+  // parent helper answers.
+  EXPECT_EQ(member(user, user, "MAKE"), open_make->routine_symbol);
+  // From the helper's own methods it is taken.
+  structure_now = helper;
+  EXPECT_EQ(member(cls, helper, "MAKE"), private_make->routine_symbol);
+  structure_now = nullptr;
+  private_make->routine_symbol->overloads->insert_at(0, far_make);
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_TRUE(lookup_in_active_helpers(cls, user, "MAKE", sym, table));
+  EXPECT_EQ(sym, far_make->routine_symbol);
+  EXPECT_EQ(table, elsewhere->member_table);
+
+  // Symbols of kinds a helper cannot hold are an internal error.
+  helper->member_table->insert_symbol(create<tstoredsym>(labelsym, shortstring("L")), false);
+  EXPECT_EQ(internal_error_of([&] { member(cls, cls, "L"); }), 2014041101);
+}
+
+TEST_F(HelperLookup, HelperMembersIncludeTheExtendedTypeAndItsAncestors) {
+  ttestmodule* m = module("MAIN", 1);
+  tobjectdef* base = object_in(m->globalsymtable, "TBASE");
+  tobjectdef* base_helper = helper_in(m->globalsymtable, "TBASEHELPER", base);
+  tprocdef* base_extra = method(base_helper, "EXTRA");
+  tprocdef* base_free = method(base, "FREE");
+  tobjectdef* cls = object_in(m->globalsymtable, "TTHING", odt_class, base);
+  tprocdef* own_run = method(cls, "RUN");
+  tobjectdef* parent = helper_in(m->globalsymtable, "TPARENT", cls);
+  tprocdef* parent_stop = method(parent, "STOP");
+  tobjectdef* helper = helper_in(m->globalsymtable, "THELPER", cls, parent);
+  tprocdef* helper_run = method(helper, "RUN");
+  register_extended_type_helper(base_helper);
+
+  struct helper_case {
+    const char* name;
+    tsymbol_search_flags flags;
+    tprocdef* expected;
+  } cases[] = {
+      {"RUN", {}, helper_run},
+      {"RUN", {ssf_has_inherited}, own_run},  // inherited: the helper does not search itself
+      {"STOP", {}, parent_stop},
+      {"FREE", {}, base_free},
+      {"EXTRA", {}, base_extra},              // the ancestors' helpers are searched
+      {"NONE", {}, nullptr},
+  };
+  structure_now = helper;
+  for (const helper_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tsym* sym = nullptr;
+    TSymtable* table = nullptr;
+    EXPECT_EQ(lookup_helper_member(helper, helper, shortstring(c.name), c.flags, sym, table), c.expected != nullptr);
+    EXPECT_EQ(sym, c.expected == nullptr ? nullptr : c.expected->routine_symbol);
+  }
+  // Searching the helper type itself is the helper member search.
+  EXPECT_EQ(member(helper, helper, "STOP", {}), parent_stop->routine_symbol);
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_EQ(internal_error_of([&] { lookup_helper_member(cls, cls, "RUN", {}, sym, table); }), 2011030101);
+}
+
+TEST_F(HelperLookup, HelpersLeaveScopeWithTheirUnit) {
+  ttestmodule* lib = module("LIB", 2);
+  tobjectdef* cls = object_in(lib->globalsymtable, "TTHING");
+  tobjectdef* helper = helper_in(lib->globalsymtable, "TTHINGHELPER", cls);
+  tprocdef* describe = method(helper, "DESCRIBE");
+  auto* items = create<tpropertysym>(shortstring("ITEMS"));
+  items->property_options.include(ppo_defaultproperty);
+  helper->member_table->insert_symbol(items, false);
+  lib->globalsymtable->table_options.include(sto_has_helper);  // as declaring the helper there does
+
+  ttestmodule* m = module("MAIN", 1);
+  TSymtablestack* stack = create<tdefawaresymtablestack>();
+  std::swap(stack, symtable_stack);
+  symtable_stack->push_table(lib->globalsymtable);
+  EXPECT_EQ(member(cls, cls, "DESCRIBE"), describe->routine_symbol);
+  EXPECT_EQ(find_default_property(cls), items);
+  symtable_stack->pop_table(lib->globalsymtable);
+  EXPECT_EQ(member(cls, cls, "DESCRIBE"), nullptr);
+  EXPECT_EQ(find_default_property(cls), nullptr);
+  EXPECT_EQ(m->extended_type_helpers->count(), 0);
+  std::swap(stack, symtable_stack);
+  free_object(stack);
+}
+
+TEST_F(HelperLookup, TypesWithoutAHelperKey) {
+  ttestmodule* m = module("MAIN", 1);
+  tobjectdef* cls = object_in(m->globalsymtable, "TTHING");
+  register_extended_type_helper(helper_in(m->globalsymtable, "TTHINGHELPER", cls));
+  tobjectdef* active = nullptr;
+  tobjectdef* anonymous = tobjectdef::construct(odt_class, "TANON", nullptr, false);
+  anonymous->attach_to_table(m->globalsymtable);
+  EXPECT_FALSE(find_active_helper_for_type(anonymous, cls, active)) << "a type without a type symbol";
+  // A constraint type asks for the helpers of what it derives from.
+  tobjectdef* constraint = tobjectdef::construct(odt_class, "T", cls, false);
+  constraint->attach_to_table(m->globalsymtable);
+  constraint->options.include(df_genconstraint);
+  EXPECT_TRUE(find_active_helper_for_type(constraint, cls, active));
+  EXPECT_EQ(active->extended_def, cls);
+  // A helper of the error type is not filed.
+  const std::int32_t filed = m->extended_type_helpers->count();
+  register_extended_type_helper(helper_in(m->globalsymtable, "TBROKEN", error_definition));
+  EXPECT_EQ(m->extended_type_helpers->count(), filed);
+}
+
+TEST_F(HelperLookup, CategoryMethodsOfTheNearestExtendedClass) {
+  ttestmodule* m = module("MAIN", 1);
+  tobjectdef* root = object_in(m->globalsymtable, "NSOBJECT", odt_objcclass);
+  tobjectdef* view = object_in(m->globalsymtable, "NSVIEW", odt_objcclass, root);
+  tobjectdef* button = object_in(m->globalsymtable, "NSBUTTON", odt_objcclass, view);
+  auto* selectors = create<tprocsym>(shortstring("CH$DRAW"));
+  m->globalsymtable->insert_symbol(selectors, false);
+  auto category = [&](const char* name, tobjectdef* extended) {
+    tobjectdef* cat = object_in(m->globalsymtable, name, odt_objccategory);
+    cat->extended_def = extended;
+    tprocdef* routine = method(cat, "DRAW");
+    selectors->overloads->append(routine);
+    return routine;
+  };
+  tprocdef* of_root = category("ROOTDRAWING", root);
+  tprocdef* of_view = category("VIEWDRAWING", view);
+  tobjectdef* unrelated = object_in(m->globalsymtable, "NSSTRING", odt_objcclass, root);
+  category("STRINGDRAWING", unrelated);
+  symtable_stack->push_table(m->globalsymtable);
+
+  struct category_case {
+    tobjectdef* cls;
+    tprocdef* expected;
+  } cases[] = {{button, of_view}, {view, of_view}, {root, of_root}};
+  for (const category_case& c : cases) {
+    SCOPED_TRACE(c.cls->record_name.view());
+    tsym* sym = nullptr;
+    TSymtable* table = nullptr;
+    EXPECT_TRUE(lookup_objc_category_method(c.cls, "DRAW", sym, table));
+    EXPECT_EQ(sym, c.expected->routine_symbol);
+    EXPECT_EQ(table, c.expected->owner);
+  }
+  // The member search of an Objective-C class ends in its categories.
+  EXPECT_EQ(member(button, button, "DRAW", {}), of_view->routine_symbol);
+  EXPECT_EQ(lookup_structure_member(button, "DRAW"), of_view->routine_symbol);
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  EXPECT_TRUE(lookup_any_objc_category_method("DRAW", sym, table));
+  EXPECT_EQ(sym, of_root->routine_symbol);
+  EXPECT_FALSE(lookup_any_objc_category_method("ERASE", sym, table));
+
+  // Only routines of unit-level tables may carry category names.
+  auto* wrong = keep(create<tstaticsymtable>("WRONG", 1));
+  wrong->insert_symbol(create<tstoredsym>(constsym, shortstring("CH$DRAW")), false);
+  symtable_stack->push_table(wrong);
+  EXPECT_EQ(internal_error_of([&] { lookup_objc_category_method(view, "DRAW", sym, table); }), 2009111505);
+  EXPECT_EQ(internal_error_of([&] { lookup_any_objc_category_method("DRAW", sym, table); }), 2009112005);
+  symtable_stack->pop_table(wrong);
+  symtable_stack->pop_table(m->globalsymtable);
+}
+
+TEST_F(HelperLookup, ARoutineIsAsVisibleAsItsMostVisibleOwnOverload) {
+  ttestmodule* other = module("OTHER", 2);
+  tobjectdef* cls = object_in(other->globalsymtable, "TTHING");
+  tprocdef* hidden = method(cls, "RUN", vis_strictprivate);
+  tsym* run = hidden->routine_symbol;
+  run->visibility = vis_public;  // the symbol's own visibility does not count
+  module("MAIN", 1);
+  EXPECT_FALSE(is_symbol_visible_from(run, nullptr));
+  tprocdef* open = method(cls, "RUN");
+  EXPECT_TRUE(is_symbol_visible_from(run, nullptr));
+  EXPECT_TRUE(is_definition_visible_from(open, nullptr));
+  EXPECT_FALSE(is_definition_visible_from(hidden, nullptr));
+  // Overloads declared elsewhere leave the decision to those declared here.
+  open->visibility = vis_strictprivate;
+  tobjectdef* elsewhere = object_in(other->globalsymtable, "TELSEWHERE");
+  static_cast<tprocsym*>(run)->overloads->append(method(elsewhere, "RUN"));
+  EXPECT_FALSE(is_symbol_visible_from(run, nullptr));
+}
+
+TEST_F(HelperLookup, ASpecialisationSeesThePrivateMembersOfItsGenericsModule) {
+  ttestmodule* lib = module("LIB", 2);
+  tobjectdef* cls = object_in(lib->globalsymtable, "TTHING");
+  tobjectdef* generic = object_in(lib->globalsymtable, "TLIST$1");
+  generic->options.include(df_generic);
+  ttestmodule* m = module("MAIN", 1);
+  tobjectdef* specialised = object_in(m->globalsymtable, "TLIST$1$CRC1");
+  specialised->options.include(df_specialization);
+  specialised->generic_def = generic;
+  tobjectdef* plain = object_in(m->globalsymtable, "TPLAIN");
+  struct final_case {
+    tdef* current;
+    bool visible;
+  } cases[] = {{specialised, true}, {plain, false}, {nullptr, false}};
+  for (const final_case& c : cases) {
+    structure_now = c.current;
+    EXPECT_EQ(is_member_visible(cls->member_table, vis_private, nullptr), c.visible);
+    EXPECT_EQ(is_member_visible(cls->member_table, vis_protected, nullptr), c.visible);
+  }
+  (void)m;
+}
+
+TEST_F(HelperLookup, OuterGenericsAndSpecialisations) {
+  ttestmodule* m = module("MAIN", 1);
+  tobjectdef* outer = object_in(m->globalsymtable, "TLIST$1");
+  outer->options.include(df_generic);
+  tobjectdef* middle = object_in(outer->member_table, "TNODE");
+  middle->options.include(df_generic);
+  tobjectdef* inner = object_in(middle->member_table, "TITEM");
+  tobjectdef* lone = object_in(m->globalsymtable, "TLONE");
+  tobjectdef* specialised = object_in(m->globalsymtable, "TLIST$1$CRC1");
+  specialised->generic_def = outer;
+  tobjectdef* nested = object_in(specialised->member_table, "TNODE");
+
+  EXPECT_TRUE(share_generic_origin(inner, middle));
+  EXPECT_TRUE(share_generic_origin(inner, outer));
+  EXPECT_FALSE(share_generic_origin(inner, lone));
+  EXPECT_TRUE(share_generic_origin(lone, lone));
+
+  tsym* name = add(m->globalsymtable, constsym, "TList");
+  EXPECT_EQ(find_outer_generic_by_name(name, inner), outer) << "the name up to the first $";
+  EXPECT_EQ(find_outer_generic_by_name(outer->type_sym, inner), nullptr) << "the whole name is no generic name";
+  EXPECT_EQ(find_outer_generic_by_name(middle->type_sym, inner), middle);
+  EXPECT_EQ(find_outer_generic_by_name(name, lone), nullptr);
+
+  tdef* found = nullptr;
+  EXPECT_TRUE(find_outer_specialization_of(nested, outer, found));
+  EXPECT_EQ(found, specialised);
+  EXPECT_FALSE(find_outer_specialization_of(inner, outer, found));
+  EXPECT_EQ(found, nullptr);
+  tdef* number = create<torddef>(u8bit, constexprint_from_int64(0), constexprint_from_int64(1), false);
+  number->attach_to_table(m->globalsymtable);
+  EXPECT_EQ(internal_error_of([&] { find_outer_generic_by_name(name, number); }), 2012051501);
+  EXPECT_EQ(internal_error_of([&] { find_outer_specialization_of(number, outer, found); }), 2012051601);
+}
 
 TEST_F(ObjectLookup, HelpersSeeTheProtectedMembersOfWhatTheyExtend) {
   ttestmodule* other = module("OTHER", 2);
