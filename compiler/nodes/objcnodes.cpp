@@ -1,12 +1,8 @@
-// Objective-C helpers of the node tree.  The selector-name check and the
-// target set are here; the loads, encodings and exports are built by a later step.
+// Objective-C helpers of the node tree.  The selector-name check is here;
+// the loads, encodings and exports are built by a later step.
 #include "nodes/objcnodes.h"
 
 namespace qxc {
-
-const tsystemset objc_nonfragile_targets{system_powerpc64_darwin, system_x86_64_darwin, system_arm_ios,
-                                         system_i386_iphonesim,   system_aarch64_ios,   system_x86_64_iphonesim,
-                                         system_aarch64_darwin};
 
 namespace {
 

@@ -16,8 +16,8 @@ class tobjectdef;
 class tparavarsym;
 class tprocdef;
 
-// The targets with the non-fragile Objective-C run time.
-extern const tsystemset objc_nonfragile_targets;
+// The targets with the non-fragile Objective-C run time are
+// `objc_nonfragile_targets` of driver/systems.
 
 // A selector name: not empty; either colons only, or letters, digits,
 // underscores and colons with a colon last when there is one.
