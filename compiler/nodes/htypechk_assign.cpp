@@ -621,4 +621,71 @@ tnode* mark_left_index_unique(tnode* expression) {
   return node;
 }
 
+void check_nested_procvar_assignment(tprocdef* routine, tdef* target) {
+  if (current_settings.mode_switches.contains(m_nested_procvars)) return;
+  if (routine == nullptr || target == nullptr || target->def_kind != procvardef) return;
+  if (is_nested_routine_type(routine)) emit_message_guarded(type_e_cant_assign_local_procedure);
+}
+
+namespace {
+
+bool is_sized_number_type(tdef* def) {
+  return def != nullptr && !is_boolean_type(def) && (is_ordinal_type(def) || is_float_type(def));
+}
+
+bool is_extended_float(tdef* def) {
+  if (def->def_kind != floatdef) return false;
+  const tfloattype kind = static_cast<tfloatdef*>(def)->float_kind;
+  return kind == s80real || kind == sc80real;
+}
+
+}  // namespace
+
+// Ordinal, enumeration and floating-point values only; constants are
+// range-checked where they are converted.
+void check_size_reducing_conversion(const tfileposinfo& pos, tnode* expression, tdef* target) {
+  if (expression == nullptr || !current_settings.local_switches.contains(cs_check_ordinal_size)) return;
+  tdef* source = expression->resultdef;
+  if (!is_sized_number_type(source) || !is_sized_number_type(target)) return;
+  if (node_is_real_constant(expression) || expression->nodetype == ordconstn) return;
+  const bool smaller = target->byte_size() < source->byte_size() && !(is_extended_float(target) && is_extended_float(source));
+  const bool out_of_range = !is_float_type(source) && !is_float_type(target) && !range_fits_within(source, target);
+  if (!smaller && !out_of_range) return;
+  emit_message_at(pos, current_settings.local_switches.contains(cs_check_range) ? type_w_type_size_mismatch_possible
+                                                                                  : type_h_type_size_mismatch_possible);
+}
+
+bool routine_of_procvar_conversion(tnode* node, tprocdef*& routine) {
+  if (node == nullptr) return false;
+  if ((current_settings.mode_switches.contains(m_tp_procvar) ||
+       current_settings.mode_switches.contains(m_mac_procvar)) &&
+      node->nodetype == typeconvn && node->resultdef == void_pointer_type)
+    node = static_cast<ttypeconvnode*>(node)->left;
+  if (node == nullptr || node->nodetype != typeconvn) return false;
+  auto* conv = static_cast<ttypeconvnode*>(node);
+  if (conv->convtype != tc_proc_2_procvar || conv->left == nullptr || conv->left->resultdef == nullptr ||
+      conv->left->resultdef->def_kind != procdef)
+    return false;
+  routine = static_cast<tprocdef*>(conv->left->resultdef);
+  return true;
+}
+
+bool routine_of_result_variable(tnode* node, tprocdef*& routine) {
+  if (node == nullptr) return false;
+  if (node->nodetype == typeconvn) {
+    tnode* operand = static_cast<ttypeconvnode*>(node)->left;
+    if (operand != nullptr && operand->resultdef == node->resultdef) node = operand;
+  }
+  if (node->nodetype != loadn) return false;
+  tsym* sym = static_cast<tloadnode*>(node)->symbol;
+  if (sym->sym_kind != localvarsym && sym->sym_kind != paravarsym && sym->sym_kind != absolutevarsym) return false;
+  auto* var = static_cast<tabstractvarsym*>(sym);
+  if (!var->var_options.contains(vo_is_funcret) || var->var_options.contains(vo_is_result)) return false;
+  if (var->owner == nullptr || var->owner->owning_def == nullptr) return false;
+  auto* def = static_cast<tdef*>(var->owner->owning_def);
+  if (def->def_kind != procdef) return false;
+  routine = static_cast<tprocdef*>(def);
+  return true;
+}
+
 }  // namespace qxc

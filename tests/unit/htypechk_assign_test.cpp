@@ -302,5 +302,82 @@ TEST_F(Assignability, EscapingAddressesCostTheRegister) {
   EXPECT_FALSE(p->addr_taken);
 }
 
+// ---------------------------------------------------------------------------
+// Narrowing, nested routines as procedure values, function results
+
+TEST_F(Assignability, PossibleLossOfData) {
+  struct row {
+    const char* what;
+    tdef* source;
+    tdef* target;
+    bool range_checks;
+    int message;  // 0 when none
+  };
+  const row rows[] = {
+      {"narrower integer", longint_type, smallint_type, false, 4049},
+      {"narrower integer under range checks", longint_type, smallint_type, true, 4048},
+      {"signed to unsigned of one size", longint_type, ulong_type, false, 4049},
+      {"wider integer", smallint_type, longint_type, false, 0},
+      {"narrower float", s64real_type, s32real_type, false, 4049},
+      {"boolean", boolean32_type, boolean_type, false, 0},
+  };
+  tlocalvarsym* v = local("v", longint_type);
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    shown_messages.clear();
+    current_settings.local_switches.include(cs_check_ordinal_size);
+    if (r.range_checks)
+      current_settings.local_switches.include(cs_check_range);
+    else
+      current_settings.local_switches.exclude(cs_check_range);
+    tnode* n = checked(load(v));
+    n->resultdef = r.source;
+    tfileposinfo at;
+    at.line = 9;
+    check_size_reducing_conversion(at, n, r.target);
+    if (r.message == 0) {
+      EXPECT_TRUE(shown_messages.empty());
+    } else {
+      ASSERT_EQ(shown_messages.size(), 1u);
+      EXPECT_EQ(shown_messages[0].number, r.message);
+      EXPECT_EQ(shown_messages[0].position.line, 9);
+    }
+  }
+  // Constants and an unset switch are left alone.
+  shown_messages.clear();
+  check_size_reducing_conversion(tfileposinfo{}, checked(ord(70000, longint_type)), smallint_type);
+  current_settings.local_switches.exclude(cs_check_ordinal_size);
+  check_size_reducing_conversion(tfileposinfo{}, checked(load(v)), smallint_type);
+  EXPECT_TRUE(shown_messages.empty());
+}
+
+TEST_F(Assignability, NestedRoutineToProcedureVariable) {
+  tprocdef* nested = create<tprocdef>(3, false);
+  tdef* procvar = create<tprocvardef>(2, false);
+  check_nested_procvar_assignment(routine_, procvar);
+  EXPECT_TRUE(shown_messages.empty());
+  check_nested_procvar_assignment(nested, procvar);
+  ASSERT_EQ(shown_messages.size(), 1u);
+  EXPECT_EQ(shown_messages[0].number, 4030);
+  shown_messages.clear();
+  error_already_reported = false;
+  current_settings.mode_switches.include(m_nested_procvars);
+  check_nested_procvar_assignment(nested, procvar);
+  EXPECT_TRUE(shown_messages.empty());
+  free_object(procvar);
+  free_object(nested);
+}
+
+TEST_F(Assignability, FunctionResultVariableNamesItsRoutine) {
+  tprocdef* found = nullptr;
+  EXPECT_TRUE(routine_of_result_variable(checked(load(local("f", longint_type, tvaroptions{vo_is_funcret}))), found));
+  EXPECT_EQ(found, routine_);
+  found = nullptr;
+  EXPECT_FALSE(routine_of_result_variable(
+      checked(load(local("r", longint_type, tvaroptions{vo_is_funcret, vo_is_result}))), found));
+  EXPECT_FALSE(routine_of_result_variable(checked(load(local("x", longint_type))), found));
+  EXPECT_EQ(found, nullptr);
+}
+
 }  // namespace
 }  // namespace qxc
