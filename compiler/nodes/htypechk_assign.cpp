@@ -349,7 +349,7 @@ bool tassignability_walk::step(tnode*& node, bool& done) {
       }
       tnode* operand = conv->left;
       tdef* from = operand != nullptr ? operand->resultdef : nullptr;
-      tdef* to = conv->resultdef;
+      tdef* to = conv->resultdef != nullptr ? conv->resultdef : conv->targetdef;
       if (is_jvm_target() && from != nullptr && from->def_kind == formaldef) {
         fail(node, type_e_not_possible_typecast_untyped);
         return false;

@@ -230,18 +230,26 @@ TEST_F(NodeUnitFile, AStoredResultTypeThatNamesASymbolIsADamagedFile) {
   EXPECT_EQ(shown_messages.front().number, 10014);
 }
 
-// Loads, type nodes and type-information nodes keep their symbols, types,
-// flags and kinds; a loaded load takes its symbol's table.
-TEST_F(NodeUnitFile, NamingNodesRoundTripWithTheirReferences) {
-  node_classes[loadn] = loadnode_class;
-  node_classes[typen] = typenode_class;
-  node_classes[rttin] = rttinode_class;
+// A variable "v" of a test type, both registered in the module so that
+// references to them can be stored.
+tstaticvarsym* registered_variable(ttestmodule* module) {
   auto* def = create<ttestdef>(orddef);
   module->globalsymtable->add_definition(def);
   def->register_in_module();
   auto* var = create<tstaticvarsym>("v", vs_value, def, tvaroptions{});
   module->globalsymtable->insert_symbol(var, false);
   var->register_in_module();
+  return var;
+}
+
+// Loads, type nodes and type-information nodes keep their symbols, types,
+// flags and kinds; a loaded load takes its symbol's table.
+TEST_F(NodeUnitFile, NamingNodesRoundTripWithTheirReferences) {
+  node_classes[loadn] = loadnode_class;
+  node_classes[typen] = typenode_class;
+  node_classes[rttin] = rttinode_class;
+  tstaticvarsym* var = registered_variable(module);
+  tdef* def = var->var_def;
 
   tloadnode* original_load = loadnode_class->create_load(var, nullptr);
   original_load->loadnodeflags.include(loadnf_is_self);
@@ -274,12 +282,8 @@ TEST_F(NodeUnitFile, NamingNodesRoundTripWithTheirReferences) {
 // A load whose symbol reference names a definition cannot be checked.
 TEST_F(NodeUnitFile, ALoadWhoseSymbolIsNoSymbolIsADamagedFile) {
   node_classes[loadn] = loadnode_class;
-  auto* def = create<ttestdef>(orddef);
-  module->globalsymtable->add_definition(def);
-  def->register_in_module();
-  auto* var = create<tstaticvarsym>("v", vs_value, def, tvaroptions{});
-  module->globalsymtable->insert_symbol(var, false);
-  var->register_in_module();
+  tstaticvarsym* var = registered_variable(module);
+  tdef* def = var->var_def;
   tnode* loaded = load(store(keep(loadnode_class->create_load(var, nullptr))));
   ASSERT_NE(loaded, nullptr);
   static_cast<tloadnode*>(loaded)->symbolref.record_target(def);
