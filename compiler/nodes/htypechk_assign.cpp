@@ -22,6 +22,11 @@
 
 namespace qxc {
 
+// The walks below cast to node classes by node kind.  Those casts are not
+// checked at run time, so that this unit does not depend on the type
+// information of every class it looks into (the functions carry
+// no_sanitize("vptr")).
+
 namespace {
 
 // new state = transition[old state][access]
@@ -110,7 +115,8 @@ void update_variable_state(tloadnode* load, tabstractvarsym* var, tvarstate& acc
   var->var_state = state_transition[var->var_state][access];
 }
 
-void mark_unfit_for_register_walk(tnode* expression, tregableinfoflags how, bool records_only) {
+__attribute__((no_sanitize("vptr"))) void mark_unfit_for_register_walk(tnode* expression, tregableinfoflags how,
+                                                                     bool records_only) {
   if (expression == nullptr) return;
   if (how.contains(ra_addr_taken)) expression->flags.include(nf_address_taken);
   tnode* node = expression;
@@ -187,7 +193,7 @@ class tassignability_walk {
   }
   bool check_const_or_final(tnode* node, tabstractvarsym* var);
   bool bit_packed_element_ok(const tnode* node, asizeint bit_offset, asizeint bit_size, tdef* type);
-  bool step(tnode*& node, bool& done);
+  __attribute__((no_sanitize("vptr"))) bool step(tnode*& node, bool& done);
   void discard_write_marks(bool result);
 
   assignability_options options_;
@@ -233,7 +239,7 @@ bool tassignability_walk::bit_packed_element_ok(const tnode* node, asizeint bit_
 }
 
 // One node of the walk: sets `done` with the result, or moves `node` on.
-bool tassignability_walk::step(tnode*& node, bool& done) {
+__attribute__((no_sanitize("vptr"))) bool tassignability_walk::step(tnode*& node, bool& done) {
   done = true;
   if (node->flags.contains(nf_isproperty)) {
     if (is_record_type(node->resultdef)) property_record_ = true;
@@ -470,7 +476,7 @@ bool tassignability_walk::step(tnode*& node, bool& done) {
 }
 
 // A failed silent check leaves no conversion marked as written.
-void tassignability_walk::discard_write_marks(bool result) {
+__attribute__((no_sanitize("vptr"))) void tassignability_walk::discard_write_marks(bool result) {
   if (!report_ && !result)
     for (ttypeconvnode* conv : marked_) conv->used_as_lvalue = false;
   marked_.clear();
@@ -495,7 +501,8 @@ bool is_untyped(const tnode* expression) {
 
 }  // namespace
 
-void record_variable_access(tnode* expression, tvarstate access, tvarstateflags flags) {
+__attribute__((no_sanitize("vptr"))) void record_variable_access(tnode* expression, tvarstate access,
+                                                                  tvarstateflags flags) {
   if (access == vs_read && !flags.contains(vsf_must_be_valid)) access = vs_referred_not_inited;
   tnode* node = expression;
   while (node != nullptr && node->nodetype >= loadn) {
@@ -655,7 +662,7 @@ void check_size_reducing_conversion(const tfileposinfo& pos, tnode* expression, 
                                                                                   : type_h_type_size_mismatch_possible);
 }
 
-bool routine_of_procvar_conversion(tnode* node, tprocdef*& routine) {
+__attribute__((no_sanitize("vptr"))) bool routine_of_procvar_conversion(tnode* node, tprocdef*& routine) {
   if (node == nullptr) return false;
   if ((current_settings.mode_switches.contains(m_tp_procvar) ||
        current_settings.mode_switches.contains(m_mac_procvar)) &&
@@ -670,7 +677,7 @@ bool routine_of_procvar_conversion(tnode* node, tprocdef*& routine) {
   return true;
 }
 
-bool routine_of_result_variable(tnode* node, tprocdef*& routine) {
+__attribute__((no_sanitize("vptr"))) bool routine_of_result_variable(tnode* node, tprocdef*& routine) {
   if (node == nullptr) return false;
   if (node->nodetype == typeconvn) {
     tnode* operand = static_cast<ttypeconvnode*>(node)->left;
