@@ -662,6 +662,42 @@ void check_size_reducing_conversion(const tfileposinfo& pos, tnode* expression, 
                                                                                   : type_h_type_size_mismatch_possible);
 }
 
+namespace {
+
+// Every field that is part of each value (class-level fields are not)
+// must have a default value of its own.
+bool record_fields_support_default(tabstractrecorddef* record) {
+  TSymtable* fields = record->member_table;
+  if (fields == nullptr || fields->symbols == nullptr) return true;
+  for (std::int32_t i = 0; i < fields->symbols->item_count(); ++i) {
+    auto* sym = static_cast<tsym*>(fields->symbols->item_at(i));
+    if (sym->sym_kind != fieldvarsym || sym->options.contains(sp_static)) continue;
+    if (!type_supports_default(static_cast<tfieldvarsym*>(sym)->var_def)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool type_supports_default(tdef* type) {
+  if (type == nullptr) return false;
+  switch (type->def_kind) {
+    case abstractdef:
+    case filedef:
+    case formaldef:
+      return false;
+    case arraydef:
+      return is_dynamic_array_type(type) || type_supports_default(static_cast<tarraydef*>(type)->element_def);
+    case objectdef:
+      if (is_reference_kind_object_or_dispinterface_type(type)) return true;
+      return is_old_object_type(type) && record_fields_support_default(static_cast<tabstractrecorddef*>(type));
+    case recorddef:
+      return record_fields_support_default(static_cast<tabstractrecorddef*>(type));
+    default:
+      return true;
+  }
+}
+
 __attribute__((no_sanitize("vptr"))) bool routine_of_procvar_conversion(tnode* node, tprocdef*& routine) {
   if (node == nullptr) return false;
   if ((current_settings.mode_switches.contains(m_tp_procvar) ||

@@ -379,5 +379,52 @@ TEST_F(Assignability, FunctionResultVariableNamesItsRoutine) {
   EXPECT_EQ(found, nullptr);
 }
 
+// ---------------------------------------------------------------------------
+// Default values
+
+TEST_F(Assignability, WhichTypesHaveADefaultValue) {
+  // A record of the fields, not laid out (a file has no size here); a field
+  // named with a leading "@" is class-level.
+  auto record_of = [](std::initializer_list<std::pair<const char*, tdef*>> fields) -> tdef* {
+    auto* table = create<trecordsymtable>("R", current_settings.record_packing, 1, 1);
+    trecorddef* record = crecorddef->construct(shortstring("R"), table);
+    for (auto [name, type] : fields) {
+      const bool class_level = name[0] == '@';
+      auto* field = tfieldvarsymclass->construct(shortstring(name + (class_level ? 1 : 0)), vs_value, type,
+                                                 tvaroptions());
+      if (class_level) field->options.include(sp_static);
+      table->insert_symbol(field, true);
+    }
+    return record;
+  };
+  auto array_of = [](tdef* element, bool dynamic) -> tdef* {
+    tarraydef* array = carraydef->construct(0, 3, longint_type);
+    array->element_def = element;  // not sized: a file has no size here
+    if (dynamic) array->array_options.include(ado_IsDynamicArray);
+    return array;
+  };
+  struct row {
+    const char* what;
+    tdef* type;
+    bool supported;
+  };
+  const row rows[] = {
+      {"integer", longint_type, true},
+      {"string", unicodestring_type, true},
+      {"file", file_type, false},
+      {"untyped", formal_type, false},
+      {"record of numbers", record_of({{"a", longint_type}, {"b", s64real_type}}), true},
+      {"record with a file field", record_of({{"a", longint_type}, {"f", file_type}}), false},
+      {"record with a class-level file field", record_of({{"a", longint_type}, {"@f", file_type}}), true},
+      {"record of a record with a file field", record_of({{"r", record_of({{"f", file_type}})}}), false},
+      {"static array of files", array_of(file_type, false), false},
+      {"dynamic array of files", array_of(file_type, true), true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(type_supports_default(r.type), r.supported);
+  }
+}
+
 }  // namespace
 }  // namespace qxc
