@@ -153,6 +153,21 @@ TEST_F(LoadNodes, ResultTypeAndLocationFollowTheSymbolKind) {
   EXPECT_TRUE(shown_messages.empty());
 }
 
+TEST_F(LoadNodes, WhatLoadsAskOfTheRoutine) {
+  current_settings.module_switches.include(cs_create_pic);
+  passed(load(local(inner_, "a", longint_type)));
+  passed(load(param(inner_, "b", vs_value, longint_type)));
+  EXPECT_FALSE(current_procinfo->flags.contains(pi_needs_got)) << "locals and parameters live in the frame";
+  EXPECT_FALSE(current_procinfo->flags.contains(pi_do_call));
+
+  auto* threadvar = create<tstaticvarsym>("t", vs_value, longint_type, tvaroptions{vo_is_thread_var});
+  global(threadvar);
+  tnode* n = passed(load(threadvar));
+  EXPECT_EQ(n->nodetype, loadn) << "no back end rewrites thread variables here";
+  EXPECT_TRUE(current_procinfo->flags.contains(pi_needs_got));
+  EXPECT_TRUE(current_procinfo->flags.contains(pi_do_call));
+}
+
 TEST_F(LoadNodes, VariableOfTheEnclosingRoutineIsReachedThroughItsFrame) {
   outer_->routine_options.include(po_inline);
   tlocalvarsym* mine = local(inner_, "mine", longint_type);
