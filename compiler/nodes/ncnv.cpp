@@ -27,4 +27,8 @@ const ttypeconvnode_class* typeconvnode_class = nullptr;
 const tisnode_class* isnode_class = nullptr;
 const tasnode_class* asnode_class = nullptr;
 
+// For now no conversion counts as a reinterpretation of storage that may
+// be written through; the conversion node's own checks replace this.
+bool ttypeconvnode::is_assignable_reinterpretation() { return false; }
+
 }  // namespace qxc

@@ -12,6 +12,7 @@
 #include "driver/classes/cclasses.h"
 #include "driver/globals.h"
 #include "nodes/nflw.h"
+#include "nodes/nld.h"
 #include "nodes/node.h"
 #include "parser/parsestatement.h"
 #include "scanner/scanner.h"
@@ -223,6 +224,69 @@ TEST_F(NodeUnitFile, AStoredResultTypeThatNamesASymbolIsADamagedFile) {
   tnode* loaded = load(store(keep(new tleafshape(leaf_kind))));
   ASSERT_NE(loaded, nullptr);
   loaded->resultdefref.record_target(sym);
+  shown_messages.clear();
+  EXPECT_THROW(loaded->resolve_deref_data(), ECompilerAbort);
+  ASSERT_FALSE(shown_messages.empty());
+  EXPECT_EQ(shown_messages.front().number, 10014);
+}
+
+// A variable "v" of a test type, both registered in the module so that
+// references to them can be stored.
+tstaticvarsym* registered_variable(ttestmodule* module) {
+  auto* def = create<ttestdef>(orddef);
+  module->globalsymtable->add_definition(def);
+  def->register_in_module();
+  auto* var = create<tstaticvarsym>("v", vs_value, def, tvaroptions{});
+  module->globalsymtable->insert_symbol(var, false);
+  var->register_in_module();
+  return var;
+}
+
+// Loads, type nodes and type-information nodes keep their symbols, types,
+// flags and kinds; a loaded load takes its symbol's table.
+TEST_F(NodeUnitFile, NamingNodesRoundTripWithTheirReferences) {
+  node_classes[loadn] = loadnode_class;
+  node_classes[typen] = typenode_class;
+  node_classes[rttin] = rttinode_class;
+  tstaticvarsym* var = registered_variable(module);
+  tdef* def = var->var_def;
+
+  tloadnode* original_load = loadnode_class->create_load(var, nullptr);
+  original_load->loadnodeflags.include(loadnf_is_self);
+  ttypenode* original_type = typenode_class->create_type_node(def);
+  original_type->allowed = true;
+  trttinode* original_rtti = rttinode_class->create_rtti(def, initrtti, rdt_str2ord);
+  auto* root = keep(new tbinaryshape(binary_kind, original_load, new tbinaryshape(binary_kind, original_type,
+                                                                                  original_rtti)));
+
+  tnode* loaded = load(store(root));
+  ASSERT_NE(loaded, nullptr);
+  loaded->resolve_deref_data();
+  auto* lroot = static_cast<tbinaryshape*>(loaded);
+  auto* lload = static_cast<tloadnode*>(lroot->left);
+  auto* lrest = static_cast<tbinaryshape*>(lroot->right);
+  auto* ltype = static_cast<ttypenode*>(lrest->left);
+  auto* lrtti = static_cast<trttinode*>(lrest->right);
+  EXPECT_EQ(lload->symbol, var);
+  EXPECT_EQ(lload->found_in_table, module->globalsymtable);
+  EXPECT_TRUE(lload->loadnodeflags == original_load->loadnodeflags);
+  EXPECT_EQ(ltype->typedef_, def);
+  EXPECT_TRUE(ltype->allowed);
+  EXPECT_FALSE(ltype->helperallowed);
+  EXPECT_EQ(lrtti->rttidef, def);
+  EXPECT_EQ(lrtti->rttitype, initrtti);
+  EXPECT_EQ(lrtti->rttidatatype, rdt_str2ord);
+  EXPECT_TRUE(node_trees_equal(lroot->right, root->right));
+}
+
+// A load whose symbol reference names a definition cannot be checked.
+TEST_F(NodeUnitFile, ALoadWhoseSymbolIsNoSymbolIsADamagedFile) {
+  node_classes[loadn] = loadnode_class;
+  tstaticvarsym* var = registered_variable(module);
+  tdef* def = var->var_def;
+  tnode* loaded = load(store(keep(loadnode_class->create_load(var, nullptr))));
+  ASSERT_NE(loaded, nullptr);
+  static_cast<tloadnode*>(loaded)->symbolref.record_target(def);
   shown_messages.clear();
   EXPECT_THROW(loaded->resolve_deref_data(), ECompilerAbort);
   ASSERT_FALSE(shown_messages.empty());

@@ -10,6 +10,7 @@
 #include "driver/constint.h"
 #include "driver/globals.h"
 #include "nodes/ncon.h"
+#include "symbols/symtype.h"
 
 namespace qxc::testing_nodes {
 
@@ -45,6 +46,12 @@ tasmnode* asm_block(int sections) {
 
 tasmnode* position_marker() { return asmnode_class->create_position_marker(); }
 
+tloadnode* load(tsym* symbol) { return loadnode_class->create_load(symbol, symbol->owner); }
+
+tloadnode* load_routine(tsym* symbol, tprocdef* routine) {
+  return loadnode_class->create_load_of_routine(symbol, routine, symbol->owner);
+}
+
 // ---------------------------------------------------------------------------
 // Normalised dumps
 
@@ -70,6 +77,11 @@ const tdumpkindrow dump_kind_rows[] = {
        const auto* a = static_cast<const tasmnode*>(node);
        if (a->is_position_marker()) return "marker";
        return a->asm_list == nullptr ? "nolist" : "items=" + std::to_string(a->asm_list->count);
+     },
+     nullptr},
+    {loadn,
+     [](const tnode* node) -> std::string {
+       return std::string(static_cast<const tloadnode*>(node)->symbol->source_name().view());
      },
      nullptr},
 };

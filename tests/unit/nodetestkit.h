@@ -30,6 +30,7 @@
 #include "codegen/procinfo.h"
 #include "fixturesystem.h"
 #include "nodes/nbas.h"
+#include "nodes/nld.h"
 #include "nodes/node.h"
 
 namespace qxc::testing_nodes {
@@ -52,6 +53,12 @@ tnode* block(std::initializer_list<tnode*> items);
 // An assembler block owning a new list with `sections` section items.
 tasmnode* asm_block(int sections = 0);
 tasmnode* position_marker();
+// A load of the symbol, found in its owner's table (through
+// loadnode_class->create_load); load_routine names the chosen routine too.
+// A load dumps as "loadn:Type name" with the symbol's source name, e.g.
+// "loadn:LongInt i".
+tloadnode* load(tsym* symbol);
+tloadnode* load_routine(tsym* symbol, tprocdef* routine);
 
 // ---------------------------------------------------------------------------
 // Normalised dumps.
