@@ -4,11 +4,13 @@
 #include "nodes/nutils.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "codegen/procinfo.h"
 #include "driver/classes/cclasses.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
+#include "driver/msgidx.h"
 #include "driver/utilroutines.h"
 #include "nodes/nbas.h"
 #include "nodes/ncal.h"
@@ -533,6 +535,46 @@ tsym* find_routine_scope_symbol(std::string_view name) {
     def = static_cast<tprocdef*>(enclosing);
   }
   return nullptr;
+}
+
+namespace {
+
+// A type-checked load of the hidden symbol in its own table, or after
+// error 03203 an error node.
+tnode* make_hidden_symbol_load(std::string_view name, std::initializer_list<tloadnodeflag> load_flags) {
+  tsym* symbol = find_routine_scope_symbol(name);
+  tnode* result;
+  if (symbol == nullptr) {
+    emit_message_guarded(parser_e_illegal_expression);
+    result = errornode_class->create_error_node();
+  } else {
+    tloadnode* load = loadnode_class->create_load(symbol, symbol->owner);
+    for (tloadnodeflag f : load_flags) load->loadnodeflags.include(f);
+    result = load;
+  }
+  check_types_in_place(result);
+  return result;
+}
+
+}  // namespace
+
+tnode* make_self_load() { return make_hidden_symbol_load("self", {loadnf_is_self}); }
+
+tnode* make_self_pointer_load() { return make_hidden_symbol_load("self", {loadnf_load_self_pointer}); }
+
+tnode* make_result_load() { return make_hidden_symbol_load("result", {}); }
+
+tnode* make_vmt_load() { return make_hidden_symbol_load("vmt", {}); }
+
+tnode* make_high_load(tparavarsym* open_array_parameter) {
+  tsym* high = open_array_parameter != nullptr ? find_high_companion_symbol(open_array_parameter) : nullptr;
+  if (high == nullptr) {
+    emit_message_guarded(parser_e_illegal_expression);
+    return nullptr;
+  }
+  tnode* result = loadnode_class->create_load(high, open_array_parameter->owner);
+  check_types_in_place(result);
+  return result;
 }
 
 // ---------------------------------------------------------------------------

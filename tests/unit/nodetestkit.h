@@ -52,6 +52,11 @@ tnode* block(std::initializer_list<tnode*> items);
 // An assembler block owning a new list with `sections` section items.
 tasmnode* asm_block(int sections = 0);
 tasmnode* position_marker();
+// A temp of the type and its references and deletion, through the temp
+// classes' class variables.
+ttempcreatenode* temp(tdef* type, std::int64_t size, ttemptype temptype = tt_normal, bool may_be_in_register = false);
+ttemprefnode* temp_ref(const ttempcreatenode* creation);
+ttempdeletenode* temp_delete(const ttempcreatenode* creation);
 
 // ---------------------------------------------------------------------------
 // Normalised dumps.
