@@ -1,6 +1,7 @@
 // The basic nodes of every routine body: the empty statement, the error
 // placeholder, statement lists and blocks, inline assembler blocks, the
-// parser's specialisation placeholder, and the compiler's temporaries.
+// parser's specialisation placeholder, the compiler's temporaries and the
+// builders of statement lists.
 #pragma once
 
 #include <cstdint>
