@@ -25,17 +25,6 @@ namespace {
 
 class Temps : public NodeTreeFixture {
  protected:
-  void SetUp() override {
-    NodeTreeFixture::SetUp();
-    saved_fpu_ = current_settings.fpu_type;
-    current_settings.fpu_type = default_settings.fpu_type;
-  }
-  void TearDown() override {
-    current_settings.fpu_type = saved_fpu_;
-    NodeTreeFixture::TearDown();
-  }
-  tfputype saved_fpu_{};
-
   static tnode* child(tnode* n, int i) {
     auto* element = static_cast<tstatementnode*>(static_cast<tblocknode*>(n)->left);
     for (; i > 0; --i) element = static_cast<tstatementnode*>(element->right);

@@ -29,14 +29,11 @@ class Nutils : public NodeTreeFixture {
  protected:
   void SetUp() override {
     NodeTreeFixture::SetUp();
-    saved_fpu_ = current_settings.fpu_type;
-    current_settings.fpu_type = default_settings.fpu_type;
     nflw_initialisation();
   }
   void TearDown() override {
     NodeTreeFixture::TearDown();
     for (tsym* s : symbols_) free_object(s);
-    current_settings.fpu_type = saved_fpu_;
   }
 
   static tnode* real(double v) { return realconstnode_class->create_real_constant(s64real_type, v); }
@@ -55,7 +52,6 @@ class Nutils : public NodeTreeFixture {
   }
 
  private:
-  tfputype saved_fpu_{};
   std::vector<tsym*> symbols_;
 };
 
