@@ -416,11 +416,19 @@ tnode* initial_assignment(const ttempcreatenode* creation, tnode* value) {
 }
 
 // The creation node a stored reference or deletion names.
-ttempinfo* linked_temp_record(std::int32_t create_index) {
+ttempcreatenode* linked_creation(std::int32_t create_index) {
   tnode* target = node_by_index(create_index);
   if (target == nullptr || target->nodetype != tempcreaten || !target->is_a(ttempcreatenode::static_class()))
     report_internal_error(200311075);
-  return static_cast<ttempcreatenode*>(target)->tempinfo;
+  return static_cast<ttempcreatenode*>(target);
+}
+
+void free_temp_record(ttempinfo*& info) {
+  if (info == nullptr) return;
+  delete info->withnode;
+  delete info->tempinitcode;
+  delete info;
+  info = nullptr;
 }
 
 ttempcreatenode* new_temp(tdef* type, std::int64_t size, ttemptype temptype, bool may_be_in_register) {
@@ -451,12 +459,17 @@ ttempcreatenode::ttempcreatenode(tdef* type, std::int64_t size, ttemptype tempty
 
 ttempcreatenode::ttempcreatenode(tnode_empty_tag e) : ttempbasenode(e) {}
 
+ttempcreatenode::~ttempcreatenode() {
+  if (owns_loaded_record) free_temp_record(tempinfo);
+}
+
 // The size is stored in full: a temp may be larger than 4 GiB on the 64-bit
 // targets, and a narrowed size would read back as another temp.
 void ttempcreatenode::load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) {
   tnode::load_from_unit_file(nodetype, file);
   tempinfo = new ttempinfo();
   tempinfo->owner = this;
+  owns_loaded_record = true;
   size = file.read_int64();
   file.read_small_set(tempinfo->flags);
   tempinfo->temptypedefref = file.read_reference();
@@ -628,7 +641,7 @@ void ttemprefnode::write_to_unit_file(Tcompilerqxufile& file) {
 
 void ttemprefnode::resolve_node_links() {
   tnode::resolve_node_links();
-  tempinfo = linked_temp_record(create_index);
+  tempinfo = linked_creation(create_index)->tempinfo;
 }
 
 tnode* ttemprefnode::check_types() {
@@ -701,13 +714,7 @@ ttempdeletenode::ttempdeletenode(const ttempcreatenode* creation) : ttempbasenod
 
 ttempdeletenode::ttempdeletenode(tnode_empty_tag e) : ttempbasenode(e) {}
 
-ttempdeletenode::~ttempdeletenode() {
-  if (tempinfo == nullptr) return;
-  delete tempinfo->withnode;
-  delete tempinfo->tempinitcode;
-  delete tempinfo;
-  tempinfo = nullptr;
-}
+ttempdeletenode::~ttempdeletenode() { free_temp_record(tempinfo); }
 
 void ttempdeletenode::load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) {
   tnode::load_from_unit_file(nodetype, file);
@@ -721,9 +728,12 @@ void ttempdeletenode::write_to_unit_file(Tcompilerqxufile& file) {
   file.write_uint8(release_to_normal != 0 ? 1 : 0);
 }
 
+// From now on the deletion frees the record.
 void ttempdeletenode::resolve_node_links() {
   tnode::resolve_node_links();
-  tempinfo = linked_temp_record(create_index);
+  ttempcreatenode* creation = linked_creation(create_index);
+  tempinfo = creation->tempinfo;
+  creation->owns_loaded_record = false;
 }
 
 tnode* ttempdeletenode::check_types() {

@@ -257,8 +257,14 @@ class ttempcreatenode : public ttempbasenode {
   tnode* copy_node() const override;
   void dump_children(std::string& text) const override;
 
+  ~ttempcreatenode() override;
+
   std::int64_t size = 0;
   tnode* init_value = nullptr;  // what tempinitcode was built from; stored in unit files
+  // A node read from a compiled-unit file holds its record until a read
+  // deletion links to it, so that a tree whose reading or linking fails
+  // frees its temps.
+  bool owns_loaded_record = false;
 };
 
 struct ttempcreatenode_class : tnode_class {

@@ -28,7 +28,9 @@ const char* const ttypeconvnodeflag_names[ttypeconvnodeflag_count] = {"tcnf_proc
 // then installs their records.  Until then a stored tree that holds such a
 // node is reported as a damaged file.
 // A conversion that only renames the value: the same bits, read the same way.
-bool ttypeconvnode::leaves_value_unchanged() {
+// Unchecked at run time: the class's type information comes with the rest of
+// the conversion node.
+__attribute__((no_sanitize("vptr"))) bool ttypeconvnode::leaves_value_unchanged() {
   tdef* source = left != nullptr ? left->resultdef : nullptr;
   tdef* target = resultdef != nullptr ? resultdef : targetdef;
   if (convtype == tc_equal) return true;

@@ -46,6 +46,11 @@ void reset_nutils_state() { node_counter = 0; }
 
 // ---------------------------------------------------------------------------
 // Walkers
+//
+// The node kind or `is_a` already tells the class of a node before it is
+// cast; the functions marked no_sanitize("vptr") take the casts unchecked,
+// so that this unit does not depend on the type information of node classes
+// that are declared but not yet built.
 
 namespace {
 
@@ -64,14 +69,14 @@ bool walk_child(tforeachprocmethod order, tnode*& child, const twalk& w) {
   return child != nullptr && walk(order, child, w);
 }
 
-bool is_lowered_as(const tnode* n) {
+__attribute__((no_sanitize("vptr"))) bool is_lowered_as(const tnode* n) {
   return n->nodetype == asn && n->is_a(tasnode::static_class()) && static_cast<const tasnode*>(n)->helper_call != nullptr;
 }
 
 // The children of a node: first the fields that only some kinds have, then
 // the structural `left` and `right`.  With `tail` set, `right` is not walked
 // but handed back there, so that the caller can go on with it in a loop.
-bool walk_children(tforeachprocmethod order, tnode* n, const twalk& w, tnode*** tail = nullptr) {
+__attribute__((no_sanitize("vptr"))) bool walk_children(tforeachprocmethod order, tnode* n, const twalk& w, tnode*** tail = nullptr) {
   bool result = false;
   switch (n->nodetype) {
     case calln:
@@ -239,7 +244,7 @@ foreachnoderesult count_code_node(tnode*& n, void*) {
   return fen_false;
 }
 
-foreachnoderesult find_side_effect(tnode*& n, void*) {
+__attribute__((no_sanitize("vptr"))) foreachnoderesult find_side_effect(tnode*& n, void*) {
   switch (n->nodetype) {
     case assignn: case calln: case asmn:
       return fen_norecurse_true;
@@ -253,7 +258,7 @@ foreachnoderesult find_side_effect(tnode*& n, void*) {
   }
 }
 
-bool is_loop_node(const tnode* n) {
+__attribute__((no_sanitize("vptr"))) bool is_loop_node(const tnode* n) {
   switch (n->nodetype) {
     case ifn: case whilerepeatn: case forn: case tryexceptn:
       return n->is_a(tloopnode::static_class());
@@ -262,7 +267,7 @@ bool is_loop_node(const tnode* n) {
   }
 }
 
-foreachnoderesult simplify_node(tnode*& n, void* arg) {
+__attribute__((no_sanitize("vptr"))) foreachnoderesult simplify_node(tnode*& n, void* arg) {
   if (is_loop_node(n) && !static_cast<tloopnode*>(n)->loopflags.contains(lnf_simplify_processing)) {
     auto* loop = static_cast<tloopnode*>(n);
     simplify_tree_repeatedly(loop->left);
@@ -337,7 +342,7 @@ tnode* right_of(tnode* n) {
   return n->is_a(tbinarynode::static_class()) ? static_cast<tbinarynode*>(n)->right : nullptr;
 }
 
-tnode* third_of(tnode* n) {
+__attribute__((no_sanitize("vptr"))) tnode* third_of(tnode* n) {
   if (n->is_a(ttertiarynode::static_class())) return static_cast<ttertiarynode*>(n)->third;
   if (n->is_a(tloopnode::static_class())) return static_cast<tloopnode*>(n)->third;
   return nullptr;
@@ -352,7 +357,7 @@ bool is_load_of_thread_variable(const tloadnode* load) {
 }
 
 // The cost of an intrinsic; `next` is where the walk goes on, nil to stop.
-int intrinsic_cost(tinlinenode* n, int cost, tnode*& next) {
+__attribute__((no_sanitize("vptr"))) int intrinsic_cost(tinlinenode* n, int cost, tnode*& next) {
   next = nullptr;
   switch (n->inlinenumber) {
     case in_lo_word: case in_hi_word: case in_lo_long: case in_hi_long: case in_length_x:
@@ -389,7 +394,7 @@ int intrinsic_cost(tinlinenode* n, int cost, tnode*& next) {
 
 // Follows one side iteratively and recurses into the other, so that a long
 // statement list or operator chain does not nest calls.
-std::uint8_t estimate_tree_cost(tnode* tree) {
+__attribute__((no_sanitize("vptr"))) std::uint8_t estimate_tree_cost(tnode* tree) {
   int cost = 0;
   for (tnode* n = tree; n != nullptr;) {
     switch (n->nodetype) {
@@ -617,7 +622,7 @@ bool is_empty_statement_tree(const tnode* tree) {
   return true;
 }
 
-tnode*& skip_neutral_type_conversions(tnode*& slot) {
+__attribute__((no_sanitize("vptr"))) tnode*& skip_neutral_type_conversions(tnode*& slot) {
   tnode** at = &slot;
   while (*at != nullptr && (*at)->nodetype == typeconvn && (*at)->is_a(ttypeconvnode::static_class()) &&
          static_cast<ttypeconvnode*>(*at)->leaves_value_unchanged())
@@ -663,7 +668,7 @@ bool node_is_self_parameter_load(const tnode* node) {
   return parameter != nullptr && parameter->var_options.contains(vo_is_self);
 }
 
-bool needs_bit_extraction(const tnode* node) {
+__attribute__((no_sanitize("vptr"))) bool needs_bit_extraction(const tnode* node) {
   if (node == nullptr) return false;
   if (node->nodetype == subscriptn && node->is_a(tsubscriptnode::static_class())) {
     auto* access = static_cast<const tsubscriptnode*>(node);
