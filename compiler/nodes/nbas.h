@@ -1,6 +1,7 @@
 // The basic nodes of every routine body: the empty statement, the error
 // placeholder, statement lists and blocks, inline assembler blocks, the
-// parser's specialisation placeholder, and the compiler's temporaries.
+// parser's specialisation placeholder, the compiler's temporaries and the
+// builders of statement lists.
 #pragma once
 
 #include <cstdint>
@@ -256,8 +257,14 @@ class ttempcreatenode : public ttempbasenode {
   tnode* copy_node() const override;
   void dump_children(std::string& text) const override;
 
+  ~ttempcreatenode() override;
+
   std::int64_t size = 0;
   tnode* init_value = nullptr;  // what tempinitcode was built from; stored in unit files
+  // A node read from a compiled-unit file holds its record until a read
+  // deletion links to it, so that a tree whose reading or linking fails
+  // frees its temps.
+  bool owns_loaded_record = false;
 };
 
 struct ttempcreatenode_class : tnode_class {
@@ -269,6 +276,7 @@ struct ttempcreatenode_class : tnode_class {
   ttempcreatenode* (*create_reference_temp)(tdef* type, std::int64_t size, ttemptype temptype,
                                             bool may_be_in_register, tnode* expression, bool read_only);
 };
+extern const ttempcreatenode_class ttempcreatenode_class_record;
 extern const ttempcreatenode_class* tempcreatenode_class;
 
 class ttemprefnode : public ttempbasenode {
@@ -293,6 +301,7 @@ class ttemprefnode : public ttempbasenode {
 struct ttemprefnode_class : tnode_class {
   ttemprefnode* (*create_temp_ref)(const ttempcreatenode* creation);
 };
+extern const ttemprefnode_class ttemprefnode_class_record;
 extern const ttemprefnode_class* temprefnode_class;
 
 class ttempdeletenode : public ttempbasenode {
@@ -319,6 +328,7 @@ struct ttempdeletenode_class : tnode_class {
   ttempdeletenode* (*create_temp_delete)(const ttempcreatenode* creation);
   ttempdeletenode* (*create_release_to_normal)(const ttempcreatenode* creation);
 };
+extern const ttempdeletenode_class ttempdeletenode_class_record;
 extern const ttempdeletenode_class* tempdeletenode_class;
 
 // The flags of the record of a temp node.
@@ -326,5 +336,22 @@ ttempinfoflags get_temp_info_flags(const ttempbasenode* node);
 void set_temp_info_flags(ttempbasenode* node, ttempinfoflags flags);
 void include_temp_info_flag(ttempbasenode* node, ttempinfoflag flag);
 void exclude_temp_info_flag(ttempbasenode* node, ttempinfoflag flag);
+
+// ---------------------------------------------------------------------------
+// Statement lists that the compiler assembles itself: a block and a cursor
+// on its last element, to which statements are appended.
+
+// A block holding one empty statement; the cursor is its element.
+tblocknode* create_internal_block(tstatementnode*& cursor);
+// Appends the statement after the cursor and moves the cursor to it;
+// internal error 200204201 when the cursor already has a successor.
+void chain_statement(tstatementnode*& cursor, tnode* statement);
+// Nil for an empty block.
+tstatementnode* last_statement_of_block(tblocknode* block);
+// A typed expression costlier than 4 moves into a persistent reference temp
+// whose creation is appended to the block (made when the cursor is nil);
+// the expression becomes a reference to the temp.  Nil when it stays.
+ttempcreatenode* replace_complex_expression_by_temp(tnode*& expression, tblocknode*& block,
+                                                    tstatementnode*& cursor, std::int64_t size, bool read_only);
 
 }  // namespace qxc

@@ -2,6 +2,10 @@
 // nodes.
 #include "nodes/ncnv.h"
 
+#include "driver/globals.h"
+#include "nodes/nutils.h"
+#include "symbols/defutil.h"
+
 namespace qxc {
 
 const char* const tconverttype_names[tconverttype_count] = {
@@ -23,6 +27,30 @@ const char* const ttypeconvnodeflag_names[ttypeconvnodeflag_count] = {"tcnf_proc
 // The class variables stay nil until the classes are built: the node tree
 // then installs their records.  Until then a stored tree that holds such a
 // node is reported as a damaged file.
+// A conversion that only renames the value: the same bits, read the same way.
+// Unchecked at run time: the class's type information comes with the rest of
+// the conversion node.
+__attribute__((no_sanitize("vptr"))) bool ttypeconvnode::leaves_value_unchanged() {
+  tdef* source = left != nullptr ? left->resultdef : nullptr;
+  tdef* target = resultdef != nullptr ? resultdef : targetdef;
+  if (convtype == tc_equal) return true;
+  if (source != nullptr && (is_void_type(source) || source->def_kind == formaldef)) return true;
+  if (source == nullptr || target == nullptr) return false;
+  switch (convtype) {
+    case tc_int_2_int:
+      return (!needs_bit_extraction(left) && target->byte_size() == source->byte_size()) ||
+             (current_settings.mode_switches.contains(m_tp7) && target->byte_size() < source->byte_size());
+    case tc_int_2_bool:
+    case tc_bool_2_bool:
+    case tc_bool_2_int:
+      return flags.contains(nf_explicit) && target->byte_size() == source->byte_size();
+    case tc_elem_2_openarray:
+      return target_system.system != system_jvm_java32 && target_system.system != system_jvm_android32;
+    default:
+      return false;
+  }
+}
+
 const ttypeconvnode_class* typeconvnode_class = nullptr;
 const tisnode_class* isnode_class = nullptr;
 const tasnode_class* asnode_class = nullptr;

@@ -8,6 +8,7 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/rtlprocess.h"
+#include "nodes/nutils.h"
 #include "optimise/optinfo.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
@@ -28,24 +29,9 @@ tnode* no_bare_tnode() { report_internal_error(2026122781); }
 
 tnode* no_loaded_tnode(tnodetype, Tcompilerqxufile&) { report_internal_error(2026122781); }
 
-// Each node before its children, through the child fields of the structural
-// classes.
-void walk_preorder(tnode* node, tnodeprocedure visit) {
-  if (node == nullptr) return;
-  visit(node);
-  auto* unary = dynamic_cast<tunarynode*>(node);
-  if (unary == nullptr) return;
-  walk_preorder(unary->left, visit);
-  auto* binary = dynamic_cast<tbinarynode*>(node);
-  if (binary == nullptr) return;
-  walk_preorder(binary->right, visit);
-  auto* tertiary = dynamic_cast<ttertiarynode*>(node);
-  if (tertiary == nullptr) return;
-  walk_preorder(tertiary->third, visit);
-}
-
-void clear_label_copy_link(tnode* node) {
+foreachnoderesult clear_label_copy_link(tnode*& node, void*) {
   if (node->nodetype == labeln && copied_label_link_clearer != nullptr) copied_label_link_clearer(node);
+  return fen_false;
 }
 
 }  // namespace
@@ -266,10 +252,11 @@ bool node_trees_equal(const tnode* a, const tnode* b) {
 
 // Copying a label leaves a link from the original to its copy (so that the
 // copied gotos find it); once the whole tree is copied the links are cleared
-// in the original tree.
+// in the original tree, under every child field that can hold a label.
 tnode* copy_node_tree(const tnode* node) {
   tnode* copy = node->copy_node();
-  walk_preorder(const_cast<tnode*>(node), clear_label_copy_link);
+  tnode* original = const_cast<tnode*>(node);
+  walk_node_tree_preorder(original, clear_label_copy_link, nullptr);
   return copy;
 }
 

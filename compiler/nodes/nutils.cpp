@@ -1,6 +1,30 @@
-// Node utilities.  The side-effect set and the counter are here; the
-// walkers, estimates, loads and rewrites are built by a later step.
+// Node utilities: the tree walkers and the walks built on them, the cost
+// estimates, the loads of the hidden symbols, and the small predicates and
+// rewrites that many node classes share.
 #include "nodes/nutils.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "codegen/procinfo.h"
+#include "driver/classes/cclasses.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/msgidx.h"
+#include "driver/utilroutines.h"
+#include "nodes/nbas.h"
+#include "nodes/ncal.h"
+#include "nodes/ncnv.h"
+#include "nodes/ncon.h"
+#include "nodes/nflw.h"
+#include "nodes/ninl.h"
+#include "nodes/nld.h"
+#include "nodes/nmem.h"
+#include "nodes/nset.h"
+#include "nodes/passdriver.h"
+#include "symbols/defutil.h"
+#include "symbols/symdef.h"
+#include "symbols/symsym.h"
 
 namespace qxc {
 
@@ -21,6 +45,289 @@ const tinlinenumberset side_effect_intrinsics{
 void reset_nutils_state() { node_counter = 0; }
 
 // ---------------------------------------------------------------------------
+// Walkers
+//
+// The node kind or `is_a` already tells the class of a node before it is
+// cast; the functions marked no_sanitize("vptr") take the casts unchecked,
+// so that this unit does not depend on the type information of node classes
+// that are declared but not yet built.
+
+namespace {
+
+// One walk: a plain callback or a method callback, and the argument.
+struct twalk {
+  foreachnodefunction function = nullptr;
+  foreachnodemethod method;
+  void* arg = nullptr;
+
+  foreachnoderesult call(tnode*& n) const { return function != nullptr ? function(n, arg) : method(n, arg); }
+};
+
+bool walk(tforeachprocmethod order, tnode*& n, const twalk& w);
+
+bool walk_child(tforeachprocmethod order, tnode*& child, const twalk& w) {
+  return child != nullptr && walk(order, child, w);
+}
+
+__attribute__((no_sanitize("vptr"))) bool is_lowered_as(const tnode* n) {
+  return n->nodetype == asn && n->is_a(tasnode::static_class()) && static_cast<const tasnode*>(n)->helper_call != nullptr;
+}
+
+// The children of a node: first the fields that only some kinds have, then
+// the structural `left` and `right`.  With `tail` set, `right` is not walked
+// but handed back there, so that the caller can go on with it in a loop.
+__attribute__((no_sanitize("vptr"))) bool walk_children(tforeachprocmethod order, tnode* n, const twalk& w, tnode*** tail = nullptr) {
+  bool result = false;
+  switch (n->nodetype) {
+    case calln:
+      if (n->is_a(tcallnode::static_class())) {
+        auto* call = static_cast<tcallnode*>(n);
+        result = walk_child(order, call->callinitblock, w) || result;
+        result = walk_child(order, call->methodpointer, w) || result;
+        result = walk_child(order, call->funcretnode, w) || result;
+        result = walk_child(order, call->callcleanupblock, w) || result;
+      }
+      break;
+    case callparan:
+      if (n->is_a(tcallparanode::static_class())) {
+        auto* para = static_cast<tcallparanode*>(n);
+        result = walk_child(order, para->parainit, w) || result;
+        result = walk_child(order, para->fparacopyback, w) || result;
+      }
+      break;
+    case ifn:
+    case whilerepeatn:
+    case forn:
+    case tryexceptn:
+      if (n->is_a(tloopnode::static_class())) {
+        auto* loop = static_cast<tloopnode*>(n);
+        result = walk_child(order, loop->third, w) || result;
+        result = walk_child(order, loop->fourth, w) || result;
+      }
+      break;
+    case casen:
+      if (n->is_a(tcasenode::static_class())) {
+        auto* c = static_cast<tcasenode*>(n);
+        if (c->blocks != nullptr)
+          for (std::int32_t i = 0; i < c->blocks->count; ++i)
+            if (auto* block = static_cast<tcaseblock*>(c->blocks->item_at(i)))
+              result = walk_child(order, block->statement, w) || result;
+        result = walk_child(order, c->else_block, w) || result;
+      }
+      break;
+    case raisen:
+      if (n->is_a(ttertiarynode::static_class()))
+        result = walk_child(pm_postprocess, static_cast<ttertiarynode*>(n)->third, w) || result;
+      break;
+    case asn:
+      // The lowered call stands for the whole check; what was noted for
+      // the node before is not kept.
+      if (n->is_a(tasnode::static_class()) && static_cast<tasnode*>(n)->helper_call != nullptr)
+        return walk_child(order, static_cast<tasnode*>(n)->helper_call, w);
+      break;
+    case tempcreaten:
+      if (n->is_a(ttempcreatenode::static_class())) {
+        ttempinfo* info = static_cast<ttempcreatenode*>(n)->tempinfo;
+        if (info != nullptr) result = walk_child(pm_postprocess, info->tempinitcode, w) || result;
+      }
+      break;
+    default:
+      break;
+  }
+  if (n->is_a(tbinarynode::static_class())) {
+    auto* b = static_cast<tbinarynode*>(n);
+    result = walk_child(order, b->left, w) || result;
+    if (tail != nullptr)
+      *tail = &b->right;
+    else
+      result = walk_child(order, b->right, w) || result;
+  } else if (n->is_a(tunarynode::static_class())) {
+    result = walk_child(order, static_cast<tunarynode*>(n)->left, w) || result;
+  }
+  return result;
+}
+
+bool is_hit(foreachnoderesult r) { return r == fen_true || r == fen_norecurse_true; }
+
+// A walk that visits each node before its children goes on with the last
+// child in a loop, so that a long statement list does not nest calls.
+bool walk(tforeachprocmethod order, tnode*& slot, const twalk& w) {
+  bool result = false;
+  for (tnode** at = &slot; *at != nullptr;) {
+    if (order == pm_preprocess) result = walk_children(order, *at, w) || result;
+    foreachnoderesult r = w.call(*at);
+    if (is_hit(r)) result = true;
+    if (r == fen_norecurse_false || r == fen_norecurse_true || *at == nullptr) return result;
+    tnode* n = *at;
+    if (order == pm_preprocess) return result;
+    if (order == pm_postprocess) {
+      // The lowered call of an `as` node answers for the node alone.
+      if (is_lowered_as(n)) return walk_children(order, n, w);
+      tnode** next = nullptr;
+      result = walk_children(order, n, w, &next) || result;
+      if (next == nullptr) return result;
+      at = next;
+      continue;
+    }
+    bool children = walk_children(order, n, w);
+    result = is_lowered_as(n) ? children : (children || result);
+    if (*at != nullptr && is_hit(w.call(*at))) result = true;
+    return result;
+  }
+  return result;
+}
+
+}  // namespace
+
+bool walk_node_tree(tforeachprocmethod order, tnode*& tree, foreachnodefunction callback, void* arg) {
+  return walk(order, tree, twalk{callback, {}, arg});
+}
+
+bool walk_node_tree_preorder(tnode*& tree, foreachnodefunction callback, void* arg) {
+  return walk_node_tree(pm_postprocess, tree, callback, arg);
+}
+
+bool walk_node_tree_method(tforeachprocmethod order, tnode*& tree, foreachnodemethod callback, void* arg) {
+  return walk(order, tree, twalk{nullptr, callback, arg});
+}
+
+bool walk_node_tree_method_preorder(tnode*& tree, foreachnodemethod callback, void* arg) {
+  return walk_node_tree_method(pm_postprocess, tree, callback, arg);
+}
+
+// ---------------------------------------------------------------------------
+// Walks over a whole tree
+
+namespace {
+
+foreachnoderesult check_kind(tnode*& n, void* arg) {
+  if (!static_cast<const tnodetypeset*>(arg)->contains(n->nodetype)) report_internal_error(200610141);
+  return fen_false;
+}
+
+foreachnoderesult set_position(tnode*& n, void* arg) {
+  n->pos = *static_cast<const tfileposinfo*>(arg);
+  return fen_false;
+}
+
+foreachnoderesult exclude_flags(tnode*& n, void* arg) {
+  n->flags -= *static_cast<const tnodeflags*>(arg);
+  return fen_false;
+}
+
+struct tswitchchange {
+  tlocalswitch local_switch;
+  bool on;
+};
+
+foreachnoderesult change_switch(tnode*& n, void* arg) {
+  auto* change = static_cast<const tswitchchange*>(arg);
+  if (change->on)
+    n->localswitches.include(change->local_switch);
+  else
+    n->localswitches.exclude(change->local_switch);
+  return fen_false;
+}
+
+foreachnoderesult count_node(tnode*&, void*) {
+  ++node_counter;
+  return fen_false;
+}
+
+foreachnoderesult count_code_node(tnode*& n, void*) {
+  switch (n->nodetype) {
+    case callparan: case blockn: case statementn: case nothingn:
+      break;
+    default:
+      ++node_counter;
+  }
+  return fen_false;
+}
+
+__attribute__((no_sanitize("vptr"))) foreachnoderesult find_side_effect(tnode*& n, void*) {
+  switch (n->nodetype) {
+    case assignn: case calln: case asmn:
+      return fen_norecurse_true;
+    case inlinen:
+      if (n->is_a(tinlinenode::static_class()) &&
+          side_effect_intrinsics.contains(static_cast<tinlinenode*>(n)->inlinenumber))
+        return fen_norecurse_true;
+      return fen_false;
+    default:
+      return fen_false;
+  }
+}
+
+__attribute__((no_sanitize("vptr"))) bool is_loop_node(const tnode* n) {
+  switch (n->nodetype) {
+    case ifn: case whilerepeatn: case forn: case tryexceptn:
+      return n->is_a(tloopnode::static_class());
+    default:
+      return false;
+  }
+}
+
+__attribute__((no_sanitize("vptr"))) foreachnoderesult simplify_node(tnode*& n, void* arg) {
+  if (is_loop_node(n) && !static_cast<tloopnode*>(n)->loopflags.contains(lnf_simplify_processing)) {
+    auto* loop = static_cast<tloopnode*>(n);
+    simplify_tree_repeatedly(loop->left);
+    loop->loopflags.include(lnf_simplify_processing);
+    simplify_node(n, arg);
+    if (n != nullptr && is_loop_node(n)) static_cast<tloopnode*>(n)->loopflags.exclude(lnf_simplify_processing);
+    return fen_false;
+  }
+  tnode* replacement = n->try_simplify(true);
+  if (replacement == nullptr) return fen_false;
+  if (arg == nullptr) report_internal_error(201008181);
+  *static_cast<bool*>(arg) = true;
+  delete n;
+  n = replacement;
+  check_types_in_place(n);
+  return fen_false;
+}
+
+}  // namespace
+
+void check_tree_node_types(tnode* tree, const tnodetypeset& allowed) {
+  walk_node_tree(pm_postprocess, tree, check_kind, const_cast<tnodetypeset*>(&allowed));
+}
+
+void set_tree_position(tnode*& tree, const tfileposinfo& pos) {
+  walk_node_tree(pm_postprocess, tree, set_position, const_cast<tfileposinfo*>(&pos));
+}
+
+void exclude_node_flags_in_tree(tnode* tree, const tnodeflags& flags) {
+  walk_node_tree(pm_postprocess, tree, exclude_flags, const_cast<tnodeflags*>(&flags));
+}
+
+void set_local_switch_in_tree(tnode* tree, tlocalswitch local_switch, bool on) {
+  tswitchchange change{local_switch, on};
+  walk_node_tree(pm_postprocess, tree, change_switch, &change);
+}
+
+std::int32_t count_nodes(tnode* tree) {
+  node_counter = 0;
+  walk_node_tree(pm_postprocess, tree, count_node, nullptr);
+  return node_counter;
+}
+
+std::int32_t count_code_nodes(tnode* tree) {
+  node_counter = 0;
+  walk_node_tree(pm_postprocess, tree, count_code_node, nullptr);
+  return node_counter;
+}
+
+bool tree_has_side_effects(tnode* tree) { return walk_node_tree(pm_postprocess, tree, find_side_effect, nullptr); }
+
+void simplify_tree_repeatedly(tnode*& tree) {
+  bool changed;
+  do {
+    changed = false;
+    walk_node_tree(pm_postandagain, tree, simplify_node, &changed);
+  } while (changed);
+}
+
+// ---------------------------------------------------------------------------
 // Estimates
 
 namespace {
@@ -35,15 +342,59 @@ tnode* right_of(tnode* n) {
   return n->is_a(tbinarynode::static_class()) ? static_cast<tbinarynode*>(n)->right : nullptr;
 }
 
-int capped(int cost) { return cost >= not_rated ? not_rated : cost; }
+__attribute__((no_sanitize("vptr"))) tnode* third_of(tnode* n) {
+  if (n->is_a(ttertiarynode::static_class())) return static_cast<ttertiarynode*>(n)->third;
+  if (n->is_a(tloopnode::static_class())) return static_cast<tloopnode*>(n)->third;
+  return nullptr;
+}
+
+// The value of an argument of a chain.
+tnode* argument_value(tnode* para) { return para != nullptr ? left_of(para) : nullptr; }
+
+bool is_load_of_thread_variable(const tloadnode* load) {
+  return load->symbol != nullptr && load->symbol->sym_kind == staticvarsym &&
+         static_cast<const tabstractvarsym*>(load->symbol)->var_options.contains(vo_is_thread_var);
+}
+
+// The cost of an intrinsic; `next` is where the walk goes on, nil to stop.
+__attribute__((no_sanitize("vptr"))) int intrinsic_cost(tinlinenode* n, int cost, tnode*& next) {
+  next = nullptr;
+  switch (n->inlinenumber) {
+    case in_lo_word: case in_hi_word: case in_lo_long: case in_hi_long: case in_length_x:
+    case in_assigned_x: case in_pred_x: case in_succ_x: case in_unaligned_x: case in_aligned_x:
+    case in_lo_qword: case in_hi_qword: case in_prefetch_var: case in_trunc_real: case in_round_real:
+    case in_frac_real: case in_int_real: case in_pi_real: case in_abs_real:
+      next = n->left;
+      return cost + 1;
+    case in_sizeof_x: case in_typeof_x:
+      if (n->left == nullptr || n->left->nodetype != typen) next = n->left;
+      return cost + 1;
+    case in_inc_x: case in_dec_x: case in_include_x_y: case in_exclude_x_y: case in_assert_x_y: {
+      tnode* first = n->left;
+      cost += estimate_tree_cost(argument_value(first)) + 1;
+      if (cost >= not_rated) return not_rated;
+      tnode* second = first != nullptr ? right_of(first) : nullptr;
+      next = argument_value(second);
+      return cost;
+    }
+    case in_typeinfo_x: case in_get_frame: case in_get_caller_addr: case in_get_caller_frame:
+      return cost + 1;
+    case in_abs_long:
+      next = n->left;
+      return cost + 3;
+    case in_cos_real: case in_sqr_real: case in_sqrt_real: case in_arctan_real: case in_ln_real: case in_sin_real:
+      next = n->left;
+      return cost + 2;
+    default:
+      return not_rated;
+  }
+}
 
 }  // namespace
 
-// Least body until the node utilities are built: follows the tree
-// iteratively along one side and recurses into the other; kinds whose cost
-// depends on what only their own classes know (loads, field accesses,
-// conversions, arguments, intrinsics) are not rated yet.
-std::uint8_t estimate_tree_cost(tnode* tree) {
+// Follows one side iteratively and recurses into the other, so that a long
+// statement list or operator chain does not nest calls.
+__attribute__((no_sanitize("vptr"))) std::uint8_t estimate_tree_cost(tnode* tree) {
   int cost = 0;
   for (tnode* n = tree; n != nullptr;) {
     switch (n->nodetype) {
@@ -52,17 +403,60 @@ std::uint8_t estimate_tree_cost(tnode* tree) {
       case xorn: case shrn: case shln: case andn:
         cost += estimate_tree_cost(left_of(n)) + 1;
         if (n->nodetype == muln || n->nodetype == divn || n->nodetype == modn) cost += 5;
-        if (capped(cost) == not_rated) return not_rated;
+        if (cost >= not_rated) return not_rated;
         n = right_of(n);
         break;
+      case loadn: {
+        if (!n->is_a(tloadnode::static_class())) return not_rated;
+        auto* load = static_cast<tloadnode*>(n);
+        if (load->left != nullptr) cost += estimate_tree_cost(load->left);
+        cost += is_load_of_thread_variable(load) ? 5 : 1;
+        if (load->symbol != nullptr && load->symbol->sym_kind == paravarsym && load->is_reference_parameter_load())
+          cost += 1;
+        return static_cast<std::uint8_t>(cost >= not_rated ? not_rated : cost);
+      }
+      case subscriptn: {
+        if (!n->is_a(tsubscriptnode::static_class())) return not_rated;
+        auto* access = static_cast<tsubscriptnode*>(n);
+        tdef* record = access->left != nullptr ? access->left->resultdef : nullptr;
+        if ((record != nullptr && is_implicit_reference_type(record)) || needs_bit_extraction(n))
+          cost += 2;
+        else if (access->fieldsym != nullptr && is_register_candidate_type(access->fieldsym->var_def))
+          cost += 1;
+        if (cost >= not_rated) return not_rated;
+        n = access->left;
+        break;
+      }
       case derefn: case addrn: case notn:
         cost += 1;
-        if (capped(cost) == not_rated) return not_rated;
+        if (cost >= not_rated) return not_rated;
         n = left_of(n);
         break;
+      case typeconvn: {
+        if (!n->is_a(ttypeconvnode::static_class())) return not_rated;
+        auto* conversion = static_cast<ttypeconvnode*>(n);
+        tnode* operand = conversion->left;
+        bool free_view = conversion->convtype == tc_pointer_2_array && operand != nullptr &&
+                         (operand->expectloc == LOC_CONSTANT || operand->expectloc == LOC_REGISTER ||
+                          operand->expectloc == LOC_CREGISTER);
+        if (!free_view && !conversion->leaves_value_unchanged()) cost += 1;
+        if (cost >= not_rated) return not_rated;
+        n = operand;
+        break;
+      }
+      case callparan: {
+        if (!n->is_a(tcallparanode::static_class())) return not_rated;
+        auto* para = static_cast<tcallparanode*>(n);
+        if (para->left != nullptr && para->left->resultdef != nullptr && para->left->resultdef->needs_managed_init() &&
+            para->parameter_symbol != nullptr && para->parameter_symbol->var_spez == vs_out)
+          return not_rated;
+        cost += 1;
+        n = para->left;
+        break;
+      }
       case vecn: case statementn:
         cost += estimate_tree_cost(left_of(n));
-        if (capped(cost) == not_rated) return not_rated;
+        if (cost >= not_rated) return not_rated;
         n = right_of(n);
         break;
       case blockn: case labeln:
@@ -70,20 +464,235 @@ std::uint8_t estimate_tree_cost(tnode* tree) {
         break;
       case exitn:
         cost += 2;
-        if (capped(cost) == not_rated) return not_rated;
+        if (cost >= not_rated) return not_rated;
         n = left_of(n);
         break;
       case ordconstn: case pointerconstn: case niln: case tempcreaten: case tempdeleten: case nothingn:
-        return static_cast<std::uint8_t>(capped(cost));
+        return static_cast<std::uint8_t>(cost >= not_rated ? not_rated : cost);
       case stringconstn: case setconstn: case temprefn: case loadvmtaddrn: case loadparentfpn:
         return 1;
       case realconstn:
         return 2;
+      case inlinen: {
+        if (!n->is_a(tinlinenode::static_class())) return not_rated;
+        tnode* next = nullptr;
+        cost = intrinsic_cost(static_cast<tinlinenode*>(n), cost, next);
+        if (cost >= not_rated) return not_rated;
+        n = next;
+        break;
+      }
       default:
         return not_rated;
     }
   }
-  return static_cast<std::uint8_t>(capped(cost));
+  return static_cast<std::uint8_t>(cost >= not_rated ? not_rated : cost);
+}
+
+namespace {
+
+bool in_fpu_register(const tnode* n) {
+  return n != nullptr && (n->expectloc == LOC_FPUREGISTER || n->expectloc == LOC_CFPUREGISTER);
+}
+
+}  // namespace
+
+std::int32_t estimate_fpu_register_need(tnode* tree) {
+  if (tree == nullptr) return 0;
+  tnode* left = left_of(tree);
+  tnode* right = right_of(tree);
+  std::int32_t need = estimate_fpu_register_need(left);
+  need = std::max(need, estimate_fpu_register_need(right));
+  need = std::max(need, estimate_fpu_register_need(third_of(tree)));
+  switch (tree->nodetype) {
+    case addn: case muln: case subn: case assignn: case ltn: case lten: case gtn: case gten:
+    case equaln: case unequaln: case slashn:
+      if (in_fpu_register(left) || in_fpu_register(right)) {
+        need = std::max(need, 2);
+        if (in_fpu_register(tree)) ++need;
+      }
+      break;
+    case loadn: case typeconvn: case realconstn:
+      if (in_fpu_register(tree)) need = std::max(need, 1);
+      break;
+    case calln:
+      need = 32;
+      break;
+    default:
+      break;
+  }
+  return need;
+}
+
+// ---------------------------------------------------------------------------
+// Hidden-symbol loads
+
+tsym* find_routine_scope_symbol(std::string_view name) {
+  if (current_procinfo == nullptr) return nullptr;
+  shortstring lookup = upcase_shortstring(shortstring(name));
+  for (tprocdef* def = current_procinfo->procdef; def != nullptr;) {
+    for (TSymtable* table : {def->local_table, def->parameter_table}) {
+      if (table == nullptr) continue;
+      if (TSymEntry* found = table->find_plain(lookup)) return static_cast<tsym*>(found);
+    }
+    TSymtable* home = def->owner;
+    TDefEntry* enclosing = home != nullptr ? home->owning_def : nullptr;
+    if (enclosing == nullptr || enclosing->def_kind != procdef) break;
+    def = static_cast<tprocdef*>(enclosing);
+  }
+  return nullptr;
+}
+
+namespace {
+
+// A type-checked load of the hidden symbol in its own table, or after
+// error 03203 an error node.
+tnode* make_hidden_symbol_load(std::string_view name, std::initializer_list<tloadnodeflag> load_flags) {
+  tsym* symbol = find_routine_scope_symbol(name);
+  tnode* result;
+  if (symbol == nullptr) {
+    emit_message_guarded(parser_e_illegal_expression);
+    result = errornode_class->create_error_node();
+  } else {
+    tloadnode* load = loadnode_class->create_load(symbol, symbol->owner);
+    for (tloadnodeflag f : load_flags) load->loadnodeflags.include(f);
+    result = load;
+  }
+  check_types_in_place(result);
+  return result;
+}
+
+}  // namespace
+
+tnode* make_self_load() { return make_hidden_symbol_load("self", {loadnf_is_self}); }
+
+tnode* make_self_pointer_load() { return make_hidden_symbol_load("self", {loadnf_load_self_pointer}); }
+
+tnode* make_result_load() { return make_hidden_symbol_load("result", {}); }
+
+tnode* make_vmt_load() { return make_hidden_symbol_load("vmt", {}); }
+
+tnode* make_high_load(tparavarsym* open_array_parameter) {
+  tsym* high = open_array_parameter != nullptr ? find_high_companion_symbol(open_array_parameter) : nullptr;
+  if (high == nullptr) {
+    emit_message_guarded(parser_e_illegal_expression);
+    return nullptr;
+  }
+  tnode* result = loadnode_class->create_load(high, open_array_parameter->owner);
+  check_types_in_place(result);
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Rewrites and builders
+
+tnode* make_ordinal_constant_node(const Tconstexprint& value, tdef* type, bool use_type, bool range_check) {
+  if (use_type) return ordconstnode_class->create_ordinal_constant(value, type, range_check);
+  return create_ordinal_constant_node(value);
+}
+
+void replace_node_by(tnode*& slot, tnode*& source) {
+  tnode* old = slot;
+  slot = source;
+  source = nullptr;
+  delete old;
+}
+
+// ---------------------------------------------------------------------------
+// Predicates and small helpers
+
+bool is_empty_statement_tree(const tnode* tree) {
+  while (tree != nullptr) {
+    switch (tree->nodetype) {
+      case nothingn:
+        return true;
+      case blockn:
+        tree = static_cast<const tunarynode*>(tree)->left;
+        break;
+      case statementn: {
+        if (!tree->is_a(tbinarynode::static_class())) return false;
+        auto* element = static_cast<const tbinarynode*>(tree);
+        if (!is_empty_statement_tree(element->left)) return false;
+        tree = element->right;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+__attribute__((no_sanitize("vptr"))) tnode*& skip_neutral_type_conversions(tnode*& slot) {
+  tnode** at = &slot;
+  while (*at != nullptr && (*at)->nodetype == typeconvn && (*at)->is_a(ttypeconvnode::static_class()) &&
+         static_cast<ttypeconvnode*>(*at)->leaves_value_unchanged())
+    at = &static_cast<ttypeconvnode*>(*at)->left;
+  return *at;
+}
+
+tnode* skip_deref_address_pairs(tnode* node) {
+  while (node != nullptr && node->nodetype == derefn && node->is_a(tunarynode::static_class())) {
+    tnode* operand = static_cast<tunarynode*>(node)->left;
+    if (operand == nullptr || operand->nodetype != addrn || !operand->is_a(tunarynode::static_class())) break;
+    node = static_cast<tunarynode*>(operand)->left;
+  }
+  return node;
+}
+
+namespace {
+
+const tparavarsym* loaded_parameter(const tnode* node) {
+  if (node == nullptr || node->nodetype != loadn || !node->is_a(tloadnode::static_class())) return nullptr;
+  tsym* symbol = static_cast<const tloadnode*>(node)->symbol;
+  if (symbol == nullptr || symbol->sym_kind != paravarsym) return nullptr;
+  return static_cast<const tparavarsym*>(symbol);
+}
+
+bool is_byte_multiple_size(asizeint bits) { return bits == 8 || bits == 16 || bits == 32 || bits == 64; }
+
+}  // namespace
+
+bool node_is_read_only_value(const tnode* node) {
+  if (node == nullptr) return false;
+  if (node_is_constant(node)) return true;
+  if (node->nodetype == temprefn && node->is_a(ttemprefnode::static_class())) {
+    const ttempinfo* info = static_cast<const ttemprefnode*>(node)->tempinfo;
+    return info != nullptr && info->flags.contains(ti_const);
+  }
+  const tparavarsym* parameter = loaded_parameter(node);
+  return parameter != nullptr && (parameter->var_spez == vs_const || parameter->var_spez == vs_constref);
+}
+
+bool node_is_self_parameter_load(const tnode* node) {
+  const tparavarsym* parameter = loaded_parameter(node);
+  return parameter != nullptr && parameter->var_options.contains(vo_is_self);
+}
+
+__attribute__((no_sanitize("vptr"))) bool needs_bit_extraction(const tnode* node) {
+  if (node == nullptr) return false;
+  if (node->nodetype == subscriptn && node->is_a(tsubscriptnode::static_class())) {
+    auto* access = static_cast<const tsubscriptnode*>(node);
+    tfieldvarsym* field = access->fieldsym;
+    if (field == nullptr || access->left == nullptr || !is_bitpacked_record_type(access->left->resultdef))
+      return false;
+    tdef* type = field->var_def;
+    if (type == nullptr || !(is_ordinal_type(type) || is_enumeration_type(type))) return false;
+    return !is_byte_multiple_size(type->bits_when_packed()) || field->field_offset % 8 != 0;
+  }
+  if (node->nodetype == vecn && node->is_a(tvecnode::static_class())) {
+    tnode* array = static_cast<const tvecnode*>(node)->left;
+    if (array == nullptr || !is_bitpacked_array_type(array->resultdef)) return false;
+    auto* def = static_cast<tarraydef*>(array->resultdef);
+    tdef* element = def->element_def;
+    if (element == nullptr || !(is_ordinal_type(element) || is_enumeration_type(element))) return false;
+    return !is_byte_multiple_size(def->element_bit_size());
+  }
+  return false;
+}
+
+bool is_short_circuit_and_or(const tnode* node) {
+  if (node == nullptr || (node->nodetype != orn && node->nodetype != andn)) return false;
+  return node->flags.contains(nf_short_bool) || !node->localswitches.contains(cs_full_boolean_eval);
 }
 
 }  // namespace qxc

@@ -849,4 +849,8 @@ TTypeKind type_kind_of_def(tdef* def) {
   }
 }
 
+// AArch64 keeps every floating-point value in its vector registers; the
+// other targets use their floating-point unit.
+bool floats_in_vector_registers() { return build_cpu == tbuild_cpu::aarch64; }
+
 }  // namespace qxc

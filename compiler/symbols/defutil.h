@@ -197,6 +197,8 @@ TCgSize tcgsize_of_type(tdef* def);
 // The same, with arrays of ordinals and floats as vector operands.
 TCgSize vector_tcgsize_of_type(tdef* def);
 tmmxtype vector_element_code_of_array(tdef* def);
+// Whether floating-point values live in vector registers on the target.
+bool floats_in_vector_registers();
 
 // The numbering of the run-time library's type kinds.
 enum TTypeKind : std::uint8_t {

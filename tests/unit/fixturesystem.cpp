@@ -240,6 +240,8 @@ void SystemUnitFixture::SetUp() {
   saved_features_ = features;
   target_system.system = build_linux_target();
   initial_settings.fpu_type = default_settings.fpu_type;
+  saved_current_fpu_ = current_settings.fpu_type;
+  current_settings.fpu_type = default_settings.fpu_type;
   features.include(f_variants);
   reset_builtinsyms_state();
   symtable_stack = create<TSymtablestack>();
@@ -255,6 +257,7 @@ void SystemUnitFixture::TearDown() {
   reset_builtinsyms_state();
   target_system = saved_target_;
   initial_settings.fpu_type = saved_fpu_;
+  current_settings.fpu_type = saved_current_fpu_;
   features = saved_features_;
   SymtableFixture::TearDown();
 }

@@ -60,6 +60,7 @@ class SystemUnitFixture : public testing_symtable::SymtableFixture {
  private:
   tsysteminfo saved_target_{};
   tfputype saved_fpu_{};
+  tfputype saved_current_fpu_{};
   tfeatures saved_features_;
 };
 

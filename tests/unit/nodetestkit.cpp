@@ -52,6 +52,16 @@ tloadnode* load_routine(tsym* symbol, tprocdef* routine) {
   return loadnode_class->create_load_of_routine(symbol, routine, symbol->owner);
 }
 
+ttempcreatenode* temp(tdef* type, std::int64_t size, ttemptype temptype, bool may_be_in_register) {
+  return tempcreatenode_class->create_temp(type, size, temptype, may_be_in_register);
+}
+
+ttemprefnode* temp_ref(const ttempcreatenode* creation) { return temprefnode_class->create_temp_ref(creation); }
+
+ttempdeletenode* temp_delete(const ttempcreatenode* creation) {
+  return tempdeletenode_class->create_temp_delete(creation);
+}
+
 // ---------------------------------------------------------------------------
 // Normalised dumps
 
@@ -82,6 +92,20 @@ const tdumpkindrow dump_kind_rows[] = {
     {loadn,
      [](const tnode* node) -> std::string {
        return std::string(static_cast<const tloadnode*>(node)->symbol->source_name().view());
+     },
+     nullptr},
+    // A temp's creation shows its size and its initialisation code.
+    {tempcreaten,
+     [](const tnode* node) -> std::string {
+       return "size=" + std::to_string(static_cast<const ttempcreatenode*>(node)->size);
+     },
+     [](const tnode* node, std::vector<const tnode*>& children) {
+       const ttempinfo* info = static_cast<const ttempcreatenode*>(node)->tempinfo;
+       children.push_back(info != nullptr ? info->tempinitcode : nullptr);
+     }},
+    {tempdeleten,
+     [](const tnode* node) -> std::string {
+       return static_cast<const ttempdeletenode*>(node)->release_to_normal != 0 ? "to-normal" : "";
      },
      nullptr},
 };
@@ -139,8 +163,8 @@ void dump_node(const tnode* node, std::string& out) {
     out += node->resultdef->type_display_name().view();
   }
   if (const tdumpkindrow* row = row_of(node->nodetype); row != nullptr && row->detail != nullptr) {
-    out += ' ';
-    out += row->detail(node);
+    std::string detail = row->detail(node);
+    if (!detail.empty()) out += ' ' + detail;
   }
   std::vector<const tnode*> children = children_of(node);
   if (children.empty()) return;

@@ -59,6 +59,11 @@ tasmnode* position_marker();
 // "loadn:LongInt i".
 tloadnode* load(tsym* symbol);
 tloadnode* load_routine(tsym* symbol, tprocdef* routine);
+// A temp of the type and its references and deletion, through the temp
+// classes' class variables.
+ttempcreatenode* temp(tdef* type, std::int64_t size, ttemptype temptype = tt_normal, bool may_be_in_register = false);
+ttemprefnode* temp_ref(const ttempcreatenode* creation);
+ttempdeletenode* temp_delete(const ttempcreatenode* creation);
 
 // ---------------------------------------------------------------------------
 // Normalised dumps.
