@@ -22,16 +22,6 @@ namespace qxc {
 
 namespace {
 
-template <class T>
-tnode* create_empty_of() {
-  return new T(tnode_empty);
-}
-
-template <class T>
-tnode* load_of(tnodetype nodetype, Tcompilerqxufile& file) {
-  return finish_loading_node(new T(tnode_empty), nodetype, file);
-}
-
 // The markers on a block that simplification must not lose.
 constexpr tnodeflags block_markers{nf_usercode_entry, nf_block_with_exit};
 
@@ -73,7 +63,7 @@ tnode* tnothingnode::first_pass() {
 }
 
 const tnothingnode_class tnothingnode_class_record{
-    {tnothingnode::static_class(), &create_empty_of<tnothingnode>, &load_of<tnothingnode>},
+    {tnothingnode::static_class(), &bare_node<tnothingnode>, &load_node<tnothingnode>},
     [] { return new tnothingnode(); }};
 const tnothingnode_class* nothingnode_class = &tnothingnode_class_record;
 
@@ -96,7 +86,7 @@ tnode* terrornode::first_pass() {
 }
 
 const terrornode_class terrornode_class_record{
-    {terrornode::static_class(), &create_empty_of<terrornode>, &load_of<terrornode>},
+    {terrornode::static_class(), &bare_node<terrornode>, &load_node<terrornode>},
     [] { return new terrornode(); }};
 const terrornode_class* errornode_class = &terrornode_class_record;
 
@@ -160,7 +150,7 @@ tnode* tstatementnode::try_simplify(bool) {
 void tstatementnode::dump_tree(std::string& text) const { dump_statement_list(text, this); }
 
 const tstatementnode_class tstatementnode_class_record{
-    {tstatementnode::static_class(), &create_empty_of<tstatementnode>, &load_of<tstatementnode>},
+    {tstatementnode::static_class(), &bare_node<tstatementnode>, &load_node<tstatementnode>},
     [](tnode* statement, tnode* next) { return new tstatementnode(statement, next); }};
 const tstatementnode_class* statementnode_class = &tstatementnode_class_record;
 
@@ -216,7 +206,7 @@ tnode* tblocknode::try_simplify(bool) {
 }
 
 const tblocknode_class tblocknode_class_record{
-    {tblocknode::static_class(), &create_empty_of<tblocknode>, &load_of<tblocknode>},
+    {tblocknode::static_class(), &bare_node<tblocknode>, &load_node<tblocknode>},
     [](tnode* first) { return new tblocknode(first); }};
 const tblocknode_class* blocknode_class = &tblocknode_class_record;
 
@@ -287,7 +277,7 @@ tnode* tasmnode::copy_node() const {
 }
 
 const tasmnode_class tasmnode_class_record{
-    {tasmnode::static_class(), &create_empty_of<tasmnode>, &load_of<tasmnode>},
+    {tasmnode::static_class(), &bare_node<tasmnode>, &load_node<tasmnode>},
     [](TAsmList* list) { return new tasmnode(list); },
     [] {
       auto* marker = new tasmnode(nullptr);
@@ -320,7 +310,7 @@ tnode* tspecializenode::copy_node() const {
 // Such a node is never stored, so the node class table has no entry for it;
 // its loader exists only to complete the record.
 const tspecializenode_class tspecializenode_class_record{
-    {tspecializenode::static_class(), &create_empty_of<tspecializenode>, &load_of<tspecializenode>},
+    {tspecializenode::static_class(), &bare_node<tspecializenode>, &load_node<tspecializenode>},
     [](tnode* left, std::uint8_t flag, tsym* symbol) { return new tspecializenode(left, flag, symbol); },
     [](tnode* left, std::uint8_t flag, tsym* symbol, tspecializationcontext* context) {
       tspecializenode* node = specializenode_class->create_specialize(left, flag, symbol);
@@ -596,7 +586,7 @@ void ttempcreatenode::dump_children(std::string& text) const {
 }
 
 const ttempcreatenode_class ttempcreatenode_class_record{
-    {ttempcreatenode::static_class(), &create_empty_of<ttempcreatenode>, &load_of<ttempcreatenode>},
+    {ttempcreatenode::static_class(), &bare_node<ttempcreatenode>, &load_node<ttempcreatenode>},
     &new_temp,
     [](tdef* type, std::int64_t size, ttemptype temptype, bool may_be_in_register, tnode* expression) {
       ttempcreatenode* n = tempcreatenode_class->create_temp(type, size, temptype, may_be_in_register);
@@ -701,7 +691,7 @@ void ttemprefnode::dump_children(std::string& text) const {
 }
 
 const ttemprefnode_class ttemprefnode_class_record{
-    {ttemprefnode::static_class(), &create_empty_of<ttemprefnode>, &load_of<ttemprefnode>},
+    {ttemprefnode::static_class(), &bare_node<ttemprefnode>, &load_node<ttemprefnode>},
     [](const ttempcreatenode* creation) { return new ttemprefnode(creation); }};
 const ttemprefnode_class* temprefnode_class = &ttemprefnode_class_record;
 
@@ -779,7 +769,7 @@ void ttempdeletenode::dump_children(std::string& text) const {
 }
 
 const ttempdeletenode_class ttempdeletenode_class_record{
-    {ttempdeletenode::static_class(), &create_empty_of<ttempdeletenode>, &load_of<ttempdeletenode>},
+    {ttempdeletenode::static_class(), &bare_node<ttempdeletenode>, &load_node<ttempdeletenode>},
     [](const ttempcreatenode* creation) { return new ttempdeletenode(creation); },
     [](const ttempcreatenode* creation) {
       if (creation->tempinfo->temptype != tt_persistent) report_internal_error(200204211);

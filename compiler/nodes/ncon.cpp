@@ -163,16 +163,6 @@ void recode_ansistring(tstringconstnode* node, std::uint16_t c, std::uint16_t d)
   check_code_page(d);
 }
 
-template <class T>
-tnode* bare_node() {
-  return new T(tnode_empty);
-}
-
-template <class T>
-tnode* load_node(tnodetype nodetype, Tcompilerqxufile& file) {
-  return finish_loading_node(new T(tnode_empty), nodetype, file);
-}
-
 // Appends the value as hexadecimal digits, two per byte of the target
 // pointer.
 void append_pointer_hex(std::string& text, aword value) {

@@ -425,16 +425,6 @@ tnode* trttinode::copy_node() const {
 
 namespace {
 
-template <class T>
-tnode* bare_node() {
-  return new T(tnode_empty);
-}
-
-template <class T>
-tnode* load_node(tnodetype nodetype, Tcompilerqxufile& file) {
-  return finish_loading_node(new T(tnode_empty), nodetype, file);
-}
-
 tloadnode* new_load(tsym* symbol, TSymtable* symtable) {
   if (symbol == nullptr) report_internal_error(200108121);
   return new tloadnode(symbol, nullptr, symtable);

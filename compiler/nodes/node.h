@@ -84,6 +84,18 @@ struct tnode_class {
 // The body of every load constructor of a class record.
 tnode* finish_loading_node(tnode* node, tnodetype nodetype, Tcompilerqxufile& file);
 
+// The two common entries of a class record for node class T: its bare
+// instance and its load constructor.
+template <class T>
+tnode* bare_node() {
+  return new T(tnode_empty);
+}
+
+template <class T>
+tnode* load_node(tnodetype nodetype, Tcompilerqxufile& file) {
+  return finish_loading_node(new T(tnode_empty), nodetype, file);
+}
+
 // Every concrete node class (one that can be instantiated) opens its body
 // with this instead of QXC_CLASS: the class identity plus the bare instance
 // that `copy_node` makes of the node's own class.  The class needs a
