@@ -3,10 +3,10 @@
 
 namespace qxc {
 
-// The class variables stay nil until the classes are built: the node tree
-// then installs their records.  Until then a stored tree that holds such a
-// node is reported as a damaged file.
-const tcallparanode_class* callparanode_class = nullptr;
+// The class variable of the call node stays nil until the class is built:
+// the node tree then installs its record.  Until then a stored tree that
+// holds such a node is reported as a damaged file.  The argument node's
+// record is in ncal_para.cpp.
 const tcallnode_class* callnode_class = nullptr;
 
 tcallnode* current_call_node = nullptr;
