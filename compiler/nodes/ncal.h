@@ -233,6 +233,7 @@ struct tcallnode_class : tnode_class {
   tcallnode* (*create_method_call_with_type)(tnode* object_expression, const shortstring& method_name,
                                              tnode* arguments, tdef* result_type);
 };
+extern const tcallnode_class tcallnode_class_record;
 extern const tcallnode_class* callnode_class;
 
 // The list item of the abstract-method check: one class of the chain from
