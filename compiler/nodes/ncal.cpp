@@ -24,9 +24,7 @@
 
 namespace qxc {
 
-// The argument class is built separately; until then its class variable
-// stays nil and a stored tree that holds an argument is a damaged file.
-const tcallparanode_class* callparanode_class = nullptr;
+// The argument node's class record and class variable are in ncal_para.cpp.
 
 tcallnode* current_call_node = nullptr;
 std::int32_t inline_depth = 0;

@@ -85,6 +85,7 @@ class tcallparanode : public ttertiarynode {
 struct tcallparanode_class : tnode_class {
   tcallparanode* (*create_para)(tnode* value, tnode* next);
 };
+extern const tcallparanode_class tcallparanode_class_record;
 extern const tcallparanode_class* callparanode_class;
 
 // Reverses the chain in the slot in place and stores its new head there.
