@@ -209,7 +209,7 @@ void tcallnode::build_deref_data() {
 // A stored reference of the wrong kind comes from a damaged file.  A loaded
 // call binds its arguments to the routine's parameters again, since the
 // parameter symbols are not stored with the arguments.
-__attribute__((no_sanitize("vptr"))) void tcallnode::resolve_deref_data() {
+void tcallnode::resolve_deref_data() {
   tbinarynode::resolve_deref_data();
   TObject* sym = routine_symbol_ref.look_up_target();
   if (sym != nullptr && !sym->is_a(tprocsym::static_class())) report_damaged_call();
@@ -290,7 +290,7 @@ bool tcallnode::compare_contents(const tnode* other) const {
 // The blocks before the call are copied first: temps they create are found
 // again by the references in the arguments.  The parameter symbols made for
 // C-style variable arguments belong to one call, so the copy gets its own.
-__attribute__((no_sanitize("vptr"))) tnode* tcallnode::copy_node() const {
+tnode* tcallnode::copy_node() const {
   auto* n = static_cast<tcallnode*>(tnode::copy_node());
   n->routine_symbol = routine_symbol;
   n->routine_table = routine_table;

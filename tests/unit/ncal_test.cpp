@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -365,6 +366,126 @@ TEST_F(CallNodeCopies, Dumps) {
 
   auto* procvar_call = as_call(keep(callnode_class->create_procvar_call(nullptr, ord(1, longint_type))));
   EXPECT_EQ(dump_labels(procvar_call), (std::vector<std::string>{"proc = <nil>", "right ="}));
+}
+
+// The parameter symbols made for C-style variable arguments belong to one
+// call: a copy gets its own, and its arguments refer to them.
+TEST_F(CallNodes, ACopiedVarargsCallOwnsNewParameterSymbols) {
+  auto* call = as_call(keep(callnode_class->create_helper_call(shortstring("kzr_freemem"), nullptr)));
+  call->varargs_parameters = create<tvarargsparalist>(true);
+  tparavarsym* extra = tparavarsymclass->construct(shortstring("va1"), 2, vs_value, longint_type, tvaroptions{});
+  call->varargs_parameters->append(extra);
+  tcallparanode* varargs_argument = callparanode_class->create_para(ord(7, longint_type), nullptr);
+  varargs_argument->argument_flags.include(cpf_varargs_para);
+  varargs_argument->parameter_symbol = extra;
+  call->left = varargs_argument;
+  call->call_flags.include(cnf_uses_varargs);
+
+  auto* copy = as_call(keep(copy_node_tree(call)));
+  ASSERT_NE(copy->varargs_parameters, nullptr);
+  ASSERT_NE(copy->varargs_parameters, call->varargs_parameters);
+  ASSERT_EQ(copy->varargs_parameters->item_count(), 1);
+  auto* copied = static_cast<tparavarsym*>(copy->varargs_parameters->item_at(0));
+  EXPECT_NE(copied, extra);
+  EXPECT_EQ(copied->source_name(), shortstring("va1"));
+  EXPECT_EQ(copied->para_number, 2);
+  EXPECT_EQ(copied->var_spez, vs_value);
+  EXPECT_EQ(copied->var_def, longint_type);
+  EXPECT_EQ(static_cast<tcallparanode*>(copy->left)->parameter_symbol, copied);
+  EXPECT_EQ(varargs_argument->parameter_symbol, extra);
+}
+
+// A stored call: its nodes, routine references and flags come back, and
+// its arguments are bound to the routine's parameters again, the variable
+// arguments at the head of the chain skipped.
+class StoredCalls : public CallNodes {
+ protected:
+  void SetUp() override {
+    CallNodes::SetUp();
+    std::memcpy(saved_classes_, node_classes, sizeof saved_classes_);
+    node_classes[calln] = callnode_class;
+    node_classes[callparan] = callparanode_class;
+    node_classes[nothingn] = nothingnode_class;
+    routine_ = static_cast<tprocdef*>(find_fixture_helper("kzr_raiseexception")->overloads->item_at(0));
+    // The trees are stored as the system unit's own inline bodies.
+    testing_symtable::current_test_module = system_module;
+  }
+  void TearDown() override {
+    std::memcpy(node_classes, saved_classes_, sizeof saved_classes_);
+    CallNodes::TearDown();
+  }
+
+  // A call of the three-parameter helper with `written` arguments and, at
+  // the head of the chain, `varargs` variable ones.
+  tcallnode* call_with(int written, int varargs) {
+    tnode* chain = nullptr;
+    for (int i = 0; i < written; ++i) chain = callparanode_class->create_para(testing_nodes::nothing(), chain);
+    for (int i = 0; i < varargs; ++i) {
+      tcallparanode* extra = callparanode_class->create_para(testing_nodes::nothing(), chain);
+      extra->argument_flags.include(cpf_varargs_para);
+      chain = extra;
+    }
+    tcallnode* call = callnode_class->create_helper_call(shortstring("kzr_raiseexception"), chain);
+    call->proc = routine_;
+    return call;
+  }
+
+  // The call written and read back, its references resolved.
+  tcallnode* reload(tcallnode* call) {
+    call->build_deref_data();
+    Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { write_node_tree_entry(out, call); });
+    tnode* loaded = keep(load_node_tree_entry(*f));
+    loaded->resolve_deref_data();
+    return as_call(loaded);
+  }
+
+  tprocdef* routine_ = nullptr;
+
+ private:
+  const tnode_class* saved_classes_[tnodetype_count];
+};
+
+TEST_F(StoredCalls, ACallRoundTripsAndBindsItsArgumentsAgain) {
+  tcallnode* call = as_call(keep(call_with(3, 1)));
+  call->methodpointer = testing_nodes::nothing();
+  call->funcretnode = testing_nodes::nothing();
+  call->call_flags.include(cnf_member_call);
+  call->call_flags.include(cnf_uses_varargs);
+
+  tcallnode* loaded = reload(call);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->nodetype, calln);
+  EXPECT_EQ(loaded->routine_symbol, call->routine_symbol);
+  EXPECT_EQ(loaded->routine_table, system_unit_symtable);
+  EXPECT_EQ(loaded->proc, routine_);
+  EXPECT_TRUE(loaded->call_flags == call->call_flags);
+  EXPECT_NE(loaded->methodpointer, nullptr);
+  EXPECT_NE(loaded->funcretnode, nullptr);
+  EXPECT_EQ(loaded->callinitblock, nullptr);
+  EXPECT_TRUE(node_trees_equal(loaded, call));
+
+  auto* head = static_cast<tcallparanode*>(loaded->left);
+  EXPECT_TRUE(head->argument_flags.contains(cpf_varargs_para));
+  EXPECT_EQ(head->parameter_symbol, nullptr);
+  // The chain holds the last argument first.
+  tnode* argument = head->right;
+  for (int i = 2; i >= 0; --i) {
+    ASSERT_NE(argument, nullptr);
+    EXPECT_EQ(static_cast<tcallparanode*>(argument)->parameter_symbol, routine_->parameters->item_at(i)) << i;
+    argument = static_cast<tcallparanode*>(argument)->right;
+  }
+}
+
+TEST_F(StoredCalls, AChainThatDoesNotFitTheRoutineIsAnInternalError) {
+  struct tcase {
+    int written;
+    std::int32_t failure;
+  } cases[] = {{2, 200311077}, {4, 200311078}, {0, 200311077}};
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.written);
+    tcallnode* call = as_call(keep(call_with(c.written, 1)));
+    EXPECT_EQ(failure_of([&] { reload(call); }), c.failure);
+  }
 }
 
 }  // namespace
