@@ -133,7 +133,7 @@ tcallparanode::tcallparanode(tnode* value, tnode* next) : ttertiarynode(callpara
   value->pos = pos;
   // A pointer converted to a signed integer as an argument is not compared,
   // so the warning about such comparisons does not apply.
-  if (value->nodetype == typeconvn) static_cast<ttypeconvnode*>(value)->warn_pointer_to_signed = false;
+  if (value->is_a(ttypeconvnode::static_class())) static_cast<ttypeconvnode*>(value)->warn_pointer_to_signed = false;
 }
 
 tcallparanode::tcallparanode(tnode_empty_tag e) : ttertiarynode(e) {}
@@ -183,8 +183,8 @@ tnode* tcallparanode::copy_node() const {
   auto* n = static_cast<tcallparanode*>(ttertiarynode::copy_node());
   n->argument_flags = argument_flags;
   n->parameter_symbol = parameter_symbol;
-  n->parainit = copy_node_tree(parainit);
-  n->fparacopyback = copy_node_tree(fparacopyback);
+  if (parainit != nullptr) n->parainit = copy_node_tree(parainit);
+  if (fparacopyback != nullptr) n->fparacopyback = copy_node_tree(fparacopyback);
   return n;
 }
 
