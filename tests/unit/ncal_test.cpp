@@ -368,6 +368,104 @@ TEST_F(CallNodeCopies, Dumps) {
   EXPECT_EQ(dump_labels(procvar_call), (std::vector<std::string>{"proc = <nil>", "right ="}));
 }
 
+// A constructor that may fail hands its own vmt to the failure call; in a
+// class constructor that is the local the constructor keeps it in.
+tdef* structure_being_compiled = nullptr;
+
+TEST_F(CallNodes, CallsThatMayFailInAClassConstructorCarryItsVmt) {
+  tobjectdef* structure = create<tobjectdef>(odt_class, shortstring("TSHAPE"), nullptr, false);
+  structure_being_compiled = structure;
+  lookup_current_structure = [] { return structure_being_compiled; };
+  tprocdef* routine = create<tprocdef>(2, false);
+  tlocalvarsym* local = tlocalvarsymclass->construct(shortstring("$vmt_afterconstruction_local"), vs_value,
+                                                     char_pointer_type, tvaroptions{});
+  routine->local_table->insert_symbol(local, false);
+  symtable_stack->push_table(routine->local_table);
+  tprocsym* callee = find_fixture_helper("kzr_freemem");
+
+  struct tcase {
+    const char* what;
+    tproctypeoption routine_kind;
+    bool may_fail;
+    bool method_call;
+    bool in_structure;
+    bool carries_vmt;
+  } cases[] = {
+      {"failing constructor call", potype_constructor, true, true, true, true},
+      {"no failure asked", potype_constructor, false, true, true, false},
+      {"no method pointer", potype_constructor, true, false, true, false},
+      {"in a plain method", potype_procedure, true, true, true, false},
+      {"outside a structure", potype_constructor, true, true, false, false},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    enter_routine().procdef = routine;
+    routine->routine_kind = c.routine_kind;
+    structure_being_compiled = c.in_structure ? structure : nullptr;
+    tcallnodeflags flags;
+    if (c.may_fail) flags.include(cnf_create_failed);
+    tcallnode* call = as_call(keep(callnode_class->create_call(
+        nullptr, callee, callee->owner, c.method_call ? ord(0, longint_type) : nullptr, flags, nullptr)));
+    EXPECT_TRUE(call->call_flags.contains(cnf_return_value_used));
+    if (!c.carries_vmt) {
+      EXPECT_EQ(call->vmt_argument, nullptr);
+      continue;
+    }
+    ASSERT_NE(call->vmt_argument, nullptr);
+    ASSERT_EQ(call->vmt_argument->nodetype, loadn);
+    EXPECT_EQ(static_cast<tloadnode*>(call->vmt_argument)->symbol, local);
+  }
+
+  // A class constructor without the local is a compiler fault.
+  routine->routine_kind = potype_constructor;
+  structure_being_compiled = structure;
+  symtable_stack->pop_table(routine->local_table);
+  EXPECT_EQ(failure_of([&] {
+              keep(callnode_class->create_call(nullptr, callee, callee->owner, nullptr,
+                                               tcallnodeflags{cnf_create_failed}, nullptr));
+            }),
+            0)
+      << "without a method pointer nothing is looked up";
+  tnode* instance = ord(0, longint_type);
+  EXPECT_EQ(failure_of([&] {
+              callnode_class->create_call(nullptr, callee, callee->owner, instance, tcallnodeflags{cnf_create_failed},
+                                          nullptr);
+            }),
+            2016090801);
+  delete instance;
+  lookup_current_structure = nullptr;
+  structure_being_compiled = nullptr;
+  current_procinfo = nullptr;
+  free_object(routine);
+  free_object(structure);
+}
+
+// Method calls name a member routine of the instance's type.
+TEST_F(CallNodes, MethodCallsFindTheMemberRoutine) {
+  auto* record = static_cast<trecorddef*>(guid_type());
+  tprocsym* method = tprocsymclass->construct(shortstring("CLEAR"));
+  record->member_table->insert_symbol(method, false);
+  tcallnode* call = nullptr;
+  tnode* instance = typenode_class->create_type_node(record);
+  ASSERT_EQ(failure_of([&] {
+              call = callnode_class->create_method_call_with_type(instance, shortstring("CLEAR"), nullptr,
+                                                                  longint_type);
+            }),
+            0);
+  keep(call);
+  EXPECT_EQ(call->routine_symbol, method);
+  EXPECT_EQ(call->routine_table, record->member_table);
+  EXPECT_EQ(call->methodpointer, instance);
+  EXPECT_EQ(instance->resultdef, record);
+  EXPECT_TRUE(call->call_flags.contains(cnf_typedefset));
+  EXPECT_EQ(call->forced_result_type, longint_type);
+
+  // A field of that name is no routine.
+  tnode* other = typenode_class->create_type_node(record);
+  EXPECT_EQ(failure_of([&] { callnode_class->create_method_call(other, shortstring("D1"), nullptr); }), 2011062806);
+  delete other;
+}
+
 // The parameter symbols made for C-style variable arguments belong to one
 // call: a copy gets its own, and its arguments refer to them.
 TEST_F(CallNodes, ACopiedVarargsCallOwnsNewParameterSymbols) {
