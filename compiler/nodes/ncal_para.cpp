@@ -385,7 +385,7 @@ void tcallparanode::insert_argument_conversions() {
 
     if (p->univ_para) {
       reload_void_call();
-      wrap_in_conversion_of_kind(v, t, 2);
+      wrap_in_internal_type_conversion(v, t);
     }
 
     if (is_formal(t)) {
@@ -593,8 +593,8 @@ void tcallparanode::make_caller_copy() {
     temp = tempcreatenode_class->create_temp(vardata, vardata->byte_size(), tt_persistent, false);
     chain_statement(init_cursor, temp);
     tnode* arguments = callparanode_class->create_para(
-        typeconvnode_class->create_conversion(temprefnode_class->create_temp_ref(temp), vardata),
-        callparanode_class->create_para(typeconvnode_class->create_conversion(left, vardata), nullptr));
+        typeconvnode_class->create_explicit_conversion(temprefnode_class->create_temp_ref(temp), vardata),
+        callparanode_class->create_para(typeconvnode_class->create_explicit_conversion(left, vardata), nullptr));
     chain_statement(init_cursor, callnode_class->create_helper_call("kzr_variant_copy_overwrite", arguments));
     left = typeconvnode_class->create_explicit_conversion(temprefnode_class->create_temp_ref(temp), t);
   } else if (value_type->needs_managed_init()) {
