@@ -77,26 +77,6 @@ bool elements_fit_set(tnode* constructor) {
   return array_constructor_fits_set(static_cast<tarrayconstructornode*>(constructor));
 }
 
-// The cycle-free walk that marks an indexed string or dynamic array that a
-// reference argument reaches through fields, dereferences and conversions.
-void mark_indexed_base_unique(tnode* value) {
-  tnode* node = value;
-  while (node != nullptr) {
-    switch (node->nodetype) {
-      case subscriptn:
-      case derefn:
-      case typeconvn:
-        node = static_cast<tunarynode*>(node)->left;
-        break;
-      case vecn:
-        node->flags.include(nf_callunique);
-        return;
-      default:
-        return;
-    }
-  }
-}
-
 // Whether a call node below stops the walk: its routine takes an open array,
 // an array of const or a parameter with a part in memory.
 foreachnoderesult is_stack_argument_call_node(tnode*& node, void*) {
@@ -117,6 +97,18 @@ foreachnoderesult is_stack_argument_call_node(tnode*& node, void*) {
 tnode* skip_conversions(tnode* node) {
   while (node != nullptr && node->nodetype == typeconvn) node = static_cast<tunarynode*>(node)->left;
   return node;
+}
+
+// A labelled part of an argument's dump, left out when absent.
+void dump_labelled_statements(std::string& text, const char* label, const tnode* statements) {
+  if (statements == nullptr) return;
+  text += dump_indent;
+  text += label;
+  dump_indent_more();
+  statements->dump_tree(text);
+  dump_indent_less();
+  text += dump_indent;
+  text += ")\n";
 }
 
 tnode* ordinal(std::int64_t value, tdef* type) {
@@ -197,24 +189,8 @@ void tcallparanode::dump_tree(std::string& text) const {
     para->dump_header(text);
     text += '\n';
     dump_indent_more();
-    if (para->parainit != nullptr) {
-      text += dump_indent;
-      text += "(parainit =\n";
-      dump_indent_more();
-      para->parainit->dump_tree(text);
-      dump_indent_less();
-      text += dump_indent;
-      text += ")\n";
-    }
-    if (para->fparacopyback != nullptr) {
-      text += dump_indent;
-      text += "(fparacopyback =\n";
-      dump_indent_more();
-      para->fparacopyback->dump_tree(text);
-      dump_indent_less();
-      text += dump_indent;
-      text += ")\n";
-    }
+    dump_labelled_statements(text, "(parainit =\n", para->parainit);
+    dump_labelled_statements(text, "(fparacopyback =\n", para->fparacopyback);
     dump_child_or_nil(text, para->left);
     text += '\n';
     dump_indent_less();
@@ -414,7 +390,7 @@ void tcallparanode::insert_argument_conversions() {
       is_valid_assignment_target(v, true);
     }
 
-    if (is_reference_varspez(p->var_spez)) mark_indexed_base_unique(v);
+    if (is_reference_varspez(p->var_spez)) mark_left_index_unique(v);
 
     switch (p->var_spez) {
       case vs_var:
