@@ -58,12 +58,21 @@ class tprobenode : public tnode {
 };
 
 // Passes only var, out and constref parameters by address, so that no
-// value argument needs a copy.
+// value argument needs a copy; on the caller's side a parameter of more
+// than four bytes goes to memory, a smaller one or an array to a register.
 class targumentparamanager : public tparamanager {
   QXC_CLASS(targumentparamanager, tparamanager)
 
  public:
-  std::int64_t compute_parameter_locations(tabstractprocdef*, tcallercallee) override { return 0; }
+  std::int64_t compute_parameter_locations(tabstractprocdef* routine, tcallercallee side) override {
+    if (side != callerside || routine->parameters == nullptr) return 0;
+    for (std::int32_t i = 0; i < routine->parameters->item_count(); ++i) {
+      tparavarsym* p = routine->parameter_at(i);
+      const bool in_memory = p->var_def->def_kind != arraydef && p->var_def->byte_size() > 4;
+      p->caller_loc->append_part()->loc = in_memory ? LOC_REFERENCE : LOC_REGISTER;
+    }
+    return 0;
+  }
   bool passes_by_address(tvarspez spez, tdef*, tproccalloption) override {
     return spez == vs_var || spez == vs_out || spez == vs_constref;
   }
@@ -96,6 +105,7 @@ class CallArguments : public testing_nodes::NodeTreeFixture {
     symtable_stack->pop_table(test_module->globalsymtable);
     NodeTreeFixture::TearDown();
     for (tparavarsym* p : parameters_) free_object(p);
+    for (tprocdef* r : routines_) free_object(r);
     free_object(routine_);
     std::memcpy(node_classes, saved_classes_, sizeof saved_classes_);
     current_settings = saved_settings_;
@@ -126,9 +136,15 @@ class CallArguments : public testing_nodes::NodeTreeFixture {
     return v;
   }
 
+  tprocdef* keep_routine(tprocdef* routine) {
+    routines_.push_back(routine);
+    return routine;
+  }
+
   tprocdef* routine_ = nullptr;
 
  private:
+  std::vector<tprocdef*> routines_;
   int locals_made_ = 0;
   tparamanager* saved_manager_ = nullptr;
   targumentparamanager* manager_ = nullptr;
@@ -468,6 +484,43 @@ TEST_F(CallArguments, BindingStopsAtAnArgumentInError) {
   EXPECT_EQ(tprobenode::log, (std::vector<int>{2}));
   EXPECT_EQ(next(head)->resultdef, nullptr);
   EXPECT_EQ(first->resultdef, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Calls among the arguments that need the stack
+
+TEST_F(CallArguments, ArgumentsHoldingCallsThatNeedTheStack) {
+  auto routine_taking = [&](tdef* type) {
+    auto* routine = keep_routine(create<tprocdef>(2, false));
+    routine->parameter_table->insert_symbol(create<tparavarsym>("a", 1, vs_value, type, tvaroptions{}), false);
+    routine->rebuild_parameter_list();
+    return routine;
+  };
+  // A call of the routine, below a conversion as an argument value often is.
+  auto call_of = [&](tprocdef* routine) {
+    tcallnode* call = callnode_class->create_procvar_call(nullptr, nothing());
+    call->proc = routine;
+    return static_cast<tnode*>(new tunaryshape(typeconvn, call));
+  };
+  struct row {
+    const char* what;
+    std::function<tnode*()> value;
+    bool needs_stack;
+  };
+  const row rows[] = {
+      {"no call", [] { return ord(1, longint_type); }, false},
+      {"call with a register parameter", [&] { return call_of(routine_taking(longint_type)); }, false},
+      {"call with a parameter in memory", [&] { return call_of(routine_taking(int64_type)); }, true},
+      // The unit owns the array type.
+      {"call with an open array", [&] { return call_of(routine_taking(tarraydef::construct_open())); }, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    tcallparanode* para = static_cast<tcallparanode*>(keep(chain({r.value()})));
+    EXPECT_EQ(para->find_stack_argument_call(), r.needs_stack);
+    para->cache_stack_argument_call();
+    EXPECT_EQ(para->contains_stack_argument_call, r.needs_stack);
+  }
 }
 
 // ---------------------------------------------------------------------------
