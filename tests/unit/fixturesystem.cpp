@@ -85,6 +85,8 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_finalize", K::routine, nullptr, {"Pointer", "Pointer"}},
     {"kzr_getmem", K::routine, "Pointer", {"SIZEINT"}},
     {"kzr_freemem", K::routine, nullptr, {"Pointer"}},
+    // An ordinary routine of the system unit, hence under its upper-case name.
+    {"MOVE", K::routine, nullptr, {"const $formal", "var $formal", "SIZEINT"}},
 
     // Checks.
     {"kzr_rangeerror", K::routine, nullptr, {}},

@@ -9,6 +9,7 @@
 #include "codegen/procinfo.h"
 #include "driver/constint.h"
 #include "driver/globals.h"
+#include "nodes/ncal.h"
 #include "nodes/ncon.h"
 #include "symbols/symtype.h"
 
@@ -102,6 +103,19 @@ const tdumpkindrow dump_kind_rows[] = {
      [](const tnode* node, std::vector<const tnode*>& children) {
        const ttempinfo* info = static_cast<const ttempcreatenode*>(node)->tempinfo;
        children.push_back(info != nullptr ? info->tempinitcode : nullptr);
+     }},
+    // A call shows the routine it names; after its argument chain and
+    // procedure-variable expression come the method pointer, the result
+    // location and the blocks run before and after it.
+    {calln,
+     [](const tnode* node) -> std::string {
+       const tprocsym* sym = static_cast<const tcallnode*>(node)->routine_symbol;
+       return sym != nullptr ? std::string(sym->name_text().view()) : "";
+     },
+     [](const tnode* node, std::vector<const tnode*>& children) {
+       const auto* call = static_cast<const tcallnode*>(node);
+       children.insert(children.end(),
+                       {call->methodpointer, call->funcretnode, call->callinitblock, call->callcleanupblock});
      }},
     {tempdeleten,
      [](const tnode* node) -> std::string {
