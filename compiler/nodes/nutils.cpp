@@ -695,4 +695,14 @@ bool is_short_circuit_and_or(const tnode* node) {
   return node->flags.contains(nf_short_bool) || !node->localswitches.contains(cs_full_boolean_eval);
 }
 
+// ---------------------------------------------------------------------------
+// Builders that wait for the call and conversion nodes.
+
+// No procedure variable is called until calls can be built.
+bool convert_procvar_to_call(tnode*& /*expression*/, bool /*only_in_tp_mode*/) { return false; }
+
+// The checked load of an instance's method table needs the conversion
+// node; until it exists the request stops the compilation.
+tnode* make_checked_vmt_load(tnode* /*expression*/) { report_internal_error(2026122701); }
+
 }  // namespace qxc
