@@ -84,7 +84,7 @@ tnode* tloadvmtaddrnode::first_pass() {
       current_procinfo->flags.include(pi_needs_got);
     tdef* type = static_cast<ttypenode*>(left)->typedef_;
     if (is_objc_class_type(type) || is_objc_classref_type(type)) {
-      if (is_objc_class_type(type) && !is_message_receiver) {
+      if (is_objc_class_type(type) && !is_message_receiver && callnode_class != nullptr) {
         tsym* method = lookup_structure_member(type, "CLASSCLASS");
         if (method == nullptr || method->sym_kind != procsym) report_internal_error(2011080601);
         return callnode_class->create_method_call(copy_node_tree(this), "CLASSCLASS", nullptr);
@@ -375,6 +375,12 @@ tnode* taddrnode::check_types() {
   if (type != nullptr &&
       (type->def_kind == procdef || (type->def_kind == procvardef && procvar_mode && !flags.contains(nf_internal)))) {
     auto* routine_type = static_cast<tabstractprocdef*>(type);
+    if (typeconvnode_class == nullptr) {
+      // Without the conversion class a routine's address stays a plain
+      // untyped address.
+      resultdef = void_pointer_type;
+      return nullptr;
+    }
     tnode* operand = left;
     if (type->def_kind == procdef) {
       left = nullptr;
@@ -677,6 +683,11 @@ tnode* tvecnode::add_dynamic_range_check() {
   tabstractprocdef* routine = routine_of_parameter(parameter);
   if (routine != nullptr && passes_no_high_value(routine->calling_convention)) return nullptr;
   if (parameter->sym_kind != paravarsym) return nullptr;
+  // The check is built of conversions, a comparison, an if statement and a
+  // helper call; without those classes no check is made.
+  if (typeconvnode_class == nullptr || addnode_class == nullptr || ifnode_class == nullptr ||
+      callnode_class == nullptr || assignmentnode_class == nullptr)
+    return nullptr;
 
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
@@ -803,7 +814,10 @@ tnode* tvecnode::first_pass() {
   tdef* type = left->resultdef;
   if (flags.contains(nf_callunique)) {
     const bool winlike = target_system.flags.contains(tf_winlikewidestring);
-    if (is_ansistring_type(type) || is_unicodestring_type(type) || (is_widestring_type(type) && !winlike)) {
+    // Without the call and conversion classes the value is used as it is.
+    const bool can_call = callnode_class != nullptr && typeconvnode_class != nullptr;
+    if (can_call &&
+        (is_ansistring_type(type) || is_unicodestring_type(type) || (is_widestring_type(type) && !winlike))) {
       const shortstring name =
           shortstring("kzr_") + static_cast<tstringdef*>(type)->helper_name_part() + shortstring("_unique");
       tnode* operand = converted(left, void_pointer_type, internal_conversion);
