@@ -703,6 +703,6 @@ bool convert_procvar_to_call(tnode*& /*expression*/, bool /*only_in_tp_mode*/) {
 
 // The checked load of an instance's method table needs the conversion
 // node; until it exists the request stops the compilation.
-tnode* make_checked_vmt_load(tnode* /*expression*/) { report_internal_error(2026122701); }
+tnode* make_checked_vmt_load(tnode* /*expression*/) { report_internal_error(2026122761); }
 
 }  // namespace qxc

@@ -29,7 +29,7 @@ bool is_valid_objc_selector_name(const char* text, std::int32_t length) {
 // The field loads of Objective-C objects come with the Objective-C helpers;
 // until then a request stops the compilation.
 tnode* make_objc_object_field_load(tnode* /*object*/, std::string_view /*field_name*/) {
-  report_internal_error(2026122702);
+  report_internal_error(2026122762);
 }
 
 }  // namespace qxc
