@@ -471,7 +471,7 @@ tnode* tderefnode::check_types() {
   if (type != nullptr && type->def_kind == pointerdef) {
     resultdef = static_cast<tpointerdef*>(type)->pointed_def;
   } else if (type != nullptr && type->def_kind == undefineddef) {
-    resultdef = new tundefineddef(true);
+    resultdef = cundefineddef->construct(true);
   } else {
     emit_message_at_guarded(pos, parser_e_illegal_qualifier);
   }

@@ -253,13 +253,18 @@ TEST_F(MemoryNodes, OnlyArraysStringsVariantsAndSomePointersMayBeIndexed) {
   }
 }
 
-TEST_F(MemoryNodes, ElementLocationFollowsTheArray) {
+TEST_F(MemoryNodes, ArrayElementHasTheElementTypeAndAReferenceLocation) {
   tarraydef* words = carraydef->construct(0, 3, longint_type);
   words->assign_element_def(word_type);
   tnode* n = passed(index(load(local("a", words)), load(local("i", longint_type))));
   EXPECT_EQ(error_numbers(), "");
   EXPECT_EQ(n->resultdef, word_type);
   EXPECT_EQ(n->expectloc, LOC_REFERENCE);
+
+  // An index that does not fit the array's index type.
+  tnode* bad = checked(index(load(local("b", words)), load(local("s", shortstring_type))));
+  EXPECT_EQ(error_numbers(), "4001;");
+  EXPECT_EQ(bad->nodetype, vecn);
 }
 
 // ---------------------------------------------------------------------------
