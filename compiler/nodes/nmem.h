@@ -117,6 +117,9 @@ class taddrnode : public tunarynode {
   // Note the operand as written and read; neither stored nor copied, so a
   // loaded or copied node has it false.
   bool mark_read_written = false;
+  // What check_types_special_address built in place of the node, handed
+  // to the type check; nil otherwise.
+  tnode* special_replacement = nullptr;
 };
 
 struct taddrnode_class : tnode_class {
@@ -202,5 +205,9 @@ struct tvecnode_class : tnode_class {
   tvecnode* (*create_index)(tnode* value, tnode* index);
 };
 extern const tvecnode_class* vecnode_class;
+
+// The type an index of a value of `operand_type` is converted to; `index`
+// is the type-checked index.
+tdef* index_type_for_indexing(tdef* operand_type, tnode* index);
 
 }  // namespace qxc

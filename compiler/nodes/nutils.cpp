@@ -743,4 +743,8 @@ void call_to_routine_load(tnode*& call) {
   check_types_in_place(call);
 }
 
+// The checked load of an instance's method table needs the conversion
+// node; until it exists the request stops the compilation.
+tnode* make_checked_vmt_load(tnode* /*expression*/) { report_internal_error(2026122767); }
+
 }  // namespace qxc

@@ -2,6 +2,8 @@
 // the loads, encodings and exports are built by a later step.
 #include "nodes/objcnodes.h"
 
+#include "driver/messageout.h"
+
 namespace qxc {
 
 namespace {
@@ -22,6 +24,12 @@ bool is_valid_objc_selector_name(const char* text, std::int32_t length) {
     if (c == ':') has_colon = true;
   }
   return !has_colon || name.back() == ':';
+}
+
+// The field loads of Objective-C objects come with the Objective-C helpers;
+// until then a request stops the compilation.
+tnode* make_objc_object_field_load(tnode* /*object*/, std::string_view /*field_name*/) {
+  report_internal_error(2026122768);
 }
 
 }  // namespace qxc

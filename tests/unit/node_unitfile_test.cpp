@@ -13,6 +13,7 @@
 #include "driver/globals.h"
 #include "nodes/nflw.h"
 #include "nodes/nld.h"
+#include "nodes/nmem.h"
 #include "nodes/node.h"
 #include "parser/parsestatement.h"
 #include "scanner/scanner.h"
@@ -276,6 +277,48 @@ TEST_F(NodeUnitFile, NamingNodesRoundTripWithTheirReferences) {
   EXPECT_EQ(lrtti->rttidef, def);
   EXPECT_EQ(lrtti->rttitype, initrtti);
   EXPECT_EQ(lrtti->rttidatatype, rdt_str2ord);
+  EXPECT_TRUE(node_trees_equal(lroot->right, root->right));
+}
+
+// The memory nodes keep their own stored fields: an address-of its wanted
+// procedure-variable type and flags (not its access mark), a frame load its
+// routine and kind; dereference and indexing only their children.
+TEST_F(NodeUnitFile, MemoryNodesRoundTripWithTheirFields) {
+  node_classes[loadn] = loadnode_class;
+  node_classes[addrn] = addrnode_class;
+  node_classes[derefn] = derefnode_class;
+  node_classes[vecn] = vecnode_class;
+  node_classes[loadparentfpn] = loadparentfpnode_class;
+  tstaticvarsym* var = registered_variable(module);
+  tdef* def = var->var_def;
+  auto* routine = create<tprocdef>(2, false);
+  module->globalsymtable->add_definition(routine);
+  routine->register_in_module();
+
+  taddrnode* address = addrnode_class->create_address_of(loadnode_class->create_load(var, module->globalsymtable));
+  address->procvar_type = def;
+  address->addrnodeflags.include(anf_typedaddr);
+  tnode* indexed = vecnode_class->create_index(derefnode_class->create_deref(loadnode_class->create_load(var, module->globalsymtable)),
+                                               loadparentfpnode_class->create_load_parent_frame_pointer(routine,
+                                                                                                         lpf_forload));
+  auto* root = keep(new tbinaryshape(binary_kind, address, indexed));
+
+  tnode* loaded = load(store(root));
+  ASSERT_NE(loaded, nullptr);
+  loaded->resolve_deref_data();
+  auto* lroot = static_cast<tbinaryshape*>(loaded);
+  ASSERT_EQ(lroot->left->nodetype, addrn);
+  auto* laddress = static_cast<taddrnode*>(lroot->left);
+  EXPECT_EQ(laddress->procvar_type, def);
+  EXPECT_TRUE(laddress->addrnodeflags == taddrnodeflags{anf_typedaddr});
+  EXPECT_FALSE(laddress->mark_read_written);
+  ASSERT_EQ(lroot->right->nodetype, vecn);
+  auto* lindexed = static_cast<tvecnode*>(lroot->right);
+  EXPECT_EQ(lindexed->left->nodetype, derefn);
+  ASSERT_EQ(lindexed->right->nodetype, loadparentfpn);
+  EXPECT_EQ(static_cast<tloadparentfpnode*>(lindexed->right)->parentpd, routine);
+  EXPECT_EQ(static_cast<tloadparentfpnode*>(lindexed->right)->kind, lpf_forload);
+  EXPECT_TRUE(node_trees_equal(lroot->left, root->left));
   EXPECT_TRUE(node_trees_equal(lroot->right, root->right));
 }
 

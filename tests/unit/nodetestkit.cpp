@@ -11,6 +11,7 @@
 #include "driver/globals.h"
 #include "nodes/ncal.h"
 #include "nodes/ncon.h"
+#include "symbols/symsym.h"
 #include "symbols/symtype.h"
 
 namespace qxc::testing_nodes {
@@ -53,6 +54,16 @@ tloadnode* load_routine(tsym* symbol, tprocdef* routine) {
   return loadnode_class->create_load_of_routine(symbol, routine, symbol->owner);
 }
 
+taddrnode* addr(tnode* operand) { return addrnode_class->create_address_of(operand); }
+
+tderefnode* deref(tnode* operand) { return derefnode_class->create_deref(operand); }
+
+tsubscriptnode* subscript(tnode* operand, tfieldvarsym* field) {
+  return subscriptnode_class->create_field_access(field, operand);
+}
+
+tvecnode* index(tnode* value, tnode* index) { return vecnode_class->create_index(value, index); }
+
 ttempcreatenode* temp(tdef* type, std::int64_t size, ttemptype temptype, bool may_be_in_register) {
   return tempcreatenode_class->create_temp(type, size, temptype, may_be_in_register);
 }
@@ -93,6 +104,22 @@ const tdumpkindrow dump_kind_rows[] = {
     {loadn,
      [](const tnode* node) -> std::string {
        return std::string(static_cast<const tloadnode*>(node)->symbol->source_name().view());
+     },
+     nullptr},
+    {subscriptn,
+     [](const tnode* node) -> std::string {
+       const tfieldvarsym* field = static_cast<const tsubscriptnode*>(node)->fieldsym;
+       return field != nullptr ? std::string(field->source_name().view()) : "";
+     },
+     nullptr},
+    {addrn,
+     [](const tnode* node) -> std::string {
+       return static_cast<const taddrnode*>(node)->addrnodeflags.contains(anf_typedaddr) ? "typed" : "";
+     },
+     nullptr},
+    {pointerconstn,
+     [](const tnode* node) -> std::string {
+       return std::to_string(static_cast<const tpointerconstnode*>(node)->value);
      },
      nullptr},
     // A temp's creation shows its size and its initialisation code.

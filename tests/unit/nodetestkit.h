@@ -31,6 +31,7 @@
 #include "fixturesystem.h"
 #include "nodes/nbas.h"
 #include "nodes/nld.h"
+#include "nodes/nmem.h"
 #include "nodes/node.h"
 
 namespace qxc::testing_nodes {
@@ -59,6 +60,14 @@ tasmnode* position_marker();
 // "loadn:LongInt i".
 tloadnode* load(tsym* symbol);
 tloadnode* load_routine(tsym* symbol, tprocdef* routine);
+// Memory access through the memory nodes' class variables: address-of,
+// dereference, field access and indexing.  A field access dumps as
+// "subscriptn:Type name" with the field's name, an address-of adds
+// "typed" when its result is a typed pointer, a pointer constant its value.
+taddrnode* addr(tnode* operand);
+tderefnode* deref(tnode* operand);
+tsubscriptnode* subscript(tnode* operand, tfieldvarsym* field);
+tvecnode* index(tnode* value, tnode* index);
 // A temp of the type and its references and deletion, through the temp
 // classes' class variables.
 ttempcreatenode* temp(tdef* type, std::int64_t size, ttemptype temptype = tt_normal, bool may_be_in_register = false);
