@@ -101,6 +101,7 @@ struct tinlinenode_class : tnode_class {
   // Through `create_intrinsic`, then `nf_internal`.
   tinlinenode* (*create_internal_intrinsic)(tinlinenumber number, bool is_constant, tnode* argument);
 };
+extern const tinlinenode_class tinlinenode_class_record;
 extern const tinlinenode_class* inlinenode_class;
 
 // A new intrinsic node through `inlinenode_class`.

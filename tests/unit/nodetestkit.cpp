@@ -10,6 +10,7 @@
 #include "driver/constint.h"
 #include "driver/globals.h"
 #include "nodes/ncon.h"
+#include "nodes/ninl.h"
 #include "symbols/symtype.h"
 
 namespace qxc::testing_nodes {
@@ -103,6 +104,14 @@ const tdumpkindrow dump_kind_rows[] = {
        const ttempinfo* info = static_cast<const ttempcreatenode*>(node)->tempinfo;
        children.push_back(info != nullptr ? info->tempinitcode : nullptr);
      }},
+    // An intrinsic shows its number by name.
+    {inlinen,
+     [](const tnode* node) -> std::string {
+       const std::int32_t number = static_cast<const tinlinenode*>(node)->inlinenumber;
+       const char* name = inline_number_name(number);
+       return name != nullptr ? std::string(name) : std::to_string(number);
+     },
+     nullptr},
     {tempdeleten,
      [](const tnode* node) -> std::string {
        return static_cast<const ttempdeletenode*>(node)->release_to_normal != 0 ? "to-normal" : "";
