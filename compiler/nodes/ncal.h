@@ -85,6 +85,7 @@ class tcallparanode : public ttertiarynode {
 struct tcallparanode_class : tnode_class {
   tcallparanode* (*create_para)(tnode* value, tnode* next);
 };
+extern const tcallparanode_class tcallparanode_class_record;
 extern const tcallparanode_class* callparanode_class;
 
 // Reverses the chain in the slot in place and stores its new head there.
@@ -232,6 +233,7 @@ struct tcallnode_class : tnode_class {
   tcallnode* (*create_method_call_with_type)(tnode* object_expression, const shortstring& method_name,
                                              tnode* arguments, tdef* result_type);
 };
+extern const tcallnode_class tcallnode_class_record;
 extern const tcallnode_class* callnode_class;
 
 // The list item of the abstract-method check: one class of the chain from

@@ -3,7 +3,12 @@
 #include "nodes/ncnv.h"
 
 #include "driver/globals.h"
+#include "driver/messageout.h"
+#include "nodes/nld.h"
 #include "nodes/nutils.h"
+#include "nodes/passdriver.h"
+#include "symbols/defcmp.h"
+#include "symbols/symdef.h"
 #include "symbols/defutil.h"
 
 namespace qxc {
@@ -58,5 +63,68 @@ const tasnode_class* asnode_class = nullptr;
 // For now no conversion counts as a reinterpretation of storage that may
 // be written through; the conversion node's own checks replace this.
 bool ttypeconvnode::is_assignable_reinterpretation() { return false; }
+
+// ---------------------------------------------------------------------------
+// Putting conversions on nodes.  A node that has the target type already is
+// only retyped; one that needs a conversion node gets one from the
+// conversion class.
+
+void wrap_in_conversion_of_kind(tnode*& slot, tdef* def, std::uint8_t kind) {
+  if (slot->resultdef == nullptr) {
+    check_types_in_place(slot);
+    if (error_already_reported) return;
+  }
+  tdef* own = slot->resultdef;
+  bool needed = !types_are_equal(own, def) || own->def_kind != def->def_kind || needs_bit_extraction(slot);
+  if (!needed && slot->blocktype != bt_const && typeconvnode_class != nullptr)
+    needed = typeconvnode_class->conversion_required_between(own, def);
+  if (needed) {
+    // Stand-in until the conversion class is built: no conversion node
+    // can be made yet.
+    if (typeconvnode_class == nullptr) report_internal_error(2026122790);
+    tnode* value = slot;
+    switch (kind) {
+      case 0:
+        slot = typeconvnode_class->create_conversion(value, def);
+        break;
+      case 1:
+        slot = typeconvnode_class->create_explicit_conversion(value, def);
+        break;
+      default:
+        slot = typeconvnode_class->create_internal_conversion(value, def);
+        break;
+    }
+    check_types_in_place(slot);
+    return;
+  }
+  // The raw byte string keeps a string constant's own type.
+  if (slot->nodetype == stringconstn && def->def_kind == stringdef &&
+      static_cast<tstringdef*>(def)->string_kind == st_ansistring && static_cast<tstringdef*>(def)->code_page == 65535)
+    return;
+  slot->resultdef = def;
+}
+
+void wrap_in_type_conversion(tnode*& slot, tdef* def) { wrap_in_conversion_of_kind(slot, def, 0); }
+void wrap_in_explicit_type_conversion(tnode*& slot, tdef* def) { wrap_in_conversion_of_kind(slot, def, 1); }
+void wrap_in_internal_type_conversion(tnode*& slot, tdef* def) { wrap_in_conversion_of_kind(slot, def, 2); }
+
+// Stand-in: the value is passed with its own type until the element
+// conversions of the conversion class exist.
+void insert_varargs_conversion(tnode*& slot, bool) {
+  if (slot->resultdef == nullptr) check_types_in_place(slot);
+}
+
+// Without the conversion class there is no routine-to-procedure-variable
+// conversion to redo.
+bool convert_to_nested_procvar(tnode*&, tdef*) { return false; }
+
+// Stand-ins until the array constructor class is built: no constructor
+// node exists yet.
+bool array_constructor_fits_set(tarrayconstructornode* node) {
+  if (node == nullptr) report_internal_error(2015050401);
+  return false;
+}
+
+void convert_array_constructor_to_set(tnode*&) { report_internal_error(2026122791); }
 
 }  // namespace qxc

@@ -472,6 +472,12 @@ const tassignmentnode_class* assignmentnode_class = nullptr;
 const tarrayconstructornode_class* arrayconstructornode_class = nullptr;
 const tarrayconstructorrangenode_class* arrayconstructorrangenode_class = nullptr;
 
+// Stand-in until the array constructor class is built: no constructor node
+// exists yet to retype.
+void force_array_constructor_type(tnode* node, tdef*) {
+  if (node != nullptr) report_internal_error(2026122792);
+}
+
 tassignmentnode* current_assignment_node = nullptr;
 
 void reset_nld_state() { current_assignment_node = nullptr; }

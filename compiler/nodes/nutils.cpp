@@ -695,4 +695,52 @@ bool is_short_circuit_and_or(const tnode* node) {
   return node->flags.contains(nf_short_bool) || !node->localswitches.contains(cs_full_boolean_eval);
 }
 
+// ---------------------------------------------------------------------------
+// Procedure values and calls.
+
+// The value that a procedure-variable expression names: field accesses,
+// dereferences, conversions and indexing lead to it, and a block yields
+// its last statement.
+bool convert_procvar_to_call(tnode*& expression, bool only_in_tp_mode) {
+  if (expression->resultdef == nullptr || expression->resultdef->def_kind != procvardef) return false;
+  if (only_in_tp_mode && !current_settings.mode_switches.contains(m_tp_procvar)) return false;
+  tnode* node = expression;
+  while (node != nullptr) {
+    if (node->nodetype == subscriptn || node->nodetype == derefn || node->nodetype == typeconvn ||
+        node->nodetype == vecn) {
+      node = static_cast<tunarynode*>(node)->left;
+    } else if (node->nodetype == blockn) {
+      tstatementnode* last = last_statement_of_block(static_cast<tblocknode*>(node));
+      node = last != nullptr ? last->left : nullptr;
+    } else {
+      break;
+    }
+  }
+  if (node == nullptr || (node->nodetype != loadn && node->nodetype != calln && node->nodetype != temprefn))
+    return false;
+  expression = callnode_class->create_procvar_call(nullptr, expression);
+  check_types_in_place(expression);
+  return true;
+}
+
+void call_to_routine_load(tnode*& call) {
+  if (call == nullptr || call->nodetype != calln) report_internal_error(200212251);
+  auto* c = static_cast<tcallnode*>(call);
+  tnode* load;
+  if (c->right != nullptr) {
+    load = c->right;
+    c->right = nullptr;
+  } else {
+    tprocdef* routine =
+        c->proc != nullptr && c->proc->def_kind == procdef ? static_cast<tprocdef*>(c->proc) : nullptr;
+    tloadnode* routine_load = loadnode_class->create_load_of_routine(c->routine_symbol, routine, c->routine_table);
+    if (c->methodpointer != nullptr && c->methodpointer->nodetype != typen)
+      routine_load->left = copy_node_tree(c->methodpointer);
+    load = routine_load;
+  }
+  delete call;
+  call = load;
+  check_types_in_place(call);
+}
+
 }  // namespace qxc
