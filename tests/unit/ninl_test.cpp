@@ -139,7 +139,7 @@ TEST_F(Intrinsics, CopiesCompareEqualAndTheNumberTellsNodesApart) {
 TEST_F(Intrinsics, DumpHeaderNamesTheNumber) {
   std::string text;
   intrinsic(in_lo_word, ord(1, longint_type))->dump_header(text);
-  EXPECT_EQ(text.rfind("inlinen"), 0u) << text;
+  EXPECT_TRUE(text.starts_with("inlinen,")) << text;
   EXPECT_TRUE(text.ends_with(", inlinenumber = in_lo_word")) << text;
 
   // A number without a name, as a damaged file may hold, prints its value.
@@ -416,11 +416,13 @@ TEST_F(Intrinsics, IsManagedTypeFoldsToAConstantInTheFirstPass) {
       {longint_type, "ordconstn:Boolean 0"},
   };
   for (const tcase& c : cases) {
-    tinlinenode* node = intrinsic(in_ismanagedtype_x, typenode_class->create_type_node(c.argument));
-    check_types_in_place(node->left);
-    node->resultdef = boolean_type;
-    tnode* replacement = keep(node->first_pass());
-    EXPECT_EQ(normalised_dump(replacement), c.expected);
+    ttypenode* type = typenode_class->create_type_node(c.argument);
+    type->allowed = true;  // as the intrinsic's type check leaves it
+    tnode*& slot = keep(create_inline_node(in_ismanagedtype_x, false, type));
+    check_types_in_place(static_cast<tinlinenode*>(slot)->left);
+    slot->resultdef = boolean_type;
+    first_pass_in_place(slot);
+    EXPECT_EQ(normalised_dump(slot), c.expected);
   }
 }
 
