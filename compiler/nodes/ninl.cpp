@@ -76,7 +76,7 @@ void tinlinenode::dump_header(std::string& text) const {
   text += name != nullptr ? std::string(name) : std::to_string(inlinenumber);
 }
 
-__attribute__((no_sanitize("vptr"))) tnode* tinlinenode::wrapped_argument() const {
+tnode* tinlinenode::wrapped_argument() const {
   if (is_argument_chain(left)) return static_cast<tcallparanode*>(left)->left;
   return left;
 }
@@ -95,7 +95,7 @@ void tinlinenode::flag_as_written() {
 // ---------------------------------------------------------------------------
 // Type check
 
-__attribute__((no_sanitize("vptr"))) tnode* tinlinenode::check_types() {
+tnode* tinlinenode::check_types() {
   if (left != nullptr) {
     if (is_argument_chain(left))
       static_cast<tcallparanode*>(left)->check_argument_chain();
@@ -254,7 +254,7 @@ tnode* tinlinenode::check_types_cpu_intrinsic() { report_internal_error(20171101
 // ---------------------------------------------------------------------------
 // First pass
 
-__attribute__((no_sanitize("vptr"))) tnode* tinlinenode::first_pass() {
+tnode* tinlinenode::first_pass() {
   if (left != nullptr) {
     if (is_argument_chain(left))
       static_cast<tcallparanode*>(left)->first_pass_argument_chain();
@@ -490,7 +490,7 @@ tnode* tinlinenode::first_pass_cpu_intrinsic() { report_internal_error(201711010
 // ---------------------------------------------------------------------------
 // Services for the processors' intrinsic checks
 
-__attribute__((no_sanitize("vptr"))) void record_intrinsic_arguments_read(tinlinenode* node, std::int32_t count) {
+void record_intrinsic_arguments_read(tinlinenode* node, std::int32_t count) {
   const tvarstateflags must_be_valid{vsf_must_be_valid};
   if (!is_argument_chain(node->left)) {
     if (count == 1 && node->left != nullptr) record_variable_access(node->left, vs_read, must_be_valid);

@@ -11,6 +11,7 @@
 #include "codegen/cgbase.h"
 #include "driver/globals.h"
 #include "nodes/nbas.h"
+#include "nodes/ncal.h"
 #include "nodes/ncon.h"
 #include "nodes/nld.h"
 #include "nodes/passdriver.h"
@@ -162,6 +163,17 @@ TEST_F(Intrinsics, WritesThroughAlignedAndUnalignedReachTheWrappedExpression) {
     EXPECT_TRUE(ref->flags.contains(nf_write)) << inline_number_name(number);
     EXPECT_FALSE(node->flags.contains(nf_write)) << inline_number_name(number);
   }
+  // In an argument chain the wrapped expression is the value of the
+  // parameter.
+  ttempcreatenode* creation = testing_nodes::temp(longint_type, 4);
+  keep(creation);
+  ttemprefnode* ref = testing_nodes::temp_ref(creation);
+  tcallparanode* para = callparanode_class->create_para(ref, nullptr);
+  tinlinenode* in_chain = intrinsic(in_unaligned_x, para);
+  in_chain->flag_as_written();
+  EXPECT_TRUE(ref->flags.contains(nf_write));
+  EXPECT_FALSE(para->flags.contains(nf_write));
+
   tinlinenode* other = intrinsic(in_high_x, ord(1, longint_type));
   other->flag_as_written();
   EXPECT_TRUE(other->flags.contains(nf_write));
@@ -241,6 +253,16 @@ TEST_F(Intrinsics, TypeCheckGivesTheDirectlyHandledTypes) {
     // Without an error the simplifier has the last word.
     EXPECT_EQ(node->reached, "try_simplify") << inline_number_name(c.number);
   }
+}
+
+// An argument chain is checked as a whole, and New takes the type of the
+// value in its first parameter.
+TEST_F(Intrinsics, TypeCheckChecksAnArgumentChain) {
+  tcallparanode* para = callparanode_class->create_para(ord(2, int64_type), nullptr);
+  trecordinginlinenode* node = recorder(in_new_x, para);
+  EXPECT_EQ(node->check_types(), nullptr);
+  EXPECT_EQ(para->left->resultdef, int64_type);
+  EXPECT_EQ(node->resultdef, int64_type);
 }
 
 // The numbers without a generic handler go to the processor hook, the
