@@ -33,6 +33,8 @@ constexpr std::int32_t ie_first_pass_not_built = 2026122756;
 // Lo and Hi, TypeInfo: the conversion, shift or address node they lower to
 // has no class yet.
 constexpr std::int32_t ie_lowering_class_missing = 2026122757;
+// The parser gives New, Aligned, Unaligned and TypeInfo their argument.
+constexpr std::int32_t ie_argument_missing = 2026122758;
 
 bool is_argument_chain(const tnode* node) { return node != nullptr && node->nodetype == callparan; }
 
@@ -164,7 +166,8 @@ tnode* tinlinenode::check_types() {
       case in_unaligned_x:
       case in_aligned_x: {
         tnode* wrapped = wrapped_argument();
-        resultdef = wrapped != nullptr ? wrapped->resultdef : nullptr;
+        if (wrapped == nullptr) report_internal_error(ie_argument_missing);
+        resultdef = wrapped->resultdef;
         break;
       }
       case in_get_frame:
@@ -316,7 +319,7 @@ tnode* tinlinenode::first_pass() {
       if (addrnode_class == nullptr) report_internal_error(ie_lowering_class_missing);
       tnode* wrapped = wrapped_argument();
       // The type check always leaves a typed argument.
-      if (wrapped == nullptr || wrapped->resultdef == nullptr) report_internal_error(2026122758);
+      if (wrapped == nullptr || wrapped->resultdef == nullptr) report_internal_error(ie_argument_missing);
       tnode* rtti = rttinode_class->create_rtti(wrapped->resultdef, fullrtti, rdt_normal);
       tnode* address = addrnode_class->create_address_of(rtti);
       first_pass_in_place(address);
@@ -338,7 +341,8 @@ tnode* tinlinenode::first_pass() {
     case in_unaligned_x:
     case in_aligned_x: {
       tnode* wrapped = wrapped_argument();
-      expectloc = wrapped != nullptr ? wrapped->expectloc : LOC_INVALID;
+      if (wrapped == nullptr) report_internal_error(ie_argument_missing);
+      expectloc = wrapped->expectloc;
       return nullptr;
     }
     case in_get_frame:

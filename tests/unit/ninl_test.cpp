@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "codegen/cgbase.h"
@@ -183,41 +182,13 @@ TEST_F(Intrinsics, WritesThroughAlignedAndUnalignedReachTheWrappedExpression) {
 // ---------------------------------------------------------------------------
 // Stored form
 
-class StoredIntrinsics : public Intrinsics {
- protected:
-  void SetUp() override {
-    Intrinsics::SetUp();
-    std::memcpy(saved_classes_, node_classes, sizeof saved_classes_);
-    node_classes[inlinen] = inlinenode_class;
-    node_classes[ordconstn] = ordconstnode_class;
-  }
-  void TearDown() override {
-    std::memcpy(node_classes, saved_classes_, sizeof saved_classes_);
-    Intrinsics::TearDown();
-  }
-
-  tnode* round_trip(tnode* root) {
-    auto* saved = testing_symtable::current_test_module;
-    testing_symtable::current_test_module = system_module;
-    root->build_deref_data();
-    Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { write_node_tree_entry(out, root); });
-    tnode* loaded = keep(load_node_tree_entry(*f));
-    loaded->resolve_deref_data();
-    testing_symtable::current_test_module = saved;
-    return loaded;
-  }
-
- private:
-  const tnode_class* saved_classes_[tnodetype_count] = {};
-};
-
 // Every number comes back as written, from the negative in_none to the
 // processor numbers, with the argument and the marks.
-TEST_F(StoredIntrinsics, EveryNumberReadsBackUnchanged) {
+TEST_F(Intrinsics, EveryNumberReadsBackUnchanged) {
   for (const tinlinenumbername& entry : inline_number_names) {
     tinlinenode* node = intrinsic(entry.number, ord(7, longint_type), entry.number == in_const_odd);
     node->flags.include(nf_internal);
-    tnode* loaded = round_trip(node);
+    tnode* loaded = stored_and_reloaded(node);
     ASSERT_EQ(loaded->nodetype, inlinen) << entry.name;
     EXPECT_EQ(static_cast<tinlinenode*>(loaded)->inlinenumber, entry.number) << entry.name;
     EXPECT_TRUE(node_trees_equal(loaded, node)) << entry.name;
@@ -319,9 +290,11 @@ TEST_F(Intrinsics, TypeCheckInternalErrors) {
       {in_break, 2017110102},
       {in_const_abs, 2017110102},
       {110, 2017110102},
+      {in_new_x, 2026122758},  // no argument to take the type of
   };
   for (const tcase& c : cases) {
-    tinlinenode* node = intrinsic(static_cast<tinlinenumber>(c.number), ord(2, longint_type));
+    tnode* argument = c.number == in_new_x ? nullptr : ord(2, longint_type);
+    tinlinenode* node = intrinsic(static_cast<tinlinenumber>(c.number), argument);
     EXPECT_EQ(internal_error_of([&] { node->check_types(); }), c.code) << c.number;
   }
 }
