@@ -77,26 +77,6 @@ bool elements_fit_set(tnode* constructor) {
   return array_constructor_fits_set(static_cast<tarrayconstructornode*>(constructor));
 }
 
-// The cycle-free walk that marks an indexed string or dynamic array that a
-// reference argument reaches through fields, dereferences and conversions.
-void mark_indexed_base_unique(tnode* value) {
-  tnode* node = value;
-  while (node != nullptr) {
-    switch (node->nodetype) {
-      case subscriptn:
-      case derefn:
-      case typeconvn:
-        node = static_cast<tunarynode*>(node)->left;
-        break;
-      case vecn:
-        node->flags.include(nf_callunique);
-        return;
-      default:
-        return;
-    }
-  }
-}
-
 // Whether a call node below stops the walk: its routine takes an open array,
 // an array of const or a parameter with a part in memory.
 foreachnoderesult is_stack_argument_call_node(tnode*& node, void*) {
@@ -119,6 +99,18 @@ tnode* skip_conversions(tnode* node) {
   return node;
 }
 
+// A labelled part of an argument's dump, left out when absent.
+void dump_labelled_statements(std::string& text, const char* label, const tnode* statements) {
+  if (statements == nullptr) return;
+  text += dump_indent;
+  text += label;
+  dump_indent_more();
+  statements->dump_tree(text);
+  dump_indent_less();
+  text += dump_indent;
+  text += ")\n";
+}
+
 tnode* ordinal(std::int64_t value, tdef* type) {
   return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(value), type, false);
 }
@@ -133,7 +125,7 @@ tcallparanode::tcallparanode(tnode* value, tnode* next) : ttertiarynode(callpara
   value->pos = pos;
   // A pointer converted to a signed integer as an argument is not compared,
   // so the warning about such comparisons does not apply.
-  if (value->nodetype == typeconvn) static_cast<ttypeconvnode*>(value)->warn_pointer_to_signed = false;
+  if (value->is_a(ttypeconvnode::static_class())) static_cast<ttypeconvnode*>(value)->warn_pointer_to_signed = false;
 }
 
 tcallparanode::tcallparanode(tnode_empty_tag e) : ttertiarynode(e) {}
@@ -183,8 +175,8 @@ tnode* tcallparanode::copy_node() const {
   auto* n = static_cast<tcallparanode*>(ttertiarynode::copy_node());
   n->argument_flags = argument_flags;
   n->parameter_symbol = parameter_symbol;
-  n->parainit = copy_node_tree(parainit);
-  n->fparacopyback = copy_node_tree(fparacopyback);
+  if (parainit != nullptr) n->parainit = copy_node_tree(parainit);
+  if (fparacopyback != nullptr) n->fparacopyback = copy_node_tree(fparacopyback);
   return n;
 }
 
@@ -197,24 +189,8 @@ void tcallparanode::dump_tree(std::string& text) const {
     para->dump_header(text);
     text += '\n';
     dump_indent_more();
-    if (para->parainit != nullptr) {
-      text += dump_indent;
-      text += "(parainit =\n";
-      dump_indent_more();
-      para->parainit->dump_tree(text);
-      dump_indent_less();
-      text += dump_indent;
-      text += ")\n";
-    }
-    if (para->fparacopyback != nullptr) {
-      text += dump_indent;
-      text += "(fparacopyback =\n";
-      dump_indent_more();
-      para->fparacopyback->dump_tree(text);
-      dump_indent_less();
-      text += dump_indent;
-      text += ")\n";
-    }
+    dump_labelled_statements(text, "(parainit =\n", para->parainit);
+    dump_labelled_statements(text, "(fparacopyback =\n", para->fparacopyback);
     dump_child_or_nil(text, para->left);
     text += '\n';
     dump_indent_less();
@@ -385,7 +361,7 @@ void tcallparanode::insert_argument_conversions() {
 
     if (p->univ_para) {
       reload_void_call();
-      wrap_in_conversion_of_kind(v, t, 2);
+      wrap_in_internal_type_conversion(v, t);
     }
 
     if (is_formal(t)) {
@@ -414,7 +390,7 @@ void tcallparanode::insert_argument_conversions() {
       is_valid_assignment_target(v, true);
     }
 
-    if (is_reference_varspez(p->var_spez)) mark_indexed_base_unique(v);
+    if (is_reference_varspez(p->var_spez)) mark_left_index_unique(v);
 
     switch (p->var_spez) {
       case vs_var:
@@ -593,8 +569,8 @@ void tcallparanode::make_caller_copy() {
     temp = tempcreatenode_class->create_temp(vardata, vardata->byte_size(), tt_persistent, false);
     chain_statement(init_cursor, temp);
     tnode* arguments = callparanode_class->create_para(
-        typeconvnode_class->create_conversion(temprefnode_class->create_temp_ref(temp), vardata),
-        callparanode_class->create_para(typeconvnode_class->create_conversion(left, vardata), nullptr));
+        typeconvnode_class->create_explicit_conversion(temprefnode_class->create_temp_ref(temp), vardata),
+        callparanode_class->create_para(typeconvnode_class->create_explicit_conversion(left, vardata), nullptr));
     chain_statement(init_cursor, callnode_class->create_helper_call("kzr_variant_copy_overwrite", arguments));
     left = typeconvnode_class->create_explicit_conversion(temprefnode_class->create_temp_ref(temp), t);
   } else if (value_type->needs_managed_init()) {
