@@ -85,6 +85,13 @@ class Intrinsics : public testing_nodes::NodeTreeFixture {
   tinlinenode* intrinsic(tinlinenumber number, tnode* argument, bool is_constant = false) {
     return static_cast<tinlinenode*>(keep(create_inline_node(number, is_constant, argument)));
   }
+  // A reference to a new LongInt temp whose creation and release the test keeps.
+  ttemprefnode* temp_reference() {
+    ttempcreatenode* creation = testing_nodes::temp(longint_type, 4);
+    keep(testing_nodes::temp_delete(creation));
+    keep(creation);
+    return testing_nodes::temp_ref(creation);
+  }
   trecordinginlinenode* recorder(tinlinenumber number, tnode* argument) {
     return static_cast<trecordinginlinenode*>(keep(new trecordinginlinenode(number, false, argument)));
   }
@@ -154,9 +161,7 @@ TEST_F(Intrinsics, DumpHeaderNamesTheNumber) {
 // marks itself.
 TEST_F(Intrinsics, WritesThroughAlignedAndUnalignedReachTheWrappedExpression) {
   for (tinlinenumber number : {in_aligned_x, in_unaligned_x}) {
-    ttempcreatenode* creation = testing_nodes::temp(longint_type, 4);
-    keep(creation);
-    ttemprefnode* ref = testing_nodes::temp_ref(creation);
+    ttemprefnode* ref = temp_reference();
     tinlinenode* node = intrinsic(number, ref);
     node->flag_as_written();
     EXPECT_TRUE(ref->flags.contains(nf_write)) << inline_number_name(number);
@@ -164,9 +169,7 @@ TEST_F(Intrinsics, WritesThroughAlignedAndUnalignedReachTheWrappedExpression) {
   }
   // In an argument chain the wrapped expression is the value of the
   // parameter.
-  ttempcreatenode* creation = testing_nodes::temp(longint_type, 4);
-  keep(creation);
-  ttemprefnode* ref = testing_nodes::temp_ref(creation);
+  ttemprefnode* ref = temp_reference();
   tcallparanode* para = callparanode_class->create_para(ref, nullptr);
   tinlinenode* in_chain = intrinsic(in_unaligned_x, para);
   in_chain->flag_as_written();
@@ -389,9 +392,7 @@ TEST_F(Intrinsics, FirstPassSetsTheDirectlyHandledLocations) {
 // Aligned and Unaligned take the location of what they wrap.
 TEST_F(Intrinsics, AlignedAndUnalignedTakeTheLocationOfTheWrappedExpression) {
   for (tinlinenumber number : {in_aligned_x, in_unaligned_x}) {
-    ttempcreatenode* creation = testing_nodes::temp(longint_type, 4);
-    keep(creation);
-    tinlinenode* node = intrinsic(number, testing_nodes::temp_ref(creation));
+    tinlinenode* node = intrinsic(number, temp_reference());
     check_types_in_place(node->left);
     node->resultdef = longint_type;
     EXPECT_EQ(node->first_pass(), nullptr);
