@@ -241,7 +241,7 @@ void tcallparanode::check_argument_chain() {
 __attribute__((no_sanitize("vptr"))) void tcallparanode::insert_argument_conversions() {
   for (tcallparanode* para = this; para != nullptr; para = next_argument(para)) {
     tparavarsym* p = para->parameter_symbol;
-    if (p == nullptr) report_internal_error(2026122701);
+    if (p == nullptr) report_internal_error(2026122705);
     tdef* t = p->var_def;
     tnode*& v = para->left;
 

@@ -60,29 +60,6 @@ const ttypeconvnode_class* typeconvnode_class = nullptr;
 const tisnode_class* isnode_class = nullptr;
 const tasnode_class* asnode_class = nullptr;
 
-// Until the conversion node's class is installed no conversion is put on
-// the node: the value keeps its own type.  Afterwards the new conversion is
-// type-checked in the slot.
-void wrap_in_conversion_of_kind(tnode*& slot, tdef* def, std::uint8_t kind) {
-  if (typeconvnode_class == nullptr || slot == nullptr) return;
-  switch (kind) {
-    case 0:
-      slot = typeconvnode_class->create_conversion(slot, def);
-      break;
-    case 1:
-      slot = typeconvnode_class->create_explicit_conversion(slot, def);
-      break;
-    default:
-      slot = typeconvnode_class->create_internal_conversion(slot, def);
-      break;
-  }
-  check_types_in_place(slot);
-}
-
-void wrap_in_type_conversion(tnode*& slot, tdef* def) { wrap_in_conversion_of_kind(slot, def, 0); }
-void wrap_in_explicit_type_conversion(tnode*& slot, tdef* def) { wrap_in_conversion_of_kind(slot, def, 1); }
-void wrap_in_internal_type_conversion(tnode*& slot, tdef* def) { wrap_in_conversion_of_kind(slot, def, 2); }
-
 // For now no conversion counts as a reinterpretation of storage that may
 // be written through; the conversion node's own checks replace this.
 bool ttypeconvnode::is_assignable_reinterpretation() { return false; }
@@ -103,8 +80,8 @@ void wrap_in_conversion_of_kind(tnode*& slot, tdef* def, std::uint8_t kind) {
     needed = typeconvnode_class->conversion_required_between(own, def);
   if (needed) {
     // Stand-in until the conversion class is built: no conversion node
-    // can be made yet.
-    if (typeconvnode_class == nullptr) report_internal_error(2026122790);
+    // can be made yet, so the value keeps its own type.
+    if (typeconvnode_class == nullptr) return;
     tnode* value = slot;
     switch (kind) {
       case 0:
@@ -148,6 +125,6 @@ bool array_constructor_fits_set(tarrayconstructornode* node) {
   return false;
 }
 
-void convert_array_constructor_to_set(tnode*&) { report_internal_error(2026122791); }
+void convert_array_constructor_to_set(tnode*&) { report_internal_error(2026122793); }
 
 }  // namespace qxc

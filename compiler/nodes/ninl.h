@@ -74,6 +74,26 @@ class tinlinenode : public tunarynode {
   virtual tnode* first_pass_cpu_intrinsic();
 
   tinlinenumber inlinenumber{};
+
+ private:
+  // The type checks of the intrinsic families, by the dispatch table of
+  // `check_types`: text input and output; ordinal, set, bound and size
+  // intrinsics; string and dynamic-array intrinsics; floating-point
+  // intrinsics; bit, pointer, type-query and the remaining intrinsics.
+  tnode* check_types_text_io();
+  tnode* check_types_ordinal();
+  tnode* check_types_string();
+  tnode* check_types_float();
+  tnode* check_types_other();
+  // The first passes without an operation slot of their own: run-time
+  // SizeOf, TypeOf and checked Pred and Succ; GetTypeKind.
+  tnode* first_pass_ordinal();
+  tnode* first_pass_gettypekind();
+  // Lo and Hi: a conversion of the argument, shifted for the hi forms.
+  tnode* first_pass_lo_hi();
+  // The argument that Unaligned, Aligned and New wrap: the value of the
+  // first parameter, or the single argument.
+  tnode* wrapped_argument() const;
 };
 
 struct tinlinenode_class : tnode_class {
@@ -81,6 +101,7 @@ struct tinlinenode_class : tnode_class {
   // Through `create_intrinsic`, then `nf_internal`.
   tinlinenode* (*create_internal_intrinsic)(tinlinenumber number, bool is_constant, tnode* argument);
 };
+extern const tinlinenode_class tinlinenode_class_record;
 extern const tinlinenode_class* inlinenode_class;
 
 // A new intrinsic node through `inlinenode_class`.

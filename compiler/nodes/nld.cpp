@@ -465,7 +465,7 @@ const tarrayconstructorrangenode_class* arrayconstructorrangenode_class = nullpt
 // Stand-in until the array constructor class is built: no constructor node
 // exists yet to retype.
 void force_array_constructor_type(tnode* node, tdef*) {
-  if (node != nullptr) report_internal_error(2026122792);
+  if (node != nullptr) report_internal_error(2026122796);
 }
 
 tassignmentnode* current_assignment_node = nullptr;

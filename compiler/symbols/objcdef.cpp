@@ -191,7 +191,7 @@ bool append_encoding(tdef* def, trecordinfostate state, bool bitpacked, std::str
       return true;
     case setdef: {
       // A set that the C convention passes by value travels as a structure.
-      if (paramanager == nullptr) report_internal_error(2026122791);
+      if (paramanager == nullptr) report_internal_error(2026122794);
       const bool wrap = !paramanager->passes_by_address(vs_value, def, pocall_cdecl);
       if (wrap) encoding += "{?=";
       encoding += "[" + std::to_string(def->byte_size()) + "C]";
@@ -211,7 +211,7 @@ bool append_encoding(tdef* def, trecordinfostate state, bool bitpacked, std::str
       return nested(append_class_reference(static_cast<tclassrefdef*>(def), state, encoding, failing));
     case variantdef: {
       tdef* record = variant_record_def();
-      if (record == nullptr || record->def_kind != recorddef) report_internal_error(2026122792);
+      if (record == nullptr || record->def_kind != recorddef) report_internal_error(2026122795);
       return nested(append_named_or_fields(record->type_name_with_owner(),
                                            static_cast<trecorddef*>(record)->member_table, state, encoding, failing));
     }
@@ -288,7 +288,7 @@ bool check_type(tdef* def, trecordinfostate state, tdef*& failing, bool& nested_
     case variantdef: {
       if (state == ris_dontprint) return true;
       tdef* record = variant_record_def();
-      if (record == nullptr || record->def_kind != recorddef) report_internal_error(2026122792);
+      if (record == nullptr || record->def_kind != recorddef) report_internal_error(2026122795);
       return nested(check_objc_record_fields(static_cast<trecorddef*>(record)->member_table, state, failing));
     }
     default:

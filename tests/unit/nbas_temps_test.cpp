@@ -3,7 +3,6 @@
 // statement-list builders.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "codegen/procinfo.h"
@@ -208,37 +207,13 @@ TEST_F(Temps, DumpsNameTheTypeFlagsAndRecord) {
 // ---------------------------------------------------------------------------
 // Stored form
 
+// Read back with the classes of every kind, as the test kit's stored trees.
 class StoredTemps : public Temps {
  protected:
   void SetUp() override {
     Temps::SetUp();
-    std::memcpy(saved_classes_, node_classes, sizeof saved_classes_);
-    node_classes[blockn] = blocknode_class;
-    node_classes[statementn] = statementnode_class;
-    node_classes[nothingn] = nothingnode_class;
-    node_classes[tempcreaten] = tempcreatenode_class;
-    node_classes[temprefn] = temprefnode_class;
-    node_classes[tempdeleten] = tempdeletenode_class;
+    register_node_classes();
   }
-  void TearDown() override {
-    std::memcpy(node_classes, saved_classes_, sizeof saved_classes_);
-    Temps::TearDown();
-  }
-
-  // Written and read as a tree of the system unit, whose types it names.
-  tnode* round_trip(tnode* root) {
-    auto* saved = testing_symtable::current_test_module;
-    testing_symtable::current_test_module = system_module;
-    root->build_deref_data();
-    Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { write_node_tree_entry(out, root); });
-    tnode* loaded = keep(load_node_tree_entry(*f));
-    loaded->resolve_deref_data();
-    testing_symtable::current_test_module = saved;
-    return loaded;
-  }
-
- private:
-  const tnode_class* saved_classes_[tnodetype_count] = {};
 };
 
 // The size is stored in full: one above 4 GiB comes back unchanged.
@@ -247,7 +222,7 @@ TEST_F(StoredTemps, ATempTreeReadsBackWithItsReferencesLinkedAndItsFullSize) {
   ttempcreatenode* t = temp(longint_type, big, tt_persistent, true);
   include_temp_info_flag(t, ti_nofini);
   tnode* root = keep(block({t, temp_ref(t), temp_delete(t)}));
-  tnode* loaded = round_trip(root);
+  tnode* loaded = stored_and_reloaded(root);
   auto* creation = static_cast<ttempcreatenode*>(child(loaded, 0));
   EXPECT_EQ(creation->size, big);
   EXPECT_EQ(creation->tempinfo->owner, creation);
@@ -263,7 +238,7 @@ TEST_F(StoredTemps, ATempTreeReadsBackWithItsReferencesLinkedAndItsFullSize) {
 TEST_F(StoredTemps, AReferenceTempReadsBackWithItsExpression) {
   tnode* value = nothingnode_class->create_nothing();
   ttempcreatenode* t = tempcreatenode_class->create_reference_temp(longint_type, 4, tt_persistent, false, value, true);
-  tnode* loaded = round_trip(keep(block({t, tempdeletenode_class->create_release_to_normal(t)})));
+  tnode* loaded = stored_and_reloaded(keep(block({t, tempdeletenode_class->create_release_to_normal(t)})));
   auto* creation = static_cast<ttempcreatenode*>(child(loaded, 0));
   EXPECT_EQ(static_cast<ttempdeletenode*>(child(loaded, 1))->release_to_normal, 1);
   ASSERT_NE(creation->tempinfo->tempinitcode, nullptr);

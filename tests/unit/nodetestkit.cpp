@@ -2,6 +2,7 @@
 // of per-kind additions, and the node-tree fixture.
 #include "nodetestkit.h"
 
+#include <cstring>
 #include <vector>
 
 #include "codegen/aasmdata.h"
@@ -11,6 +12,7 @@
 #include "driver/globals.h"
 #include "nodes/ncal.h"
 #include "nodes/ncon.h"
+#include "nodes/ninl.h"
 #include "symbols/symsym.h"
 #include "symbols/symtype.h"
 
@@ -144,6 +146,12 @@ const tdumpkindrow dump_kind_rows[] = {
        children.insert(children.end(),
                        {call->methodpointer, call->funcretnode, call->callinitblock, call->callcleanupblock});
      }},
+    // An intrinsic shows its number by name.
+    {inlinen,
+       const std::int32_t number = static_cast<const tinlinenode*>(node)->inlinenumber;
+       const char* name = inline_number_name(number);
+       return name != nullptr ? std::string(name) : std::to_string(number);
+     nullptr},
     {tempdeleten,
      [](const tnode* node) -> std::string {
        return static_cast<const ttempdeletenode*>(node)->release_to_normal != 0 ? "to-normal" : "";
@@ -242,6 +250,7 @@ class ttestroutineinfo : public tprocinfo {
 
 void NodeTreeFixture::SetUp() {
   SystemUnitFixture::SetUp();
+  std::memcpy(saved_node_classes_, node_classes, sizeof saved_node_classes_);
   error_already_reported = false;
   current_procinfo = nullptr;
 }
@@ -249,6 +258,7 @@ void NodeTreeFixture::SetUp() {
 void NodeTreeFixture::TearDown() {
   for (tnode* node : kept_) delete node;
   kept_.clear();
+  std::memcpy(node_classes, saved_node_classes_, sizeof saved_node_classes_);
   error_already_reported = false;
   current_procinfo = nullptr;
   free_and_nil(routine_);
@@ -266,6 +276,18 @@ tprocinfo& NodeTreeFixture::enter_routine() {
   routine_ = create<ttestroutineinfo>();
   current_procinfo = routine_;
   return *routine_;
+}
+
+tnode* NodeTreeFixture::stored_and_reloaded(tnode* root) {
+  register_node_classes();
+  auto* saved_module = testing_symtable::current_test_module;
+  testing_symtable::current_test_module = system_module;
+  root->build_deref_data();
+  Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { write_node_tree_entry(out, root); });
+  tnode* loaded = keep(load_node_tree_entry(*f));
+  loaded->resolve_deref_data();
+  testing_symtable::current_test_module = saved_module;
+  return loaded;
 }
 
 tnode*& NodeTreeFixture::keep(tnode* node) {

@@ -91,6 +91,12 @@ class NodeTreeFixture : public SystemUnitFixture {
   // drivers may fill with a replacement.
   tnode*& keep(tnode* node);
 
+  // The tree written as a tree of the system unit (whose types it names),
+  // read back with every class variable's class available, its references
+  // resolved; the copy read back is kept.  The node classes by kind are
+  // then those of the class variables until the test ends.
+  tnode* stored_and_reloaded(tnode* root);
+
   // Makes a fresh routine current (current_procinfo) for the rest of the
   // test, as when a routine body is compiled, with assembler data for the
   // test unit (current_asmdata).
@@ -101,6 +107,7 @@ class NodeTreeFixture : public SystemUnitFixture {
   TAsmData* asmdata_ = nullptr;
   shortstring asmdata_name_{"TESTUNIT"};
   std::deque<tnode*> kept_;  // a deque keeps the slots in place as it grows
+  const tnode_class* saved_node_classes_[tnodetype_count] = {};
 };
 
 }  // namespace qxc::testing_nodes
