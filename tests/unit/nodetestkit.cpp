@@ -148,9 +148,11 @@ const tdumpkindrow dump_kind_rows[] = {
      }},
     // An intrinsic shows its number by name.
     {inlinen,
+     [](const tnode* node) -> std::string {
        const std::int32_t number = static_cast<const tinlinenode*>(node)->inlinenumber;
        const char* name = inline_number_name(number);
        return name != nullptr ? std::string(name) : std::to_string(number);
+     },
      nullptr},
     {tempdeleten,
      [](const tnode* node) -> std::string {
