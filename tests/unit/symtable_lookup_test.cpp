@@ -314,7 +314,7 @@ TEST_F(SymtableLookup, SystemAndUnitTypes) {
 TEST_F(SymtableLookup, RuntimeHelperRoutinesOfTheSystemUnit) {
   ttestmodule* system = module("SYSTEM", 2);
   system_unit_symtable = system->globalsymtable;
-  auto* helper = create<tprocsym>(shortstring("FPC_COPY"));
+  auto* helper = create<tprocsym>(shortstring("KZR_COPY"));
   system->globalsymtable->insert_symbol(helper, false);
   tprocdef* first = tprocdef::construct(1, false);
   tprocdef* second = tprocdef::construct(1, false);
@@ -322,23 +322,23 @@ TEST_F(SymtableLookup, RuntimeHelperRoutinesOfTheSystemUnit) {
     system->globalsymtable->add_definition(def);
     helper->overloads->append(def);
   }
-  add(system->globalsymtable, constsym, "FPC_MAXINT");
-  system->globalsymtable->insert_symbol(create<tprocsym>(shortstring("FPC_NONE")), false);
+  add(system->globalsymtable, constsym, "KZR_MAXINT");
+  system->globalsymtable->insert_symbol(create<tprocsym>(shortstring("KZR_NONE")), false);
 
-  EXPECT_EQ(find_runtime_helper_routine("FPC_COPY"), first);
-  const std::string unknown = "6046 Unknown compilerproc \"fpc_copy\". Check if you use the correct run time library.";
-  EXPECT_EQ(abort_messages([] { find_runtime_helper_routine("fpc_copy"); }), std::vector<std::string>{unknown});
+  EXPECT_EQ(find_runtime_helper_routine("KZR_COPY"), first);
+  const std::string unknown = "6046 Unknown compilerproc \"kzr_copy\". Check if you use the correct run time library.";
+  EXPECT_EQ(abort_messages([] { find_runtime_helper_routine("kzr_copy"); }), std::vector<std::string>{unknown});
   const tsettings saved = current_settings;
   current_settings.module_switches.include(cs_compilesystem);
-  EXPECT_EQ(find_runtime_helper_routine("fpc_copy"), first) << "the system unit's own names are upper case";
+  EXPECT_EQ(find_runtime_helper_routine("kzr_copy"), first) << "the system unit's own names are upper case";
   current_settings = saved;
-  for (const char* name : {"FPC_MAXINT", "FPC_NONE"})
+  for (const char* name : {"KZR_MAXINT", "KZR_NONE"})
     EXPECT_EQ(abort_messages([&] { find_runtime_helper_routine(name); }).size(), 1u) << name;
 
   shown_messages.clear();
-  list_system_routine_overloads("FPC_COPY");
+  list_system_routine_overloads("KZR_COPY");
   EXPECT_EQ(message_numbers(), (std::vector<std::int32_t>{5088, 5088}));
-  for (const char* name : {"FPC_NONE", "FPC_MISSING"})
+  for (const char* name : {"KZR_NONE", "KZR_MISSING"})
     EXPECT_EQ(internal_error_of([&] { list_system_routine_overloads(name); }), 2016060302) << name;
 }
 
