@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "driver/enumset.h"
+
 namespace qxc {
 
 // The numbers have gaps (8 to 13, 55, 98 and 110 to 119 are unused); the
@@ -153,6 +155,10 @@ enum tinlinenumber : std::int32_t {
   in_x86_get_gs = 10013,
 #endif
 };
+
+// Sets of the common intrinsics (numbers 0 to 255): `in_none` and the
+// processor intrinsics of the i386 build lie outside and are never members.
+using tinlinenumberset = enumset<tinlinenumber, 32>;
 
 // Every number with the enumerator name that tree dumps print for it, in
 // ascending order.

@@ -63,7 +63,6 @@ std::int32_t count_nodes(tnode* tree);
 std::int32_t count_code_nodes(tnode* tree);
 
 // The intrinsics whose call has an effect beyond its value.
-using tinlinenumberset = enumset<tinlinenumber, 32>;
 extern const tinlinenumberset side_effect_intrinsics;
 
 // An assignment, call, assembler block or side-effect intrinsic in the tree.
