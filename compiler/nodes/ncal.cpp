@@ -246,27 +246,6 @@ void tcallnode::resolve_deref_data() {
 // ---------------------------------------------------------------------------
 // tcallnode: passes still to come
 
-// For now the call takes its declared result type; resolving the routine
-// among overloads and checking its arguments come with the call's type check.
-tnode* tcallnode::check_types() {
-  if (proc == nullptr && routine_symbol != nullptr) proc = first_overload(routine_symbol);
-  if (call_flags.contains(cnf_typedefset))
-    resultdef = forced_result_type;
-  else if (proc != nullptr && proc->result_def != nullptr)
-    resultdef = proc->result_def;
-  else
-    resultdef = void_type;
-  return nullptr;
-}
-
-// For now only the value's location kind; lowering comes with the call's
-// first pass.
-tnode* tcallnode::first_pass() {
-  expectloc = resultdef == nullptr || is_void_type(resultdef) ? LOC_VOID : LOC_REGISTER;
-  return nullptr;
-}
-
-void tcallnode::build_virtual_entry_load() { report_internal_error(2026122762); }
 
 void tcallnode::fill_syscall_library_para(tcallparanode*) { report_internal_error(2014040101); }
 

@@ -1,5 +1,4 @@
-// The type-conversion node, the conversion routines and the is and as
-// nodes.
+// The type-conversion node and the conversion routines.
 #include "nodes/ncnv.h"
 
 #include "driver/globals.h"
@@ -57,8 +56,6 @@ __attribute__((no_sanitize("vptr"))) bool ttypeconvnode::leaves_value_unchanged(
 }
 
 const ttypeconvnode_class* typeconvnode_class = nullptr;
-const tisnode_class* isnode_class = nullptr;
-const tasnode_class* asnode_class = nullptr;
 
 // For now no conversion counts as a reinterpretation of storage that may
 // be written through; the conversion node's own checks replace this.
@@ -117,14 +114,5 @@ void insert_varargs_conversion(tnode*& slot, bool) {
 // Without the conversion class there is no routine-to-procedure-variable
 // conversion to redo.
 bool convert_to_nested_procvar(tnode*&, tdef*) { return false; }
-
-// Stand-ins until the array constructor class is built: no constructor
-// node exists yet.
-bool array_constructor_fits_set(tarrayconstructornode* node) {
-  if (node == nullptr) report_internal_error(2015050401);
-  return false;
-}
-
-void convert_array_constructor_to_set(tnode*&) { report_internal_error(2026122793); }
 
 }  // namespace qxc

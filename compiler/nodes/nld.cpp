@@ -455,19 +455,6 @@ const trttinode_class trttinode_class_record{{trttinode::static_class(), bare_no
                                              new_rtti};
 const trttinode_class* rttinode_class = &trttinode_class_record;
 
-// The other class variables stay nil until their classes are built: the
-// node tree then installs their records.  Until then a stored tree that
-// holds such a node is reported as a damaged file.
-const tassignmentnode_class* assignmentnode_class = nullptr;
-const tarrayconstructornode_class* arrayconstructornode_class = nullptr;
-const tarrayconstructorrangenode_class* arrayconstructorrangenode_class = nullptr;
-
-// Stand-in until the array constructor class is built: no constructor node
-// exists yet to retype.
-void force_array_constructor_type(tnode* node, tdef*) {
-  if (node != nullptr) report_internal_error(2026122796);
-}
-
 tassignmentnode* current_assignment_node = nullptr;
 
 void reset_nld_state() { current_assignment_node = nullptr; }
