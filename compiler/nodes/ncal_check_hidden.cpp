@@ -494,12 +494,12 @@ tnode* tcallnode::build_vmt_value() {
 tnode* tcallnode::copy_procvar_expression() { return copy_node_tree(right); }
 
 tnode* tcallnode::build_procvar_self_value() {
-  return make_field_access_by_name(internally_converted(copy_procvar_expression(), methodpointer_type), "self");
+  return make_field_access_by_name(internally_converted(copy_procvar_expression(), methodpointer_type), "$self");
 }
 
 tnode* tcallnode::build_procvar_parentfp_value() {
   return make_field_access_by_name(internally_converted(copy_procvar_expression(), nestedprocpointer_type),
-                                   "parentfp");
+                                   "$parentfp");
 }
 
 }  // namespace qxc
