@@ -323,7 +323,7 @@ tnode* tcallnode::build_high_value(tnode*& value_slot, tdef* paratype) {
         static_cast<tvecnode*>(v)->right->nodetype == rangen) {
       // a[lo..hi]: the element at lo starts the slice.  A low bound with a
       // side effect is evaluated once, into a temp, before the call.
-      auto* range = static_cast<trangenode*>(static_cast<tvecnode*>(v)->right);
+      auto* range = static_cast<tbinarynode*>(static_cast<tvecnode*>(v)->right);
       load_into_temp_if_complex(range->left);
       tnode* low = range->left;
       tnode* high = range->right;
