@@ -251,8 +251,9 @@ tnode* tcallnode::check_types() {
 // Chooses the routine among the symbol's overloads.  Returns a replacement
 // node, or nil; `proc` stays nil when the check ends without one.
 tnode* tcallnode::resolve_routine() {
-  if (left != nullptr && routine_symbol != nullptr && routine_symbol->owner == system_unit_symtable &&
-      left->nodetype == callparan) {
+  TSymtable* found_in = routine_table != nullptr ? routine_table : routine_symbol->owner;
+  const bool in_system_unit = found_in != nullptr && !found_in->name.is_nil() && found_in->name.view() == "SYSTEM";
+  if (left != nullptr && in_system_unit) {
     tnode* value = static_cast<tcallparanode*>(left)->left;
     if (value != nullptr && value->resultdef != nullptr && value->resultdef->def_kind == variantdef) {
       const shortstring name = routine_symbol->name_text();
@@ -349,14 +350,16 @@ bool tcallnode::check_procvar_arguments() {
     }
   }
   skip_hidden(i);
-  std::int32_t seen = 0;
+  // The head of the chain holds the last argument; surplus variable
+  // arguments come first and take no parameter.
+  std::int32_t running = argument_count;
   auto* para = static_cast<tcallparanode*>(left);
   while (para != nullptr && i >= 0) {
-    ++seen;
-    if (!varargs || seen <= proc->max_param_count) {
+    if (!varargs || running <= proc->max_param_count) {
       --i;
       skip_hidden(i);
     }
+    --running;
     para = next_argument(para);
   }
   if (para != nullptr || (i >= 0 && proc->parameter_at(i)->default_const == nullptr)) {
@@ -455,7 +458,8 @@ tnode* tcallnode::check_method_pointer() {
   }
   if (!via_type) {
     tnode* base = base_of_access(methodpointer);
-    const bool class_level = base != nullptr && (base->nodetype == loadvmtaddrn || is_class_reference(base->resultdef));
+    const bool class_level = base != nullptr && (base->nodetype == loadvmtaddrn ||
+                                                 (base->nodetype == loadn && is_class_reference(base->resultdef)));
     if (class_level && !is_constructor(proc) && !is_class_or_static_method(proc))
       emit_message_at_guarded(pos, parser_e_only_class_methods_class_properties);
     if (is_constructor(proc) && routine_table != nullptr && routine_table->table_kind == withsymtable) {
@@ -511,8 +515,9 @@ bool tcallnode::needs_self_argument() {
   if (!has_self) return false;
   if (call_flags.contains(cnf_inherited)) return true;
   if (methodpointer == nullptr || methodpointer->nodetype != typen) return false;
-  if (is_constructor(proc) && is_old_object_type(methodpointer->resultdef) &&
-      !is_class_reference(methodpointer->resultdef) && !call_flags.contains(cnf_new_call))
+  tdef* mp_type = methodpointer->resultdef;
+  if (is_constructor(proc) && mp_type != nullptr && mp_type->def_kind == objectdef &&
+      !call_flags.contains(cnf_new_call))
     return true;
   return !is_constructor(proc) && !is_class_or_static_method(proc);
 }

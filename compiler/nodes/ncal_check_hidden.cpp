@@ -323,7 +323,7 @@ tnode* tcallnode::build_high_value(tnode*& value_slot, tdef* paratype) {
         static_cast<tvecnode*>(v)->right->nodetype == rangen) {
       // a[lo..hi]: the element at lo starts the slice.  A low bound with a
       // side effect is evaluated once, into a temp, before the call.
-      auto* range = static_cast<trangenode*>(static_cast<tvecnode*>(v)->right);
+      auto* range = static_cast<tbinarynode*>(static_cast<tvecnode*>(v)->right);
       load_into_temp_if_complex(range->left);
       tnode* low = range->left;
       tnode* high = range->right;
@@ -494,12 +494,12 @@ tnode* tcallnode::build_vmt_value() {
 tnode* tcallnode::copy_procvar_expression() { return copy_node_tree(right); }
 
 tnode* tcallnode::build_procvar_self_value() {
-  return make_field_access_by_name(internally_converted(copy_procvar_expression(), methodpointer_type), "self");
+  return make_field_access_by_name(internally_converted(copy_procvar_expression(), methodpointer_type), "$self");
 }
 
 tnode* tcallnode::build_procvar_parentfp_value() {
   return make_field_access_by_name(internally_converted(copy_procvar_expression(), nestedprocpointer_type),
-                                   "parentfp");
+                                   "$parentfp");
 }
 
 }  // namespace qxc
