@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "codegen/paramgr.h"
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
 #include "nodes/nadd.h"
@@ -33,11 +34,36 @@ using testing_symtable::shown_messages;
 
 enum class origin { implicit, explicit_cast, internal };
 
+// Passes everything but values by address, in registers, and returns
+// records through a hidden parameter.
+class tconversiontestparamanager : public tparamanager {
+  QXC_CLASS(tconversiontestparamanager, tparamanager)
+
+ public:
+  std::int64_t compute_parameter_locations(tabstractprocdef* routine, tcallercallee side) override {
+    if (side != callerside || routine->parameters == nullptr) return 0;
+    for (std::int32_t i = 0; i < routine->parameters->item_count(); ++i)
+      routine->parameter_at(i)->caller_loc->append_part()->loc = LOC_REGISTER;
+    return 0;
+  }
+  bool passes_by_address(tvarspez spez, tdef*, tproccalloption) override { return spez != vs_value; }
+  bool returns_result_in_hidden_parameter(tdef* def, tabstractprocdef*) override {
+    return def != nullptr && def->def_kind == recorddef;
+  }
+  void compute_result_location(tabstractprocdef*, tcallercallee, tdef*, TCGPara&) override {}
+  std::int64_t compute_varargs_locations(tabstractprocdef*, tvarargsparalist*) override { return 0; }
+};
+
 class ConversionKinds : public testing_nodes::NodeTreeFixture {
  protected:
   void SetUp() override {
     NodeTreeFixture::SetUp();
     saved_settings_ = current_settings;
+    saved_manager_ = paramanager;
+    manager_ = create<tconversiontestparamanager>();
+    paramanager = manager_;
+    lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
+    test_module->unit_map.resize(3);
     routine_ = create<tprocdef>(2, false);
     enter_routine().procdef = routine_;
     symtable_stack->push_table(test_module->globalsymtable);
@@ -47,6 +73,9 @@ class ConversionKinds : public testing_nodes::NodeTreeFixture {
     symtable_stack->pop_table(test_module->globalsymtable);
     NodeTreeFixture::TearDown();
     free_object(routine_);
+    lookup_scanner_state = nullptr;
+    paramanager = saved_manager_;
+    free_object(manager_);
     current_settings = saved_settings_;
   }
 
@@ -93,6 +122,8 @@ class ConversionKinds : public testing_nodes::NodeTreeFixture {
   }
 
   tsettings saved_settings_;
+  tparamanager* saved_manager_ = nullptr;
+  tconversiontestparamanager* manager_ = nullptr;
   tprocdef* routine_ = nullptr;
 };
 
@@ -139,7 +170,8 @@ TEST_F(ConversionKinds, AnsistringCodePageConversionCallsHelperWithTargetCodePag
   const std::string dump = dump_of(node->check_types_string_2_string());
   EXPECT_NE(dump.find("calln"), std::string::npos) << dump;
   EXPECT_NE(dump.find("kzr_ansistr_to_ansistr"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("ordconstn:Word 65001"), std::string::npos) << dump;
+  // The code page is the last argument, so it heads the chain.
+  EXPECT_NE(dump.find("(callparan(ordconstn 65001, callparan(loadn:AnsiString s)))"), std::string::npos) << dump;
   EXPECT_EQ(node->left, nullptr);
 }
 
@@ -315,6 +347,11 @@ class NarrowingOf64BitExpressions : public ConversionKinds {
     node->resultdef = int64_type;
     return node;
   }
+  static tnode* constant(std::int64_t v) {
+    tnode* node = ord(v, int64_type);
+    check_types_in_place(node);
+    return node;
+  }
   static bool fits(tnode* expression, bool& signed_seen) {
     enumset<tordtype, 4> kinds;
     for (tordtype k : {u8bit, u16bit, u32bit, s8bit, s16bit, s32bit}) kinds.include(k);
@@ -330,17 +367,17 @@ TEST_F(NarrowingOf64BitExpressions, OnlyOperatorsThatKeepTheLowBitsAreNarrowed) 
   };
   const tcase cases[] = {
       {"a + b", [this] { return op(addn, widened("a", longint_type), widened("b", longint_type)); }, true},
-      {"a - 1", [this] { return op(subn, widened("a", longint_type), ord(1, int64_type)); }, true},
+      {"a - 1", [this] { return op(subn, widened("a", longint_type), constant(1)); }, true},
       {"x * a (x a full Int64)",
        [this] { return op(muln, var("x", int64_type), widened("a", longint_type)); }, false},
       {"x and b (b a Byte)", [this] { return op(andn, var("x", int64_type), widened("b", byte_type)); }, true},
       {"(a + b) div 2",
        [this] {
-         return op(divn, op(addn, widened("a", longint_type), widened("b", longint_type)), ord(2, int64_type));
+         return op(divn, op(addn, widened("a", longint_type), widened("b", longint_type)), constant(2));
        },
        false},
       {"lw div i", [this] { return op(divn, widened("lw", ulong_type), widened("i", longint_type)); }, false},
-      {"low(longint) mod -1", [this] { return op(modn, widened("a", longint_type), ord(-1, int64_type)); }, false},
+      {"low(longint) mod -1", [this] { return op(modn, widened("a", longint_type), constant(-1)); }, false},
       {"(x + (c div d)) and b",
        [this] {
          return op(andn,
@@ -370,7 +407,7 @@ TEST_F(NarrowingOf64BitExpressions, SumOfWidenedLongIntsIsComputedIn32Bits) {
 
 TEST_F(NarrowingOf64BitExpressions, DivisionKeepsItsConversion) {
   ttypeconvnode* node =
-      conversion(op(divn, op(addn, widened("a", longint_type), widened("b", longint_type)), ord(2, int64_type)),
+      conversion(op(divn, op(addn, widened("a", longint_type), widened("b", longint_type)), constant(2)),
                  longint_type, tc_int_2_int);
   EXPECT_EQ(node->try_simplify(false), nullptr);
   EXPECT_EQ(node->left->resultdef, int64_type);
@@ -402,7 +439,7 @@ TEST_F(ConversionKinds, StaticArrayToDynamicArrayGetsOneElementPerSourceElement)
     ttypeconvnode* node = conversion(var("src", source), dynamic, tc_array_2_dynarray);
     const std::string dump = dump_of(node->check_types_array_2_dynarray());
     EXPECT_NE(dump.find("kzr_dynarray_setlength"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("ordconstn:LongInt 6)"), std::string::npos) << c.low << ".." << c.high << ": " << dump;
+    EXPECT_NE(dump.find("assignn(temprefn, ordconstn 6)"), std::string::npos) << c.low << ".." << c.high << ": " << dump;
   }
 }
 
