@@ -539,5 +539,31 @@ TEST_F(ConversionKinds, KindsThatTheTypeCheckReplacesNeverReachTheFirstPass) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// The kinds as the conversion's own type check reaches them.
+
+TEST_F(ConversionKinds, TypeCheckRunsTheKindsWork) {
+  tdef* latin = tstringdef::construct_ansi(1252, true);
+  tdef* utf8 = tstringdef::construct_ansi(65001, true);
+  struct tcase {
+    const char* what;
+    std::function<tnode*()> build;
+    const char* dump;
+  };
+  const tcase cases[] = {
+      {"byte(300)", [] { return typeconvnode_class->create_explicit_conversion(ord(300, longint_type), byte_type); },
+       "ordconstn:Byte 44"},
+      {"code page change",
+       [&] { return typeconvnode_class->create_conversion(var("s", latin), utf8); },
+       "calln:AnsiString kzr_ansistr_to_ansistr(callparan:Word(ordconstn:Word 65001), callparan:AnsiString(loadn:AnsiString s))"},
+  };
+  for (const tcase& c : cases) {
+    tnode*& slot = keep(c.build());
+    check_types_in_place(slot);
+    EXPECT_EQ(normalised_dump(slot), c.dump) << c.what;
+  }
+  EXPECT_EQ(message_numbers(), std::vector<std::int32_t>{});
+}
+
 }  // namespace
 }  // namespace qxc
