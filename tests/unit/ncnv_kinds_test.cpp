@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "codegen/paramgr.h"
 #include "codegen/procinfo.h"
@@ -175,13 +176,37 @@ TEST_F(ConversionKinds, AnsistringCodePageConversionCallsHelperWithTargetCodePag
   EXPECT_EQ(node->left, nullptr);
 }
 
-TEST_F(ConversionKinds, CharacterConstantsBecomeStringConstants) {
-  ttypeconvnode* node = conversion(ord('a', char_type), shortstring_type, tc_char_2_string);
-  tnode* result = node->check_types_char_2_string();
-  ASSERT_NE(result, nullptr);
-  keep(result);
-  ASSERT_EQ(result->nodetype, stringconstn);
-  EXPECT_EQ(std::string(static_cast<tstringconstnode*>(result)->as_text()), "a");
+TEST_F(ConversionKinds, CharactersToStrings) {
+  struct tcase {
+    const char* what;
+    std::int64_t value;
+    tdef* from;
+    tdef* to;
+    const char* dump;  // the start of the replacement's dump
+    std::vector<std::int32_t> messages;
+  };
+  const tcase cases[] = {
+      {"'a' to shortstring", 'a', char_type, shortstring_type, "stringconstn", {}},
+      {"'a' to unicodestring", 'a', char_type, unicodestring_type, "stringconstn", {}},
+      {"ASCII widechar to ansistring", 'A', widechar_type, default_ansistring_type, "stringconstn", {}},
+      {"euro sign to ansistring", 0x20AC, widechar_type, default_ansistring_type,
+       "calln kzr_uchar_to_ansistr(callparan(ordconstn", {4108}},
+  };
+  for (const tcase& c : cases) {
+    shown_messages.clear();
+    ttypeconvnode* node = conversion(ord(c.value, c.from), c.to, tc_char_2_string);
+    const std::string dump = dump_of(node->check_types_char_2_string());
+    EXPECT_EQ(dump.rfind(c.dump, 0), 0u) << c.what << ": " << dump;
+    EXPECT_EQ(message_numbers(), c.messages) << c.what;
+  }
+}
+
+TEST_F(ConversionKinds, CharacterVariableToShortstringIsItsLengthAndCharacterImage) {
+  ttypeconvnode* node = conversion(var("c", char_type), shortstring_type, tc_char_2_string);
+  EXPECT_EQ(node->check_types_char_2_string(), nullptr);
+  // Little-endian: the length byte 1 is the low byte of the word.
+  EXPECT_EQ(normalised_dump(node->left).rfind("typeconvn:Word(orn", 0), 0u) << normalised_dump(node->left);
+  EXPECT_NE(normalised_dump(node->left).find("shln"), std::string::npos) << normalised_dump(node->left);
 }
 
 TEST_F(ConversionKinds, CharacterKindsAreConvertedByHelpersInTheFirstPass) {
