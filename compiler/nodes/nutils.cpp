@@ -622,7 +622,7 @@ bool is_empty_statement_tree(const tnode* tree) {
   return true;
 }
 
-__attribute__((no_sanitize("vptr"))) tnode*& skip_neutral_type_conversions(tnode*& slot) {
+tnode*& skip_neutral_type_conversions(tnode*& slot) {
   tnode** at = &slot;
   while (*at != nullptr && (*at)->nodetype == typeconvn && (*at)->is_a(ttypeconvnode::static_class()) &&
          static_cast<ttypeconvnode*>(*at)->leaves_value_unchanged())
@@ -746,5 +746,11 @@ void call_to_routine_load(tnode*& call) {
 // The checked load of an instance's method table needs the conversion
 // node; until it exists the request stops the compilation.
 tnode* make_checked_vmt_load(tnode* /*expression*/) { report_internal_error(2026122767); }
+
+// Not built yet: a delegated interface or property path cannot be turned
+// into nodes.
+void property_access_list_to_node(tnode*& /*node*/, TSymtable* /*table*/, tpropaccesslist* /*list*/) {
+  report_internal_error(2026122707);
+}
 
 }  // namespace qxc
