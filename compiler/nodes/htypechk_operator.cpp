@@ -13,9 +13,6 @@
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
 
-#include "driver/globals.h"
-#include "scanner/tokens.h"
-
 namespace qxc {
 
 namespace {
@@ -453,29 +450,6 @@ bool try_binary_operator_overload(tnode*& slot, toverload_check_flags flags) {
 bool enum_operation_allowed(tnodetype nodetype) {
   if (is_comparison(nodetype)) return true;
   return (nodetype == addn || nodetype == subn) && current_settings.local_switches.contains(cs_allow_enum_calc);
-}
-
-shortstring operator_name_of_node_type(tnodetype nodetype) {
-  for (const Ttok2nodeRec& row : operator_table)
-    if (row.node_type == nodetype) return shortstring(token_text(row.token));
-  return shortstring("<unknown>");
-}
-
-bool enum_operation_allowed(tnodetype nodetype) {
-  switch (nodetype) {
-    case equaln:
-    case unequaln:
-    case ltn:
-    case lten:
-    case gtn:
-    case gten:
-      return true;
-    case addn:
-    case subn:
-      return current_settings.local_switches.contains(cs_allow_enum_calc);
-    default:
-      return false;
-  }
 }
 
 }  // namespace qxc
