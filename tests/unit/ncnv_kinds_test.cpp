@@ -60,6 +60,8 @@ class ConversionKinds : public testing_nodes::NodeTreeFixture {
   void SetUp() override {
     NodeTreeFixture::SetUp();
     saved_settings_ = current_settings;
+    // Characters are mapped through a code page of their own.
+    current_settings.source_code_page = cp_latin1;
     saved_manager_ = paramanager;
     manager_ = create<tconversiontestparamanager>();
     paramanager = manager_;
@@ -205,7 +207,7 @@ TEST_F(ConversionKinds, CharacterVariableToShortstringIsItsLengthAndCharacterIma
   ttypeconvnode* node = conversion(var("c", char_type), shortstring_type, tc_char_2_string);
   EXPECT_EQ(node->check_types_char_2_string(), nullptr);
   // Little-endian: the length byte 1 is the low byte of the word.
-  EXPECT_EQ(normalised_dump(node->left).rfind("typeconvn:Word(orn", 0), 0u) << normalised_dump(node->left);
+  EXPECT_EQ(normalised_dump(node->left).rfind("typeconvn:Word tc_int_2_int(orn", 0), 0u) << normalised_dump(node->left);
   EXPECT_NE(normalised_dump(node->left).find("shln"), std::string::npos) << normalised_dump(node->left);
 }
 
