@@ -314,6 +314,20 @@ TEST_F(ConversionKinds, ConstantsFoldToTheTargetType) {
   }
 }
 
+TEST_F(ConversionKinds, RealConstantsFoldToTheTargetType) {
+  ttypeconvnode* widened = conversion(realconstnode_class->create_real_constant(s32real_type, 1.5), s64real_type,
+                                      tc_real_2_real, origin::explicit_cast);
+  tnode* folded = widened->try_simplify(false);
+  ASSERT_NE(folded, nullptr);
+  tnode*& slot = keep(folded);
+  check_types_in_place(slot);
+  folded = slot;
+  ASSERT_EQ(folded->nodetype, realconstn);
+  EXPECT_EQ(folded->resultdef, s64real_type);
+  EXPECT_EQ(static_cast<trealconstnode*>(folded)->value_real, 1.5);
+  EXPECT_TRUE(folded->flags.contains(nf_explicit));
+}
+
 TEST_F(ConversionKinds, NilFoldsExceptToMethodPointers) {
   ttypeconvnode* to_ordinal = conversion(nilnode_class->create_nil(), ptr_uint_type, tc_int_2_int);
   EXPECT_EQ(dump_of(to_ordinal->try_simplify(false)).rfind("ordconstn", 0), 0u);
