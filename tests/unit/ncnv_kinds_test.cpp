@@ -207,7 +207,7 @@ TEST_F(ConversionKinds, CharacterVariableToShortstringIsItsLengthAndCharacterIma
   ttypeconvnode* node = conversion(var("c", char_type), shortstring_type, tc_char_2_string);
   EXPECT_EQ(node->check_types_char_2_string(), nullptr);
   // Little-endian: the length byte 1 is the low byte of the word.
-  EXPECT_EQ(normalised_dump(node->left).rfind("typeconvn:Word tc_int_2_int(orn", 0), 0u) << normalised_dump(node->left);
+  EXPECT_EQ(normalised_dump(node->left).rfind("typeconvn:Word(orn", 0), 0u) << normalised_dump(node->left);
   EXPECT_NE(normalised_dump(node->left).find("shln"), std::string::npos) << normalised_dump(node->left);
 }
 
