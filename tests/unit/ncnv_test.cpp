@@ -377,6 +377,59 @@ TEST_F(ConversionNodes, TheDumpNamesKindAndFlags) {
 }
 
 // ---------------------------------------------------------------------------
+// Writing through a cast, and casts that move a value out of its register
+
+TEST_F(ConversionNodes, WritingThroughAReinterpretationTakesTheVariableOutOfItsRegister) {
+  struct row {
+    const char* what;
+    tdef* from;
+    tdef* to;
+    bool tp7;
+    bool assignable;
+    bool stays_in_register;
+  };
+  const row rows[] = {
+      {"other signedness, same size", longint_type, unsigned_integer_type_of_same_size(longint_type), false, true,
+       false},
+      {"smaller target", longint_type, smallint_type, false, false, true},
+      {"smaller target in TP7 mode", longint_type, smallint_type, true, true, false},
+      {"same signedness, same size", smallint_type, smallint_type, false, true, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    clear_messages();
+    if (r.tp7) {
+      current_settings.mode_switches.include(m_tp7);
+    } else {
+      current_settings.mode_switches.exclude(m_tp7);
+    }
+    tlocalvarsym* v = local(nullptr, r.from);
+    v->var_regable = vr_intreg;
+    ttypeconvnode* node = typeconvnode_class->create_explicit_conversion(load(v), r.to);
+    keep(node);
+    // As the type check leaves such a cast.
+    node->resultdef = r.to;
+    node->convtype = tc_int_2_int;
+    check_types_in_place(node->left);
+    EXPECT_EQ(node->is_assignable_reinterpretation(), r.assignable);
+    EXPECT_EQ(v->var_regable == vr_intreg, r.stays_in_register);
+  }
+}
+
+TEST_F(ConversionNodes, AFloatReinterpretedAsAnIntegerLeavesTheFloatRegisters) {
+  tlocalvarsym* v = local(nullptr, s64real_type);
+  v->var_regable = vr_fpureg;
+  tnode*& slot = keep(typeconvnode_class->create_explicit_conversion(load(v), int64_type));
+  check_types_in_place(slot);
+  ASSERT_EQ(slot->nodetype, typeconvn);
+  EXPECT_EQ(static_cast<ttypeconvnode*>(slot)->convtype, tc_equal);
+  EXPECT_EQ(v->var_regable, vr_fpureg);
+  first_pass_in_place(slot);
+  EXPECT_EQ(v->var_regable, vr_none);
+  EXPECT_EQ(message_list(), "");
+}
+
+// ---------------------------------------------------------------------------
 // The main type check: casts accepted, warned about or rejected
 
 TEST_F(ConversionNodes, CastsAcceptedOrRejected) {
