@@ -87,6 +87,25 @@ class ConversionNodes : public testing_nodes::NodeTreeFixture {
     return def;
   }
 
+  // A routine of its own symbol in the unit's table, with one value
+  // parameter of `parameter` unless that is nil.
+  static tprocdef* unit_routine(TSymtable* unit, const char* name, tproctypeoption kind, tdef* result,
+                                tdef* parameter) {
+    tprocdef* routine = tprocdef::construct(1, false);
+    unit->add_definition(routine);
+    auto* symbol = tprocsymclass->construct(shortstring(name));
+    unit->insert_symbol(symbol, true);
+    symbol->overloads->append(routine);
+    routine->routine_symbol = symbol;
+    routine->routine_kind = kind;
+    routine->result_def = result;
+    if (parameter != nullptr)
+      routine->parameter_table->insert_symbol(
+          tparavarsymclass->construct(shortstring("x"), 1, vs_value, parameter, tvaroptions()), false);
+    routine->rebuild_parameter_list();
+    return routine;
+  }
+
   // A fresh message list and error flag.
   static void clear_messages() {
     shown_messages.clear();
@@ -490,15 +509,8 @@ TEST_F(ConversionNodes, CastsAcceptedOrRejected) {
 TEST_F(ConversionNodes, ARoutineNamedWithoutArgumentsBecomesAProcedureVariable) {
   current_settings.mode_switches.include(m_tp_procvar);
   TSymtable* unit = test_module->globalsymtable;
-  tprocdef* routine = tprocdef::construct(1, false);
-  unit->add_definition(routine);
-  auto* symbol = tprocsymclass->construct(shortstring("P"));
-  unit->insert_symbol(symbol, true);
-  symbol->overloads->append(routine);
-  routine->routine_symbol = symbol;
-  routine->routine_kind = potype_procedure;
-  routine->result_def = void_type;
-  routine->rebuild_parameter_list();
+  tprocdef* routine = unit_routine(unit, "P", potype_procedure, void_type, nullptr);
+  tprocsym* symbol = routine->routine_symbol;
 
   auto* plain = create<tprocvardef>(1, false);
   plain->result_def = void_type;
@@ -551,17 +563,8 @@ TEST_F(ConversionNodes, AUserConversionOperatorBecomesItsCall) {
   // Declared in a unit the test unit uses.
   TSymtable* unit = system_unit_symtable;
   trecorddef* record = record_of({{"A", int64_type}});
-  user_operator = tprocdef::construct(1, false);
-  unit->add_definition(user_operator);
-  auto* symbol = tprocsymclass->construct(shortstring("$assign"));
-  unit->insert_symbol(symbol, true);
-  symbol->overloads->append(user_operator);
-  user_operator->routine_symbol = symbol;
-  user_operator->routine_kind = potype_operator;
-  user_operator->result_def = record;
-  user_operator->parameter_table->insert_symbol(
-      tparavarsymclass->construct(shortstring("x"), 1, vs_value, longint_type, tvaroptions()), false);
-  user_operator->rebuild_parameter_list();
+  user_operator = unit_routine(unit, "$assign", potype_operator, record, longint_type);
+  tprocsym* symbol = user_operator->routine_symbol;
   const tconversionoperatorsearch saved_search = conversion_operator_search;
   conversion_operator_search = find_user_operator;
   const tblock_type saved_block = block_type;
