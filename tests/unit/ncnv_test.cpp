@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/paramgr.h"
 #include "driver/globals.h"
 #include "driver/utilroutines.h"
 #include "nodes/nadd.h"
@@ -38,6 +39,19 @@ std::string message_list() {
   return out;
 }
 
+// Passes everything in registers, as the processor's manager would pass
+// the small values of these tests.
+class tregisterparamanager : public tparamanager {
+  QXC_CLASS(tregisterparamanager, tparamanager)
+
+ public:
+  std::int64_t compute_parameter_locations(tabstractprocdef*, tcallercallee) override { return 0; }
+  bool passes_by_address(tvarspez spez, tdef*, tproccalloption) override { return spez != vs_value; }
+  bool returns_result_in_hidden_parameter(tdef*, tabstractprocdef*) override { return false; }
+  void compute_result_location(tabstractprocdef*, tcallercallee, tdef*, TCGPara&) override {}
+  std::int64_t compute_varargs_locations(tabstractprocdef*, tvarargsparalist*) override { return 0; }
+};
+
 // A routine being compiled, with variables of its own.
 class ConversionNodes : public testing_nodes::NodeTreeFixture {
  protected:
@@ -51,9 +65,12 @@ class ConversionNodes : public testing_nodes::NodeTreeFixture {
     lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
     // ... in the test unit's unit map.
     test_module->unit_map.resize(3);
+    saved_manager_ = paramanager;
+    paramanager = &manager_;
   }
 
   void TearDown() override {
+    paramanager = saved_manager_;
     lookup_scanner_state = nullptr;
     symtable_stack->pop_table(test_module->globalsymtable);
     NodeTreeFixture::TearDown();
@@ -87,6 +104,25 @@ class ConversionNodes : public testing_nodes::NodeTreeFixture {
     return def;
   }
 
+  // A routine of its own symbol in the unit's table, with one value
+  // parameter of `parameter` unless that is nil.
+  static tprocdef* unit_routine(TSymtable* unit, const char* name, tproctypeoption kind, tdef* result,
+                                tdef* parameter) {
+    tprocdef* routine = tprocdef::construct(1, false);
+    unit->add_definition(routine);
+    auto* symbol = tprocsymclass->construct(shortstring(name));
+    unit->insert_symbol(symbol, true);
+    symbol->overloads->append(routine);
+    routine->routine_symbol = symbol;
+    routine->routine_kind = kind;
+    routine->result_def = result;
+    if (parameter != nullptr)
+      routine->parameter_table->insert_symbol(
+          tparavarsymclass->construct(shortstring("x"), 1, vs_value, parameter, tvaroptions()), false);
+    routine->rebuild_parameter_list();
+    return routine;
+  }
+
   // A fresh message list and error flag.
   static void clear_messages() {
     shown_messages.clear();
@@ -103,6 +139,8 @@ class ConversionNodes : public testing_nodes::NodeTreeFixture {
 
  private:
   int locals_ = 0;
+  tregisterparamanager manager_;
+  tparamanager* saved_manager_ = nullptr;
   tsettings saved_settings_;
 };
 
@@ -377,6 +415,59 @@ TEST_F(ConversionNodes, TheDumpNamesKindAndFlags) {
 }
 
 // ---------------------------------------------------------------------------
+// Writing through a cast, and casts that move a value out of its register
+
+TEST_F(ConversionNodes, WritingThroughAReinterpretationTakesTheVariableOutOfItsRegister) {
+  struct row {
+    const char* what;
+    tdef* from;
+    tdef* to;
+    bool tp7;
+    bool assignable;
+    bool stays_in_register;
+  };
+  const row rows[] = {
+      {"other signedness, same size", longint_type, unsigned_integer_type_of_same_size(longint_type), false, true,
+       false},
+      {"smaller target", longint_type, smallint_type, false, false, true},
+      {"smaller target in TP7 mode", longint_type, smallint_type, true, true, false},
+      {"same signedness, same size", smallint_type, smallint_type, false, true, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    clear_messages();
+    if (r.tp7) {
+      current_settings.mode_switches.include(m_tp7);
+    } else {
+      current_settings.mode_switches.exclude(m_tp7);
+    }
+    tlocalvarsym* v = local(nullptr, r.from);
+    v->var_regable = vr_intreg;
+    ttypeconvnode* node = typeconvnode_class->create_explicit_conversion(load(v), r.to);
+    keep(node);
+    // As the type check leaves such a cast.
+    node->resultdef = r.to;
+    node->convtype = tc_int_2_int;
+    check_types_in_place(node->left);
+    EXPECT_EQ(node->is_assignable_reinterpretation(), r.assignable);
+    EXPECT_EQ(v->var_regable == vr_intreg, r.stays_in_register);
+  }
+}
+
+TEST_F(ConversionNodes, AFloatReinterpretedAsAnIntegerLeavesTheFloatRegisters) {
+  tlocalvarsym* v = local(nullptr, s64real_type);
+  v->var_regable = vr_fpureg;
+  tnode*& slot = keep(typeconvnode_class->create_explicit_conversion(load(v), int64_type));
+  check_types_in_place(slot);
+  ASSERT_EQ(slot->nodetype, typeconvn);
+  EXPECT_EQ(static_cast<ttypeconvnode*>(slot)->convtype, tc_equal);
+  EXPECT_EQ(v->var_regable, vr_fpureg);
+  first_pass_in_place(slot);
+  EXPECT_EQ(v->var_regable, vr_none);
+  EXPECT_EQ(message_list(), "");
+}
+
+// ---------------------------------------------------------------------------
 // The main type check: casts accepted, warned about or rejected
 
 TEST_F(ConversionNodes, CastsAcceptedOrRejected) {
@@ -432,20 +523,56 @@ TEST_F(ConversionNodes, CastsAcceptedOrRejected) {
 }
 
 
+// Under run-time object checks a class cast is made safe: the operand is
+// kept in a temp, checked with `as` against the target, then reinterpreted.
+TEST_F(ConversionNodes, ClassCastsAreCheckedWhenObjectChecksAreOn) {
+  if (asnode_class == nullptr || assignmentnode_class == nullptr) GTEST_SKIP() << "as and assignment nodes not built";
+  tobjectdef* base = object_of(odt_class, "TBASE");
+  tobjectdef* derived = object_of(odt_class, "TDERIVED", base);
+  for (bool checks_on : {false, true}) {
+    SCOPED_TRACE(checks_on ? "checks on" : "checks off");
+    clear_messages();
+    ttypeconvnode* cast = typeconvnode_class->create_explicit_conversion(load(local(nullptr, base)), derived);
+    if (checks_on) {
+      cast->localswitches.include(cs_check_object);
+    } else {
+      cast->localswitches.exclude(cs_check_object);
+    }
+    tnode*& slot = keep(cast);
+    check_types_in_place(slot);
+    EXPECT_EQ(message_list(), "");
+    EXPECT_EQ(slot->resultdef, derived);
+    if (!checks_on) {
+      EXPECT_EQ(slot->nodetype, typeconvn);
+      continue;
+    }
+    ASSERT_EQ(slot->nodetype, blockn);
+    // The statements after the block's empty first one.
+    std::vector<tnode*> kinds;
+    for (auto* s = static_cast<tstatementnode*>(static_cast<tblocknode*>(slot)->left); s != nullptr;
+         s = static_cast<tstatementnode*>(s->right))
+      kinds.push_back(s->left);
+    ASSERT_EQ(kinds.size(), 6u);
+    EXPECT_EQ(kinds[1]->nodetype, tempcreaten);
+    EXPECT_EQ(normalised_dump(kinds[2]).substr(0, 28), "assignn:untyped(temprefn:^un");
+    EXPECT_NE(normalised_dump(kinds[2]).find("addrn"), std::string::npos);
+    ASSERT_EQ(kinds[3]->nodetype, asn);
+    tnode* class_ref = static_cast<tbinarynode*>(kinds[3])->right;
+    ASSERT_EQ(class_ref->nodetype, loadvmtaddrn);
+    EXPECT_EQ(static_cast<ttypenode*>(static_cast<tunarynode*>(class_ref)->left)->typedef_, derived);
+    EXPECT_EQ(normalised_dump(kinds[4]), "tempdeleten:untyped to-normal");
+    EXPECT_EQ(kinds[5]->nodetype, typeconvn);
+    EXPECT_EQ(kinds[5]->resultdef, derived);
+  }
+}
+
 // A routine named without arguments stands for itself where a procedure
 // variable is wanted, in the modes with procedural variables of that kind.
 TEST_F(ConversionNodes, ARoutineNamedWithoutArgumentsBecomesAProcedureVariable) {
   current_settings.mode_switches.include(m_tp_procvar);
   TSymtable* unit = test_module->globalsymtable;
-  tprocdef* routine = tprocdef::construct(1, false);
-  unit->add_definition(routine);
-  auto* symbol = tprocsymclass->construct(shortstring("P"));
-  unit->insert_symbol(symbol, true);
-  symbol->overloads->append(routine);
-  routine->routine_symbol = symbol;
-  routine->routine_kind = potype_procedure;
-  routine->result_def = void_type;
-  routine->rebuild_parameter_list();
+  tprocdef* routine = unit_routine(unit, "P", potype_procedure, void_type, nullptr);
+  tprocsym* symbol = routine->routine_symbol;
 
   auto* plain = create<tprocvardef>(1, false);
   plain->result_def = void_type;
@@ -498,17 +625,8 @@ TEST_F(ConversionNodes, AUserConversionOperatorBecomesItsCall) {
   // Declared in a unit the test unit uses.
   TSymtable* unit = system_unit_symtable;
   trecorddef* record = record_of({{"A", int64_type}});
-  user_operator = tprocdef::construct(1, false);
-  unit->add_definition(user_operator);
-  auto* symbol = tprocsymclass->construct(shortstring("$assign"));
-  unit->insert_symbol(symbol, true);
-  symbol->overloads->append(user_operator);
-  user_operator->routine_symbol = symbol;
-  user_operator->routine_kind = potype_operator;
-  user_operator->result_def = record;
-  user_operator->parameter_table->insert_symbol(
-      tparavarsymclass->construct(shortstring("x"), 1, vs_value, longint_type, tvaroptions()), false);
-  user_operator->rebuild_parameter_list();
+  user_operator = unit_routine(unit, "$assign", potype_operator, record, longint_type);
+  tprocsym* symbol = user_operator->routine_symbol;
   const tconversionoperatorsearch saved_search = conversion_operator_search;
   conversion_operator_search = find_user_operator;
   const tblock_type saved_block = block_type;
