@@ -351,8 +351,8 @@ tnode* ttypeconvnode::check_types_arrayconstructor_2_dynarray() {
   if (is_empty_array_constructor(left)) return nilnode_class->create_nil();
   if (targetdef->def_kind != arraydef) report_internal_error(2017050102);
   if (left->nodetype == arrayconstructorrangen) report_internal_error(2016021902);
-  force_array_constructor_type(left, targetdef);
   auto* array = static_cast<tarraydef*>(targetdef);
+  force_array_constructor_type(left, array->element_def);
 
   std::int64_t count = 0;
   for (tnode* link = left; link != nullptr; link = static_cast<tbinarynode*>(link)->right) {

@@ -523,6 +523,33 @@ TEST_F(ConversionKinds, StaticArrayToDynamicArrayGetsOneElementPerSourceElement)
   }
 }
 
+TEST_F(ConversionKinds, EmptyArrayConstructorToDynamicArrayIsNil) {
+  tarraydef* dynamic = carraydef->construct(0, -1, ptr_sint_type);
+  dynamic->array_options.include(ado_IsDynamicArray);
+  dynamic->assign_element_def(longint_type);
+  tarrayconstructornode* empty = arrayconstructornode_class->create_array_constructor(nullptr, nullptr);
+  empty->allow_array_constructor = true;
+  ttypeconvnode* node = conversion(empty, dynamic, tc_arrayconstructor_2_dynarray);
+  EXPECT_EQ(dump_of(node->check_types_arrayconstructor_2_dynarray()), "niln");
+}
+
+TEST_F(ConversionKinds, ArrayConstructorToDynamicArrayStoresEachElement) {
+  tarraydef* dynamic = carraydef->construct(0, -1, ptr_sint_type);
+  dynamic->array_options.include(ado_IsDynamicArray);
+  dynamic->assign_element_def(longint_type);
+  tarrayconstructornode* elements = nullptr;
+  for (std::int64_t v : {30, 20, 10}) elements = arrayconstructornode_class->create_array_constructor(ord(v, byte_type), elements);
+  elements->allow_array_constructor = true;
+  ttypeconvnode* node = conversion(elements, dynamic, tc_arrayconstructor_2_dynarray);
+  const std::string dump = dump_of(node->check_types_arrayconstructor_2_dynarray());
+  // The length temp starts at the element count; element i goes to index i.
+  EXPECT_NE(dump.find("tempcreaten size=4(assignn(temprefn, ordconstn 3))"), std::string::npos) << dump;
+  for (const char* store : {"vecn(temprefn, ordconstn 0), ordconstn:LongInt 10)",
+                            "vecn(temprefn, ordconstn 1), ordconstn:LongInt 20)",
+                            "vecn(temprefn, ordconstn 2), ordconstn:LongInt 30)"})
+    EXPECT_NE(dump.find(store), std::string::npos) << store << " in " << dump;
+}
+
 // ---------------------------------------------------------------------------
 // First pass: locations and lowerings.
 
