@@ -217,7 +217,8 @@ tnode* ttypeconvnode::try_simplify(bool) {
     case ordconstn: {
       auto* constant = static_cast<tordconstnode*>(left);
       if (targetdef->def_kind == pointerdef && convtype != tc_cchar_2_pchar) {
-        if (is_managed_vm_target() && constant->value.uvalue != 0) emit_message(parser_e_language_feature_not_supported);
+        if (is_managed_vm_target() && constant->value.uvalue != 0)
+          emit_message(parser_e_language_feature_not_supported);
         return with_mark(
             pointerconstnode_class->create_pointer_constant(static_cast<aword>(constant->value.uvalue), targetdef));
       }
@@ -271,8 +272,8 @@ tnode* ttypeconvnode::try_simplify(bool) {
       tdef* own = left->resultdef;
       if (is_string_type(targetdef) &&
           (convtype == tc_equal ||
-           (convtype == tc_string_2_string &&
-            (!(is_widechar_array_type(own) || is_wide_or_unicode_string_type(own)) || is_ansi_wide_or_unicode(targetdef))))) {
+           (convtype == tc_string_2_string && (!(is_widechar_array_type(own) || is_wide_or_unicode_string_type(own)) ||
+                                               is_ansi_wide_or_unicode(targetdef))))) {
         tdef* as = targetdef;
         if (is_ansistring_type(targetdef)) {
           const std::uint16_t code_page = static_cast<tstringdef*>(targetdef)->code_page;

@@ -2,13 +2,12 @@
 // conversion kind (ordinal, floating-point, set, interface, array, variant
 // and routine kinds here; strings and characters in ncnv_kinds_string.cpp)
 // and the first pass of each kind (ncnv_kinds_firstpass.cpp).
-#include "nodes/ncnv.h"
-
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "nodes/nadd.h"
 #include "nodes/nbas.h"
 #include "nodes/ncal.h"
+#include "nodes/ncnv.h"
 #include "nodes/ncnv_kinds_helpers.h"
 #include "nodes/ncon.h"
 #include "nodes/ninl.h"
@@ -228,7 +227,8 @@ tnode* ttypeconvnode::check_types_int_2_real() {
     flags.include(nf_is_currency);
     return nullptr;
   }
-  tnode* scaled = binary_operator(to_currency ? muln : slashn, internal_copy_of(this), real_constant(currency_scale, targetdef));
+  tnode* scaled =
+      binary_operator(to_currency ? muln : slashn, internal_copy_of(this), real_constant(currency_scale, targetdef));
   scaled->flags.include(nf_is_currency);
   return scaled;
 }
@@ -308,8 +308,10 @@ tnode* ttypeconvnode::check_types_intf_2_guid() {
 
 tnode* ttypeconvnode::check_types_dynarray_2_openarray() {
   const tnode* value = skip_neutral_type_conversions(left);
-  if (value->nodetype == pointerconstn || value->nodetype == niln) emit_message_guarded(type_e_cant_take_address_constant);
-  tnode* pointer = typeconvnode_class->create_internal_conversion(take_left(this), tpointerdef::shared_pointer_to(targetdef));
+  if (value->nodetype == pointerconstn || value->nodetype == niln)
+    emit_message_guarded(type_e_cant_take_address_constant);
+  tnode* pointer =
+      typeconvnode_class->create_internal_conversion(take_left(this), tpointerdef::shared_pointer_to(targetdef));
   check_types_in_place(pointer);
   tnode* elements = derefnode_class->create_deref(pointer);
   elements->flags.include(nf_no_checkpointer);
@@ -327,7 +329,8 @@ tnode* ttypeconvnode::check_types_array_2_dynarray() {
   }
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
-  ttempcreatenode* array_temp = tempcreatenode_class->create_temp(targetdef, targetdef->byte_size(), tt_persistent, true);
+  ttempcreatenode* array_temp =
+      tempcreatenode_class->create_temp(targetdef, targetdef->byte_size(), tt_persistent, true);
   chain_statement(cursor, array_temp);
   ttempcreatenode* length_temp =
       tempcreatenode_class->create_temp(native_sint_type, native_sint_type->byte_size(), tt_persistent, false);
@@ -363,7 +366,8 @@ tnode* ttypeconvnode::check_types_arrayconstructor_2_dynarray() {
 
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
-  ttempcreatenode* array_temp = tempcreatenode_class->create_temp(targetdef, targetdef->byte_size(), tt_persistent, true);
+  ttempcreatenode* array_temp =
+      tempcreatenode_class->create_temp(targetdef, targetdef->byte_size(), tt_persistent, true);
   chain_statement(cursor, array_temp);
   ttempcreatenode* length_temp = tempcreatenode_class->create_with_initial_value(
       native_sint_type, native_sint_type->byte_size(), tt_persistent, false,
@@ -400,8 +404,8 @@ tnode* ttypeconvnode::check_types_variant_2_dynarray() {
 tnode* ttypeconvnode::check_types_dynarray_2_variant() {
   tdef* source = left->resultdef;
   tnode* array = typeconvnode_class->create_explicit_conversion(take_left(this), void_pointer_type);
-  return checked(typed_helper_call("kzr_dynarray_to_variant", argument_chain({array, address_of_init_rtti(source)}),
-                                   targetdef));
+  return checked(
+      typed_helper_call("kzr_dynarray_to_variant", argument_chain({array, address_of_init_rtti(source)}), targetdef));
 }
 
 tnode* ttypeconvnode::check_types_variant_2_interface() {
@@ -410,7 +414,8 @@ tnode* ttypeconvnode::check_types_variant_2_interface() {
 }
 
 tnode* ttypeconvnode::check_types_interface_2_variant() {
-  const char* helper = derives_from_idispatch(left->resultdef) ? "kzr_idispatch_to_variant" : "kzr_interface_to_variant";
+  const char* helper =
+      derives_from_idispatch(left->resultdef) ? "kzr_idispatch_to_variant" : "kzr_interface_to_variant";
   return checked(typed_helper_call(helper, argument_chain({take_left(this)}), targetdef));
 }
 
@@ -432,8 +437,8 @@ tnode* ttypeconvnode::check_types_proc_2_procvar() {
     // Made without a target: the type is the routine's own signature.
     auto* routine = static_cast<tabstractprocdef*>(left->resultdef);
     const bool plain_load = left->nodetype == loadn && static_cast<tloadnode*>(left)->left == nullptr;
-    const bool address_only =
-        plain_load && (!current_settings.mode_switches.contains(m_nested_procvars) || routine->parameter_table->level < 3);
+    const bool address_only = plain_load && (!current_settings.mode_switches.contains(m_nested_procvars) ||
+                                             routine->parameter_table->level < 3);
     resultdef = routine->copy_signature_as(procvardef, address_only ? pc_address_only : pc_normal, shortstring());
     return nullptr;
   }

@@ -173,7 +173,8 @@ tnode* ttypeconvnode::first_pass_bool_2_bool() {
 
 tnode* ttypeconvnode::first_pass_proc_2_procvar() {
   auto* procvar = static_cast<tabstractprocdef*>(resultdef);
-  if (procvar->parameter_table != nullptr && procvar->parameter_table->level > 2) note_routine_flag(pi_needs_stackframe);
+  if (procvar->parameter_table != nullptr && procvar->parameter_table->level > 2)
+    note_routine_flag(pi_needs_stackframe);
   expectloc = procvar->is_plain_address() ? LOC_REGISTER : left->expectloc;
   return nullptr;
 }
@@ -207,10 +208,10 @@ tnode* ttypeconvnode::first_pass_set_to_set() {
   const std::int64_t base_offset =
       static_cast<std::int64_t>(source->set_base / 8) - static_cast<std::int64_t>(target->set_base / 8);
   tnode* source_set = take_left(this);
-  return result_temp_block("kzr_varset_load", target, true,
-                           {source_set, ordinal_constant(source->byte_size(), native_sint_type), nullptr,
-                            ordinal_constant(target->byte_size(), native_sint_type),
-                            ordinal_constant(base_offset, native_sint_type)});
+  return result_temp_block(
+      "kzr_varset_load", target, true,
+      {source_set, ordinal_constant(source->byte_size(), native_sint_type), nullptr,
+       ordinal_constant(target->byte_size(), native_sint_type), ordinal_constant(base_offset, native_sint_type)});
 }
 
 // Both kinds are replaced by their type check.
@@ -238,8 +239,8 @@ tnode* ttypeconvnode::first_pass_class_2_intf() {
       tpropaccesslist* read = property->access[palt_read];
       auto* routine = static_cast<tprocsym*>(read->first->sym);
       record_symbol_use(routine);
-      tnode* call = callnode_class->create_call(nullptr, routine, routine->owner, take_left(this), tcallnodeflags{},
-                                                nullptr);
+      tnode* call =
+          callnode_class->create_call(nullptr, routine, routine->owner, take_left(this), tcallnodeflags{}, nullptr);
       check_types_in_place(call);
       if (!is_interface_type(call->resultdef)) wrap_in_type_conversion(call, resultdef);
       return call;

@@ -34,9 +34,9 @@ void string_message(tmsgnumber number, tdef* source, tdef* target) {
 // The warnings for a string conversion that widens to, or narrows from, a
 // wide or unicode string.
 void warn_widening(const tnode* node, tdef* source, tdef* target) {
-  string_message(node->flags.contains(nf_explicit) ? type_w_explicit_string_typecast
-                                                   : type_w_implicit_string_type_conversion,
-                 source, target);
+  string_message(
+      node->flags.contains(nf_explicit) ? type_w_explicit_string_typecast : type_w_implicit_string_type_conversion,
+      source, target);
 }
 
 void warn_narrowing(const tnode* node, tdef* source, tdef* target) {
@@ -70,8 +70,8 @@ tnode* ttypeconvnode::check_types_chararray_2_string() {
   tdef* target = targetdef;
   auto* array = static_cast<tarraydef*>(left->resultdef);
   const shortstring name = shortstring("kzr_") + element_name(array) + "array_to_" + string_kind_part(target);
-  tnode* zero_based =
-      ordconstnode_class->create_ordinal_constant(constexprint_from_int64(array->low_range == 0 ? 1 : 0), boolean_type, false);
+  tnode* zero_based = ordconstnode_class->create_ordinal_constant(
+      constexprint_from_int64(array->low_range == 0 ? 1 : 0), boolean_type, false);
   tnode* value = take_left(this);
   if (is_shortstring_type(target)) return result_temp_block(name, target, false, {nullptr, value, zero_based});
   if (is_ansistring_type(target))
@@ -234,11 +234,12 @@ tnode* ttypeconvnode::check_types_cstring_2_pchar() {
 tnode* ttypeconvnode::check_types_cstring_2_int() {
   if (left->nodetype != stringconstn) report_internal_error(200510012);
   auto* text = static_cast<tstringconstnode*>(left);
-  if (current_settings.mode_switches.contains(m_mac) && is_integer_type(targetdef) && text->cst_type == cst_conststring &&
-      text->len == 4) {
+  if (current_settings.mode_switches.contains(m_mac) && is_integer_type(targetdef) &&
+      text->cst_type == cst_conststring && text->len == 4) {
     // A four-character code: the characters packed big-endian.
     const auto* c = reinterpret_cast<const unsigned char*>(text->as_text());
-    const std::uint64_t code = (std::uint64_t{c[0]} << 24) | (std::uint64_t{c[1]} << 16) | (std::uint64_t{c[2]} << 8) | c[3];
+    const std::uint64_t code =
+        (std::uint64_t{c[0]} << 24) | (std::uint64_t{c[1]} << 16) | (std::uint64_t{c[2]} << 8) | c[3];
     return ordconstnode_class->create_ordinal_constant(constexprint_from_qword(code), ulong_type, false);
   }
   string_message(type_e_illegal_type_conversion, left->resultdef, targetdef);

@@ -113,7 +113,8 @@ class ConversionKinds : public testing_nodes::NodeTreeFixture {
   }
 
   static tdef* array_of(tdef* element, asizeint low, asizeint high) {
-    auto* a = carraydef->construct(low, high, low < 0 ? static_cast<tdef*>(shortint_type) : static_cast<tdef*>(byte_type));
+    auto* a =
+        carraydef->construct(low, high, low < 0 ? static_cast<tdef*>(shortint_type) : static_cast<tdef*>(byte_type));
     a->assign_element_def(element);
     return a;
   }
@@ -191,8 +192,12 @@ TEST_F(ConversionKinds, CharactersToStrings) {
       {"'a' to shortstring", 'a', char_type, shortstring_type, "stringconstn", {}},
       {"'a' to unicodestring", 'a', char_type, unicodestring_type, "stringconstn", {}},
       {"ASCII widechar to ansistring", 'A', widechar_type, default_ansistring_type, "stringconstn", {}},
-      {"euro sign to ansistring", 0x20AC, widechar_type, default_ansistring_type,
-       "calln kzr_uchar_to_ansistr(callparan(ordconstn", {4108}},
+      {"euro sign to ansistring",
+       0x20AC,
+       widechar_type,
+       default_ansistring_type,
+       "calln kzr_uchar_to_ansistr(callparan(ordconstn",
+       {4108}},
   };
   for (const tcase& c : cases) {
     shown_messages.clear();
@@ -217,7 +222,8 @@ TEST_F(ConversionKinds, CharacterKindsAreConvertedByHelpersInTheFirstPass) {
     tdef* to;
     const char* helper;
   };
-  const tcase cases[] = {{widechar_type, char_type, "kzr_uchar_to_char"}, {char_type, widechar_type, "kzr_char_to_uchar"}};
+  const tcase cases[] = {{widechar_type, char_type, "kzr_uchar_to_char"},
+                         {char_type, widechar_type, "kzr_char_to_uchar"}};
   for (const tcase& c : cases) {
     ttypeconvnode* node = conversion(var(c.helper, c.from), c.to, tc_char_2_char);
     const std::string dump = dump_of(node->first_pass_char_2_char());
@@ -261,10 +267,10 @@ TEST_F(ConversionKinds, InterfacesGiveTheirIdentifierAndGuid) {
     intf->guid_text = pshortstring("{00000001-0002-0003-0405-060708090A0B}");
     intf->guid->data1 = 1;
     if (c.valid_guid) intf->object_options.include(oo_has_valid_guid);
-    ttypeconvnode* node = conversion(typenode_class->create_type_node(intf), c.kind == tc_intf_2_string
-                                                                                 ? static_cast<tdef*>(shortstring_type)
-                                                                                 : find_system_type_symbol("TGUID")->type_def,
-                                     c.kind);
+    ttypeconvnode* node = conversion(
+        typenode_class->create_type_node(intf),
+        c.kind == tc_intf_2_string ? static_cast<tdef*>(shortstring_type) : find_system_type_symbol("TGUID")->type_def,
+        c.kind);
     tnode* result = node->run_kind_check_types(c.kind);
     ASSERT_NE(result, nullptr) << c.what;
     keep(result);
@@ -370,7 +376,8 @@ TEST_F(ConversionKinds, RealConstantsFoldToTheTargetType) {
 TEST_F(ConversionKinds, NilFoldsExceptToMethodPointers) {
   ttypeconvnode* to_ordinal = conversion(nilnode_class->create_nil(), ptr_uint_type, tc_int_2_int);
   EXPECT_EQ(dump_of(to_ordinal->try_simplify(false)).rfind("ordconstn", 0), 0u);
-  ttypeconvnode* to_pointer = conversion(nilnode_class->create_nil(), char_pointer_type, tc_equal, origin::explicit_cast);
+  ttypeconvnode* to_pointer =
+      conversion(nilnode_class->create_nil(), char_pointer_type, tc_equal, origin::explicit_cast);
   tnode* retyped = to_pointer->try_simplify(false);
   ASSERT_NE(retyped, nullptr);
   keep(retyped);
@@ -448,21 +455,17 @@ TEST_F(NarrowingOf64BitExpressions, OnlyOperatorsThatKeepTheLowBitsAreNarrowed) 
   const tcase cases[] = {
       {"a + b", [this] { return op(addn, widened("a", longint_type), widened("b", longint_type)); }, true},
       {"a - 1", [this] { return op(subn, widened("a", longint_type), constant(1)); }, true},
-      {"x * a (x a full Int64)",
-       [this] { return op(muln, var("x", int64_type), widened("a", longint_type)); }, false},
+      {"x * a (x a full Int64)", [this] { return op(muln, var("x", int64_type), widened("a", longint_type)); }, false},
       {"x and b (b a Byte)", [this] { return op(andn, var("x", int64_type), widened("b", byte_type)); }, true},
       {"(a + b) div 2",
-       [this] {
-         return op(divn, op(addn, widened("a", longint_type), widened("b", longint_type)), constant(2));
-       },
+       [this] { return op(divn, op(addn, widened("a", longint_type), widened("b", longint_type)), constant(2)); },
        false},
       {"lw div i", [this] { return op(divn, widened("lw", ulong_type), widened("i", longint_type)); }, false},
       {"low(longint) mod -1", [this] { return op(modn, widened("a", longint_type), constant(-1)); }, false},
       {"(x + (c div d)) and b",
        [this] {
          return op(andn,
-                   op(addn, var("x", int64_type),
-                      op(divn, widened("c", longint_type), widened("d", longint_type))),
+                   op(addn, var("x", int64_type), op(divn, widened("c", longint_type), widened("d", longint_type))),
                    widened("b", byte_type));
        },
        false},
@@ -487,16 +490,16 @@ TEST_F(NarrowingOf64BitExpressions, SumOfWidenedLongIntsIsComputedIn32Bits) {
 
 TEST_F(NarrowingOf64BitExpressions, DivisionKeepsItsConversion) {
   ttypeconvnode* node =
-      conversion(op(divn, op(addn, widened("a", longint_type), widened("b", longint_type)), constant(2)),
-                 longint_type, tc_int_2_int);
+      conversion(op(divn, op(addn, widened("a", longint_type), widened("b", longint_type)), constant(2)), longint_type,
+                 tc_int_2_int);
   EXPECT_EQ(node->try_simplify(false), nullptr);
   EXPECT_EQ(node->left->resultdef, int64_type);
   EXPECT_EQ(static_cast<tbinarynode*>(node->left)->left->resultdef, int64_type);
 }
 
 TEST_F(NarrowingOf64BitExpressions, ChecksTurnNarrowingOff) {
-  ttypeconvnode* node = conversion(op(addn, widened("a", longint_type), widened("b", longint_type)), longint_type,
-                                   tc_int_2_int);
+  ttypeconvnode* node =
+      conversion(op(addn, widened("a", longint_type), widened("b", longint_type)), longint_type, tc_int_2_int);
   node->localswitches.include(cs_check_overflow);
   EXPECT_EQ(node->try_simplify(false), nullptr);
   EXPECT_EQ(node->left->resultdef, int64_type);
@@ -519,7 +522,8 @@ TEST_F(ConversionKinds, StaticArrayToDynamicArrayGetsOneElementPerSourceElement)
     ttypeconvnode* node = conversion(var("src", source), dynamic, tc_array_2_dynarray);
     const std::string dump = dump_of(node->check_types_array_2_dynarray());
     EXPECT_NE(dump.find("kzr_dynarray_setlength"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("assignn(temprefn, ordconstn 6)"), std::string::npos) << c.low << ".." << c.high << ": " << dump;
+    EXPECT_NE(dump.find("assignn(temprefn, ordconstn 6)"), std::string::npos)
+        << c.low << ".." << c.high << ": " << dump;
   }
 }
 
@@ -538,15 +542,18 @@ TEST_F(ConversionKinds, ArrayConstructorToDynamicArrayStoresEachElement) {
   dynamic->array_options.include(ado_IsDynamicArray);
   dynamic->assign_element_def(longint_type);
   tarrayconstructornode* elements = nullptr;
-  for (std::int64_t v : {30, 20, 10}) elements = arrayconstructornode_class->create_array_constructor(ord(v, byte_type), elements);
+  for (std::int64_t v : {30, 20, 10})
+    elements = arrayconstructornode_class->create_array_constructor(ord(v, byte_type), elements);
   elements->allow_array_constructor = true;
   ttypeconvnode* node = conversion(elements, dynamic, tc_arrayconstructor_2_dynarray);
   const std::string dump = dump_of(node->check_types_arrayconstructor_2_dynarray());
   // The length temp starts at the element count; element i goes to index i.
-  EXPECT_NE(dump.find("tempcreaten size=4(assignn(temprefn, ordconstn 3))"), std::string::npos) << dump;
-  for (const char* store : {"vecn(temprefn, ordconstn 0), ordconstn:LongInt 10)",
-                            "vecn(temprefn, ordconstn 1), ordconstn:LongInt 20)",
-                            "vecn(temprefn, ordconstn 2), ordconstn:LongInt 30)"})
+  const std::string length =
+      "tempcreaten size=" + std::to_string(native_sint_type->byte_size()) + "(assignn(temprefn, ordconstn 3))";
+  EXPECT_NE(dump.find(length), std::string::npos) << dump;
+  for (const char* store :
+       {"vecn(temprefn, ordconstn 0), ordconstn:LongInt 10)", "vecn(temprefn, ordconstn 1), ordconstn:LongInt 20)",
+        "vecn(temprefn, ordconstn 2), ordconstn:LongInt 30)"})
     EXPECT_NE(dump.find(store), std::string::npos) << store << " in " << dump;
 }
 
@@ -574,8 +581,8 @@ TEST_F(ConversionKinds, FirstPassLocations) {
       {"longint to longword in a register variable", longint_type, ulong_type, tc_int_2_int, origin::implicit,
        LOC_CREGISTER, LOC_CREGISTER},
       {"byte of a bit field", byte_type, byte_type, tc_int_2_int, origin::implicit, LOC_SUBSETREF, LOC_REGISTER},
-      {"explicit longbool to longint", longbool_type, longint_type, tc_bool_2_int, origin::explicit_cast,
-       LOC_REFERENCE, LOC_REFERENCE},
+      {"explicit longbool to longint", longbool_type, longint_type, tc_bool_2_int, origin::explicit_cast, LOC_REFERENCE,
+       LOC_REFERENCE},
       {"implicit longbool to longint", longbool_type, longint_type, tc_bool_2_int, origin::implicit, LOC_REFERENCE,
        LOC_REGISTER},
       {"boolean to bytebool", boolean_type, bytebool_type, tc_bool_2_bool, origin::implicit, LOC_FLAGS, LOC_REGISTER},
@@ -607,8 +614,10 @@ TEST_F(ConversionKinds, IntegersBecomeFloatsThroughHelpers) {
     tdef* from;
     const char* helper;
   };
-  const tcase cases[] = {{longint_type, "int32_to_float64"}, {ulong_type, "int64_to_float64"},
-                         {int64_type, "int64_to_float64"}, {qword_type, "qword_to_float64"}};
+  const tcase cases[] = {{longint_type, "int32_to_float64"},
+                         {ulong_type, "int64_to_float64"},
+                         {int64_type, "int64_to_float64"},
+                         {qword_type, "qword_to_float64"}};
   for (const tcase& c : cases) {
     ttypeconvnode* node = conversion(var("i", c.from), s64real_type, tc_int_2_real);
     const std::string dump = dump_of(node->first_pass_int_2_real());
@@ -660,9 +669,9 @@ TEST_F(ConversionKinds, TypeCheckRunsTheKindsWork) {
   const tcase cases[] = {
       {"byte(300)", [] { return typeconvnode_class->create_explicit_conversion(ord(300, longint_type), byte_type); },
        "ordconstn:Byte 44"},
-      {"code page change",
-       [&] { return typeconvnode_class->create_conversion(var("s", latin), utf8); },
-       "calln:AnsiString kzr_ansistr_to_ansistr(callparan:Word(ordconstn:Word 65001, callparan:<Formal type>(loadn:AnsiString "
+      {"code page change", [&] { return typeconvnode_class->create_conversion(var("s", latin), utf8); },
+       "calln:AnsiString kzr_ansistr_to_ansistr(callparan:Word(ordconstn:Word 65001, callparan:<Formal "
+       "type>(loadn:AnsiString "
        "s)))"},
   };
   for (const tcase& c : cases) {
