@@ -820,7 +820,9 @@ std::int32_t tcallcandidates::choose_best(tprocdef*& best, bool single_variant) 
     } else {
       for (pcandidate lost = winner; lost != c; lost = lost->next) lost->rejected = true;
       winner = c;
-      count = 1;
+      // The variant comparison ignores rejections: a rejected candidate
+      // that wins it is still no fitting one.
+      count = c->rejected ? 0 : 1;
     }
   }
   best = winner->routine;
