@@ -316,6 +316,21 @@ TEST_F(OperatorOverloading, OperatorsThatFitNothingAreReported) {
   }
 }
 
+TEST_F(OperatorOverloading, AmbiguousOperatorsAreReportedWithTheirCandidates) {
+  // The conversions from variants that the system unit declares.
+  operator_routine("assign", {{variant_type}}, byte_type);
+  operator_routine("assign", {{variant_type}}, shortint_type);
+  operator_routine("minus", {{byte_type}}, byte_type);
+  operator_routine("minus", {{shortint_type}}, shortint_type);
+  toutcome out = unary(unaryminusn, variant_type);
+  EXPECT_TRUE(out.result);
+  // The search goes on with one of the two.
+  EXPECT_EQ(out.node->nodetype, calln);
+  EXPECT_EQ(messages(), (std::vector<std::string>{"4057 Can't determine which overloaded function to call",
+                                                  "5039 Found declaration: operator -(ShortInt):ShortInt;",
+                                                  "5039 Found declaration: operator -(Byte):Byte;"}));
+}
+
 TEST_F(OperatorOverloading, UnaryOperatorsAndPower) {
   tprocdef* negate = operator_routine("minus", {{rec}}, rec);
   toutcome out = unary(unaryminusn, rec);
