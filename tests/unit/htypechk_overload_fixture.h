@@ -32,6 +32,7 @@ class OverloadFixture : public NodeTreeFixture {
   void SetUp() override {
     NodeTreeFixture::SetUp();
     saved_settings_ = current_settings;
+    saved_current_routine_ = lookup_current_routine;
     unit = test_module->globalsymtable;
     symtable_stack->push_table(system_unit_symtable);
     symtable_stack->push_table(unit);
@@ -45,6 +46,7 @@ class OverloadFixture : public NodeTreeFixture {
     symtable_stack->pop_table(system_unit_symtable);
     NodeTreeFixture::TearDown();
     current_settings = saved_settings_;
+    lookup_current_routine = saved_current_routine_;
   }
 
   // The routine symbol of that name in the table, made when absent.
@@ -141,6 +143,7 @@ class OverloadFixture : public NodeTreeFixture {
 
  private:
   tsettings saved_settings_;
+  tcurrentroutinefunction saved_current_routine_ = nullptr;
   std::int32_t variables_ = 0;
 };
 

@@ -236,6 +236,93 @@ TEST_F(OverloadResolution, AVarArgumentThatCannotBeWrittenGetsTheAssignabilityEr
   free_object(cc);
 }
 
+TEST_F(OverloadResolution, MethodsOfTheNearestClassAreFavoured) {
+  tobjectdef* base = class_type("TBASE", nullptr);
+  tobjectdef* leaf = class_type("TLEAF", base);
+  tprocsym* in_base = symbol("M", base->member_table);
+  tprocsym* in_leaf = symbol("M", leaf->member_table);
+  tprocdef* base_one = routine(in_base, {{longint_type}});
+  tprocdef* base_two = routine(in_base, {{longint_type}, {longint_type}});
+  tprocdef* leaf_one = routine(in_leaf, {{shortstring_type}});
+
+  // Called through the leaf with one argument: the base's method is the
+  // farther one.
+  tcallcandidates* c = tcallcandidates::create_for_call(in_leaf, leaf->member_table, arguments({longint_type}),
+                                                        false, true, false, false, true, false, nullptr);
+  ASSERT_EQ(c->candidate_count, 2);
+  for (pcandidate p = c->candidates; p != nullptr; p = p->next) {
+    SCOPED_TRACE(std::string(p->routine->describe_routine_short(false).view()));
+    EXPECT_EQ(p->distance, p->routine == leaf_one ? 0.0 : 1.0);
+    EXPECT_NE(p->routine, base_two);
+  }
+  free_object(c);
+
+  // With two arguments no candidate lies in the leaf: the base is nearest.
+  c = tcallcandidates::create_for_call(in_leaf, leaf->member_table, arguments({longint_type, longint_type}), false,
+                                       true, false, false, true, false, nullptr);
+  ASSERT_EQ(c->candidate_count, 1);
+  EXPECT_EQ(c->candidates->routine, base_two);
+  EXPECT_EQ(c->candidates->distance, 0.0);
+  free_object(c);
+
+  // A method out of sight is no candidate unless visibility is ignored.
+  base_one->visibility = vis_strictprivate;
+  for (bool ignore : {false, true}) {
+    c = tcallcandidates::create_for_call(in_leaf, leaf->member_table, arguments({longint_type}), ignore, true,
+                                         false, false, true, false, nullptr);
+    EXPECT_EQ(c->candidate_count, ignore ? 2 : 1);
+    free_object(c);
+  }
+}
+
+tprocdef* routine_being_compiled = nullptr;
+
+TEST_F(OverloadResolution, ANamelessInheritedCallInAMessageHandler) {
+  tobjectdef* base = class_type("TBASE", nullptr);
+  tobjectdef* leaf = class_type("TLEAF", base);
+  tprocsym* in_base = symbol("HANDLE", base->member_table);
+  tprocdef* handlers[2];
+  for (std::int32_t i = 0; i < 2; ++i) {
+    handlers[i] = routine(in_base, {{longint_type, vs_var}});
+    handlers[i]->routine_options.include(po_msgint);
+    handlers[i]->message_number = i == 0 ? 6 : 5;
+  }
+  routine_being_compiled = routine(symbol("HANDLE", leaf->member_table), {{longint_type, vs_var}});
+  routine_being_compiled->routine_options.include(po_msgint);
+  routine_being_compiled->message_number = 5;
+  lookup_current_routine = [] { return routine_being_compiled; };
+  for (bool anonymous : {false, true}) {
+    SCOPED_TRACE(anonymous ? "nameless inherited" : "named");
+    // An inherited call searches from the ancestor.
+    tcallcandidates* c = tcallcandidates::create_for_call(in_base, base->member_table, arguments({longint_type}),
+                                                          false, true, false, false, false, anonymous, nullptr);
+    ASSERT_EQ(c->candidate_count, 1);
+    // Otherwise the handlers hide each other: the first declared stays.
+    EXPECT_EQ(c->candidates->routine, anonymous ? handlers[1] : handlers[0]);
+    free_object(c);
+  }
+}
+
+TEST_F(OverloadResolution, ExtraArgumentsOfAVarargsRoutine) {
+  tprocsym* sym = symbol("PRINTF");
+  tprocdef* printf_routine = routine(sym, {{char_pointer_type}});
+  printf_routine->routine_options.include(po_varargs);
+  tcallcandidates* c = tcallcandidates::create_for_call(
+      sym, unit, arguments({char_pointer_type, shortstring_type, s64real_type}), false, true, false, false, true,
+      false, nullptr);
+  ASSERT_EQ(c->candidate_count, 1);
+  c->rate_candidates();
+  EXPECT_FALSE(c->candidates->rejected);
+  EXPECT_EQ(c->candidates->rated_exact, 1);
+  EXPECT_EQ(c->candidates->rated_equal, 2);
+  free_object(c);
+  // Without defaults allowed the counts must agree.
+  c = tcallcandidates::create_for_call(sym, unit, arguments({char_pointer_type, shortstring_type}), false, false,
+                                       false, false, true, false, nullptr);
+  EXPECT_EQ(c->candidate_count, 0);
+  free_object(c);
+}
+
 TEST_F(OverloadResolution, CompilerFaults) {
   EXPECT_EQ(internal_error_of([&] {
               tcallcandidates::create_for_call(nullptr, unit, nullptr, false, true, false, false, true, false,
