@@ -66,28 +66,19 @@ class OperatorOverloading : public testing_nodes::OverloadFixture {
     tnode* node;
   };
   toutcome binary(tnodetype kind, tdef* l, tdef* r, toverload_check_flags flags = {}) {
-    tnode* original = new toperatorprobe(kind, value(l), value(r));
-    // Kept first, so that it is freed however the search ends; a
-    // replaced node is the caller's to free.
-    tnode*& slot = keep(original);
-    toutcome out;
-    shown_messages.clear();
-    error_already_reported = false;
-    out.result = try_binary_operator_overload(slot, flags);
-    if (slot != original) delete original;
-    out.node = slot;
-    out.dump = normalised_dump(slot);
-    return out;
+    return run(new toperatorprobe(kind, value(l), value(r)), flags, try_binary_operator_overload);
   }
   toutcome unary(tnodetype kind, tdef* operand, toverload_check_flags flags = {}) {
-    tnode* original = new tunaryprobe(kind, value(operand));
+    return run(new tunaryprobe(kind, value(operand)), flags, try_unary_operator_overload);
+  }
+  toutcome run(tnode* original, toverload_check_flags flags, bool (*search)(tnode*&, toverload_check_flags)) {
     // Kept first, so that it is freed however the search ends; a
     // replaced node is the caller's to free.
     tnode*& slot = keep(original);
     toutcome out;
     shown_messages.clear();
     error_already_reported = false;
-    out.result = try_unary_operator_overload(slot, flags);
+    out.result = search(slot, flags);
     if (slot != original) delete original;
     out.node = slot;
     out.dump = normalised_dump(slot);

@@ -105,6 +105,50 @@ TEST_F(OverloadResolution, AVariantArgumentTiesByteAndShortInt) {
   free_object(c);
 }
 
+TEST_F(OverloadResolution, TheParameterTypesRanksDecideForAVariant) {
+  tdef* types[] = {byte_type,      shortint_type,   word_type,          smallint_type, ulong_type,
+                   longint_type,   s32real_type,    s64real_type,       boolean_type,  shortstring_type,
+                   unicodestring_type, int64_type,  char_type};
+  // The conversions from variants that the system unit declares.
+  for (tdef* t : types) operator_routine("assign", {{variant_type}}, t);
+  struct tcase {
+    tdef* first;
+    tdef* second;
+    std::int32_t count;
+    tdef* winner;  // nil for a tie
+  } cases[] = {
+      {byte_type, shortint_type, 2, nullptr},
+      {word_type, smallint_type, 2, nullptr},
+      {smallint_type, ulong_type, 2, nullptr},
+      {ulong_type, longint_type, 2, nullptr},
+      {shortint_type, ulong_type, 2, nullptr},
+      {boolean_type, longint_type, 2, nullptr},
+      {int64_type, char_type, 2, nullptr},
+      {byte_type, word_type, 1, byte_type},
+      {word_type, byte_type, 1, byte_type},
+      {shortint_type, smallint_type, 1, shortint_type},
+      {longint_type, s32real_type, 1, longint_type},
+      {s64real_type, s32real_type, 1, s32real_type},
+      {s64real_type, shortstring_type, 1, s64real_type},
+      {shortstring_type, boolean_type, 1, boolean_type},
+      {shortstring_type, unicodestring_type, 1, unicodestring_type},
+      {int64_type, shortstring_type, 1, shortstring_type},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(std::string(c.first->type_display_name().view()) + " or " +
+                 std::string(c.second->type_display_name().view()));
+    tprocsym* sym = symbol(("PUT" + std::to_string(&c - cases)).c_str());
+    routine(sym, {{c.first}});
+    routine(sym, {{c.second}});
+    toutcome out = resolve(sym, arguments({variant_type}), true);
+    EXPECT_EQ(out.count, c.count);
+    if (c.winner != nullptr) {
+      ASSERT_NE(out.best, nullptr);
+      EXPECT_EQ(out.best->parameter_at(0)->var_def, c.winner);
+    }
+  }
+}
+
 TEST_F(OverloadResolution, AVariantArgumentNoOverloadTakesFitsNone) {
   // Without the conversions from variants every overload is rejected; the
   // higher rank of one of them makes it no fitting candidate.
