@@ -264,20 +264,33 @@ TEST_F(OverloadResolution, AnArgumentThatFitsNoOverloadIsReported) {
 TEST_F(OverloadResolution, AVarArgumentThatCannotBeWrittenGetsTheAssignabilityError) {
   tprocsym* sym = symbol("SETIT");
   routine(sym, {{longint_type, vs_var}});
-  // A constant converts to the parameter's type but cannot be written.
-  tnode* chain = keep(callparanode_class->create_para(testing_nodes::ord(3, byte_type), nullptr));
-  static_cast<tcallparanode*>(chain)->check_argument_chain();
-  tcallcandidates* cc = tcallcandidates::create_for_call(sym, unit, static_cast<tcallparanode*>(chain), false, true,
-                                                         false, false, true, false, nullptr);
-  cc->rate_candidates();
-  tprocdef* best = nullptr;
-  ASSERT_EQ(cc->choose_best(best, false), 0);
-  shown_messages.clear();
-  error_already_reported = false;
-  cc->report_wrong_argument();
-  ASSERT_EQ(shown_messages.size(), 1u);
-  EXPECT_NE(shown_messages[0].number, 3069);
-  free_object(cc);
+  // Both convert to the parameter's type but cannot be written.
+  auto* fixed = tstaticvarsymclass->construct(shortstring("FIXED"), vs_const, byte_type, tvaroptions{});
+  unit->insert_symbol(fixed, false);
+  struct tcase {
+    const char* what;
+    tnode* argument;
+    const char* message;
+  } cases[] = {
+      {"const variable", testing_nodes::load(fixed), "4032 Can't assign values to const variable"},
+      {"constant", testing_nodes::ord(3, byte_type), "4004 Variable identifier expected"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tnode* chain = keep(callparanode_class->create_para(c.argument, nullptr));
+    error_already_reported = false;
+    static_cast<tcallparanode*>(chain)->check_argument_chain();
+    tcallcandidates* cc = tcallcandidates::create_for_call(sym, unit, static_cast<tcallparanode*>(chain), false,
+                                                           true, false, false, true, false, nullptr);
+    cc->rate_candidates();
+    tprocdef* best = nullptr;
+    EXPECT_EQ(cc->choose_best(best, false), 0);
+    shown_messages.clear();
+    error_already_reported = false;
+    cc->report_wrong_argument();
+    EXPECT_EQ(messages(), (std::vector<std::string>{c.message}));
+    free_object(cc);
+  }
 }
 
 TEST_F(OverloadResolution, MethodsOfTheNearestClassAreFavoured) {
