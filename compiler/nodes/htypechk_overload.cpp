@@ -185,6 +185,21 @@ tequaltype rate_var_param_fallback(tdef* a, tdef* f, tnode* expression) {
   return te_incompatible;
 }
 
+// The worst rating of the elements of an array constructor, stopping at the
+// first incompatible one.
+template <class Rate>
+tequaltype worst_element_rating(tnode* constructor, Rate rate) {
+  tequaltype worst = te_exact;
+  for (tnode* item = constructor; item != nullptr && worst != te_incompatible;
+       item = static_cast<tbinarynode*>(item)->right) {
+    tnode* element = static_cast<tbinarynode*>(item)->left;
+    if (element == nullptr) continue;
+    const tequaltype r = rate(element);
+    if (r < worst) worst = r;
+  }
+  return worst;
+}
+
 bool tp_or_mac_procvars() {
   return current_settings.mode_switches.contains(m_tp_procvar) ||
          current_settings.mode_switches.contains(m_mac_procvar);
@@ -205,19 +220,11 @@ tequaltype rate_value_param_fallback(tequaltype rating, tnode* expression, tdef*
       static_cast<tarraydef*>(f)->element_def->def_kind == procvardef && tp_or_mac_procvars() && plain_constructor &&
       expression->nodetype == arrayconstructorn && static_cast<tbinarynode*>(expression)->left != nullptr) {
     tdef* element_type = static_cast<tarraydef*>(f)->element_def;
-    tequaltype worst = te_exact;
-    for (tnode* item = expression; item != nullptr && worst != te_incompatible;
-         item = static_cast<tbinarynode*>(item)->right) {
-      tnode* element = static_cast<tbinarynode*>(item)->left;
-      if (element == nullptr) continue;
-      tequaltype r;
+    return worst_element_rating(expression, [element_type](tnode* element) {
       if (tabstractprocdef* routine = called_routine(element))
-        r = rate_routine_against_procvar(routine, static_cast<tabstractprocdef*>(element_type), false);
-      else
-        r = rate_implicit_conversion(element->resultdef, element_type, element->nodetype);
-      if (r < worst) worst = r;
-    }
-    return worst;
+        return rate_routine_against_procvar(routine, static_cast<tabstractprocdef*>(element_type), false);
+      return rate_implicit_conversion(element->resultdef, element_type, element->nodetype);
+    });
   }
   if (is_string_type(f) && is_string_type(a) &&
       static_cast<tstringdef*>(f)->string_kind == static_cast<tstringdef*>(a)->string_kind &&
@@ -643,18 +650,12 @@ tequaltype rate_argument(tcandidate* c, tparavarsym* para, tdef* a, tnode* expre
       is_array_constructor_type(a) && expression->nodetype == arrayconstructorn &&
       static_cast<tbinarynode*>(expression)->left != nullptr) {
     tdef* element_type = static_cast<tarraydef*>(f)->element_def;
-    tequaltype worst = te_exact;
-    for (tnode* item = expression; item != nullptr && worst != te_incompatible;
-         item = static_cast<tbinarynode*>(item)->right) {
-      tnode* element = static_cast<tbinarynode*>(item)->left;
-      if (element == nullptr) continue;
-      tequaltype r = element->nodetype == arrayconstructorrangen
-                         ? te_incompatible
-                         : rate_type_conversion_full(element->resultdef, element_type, element->nodetype,
-                                                     conversion, operator_routine, options);
-      if (r < worst) worst = r;
-    }
-    return worst;
+    return worst_element_rating(expression, [&](tnode* element) {
+      return element->nodetype == arrayconstructorrangen
+                 ? te_incompatible
+                 : rate_type_conversion_full(element->resultdef, element_type, element->nodetype, conversion,
+                                             operator_routine, options);
+    });
   }
   if (!by_value && is_ansistring_type(a) && is_ansistring_type(f) &&
       static_cast<tstringdef*>(a)->code_page != static_cast<tstringdef*>(f)->code_page &&
