@@ -76,73 +76,31 @@ std::int32_t float_width(tdef* def) {
   }
 }
 
-// How much a parameter type is preferred for a variant argument.
+// How much a parameter type is preferred for a variant argument, by kind.
+constexpr std::int8_t ordinal_variant_ranks[tordtype_count] = {
+    0,                  // uvoid
+    15, 13, 10, 1, 0,   // u8bit, u16bit, u32bit, u64bit, u128bit
+    14, 12, 11, 1, 0,   // s8bit, s16bit, s32bit, s64bit, s128bit
+    6,  6,  6,  6, 6,   // pasbool1 to pasbool64
+    6,  6,  6,  6,      // bool8bit to bool64bit
+    1,  1,              // uchar, uwidechar
+    8};                 // scurrency
+constexpr std::int8_t float_variant_ranks[tfloattype_count] = {
+    9, 8, 7, 7, 8, 8, 7};  // s32real, s64real, s80real, sc80real, s64comp, s64currency, s128real
+constexpr std::int8_t string_variant_ranks[tstringtype_count] = {
+    2, 3, 3, 4, 5};  // st_shortstring, st_longstring, st_ansistring, st_widestring, st_unicodestring
+
 std::int32_t variant_rank(tdef* def) {
   if (def == nullptr) return 0;
   switch (def->def_kind) {
     case orddef:
-      switch (static_cast<torddef*>(def)->ord_kind) {
-        case u8bit:
-          return 15;
-        case s8bit:
-          return 14;
-        case u16bit:
-          return 13;
-        case s16bit:
-          return 12;
-        case s32bit:
-          return 11;
-        case u32bit:
-          return 10;
-        case scurrency:
-          return 8;
-        case pasbool1:
-        case pasbool8:
-        case pasbool16:
-        case pasbool32:
-        case pasbool64:
-        case bool8bit:
-        case bool16bit:
-        case bool32bit:
-        case bool64bit:
-          return 6;
-        case u64bit:
-        case s64bit:
-        case uchar:
-        case uwidechar:
-          return 1;
-        default:
-          return 0;
-      }
+      return ordinal_variant_ranks[static_cast<torddef*>(def)->ord_kind];
     case floatdef:
-      switch (static_cast<tfloatdef*>(def)->float_kind) {
-        case s32real:
-          return 9;
-        case s64real:
-        case s64comp:
-        case s64currency:
-          return 8;
-        case s80real:
-        case sc80real:
-        case s128real:
-          return 7;
-      }
-      return 0;
+      return float_variant_ranks[static_cast<tfloatdef*>(def)->float_kind];
+    case stringdef:
+      return string_variant_ranks[static_cast<tstringdef*>(def)->string_kind];
     case formaldef:
       return 6;
-    case stringdef:
-      switch (static_cast<tstringdef*>(def)->string_kind) {
-        case st_unicodestring:
-          return 5;
-        case st_widestring:
-          return 4;
-        case st_ansistring:
-        case st_longstring:
-          return 3;
-        case st_shortstring:
-          return 2;
-      }
-      return 0;
     default:
       return 0;
   }
@@ -227,6 +185,21 @@ tequaltype rate_var_param_fallback(tdef* a, tdef* f, tnode* expression) {
   return te_incompatible;
 }
 
+// The worst rating of the elements of an array constructor, stopping at the
+// first incompatible one.
+template <class Rate>
+tequaltype worst_element_rating(tnode* constructor, Rate rate) {
+  tequaltype worst = te_exact;
+  for (tnode* item = constructor; item != nullptr && worst != te_incompatible;
+       item = static_cast<tbinarynode*>(item)->right) {
+    tnode* element = static_cast<tbinarynode*>(item)->left;
+    if (element == nullptr) continue;
+    const tequaltype r = rate(element);
+    if (r < worst) worst = r;
+  }
+  return worst;
+}
+
 bool tp_or_mac_procvars() {
   return current_settings.mode_switches.contains(m_tp_procvar) ||
          current_settings.mode_switches.contains(m_mac_procvar);
@@ -247,19 +220,11 @@ tequaltype rate_value_param_fallback(tequaltype rating, tnode* expression, tdef*
       static_cast<tarraydef*>(f)->element_def->def_kind == procvardef && tp_or_mac_procvars() && plain_constructor &&
       expression->nodetype == arrayconstructorn && static_cast<tbinarynode*>(expression)->left != nullptr) {
     tdef* element_type = static_cast<tarraydef*>(f)->element_def;
-    tequaltype worst = te_exact;
-    for (tnode* item = expression; item != nullptr && worst != te_incompatible;
-         item = static_cast<tbinarynode*>(item)->right) {
-      tnode* element = static_cast<tbinarynode*>(item)->left;
-      if (element == nullptr) continue;
-      tequaltype r;
+    return worst_element_rating(expression, [element_type](tnode* element) {
       if (tabstractprocdef* routine = called_routine(element))
-        r = rate_routine_against_procvar(routine, static_cast<tabstractprocdef*>(element_type), false);
-      else
-        r = rate_implicit_conversion(element->resultdef, element_type, element->nodetype);
-      if (r < worst) worst = r;
-    }
-    return worst;
+        return rate_routine_against_procvar(routine, static_cast<tabstractprocdef*>(element_type), false);
+      return rate_implicit_conversion(element->resultdef, element_type, element->nodetype);
+    });
   }
   if (is_string_type(f) && is_string_type(a) &&
       static_cast<tstringdef*>(f)->string_kind == static_cast<tstringdef*>(a)->string_kind &&
@@ -685,18 +650,12 @@ tequaltype rate_argument(tcandidate* c, tparavarsym* para, tdef* a, tnode* expre
       is_array_constructor_type(a) && expression->nodetype == arrayconstructorn &&
       static_cast<tbinarynode*>(expression)->left != nullptr) {
     tdef* element_type = static_cast<tarraydef*>(f)->element_def;
-    tequaltype worst = te_exact;
-    for (tnode* item = expression; item != nullptr && worst != te_incompatible;
-         item = static_cast<tbinarynode*>(item)->right) {
-      tnode* element = static_cast<tbinarynode*>(item)->left;
-      if (element == nullptr) continue;
-      tequaltype r = element->nodetype == arrayconstructorrangen
-                         ? te_incompatible
-                         : rate_type_conversion_full(element->resultdef, element_type, element->nodetype,
-                                                     conversion, operator_routine, options);
-      if (r < worst) worst = r;
-    }
-    return worst;
+    return worst_element_rating(expression, [&](tnode* element) {
+      return element->nodetype == arrayconstructorrangen
+                 ? te_incompatible
+                 : rate_type_conversion_full(element->resultdef, element_type, element->nodetype, conversion,
+                                             operator_routine, options);
+    });
   }
   if (!by_value && is_ansistring_type(a) && is_ansistring_type(f) &&
       static_cast<tstringdef*>(a)->code_page != static_cast<tstringdef*>(f)->code_page &&
@@ -820,7 +779,9 @@ std::int32_t tcallcandidates::choose_best(tprocdef*& best, bool single_variant) 
     } else {
       for (pcandidate lost = winner; lost != c; lost = lost->next) lost->rejected = true;
       winner = c;
-      count = 1;
+      // The variant comparison ignores rejections: a rejected candidate
+      // that wins it is still no fitting one.
+      count = c->rejected ? 0 : 1;
     }
   }
   best = winner->routine;
