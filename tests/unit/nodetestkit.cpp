@@ -2,6 +2,7 @@
 // of per-kind additions, and the node-tree fixture.
 #include "nodetestkit.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -157,6 +158,34 @@ const tdumpkindrow dump_kind_rows[] = {
     {tempdeleten,
      [](const tnode* node) -> std::string {
        return static_cast<const ttempdeletenode*>(node)->release_to_normal != 0 ? "to-normal" : "";
+     },
+     nullptr},
+    // A set constant shows its members, e.g. "[1,3,4]".
+    {setconstn,
+     [](const tnode* node) -> std::string {
+       const std::uint8_t* data = static_cast<const tsetconstnode*>(node)->value_set;
+       if (data == nullptr) return "nodata";
+       std::string members;
+       for (int v = 0; v < 256; ++v)
+         if ((data[v / 8] & (1u << (v % 8))) != 0) members += (members.empty() ? "" : ",") + std::to_string(v);
+       return "[" + members + "]";
+     },
+     nullptr},
+    // A real constant shows its value with up to 17 significant digits.
+    {realconstn,
+     [](const tnode* node) -> std::string {
+       char text[40];
+       std::snprintf(text, sizeof text, "%.17Lg", static_cast<long double>(static_cast<const trealconstnode*>(node)->value_real));
+       return text;
+     },
+     nullptr},
+    // A narrow string constant shows its text in quotes, a wide one its
+    // number of units.
+    {stringconstn,
+     [](const tnode* node) -> std::string {
+       const auto* s = static_cast<const tstringconstnode*>(node);
+       if (s->is_wide()) return "units=" + std::to_string(s->len);
+       return "'" + std::string(s->as_text(), static_cast<std::size_t>(s->len)) + "'";
      },
      nullptr},
 };
