@@ -198,8 +198,13 @@ tnode* taddnode::try_simplify(bool forinline) {
       const bool left_integer = is_integer_operand(left);
       const bool range_checked = localswitches.contains(cs_check_range);
       tnode* t = nullptr;
+      // Two signed operands compute in the signed range: a result beyond
+      // High(Int64) is an overflow there even though a QWord could hold it.
+      const bool signed_operands = lv.is_signed && rv.is_signed;
       auto overflowed = [&](const Tconstexprint& r) {
-        if (!r.overflow) return false;
+        const bool beyond_signed =
+            signed_operands && !r.is_signed && r.uvalue > static_cast<std::uint64_t>(INT64_MAX);
+        if (!r.overflow && !beyond_signed) return false;
         emit_message(parser_e_overflow_arithmetic_operation);
         t = create_ordinal_constant_node(constexprint_from_int64(0));
         return true;
@@ -403,8 +408,15 @@ tnode* taddnode::try_simplify(bool forinline) {
     if (is_real_constant(right)) {
       auto* divisor = static_cast<trealconstnode*>(right);
       if ((fastmath && std::isnormal(divisor->value_real)) || is_power_of_two_magnitude(divisor->value_real)) {
+        // A new constant, so that the reciprocal is rounded to the
+        // divisor's precision.
         nodetype = muln;
-        divisor->value_real = static_cast<bestreal>(1.0) / divisor->value_real;
+        tnode* reciprocal = realconstnode_class->create_real_constant(
+            divisor->typedef_ != nullptr ? divisor->typedef_ : right->resultdef,
+            static_cast<bestreal>(1.0) / divisor->value_real);
+        check_types_in_place(reciprocal);
+        delete right;
+        right = reciprocal;
         return nullptr;
       }
     }

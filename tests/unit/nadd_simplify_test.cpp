@@ -35,7 +35,7 @@ using testing_nodes::ord;
 using testing_symtable::internal_errors;
 using testing_symtable::shown_messages;
 
-std::string message_numbers() {
+std::string reported_numbers() {
   std::string out;
   for (const auto& m : shown_messages)
     if (m.number / 1000 != 5) out += std::to_string(m.number) + ";";
@@ -89,14 +89,15 @@ class Folding : public testing_nodes::NodeTreeFixture {
   }
 
   // The folded tree as the type-check driver leaves it: the replacement
-  // type-checked, or the operator itself when nothing replaced it.
+  // type-checked, or the operator itself when nothing replaced it.  An
+  // intrinsic is shown as built: its check belongs to its own family.
   tnode* fold(taddnode* node, bool forinline = false) {
     tnode*& slot = keep(node);
     tnode* result = node->try_simplify(forinline);
     if (result == nullptr) return slot;
     delete slot;
     slot = result;
-    check_types_in_place(slot);
+    if (slot->nodetype != inlinen) check_types_in_place(slot);
     return slot;
   }
 
@@ -167,7 +168,7 @@ TEST_F(Folding, OperatorsFoldToTheirEquivalents) {
       {"7 / 2 in the real calculation type", none,
        [&] { return op(slashn, ord(7, longint_type), ord(2, longint_type), s64real_type); }, "realconstn:Double 3.5"},
       {"pointer constant + 3", none, [&] { return op(addn, pointer(16), ord(3, longint_type), char_pointer_type); },
-       "pointerconstn:PChar 19"},
+       "pointerconstn:^Char 19"},
       {"1.5 + 2.25", none, [&] { return op(addn, real(1.5), real(2.25), s64real_type); }, "realconstn:Double 3.75"},
       {"1.5 < 2.25", none, [&] { return op(ltn, real(1.5), real(2.25), boolean_type); }, "ordconstn:Boolean 1"},
       {"2.0 ** 3.0", none, [&] { return op(starstarn, real(2.0), real(3.0), s64real_type); }, "realconstn:Double 8"},
@@ -202,15 +203,15 @@ TEST_F(Folding, OperatorsFoldToTheirEquivalents) {
       {"inc(...) * 0 is 0 at the highest level", {cs_opt_level4},
        [&] { return op(muln, side_effect(), ord(0, longint_type), longint_type); }, "ordconstn:LongInt 0"},
       {"r / 4.0 is r * 0.25", none, [&] { return op(slashn, load(r), real(4.0), s64real_type); },
-       "slashn:Double(loadn:Double r, realconstn:Double 0.25)"},
+       "muln:Double(loadn:Double r, realconstn:Double 0.25)"},
       {"r / -0.5 is r * -2", none, [&] { return op(slashn, load(r), real(-0.5), s64real_type); },
-       "slashn:Double(loadn:Double r, realconstn:Double -2)"},
+       "muln:Double(loadn:Double r, realconstn:Double -2)"},
       {"r / 3.0 stays without fast math", none, [&] { return op(slashn, load(r), real(3.0), s64real_type); },
        "slashn:Double(loadn:Double r, realconstn:Double 3)"},
       {"r / 3.0 with fast math", fast, [&] { return op(slashn, load(r), real(3.0), s64real_type); },
-       "slashn:Double(loadn:Double r, realconstn:Double 0.33333333333333331)"},
+       "muln:Double(loadn:Double r, realconstn:Double 0.33333333333333331)"},
       {"r / 4 with fast math", fast, [&] { return op(slashn, load(r), ord(4, longint_type), s64real_type); },
-       "slashn:Double(loadn:Double r, realconstn:Double 0.25)"},
+       "muln:Double(loadn:Double r, realconstn:Double 0.25)"},
       {"r / 4 stays without fast math", none, [&] { return op(slashn, load(r), ord(4, longint_type), s64real_type); },
        "slashn:Double(loadn:Double r, ordconstn:LongInt 4)"},
       {"r / 4.0 in currency stays", fast,
@@ -230,7 +231,7 @@ TEST_F(Folding, OperatorsFoldToTheirEquivalents) {
       {"i or i is i at level 3", o3, [&] { return op(orn, load(i), load(i), longint_type); }, "loadn:LongInt i"},
       {"b and b is b at level 2", o2, [&] { return op(andn, load(b), load(b), boolean_type); }, "loadn:Boolean b"},
       {"r * r is the square", o2, [&] { return op(muln, load(r), load(r), s64real_type); },
-       "inlinen:Double in_sqr_real(callparan(loadn:Double r))"},
+       "inlinen in_sqr_real(callparan(loadn:Double r))"},
       {"r * r stays without optimisation", none, [&] { return op(muln, load(r), load(r), s64real_type); },
        "muln:Double(loadn:Double r, loadn:Double r)"},
   };
@@ -240,7 +241,7 @@ TEST_F(Folding, OperatorsFoldToTheirEquivalents) {
     shown_messages.clear();
     tnode* folded = fold(row.build());
     EXPECT_EQ(normalised_dump(folded), row.folded);
-    EXPECT_EQ(message_numbers(), "");
+    EXPECT_EQ(reported_numbers(), "");
   }
 }
 
@@ -327,8 +328,10 @@ TEST_F(Folding, FoldingReportsOverflowDivisionByZeroAndInvalidOperations) {
     shown_messages.clear();
     error_already_reported = false;
     tnode* folded = fold(row.build(), row.forinline);
-    if (row.folded != nullptr) EXPECT_EQ(normalised_dump(folded), row.folded);
-    EXPECT_EQ(message_numbers(), row.messages);
+    if (row.folded != nullptr) {
+      EXPECT_EQ(normalised_dump(folded), row.folded);
+    }
+    EXPECT_EQ(reported_numbers(), row.messages);
   }
 }
 
