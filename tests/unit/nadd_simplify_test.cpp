@@ -59,6 +59,7 @@ class Folding : public testing_nodes::NodeTreeFixture {
     ok = local("ok", boolean_type);
     r = local("r", s64real_type);
     pb = local("pb", cpointerdef->construct(boolean_type, true));
+    w = local("w", ulong_type);
   }
 
   void TearDown() override {
@@ -122,6 +123,11 @@ class Folding : public testing_nodes::NodeTreeFixture {
     widestring_free(w);
     return n;
   }
+  tnode* shift(tnodetype kind, tnode* value, std::int64_t count) {
+    tnode* n = shlshrnode_class->create_binary_operator(kind, value, ord(count, shortint_type));
+    check_types_in_place(n);
+    return n;
+  }
   // A call-like operand that must be evaluated: an increment.
   tnode* side_effect() {
     tnode* n = inlinenode_class->create_intrinsic(in_inc_x, false, nullptr);
@@ -135,6 +141,7 @@ class Folding : public testing_nodes::NodeTreeFixture {
   tlocalvarsym* ok = nullptr;
   tlocalvarsym* r = nullptr;
   tlocalvarsym* pb = nullptr;
+  tlocalvarsym* w = nullptr;
 
  private:
   tsettings saved_settings_;
@@ -217,6 +224,25 @@ TEST_F(Folding, OperatorsFoldToTheirEquivalents) {
       {"r / 4.0 in currency stays", fast,
        [&] { return op(slashn, load(r), real(4.0, s64currency_type), s64currency_type); },
        "slashn:Currency(loadn:Double r, realconstn:Currency 4)"},
+      {"0 - i is -i", none, [&] { return op(subn, ord(0, longint_type), load(i), longint_type); },
+       "unaryminusn:LongInt(loadn:LongInt i)"},
+      {"i * -1 is -i", none, [&] { return op(muln, load(i), ord(-1, longint_type), longint_type); },
+       "unaryminusn:LongInt(loadn:LongInt i)"},
+      {"-1 * i is -i", none, [&] { return op(muln, ord(-1, longint_type), load(i), longint_type); },
+       "unaryminusn:LongInt(loadn:LongInt i)"},
+      {"b xor True is not b", none, [&] { return op(xorn, load(b), truth(true), boolean_type); },
+       "notn:Boolean(loadn:Boolean b)"},
+      {"True xor b is not b", none, [&] { return op(xorn, truth(true), load(b), boolean_type); },
+       "notn:Boolean(loadn:Boolean b)"},
+      {"b xor False is b", none, [&] { return op(xorn, load(b), truth(false), boolean_type); }, "loadn:Boolean b"},
+      {"(w shr 3) or (w shl 29) rotates right", o2,
+       [&] { return op(orn, shift(shrn, load(w), 3), shift(shln, load(w), 29), ulong_type); },
+       "inlinen in_ror_x_y(callparan(ordconstn:LongInt 3, callparan(loadn:DWord w)))"},
+      {"(w shl 29) or (w shr 3) rotates left", o2,
+       [&] { return op(orn, shift(shln, load(w), 29), shift(shrn, load(w), 3), ulong_type); },
+       "inlinen in_rol_x_y(callparan(ordconstn:LongInt 29, callparan(loadn:DWord w)))"},
+      {"(w shr 3) or (w shl 28) is no rotation", o2,
+       [&] { return op(orn, shift(shrn, load(w), 3), shift(shln, load(w), 28), ulong_type); }, nullptr},
       {"b and True is b", none, [&] { return op(andn, load(b), truth(true), boolean_type); }, "loadn:Boolean b"},
       {"b or True is True", none, [&] { return op(orn, load(b), truth(true), boolean_type); },
        "ordconstn:Boolean 1"},
@@ -240,7 +266,11 @@ TEST_F(Folding, OperatorsFoldToTheirEquivalents) {
     current_settings.optimizer_switches = row.optimizer;
     shown_messages.clear();
     tnode* folded = fold(row.build());
-    EXPECT_EQ(normalised_dump(folded), row.folded);
+    if (row.folded != nullptr) {
+      EXPECT_EQ(normalised_dump(folded), row.folded);
+    } else {
+      EXPECT_EQ(folded->nodetype, orn) << normalised_dump(folded);
+    }
     EXPECT_EQ(reported_numbers(), "");
   }
 }
