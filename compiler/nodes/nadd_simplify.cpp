@@ -190,7 +190,8 @@ tnode* taddnode::try_simplify(bool forinline) {
         (is_pointer_constant(left) && node_is_integer_constant(right) && (nt == addn || nt == subn)) ||
         (node_is_integer_constant(left) && is_pointer_constant(right) && nt == addn) ||
         (is_pointer_or_nil(left) && is_pointer_or_nil(right) && (nt == subn || is_comparison(nt))) ||
-        (lord && rord && is_currency_type(left->resultdef) && is_currency_type(right->resultdef));
+        (lord && rord && left->resultdef != nullptr && right->resultdef != nullptr &&
+         is_currency_type(left->resultdef) && is_currency_type(right->resultdef));
     if (applies) {
       const Tconstexprint lv = fold_operand_value(left, 2002080202);
       const Tconstexprint rv = fold_operand_value(right, 2002080203);

@@ -313,6 +313,26 @@ TEST_F(Folding, FoldedConstantsAreInternalOutsideInlining) {
   EXPECT_FALSE(inlined->flags.contains(nf_internal));
 }
 
+// The operator's own type check ends with the folding.
+TEST_F(Folding, TypeCheckEndsWithTheFolding) {
+  tnode*& sum = keep(addnode_class->create_binary_operator(addn, ord(200, byte_type), ord(100, byte_type)));
+  check_types_in_place(sum);
+  EXPECT_EQ(normalised_dump(sum), "ordconstn:SmallInt 300");
+
+  // Element lists beside a set operator are sets, and two constant sets fold.
+  auto element_list = [](std::initializer_list<std::int64_t> values) {
+    tnode* head = nullptr;
+    for (auto it = std::rbegin(values); it != std::rend(values); ++it)
+      head = arrayconstructornode_class->create_array_constructor(ord(*it, longint_type), head);
+    return head;
+  };
+  tnode*& united = keep(addnode_class->create_binary_operator(addn, element_list({1, 2}), element_list({3})));
+  check_types_in_place(united);
+  ASSERT_EQ(united->nodetype, setconstn) << normalised_dump(united);
+  EXPECT_EQ(normalised_dump(united).substr(normalised_dump(united).rfind(' ')), " [1,2,3]");
+  EXPECT_EQ(reported_numbers(), "");
+}
+
 // ---------------------------------------------------------------------------
 // Messages of folding.
 
