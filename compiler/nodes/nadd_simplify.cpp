@@ -304,33 +304,28 @@ tnode* taddnode::try_simplify(bool forinline) {
   };
   auto negated = [&](tnode* operand) -> tnode* { return unaryminusnode_class->create_negate(operand); };
 
-  // Neutral and absorbing integer constants on the right ...
-  if (node_is_integer_constant(right) && is_integer_operand(left)) {
-    if (ordinal_equals(right, 0)) {
-      if (nt == addn || nt == subn || nt == orn || nt == xorn) return take_left();
+  // Neutral and absorbing integer constants on either side: x + 0, x * 1,
+  // x * 0, 0 - x and the like.
+  auto neutral_or_absorbing = [&](bool constant_on_right) -> tnode* {
+    const tnode* constant = constant_on_right ? right : left;
+    tnode* operand = constant_on_right ? left : right;
+    if (!node_is_integer_constant(constant) || !is_integer_operand(operand)) return nullptr;
+    auto take_operand = [&] { return constant_on_right ? take_left() : take_right(); };
+    if (ordinal_equals(constant, 0)) {
+      if (nt == addn || nt == orn || nt == xorn || (nt == subn && constant_on_right)) return take_operand();
+      if (nt == subn && unaryminusnode_class != nullptr) return negated(take_operand());
       if ((nt == muln || nt == andn) &&
-          (current_settings.optimizer_switches.contains(cs_opt_level4) || !tree_has_side_effects(left)))
+          (current_settings.optimizer_switches.contains(cs_opt_level4) || !tree_has_side_effects(operand)))
         return zero_of_result();
-    } else if (nt == muln && ordinal_equals(right, 1)) {
-      return take_left();
-    } else if (nt == muln && ordinal_equals(right, -1) && unaryminusnode_class != nullptr) {
-      return negated(take_left());
+    } else if (nt == muln && ordinal_equals(constant, 1)) {
+      return take_operand();
+    } else if (nt == muln && ordinal_equals(constant, -1) && unaryminusnode_class != nullptr) {
+      return negated(take_operand());
     }
-  }
-  // ... and on the left.
-  if (node_is_integer_constant(left) && is_integer_operand(right)) {
-    if (ordinal_equals(left, 0)) {
-      if (nt == addn || nt == orn || nt == xorn) return take_right();
-      if (nt == subn && unaryminusnode_class != nullptr) return negated(take_right());
-      if ((nt == muln || nt == andn) &&
-          (current_settings.optimizer_switches.contains(cs_opt_level4) || !tree_has_side_effects(right)))
-        return zero_of_result();
-    } else if (nt == muln && ordinal_equals(left, 1)) {
-      return take_right();
-    } else if (nt == muln && ordinal_equals(left, -1) && unaryminusnode_class != nullptr) {
-      return negated(take_right());
-    }
-  }
+    return nullptr;
+  };
+  if (tnode* t = neutral_or_absorbing(true)) return t;
+  if (tnode* t = neutral_or_absorbing(false)) return t;
 
   if (is_real_constant(left) && is_real_constant(right)) {
     const bestreal lv = static_cast<trealconstnode*>(left)->value_real;

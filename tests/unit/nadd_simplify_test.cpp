@@ -32,49 +32,24 @@ using testing_nodes::deref;
 using testing_nodes::load;
 using testing_nodes::normalised_dump;
 using testing_nodes::ord;
+using testing_nodes::shown_message_numbers;
 using testing_symtable::internal_errors;
 using testing_symtable::shown_messages;
 
-std::string reported_numbers() {
-  std::string out;
-  for (const auto& m : shown_messages)
-    if (m.number / 1000 != 5) out += std::to_string(m.number) + ";";
-  return out;
-}
-
-class Folding : public testing_nodes::NodeTreeFixture {
+class Folding : public testing_nodes::RoutineBodyFixture {
  protected:
   void SetUp() override {
-    NodeTreeFixture::SetUp();
-    saved_settings_ = current_settings;
+    RoutineBodyFixture::SetUp();
     current_settings.optimizer_switches = toptimizerswitches{};
     current_settings.local_switches.exclude(cs_ieee_errors);
     current_settings.local_switches.exclude(cs_check_range);
     current_settings.local_switches.exclude(cs_full_boolean_eval);
-    routine_ = create<tprocdef>(2, false);
-    enter_routine().procdef = routine_;
-    symtable_stack->push_table(test_module->globalsymtable);
     i = local("i", longint_type);
     b = local("b", boolean_type);
     ok = local("ok", boolean_type);
     r = local("r", s64real_type);
     pb = local("pb", cpointerdef->construct(boolean_type, true));
     w = local("w", ulong_type);
-  }
-
-  void TearDown() override {
-    symtable_stack->pop_table(test_module->globalsymtable);
-    NodeTreeFixture::TearDown();
-    free_object(routine_);
-    current_settings = saved_settings_;
-  }
-
-  // A local that counts as set, so that reading it gives no warning.
-  tlocalvarsym* local(const char* name, tdef* type) {
-    auto* v = create<tlocalvarsym>(name, vs_value, type, tvaroptions{});
-    v->var_state = vs_written;
-    routine_->local_table->insert_symbol(v, false);
-    return v;
   }
 
   // The operator over two operands, each type-checked unless it already
@@ -135,16 +110,12 @@ class Folding : public testing_nodes::NodeTreeFixture {
     return n;
   }
 
-  tprocdef* routine_ = nullptr;
   tlocalvarsym* i = nullptr;
   tlocalvarsym* b = nullptr;
   tlocalvarsym* ok = nullptr;
   tlocalvarsym* r = nullptr;
   tlocalvarsym* pb = nullptr;
   tlocalvarsym* w = nullptr;
-
- private:
-  tsettings saved_settings_;
 };
 
 // ---------------------------------------------------------------------------
@@ -271,7 +242,7 @@ TEST_F(Folding, OperatorsFoldToTheirEquivalents) {
     } else {
       EXPECT_EQ(folded->nodetype, orn) << normalised_dump(folded);
     }
-    EXPECT_EQ(reported_numbers(), "");
+    EXPECT_EQ(shown_message_numbers(), "");
   }
 }
 
@@ -330,7 +301,7 @@ TEST_F(Folding, TypeCheckEndsWithTheFolding) {
   check_types_in_place(united);
   ASSERT_EQ(united->nodetype, setconstn) << normalised_dump(united);
   EXPECT_EQ(normalised_dump(united).substr(normalised_dump(united).rfind(' ')), " [1,2,3]");
-  EXPECT_EQ(reported_numbers(), "");
+  EXPECT_EQ(shown_message_numbers(), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -381,7 +352,7 @@ TEST_F(Folding, FoldingReportsOverflowDivisionByZeroAndInvalidOperations) {
     if (row.folded != nullptr) {
       EXPECT_EQ(normalised_dump(folded), row.folded);
     }
-    EXPECT_EQ(reported_numbers(), row.messages);
+    EXPECT_EQ(shown_message_numbers(), row.messages);
   }
 }
 

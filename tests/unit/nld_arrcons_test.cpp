@@ -28,41 +28,17 @@ namespace {
 using testing_nodes::load;
 using testing_nodes::normalised_dump;
 using testing_nodes::ord;
+using testing_nodes::shown_message_numbers;
 using testing_symtable::internal_errors;
 using testing_symtable::shown_messages;
 
-std::string reported_numbers() {
-  std::string out;
-  for (const auto& m : shown_messages)
-    if (m.number / 1000 != 5) out += std::to_string(m.number) + ";";
-  return out;
-}
-
-class ArrayConstructors : public testing_nodes::NodeTreeFixture {
+class ArrayConstructors : public testing_nodes::RoutineBodyFixture {
  protected:
   void SetUp() override {
-    NodeTreeFixture::SetUp();
-    saved_settings_ = current_settings;
-    routine_ = create<tprocdef>(2, false);
-    enter_routine().procdef = routine_;
-    symtable_stack->push_table(test_module->globalsymtable);
+    RoutineBodyFixture::SetUp();
     colours_ = new tenumdef();
     colours_->set_min_value(0);
     colours_->set_max_value(4);
-  }
-
-  void TearDown() override {
-    symtable_stack->pop_table(test_module->globalsymtable);
-    NodeTreeFixture::TearDown();
-    free_object(routine_);
-    current_settings = saved_settings_;
-  }
-
-  tlocalvarsym* local(const char* name, tdef* type) {
-    auto* v = create<tlocalvarsym>(name, vs_value, type, tvaroptions{});
-    v->var_state = vs_written;
-    routine_->local_table->insert_symbol(v, false);
-    return v;
   }
 
   // The list of the elements in source order, built as the parser does:
@@ -96,11 +72,7 @@ class ArrayConstructors : public testing_nodes::NodeTreeFixture {
     return static_cast<tarraydef*>(node->resultdef);
   }
 
-  tprocdef* routine_ = nullptr;
   tenumdef* colours_ = nullptr;
-
- private:
-  tsettings saved_settings_;
 };
 
 // ---------------------------------------------------------------------------
@@ -135,7 +107,7 @@ TEST_F(ArrayConstructors, ElementTypeIsTheWidestIntegerOfTheList) {
     EXPECT_EQ(def->range_def, longint_type);
     EXPECT_TRUE(def->array_options.contains(ado_IsConstructor));
     EXPECT_FALSE(def->array_options.contains(ado_IsVariant));
-    EXPECT_EQ(reported_numbers(), "");
+    EXPECT_EQ(shown_message_numbers(), "");
   }
 }
 
@@ -206,7 +178,7 @@ TEST_F(ArrayConstructors, RangeElementOutsideASetIsIllegal) {
   check_types_in_place(slot);
   EXPECT_EQ(slot->resultdef, longint_type);
   first_pass_in_place(slot);
-  EXPECT_EQ(reported_numbers(), "3203;");
+  EXPECT_EQ(shown_message_numbers(), "3203;");
 }
 
 // ---------------------------------------------------------------------------
@@ -259,7 +231,7 @@ TEST_F(ArrayConstructors, ListsBecomeSetConstructors) {
     const auto* def = static_cast<const tsetdef*>(constant->resultdef);
     EXPECT_EQ(def->element_def, row.element);
     EXPECT_EQ(def->set_max, row.high);
-    EXPECT_EQ(reported_numbers(), row.messages);
+    EXPECT_EQ(shown_message_numbers(), row.messages);
   }
 }
 
@@ -285,7 +257,7 @@ TEST_F(ArrayConstructors, MembersOutsideTheSetRangeAreReported) {
     shown_messages.clear();
     error_already_reported = false;
     tnode* set = checked(c.build(), false);
-    EXPECT_NE(reported_numbers().find("3074;"), std::string::npos) << reported_numbers();
+    EXPECT_NE(shown_message_numbers().find("3074;"), std::string::npos) << shown_message_numbers();
     ASSERT_EQ(set->nodetype, setconstn);
     // The set type never describes more members than a set constant holds.
     EXPECT_LE(static_cast<const tsetdef*>(set->resultdef)->set_max, 255);

@@ -326,4 +326,36 @@ tnode*& NodeTreeFixture::keep(tnode* node) {
   return kept_.back();
 }
 
+// ---------------------------------------------------------------------------
+// Messages and routine bodies
+
+std::string shown_message_numbers() {
+  std::string out;
+  for (const auto& m : testing_scanner::shown_messages)
+    if (m.number / 1000 != 5) out += std::to_string(m.number) + ";";
+  return out;
+}
+
+void RoutineBodyFixture::SetUp() {
+  NodeTreeFixture::SetUp();
+  saved_settings_ = current_settings;
+  routine = create<tprocdef>(2, false);
+  enter_routine().procdef = routine;
+  symtable_stack->push_table(test_module->globalsymtable);
+}
+
+void RoutineBodyFixture::TearDown() {
+  symtable_stack->pop_table(test_module->globalsymtable);
+  NodeTreeFixture::TearDown();
+  free_and_nil(routine);
+  current_settings = saved_settings_;
+}
+
+tlocalvarsym* RoutineBodyFixture::local(const char* name, tdef* type) {
+  auto* v = create<tlocalvarsym>(name, vs_value, type, tvaroptions{});
+  v->var_state = vs_written;
+  routine->local_table->insert_symbol(v, false);
+  return v;
+}
+
 }  // namespace qxc::testing_nodes
