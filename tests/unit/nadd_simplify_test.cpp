@@ -50,6 +50,7 @@ class Folding : public testing_nodes::RoutineBodyFixture {
     r = local("r", s64real_type);
     pb = local("pb", cpointerdef->construct(boolean_type, true));
     w = local("w", ulong_type);
+    small = local("small", byte_type);
   }
 
   // The operator over two operands, each type-checked unless it already
@@ -116,6 +117,7 @@ class Folding : public testing_nodes::RoutineBodyFixture {
   tlocalvarsym* r = nullptr;
   tlocalvarsym* pb = nullptr;
   tlocalvarsym* w = nullptr;
+  tlocalvarsym* small = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -214,6 +216,10 @@ TEST_F(Folding, OperatorsFoldToTheirEquivalents) {
        "inlinen in_rol_x_y(callparan(ordconstn:LongInt 29, callparan(loadn:DWord w)))"},
       {"(w shr 3) or (w shl 28) is no rotation", o2,
        [&] { return op(orn, shift(shrn, load(w), 3), shift(shln, load(w), 28), ulong_type); }, nullptr},
+      {"small < 300 always holds", none, [&] { return op(ltn, load(small), ord(300, smallint_type), boolean_type); },
+       "ordconstn:Boolean 1"},
+      {"small > 300 never holds", none, [&] { return op(gtn, load(small), ord(300, smallint_type), boolean_type); },
+       "ordconstn:Boolean 0"},
       {"b and True is b", none, [&] { return op(andn, load(b), truth(true), boolean_type); }, "loadn:Boolean b"},
       {"b or True is True", none, [&] { return op(orn, load(b), truth(true), boolean_type); },
        "ordconstn:Boolean 1"},

@@ -10,6 +10,7 @@
 
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
+#include "driver/widechars.h"
 #include "nodes/ncnv.h"
 #include "nodes/ncon.h"
 #include "nodes/nld.h"
@@ -196,6 +197,8 @@ struct tsetrow {
 TEST_F(ArrayConstructors, ListsBecomeSetConstructors) {
   tlocalvarsym* small = local("small", byte_type);
   tlocalvarsym* colour = local("colour", colours_);
+  // Characters pass between their wide and narrow forms unchanged.
+  current_settings.source_code_page = cp_utf8;
   const tsetrow rows[] = {
       {"[]", [&] { return list({}); }, "setconstn:Set Of Byte []", byte_type, 0, ""},
       {"[1, 3..5]", [&] { return list({ord(1, longint_type), range(ord(3, longint_type), ord(5, longint_type))}); },
@@ -208,6 +211,8 @@ TEST_F(ArrayConstructors, ListsBecomeSetConstructors) {
       {"['a'..'c']", [&] { return list({range(character('a'), character('c'))}); }, "setconstn:Set Of Char [97,98,99]", char_type,
        99, ""},
       {"['bc'] has no character type yet", [&] { return list({text("bc")}); }, "setconstn!:Set Of Char []", char_type, 0, "4021;"},
+      {"[wide 'A'] is a character set", [&] { return list({ord(65, widechar_type)}); },
+       "setconstn:Set Of Char [65]", char_type, 255, ""},
       {"[small] adds an element to the constant", [&] { return list({load(small)}); },
        "addn:Set Of Byte(setconstn:Set Of Byte [], setelementn:Byte(loadn:Byte small))", byte_type, 255, ""},
       {"[colour] covers the enumeration", [&] { return list({load(colour)}); }, nullptr, colours_, 4, ""},
