@@ -11,6 +11,7 @@
 #include "driver/globals.h"
 #include "driver/utilroutines.h"
 #include "nodes/nadd.h"
+#include "nodes/ncal.h"
 #include "nodes/ncon.h"
 #include "nodes/nld.h"
 #include "nodes/passdriver.h"
@@ -46,9 +47,14 @@ class ConversionNodes : public testing_nodes::NodeTreeFixture {
     routine_ = create<tprocdef>(2, false);
     enter_routine().procdef = routine_;
     symtable_stack->push_table(test_module->globalsymtable);
+    // Uses of symbols are counted while source is read.
+    lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
+    // ... in the test unit's unit map.
+    test_module->unit_map.resize(3);
   }
 
   void TearDown() override {
+    lookup_scanner_state = nullptr;
     symtable_stack->pop_table(test_module->globalsymtable);
     NodeTreeFixture::TearDown();
     free_object(routine_);
@@ -295,10 +301,11 @@ TEST_F(ConversionNodes, CVariableArgumentsArePassedAsCExpectsThem) {
     check_types_in_place(slot);
     shown_messages.clear();
     insert_varargs_conversion(slot, true);
-    if (r.type != nullptr)
+    if (r.type != nullptr) {
       EXPECT_EQ(std::string(slot->resultdef->type_display_name().view()), r.type);
-    else
+    } else {
       EXPECT_EQ(slot->nodetype, loadn);
+    }
     EXPECT_EQ(message_list(), r.messages);
   }
 }
@@ -419,6 +426,121 @@ TEST_F(ConversionNodes, CastsAcceptedOrRejected) {
       EXPECT_EQ(message_list(), r.first_pass);
     }
   }
+}
+
+
+// A routine named without arguments stands for itself where a procedure
+// variable is wanted, in the modes with procedural variables of that kind.
+TEST_F(ConversionNodes, ARoutineNamedWithoutArgumentsBecomesAProcedureVariable) {
+  current_settings.mode_switches.include(m_tp_procvar);
+  TSymtable* unit = test_module->globalsymtable;
+  tprocdef* routine = tprocdef::construct(1, false);
+  unit->add_definition(routine);
+  auto* symbol = tprocsymclass->construct(shortstring("P"));
+  unit->insert_symbol(symbol, true);
+  symbol->overloads->append(routine);
+  routine->routine_symbol = symbol;
+  routine->routine_kind = potype_procedure;
+  routine->result_def = void_type;
+  routine->rebuild_parameter_list();
+
+  auto* plain = create<tprocvardef>(1, false);
+  plain->result_def = void_type;
+  unit->add_definition(plain);
+  auto* with_parameter = create<tprocvardef>(1, false);
+  with_parameter->result_def = void_type;
+  with_parameter->parameter_table->insert_symbol(
+      tparavarsymclass->construct(shortstring("x"), 1, vs_value, longint_type, tvaroptions()), false);
+  with_parameter->rebuild_parameter_list();
+  unit->add_definition(with_parameter);
+
+  struct row {
+    const char* what;
+    tprocvardef* target;
+    const char* messages;
+    tconverttype kind;
+  };
+  const row rows[] = {
+      {"matching signature", plain, "", tc_proc_2_procvar},
+      {"other signature", with_parameter, "4001;", tc_proc_2_procvar},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    clear_messages();
+    tnode* call = callnode_class->create_call(nullptr, symbol, unit, nullptr, tcallnodeflags{}, nullptr);
+    tnode*& slot = keep(typeconvnode_class->create_conversion(call, r.target));
+    check_types_in_place(slot);
+    EXPECT_EQ(message_list(), r.messages);
+    ASSERT_EQ(slot->nodetype, typeconvn);
+    auto* conversion = static_cast<ttypeconvnode*>(slot);
+    EXPECT_EQ(conversion->convtype, r.kind);
+    ASSERT_NE(conversion->left, nullptr);
+    EXPECT_EQ(conversion->left->nodetype, loadn);
+    if (r.messages[0] == 0) {
+      EXPECT_EQ(static_cast<tloadnode*>(conversion->left)->procdef, routine);
+    }
+  }
+}
+
+
+// The user's conversion operator that the search finds, and how often it ran.
+tprocdef* user_operator = nullptr;
+int operator_searches = 0;
+tprocdef* find_user_operator(tdef*, tdef*, bool) {
+  ++operator_searches;
+  return user_operator;
+}
+
+TEST_F(ConversionNodes, AUserConversionOperatorBecomesItsCall) {
+  // Declared in a unit the test unit uses.
+  TSymtable* unit = system_unit_symtable;
+  trecorddef* record = record_of({{"A", int64_type}});
+  user_operator = tprocdef::construct(1, false);
+  unit->add_definition(user_operator);
+  auto* symbol = tprocsymclass->construct(shortstring("$assign"));
+  unit->insert_symbol(symbol, true);
+  symbol->overloads->append(user_operator);
+  user_operator->routine_symbol = symbol;
+  user_operator->routine_kind = potype_operator;
+  user_operator->result_def = record;
+  user_operator->parameter_table->insert_symbol(
+      tparavarsymclass->construct(shortstring("x"), 1, vs_value, longint_type, tvaroptions()), false);
+  user_operator->rebuild_parameter_list();
+  const tconversionoperatorsearch saved_search = conversion_operator_search;
+  conversion_operator_search = find_user_operator;
+  const tblock_type saved_block = block_type;
+
+  struct row {
+    const char* what;
+    tblock_type block;
+    bool called;
+    const char* messages;
+  };
+  const row rows[] = {
+      {"in a routine body", bt_body, true, ""},
+      {"in a constant declaration", bt_const, false, "4001;"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    clear_messages();
+    operator_searches = 0;
+    current_procinfo->flags.exclude(pi_do_call);
+    block_type = r.block;
+    tnode*& slot = keep(typeconvnode_class->create_conversion(load(local(nullptr, longint_type)), record));
+    check_types_in_place(slot);
+    EXPECT_EQ(message_list(), r.messages);
+    EXPECT_EQ(operator_searches, r.called ? 1 : 0);
+    EXPECT_EQ(current_procinfo->flags.contains(pi_do_call), r.called);
+    if (!r.called) continue;
+    ASSERT_EQ(slot->nodetype, calln);
+    auto* call = static_cast<tcallnode*>(slot);
+    EXPECT_EQ(call->proc, user_operator);
+    EXPECT_EQ(call->routine_symbol, symbol);
+    ASSERT_NE(call->left, nullptr);
+    EXPECT_EQ(static_cast<tcallparanode*>(call->left)->left->nodetype, loadn);
+  }
+  block_type = saved_block;
+  conversion_operator_search = saved_search;
 }
 
 }  // namespace
