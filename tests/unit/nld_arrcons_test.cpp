@@ -281,8 +281,12 @@ TEST_F(ArrayConstructors, ConversionInPlaceReplacesTheList) {
   EXPECT_EQ(normalised_dump(set), "setconstn:Set Of Byte [4]");
   EXPECT_EQ(kept_list->left, nullptr);
 
-  tnode* not_a_list = keep(ord(1, longint_type));
-  EXPECT_THROW(array_constructor_to_set(static_cast<tarrayconstructornode*>(not_a_list), false), ECompilerAbort);
+  // A node of another kind in a list's place, as a damaged stored tree
+  // could give.
+  tarrayconstructornode* not_a_list = list({ord(1, longint_type)});
+  not_a_list->nodetype = addn;
+  keep(not_a_list);
+  EXPECT_THROW(array_constructor_to_set(not_a_list, false), ECompilerAbort);
   EXPECT_EQ(internal_errors, std::vector<std::int32_t>{200205105});
 }
 
