@@ -218,6 +218,13 @@ TEST_F(Folding, OperatorsFoldToTheirEquivalents) {
       {"b and True is b", none, [&] { return op(andn, load(b), truth(true), boolean_type); }, "loadn:Boolean b"},
       {"b or True is True", none, [&] { return op(orn, load(b), truth(true), boolean_type); },
        "ordconstn:Boolean 1"},
+      {"inc(...) or True is kept", none,
+       [&] {
+         tnode* call = side_effect();
+         call->resultdef = boolean_type;
+         return op(orn, call, truth(true), boolean_type);
+       },
+       "orn:Boolean(inlinen:Boolean in_inc_x, ordconstn:Boolean 1)"},
       {"False or b is b", none, [&] { return op(orn, truth(false), load(b), boolean_type); }, "loadn:Boolean b"},
       {"False and b is False", none, [&] { return op(andn, truth(false), load(b), boolean_type); },
        "ordconstn:Boolean 0"},
