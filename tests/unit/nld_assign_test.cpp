@@ -254,5 +254,79 @@ TEST_F(Assignments, ShortStringDestinations) {
             "Implicit string type conversion with potential data loss from \"UnicodeString\" to \"ShortString\"");
 }
 
+TEST_F(Assignments, ValuesThatCannotBeAssigned) {
+  tlocalvarsym* number = local("n", longint_type);
+  tprocvardef* procedure_type = keep_type(create<tprocvardef>(2, false));
+  tlocalvarsym* handler = local("h", procedure_type);
+  tparavarsym* untyped = param("u", vs_var, formal_type);
+  struct row {
+    const char* what;
+    std::function<tnode*()> make;
+    const char* messages;
+  } rows[] = {
+      {"a procedure call has no value",
+       [&] { return assignment(load(number), callnode_class->create_helper_call("kzr_reraise", nullptr)); },
+       "4103;"},
+      {"an untyped parameter cannot be assigned",
+       [&] { return assignment(load(untyped), testing_nodes::ord(1, longint_type)); }, "4051;"},
+      {"an integer is assigned", [&] { return assignment(load(number), testing_nodes::ord(1, longint_type)); }, ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    shown_messages.clear();
+    error_already_reported = false;
+    tnode* n = checked(r.make());
+    EXPECT_EQ(shown_numbers(), r.messages);
+    EXPECT_EQ(n->nodetype, assignn);
+  }
+  // With a procedure-variable destination the call is not taken for a
+  // valueless procedure call.
+  shown_messages.clear();
+  error_already_reported = false;
+  checked(assignment(load(handler), callnode_class->create_helper_call("kzr_reraise", nullptr)));
+  EXPECT_EQ(shown_numbers().find("4103"), std::string::npos);
+}
+
+// Values of the floating-point types the target computes in are not
+// converted between each other; a constant is folded to the destination's
+// precision.
+TEST_F(Assignments, FloatingPointValues) {
+  tlocalvarsym* single_value = local("f", s32real_type);
+  tlocalvarsym* double_value = local("g", s64real_type);
+  EXPECT_EQ(normalised_dump(checked(assignment(load(double_value), load(single_value)))),
+            "assignn:untyped(loadn:Double g, loadn:Single f)");
+  tnode* folded = checked(assignment(load(single_value), realconstnode_class->create_real_constant(s64real_type, 1.5)));
+  EXPECT_EQ(static_cast<tassignmentnode*>(folded)->right->resultdef, s32real_type);
+  EXPECT_EQ(shown_numbers(), "");
+}
+
+TEST_F(Assignments, StoredFormKeepsTheKind) {
+  tassignmentnode* node = assignment(testing_nodes::ord(1, longint_type), testing_nodes::ord(2, longint_type));
+  node->assigntype = at_minus;
+  keep(node);
+  tnode* loaded = stored_and_reloaded(node);
+  ASSERT_EQ(loaded->nodetype, assignn);
+  EXPECT_EQ(static_cast<tassignmentnode*>(loaded)->assigntype, at_minus);
+  EXPECT_TRUE(node_trees_equal(loaded, node));
+
+  tnode* copy = keep(copy_node_tree(node));
+  EXPECT_TRUE(node_trees_equal(copy, node));
+  static_cast<tassignmentnode*>(copy)->assigntype = at_plus;
+  EXPECT_FALSE(node_trees_equal(copy, node));
+}
+
+// The destination is marked written when the node is made; the compiler's
+// own assignments are marked internal.
+TEST_F(Assignments, CreationMarksTheDestinationWritten) {
+  tlocalvarsym* number = local("n", longint_type);
+  tnode* target = load(number);
+  keep(assignment(target, testing_nodes::ord(1, longint_type)));
+  EXPECT_TRUE(target->flags.contains(nf_write));
+  tassignmentnode* internal = assignment(load(number), testing_nodes::ord(1, longint_type), true);
+  keep(internal);
+  EXPECT_TRUE(internal->flags.contains(nf_internal));
+  EXPECT_EQ(current_assignment_node, nullptr);
+}
+
 }  // namespace
 }  // namespace qxc
