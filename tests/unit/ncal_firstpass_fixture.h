@@ -1,6 +1,7 @@
 // A parameter manager for tests of calls through their first pass: every
 // parameter gets a one-part caller-side location, in a register unless the
-// test places it otherwise; records come back through a hidden parameter.
+// test places it otherwise; records and managed values come back through a
+// hidden parameter.
 #pragma once
 
 #include <map>
@@ -31,7 +32,7 @@ class tplacingparamanager : public tparamanager {
   }
   bool passes_by_address(tvarspez spez, tdef*, tproccalloption) override { return spez != vs_value; }
   bool returns_result_in_hidden_parameter(tdef* def, tabstractprocdef*) override {
-    return def != nullptr && def->def_kind == recorddef;
+    return def != nullptr && (def->def_kind == recorddef || def->needs_managed_init());
   }
   void compute_result_location(tabstractprocdef*, tcallercallee, tdef*, TCGPara&) override {}
   std::int64_t compute_varargs_locations(tabstractprocdef*, tvarargsparalist*) override { return 0; }
