@@ -130,6 +130,8 @@ std::int32_t vmt_slot_of(tobjectdef* structure, tprocdef* routine) {
 // The pass.
 
 tnode* tcallnode::first_pass() {
+  // The type check leaves every call it passes with its routine.
+  if (proc == nullptr) report_internal_error(2026122737);
   tcallnode* saved_call = current_call_node;
   current_call_node = this;
   struct restore_call {
@@ -197,6 +199,7 @@ void tcallnode::mark_reference_arguments_unfit() {
   for (tcallparanode* para = first_argument(left); para != nullptr; para = next_argument(para)) {
     if (para->left == nullptr) continue;
     check_types_report_error(para->left);
+    if (para->left->resultdef == nullptr) continue;
     tparavarsym* parameter = para->parameter_symbol;
     if (parameter == nullptr || para->argument_flags.contains(cpf_varargs_para)) continue;
     if (parameter->var_options.contains(vo_is_hidden_para) &&

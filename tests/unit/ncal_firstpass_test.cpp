@@ -236,11 +236,16 @@ TEST_F(CallFirstPass, StackArgumentsComeBeforeRegisterArguments) {
   tprocdef* target = routine(nullptr, {longint_type, longint_type, longint_type, longint_type});
   manager_->placement[target->parameter_at(0)] = LOC_REFERENCE;
   manager_->placement[target->parameter_at(3)] = LOC_REFERENCE;
+  current_settings.optimizer_switches.include(cs_opt_level1);
   tnode* call = lowered(call_of(target, {deref(load(p)), load(n), ord(2, longint_type), ord(1, longint_type)}));
   EXPECT_EQ(argument_order(call),
             (std::vector<std::string>{"ordconstn:LongInt 1", "derefn:LongInt(loadn:^LongInt p)", "loadn:LongInt n",
                                       "ordconstn:LongInt 2"}));
+  // The caller makes a call and reserves the callee's stack area.
   EXPECT_TRUE(current_procinfo->flags.contains(pi_do_call));
+  EXPECT_TRUE(current_procinfo->flags.contains(pi_has_stackparameter));
+  EXPECT_EQ(static_cast<tcallnode*>(call)->pushed_parameter_size, 8);
+  EXPECT_EQ(current_procinfo->max_outgoing_parameter_area, 8);
 }
 
 // ---------------------------------------------------------------------------
