@@ -34,6 +34,7 @@ const tfixturerow fixture_system_rows[] = {
     {"PVARDATA", K::pointer, "TVARDATA", {}},
     {"FLOAT32REC", K::record, nullptr, {"VALUE:LongWord"}},
     {"FLOAT64", K::record, nullptr, {"LOW:LongWord", "HIGH:LongWord"}},
+    {"TVARREC", K::record, nullptr, {"VPOINTER:Pointer", "VTYPE:LongInt"}},
 
     // Strings.
     {"kzr_ansistr_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
@@ -43,7 +44,9 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_ansistr_to_shortstr", K::routine, nullptr, {"out ShortString", "AnsiString"}},
     {"kzr_unicodestr_to_shortstr", K::routine, nullptr, {"out ShortString", "UnicodeString"}},
     {"kzr_shortstr_to_ansistr", K::routine, "AnsiString", {"const ShortString", "Word"}},
-    {"kzr_ansistr_to_ansistr", K::routine, "AnsiString", {"AnsiString", "Word"}},
+    // The library takes a string of any code page (a raw byte string),
+    // which passing untyped stands for here.
+    {"kzr_ansistr_to_ansistr", K::routine, "AnsiString", {"const $formal", "Word"}},
     {"kzr_ansistr_to_unicodestr", K::routine, "UnicodeString", {"AnsiString"}},
     {"kzr_unicodestr_to_ansistr", K::routine, "AnsiString", {"UnicodeString", "Word"}},
     {"kzr_shortstr_concat", K::routine, nullptr, {"var ShortString", "const ShortString", "const ShortString"}},
@@ -58,6 +61,15 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_ansistr_unique", K::routine, "Pointer", {"var Pointer"}},
     {"kzr_ansistr_decr_ref", K::routine, nullptr, {"var Pointer"}},
     {"kzr_pchar_length", K::routine, "SIZEINT", {"$char_pointer"}},
+    {"kzr_shortstr_to_chararray", K::routine, nullptr, {"out $formal", "const ShortString"}},
+    {"kzr_ansistr_to_chararray", K::routine, nullptr, {"out $formal", "AnsiString"}},
+    {"kzr_chararray_to_shortstr", K::routine, nullptr, {"out ShortString", "const $formal", "Boolean"}},
+    {"kzr_chararray_to_ansistr", K::routine, "AnsiString", {"const $formal", "Word", "Boolean"}},
+    {"kzr_pchar_to_ansistr", K::routine, "AnsiString", {"$char_pointer", "Word"}},
+    {"kzr_char_to_ansistr", K::routine, "AnsiString", {"Char", "Word"}},
+    {"kzr_uchar_to_ansistr", K::routine, "AnsiString", {"WideChar", "Word"}},
+    {"kzr_uchar_to_char", K::routine, "Char", {"WideChar"}},
+    {"kzr_char_to_uchar", K::routine, "WideChar", {"Char"}},
 
     // Text input and output.
     {"kzr_get_output", K::routine, "Pointer", {}},
@@ -74,6 +86,7 @@ const tfixturerow fixture_system_rows[] = {
 
     // Sets.
     {"kzr_varset_add_sets", K::routine, nullptr, {"const Pointer", "const Pointer", "var Pointer", "SIZEINT"}},
+    {"kzr_varset_load", K::routine, nullptr, {"const $formal", "SIZEINT", "var $formal", "SIZEINT", "SIZEINT"}},
 
     // Exceptions.
     {"kzr_raiseexception", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
@@ -99,6 +112,10 @@ const tfixturerow fixture_system_rows[] = {
     // Floating point.
     {"kzr_abs_real", K::routine, "Extended", {"Extended"}},
     {"kzr_trunc_real", K::routine, "Int64", {"Extended"}},
+    {"int32_to_float64", K::routine, "Double", {"LongInt"}},
+    {"int64_to_float64", K::routine, "Double", {"Int64"}},
+    {"qword_to_float64", K::routine, "Double", {"QWord"}},
+    {"int32_to_float32", K::routine, "Single", {"LongInt"}},
 
     // Variants and interfaces.
     {"kzr_variant_copy", K::routine, nullptr, {"var TVARDATA", "const TVARDATA"}},
