@@ -37,13 +37,6 @@ bool is_empty_string_constant(const tnode* node) {
   return node != nullptr && node->nodetype == stringconstn && static_cast<const tstringconstnode*>(node)->len == 0;
 }
 
-// An empty bracketed list: one array-constructor node without element.
-bool is_empty_list(const tnode* node) {
-  if (node == nullptr || node->nodetype != arrayconstructorn) return false;
-  const auto* list = static_cast<const tbinarynode*>(node);
-  return list->left == nullptr && list->right == nullptr;
-}
-
 // The routine a procedure-variable value designates, looking through
 // conversions and address-of; nil when the value is not a routine.
 tprocdef* assigned_routine(tnode* value) {
@@ -189,7 +182,7 @@ tnode* tassignmentnode::check_types() {
 
   if (is_dynamic_array_type(target) &&
       (right->nodetype == niln ||
-       (is_empty_list(right) && right->resultdef != nullptr && right->resultdef->def_kind == arraydef &&
+       (right->nodetype == arrayconstructorn && is_empty_array_constructor(right) && right->resultdef != nullptr && right->resultdef->def_kind == arraydef &&
         is_void_type(static_cast<tarraydef*>(right->resultdef)->element_def)))) {
     left->flags.exclude(nf_isproperty);
     tnode* length = create_ordinal_constant_node(constexprint_from_int64(0));
