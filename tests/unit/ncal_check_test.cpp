@@ -1,0 +1,398 @@
+// Tests of the call's type check: choosing the routine, missing arguments
+// and default values, calls through procedure variables, and the binding
+// of arguments with the hidden parameters and their values.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "codegen/paramgr.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/msgidx.h"
+#include "nodes/compinnr.h"
+#include "nodes/ncal.h"
+#include "nodes/ncon.h"
+#include "nodes/ninl.h"
+#include "nodes/nld.h"
+#include "nodes/nmem.h"
+#include "nodes/passdriver.h"
+#include "nodetestkit.h"
+#include "symbols/builtinsyms.h"
+#include "symbols/symdef.h"
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
+
+namespace qxc {
+namespace {
+
+using testing_nodes::load;
+using testing_nodes::normalised_dump;
+using testing_nodes::ord;
+using testing_symtable::internal_errors;
+using testing_symtable::shown_messages;
+
+// Passes var, out and constref parameters by address; results come back
+// in registers.
+class tcheckparamanager : public tparamanager {
+  QXC_CLASS(tcheckparamanager, tparamanager)
+
+ public:
+  std::int64_t compute_parameter_locations(tabstractprocdef*, tcallercallee) override { return 0; }
+  bool passes_by_address(tvarspez spez, tdef*, tproccalloption) override {
+    return spez == vs_var || spez == vs_out || spez == vs_constref;
+  }
+  void compute_result_location(tabstractprocdef*, tcallercallee, tdef*, TCGPara&) override {}
+  std::int64_t compute_varargs_locations(tabstractprocdef*, tvarargsparalist*) override { return 0; }
+};
+
+// A range a..b as the parser writes it in an index: typed as its low bound.
+class ttestrangenode : public tbinarynode {
+  QXC_NODE_CLASS(ttestrangenode, tbinarynode)
+
+ public:
+  ttestrangenode(tnode* low, tnode* high) : tbinarynode(rangen, low, high) {}
+  explicit ttestrangenode(tnode_empty_tag e) : tbinarynode(e) {}
+  tnode* check_types() override {
+    check_types_in_place(left);
+    check_types_in_place(right);
+    resultdef = left->resultdef;
+    return nullptr;
+  }
+  tnode* first_pass() override {
+    expectloc = LOC_VOID;
+    return nullptr;
+  }
+};
+
+// Ord, High, Low and Length as far as the high values use them: typed
+// without folding, as the pointer-sized integer (Ord keeps its operand's
+// type).
+class tboundsintrinsic : public tinlinenode {
+  QXC_NODE_CLASS(tboundsintrinsic, tinlinenode)
+
+ public:
+  tboundsintrinsic(tinlinenumber number, bool is_constant, tnode* argument)
+      : tinlinenode(number, is_constant, argument) {}
+  explicit tboundsintrinsic(tnode_empty_tag e) : tinlinenode(e) {}
+  tnode* check_types() override {
+    switch (inlinenumber) {
+      case in_ord_x:
+        check_types_in_place(left);
+        resultdef = left->resultdef;
+        return nullptr;
+      case in_high_x:
+      case in_low_x:
+      case in_length_x:
+        check_types_in_place(left);
+        resultdef = ptr_sint_type;
+        return nullptr;
+      default:
+        return tinlinenode::check_types();
+    }
+  }
+};
+
+tinlinenode* new_bounds_intrinsic(tinlinenumber number, bool is_constant, tnode* argument) {
+  return new tboundsintrinsic(number, is_constant, argument);
+}
+tinlinenode* new_internal_bounds_intrinsic(tinlinenumber number, bool is_constant, tnode* argument) {
+  tinlinenode* n = new_bounds_intrinsic(number, is_constant, argument);
+  n->flags.include(nf_internal);
+  return n;
+}
+const tinlinenode_class bounds_intrinsic_class{
+    {tboundsintrinsic::static_class(), bare_node<tboundsintrinsic>, load_node<tboundsintrinsic>},
+    new_bounds_intrinsic,
+    new_internal_bounds_intrinsic};
+
+// A parameter as declared; `default_value` set gives it a default constant.
+struct tparaspec {
+  const char* name;
+  tdef* type;
+  tvarspez spez = vs_value;
+  tvaroptions options = {};
+  const std::int64_t* default_value = nullptr;
+};
+
+const tvaroptions high_para{vo_is_hidden_para, vo_is_high_para};
+
+class CallChecks : public testing_nodes::NodeTreeFixture {
+ protected:
+  void SetUp() override {
+    NodeTreeFixture::SetUp();
+    saved_settings_ = current_settings;
+    saved_inline_class_ = inlinenode_class;
+    saved_manager_ = paramanager;
+    manager_ = create<tcheckparamanager>();
+    paramanager = manager_;
+    routine_ = create<tprocdef>(2, false);
+    enter_routine().procdef = routine_;
+    symtable_stack->push_table(test_module->globalsymtable);
+    lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
+    test_module->unit_map.resize(3);
+  }
+
+  void TearDown() override {
+    lookup_scanner_state = nullptr;
+    symtable_stack->pop_table(test_module->globalsymtable);
+    NodeTreeFixture::TearDown();
+    free_object(routine_);
+    for (tconstsym* c : constants_) free_object(c);
+    inlinenode_class = saved_inline_class_;
+    paramanager = saved_manager_;
+    free_object(manager_);
+    current_settings = saved_settings_;
+  }
+
+  // Fills the parameter table of a routine or procedure type, numbering the
+  // parameters in declaration order.
+  void add_parameters(tabstractprocdef* def, std::initializer_list<tparaspec> parameters) {
+    std::uint16_t number = 0;
+    for (const tparaspec& spec : parameters) {
+      number = static_cast<std::uint16_t>(number + 10);
+      auto* p = tparavarsymclass->construct(shortstring(spec.name), number, spec.spez, spec.type, spec.options);
+      if (spec.default_value != nullptr) {
+        tconstsym* c = tconstsymclass->construct_ordinal(shortstring("default"), constord,
+                                                         constexprint_from_int64(*spec.default_value), spec.type);
+        constants_.push_back(c);
+        p->default_const = c;
+      }
+      def->parameter_table->insert_symbol(p, false);
+    }
+    def->rebuild_parameter_list();
+  }
+
+  // A routine of the test unit; routines of one name are overloads of one
+  // symbol.
+  tprocdef* routine(const char* name, std::initializer_list<tparaspec> parameters, tdef* result = longint_type,
+                    TSymtable* table = nullptr) {
+    if (table == nullptr) table = test_module->globalsymtable;
+    tprocdef* def = tprocdef::construct(1, false);
+    table->add_definition(def);
+    auto* sym = static_cast<tprocsym*>(table->find_plain(symbol_lookup_name(shortstring(name))));
+    if (sym == nullptr) {
+      sym = tprocsymclass->construct(shortstring(name));
+      table->insert_symbol(sym, true);
+    } else {
+      for (std::int32_t i = 0; i < sym->overloads->item_count(); ++i)
+        static_cast<tprocdef*>(sym->overloads->item_at(i))->routine_options.include(po_overload);
+      def->routine_options.include(po_overload);
+    }
+    sym->overloads->append(def);
+    def->routine_symbol = sym;
+    def->routine_kind = result == void_type ? potype_procedure : potype_function;
+    def->result_def = result;
+    add_parameters(def, parameters);
+    return def;
+  }
+
+  static tnode* arguments(std::initializer_list<tnode*> source_order) {
+    tnode* head = nullptr;
+    for (tnode* value : source_order) head = callparanode_class->create_para(value, head);
+    return head;
+  }
+
+  tcallnode* call(tprocdef* def, std::initializer_list<tnode*> source_order, tnode* methodpointer = nullptr,
+                  tcallnodeflags flags = {}) {
+    return callnode_class->create_call(arguments(source_order), def->routine_symbol, def->routine_symbol->owner,
+                                       methodpointer, flags, nullptr);
+  }
+
+  // A local that counts as set.
+  tlocalvarsym* local(const char* name, tdef* type) {
+    auto* v = create<tlocalvarsym>(name, vs_value, type, tvaroptions{});
+    v->var_state = vs_written;
+    routine_->local_table->insert_symbol(v, false);
+    return v;
+  }
+
+  static tarraydef* static_array(asizeint low, asizeint high) {
+    tarraydef* a = carraydef->construct(low, high, longint_type);
+    a->element_def = longint_type;
+    return a;
+  }
+  static tarraydef* open_array_of(tdef* element) {
+    tarraydef* a = tarraydef::construct_open();
+    a->element_def = element;
+    return a;
+  }
+
+  // Type-checks the node in its slot; the number of the internal error
+  // that stopped it, 0 when it went through.
+  static std::int32_t checked(tnode*& slot) {
+    try {
+      check_types_in_place(slot);
+    } catch (const ECompilerAbort&) {
+      return internal_errors.empty() ? -1 : internal_errors.front();
+    }
+    return 0;
+  }
+
+  // The arguments in source order as "parameter=value" with the value's
+  // normalised dump, separated by "; ".
+  static std::string bound_arguments(const tnode* call) {
+    std::vector<std::string> items;
+    for (auto* para = static_cast<const tcallparanode*>(static_cast<const tcallnode*>(call)->left); para != nullptr;
+         para = static_cast<const tcallparanode*>(para->right)) {
+      std::string name = para->parameter_symbol != nullptr ? para->parameter_symbol->source_name().str() : "?";
+      items.insert(items.begin(), name + "=" + normalised_dump(para->left));
+    }
+    std::string out;
+    for (const std::string& item : items) out += (out.empty() ? "" : "; ") + item;
+    return out;
+  }
+
+  static std::string messages() {
+    std::string out;
+    for (const auto& m : shown_messages) out += std::to_string(m.number) + ";";
+    return out;
+  }
+
+  // "$ptr" stands for the pointer-sized signed integer's name.
+  static std::string with_target_names(std::string text) {
+    const std::string ptr = ptr_sint_type->type_display_name().str();
+    for (std::size_t at = text.find("$ptr"); at != std::string::npos; at = text.find("$ptr", at + ptr.size()))
+      text.replace(at, 4, ptr);
+    return text;
+  }
+
+  tprocdef* routine_ = nullptr;
+
+ private:
+  tsettings saved_settings_;
+  const tinlinenode_class* saved_inline_class_ = nullptr;
+  tparamanager* saved_manager_ = nullptr;
+  tparamanager* manager_ = nullptr;
+  std::vector<tconstsym*> constants_;
+};
+
+// ---------------------------------------------------------------------------
+// Missing arguments
+
+TEST_F(CallChecks, MissingTrailingArgumentsTakeTheirDefaultValues) {
+  const std::int64_t seven = 7;
+  const std::int64_t nine = 9;
+  tprocdef* f = routine("f", {{"a", longint_type}, {"b", longint_type, vs_value, {}, &seven},
+                              {"c", longint_type, vs_value, {}, &nine}});
+  struct tcase {
+    std::vector<std::int64_t> written;
+    const char* bound;
+  } cases[] = {
+      {{1}, "a=ordconstn:LongInt 1; b=ordconstn:LongInt 7; c=ordconstn:LongInt 9"},
+      {{1, 2}, "a=ordconstn:LongInt 1; b=ordconstn:LongInt 2; c=ordconstn:LongInt 9"},
+      {{1, 2, 3}, "a=ordconstn:LongInt 1; b=ordconstn:LongInt 2; c=ordconstn:LongInt 3"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.written.size());
+    tnode* head = nullptr;
+    for (std::int64_t v : c.written) head = callparanode_class->create_para(ord(v, longint_type), head);
+    tnode*& slot = keep(callnode_class->create_call(head, f->routine_symbol, f->owner, nullptr, {}, nullptr));
+    ASSERT_EQ(checked(slot), 0);
+    EXPECT_EQ(messages(), "");
+    ASSERT_EQ(slot->nodetype, calln);
+    EXPECT_EQ(static_cast<tcallnode*>(slot)->proc, f);
+    EXPECT_EQ(static_cast<tcallnode*>(slot)->argument_count, static_cast<std::int16_t>(c.written.size()));
+    EXPECT_EQ(slot->resultdef, longint_type);
+    EXPECT_EQ(bound_arguments(slot), c.bound);
+  }
+}
+
+TEST_F(CallChecks, TooFewArgumentsListEveryDeclaration) {
+  tprocdef* two = routine("g", {{"a", longint_type}, {"b", longint_type}});
+  routine("g", {{"a", longint_type}, {"b", longint_type}, {"c", longint_type}});
+  tnode*& slot = keep(call(two, {ord(1, longint_type)}));
+  ASSERT_EQ(checked(slot), 0);
+  EXPECT_EQ(messages(), "3026;5088;5088;");
+  ASSERT_FALSE(shown_messages.empty());
+  EXPECT_NE(shown_messages.front().text.find("\"g\""), std::string::npos) << shown_messages.front().text;
+  EXPECT_EQ(static_cast<tcallnode*>(slot)->proc, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// High values of open arrays
+
+TEST_F(CallChecks, HighValuesOfOpenArrayArguments) {
+  inlinenode_class = &bounds_intrinsic_class;
+  tarraydef* open_ints = open_array_of(longint_type);
+  tarraydef* open_chars = open_array_of(char_type);
+  tlocalvarsym* zero_to_nine = local("arr", static_array(0, 9));
+  tlocalvarsym* one_to_ten = local("tens", static_array(1, 10));
+  tlocalvarsym* single = local("one", longint_type);
+  auto string_constant = [](const char* text) {
+    return stringconstnode_class->create_from_shortstring(shortstring(text));
+  };
+  struct tcase {
+    const char* what;
+    tarraydef* parameter;
+    std::function<tnode*()> value;
+    const char* high;         // the high argument's value
+    const char* array_value;  // what the array argument's value starts with
+  } cases[] = {
+      {"a slice passes its first element", open_ints,
+       [&] { return testing_nodes::index(load(zero_to_nine), new ttestrangenode(ord(2, longint_type), ord(5, longint_type))); },
+       "ordconstn:$ptr 3", "vecn:LongInt(loadn:"},
+      {"a static array passes high minus low", open_ints, [&] { return load(one_to_ten); }, "ordconstn:$ptr 9",
+       "loadn:"},
+      {"one element is an array of one", open_ints, [&] { return load(single); }, "ordconstn:$ptr 0", "loadn:LongInt one"},
+      {"a string constant passes its last index", open_chars, [&] { return string_constant("hello"); },
+       "ordconstn:$ptr 4", "stringconstn"},
+      {"an empty string constant passes 0", open_chars, [&] { return string_constant(""); }, "ordconstn:$ptr 0",
+       "stringconstn"},
+  };
+  int n = 0;
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "takes" + std::to_string(++n);
+    tprocdef* takes = routine(name.c_str(), {{"a", c.parameter, vs_const}, {"higha", ptr_sint_type, vs_const, high_para}},
+                              void_type);
+    tnode*& slot = keep(call(takes, {c.value()}));
+    static_cast<tcallnode*>(slot)->proc = takes;
+    ASSERT_EQ(checked(slot), 0);
+    EXPECT_EQ(messages(), "");
+    auto* high = static_cast<tcallparanode*>(static_cast<tcallnode*>(slot)->left);
+    auto* array = static_cast<tcallparanode*>(high->right);
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(high->parameter_symbol->source_name(), "higha");
+    EXPECT_EQ(normalised_dump(high->left), with_target_names(c.high));
+    EXPECT_NE(normalised_dump(array->left).find(c.array_value), std::string::npos) << normalised_dump(array->left);
+  }
+}
+
+// The low bound of a slice is both the first element passed and part of
+// the high value: a bound with a side effect is evaluated once.
+TEST_F(CallChecks, SliceBoundsWithSideEffectsAreEvaluatedOnce) {
+  inlinenode_class = &bounds_intrinsic_class;
+  tprocdef* f = routine("f", {});
+  tprocdef* g = routine("g", {});
+  tlocalvarsym* arr = local("arr", static_array(0, 9));
+  tprocdef* takes = routine("takes", {{"a", open_array_of(longint_type), vs_const},
+                                      {"higha", ptr_sint_type, vs_const, high_para}}, void_type);
+  tnode* slice = testing_nodes::index(load(arr), new ttestrangenode(call(f, {}), call(g, {})));
+  tnode*& slot = keep(call(takes, {slice}));
+  static_cast<tcallnode*>(slot)->proc = takes;
+  ASSERT_EQ(checked(slot), 0);
+  EXPECT_EQ(messages(), "");
+  const std::string tree = normalised_dump(slot);
+  auto occurrences = [&](const std::string& what) {
+    int count = 0;
+    for (std::size_t at = tree.find(what); at != std::string::npos; at = tree.find(what, at + 1)) ++count;
+    return count;
+  };
+  EXPECT_EQ(occurrences("calln:LongInt F"), 1) << tree;
+  EXPECT_EQ(occurrences("calln:LongInt G"), 1) << tree;
+  // f's value goes to a temp before the call; the element passed and the
+  // high value both read the temp.
+  auto* call_node = static_cast<tcallnode*>(slot);
+  ASSERT_NE(call_node->callinitblock, nullptr);
+  EXPECT_NE(normalised_dump(call_node->callinitblock).find("calln:LongInt F"), std::string::npos);
+  auto* high = static_cast<tcallparanode*>(call_node->left);
+  auto* array = static_cast<tcallparanode*>(high->right);
+  EXPECT_NE(normalised_dump(high->left).find("temprefn"), std::string::npos) << normalised_dump(high->left);
+  EXPECT_NE(normalised_dump(array->left).find("temprefn"), std::string::npos) << normalised_dump(array->left);
+}
+
+}  // namespace
+}  // namespace qxc
