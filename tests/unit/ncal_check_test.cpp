@@ -251,11 +251,14 @@ class CallChecks : public testing_nodes::NodeTreeFixture {
     return out;
   }
 
-  // "$ptr" stands for the pointer-sized signed integer's name.
+  // "$ptr" stands for the pointer-sized signed integer's name, "$vptr" for
+  // the untyped pointer's.
   static std::string with_target_names(std::string text) {
-    const std::string ptr = ptr_sint_type->type_display_name().str();
-    for (std::size_t at = text.find("$ptr"); at != std::string::npos; at = text.find("$ptr", at + ptr.size()))
-      text.replace(at, 4, ptr);
+    const std::pair<std::string, std::string> names[] = {{"$vptr", void_pointer_type->type_display_name().str()},
+                                                         {"$ptr", ptr_sint_type->type_display_name().str()}};
+    for (const auto& [key, name] : names)
+      for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + name.size()))
+        text.replace(at, key.size(), name);
     return text;
   }
 
@@ -392,6 +395,104 @@ TEST_F(CallChecks, SliceBoundsWithSideEffectsAreEvaluatedOnce) {
   auto* array = static_cast<tcallparanode*>(high->right);
   EXPECT_NE(normalised_dump(high->left).find("temprefn"), std::string::npos) << normalised_dump(high->left);
   EXPECT_NE(normalised_dump(array->left).find("temprefn"), std::string::npos) << normalised_dump(array->left);
+}
+
+// ---------------------------------------------------------------------------
+// Values of the hidden parameters
+
+TEST_F(CallChecks, VmtValuesOfConstructorAndDestructorCalls) {
+  tobjectdef* object = tobjectdef::construct(odt_object, "TObj", nullptr, true);
+  tobjectdef* cls = tobjectdef::construct(odt_class, "TCls", nullptr, true);
+  auto* cls_ref = create<tclassrefdef>(cls);
+  tprocdef* constructor = routine("init", {}, void_type);
+  constructor->routine_kind = potype_constructor;
+  tprocdef* destructor = routine("done", {}, void_type);
+  destructor->routine_kind = potype_destructor;
+  tprocdef* plain = routine("plain", {}, void_type);
+  tlocalvarsym* obj_var = local("o", object);
+  tlocalvarsym* cls_var = local("c", cls);
+  tlocalvarsym* ref_var = local("r", cls_ref);
+  tlocalvarsym* self_var = local("self", cls);
+  tlocalvarsym* vmt_var = local("vmtlocal", void_pointer_type);
+  auto self_load = [&]() -> tnode* {
+    tloadnode* l = load(self_var);
+    l->loadnodeflags.include(loadnf_is_self);
+    return l;
+  };
+  auto type_of = [](tdef* def) -> tnode* { return typenode_class->create_type_node(def); };
+  const std::string minus_one = "pointerconstn:$vptr " + std::to_string(static_cast<aword>(-1));
+  const std::string object_name = object->type_display_name().str();
+  const std::string object_vmt = "loadvmtaddrn:Class Of " + object_name + "(typen:" + object_name + ")";
+
+  struct tcase {
+    const char* what;
+    tprocdef* routine;
+    std::function<tnode*()> methodpointer;
+    tcallnodeflags flags;
+    bool in_constructor;   // the routine being compiled is a constructor
+    std::string value;     // the dump of the value, or empty ...
+    std::int32_t failure;  // ... for this internal error
+  } cases[] = {
+      {"class reference, constructor", constructor, [&] { return load(ref_var); }, {}, false, "pointerconstn:$vptr 1", 0},
+      {"class reference, destructor", destructor, [&] { return load(ref_var); }, {}, false, "", 2014020601},
+      {"object in New", constructor, [&] { return load(obj_var); }, {cnf_new_call}, false, object_vmt, 0},
+      {"object in Dispose", destructor, [&] { return load(obj_var); }, {cnf_dispose_call}, false, minus_one, 0},
+      {"object whose construction failed", destructor, [&] { return load(obj_var); }, {cnf_create_failed}, false,
+       "loadn:$vptr vmtlocal", 0},
+      {"object, inherited", constructor, [&] { return load(obj_var); }, {cnf_inherited}, false,
+       "pointerconstn:$vptr 0", 0},
+      {"object, member call", constructor, [&] { return load(obj_var); }, {cnf_member_call}, false,
+       "pointerconstn:$vptr 0", 0},
+      {"object constructor through the type", constructor, [&] { return type_of(object); }, {}, false,
+       "pointerconstn:$vptr 0", 0},
+      {"object constructor on a variable", constructor, [&] { return load(obj_var); }, {}, false,
+       object_vmt, 0},
+      {"object destructor", destructor, [&] { return load(obj_var); }, {}, false, "pointerconstn:$vptr 0", 0},
+      {"class, inherited", constructor, [&] { return load(cls_var); }, {cnf_inherited}, false,
+       "pointerconstn:$vptr 0", 0},
+      {"class destructor as member call in a constructor", destructor, [&] { return load(cls_var); },
+       {cnf_member_call}, true, "pointerconstn:$vptr 0", 0},
+      {"class destructor as member call elsewhere", destructor, [&] { return load(cls_var); }, {cnf_member_call},
+       false, "pointerconstn:$vptr 1", 0},
+      {"class constructor as member call in a constructor", constructor, [&] { return load(cls_var); },
+       {cnf_member_call}, true, "pointerconstn:$vptr 0", 0},
+      {"class constructor as member call elsewhere", constructor, [&] { return load(cls_var); }, {cnf_member_call},
+       false, minus_one, 0},
+      {"class destructor after a failed construction", destructor, [&] { return load(cls_var); },
+       {cnf_create_failed}, false, "loadn:$vptr vmtlocal", 0},
+      {"class destructor", destructor, [&] { return load(cls_var); }, {}, false, "pointerconstn:$vptr 1", 0},
+      {"class constructor on self in a constructor", constructor, self_load, {}, true, "pointerconstn:$vptr 0", 0},
+      {"class constructor on self elsewhere", constructor, self_load, {}, false, minus_one, 0},
+      {"class constructor", constructor, [&] { return load(cls_var); }, {}, false, minus_one, 0},
+      {"no constructor or destructor", plain, [&] { return load(cls_var); }, {}, false, "", 200305051},
+      {"method pointer is a call", constructor, [&] { return call(plain, {}); }, {}, false, "", 200405122},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    internal_errors.clear();
+    routine_->routine_kind = c.in_constructor ? potype_constructor : potype_procedure;
+    tnode* mp = c.methodpointer();
+    if (mp->nodetype != calln) check_types_in_place(mp);
+    tcallnode* call_node = callnode_class->create_call(nullptr, c.routine->routine_symbol, c.routine->owner, mp,
+                                                       c.flags, nullptr);
+    keep(call_node);
+    call_node->proc = c.routine;
+    call_node->vmt_argument = load(vmt_var);
+    tnode* value = nullptr;
+    try {
+      value = call_node->build_vmt_value();
+    } catch (const ECompilerAbort&) {
+    }
+    if (c.failure != 0) {
+      EXPECT_EQ(internal_errors, std::vector<std::int32_t>{c.failure});
+      EXPECT_EQ(value, nullptr);
+      continue;
+    }
+    ASSERT_NE(value, nullptr);
+    tnode*& value_slot = keep(value);
+    ASSERT_EQ(checked(value_slot), 0);
+    EXPECT_EQ(normalised_dump(value_slot), with_target_names(c.value));
+  }
 }
 
 }  // namespace
