@@ -495,5 +495,83 @@ TEST_F(CallChecks, VmtValuesOfConstructorAndDestructorCalls) {
   }
 }
 
+// Hidden arguments go next to the parameters they belong to, in the order
+// of the parameter list; the values known only in the first pass wait as
+// placeholders until then.
+TEST_F(CallChecks, HiddenArgumentsFollowTheParameterOrder) {
+  inlinenode_class = &bounds_intrinsic_class;
+  tobjectdef* object = tobjectdef::construct(odt_object, "TObj", nullptr, true);
+  tprocdef* init = routine("init",
+                           {{"self", object, vs_var, tvaroptions{vo_is_hidden_para, vo_is_self}},
+                            {"vmt", void_pointer_type, vs_value, tvaroptions{vo_is_hidden_para, vo_is_vmt}},
+                            {"a", open_array_of(longint_type), vs_const},
+                            {"higha", ptr_sint_type, vs_const, high_para}},
+                           void_type, object->member_table);
+  init->routine_kind = potype_constructor;
+  init->owner_struct = object;
+  tlocalvarsym* o = local("o", object);
+  tlocalvarsym* arr = local("arr", static_array(0, 9));
+
+  tnode*& slot = keep(call(init, {load(arr)}, load(o)));
+  static_cast<tcallnode*>(slot)->proc = init;
+  ASSERT_EQ(checked(slot), 0);
+  EXPECT_EQ(messages(), "");
+  EXPECT_EQ(bound_arguments(slot),
+            with_target_names("self=nothingn:untyped; vmt=nothingn:untyped; a=loadn:Array[0..9] Of LongInt arr; higha=ordconstn:$ptr 9"));
+
+  static_cast<tcallnode*>(slot)->fill_hidden_parameter_values();
+  const std::string object_name = object->type_display_name().str();
+  EXPECT_EQ(bound_arguments(slot),
+            with_target_names("self=loadn:" + object_name + " o; vmt=loadvmtaddrn:Class Of " + object_name + "(typen:" +
+                              object_name + "); a=loadn:Array[0..9] Of LongInt arr; higha=ordconstn:$ptr 9"));
+}
+
+TEST_F(CallChecks, ResultAndCheckSwitchValues) {
+  tprocdef* helper = routine("helper",
+                             {{"result", longint_type, vs_out, tvaroptions{vo_is_hidden_para, vo_is_funcret}},
+                              {"rc", boolean_type, vs_value, tvaroptions{vo_is_hidden_para, vo_is_range_check}},
+                              {"oc", boolean_type, vs_value, tvaroptions{vo_is_hidden_para, vo_is_overflow_check}}},
+                             void_type);
+  tlocalvarsym* destination = local("dest", longint_type);
+  ttempcreatenode* result_temp = static_cast<ttempcreatenode*>(keep(testing_nodes::temp(longint_type, 4)));
+  struct tcase {
+    const char* what;
+    bool range_checks;
+    bool overflow_checks;
+    bool result_in_temp;
+    tcallnodeflags flags;
+    const char* bound;
+    bool result_node_kept;  // a copy was taken; the call keeps its own
+  } cases[] = {
+      {"switches off, result into a variable", false, false, false, {},
+       "result=loadn:LongInt dest; rc=ordconstn:Boolean 0; oc=ordconstn:Boolean 0", false},
+      {"range checks on", true, false, false, {}, "result=loadn:LongInt dest; rc=ordconstn:Boolean 1; oc=ordconstn:Boolean 0",
+       false},
+      {"overflow checks on", false, true, false, {},
+       "result=loadn:LongInt dest; rc=ordconstn:Boolean 0; oc=ordconstn:Boolean 1", false},
+      {"result into a temp", false, false, true, {},
+       "result=temprefn:LongInt; rc=ordconstn:Boolean 0; oc=ordconstn:Boolean 0", true},
+      {"result into a temp of an inlined call whose value is unused", false, false, true, {cnf_do_inline},
+       "result=temprefn:LongInt; rc=ordconstn:Boolean 0; oc=ordconstn:Boolean 0", false},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tlocalswitches& switches = current_settings.local_switches;
+    c.range_checks ? switches.include(cs_check_range) : switches.exclude(cs_check_range);
+    c.overflow_checks ? switches.include(cs_check_overflow) : switches.exclude(cs_check_overflow);
+    tnode*& slot = keep(call(helper, {}, nullptr, c.flags));
+    auto* call_node = static_cast<tcallnode*>(slot);
+    call_node->proc = helper;
+    ASSERT_EQ(checked(slot), 0);
+    if (!c.flags.contains(cnf_do_inline)) call_node->call_flags.include(cnf_return_value_used);
+    else call_node->call_flags.exclude(cnf_return_value_used);
+    tnode* result = c.result_in_temp ? static_cast<tnode*>(testing_nodes::temp_ref(result_temp)) : load(destination);
+    call_node->funcretnode = result;
+    call_node->fill_hidden_parameter_values();
+    EXPECT_EQ(bound_arguments(slot), c.bound);
+    EXPECT_EQ(call_node->funcretnode != nullptr, c.result_node_kept);
+  }
+}
+
 }  // namespace
 }  // namespace qxc
