@@ -573,5 +573,87 @@ TEST_F(CallChecks, ResultAndCheckSwitchValues) {
   }
 }
 
+// Arguments beyond the declared parameters of a C-style routine get
+// parameters of their own, numbered down along the chain.
+TEST_F(CallChecks, SurplusArgumentsOfACStyleRoutineBecomeVariableArguments) {
+  tprocdef* printf_like = routine("printf", {{"a", longint_type}, {"b", longint_type}}, void_type);
+  printf_like->calling_convention = pocall_cdecl;
+  printf_like->routine_options.include(po_varargs);
+  tnode*& slot = keep(call(printf_like, {ord(1, longint_type), ord(2, longint_type), ord(3, longint_type),
+                                         ord(4, longint_type), ord(5, longint_type)}));
+  auto* call_node = static_cast<tcallnode*>(slot);
+  call_node->proc = printf_like;
+  ASSERT_EQ(checked(slot), 0);
+  EXPECT_EQ(messages(), "");
+  EXPECT_EQ(bound_arguments(slot),
+            "a=ordconstn:LongInt 1; b=ordconstn:LongInt 2; va1=ordconstn:LongInt 3; va2=ordconstn:LongInt 4; "
+            "va3=ordconstn:LongInt 5");
+  std::string chain_flags;
+  for (auto* para = static_cast<tcallparanode*>(call_node->left); para != nullptr;
+       para = static_cast<tcallparanode*>(para->right))
+    chain_flags += para->argument_flags.contains(cpf_varargs_para) ? "v" : "-";
+  EXPECT_EQ(chain_flags, "vvv--");
+  ASSERT_NE(call_node->varargs_parameters, nullptr);
+  std::string listed;
+  for (std::int32_t i = 0; i < call_node->varargs_parameters->item_count(); ++i) {
+    auto* p = static_cast<tparavarsym*>(call_node->varargs_parameters->item_at(i));
+    listed += p->source_name().str() + "#" + std::to_string(p->para_number) + " ";
+  }
+  EXPECT_EQ(listed, "va1#1 va2#2 va3#3 ");
+  EXPECT_TRUE(call_node->call_flags.contains(cnf_uses_varargs));
+  EXPECT_TRUE(current_procinfo->flags.contains(pi_calls_c_varargs));
+
+  // A copy has parameters of its own for its variable arguments.
+  tnode*& copy = keep(copy_node_tree(slot));
+  EXPECT_EQ(bound_arguments(copy), bound_arguments(slot));
+  EXPECT_NE(static_cast<tcallparanode*>(static_cast<tcallnode*>(copy)->left)->parameter_symbol,
+            static_cast<tcallparanode*>(call_node->left)->parameter_symbol);
+}
+
+// ---------------------------------------------------------------------------
+// Calls through procedure variables
+
+TEST_F(CallChecks, ProcedureVariableCallsCountTheirArguments) {
+  const std::int64_t five = 5;
+  auto procvar_type = [&](std::initializer_list<tparaspec> parameters) {
+    tprocvardef* def = tprocvardef::construct(1);
+    add_parameters(def, parameters);
+    return def;
+  };
+  struct tcase {
+    const char* what;
+    tprocvardef* type;
+    std::vector<std::int64_t> written;
+    const char* messages;
+    const char* bound;
+  } cases[] = {
+      {"all written", procvar_type({{"a", longint_type}, {"b", longint_type}}), {1, 2}, "",
+       "a=ordconstn:LongInt 1; b=ordconstn:LongInt 2"},
+      {"one missing", procvar_type({{"a", longint_type}, {"b", longint_type}}), {1}, "3026;", nullptr},
+      {"one missing with a default", procvar_type({{"a", longint_type}, {"b", longint_type, vs_value, {}, &five}}),
+       {1}, "", "a=ordconstn:LongInt 1; b=ordconstn:LongInt 5"},
+      {"one too many", procvar_type({{"a", longint_type}}), {1, 2}, "3026;", nullptr},
+      {"none for none", procvar_type({}), {}, "", ""},
+  };
+  int n = 0;
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown_messages.clear();
+    const std::string name = "pv" + std::to_string(++n);
+    tnode* head = nullptr;
+    for (std::int64_t v : c.written) head = callparanode_class->create_para(ord(v, longint_type), head);
+    tnode*& slot = keep(callnode_class->create_procvar_call(head, load(local(name.c_str(), c.type))));
+    ASSERT_EQ(checked(slot), 0);
+    EXPECT_EQ(messages(), c.messages);
+    if (c.bound == nullptr) {
+      ASSERT_FALSE(shown_messages.empty());
+      EXPECT_NE(shown_messages.front().text.find("\"<Procedure Variable>\""), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(bound_arguments(slot), c.bound);
+    EXPECT_EQ(slot->resultdef, c.type->result_def);
+  }
+}
+
 }  // namespace
 }  // namespace qxc
