@@ -67,9 +67,9 @@ class ttestrangenode : public tbinarynode {
   }
 };
 
-// Ord, High, Low and Length as far as the high values use them: typed
-// without folding, as the pointer-sized integer (Ord keeps its operand's
-// type).
+// Ord, High, Low and Length as far as the high values use them, and the
+// real Sqr and Abs: typed without folding, High, Low and Length as the
+// pointer-sized integer, the others as their operand.
 class tboundsintrinsic : public tinlinenode {
   QXC_NODE_CLASS(tboundsintrinsic, tinlinenode)
 
@@ -80,6 +80,11 @@ class tboundsintrinsic : public tinlinenode {
   tnode* check_types() override {
     switch (inlinenumber) {
       case in_ord_x:
+        check_types_in_place(left);
+        resultdef = left->resultdef;
+        return nullptr;
+      case in_sqr_real:
+      case in_abs_real:
         check_types_in_place(left);
         resultdef = left->resultdef;
         return nullptr;
@@ -652,6 +657,120 @@ TEST_F(CallChecks, ProcedureVariableCallsCountTheirArguments) {
     }
     EXPECT_EQ(bound_arguments(slot), c.bound);
     EXPECT_EQ(slot->resultdef, c.type->result_def);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Choosing the routine
+
+TEST_F(CallChecks, SquareAndAbsOfAVariantInTheSystemUnitAreIntrinsics) {
+  inlinenode_class = &bounds_intrinsic_class;
+  routine("SQR", {{"x", variant_type}}, variant_type, system_unit_symtable);
+  routine("ABS", {{"x", variant_type}}, variant_type, system_unit_symtable);
+  routine("SQR", {{"x", longint_type}}, longint_type, system_unit_symtable);
+  tprocdef* own_sqr = routine("SQR", {{"x", variant_type}}, variant_type);
+  tlocalvarsym* v = local("v", variant_type);
+  auto system_routine = [](const char* name) {
+    return static_cast<tprocsym*>(system_unit_symtable->find_plain(shortstring(name)));
+  };
+  struct tcase {
+    const char* what;
+    tprocsym* symbol;
+    std::function<tnode*()> argument;
+    const char* result;
+  } cases[] = {
+      {"Sqr of a variant", system_routine("SQR"), [&] { return load(v); }, "inlinen:Variant in_sqr_real(loadn:Variant v)"},
+      {"Abs of a variant", system_routine("ABS"), [&] { return load(v); }, "inlinen:Variant in_abs_real(loadn:Variant v)"},
+      {"Sqr of an integer", system_routine("SQR"), [] { return ord(3, longint_type); },
+       "calln:LongInt SQR(callparan:LongInt(ordconstn:LongInt 3))"},
+      {"another unit's Sqr", own_sqr->routine_symbol, [&] { return load(v); },
+       "calln:Variant SQR(callparan:Variant(loadn:Variant v))"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tnode*& slot = keep(callnode_class->create_call(callparanode_class->create_para(c.argument(), nullptr), c.symbol,
+                                                    c.symbol->owner, nullptr, {}, nullptr));
+    ASSERT_EQ(checked(slot), 0);
+    EXPECT_EQ(messages(), "");
+    EXPECT_EQ(normalised_dump(slot), c.result);
+  }
+}
+
+TEST_F(CallChecks, ARoutineNamedWithoutArgumentsIsLoadedUnderProcedureVariableModes) {
+  tprocdef* h = routine("h", {{"a", longint_type}});
+  struct tcase {
+    tmodeswitch mode;
+    const char* messages;
+    tnodetype result;
+  } cases[] = {
+      {m_tp_procvar, "", loadn},
+      {m_mac_procvar, "", loadn},
+      {m_delphi, "3026;5088;", calln},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.mode);
+    shown_messages.clear();
+    current_settings.mode_switches = tmodeswitches{c.mode};
+    tnode*& slot = keep(call(h, {}));
+    ASSERT_EQ(checked(slot), 0);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(slot->nodetype, c.result);
+  }
+}
+
+TEST_F(CallChecks, AnonymousInheritedCallsOfOverloadedMethodsThatDoNotFitAreDropped) {
+  current_settings.mode_switches = tmodeswitches{m_delphi};
+  tobjectdef* cls = tobjectdef::construct(odt_class, "TBase", nullptr, true);
+  tprocdef* overloaded = routine("m", {{"a", longint_type}}, void_type, cls->member_table);
+  routine("m", {{"a", longint_type}, {"b", longint_type}}, void_type, cls->member_table);
+  tprocdef* single = routine("n", {{"a", longint_type}}, void_type, cls->member_table);
+  struct tcase {
+    const char* what;
+    tprocdef* routine;
+    tcallnodeflags flags;
+    const char* messages;
+    tnodetype result;
+  } cases[] = {
+      {"overloaded, anonymous", overloaded, {cnf_inherited, cnf_anon_inherited}, "", nothingn},
+      {"overloaded, named", overloaded, {cnf_inherited}, "3026;5088;5088;", calln},
+      {"not overloaded, anonymous", single, {cnf_inherited, cnf_anon_inherited}, "3026;5088;", calln},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown_messages.clear();
+    tnode*& slot = keep(call(c.routine, {}, nullptr, c.flags));
+    ASSERT_EQ(checked(slot), 0);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(slot->nodetype, c.result);
+  }
+}
+
+TEST_F(CallChecks, EquallyGoodOverloadsAreAmbiguousOutsideGenerics) {
+  // Each takes one argument as it is and widens the other.
+  tprocdef* first = routine("k", {{"a", longint_type}, {"b", int64_type}});
+  routine("k", {{"a", int64_type}, {"b", longint_type}});
+  struct tcase {
+    const char* what;
+    bool in_generic;
+    tdef* argument_type;
+    const char* messages;
+  } cases[] = {
+      {"plain routine", false, longint_type, "4057;5039;5039;"},
+      {"generic routine, known type", true, longint_type, "4057;5039;5039;"},
+      {"generic routine, undefined type", true, undefined_type, ""},
+  };
+  int n = 0;
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown_messages.clear();
+    c.in_generic ? routine_->options.include(df_generic) : routine_->options.exclude(df_generic);
+    const std::string name = "arg" + std::to_string(++n);
+    tlocalvarsym* argument = local(name.c_str(), c.argument_type);
+    tnode*& slot = keep(call(first, {load(argument), load(argument)}));
+    ASSERT_EQ(checked(slot), 0);
+    EXPECT_EQ(messages(), c.messages);
+    // The check goes on with one of them.
+    EXPECT_NE(static_cast<tcallnode*>(slot)->proc, nullptr);
   }
 }
 
