@@ -577,10 +577,12 @@ void tcallnode::check_abstract_instantiation() {
   for (auto* item = static_cast<tobjectinfoitem*>(chain.first); item != nullptr;
        item = static_cast<tobjectinfoitem*>(item->next))
     add_to_abstract_method_map(abstract_method_map, item->objectdef);
+  const shortstring class_name = instantiated->record_source_name.is_nil() ? instantiated->type_display_name()
+                                                                            : instantiated->record_source_name.value();
   for (std::int32_t i = 0; i < abstract_method_map->count(); ++i) {
     auto* routine = static_cast<tprocdef*>(abstract_method_map->item_at(i));
     if (!routine->routine_options.contains(po_abstractmethod)) continue;
-    emit_message2(type_w_constructing_class_abstract_method, instantiated->type_display_name().view(),
+    emit_message2(type_w_constructing_class_abstract_method, class_name.view(),
                   routine->routine_symbol != nullptr ? routine->routine_symbol->source_name().view()
                                                      : std::string_view());
     emit_message1_at(routine->declaration_pos, sym_h_found_abstract_method,

@@ -774,5 +774,61 @@ TEST_F(CallChecks, EquallyGoodOverloadsAreAmbiguousOutsideGenerics) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Constructor calls of classes with abstract methods
+
+TEST_F(CallChecks, ConstructingAClassWithAbstractMethodsListsThem) {
+  tobjectdef* base = tobjectdef::construct(odt_class, "TShape", nullptr, true);
+  tprocdef* create = routine("create", {}, void_type, base->member_table);
+  create->routine_kind = potype_constructor;
+  routine("draw", {}, void_type, base->member_table)->routine_options.include(po_abstractmethod);
+  routine("area", {}, longint_type, base->member_table)->routine_options.include(po_abstractmethod);
+  base->abstract_method_count = 2;
+  // The descendant implements draw only.
+  tobjectdef* square = tobjectdef::construct(odt_class, "TSquare", base, true);
+  routine("draw", {}, void_type, square->member_table);
+  square->abstract_method_count = 1;
+  tobjectdef* whole = tobjectdef::construct(odt_class, "TWhole", nullptr, true);
+  tlocalvarsym* self_var = local("self", base);
+
+  auto through_class = [](tobjectdef* def) -> tnode* {
+    return loadvmtaddrnode_class->create_load_vmt_address(typenode_class->create_type_node(def));
+  };
+  struct tcase {
+    const char* what;
+    std::function<tnode*()> methodpointer;
+    std::vector<std::string> texts;  // the messages' texts in order
+  } cases[] = {
+      {"a class with two abstract methods", [&] { return through_class(base); },
+       {"Constructing a class \"TShape\" with abstract method \"draw\"", "draw",
+        "Constructing a class \"TShape\" with abstract method \"area\"", "area"}},
+      {"a descendant that implements one of them", [&] { return through_class(square); },
+       {"Constructing a class \"TSquare\" with abstract method \"area\"", "area"}},
+      {"a class without abstract methods", [&] { return through_class(whole); }, {}},
+      {"the constructor called on self", [&]() -> tnode* {
+         tloadnode* l = load(self_var);
+         l->loadnodeflags.include(loadnf_is_self);
+         return l;
+       },
+       {}},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown_messages.clear();
+    tnode* mp = c.methodpointer();
+    check_types_in_place(mp);
+    tcallnode* call_node = callnode_class->create_call(nullptr, create->routine_symbol, create->owner, mp, {}, nullptr);
+    keep(call_node);
+    call_node->proc = create;
+    call_node->check_abstract_instantiation();
+    EXPECT_EQ(call_node->abstract_method_map, nullptr);
+    ASSERT_EQ(shown_messages.size(), c.texts.size()) << messages();
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      EXPECT_EQ(shown_messages[i].number, i % 2 == 0 ? 4046 : 5062);
+      EXPECT_NE(shown_messages[i].text.find(c.texts[i]), std::string::npos) << shown_messages[i].text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qxc
