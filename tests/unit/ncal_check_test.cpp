@@ -775,6 +775,67 @@ TEST_F(CallChecks, EquallyGoodOverloadsAreAmbiguousOutsideGenerics) {
 }
 
 // ---------------------------------------------------------------------------
+// The instance or class a method is called on
+
+TEST_F(CallChecks, MethodPointerChecks) {
+  tobjectdef* cls = tobjectdef::construct(odt_class, "TThing", nullptr, true);
+  tobjectdef* object = tobjectdef::construct(odt_object, "TOld", nullptr, true);
+  tobjectdef* interface = tobjectdef::construct(odt_interfacecom, "IThing", nullptr, true);
+  auto* cls_ref = create<tclassrefdef>(cls);
+  tprocdef* abstract = routine("paint", {}, void_type, cls->member_table);
+  abstract->routine_options.include(po_abstractmethod);
+  tprocdef* method = routine("method", {}, void_type, cls->member_table);
+  tprocdef* class_method = routine("classmethod", {}, void_type, cls->member_table);
+  class_method->routine_options.include(po_classmethod);
+  tprocdef* old_constructor = routine("init", {}, void_type, object->member_table);
+  old_constructor->routine_kind = potype_constructor;
+  tprocdef* interface_method = routine("query", {}, void_type, interface->member_table);
+  tlocalvarsym* self_var = local("self", cls);
+  tlocalvarsym* ref_var = local("r", cls_ref);
+  tlocalvarsym* old_self = local("oldself", object);
+  auto self_load = [&] {
+    tloadnode* l = load(self_var);
+    l->loadnodeflags.include(loadnf_is_self);
+    return l;
+  };
+  struct tcase {
+    const char* what;
+    tprocdef* routine;
+    std::function<tnode*()> methodpointer;
+    tcallnodeflags flags;
+    tmodeswitch mode;
+    tproctypeoption compiling;  // the kind of the routine being compiled
+    const char* messages;
+    tnodetype result;
+  } cases[] = {
+      {"inherited abstract method", abstract, self_load, {cnf_inherited}, m_objkzr, potype_procedure, "6020;", calln},
+      {"anonymous inherited abstract method", abstract, self_load, {cnf_inherited, cnf_anon_inherited}, m_delphi,
+       potype_procedure, "6048;", nothingn},
+      {"method through an interface type", interface_method,
+       [&] { return typenode_class->create_type_node(interface); }, {}, m_objkzr, potype_procedure, "4009;", calln},
+      {"method through a class reference", method, [&] { return load(ref_var); }, {}, m_objkzr, potype_procedure,
+       "3054;", calln},
+      {"class method through a class reference", class_method, [&] { return load(ref_var); }, {}, m_objkzr,
+       potype_procedure, "", calln},
+      {"inherited constructor of an object from a plain routine", old_constructor, [&] { return load(old_self); },
+       {cnf_inherited}, m_objkzr, potype_procedure, "6016;", calln},
+      {"inherited constructor of an object from a constructor", old_constructor, [&] { return load(old_self); },
+       {cnf_inherited}, m_objkzr, potype_constructor, "", calln},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown_messages.clear();
+    current_settings.mode_switches = tmodeswitches{c.mode};
+    routine_->routine_kind = c.compiling;
+    tnode*& slot = keep(call(c.routine, {}, c.methodpointer(), c.flags));
+    static_cast<tcallnode*>(slot)->proc = c.routine;
+    ASSERT_EQ(checked(slot), 0);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(slot->nodetype, c.result);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Constructor calls of classes with abstract methods
 
 TEST_F(CallChecks, ConstructingAClassWithAbstractMethodsListsThem) {
