@@ -69,7 +69,8 @@ class ttestrangenode : public tbinarynode {
 
 // Ord, High, Low and Length as far as the high values use them, and the
 // real Sqr and Abs: typed without folding, High, Low and Length as the
-// pointer-sized integer, the others as their operand.
+// pointer-sized integer, the others as their operand.  One without
+// arguments or with several is typed as nothing.
 class tboundsintrinsic : public tinlinenode {
   QXC_NODE_CLASS(tboundsintrinsic, tinlinenode)
 
@@ -78,6 +79,11 @@ class tboundsintrinsic : public tinlinenode {
       : tinlinenode(number, is_constant, argument) {}
   explicit tboundsintrinsic(tnode_empty_tag e) : tinlinenode(e) {}
   tnode* check_types() override {
+    // Without arguments, or with a whole chain: typed as nothing.
+    if (left == nullptr || left->nodetype == callparan) {
+      resultdef = void_type;
+      return nullptr;
+    }
     switch (inlinenumber) {
       case in_ord_x:
         check_types_in_place(left);
@@ -772,6 +778,62 @@ TEST_F(CallChecks, EquallyGoodOverloadsAreAmbiguousOutsideGenerics) {
     // The check goes on with one of them.
     EXPECT_NE(static_cast<tcallnode*>(slot)->proc, nullptr);
   }
+}
+
+// Routines that stand for compiler intrinsics become intrinsic nodes; a
+// foldable one only where its value is needed as a constant.
+TEST_F(CallChecks, IntrinsicsWrittenAsCalls) {
+  inlinenode_class = &bounds_intrinsic_class;
+  const tblock_type saved_block = block_type;
+  tlocalvarsym* x = local("x", longint_type);
+  auto intrinsic = [&](const char* name, tproccalloption convention, bool foldable, std::uint16_t number,
+                       std::initializer_list<tparaspec> parameters) {
+    tprocdef* def = routine(name, parameters);
+    def->calling_convention = convention;
+    if (foldable) def->routine_options.include(po_internconst);
+    def->intrinsic_number = number;
+    return def;
+  };
+  tprocdef* ord_routine = intrinsic("ord", pocall_internproc, false, in_ord_x, {{"x", longint_type}});
+  tprocdef* pi_routine = intrinsic("pi", pocall_internproc, false, in_pi_real, {});
+  tprocdef* sqr_routine = intrinsic("sqr", pocall_register, true, in_sqr_real, {{"x", longint_type}});
+  tprocdef* two_routine = intrinsic("two", pocall_internproc, false, in_pi_real, {{"a", longint_type}, {"b", longint_type}});
+  struct tcase {
+    const char* what;
+    tprocdef* routine;
+    std::function<std::vector<tnode*>()> written;
+    tblock_type block;
+    const char* result;
+    bool constant;
+  } cases[] = {
+      {"one argument is handed over alone", ord_routine, [&] { return std::vector<tnode*>{load(x)}; }, bt_body,
+       "inlinen:LongInt in_ord_x(loadn:LongInt x)", false},
+      {"no arguments", pi_routine, [] { return std::vector<tnode*>{}; }, bt_body, "inlinen:untyped in_pi_real", false},
+      {"several arguments stay a chain", two_routine,
+       [] { return std::vector<tnode*>{ord(1, longint_type), ord(2, longint_type)}; }, bt_body,
+       "inlinen:untyped in_pi_real(callparan:LongInt(ordconstn:LongInt 2, callparan:LongInt(ordconstn:LongInt 1)))",
+       false},
+      {"foldable with a constant argument", sqr_routine, [] { return std::vector<tnode*>{ord(3, longint_type)}; },
+       bt_body, "inlinen:LongInt in_sqr_real(ordconstn:LongInt 3)", true},
+      {"foldable in a constant declaration", sqr_routine, [&] { return std::vector<tnode*>{load(x)}; }, bt_const,
+       "inlinen:LongInt in_sqr_real(loadn:LongInt x)", true},
+      {"foldable with a variable in a body", sqr_routine, [&] { return std::vector<tnode*>{load(x)}; }, bt_body,
+       "calln:LongInt SQR(callparan:LongInt(loadn:LongInt x))", false},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    block_type = c.block;
+    tnode* head = nullptr;
+    for (tnode* value : c.written()) head = callparanode_class->create_para(value, head);
+    tnode*& slot = keep(callnode_class->create_call(head, c.routine->routine_symbol, c.routine->owner, nullptr, {},
+                                                    nullptr));
+    static_cast<tcallnode*>(slot)->proc = c.routine;
+    ASSERT_EQ(checked(slot), 0);
+    EXPECT_EQ(messages(), "");
+    EXPECT_EQ(normalised_dump(slot), c.result);
+    EXPECT_EQ(slot->flags.contains(nf_inlineconst), c.constant);
+  }
+  block_type = saved_block;
 }
 
 // ---------------------------------------------------------------------------
