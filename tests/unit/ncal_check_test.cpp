@@ -621,6 +621,42 @@ TEST_F(CallChecks, SurplusArgumentsOfACStyleRoutineBecomeVariableArguments) {
             static_cast<tcallparanode*>(call_node->left)->parameter_symbol);
 }
 
+// An array of const passed to a C-style routine is passed as its elements.
+TEST_F(CallChecks, AnArrayOfConstOfACStyleRoutineIsPassedAsVariableArguments) {
+  tarraydef* array_of_const = tarraydef::construct_open();
+  array_of_const->element_def = longint_type;
+  array_of_const->array_options.include(ado_IsArrayOfConst);
+  tprocdef* format = routine("format", {{"fmt", longint_type}, {"args", array_of_const, vs_const}}, void_type);
+  format->calling_convention = pocall_cdecl;
+  const tproccalloptions saved_c_like = c_like_conventions;
+  c_like_conventions = tproccalloptions{pocall_cdecl};
+  tlocalvarsym* not_a_constructor = local("notlist", longint_type);
+
+  tlocalvarsym* first = local("first", longint_type);
+  tlocalvarsym* second = local("second", int64_type);
+  tarrayconstructornode* elements = arrayconstructornode_class->create_array_constructor(
+      load(first), arrayconstructornode_class->create_array_constructor(load(second), nullptr));
+  // An argument may be an array value.
+  elements->allow_array_constructor = true;
+  tnode*& slot = keep(call(format, {ord(0, longint_type), elements}));
+  static_cast<tcallnode*>(slot)->proc = format;
+  ASSERT_EQ(checked(slot), 0);
+  EXPECT_EQ(messages(), "");
+  // The elements follow in order, each with a parameter of its own type.
+  EXPECT_EQ(bound_arguments(slot),
+            "fmt=ordconstn:LongInt 0; args=nothingn:untyped; va1=loadn:LongInt first; va2=loadn:Int64 second");
+  EXPECT_TRUE(static_cast<tcallnode*>(slot)->call_flags.contains(cnf_uses_varargs));
+
+  tnode*& wrong = keep(call(format, {ord(0, longint_type), load(not_a_constructor)}));
+  static_cast<tcallnode*>(wrong)->proc = format;
+  shown_messages.clear();
+  checked(wrong);
+  ASSERT_FALSE(shown_messages.empty());
+  EXPECT_EQ(shown_messages.front().number, 4024);
+  EXPECT_NE(shown_messages.front().text.find("\"LongInt\""), std::string::npos) << shown_messages.front().text;
+  c_like_conventions = saved_c_like;
+}
+
 // ---------------------------------------------------------------------------
 // Calls through procedure variables
 
