@@ -545,6 +545,7 @@ TEST_F(CallChecks, ResultAndCheckSwitchValues) {
                              void_type);
   tlocalvarsym* destination = local("dest", longint_type);
   ttempcreatenode* result_temp = static_cast<ttempcreatenode*>(keep(testing_nodes::temp(longint_type, 4)));
+  keep(testing_nodes::temp_delete(result_temp));
   struct tcase {
     const char* what;
     bool range_checks;
