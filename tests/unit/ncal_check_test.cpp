@@ -537,6 +537,119 @@ TEST_F(CallChecks, HiddenArgumentsFollowTheParameterOrder) {
                               object_name + "); a=loadn:Array[0..9] Of LongInt arr; higha=ordconstn:$ptr 9"));
 }
 
+TEST_F(CallChecks, SelfValues) {
+  tobjectdef* cls = tobjectdef::construct(odt_class, "TThing", nullptr, true);
+  cls->object_options.include(oo_has_vmt);
+  auto* cls_ref = create<tclassrefdef>(cls);
+  auto* table = create<trecordsymtable>("R", current_settings.record_packing, 1, 1);
+  trecorddef* record = crecorddef->construct(shortstring("R"), table);
+  record->append_field(shortstring("x"), longint_type);
+  auto method_of = [&](const char* name, tabstractrecorddef* owner, tproctypeoption kind, tprocoptions options) {
+    tprocdef* def = routine(name, {}, void_type, owner->member_table);
+    def->routine_kind = kind;
+    def->routine_options = options;
+    def->owner_struct = owner;
+    return def;
+  };
+  tprocdef* method = method_of("method", cls, potype_procedure, {});
+  tprocdef* class_method = method_of("classmethod", cls, potype_procedure, {po_classmethod});
+  tprocdef* constructor = method_of("create", cls, potype_constructor, {});
+  tprocdef* record_static = method_of("rstatic", record, potype_procedure, {po_staticmethod});
+  tprocdef* record_constructor = method_of("rcreate", record, potype_constructor, {});
+  tlocalvarsym* instance = local("c", cls);
+  tlocalvarsym* reference = local("r", cls_ref);
+  tlocalvarsym* outer_self = local("self", cls);
+  auto type_of = [](tdef* def) -> tnode* { return typenode_class->create_type_node(def); };
+  const std::string name = cls->type_display_name().str();
+
+  struct tcase {
+    const char* what;
+    tprocdef* routine;
+    std::function<tnode*()> methodpointer;
+    tcallnodeflags flags;
+    bool with_self_argument;
+    std::string value;
+    const char* messages;
+  } cases[] = {
+      {"method through an instance", method, [&] { return load(instance); }, {}, false, "loadn:" + name + " c", ""},
+      {"method through the type", method, [&] { return type_of(cls); }, {}, true, "loadn:" + name + " self", ""},
+      {"method through the type without a self", method, [&] { return type_of(cls); }, {}, false, "errorn", "3203;"},
+      {"class method through an instance", class_method, [&] { return load(instance); }, {}, false,
+       "loadvmtaddrn(loadn:" + name + " c)", ""},
+      {"class method through a class reference", class_method, [&] { return load(reference); }, {}, false,
+       "loadn:Class Of " + name + " r", ""},
+      {"inherited class method", class_method, [&] { return load(instance); }, {cnf_inherited}, true,
+       "loadvmtaddrn(loadn:" + name + " self)", ""},
+      {"constructor through a class reference", constructor, [&] { return load(reference); }, {}, false,
+       "loadn:Class Of " + name + " r", ""},
+      {"constructor in New", constructor, [&] { return load(instance); }, {cnf_new_call}, false, "pointerconstn 0", ""},
+      {"static method of a record", record_static, [&] { return type_of(record); }, {}, false, "pointerconstn 0", ""},
+      {"record constructor through the type", record_constructor, [&] { return type_of(record); }, {}, false,
+       "temprefn", ""},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown_messages.clear();
+    tnode* mp = c.methodpointer();
+    check_types_in_place(mp);
+    tcallnode* call_node =
+        callnode_class->create_call(nullptr, c.routine->routine_symbol, c.routine->owner, mp, c.flags, nullptr);
+    keep(call_node);
+    call_node->proc = c.routine;
+    if (c.with_self_argument) {
+      call_node->self_argument = load(outer_self);
+      check_types_in_place(call_node->self_argument);
+    }
+    tnode*& value = keep(call_node->build_self_value());
+    EXPECT_EQ(normalised_dump(value), c.value);
+    EXPECT_EQ(messages(), c.messages);
+    // A record built by its constructor lives in a temp of the call.
+    EXPECT_EQ(call_node->callinitblock != nullptr, c.routine == record_constructor);
+  }
+}
+
+TEST_F(CallChecks, ParentFramePointers) {
+  tprocdef* nested = routine("inner", {{"parentfp", parentfp_void_pointer_type, vs_value,
+                                        tvaroptions{vo_is_hidden_para, vo_is_parentfp}}},
+                             void_type, routine_->local_table);
+  tprocdef* filter = routine("filter", {{"parentfp", parentfp_void_pointer_type, vs_value,
+                                         tvaroptions{vo_is_hidden_para, vo_is_parentfp}}},
+                             void_type);
+  filter->routine_kind = potype_exceptfilter;
+  tprocdef* global = routine("outer", {{"parentfp", parentfp_void_pointer_type, vs_value,
+                                        tvaroptions{vo_is_hidden_para, vo_is_parentfp}}},
+                             void_type);
+  for (tprocdef* def : {nested, filter, global}) {
+    SCOPED_TRACE(def->routine_symbol->name_text().str());
+    internal_errors.clear();
+    tnode*& slot = keep(call(def, {}));
+    static_cast<tcallnode*>(slot)->proc = def;
+    const std::int32_t failure = checked(slot);
+    if (def == global) {
+      EXPECT_EQ(failure, 200309287);
+      continue;
+    }
+    ASSERT_EQ(failure, 0);
+    tnode* value = static_cast<tcallparanode*>(static_cast<tcallnode*>(slot)->left)->left;
+    ASSERT_EQ(value->nodetype, loadparentfpn);
+    // The owner's frame for a nested routine, the own one for a filter.
+    EXPECT_EQ(static_cast<tloadparentfpnode*>(value)->parentpd, routine_);
+  }
+
+  // Through a nested procedure variable: the variable's frame-pointer field.
+  tprocvardef* nested_type = tprocvardef::construct(3);
+  add_parameters(nested_type, {{"parentfp", parentfp_void_pointer_type, vs_value,
+                                tvaroptions{vo_is_hidden_para, vo_is_parentfp}}});
+  nested_type->result_def = void_type;
+  tnode*& slot = keep(callnode_class->create_procvar_call(nullptr, load(local("pv", nested_type))));
+  ASSERT_EQ(checked(slot), 0);
+  EXPECT_EQ(messages(), "");
+  const std::string bound = bound_arguments(slot);
+  EXPECT_EQ(bound.rfind("parentfp=subscriptn:", 0), 0u) << bound;
+  EXPECT_NE(bound.find(" $parentfp("), std::string::npos) << bound;
+  EXPECT_NE(bound.find("loadn:"), std::string::npos) << bound;
+}
+
 TEST_F(CallChecks, ResultAndCheckSwitchValues) {
   tprocdef* helper = routine("helper",
                              {{"result", longint_type, vs_out, tvaroptions{vo_is_hidden_para, vo_is_funcret}},
