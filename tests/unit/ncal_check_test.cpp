@@ -375,6 +375,54 @@ TEST_F(CallChecks, HighValuesOfOpenArrayArguments) {
   }
 }
 
+// An expression holding a call is evaluated once before the call into a
+// temp (through its address for values kept in memory); loads stay.
+TEST_F(CallChecks, ComplexExpressionsAreEvaluatedIntoTemps) {
+  auto* table = create<trecordsymtable>("R", current_settings.record_packing, 1, 1);
+  trecorddef* record = crecorddef->construct(shortstring("R"), table);
+  record->append_field(shortstring("x"), longint_type);
+  tprocdef* number = routine("number", {});
+  tprocdef* make = routine("make", {}, record);
+  tlocalvarsym* v = local("v", longint_type);
+  tprocdef* receiver = routine("receiver", {}, void_type);
+  const std::string rec = record->type_display_name().str();
+  struct tcase {
+    const char* what;
+    std::function<tnode*()> expression;
+    std::string replaced;  // the slot afterwards
+    std::string init;      // the statements before the call ("" for none)
+  } cases[] = {
+      {"a variable", [&] { return load(v); }, "loadn:LongInt v", ""},
+      {"an integer call", [&] { return call(number, {}); }, "temprefn:LongInt",
+       "blockn:untyped(statementn(tempcreaten:untyped size=4), statementn(assignn:untyped(temprefn:LongInt, "
+       "calln:LongInt NUMBER)))"},
+      {"a record call", [&] { return call(make, {}); }, "derefn:" + rec + "(temprefn:^" + rec + ")", "addrn"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tcallnode* call_node = call(receiver, {});
+    keep(call_node);
+    tnode*& slot = keep(c.expression());
+    ASSERT_EQ(checked(slot), 0);
+    call_node->load_into_temp_if_complex(slot);
+    EXPECT_EQ(normalised_dump(slot), c.replaced);
+    if (c.init.empty()) {
+      EXPECT_EQ(call_node->callinitblock, nullptr);
+      EXPECT_EQ(call_node->callcleanupblock, nullptr);
+      continue;
+    }
+    ASSERT_NE(call_node->callinitblock, nullptr);
+    EXPECT_NE(normalised_dump(call_node->callinitblock).find(c.init), std::string::npos)
+        << normalised_dump(call_node->callinitblock);
+    EXPECT_EQ(normalised_dump(call_node->callcleanupblock), "blockn:untyped(statementn(tempdeleten:untyped))");
+  }
+  tnode* empty = nullptr;
+  tcallnode* call_node = call(receiver, {});
+  keep(call_node);
+  call_node->load_into_temp_if_complex(empty);
+  EXPECT_EQ(empty, nullptr);
+}
+
 // The low bound of a slice is both the first element passed and part of
 // the high value: a bound with a side effect is evaluated once.
 TEST_F(CallChecks, SliceBoundsWithSideEffectsAreEvaluatedOnce) {
