@@ -251,6 +251,7 @@ tnode* tcallnode::check_types() {
 // Chooses the routine among the symbol's overloads.  Returns a replacement
 // node, or nil; `proc` stays nil when the check ends without one.
 tnode* tcallnode::resolve_routine() {
+  if (routine_symbol == nullptr) report_internal_error(200411015);
   TSymtable* found_in = routine_table != nullptr ? routine_table : routine_symbol->owner;
   const bool in_system_unit = found_in != nullptr && !found_in->name.is_nil() && found_in->name.view() == "SYSTEM";
   if (left != nullptr && in_system_unit) {
@@ -445,6 +446,8 @@ tnode* tcallnode::check_method_pointer() {
     emit_message_at_guarded(pos, cg_e_abstract_methods_cannot_called);
   }
   tdef* mp_type = methodpointer->resultdef;
+  // A method pointer in error has been reported already.
+  if (mp_type == nullptr) return nullptr;
   const bool via_type = methodpointer->nodetype == typen;
   auto* routine = is_procdef(proc) ? static_cast<tprocdef*>(proc) : nullptr;
   const bool of_helper = routine != nullptr && is_helper_type(routine->owner_struct);
