@@ -335,14 +335,19 @@ TEST_F(CallChecks, HighValuesOfOpenArrayArguments) {
   tlocalvarsym* zero_to_nine = local("arr", static_array(0, 9));
   tlocalvarsym* one_to_ten = local("tens", static_array(1, 10));
   tlocalvarsym* single = local("one", longint_type);
+  tarraydef* dynamic_type = carraydef->construct(0, -1, ptr_sint_type);
+  dynamic_type->array_options.include(ado_IsDynamicArray);
+  dynamic_type->element_def = longint_type;
+  tlocalvarsym* dynamic = local("dyn", dynamic_type);
+  tlocalvarsym* short_string = local("ss", shortstring_type);
   auto string_constant = [](const char* text) {
     return stringconstnode_class->create_from_shortstring(shortstring(text));
   };
   struct tcase {
     const char* what;
-    tarraydef* parameter;
+    tdef* parameter;
     std::function<tnode*()> value;
-    const char* high;         // the high argument's value
+    std::string high;         // the high argument's value
     const char* array_value;  // what the array argument's value starts with
   } cases[] = {
       {"a slice passes its first element", open_ints,
@@ -355,6 +360,13 @@ TEST_F(CallChecks, HighValuesOfOpenArrayArguments) {
        "ordconstn:$ptr 4", "stringconstn"},
       {"an empty string constant passes 0", open_chars, [&] { return string_constant(""); }, "ordconstn:$ptr 0",
        "stringconstn"},
+      {"a dynamic array passes high minus low", open_ints, [&] { return load(dynamic); },
+       "subn:$ptr(inlinen:$ptr in_ord_x(inlinen:$ptr in_high_x(loadn:" + dynamic_type->type_display_name().str() +
+           " dyn)), inlinen:$ptr in_ord_x(inlinen:$ptr in_low_x(loadn:" + dynamic_type->type_display_name().str() +
+           " dyn)))",
+       "loadn:"},
+      {"a short string passes the High of its type", openshortstring_type, [&] { return load(short_string); },
+       "inlinen:$ptr in_high_x(loadn:" + shortstring_type->type_display_name().str() + " ss)", "loadn:"},
   };
   int n = 0;
   for (const tcase& c : cases) {
