@@ -220,6 +220,14 @@ class CallChecks : public testing_nodes::NodeTreeFixture {
     return v;
   }
 
+  // A load of the variable as the load of "self" the parser makes.
+  static tnode* self_load_of(tlocalvarsym* self_variable) {
+    tloadnode* l = load(self_variable);
+    l->loadnodeflags.include(loadnf_is_self);
+    return l;
+  }
+  static tnode* type_of(tdef* def) { return typenode_class->create_type_node(def); }
+
   static tarraydef* static_array(asizeint low, asizeint high) {
     tarraydef* a = carraydef->construct(low, high, longint_type);
     a->element_def = longint_type;
@@ -311,6 +319,8 @@ TEST_F(CallChecks, MissingTrailingArgumentsTakeTheirDefaultValues) {
     EXPECT_EQ(static_cast<tcallnode*>(slot)->argument_count, static_cast<std::int16_t>(c.written.size()));
     EXPECT_EQ(slot->resultdef, longint_type);
     EXPECT_EQ(bound_arguments(slot), c.bound);
+    // Arguments that stand for default values are not required.
+    EXPECT_EQ(count_required_arguments(static_cast<tcallnode*>(slot)), 1);
   }
 }
 
@@ -485,12 +495,7 @@ TEST_F(CallChecks, VmtValuesOfConstructorAndDestructorCalls) {
   tlocalvarsym* ref_var = local("r", cls_ref);
   tlocalvarsym* self_var = local("self", cls);
   tlocalvarsym* vmt_var = local("vmtlocal", void_pointer_type);
-  auto self_load = [&]() -> tnode* {
-    tloadnode* l = load(self_var);
-    l->loadnodeflags.include(loadnf_is_self);
-    return l;
-  };
-  auto type_of = [](tdef* def) -> tnode* { return typenode_class->create_type_node(def); };
+  auto self_load = [&] { return self_load_of(self_var); };
   const std::string minus_one = "pointerconstn:$vptr " + std::to_string(static_cast<aword>(-1));
   const std::string object_name = object->type_display_name().str();
   const std::string object_vmt = "loadvmtaddrn:Class Of " + object_name + "(typen:" + object_name + ")";
@@ -619,7 +624,6 @@ TEST_F(CallChecks, SelfValues) {
   tlocalvarsym* instance = local("c", cls);
   tlocalvarsym* reference = local("r", cls_ref);
   tlocalvarsym* outer_self = local("self", cls);
-  auto type_of = [](tdef* def) -> tnode* { return typenode_class->create_type_node(def); };
   const std::string name = cls->type_display_name().str();
 
   struct tcase {
@@ -687,6 +691,8 @@ TEST_F(CallChecks, ParentFramePointers) {
     const std::int32_t failure = checked(slot);
     if (def == global) {
       EXPECT_EQ(failure, 200309287);
+      // The call being checked is forgotten also when the check fails.
+      EXPECT_EQ(current_call_node, nullptr);
       continue;
     }
     ASSERT_EQ(failure, 0);
@@ -1065,11 +1071,7 @@ TEST_F(CallChecks, MethodPointerChecks) {
   tlocalvarsym* self_var = local("self", cls);
   tlocalvarsym* ref_var = local("r", cls_ref);
   tlocalvarsym* old_self = local("oldself", object);
-  auto self_load = [&] {
-    tloadnode* l = load(self_var);
-    l->loadnodeflags.include(loadnf_is_self);
-    return l;
-  };
+  auto self_load = [&] { return self_load_of(self_var); };
   struct tcase {
     const char* what;
     tprocdef* routine;
@@ -1084,7 +1086,7 @@ TEST_F(CallChecks, MethodPointerChecks) {
       {"anonymous inherited abstract method", abstract, self_load, {cnf_inherited, cnf_anon_inherited}, m_delphi,
        potype_procedure, "6048;", nothingn},
       {"method through an interface type", interface_method,
-       [&] { return typenode_class->create_type_node(interface); }, {}, m_objkzr, potype_procedure, "4009;", calln},
+       [&] { return type_of(interface); }, {}, m_objkzr, potype_procedure, "4009;", calln},
       {"method through a class reference", method, [&] { return load(ref_var); }, {}, m_objkzr, potype_procedure,
        "3054;", calln},
       {"class method through a class reference", class_method, [&] { return load(ref_var); }, {}, m_objkzr,
@@ -1138,12 +1140,7 @@ TEST_F(CallChecks, ConstructingAClassWithAbstractMethodsListsThem) {
       {"a descendant that implements one of them", [&] { return through_class(square); },
        {"Constructing a class \"TSquare\" with abstract method \"area\"", "area"}},
       {"a class without abstract methods", [&] { return through_class(whole); }, {}},
-      {"the constructor called on self", [&]() -> tnode* {
-         tloadnode* l = load(self_var);
-         l->loadnodeflags.include(loadnf_is_self);
-         return l;
-       },
-       {}},
+      {"the constructor called on self", [&] { return self_load_of(self_var); }, {}},
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.what);
