@@ -16,6 +16,7 @@
 namespace qxc {
 
 class tarrayconstructornode;
+class tprocdef;
 
 // The names of the conversion kinds as tree dumps print them.
 extern const char* const tconverttype_names[tconverttype_count];
@@ -41,6 +42,9 @@ class ttypeconvnode;
 using ttypeconvnode_check_types_entry = tnode* (*)(ttypeconvnode* node);
 using ttypeconvnode_first_pass_entry = tnode* (*)(ttypeconvnode* node);
 using ttypeconvnode_generate_code_entry = void (ttypeconvnode::*)();
+extern const ttypeconvnode_check_types_entry ttypeconvnode_check_types_table[tconverttype_count];
+extern const ttypeconvnode_first_pass_entry ttypeconvnode_first_pass_table[tconverttype_count];
+extern const ttypeconvnode_generate_code_entry ttypeconvnode_generate_code_table[tconverttype_count];
 
 // Any change of type in an expression: `left` is the converted expression,
 // `targetdef` the type wanted.  `nf_explicit` marks a cast written in the
@@ -188,6 +192,14 @@ class ttypeconvnode : public tunarynode {
   bool leaves_value_unchanged();
   bool is_assignable_reinterpretation();
 
+  // Parts of the main type check.
+  tnode* check_types_tail();
+  tnode* check_types_incompatible(bool& done);
+  tnode* call_conversion_operator(tprocdef* routine);
+  tnode* procedure_reference_to_procvar();
+  tnode* check_explicit_reinterpretation(bool& done);
+  tnode* checked_class_cast();
+
   tdef* targetdef = nullptr;  // never nil in a built node
   tderef targetdefref;
   tconverttype convtype = tc_none;
@@ -205,6 +217,7 @@ struct ttypeconvnode_class : tnode_class {
   // Asked for two equal types: true forces a conversion node anyway.
   bool (*conversion_required_between)(tdef* source, tdef* target);
 };
+extern const ttypeconvnode_class ttypeconvnode_class_record;
 extern const ttypeconvnode_class* typeconvnode_class;
 
 // Putting conversions on the node in a slot: `kind` 0 is implicit, 1

@@ -25,6 +25,7 @@
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 
@@ -622,7 +623,7 @@ bool is_empty_statement_tree(const tnode* tree) {
   return true;
 }
 
-__attribute__((no_sanitize("vptr"))) tnode*& skip_neutral_type_conversions(tnode*& slot) {
+tnode*& skip_neutral_type_conversions(tnode*& slot) {
   tnode** at = &slot;
   while (*at != nullptr && (*at)->nodetype == typeconvn && (*at)->is_a(ttypeconvnode::static_class()) &&
          static_cast<ttypeconvnode*>(*at)->leaves_value_unchanged())
@@ -743,8 +744,29 @@ void call_to_routine_load(tnode*& call) {
   check_types_in_place(call);
 }
 
+// The field of that name in the record's own member table; a name entered
+// with a leading "$" is found under that name too.
+tnode* make_field_access_by_name(tnode* record_expression, std::string_view field_name) {
+  if (record_expression->resultdef == nullptr) check_types_in_place(record_expression);
+  tdef* type = record_expression->resultdef;
+  TSymtable* members = nullptr;
+  if (type != nullptr && (type->def_kind == recorddef || type->def_kind == objectdef))
+    members = static_cast<tabstractrecorddef*>(type)->member_table;
+  tsym* field = members != nullptr
+                    ? static_cast<tsym*>(members->find_plain(symbol_lookup_name(shortstring(field_name))))
+                    : nullptr;
+  if (field == nullptr || field->sym_kind != fieldvarsym) report_internal_error(2010061902);
+  return subscriptnode_class->create_field_access(static_cast<tfieldvarsym*>(field), record_expression);
+}
+
 // The checked load of an instance's method table needs the conversion
 // node; until it exists the request stops the compilation.
 tnode* make_checked_vmt_load(tnode* /*expression*/) { report_internal_error(2026122767); }
+
+// Not built yet: a delegated interface or property path cannot be turned
+// into nodes.
+void property_access_list_to_node(tnode*& /*node*/, TSymtable* /*table*/, tpropaccesslist* /*list*/) {
+  report_internal_error(2026122707);
+}
 
 }  // namespace qxc

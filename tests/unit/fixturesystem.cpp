@@ -58,6 +58,15 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_ansistr_unique", K::routine, "Pointer", {"var Pointer"}},
     {"kzr_ansistr_decr_ref", K::routine, nullptr, {"var Pointer"}},
     {"kzr_pchar_length", K::routine, "SIZEINT", {"$char_pointer"}},
+    {"kzr_shortstr_to_chararray", K::routine, nullptr, {"out $formal", "const ShortString"}},
+    {"kzr_ansistr_to_chararray", K::routine, nullptr, {"out $formal", "AnsiString"}},
+    {"kzr_chararray_to_shortstr", K::routine, nullptr, {"out ShortString", "const $formal", "Boolean"}},
+    {"kzr_chararray_to_ansistr", K::routine, "AnsiString", {"const $formal", "Word", "Boolean"}},
+    {"kzr_pchar_to_ansistr", K::routine, "AnsiString", {"$char_pointer", "Word"}},
+    {"kzr_char_to_ansistr", K::routine, "AnsiString", {"Char", "Word"}},
+    {"kzr_uchar_to_ansistr", K::routine, "AnsiString", {"WideChar", "Word"}},
+    {"kzr_uchar_to_char", K::routine, "Char", {"WideChar"}},
+    {"kzr_char_to_uchar", K::routine, "WideChar", {"Char"}},
 
     // Text input and output.
     {"kzr_get_output", K::routine, "Pointer", {}},
@@ -74,6 +83,7 @@ const tfixturerow fixture_system_rows[] = {
 
     // Sets.
     {"kzr_varset_add_sets", K::routine, nullptr, {"const Pointer", "const Pointer", "var Pointer", "SIZEINT"}},
+    {"kzr_varset_load", K::routine, nullptr, {"const $formal", "SIZEINT", "var $formal", "SIZEINT", "SIZEINT"}},
 
     // Exceptions.
     {"kzr_raiseexception", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
@@ -99,6 +109,10 @@ const tfixturerow fixture_system_rows[] = {
     // Floating point.
     {"kzr_abs_real", K::routine, "Extended", {"Extended"}},
     {"kzr_trunc_real", K::routine, "Int64", {"Extended"}},
+    {"int32_to_float64", K::routine, "Double", {"LongInt"}},
+    {"int64_to_float64", K::routine, "Double", {"Int64"}},
+    {"qword_to_float64", K::routine, "Double", {"QWord"}},
+    {"int32_to_float32", K::routine, "Single", {"LongInt"}},
 
     // Variants and interfaces.
     {"kzr_variant_copy", K::routine, nullptr, {"var TVARDATA", "const TVARDATA"}},
