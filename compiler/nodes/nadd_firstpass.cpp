@@ -52,12 +52,6 @@ tnode* ordinal(std::int64_t value, tdef* type) {
   return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(value), type, false);
 }
 
-tnode* internal_operator(tnodetype nodetype, tnode* left, tnode* right) {
-  tnode* node = addnode_class->create_binary_operator(nodetype, left, right);
-  node->flags.include(nf_internal);
-  return node;
-}
-
 tnode* take(tnode*& field) {
   tnode* node = field;
   field = nullptr;
@@ -211,7 +205,7 @@ tnode* empty_intersection_test(taddnode* node) {
   tnode* test = nullptr;
   for (std::int32_t i = 0; i < count; ++i) {
     tnode* in = innode_class->create_in(ordinal(elements[i], element_type), copy_node_tree(x));
-    test = test == nullptr ? in : internal_operator(orn, test, in);
+    test = test == nullptr ? in : taddnode::create_internal_operator(orn, test, in);
   }
   if (node->nodetype == equaln) test = notnode_class->create_not(test);
   return test;

@@ -92,7 +92,8 @@ const tnotnode_class* notnode_class = &tnotnode_class_record;
 namespace {
 
 bool is_integer_constant(const tnode* node) {
-  return node != nullptr && node->nodetype == ordconstn && is_integer_type(node->resultdef);
+  return node != nullptr && node->nodetype == ordconstn && node->resultdef != nullptr &&
+         is_integer_type(node->resultdef);
 }
 
 Tconstexprint constant_value(const tnode* node) { return static_cast<const tordconstnode*>(node)->value; }

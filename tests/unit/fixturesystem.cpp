@@ -101,10 +101,16 @@ const tfixturerow fixture_system_rows[] = {
     // Checks.
     {"kzr_rangeerror", K::routine, nullptr, {}},
     {"kzr_overflow", K::routine, nullptr, {}},
+    {"kzr_divbyzero", K::routine, nullptr, {}},
 
     // 64-bit arithmetic of 32-bit targets.
     {"kzr_mul_int64", K::routine, "Int64", {"Int64", "Int64"}},
     {"kzr_div_int64", K::routine, "Int64", {"Int64", "Int64"}},
+    {"kzr_mod_int64", K::routine, "Int64", {"Int64", "Int64"}},
+    {"kzr_div_qword", K::routine, "QWord", {"QWord", "QWord"}},
+    {"kzr_mul_longint_to_int64", K::routine, "Int64", {"LongInt", "LongInt"}},
+    {"kzr_mul_dword_to_qword", K::routine, "QWord", {"LongWord", "LongWord"}},
+    {"kzr_shl_int64", K::routine, "Int64", {"Int64", "LongInt"}},
 
     // Floating point.
     {"kzr_abs_real", K::routine, "Extended", {"Extended"}},
