@@ -48,6 +48,8 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_unicodestr_to_ansistr", K::routine, "AnsiString", {"UnicodeString", "Word"}},
     {"kzr_shortstr_concat", K::routine, nullptr, {"var ShortString", "const ShortString", "const ShortString"}},
     {"kzr_ansistr_concat", K::routine, nullptr, {"var AnsiString", "AnsiString", "AnsiString", "Word"}},
+    {"TANSISTRINGARRAY", K::open_array, "AnsiString", {}},
+    {"kzr_ansistr_concat_multi", K::routine, nullptr, {"var AnsiString", "const TANSISTRINGARRAY", "Word"}},
     {"kzr_unicodestr_concat", K::routine, nullptr, {"var UnicodeString", "UnicodeString", "UnicodeString"}},
     {"kzr_shortstr_compare", K::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
     {"kzr_shortstr_compare_equal", K::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
@@ -82,7 +84,10 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_dynarray_setlength", K::routine, nullptr, {"var Pointer", "Pointer", "SIZEINT", "Pointer"}},
 
     // Sets.
-    {"kzr_varset_add_sets", K::routine, nullptr, {"const Pointer", "const Pointer", "var Pointer", "SIZEINT"}},
+    {"kzr_varset_add_sets", K::routine, nullptr, {"const $formal", "const $formal", "var $formal", "SIZEINT"}},
+    {"kzr_varset_mul_sets", K::routine, nullptr, {"const $formal", "const $formal", "var $formal", "SIZEINT"}},
+    {"kzr_varset_comp_sets", K::routine, "Boolean", {"const $formal", "const $formal", "SIZEINT"}},
+    {"kzr_varset_contains_sets", K::routine, "Boolean", {"const $formal", "const $formal", "SIZEINT"}},
     {"kzr_varset_load", K::routine, nullptr, {"const $formal", "SIZEINT", "var $formal", "SIZEINT", "SIZEINT"}},
 
     // Exceptions.
@@ -237,6 +242,12 @@ void enter_row(const tfixturerow& row) {
     case K::pointer:
       add_builtin_type(row.name, cpointerdef->construct(row_type(row.result), true));
       return;
+    case K::open_array: {
+      tarraydef* array = tarraydef::construct_open();
+      array->assign_element_def(row_type(row.result));
+      add_builtin_type(row.name, array);
+      return;
+    }
   }
 }
 

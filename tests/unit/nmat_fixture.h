@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
+#include "nodes/ncal.h"
 #include "nodes/passdriver.h"
 #include "nodetestkit.h"
 #include "codegen/paramgr.h"
@@ -83,6 +85,29 @@ class OperatorFixture : public NodeTreeFixture {
     tnode*& slot = keep(tree);
     first_pass_in_place(slot);
     return normalised_dump(slot);
+  }
+
+  // The arguments of a helper call by the helper's parameter names (the
+  // fixture system names them p1, p2, ... in call order), so that the
+  // order the call's first pass evaluates them in does not matter:
+  // "p1=loadn:AnsiString s, p2=...".
+  static std::string arguments_by_parameter(const tnode* call) {
+    std::vector<std::string> by_number(fixture_max_parameters + 1);
+    for (const tnode* a = static_cast<const tcallnode*>(call)->left; a != nullptr;
+         a = static_cast<const tcallparanode*>(a)->right) {
+      const auto* argument = static_cast<const tcallparanode*>(a);
+      if (argument->parameter_symbol == nullptr) return "unbound argument";
+      const std::string name(argument->parameter_symbol->source_name().view());
+      const std::size_t number = std::stoul(name.substr(1));
+      if (number < by_number.size()) by_number[number] = normalised_dump(argument->left);
+    }
+    std::string text;
+    for (std::size_t i = 1; i < by_number.size(); ++i) {
+      if (by_number[i].empty()) continue;
+      if (!text.empty()) text += ", ";
+      text += "p" + std::to_string(i) + "=" + by_number[i];
+    }
+    return text;
   }
 
   tsettings saved_settings_;
