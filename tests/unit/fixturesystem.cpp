@@ -132,6 +132,9 @@ const tfixturerow fixture_system_rows[] = {
     // Classes.
     {"kzr_do_is", K::routine, "Boolean", {"Pointer", "Pointer"}},
     {"kzr_do_as", K::routine, "Pointer", {"Pointer", "Pointer"}},
+    {"kzr_intf_as", K::routine, "Pointer", {"Pointer", "TGUID"}},
+    {"kzr_class_as_corbaintf", K::routine, "Pointer", {"Pointer", "ShortString"}},
+    {"kzr_class_is_intf", K::routine, "Boolean", {"Pointer", "TGUID"}},
 
     // Program start-up.
     {"kzr_initializeunits", K::routine, nullptr, {}},
