@@ -11,6 +11,7 @@
 #include "nodes/compinnr.h"
 #include "nodes/node.h"
 #include "scanner/tokens.h"
+#include "symbols/symbase.h"
 #include "symbols/symconst.h"
 
 namespace qxc {
@@ -106,6 +107,21 @@ class tcallcandidates : public TObject {
   bool specialize_if_generic(tprocdef*& routine);
   pcandidate add_candidate(tprocdef* routine);
   void prefer_nearest_class(TSymtable* table);
+
+  // Kept while the candidate list is built: the name searched, the routines
+  // found in search order, the structure visibility is judged from and the
+  // options of the search.
+  THashedIDString search_name_;
+  TKZObjectList* work_list_ = nullptr;
+  tdef* visibility_context_ = nullptr;
+  tspecializationcontext* specialization_ = nullptr;
+  bool search_helpers_ = false;
+  bool anonymous_inherited_ = false;
+  bool objc_id_call_ = false;
+  // Routines already in the work list are not added again.
+  bool checking_duplicates_ = false;
+  // Only routines that the nameless inherited call can mean are added.
+  bool filter_inherited_ = false;
 };
 
 // ---------------------------------------------------------------------------

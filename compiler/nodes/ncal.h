@@ -158,6 +158,8 @@ class tcallnode : public tbinarynode {
   void note_stack_parameters();
   TCGLoc result_location_kind();
   void register_class_instantiation();
+  // Marks the variables passed by address as unfit for registers.
+  void mark_reference_arguments_unfit();
   // `replacement_routine_name` as a short string, empty when nil.
   shortstring replacement_routine_name_string() const;
 
@@ -166,6 +168,15 @@ class tcallnode : public tbinarynode {
   bool needs_self_argument();
   void build_self_argument();
   void expand_c_array_of_const();
+  // The steps of the type check; each returning a node gives the call's
+  // replacement (nil: none).
+  tnode* resolve_routine();
+  bool check_procvar_arguments();
+  void append_default_parameters();
+  tnode* make_intrinsic_from_call();
+  void determine_result_type();
+  tnode* check_method_pointer();
+  tnode* make_dispatch_call();
 
   // Binding of arguments to parameters and the hidden parameter values.
   void bind_parameters();

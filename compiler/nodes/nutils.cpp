@@ -25,6 +25,7 @@
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 
@@ -741,6 +742,21 @@ void call_to_routine_load(tnode*& call) {
   delete call;
   call = load;
   check_types_in_place(call);
+}
+
+// The field of that name in the record's own member table; a name entered
+// with a leading "$" is found under that name too.
+tnode* make_field_access_by_name(tnode* record_expression, std::string_view field_name) {
+  if (record_expression->resultdef == nullptr) check_types_in_place(record_expression);
+  tdef* type = record_expression->resultdef;
+  TSymtable* members = nullptr;
+  if (type != nullptr && (type->def_kind == recorddef || type->def_kind == objectdef))
+    members = static_cast<tabstractrecorddef*>(type)->member_table;
+  tsym* field = members != nullptr
+                    ? static_cast<tsym*>(members->find_plain(symbol_lookup_name(shortstring(field_name))))
+                    : nullptr;
+  if (field == nullptr || field->sym_kind != fieldvarsym) report_internal_error(2010061902);
+  return subscriptnode_class->create_field_access(static_cast<tfieldvarsym*>(field), record_expression);
 }
 
 // The checked load of an instance's method table needs the conversion

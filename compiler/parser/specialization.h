@@ -26,4 +26,14 @@ class tspecializationcontext : public TObject {
   std::vector<tfileposinfo> positions;
 };
 
+class tdef;
+class tprocdef;
+
+// Whether the generic accepts the type arguments at their positions.
+bool check_generic_constraints(tdef* generic, TKZObjectList* type_arguments,
+                               const std::vector<tfileposinfo>& positions);
+// The routine specialised from the generic routine for the type arguments of
+// the context, or the error definition when none can be made.
+tdef* generate_specialization(tprocdef* generic, tspecializationcontext* context);
+
 }  // namespace qxc
