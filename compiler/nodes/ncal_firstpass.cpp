@@ -168,8 +168,11 @@ tnode* tcallnode::first_pass() {
   create_funcret_node();
   fill_hidden_parameter_values();
 
-  if (callinitblock != nullptr) simplify_tree_repeatedly(callinitblock);
-  if (callcleanupblock != nullptr) simplify_tree_repeatedly(callcleanupblock);
+  for (tnode** block : {&callinitblock, &callcleanupblock}) {
+    if (*block == nullptr) continue;
+    check_types_in_place(*block);
+    simplify_tree_repeatedly(*block);
+  }
 
   if (current_procinfo != nullptr && current_procinfo->procdef != nullptr &&
       current_procinfo->procdef->routine_kind == potype_constructor && routine != nullptr &&
@@ -185,7 +188,7 @@ tnode* tcallnode::first_pass() {
 
   if (proc != nullptr && proc->routine_options.contains(po_inline) &&
       !proc->routine_options.contains(po_compilerproc) && routine != nullptr)
-    emit_message1(cg_n_call_subroutine_marked_inline, routine->describe_routine(tprocnameoptions{pno_showhidden}));
+    emit_message1(cg_n_call_subroutine_marked_inline, routine->describe_routine(tprocnameoptions{pno_proctypeoption, pno_ownername, pno_paranames}));
   mark_reference_arguments_unfit();
   return first_pass_call();
 }
