@@ -52,6 +52,8 @@ class tprocinfo : public TLinkedListItem {
   std::int64_t max_outgoing_parameter_area = 0;
   std::uint32_t estimated_temp_size = 0;
   bool node_pass_flag = false;  // set by the first pass of the nodes
+  // A constructor being compiled calls another constructor of its object.
+  bool constructor_calls_own_constructor = false;
   bool fpu_work_pending = false;
 
   virtual void compute_frame_size() = 0;

@@ -158,6 +158,8 @@ class tcallnode : public tbinarynode {
   void note_stack_parameters();
   TCGLoc result_location_kind();
   void register_class_instantiation();
+  // Marks the variables passed by address as unfit for registers.
+  void mark_reference_arguments_unfit();
   // `replacement_routine_name` as a short string, empty when nil.
   shortstring replacement_routine_name_string() const;
 

@@ -27,6 +27,10 @@ class tmoddivnode : public tbinopnode {
   virtual tnode* first_pass_by_constant();
   // Left to the processor classes; nil here.
   virtual tnode* first_pass_inline();
+
+ private:
+  tnode* iso_mod_block();
+  tnode* signed_division_by_power_of_two(std::int32_t k);
 };
 
 // `shln` and `shrn`: `left` the value, `right` the count.

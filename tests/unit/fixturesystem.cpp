@@ -48,6 +48,8 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_unicodestr_to_ansistr", K::routine, "AnsiString", {"UnicodeString", "Word"}},
     {"kzr_shortstr_concat", K::routine, nullptr, {"var ShortString", "const ShortString", "const ShortString"}},
     {"kzr_ansistr_concat", K::routine, nullptr, {"var AnsiString", "AnsiString", "AnsiString", "Word"}},
+    {"TANSISTRINGARRAY", K::open_array, "AnsiString", {}},
+    {"kzr_ansistr_concat_multi", K::routine, nullptr, {"var AnsiString", "const TANSISTRINGARRAY", "Word"}},
     {"kzr_unicodestr_concat", K::routine, nullptr, {"var UnicodeString", "UnicodeString", "UnicodeString"}},
     {"kzr_shortstr_compare", K::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
     {"kzr_shortstr_compare_equal", K::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
@@ -58,6 +60,15 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_ansistr_unique", K::routine, "Pointer", {"var Pointer"}},
     {"kzr_ansistr_decr_ref", K::routine, nullptr, {"var Pointer"}},
     {"kzr_pchar_length", K::routine, "SIZEINT", {"$char_pointer"}},
+    {"kzr_shortstr_to_chararray", K::routine, nullptr, {"out $formal", "const ShortString"}},
+    {"kzr_ansistr_to_chararray", K::routine, nullptr, {"out $formal", "AnsiString"}},
+    {"kzr_chararray_to_shortstr", K::routine, nullptr, {"out ShortString", "const $formal", "Boolean"}},
+    {"kzr_chararray_to_ansistr", K::routine, "AnsiString", {"const $formal", "Word", "Boolean"}},
+    {"kzr_pchar_to_ansistr", K::routine, "AnsiString", {"$char_pointer", "Word"}},
+    {"kzr_char_to_ansistr", K::routine, "AnsiString", {"Char", "Word"}},
+    {"kzr_uchar_to_ansistr", K::routine, "AnsiString", {"WideChar", "Word"}},
+    {"kzr_uchar_to_char", K::routine, "Char", {"WideChar"}},
+    {"kzr_char_to_uchar", K::routine, "WideChar", {"Char"}},
 
     // Text input and output.
     {"kzr_get_output", K::routine, "Pointer", {}},
@@ -73,7 +84,11 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_dynarray_setlength", K::routine, nullptr, {"var Pointer", "Pointer", "SIZEINT", "Pointer"}},
 
     // Sets.
-    {"kzr_varset_add_sets", K::routine, nullptr, {"const Pointer", "const Pointer", "var Pointer", "SIZEINT"}},
+    {"kzr_varset_add_sets", K::routine, nullptr, {"const $formal", "const $formal", "var $formal", "SIZEINT"}},
+    {"kzr_varset_mul_sets", K::routine, nullptr, {"const $formal", "const $formal", "var $formal", "SIZEINT"}},
+    {"kzr_varset_comp_sets", K::routine, "Boolean", {"const $formal", "const $formal", "SIZEINT"}},
+    {"kzr_varset_contains_sets", K::routine, "Boolean", {"const $formal", "const $formal", "SIZEINT"}},
+    {"kzr_varset_load", K::routine, nullptr, {"const $formal", "SIZEINT", "var $formal", "SIZEINT", "SIZEINT"}},
 
     // Exceptions.
     {"kzr_raiseexception", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
@@ -91,22 +106,38 @@ const tfixturerow fixture_system_rows[] = {
     // Checks.
     {"kzr_rangeerror", K::routine, nullptr, {}},
     {"kzr_overflow", K::routine, nullptr, {}},
+    {"kzr_divbyzero", K::routine, nullptr, {}},
 
     // 64-bit arithmetic of 32-bit targets.
     {"kzr_mul_int64", K::routine, "Int64", {"Int64", "Int64"}},
     {"kzr_div_int64", K::routine, "Int64", {"Int64", "Int64"}},
+    {"kzr_mod_int64", K::routine, "Int64", {"Int64", "Int64"}},
+    {"kzr_div_qword", K::routine, "QWord", {"QWord", "QWord"}},
+    {"kzr_mul_longint_to_int64", K::routine, "Int64", {"LongInt", "LongInt"}},
+    {"kzr_mul_dword_to_qword", K::routine, "QWord", {"LongWord", "LongWord"}},
+    {"kzr_shl_int64", K::routine, "Int64", {"Int64", "LongInt"}},
 
     // Floating point.
     {"kzr_abs_real", K::routine, "Extended", {"Extended"}},
     {"kzr_trunc_real", K::routine, "Int64", {"Extended"}},
+    {"int32_to_float64", K::routine, "Double", {"LongInt"}},
+    {"int64_to_float64", K::routine, "Double", {"Int64"}},
+    {"qword_to_float64", K::routine, "Double", {"QWord"}},
+    {"int32_to_float32", K::routine, "Single", {"LongInt"}},
 
     // Variants and interfaces.
     {"kzr_variant_copy", K::routine, nullptr, {"var TVARDATA", "const TVARDATA"}},
     {"kzr_intf_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
+    {"kzr_intf_assign_by_iid", K::routine, nullptr, {"var Pointer", "Pointer", "const TGUID"}},
+    {"kzr_copy_proc", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
+    {"kzr_widestr_to_shortstr", K::routine, nullptr, {"out ShortString", "WideString"}},
 
     // Classes.
     {"kzr_do_is", K::routine, "Boolean", {"Pointer", "Pointer"}},
     {"kzr_do_as", K::routine, "Pointer", {"Pointer", "Pointer"}},
+    {"kzr_intf_as", K::routine, "Pointer", {"Pointer", "TGUID"}},
+    {"kzr_class_as_corbaintf", K::routine, "Pointer", {"Pointer", "ShortString"}},
+    {"kzr_class_is_intf", K::routine, "Boolean", {"Pointer", "TGUID"}},
 
     // Program start-up.
     {"kzr_initializeunits", K::routine, nullptr, {}},
@@ -217,6 +248,12 @@ void enter_row(const tfixturerow& row) {
     case K::pointer:
       add_builtin_type(row.name, cpointerdef->construct(row_type(row.result), true));
       return;
+    case K::open_array: {
+      tarraydef* array = tarraydef::construct_open();
+      array->assign_element_def(row_type(row.result));
+      add_builtin_type(row.name, array);
+      return;
+    }
   }
 }
 

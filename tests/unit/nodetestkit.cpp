@@ -11,6 +11,7 @@
 #include "driver/constint.h"
 #include "driver/globals.h"
 #include "nodes/ncal.h"
+#include "nodes/ncnv.h"
 #include "nodes/ncon.h"
 #include "nodes/ninl.h"
 #include "symbols/symsym.h"
@@ -154,6 +155,18 @@ const tdumpkindrow dump_kind_rows[] = {
        return name != nullptr ? std::string(name) : std::to_string(number);
      },
      nullptr},
+    // A conversion shows its kind.
+    {typeconvn,
+     [](const tnode* node) -> std::string {
+       const tconverttype kind = static_cast<const ttypeconvnode*>(node)->convtype;
+       return kind < tconverttype_count ? tconverttype_names[kind] : std::to_string(kind);
+     },
+     nullptr},
+    // A cast keeps its lowered helper call after its operands.
+    {asn, nullptr,
+     [](const tnode* node, std::vector<const tnode*>& children) {
+       children.push_back(static_cast<const tasnode*>(node)->helper_call);
+     }},
     {tempdeleten,
      [](const tnode* node) -> std::string {
        return static_cast<const ttempdeletenode*>(node)->release_to_normal != 0 ? "to-normal" : "";
