@@ -43,7 +43,9 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_ansistr_to_shortstr", K::routine, nullptr, {"out ShortString", "AnsiString"}},
     {"kzr_unicodestr_to_shortstr", K::routine, nullptr, {"out ShortString", "UnicodeString"}},
     {"kzr_shortstr_to_ansistr", K::routine, "AnsiString", {"const ShortString", "Word"}},
-    {"kzr_ansistr_to_ansistr", K::routine, "AnsiString", {"AnsiString", "Word"}},
+    // The library takes a string of any code page (a raw byte string),
+    // which passing untyped stands for here.
+    {"kzr_ansistr_to_ansistr", K::routine, "AnsiString", {"const $formal", "Word"}},
     {"kzr_ansistr_to_unicodestr", K::routine, "UnicodeString", {"AnsiString"}},
     {"kzr_unicodestr_to_ansistr", K::routine, "AnsiString", {"UnicodeString", "Word"}},
     {"kzr_shortstr_concat", K::routine, nullptr, {"var ShortString", "const ShortString", "const ShortString"}},
