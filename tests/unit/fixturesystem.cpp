@@ -69,6 +69,7 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_pchar_to_ansistr", K::routine, "AnsiString", {"$char_pointer", "Word"}},
     {"kzr_char_to_ansistr", K::routine, "AnsiString", {"Char", "Word"}},
     {"kzr_uchar_to_ansistr", K::routine, "AnsiString", {"WideChar", "Word"}},
+    {"kzr_uchar_to_unicodestr", K::routine, "UnicodeString", {"WideChar"}},
     {"kzr_uchar_to_char", K::routine, "Char", {"WideChar"}},
     {"kzr_char_to_uchar", K::routine, "WideChar", {"Char"}},
 
