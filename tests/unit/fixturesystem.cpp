@@ -34,6 +34,7 @@ const tfixturerow fixture_system_rows[] = {
     {"PVARDATA", K::pointer, "TVARDATA", {}},
     {"FLOAT32REC", K::record, nullptr, {"VALUE:LongWord"}},
     {"FLOAT64", K::record, nullptr, {"LOW:LongWord", "HIGH:LongWord"}},
+    {"TVARREC", K::record, nullptr, {"VPOINTER:Pointer", "VTYPE:LongInt"}},
 
     // Strings.
     {"kzr_ansistr_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
