@@ -49,8 +49,13 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_ansistr_to_ansistr", K::routine, "AnsiString", {"const $formal", "Word"}},
     {"kzr_ansistr_to_unicodestr", K::routine, "UnicodeString", {"AnsiString"}},
     {"kzr_unicodestr_to_ansistr", K::routine, "AnsiString", {"UnicodeString", "Word"}},
+    {"PSHORTSTRING", K::pointer, "ShortString", {}},
+    {"TSHORTSTRINGPTRARRAY", K::open_array, "PSHORTSTRING", {}},
+    {"kzr_shortstr_concat_multi", K::routine, nullptr, {"var ShortString", "const TSHORTSTRINGPTRARRAY"}},
     {"kzr_shortstr_concat", K::routine, nullptr, {"var ShortString", "const ShortString", "const ShortString"}},
     {"kzr_ansistr_concat", K::routine, nullptr, {"var AnsiString", "AnsiString", "AnsiString", "Word"}},
+    {"TANSISTRINGARRAY", K::open_array, "AnsiString", {}},
+    {"kzr_ansistr_concat_multi", K::routine, nullptr, {"var AnsiString", "const TANSISTRINGARRAY", "Word"}},
     {"kzr_unicodestr_concat", K::routine, nullptr, {"var UnicodeString", "UnicodeString", "UnicodeString"}},
     {"kzr_shortstr_compare", K::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
     {"kzr_shortstr_compare_equal", K::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
@@ -68,6 +73,7 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_pchar_to_ansistr", K::routine, "AnsiString", {"$char_pointer", "Word"}},
     {"kzr_char_to_ansistr", K::routine, "AnsiString", {"Char", "Word"}},
     {"kzr_uchar_to_ansistr", K::routine, "AnsiString", {"WideChar", "Word"}},
+    {"kzr_uchar_to_unicodestr", K::routine, "UnicodeString", {"WideChar"}},
     {"kzr_uchar_to_char", K::routine, "Char", {"WideChar"}},
     {"kzr_char_to_uchar", K::routine, "WideChar", {"Char"}},
 
@@ -85,7 +91,10 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_dynarray_setlength", K::routine, nullptr, {"var Pointer", "Pointer", "SIZEINT", "Pointer"}},
 
     // Sets.
-    {"kzr_varset_add_sets", K::routine, nullptr, {"const Pointer", "const Pointer", "var Pointer", "SIZEINT"}},
+    {"kzr_varset_add_sets", K::routine, nullptr, {"const $formal", "const $formal", "var $formal", "SIZEINT"}},
+    {"kzr_varset_mul_sets", K::routine, nullptr, {"const $formal", "const $formal", "var $formal", "SIZEINT"}},
+    {"kzr_varset_comp_sets", K::routine, "Boolean", {"const $formal", "const $formal", "SIZEINT"}},
+    {"kzr_varset_contains_sets", K::routine, "Boolean", {"const $formal", "const $formal", "SIZEINT"}},
     {"kzr_varset_load", K::routine, nullptr, {"const $formal", "SIZEINT", "var $formal", "SIZEINT", "SIZEINT"}},
 
     // Exceptions.
@@ -104,10 +113,16 @@ const tfixturerow fixture_system_rows[] = {
     // Checks.
     {"kzr_rangeerror", K::routine, nullptr, {}},
     {"kzr_overflow", K::routine, nullptr, {}},
+    {"kzr_divbyzero", K::routine, nullptr, {}},
 
     // 64-bit arithmetic of 32-bit targets.
     {"kzr_mul_int64", K::routine, "Int64", {"Int64", "Int64"}},
     {"kzr_div_int64", K::routine, "Int64", {"Int64", "Int64"}},
+    {"kzr_mod_int64", K::routine, "Int64", {"Int64", "Int64"}},
+    {"kzr_div_qword", K::routine, "QWord", {"QWord", "QWord"}},
+    {"kzr_mul_longint_to_int64", K::routine, "Int64", {"LongInt", "LongInt"}},
+    {"kzr_mul_dword_to_qword", K::routine, "QWord", {"LongWord", "LongWord"}},
+    {"kzr_shl_int64", K::routine, "Int64", {"Int64", "LongInt"}},
 
     // Floating point.
     {"kzr_abs_real", K::routine, "Extended", {"Extended"}},
@@ -127,6 +142,9 @@ const tfixturerow fixture_system_rows[] = {
     // Classes.
     {"kzr_do_is", K::routine, "Boolean", {"Pointer", "Pointer"}},
     {"kzr_do_as", K::routine, "Pointer", {"Pointer", "Pointer"}},
+    {"kzr_intf_as", K::routine, "Pointer", {"Pointer", "TGUID"}},
+    {"kzr_class_as_corbaintf", K::routine, "Pointer", {"Pointer", "ShortString"}},
+    {"kzr_class_is_intf", K::routine, "Boolean", {"Pointer", "TGUID"}},
 
     // Program start-up.
     {"kzr_initializeunits", K::routine, nullptr, {}},
@@ -237,6 +255,12 @@ void enter_row(const tfixturerow& row) {
     case K::pointer:
       add_builtin_type(row.name, cpointerdef->construct(row_type(row.result), true));
       return;
+    case K::open_array: {
+      tarraydef* array = tarraydef::construct_open();
+      array->assign_element_def(row_type(row.result));
+      add_builtin_type(row.name, array);
+      return;
+    }
   }
 }
 
