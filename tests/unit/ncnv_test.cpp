@@ -120,9 +120,9 @@ TEST_F(ConversionNodes, WrappingRetypesOrInsertsAConversionOfTheKindAsked) {
   };
   const row rows[] = {
       {"the same type is only retyped", longint_type, 0, "loadn:LongInt same", false, false},
-      {"implicit", byte_type, 0, "typeconvn:LongInt tc_int_2_int(loadn:Byte implicit)", false, false},
-      {"explicit", byte_type, 1, "typeconvn:LongInt tc_int_2_int(loadn:Byte explicit)", true, false},
-      {"internal", byte_type, 2, "typeconvn:LongInt tc_int_2_int(loadn:Byte internal)", true, true},
+      {"implicit", byte_type, 0, "typeconvn:LongInt(loadn:Byte implicit)", false, false},
+      {"explicit", byte_type, 1, "typeconvn:LongInt(loadn:Byte explicit)", true, false},
+      {"internal", byte_type, 2, "typeconvn:LongInt(loadn:Byte internal)", true, true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -131,6 +131,9 @@ TEST_F(ConversionNodes, WrappingRetypesOrInsertsAConversionOfTheKindAsked) {
     tnode*& slot = keep(load(local(names[&r - rows], r.from)));
     wrap_in_conversion_of_kind(slot, longint_type, r.kind);
     EXPECT_EQ(normalised_dump(slot), r.dump);
+    if (slot->nodetype == typeconvn) {
+      EXPECT_EQ(static_cast<ttypeconvnode*>(slot)->convtype, tc_int_2_int);
+    }
     EXPECT_EQ(slot->flags.contains(nf_explicit), r.is_explicit);
     EXPECT_EQ(slot->flags.contains(nf_internal), r.is_internal);
     EXPECT_EQ(message_list(), "");

@@ -12,7 +12,6 @@
 #include "driver/constint.h"
 #include "driver/globals.h"
 #include "nodes/ncal.h"
-#include "nodes/ncnv.h"
 #include "nodes/ncon.h"
 #include "nodes/ninl.h"
 #include "symbols/symsym.h"
@@ -154,13 +153,6 @@ const tdumpkindrow dump_kind_rows[] = {
        const std::int32_t number = static_cast<const tinlinenode*>(node)->inlinenumber;
        const char* name = inline_number_name(number);
        return name != nullptr ? std::string(name) : std::to_string(number);
-     },
-     nullptr},
-    // A conversion shows its kind.
-    {typeconvn,
-     [](const tnode* node) -> std::string {
-       const tconverttype kind = static_cast<const ttypeconvnode*>(node)->convtype;
-       return kind < tconverttype_count ? tconverttype_names[kind] : std::to_string(kind);
      },
      nullptr},
     // A cast keeps its lowered helper call after its operands.
