@@ -12,6 +12,7 @@
 #include "driver/constint.h"
 #include "driver/globals.h"
 #include "nodes/ncal.h"
+#include "nodes/ncnv.h"
 #include "nodes/ncon.h"
 #include "nodes/ninl.h"
 #include "symbols/symsym.h"
