@@ -223,15 +223,15 @@ TEST_F(Assignments, ShortStringDestinations) {
     const char* what;
     std::function<tnode*()> value;
     const char* messages;
-    const char* checked;
+    std::string checked;
   } rows[] = {
       {"a literal longer than the string is cut with a warning",
        [&] { return stringconstnode_class->create_from_buffer(strdup_new(long_text), 300, nullptr); }, "4043;",
-       "assignn:untyped(loadn:ShortString d, stringconstn:ShortString)"},
+       "assignn:untyped(loadn:ShortString d, stringconstn:ShortString '" + std::string(255, 'x') + "')"},
       {"a wide value warns of the loss", [&] { return load(wide); }, "4105;",
        "assignn:untyped(loadn:ShortString d, loadn:UnicodeString w)"},
       {"the empty literal", [&] { return stringconstnode_class->create_from_shortstring(shortstring()); }, "",
-       "assignn:untyped(loadn:ShortString d, stringconstn:ShortString)"},
+       "assignn:untyped(loadn:ShortString d, stringconstn:ShortString '')"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -241,12 +241,7 @@ TEST_F(Assignments, ShortStringDestinations) {
     EXPECT_EQ(shown_numbers(), r.messages);
     EXPECT_EQ(normalised_dump(n), r.checked);
   }
-  // The long literal is cut to the string's 255 characters, and the
-  // message names both types.
-  shown_messages.clear();
-  tnode* cut = checked(assignment(
-      load(d), stringconstnode_class->create_from_buffer(strdup_new(long_text), 300, nullptr)));
-  EXPECT_EQ(static_cast<tstringconstnode*>(static_cast<tassignmentnode*>(cut)->right)->len, 255);
+  // The loss warning names both types.
   shown_messages.clear();
   checked(assignment(load(d), load(wide)));
   ASSERT_EQ(shown_messages.size(), 1u);
