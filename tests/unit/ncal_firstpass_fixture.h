@@ -1,10 +1,13 @@
-// A parameter manager for tests of calls through their first pass: every
-// parameter gets a one-part caller-side location, in a register unless the
-// test places it otherwise; records and managed values come back through a
-// hidden parameter.
+// A fixture for tests that take calls through their first pass, with a
+// parameter manager that places every parameter: a one-part caller-side
+// location, in a register unless the test places it otherwise; records and
+// managed values come back through a hidden parameter.
 #pragma once
 
 #include <map>
+
+#include "nodetestkit.h"
+#include "symbols/symtable.h"
 
 #include "codegen/parabase.h"
 #include "codegen/paramgr.h"
@@ -39,6 +42,31 @@ class tplacingparamanager : public tparamanager {
 
   // Parameters placed elsewhere than in a register.
   std::map<const tparavarsym*, TCGLoc> placement;
+};
+
+// A routine body at unit level whose calls are placed by the manager above;
+// the system unit's uses are counted in the test unit's map.
+class CallPassFixture : public RoutineBodyFixture {
+ protected:
+  void SetUp() override {
+    RoutineBodyFixture::SetUp();
+    saved_manager_ = paramanager;
+    manager = create<tplacingparamanager>();
+    paramanager = manager;
+    lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
+    test_module->unit_map.resize(3);
+  }
+  void TearDown() override {
+    lookup_scanner_state = nullptr;
+    RoutineBodyFixture::TearDown();
+    paramanager = saved_manager_;
+    free_object(manager);
+  }
+
+  tplacingparamanager* manager = nullptr;
+
+ private:
+  tparamanager* saved_manager_ = nullptr;
 };
 
 }  // namespace qxc::testing_nodes

@@ -32,34 +32,16 @@ using testing_symtable::shown_messages;
 
 // A routine of the unit being compiled, the routines it calls and the calls
 // as the type check leaves them: routine chosen, arguments checked and bound.
-class CallFirstPass : public testing_nodes::NodeTreeFixture {
+class CallFirstPass : public testing_nodes::CallPassFixture {
  protected:
-  void SetUp() override {
-    NodeTreeFixture::SetUp();
-    saved_settings_ = current_settings;
-    saved_manager_ = paramanager;
-    manager_ = create<testing_nodes::tplacingparamanager>();
-    paramanager = manager_;
-    caller_ = create<tprocdef>(2, false);
-    enter_routine().procdef = caller_;
-    symtable_stack->push_table(test_module->globalsymtable);
-    lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
-    test_module->unit_map.resize(3);
-  }
-
   void TearDown() override {
-    lookup_scanner_state = nullptr;
-    symtable_stack->pop_table(test_module->globalsymtable);
-    NodeTreeFixture::TearDown();
+    CallPassFixture::TearDown();
     for (auto it = routines_.rbegin(); it != routines_.rend(); ++it) free_object(*it);
-    free_object(caller_);
-    paramanager = saved_manager_;
-    free_object(manager_);
-    current_settings = saved_settings_;
   }
 
-  // A routine of the unit level with value parameters of those types.
-  tprocdef* routine(tdef* result, std::initializer_list<tdef*> parameters) {
+  // A routine of the unit level, to be called, with value parameters of
+  // those types.
+  tprocdef* callee(tdef* result, std::initializer_list<tdef*> parameters) {
     auto* def = create<tprocdef>(2, false);
     routines_.push_back(def);
     std::uint16_t number = 1;
@@ -95,12 +77,6 @@ class CallFirstPass : public testing_nodes::NodeTreeFixture {
     return call;
   }
 
-  tlocalvarsym* local(const char* name, tdef* type) {
-    auto* v = create<tlocalvarsym>(name, vs_value, type, tvaroptions{});
-    v->var_state = vs_initialised;
-    caller_->local_table->insert_symbol(v, false);
-    return v;
-  }
   tstaticvarsym* global(const char* name, tdef* type) {
     auto* v = create<tstaticvarsym>(name, vs_value, type, tvaroptions{});
     v->var_state = vs_initialised;
@@ -114,12 +90,8 @@ class CallFirstPass : public testing_nodes::NodeTreeFixture {
     return slot;
   }
 
-  tprocdef* caller_ = nullptr;
-  testing_nodes::tplacingparamanager* manager_ = nullptr;
 
  private:
-  tsettings saved_settings_;
-  tparamanager* saved_manager_ = nullptr;
   std::vector<tprocdef*> routines_;
 };
 
@@ -138,7 +110,7 @@ std::vector<std::string> argument_order(const tnode* call) {
 TEST_F(CallFirstPass, CallsOfEmptyRoutinesVanishWhenNothingIsLost) {
   current_settings.optimizer_switches.include(cs_opt_remove_emtpy_proc);
   current_settings.optimizer_switches.include(cs_opt_dead_values);
-  tprocdef* function = routine(longint_type, {});
+  tprocdef* function = callee(longint_type, {});
   struct row {
     const char* what;
     std::function<void(tprocdef*)> prepare;
@@ -157,7 +129,7 @@ TEST_F(CallFirstPass, CallsOfEmptyRoutinesVanishWhenNothingIsLost) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
-    tprocdef* empty = routine(nullptr, {longint_type});
+    tprocdef* empty = callee(nullptr, {longint_type});
     empty->set_empty_body();
     r.prepare(empty);
     tnode* result = lowered(call_of(empty, {r.argument()}));
@@ -165,7 +137,7 @@ TEST_F(CallFirstPass, CallsOfEmptyRoutinesVanishWhenNothingIsLost) {
   }
   // Without the optimisation every call stays.
   current_settings.optimizer_switches.exclude(cs_opt_remove_emtpy_proc);
-  tprocdef* empty = routine(nullptr, {longint_type});
+  tprocdef* empty = callee(nullptr, {longint_type});
   empty->set_empty_body();
   EXPECT_EQ(lowered(call_of(empty, {ord(3, longint_type)}))->nodetype, calln);
 }
@@ -190,7 +162,7 @@ TEST_F(CallFirstPass, StringResultsGoStraightIntoSimpleLocalDestinations) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
-    tprocdef* producer = routine(default_ansistring_type, {default_ansistring_type});
+    tprocdef* producer = callee(default_ansistring_type, {default_ansistring_type});
     if (r.compiler_routine) producer->routine_options.include(po_compilerproc);
     tnode* argument = r.destination_is_argument ? static_cast<tnode*>(load(r.destination))
                                                 : static_cast<tnode*>(load(local("t", default_ansistring_type)));
@@ -221,7 +193,7 @@ TEST_F(CallFirstPass, RegisterArgumentsAreEvaluatedMostComplexFirst) {
   tdef* pointer = tpointerdef::shared_pointer_to(longint_type);
   tlocalvarsym* p = local("p", pointer);
   tlocalvarsym* n = local("n", longint_type);
-  tprocdef* target = routine(nullptr, {longint_type, longint_type, longint_type});
+  tprocdef* target = callee(nullptr, {longint_type, longint_type, longint_type});
   tnode* call = lowered(call_of(target, {ord(1, longint_type), deref(load(p)), load(n)}));
   EXPECT_EQ(argument_order(call),
             (std::vector<std::string>{"derefn:LongInt(loadn:^LongInt p)", "loadn:LongInt n", "ordconstn:LongInt 1"}));
@@ -233,9 +205,9 @@ TEST_F(CallFirstPass, StackArgumentsComeBeforeRegisterArguments) {
   tdef* pointer = tpointerdef::shared_pointer_to(longint_type);
   tlocalvarsym* p = local("p", pointer);
   tlocalvarsym* n = local("n", longint_type);
-  tprocdef* target = routine(nullptr, {longint_type, longint_type, longint_type, longint_type});
-  manager_->placement[target->parameter_at(0)] = LOC_REFERENCE;
-  manager_->placement[target->parameter_at(3)] = LOC_REFERENCE;
+  tprocdef* target = callee(nullptr, {longint_type, longint_type, longint_type, longint_type});
+  manager->placement[target->parameter_at(0)] = LOC_REFERENCE;
+  manager->placement[target->parameter_at(3)] = LOC_REFERENCE;
   current_settings.optimizer_switches.include(cs_opt_level1);
   tnode* call = lowered(call_of(target, {deref(load(p)), load(n), ord(2, longint_type), ord(1, longint_type)}));
   EXPECT_EQ(argument_order(call),
@@ -269,7 +241,7 @@ TEST_F(CallFirstPass, ExpectedLocationOfTheResult) {
     SCOPED_TRACE(r.what);
     tcallnodeflags flags;
     if (r.used) flags.include(cnf_return_value_used);
-    tnode* call = lowered(call_of(routine(r.result, {}), {}, nullptr, flags));
+    tnode* call = lowered(call_of(callee(r.result, {}), {}, nullptr, flags));
     EXPECT_EQ(call->expectloc, r.expected);
   }
 }
@@ -283,7 +255,7 @@ TEST_F(CallFirstPass, CallsThroughATypeAreBoundStatically) {
   auto* parent = create<tobjectdef>(odt_class, shortstring("TBASE"), nullptr, false);
   for (bool is_virtual : {true, false}) {
     SCOPED_TRACE(is_virtual ? "virtual" : "static");
-    tprocdef* method = routine(nullptr, {});
+    tprocdef* method = callee(nullptr, {});
     method->owner_struct = parent;
     if (is_virtual) method->routine_options.include(po_virtualmethod);
     ttypenode* type = typenode_class->create_type_node(parent);

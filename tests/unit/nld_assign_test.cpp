@@ -32,45 +32,18 @@ using testing_symtable::shown_messages;
 
 // A routine of the unit being compiled, with locals and parameters of
 // whatever types a test needs.
-class Assignments : public testing_nodes::NodeTreeFixture {
+class Assignments : public testing_nodes::CallPassFixture {
  protected:
-  void SetUp() override {
-    NodeTreeFixture::SetUp();
-    saved_settings_ = current_settings;
-    saved_manager_ = paramanager;
-    manager_ = create<testing_nodes::tplacingparamanager>();
-    paramanager = manager_;
-    routine_ = create<tprocdef>(2, false);
-    enter_routine().procdef = routine_;
-    symtable_stack->push_table(test_module->globalsymtable);
-    lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
-    // Uses of the system unit are counted in the test unit's unit map.
-    test_module->unit_map.resize(3);
-  }
-
   void TearDown() override {
-    lookup_scanner_state = nullptr;
-    symtable_stack->pop_table(test_module->globalsymtable);
     // Types that went into the unit's table are freed with it.
     for (auto it = types_.rbegin(); it != types_.rend(); ++it)
       if (static_cast<tstoreddef*>(*it)->owner == nullptr) free_object(*it);
-    NodeTreeFixture::TearDown();
-    free_object(routine_);
-    paramanager = saved_manager_;
-    free_object(manager_);
-    current_settings = saved_settings_;
+    CallPassFixture::TearDown();
   }
 
-  // An initialised local.
-  tlocalvarsym* local(const char* name, tdef* type) {
-    auto* v = create<tlocalvarsym>(name, vs_value, type, tvaroptions{});
-    v->var_state = vs_initialised;
-    routine_->local_table->insert_symbol(v, false);
-    return v;
-  }
   tparavarsym* param(const char* name, tvarspez spez, tdef* type) {
     auto* p = create<tparavarsym>(name, 1, spez, type, tvaroptions{});
-    routine_->parameter_table->insert_symbol(p, false);
+    routine->parameter_table->insert_symbol(p, false);
     return p;
   }
 
@@ -119,12 +92,8 @@ class Assignments : public testing_nodes::NodeTreeFixture {
     return slot;
   }
 
-  tprocdef* routine_ = nullptr;
 
  private:
-  tsettings saved_settings_;
-  tparamanager* saved_manager_ = nullptr;
-  tparamanager* manager_ = nullptr;
   std::vector<tdef*> types_;
 };
 
