@@ -60,7 +60,7 @@ class Assignments : public testing_nodes::CallPassFixture {
   }
   tobjectdef* interface_type(const char* name, tobjectdef* parent, std::uint32_t guid_d1) {
     auto* i = keep_type(create<tobjectdef>(odt_interfacecom, shortstring(name), parent, false));
-    i->guid = new tguid{};
+    i->prepare_guid();
     i->guid->data1 = guid_d1;
     return i;
   }
