@@ -34,6 +34,8 @@ const tfixturerow fixture_system_rows[] = {
     {"PVARDATA", K::pointer, "TVARDATA", {}},
     {"FLOAT32REC", K::record, nullptr, {"VALUE:LongWord"}},
     {"FLOAT64", K::record, nullptr, {"LOW:LongWord", "HIGH:LongWord"}},
+    // A record whose copies need the managed-copy helper.
+    {"TMANAGEDPAIR", K::record, nullptr, {"NAME:AnsiString", "COUNT:LongInt"}},
     {"TVARREC", K::record, nullptr, {"VPOINTER:Pointer", "VTYPE:LongInt"}},
 
     // Strings.

@@ -118,6 +118,7 @@ TEST_F(Assignments, ManagedDestinationsBecomeHelperCalls) {
   tobjectdef* base = interface_type("IBASE", nullptr, 1);
   tobjectdef* derived = interface_type("IDERIVED", base, 2);
   tarraydef* numbers = dynamic_array_of(longint_type);
+  tdef* pair = find_system_type_symbol("TMANAGEDPAIR")->type_def;
   struct row {
     const char* what;
     tdef* destination;
@@ -146,6 +147,10 @@ TEST_F(Assignments, ManagedDestinationsBecomeHelperCalls) {
       {"short string from ansistring", shortstring_type, default_ansistring_type,
        "calln:untyped kzr_ansistr_to_shortstr(callparan:AnsiString(loadn:AnsiString s, "
        "callparan:ShortString(loadn:ShortString d)))"},
+      {"record with a managed field: addresses of value and destination, then the type information", pair, pair,
+       "calln:untyped kzr_copy_proc(callparan:^untyped(addrn:^untyped(rttin:^untyped), "
+       "callparan:^untyped(addrn:^untyped(loadn:<record type> d), "
+       "callparan:^untyped(addrn:^untyped(loadn:<record type> s)))))"},
       {"plain integer: code generation assigns", longint_type, longint_type,
        "assignn:untyped(loadn:LongInt d, loadn:LongInt s)"},
   };
