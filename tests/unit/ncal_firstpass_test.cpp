@@ -197,6 +197,7 @@ TEST_F(CallFirstPass, RegisterArgumentsAreEvaluatedMostComplexFirst) {
   tnode* call = lowered(call_of(target, {ord(1, longint_type), deref(load(p)), load(n)}));
   EXPECT_EQ(argument_order(call),
             (std::vector<std::string>{"derefn:LongInt(loadn:^LongInt p)", "loadn:LongInt n", "ordconstn:LongInt 1"}));
+  EXPECT_EQ(current_call_node, nullptr);
 }
 
 // Arguments passed on the stack are evaluated before those in registers,
