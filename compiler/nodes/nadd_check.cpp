@@ -489,7 +489,7 @@ tnode* check_operands_by_kind(taddnode& node, bool& stop) {
     wrap_in_type_conversion(node.left, node.floatcalcdef);
     return nullptr;
   }
-  if (is_ordinal_type(l) && l->def_kind == orddef && r->def_kind == orddef) {
+  if (l->def_kind == orddef && r->def_kind == orddef) {
     tnode* result = check_ordinal_operands(node);
     stop = result != nullptr;
     return result;

@@ -156,6 +156,11 @@ const tdumpkindrow dump_kind_rows[] = {
        return name != nullptr ? std::string(name) : std::to_string(number);
      },
      nullptr},
+    // A cast keeps its lowered helper call after its operands.
+    {asn, nullptr,
+     [](const tnode* node, std::vector<const tnode*>& children) {
+       children.push_back(static_cast<const tasnode*>(node)->helper_call);
+     }},
     {tempdeleten,
      [](const tnode* node) -> std::string {
        return static_cast<const ttempdeletenode*>(node)->release_to_normal != 0 ? "to-normal" : "";
