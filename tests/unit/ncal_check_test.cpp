@@ -428,6 +428,43 @@ TEST_F(CallChecks, ComplexExpressionsAreEvaluatedIntoTemps) {
   EXPECT_EQ(empty, nullptr);
 }
 
+// The old elements of a managed open array passed as `out` are finalised
+// before the call; the argument keeps the high value for that.
+TEST_F(CallChecks, AnOutOpenArrayOfManagedElementsKeepsItsHighValue) {
+  tarraydef* strings = carraydef->construct(0, 4, longint_type);
+  strings->element_def = default_ansistring_type;
+  tlocalvarsym* names = local("names", strings);
+  tlocalvarsym* counts = local("counts", static_array(0, 4));
+  struct tcase {
+    const char* what;
+    tdef* element;
+    tlocalvarsym* argument;
+    tvarspez spez;
+    bool kept;
+  } cases[] = {
+      {"out, managed elements", default_ansistring_type, names, vs_out, true},
+      {"var, managed elements", default_ansistring_type, names, vs_var, false},
+      {"out, plain elements", longint_type, counts, vs_out, false},
+  };
+  int n = 0;
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "fill" + std::to_string(++n);
+    tprocdef* fill = declare(name.c_str(), {{"a", open_array_of(c.element), c.spez},
+                                            {"higha", ptr_sint_type, vs_const, high_para}},
+                             void_type);
+    tnode*& slot = keep(call(fill, {load(c.argument)}));
+    static_cast<tcallnode*>(slot)->proc = fill;
+    ASSERT_EQ(checked(slot), 0);
+    EXPECT_EQ(messages(), "");
+    auto* array = static_cast<tcallparanode*>(static_cast<tcallparanode*>(static_cast<tcallnode*>(slot)->left)->right);
+    if (c.kept)
+      EXPECT_EQ(normalised_dump(array->third), with_target_names("ordconstn:$ptr 4"));
+    else
+      EXPECT_EQ(array->third, nullptr);
+  }
+}
+
 // The low bound of a slice is both the first element passed and part of
 // the high value: a bound with a side effect is evaluated once.
 TEST_F(CallChecks, SliceBoundsWithSideEffectsAreEvaluatedOnce) {
