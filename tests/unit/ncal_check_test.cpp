@@ -130,32 +130,25 @@ struct tparaspec {
 
 const tvaroptions high_para{vo_is_hidden_para, vo_is_high_para};
 
-class CallChecks : public testing_nodes::NodeTreeFixture {
+class CallChecks : public testing_nodes::RoutineBodyFixture {
  protected:
   void SetUp() override {
-    NodeTreeFixture::SetUp();
-    saved_settings_ = current_settings;
+    RoutineBodyFixture::SetUp();
     saved_inline_class_ = inlinenode_class;
     saved_manager_ = paramanager;
     manager_ = create<tcheckparamanager>();
     paramanager = manager_;
-    routine_ = create<tprocdef>(2, false);
-    enter_routine().procdef = routine_;
-    symtable_stack->push_table(test_module->globalsymtable);
     lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
     test_module->unit_map.resize(3);
   }
 
   void TearDown() override {
     lookup_scanner_state = nullptr;
-    symtable_stack->pop_table(test_module->globalsymtable);
-    NodeTreeFixture::TearDown();
-    free_object(routine_);
+    RoutineBodyFixture::TearDown();
     for (tconstsym* c : constants_) free_object(c);
     inlinenode_class = saved_inline_class_;
     paramanager = saved_manager_;
     free_object(manager_);
-    current_settings = saved_settings_;
   }
 
   // Fills the parameter table of a routine or procedure type, numbering the
@@ -176,9 +169,9 @@ class CallChecks : public testing_nodes::NodeTreeFixture {
     def->rebuild_parameter_list();
   }
 
-  // A routine of the test unit; routines of one name are overloads of one
-  // symbol.
-  tprocdef* routine(const char* name, std::initializer_list<tparaspec> parameters, tdef* result = longint_type,
+  // Declares a routine in the test unit (or the table given); routines of
+  // one name are overloads of one symbol.
+  tprocdef* declare(const char* name, std::initializer_list<tparaspec> parameters, tdef* result = longint_type,
                     TSymtable* table = nullptr) {
     if (table == nullptr) table = test_module->globalsymtable;
     tprocdef* def = tprocdef::construct(1, false);
@@ -210,14 +203,6 @@ class CallChecks : public testing_nodes::NodeTreeFixture {
                   tcallnodeflags flags = {}) {
     return callnode_class->create_call(arguments(source_order), def->routine_symbol, def->routine_symbol->owner,
                                        methodpointer, flags, nullptr);
-  }
-
-  // A local that counts as set.
-  tlocalvarsym* local(const char* name, tdef* type) {
-    auto* v = create<tlocalvarsym>(name, vs_value, type, tvaroptions{});
-    v->var_state = vs_written;
-    routine_->local_table->insert_symbol(v, false);
-    return v;
   }
 
   // A load of the variable as the load of "self" the parser makes.
@@ -281,10 +266,8 @@ class CallChecks : public testing_nodes::NodeTreeFixture {
     return text;
   }
 
-  tprocdef* routine_ = nullptr;
 
  private:
-  tsettings saved_settings_;
   const tinlinenode_class* saved_inline_class_ = nullptr;
   tparamanager* saved_manager_ = nullptr;
   tparamanager* manager_ = nullptr;
@@ -297,7 +280,7 @@ class CallChecks : public testing_nodes::NodeTreeFixture {
 TEST_F(CallChecks, MissingTrailingArgumentsTakeTheirDefaultValues) {
   const std::int64_t seven = 7;
   const std::int64_t nine = 9;
-  tprocdef* f = routine("f", {{"a", longint_type}, {"b", longint_type, vs_value, {}, &seven},
+  tprocdef* f = declare("f", {{"a", longint_type}, {"b", longint_type, vs_value, {}, &seven},
                               {"c", longint_type, vs_value, {}, &nine}});
   struct tcase {
     std::vector<std::int64_t> written;
@@ -325,8 +308,8 @@ TEST_F(CallChecks, MissingTrailingArgumentsTakeTheirDefaultValues) {
 }
 
 TEST_F(CallChecks, TooFewArgumentsListEveryDeclaration) {
-  tprocdef* two = routine("g", {{"a", longint_type}, {"b", longint_type}});
-  routine("g", {{"a", longint_type}, {"b", longint_type}, {"c", longint_type}});
+  tprocdef* two = declare("g", {{"a", longint_type}, {"b", longint_type}});
+  declare("g", {{"a", longint_type}, {"b", longint_type}, {"c", longint_type}});
   tnode*& slot = keep(call(two, {ord(1, longint_type)}));
   ASSERT_EQ(checked(slot), 0);
   EXPECT_EQ(messages(), "3026;5088;5088;");
@@ -382,7 +365,7 @@ TEST_F(CallChecks, HighValuesOfOpenArrayArguments) {
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string name = "takes" + std::to_string(++n);
-    tprocdef* takes = routine(name.c_str(), {{"a", c.parameter, vs_const}, {"higha", ptr_sint_type, vs_const, high_para}},
+    tprocdef* takes = declare(name.c_str(), {{"a", c.parameter, vs_const}, {"higha", ptr_sint_type, vs_const, high_para}},
                               void_type);
     tnode*& slot = keep(call(takes, {c.value()}));
     static_cast<tcallnode*>(slot)->proc = takes;
@@ -403,10 +386,10 @@ TEST_F(CallChecks, ComplexExpressionsAreEvaluatedIntoTemps) {
   auto* table = create<trecordsymtable>("R", current_settings.record_packing, 1, 1);
   trecorddef* record = crecorddef->construct(shortstring("R"), table);
   record->append_field(shortstring("x"), longint_type);
-  tprocdef* number = routine("number", {});
-  tprocdef* make = routine("make", {}, record);
+  tprocdef* number = declare("number", {});
+  tprocdef* make = declare("make", {}, record);
   tlocalvarsym* v = local("v", longint_type);
-  tprocdef* receiver = routine("receiver", {}, void_type);
+  tprocdef* receiver = declare("receiver", {}, void_type);
   const std::string rec = record->type_display_name().str();
   struct tcase {
     const char* what;
@@ -445,14 +428,51 @@ TEST_F(CallChecks, ComplexExpressionsAreEvaluatedIntoTemps) {
   EXPECT_EQ(empty, nullptr);
 }
 
+// The old elements of a managed open array passed as `out` are finalised
+// before the call; the argument keeps the high value for that.
+TEST_F(CallChecks, AnOutOpenArrayOfManagedElementsKeepsItsHighValue) {
+  tarraydef* strings = carraydef->construct(0, 4, longint_type);
+  strings->element_def = default_ansistring_type;
+  tlocalvarsym* names = local("names", strings);
+  tlocalvarsym* counts = local("counts", static_array(0, 4));
+  struct tcase {
+    const char* what;
+    tdef* element;
+    tlocalvarsym* argument;
+    tvarspez spez;
+    bool kept;
+  } cases[] = {
+      {"out, managed elements", default_ansistring_type, names, vs_out, true},
+      {"var, managed elements", default_ansistring_type, names, vs_var, false},
+      {"out, plain elements", longint_type, counts, vs_out, false},
+  };
+  int n = 0;
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "fill" + std::to_string(++n);
+    tprocdef* fill = declare(name.c_str(), {{"a", open_array_of(c.element), c.spez},
+                                            {"higha", ptr_sint_type, vs_const, high_para}},
+                             void_type);
+    tnode*& slot = keep(call(fill, {load(c.argument)}));
+    static_cast<tcallnode*>(slot)->proc = fill;
+    ASSERT_EQ(checked(slot), 0);
+    EXPECT_EQ(messages(), "");
+    auto* array = static_cast<tcallparanode*>(static_cast<tcallparanode*>(static_cast<tcallnode*>(slot)->left)->right);
+    if (c.kept)
+      EXPECT_EQ(normalised_dump(array->third), with_target_names("ordconstn:$ptr 4"));
+    else
+      EXPECT_EQ(array->third, nullptr);
+  }
+}
+
 // The low bound of a slice is both the first element passed and part of
 // the high value: a bound with a side effect is evaluated once.
 TEST_F(CallChecks, SliceBoundsWithSideEffectsAreEvaluatedOnce) {
   inlinenode_class = &bounds_intrinsic_class;
-  tprocdef* f = routine("f", {});
-  tprocdef* g = routine("g", {});
+  tprocdef* f = declare("f", {});
+  tprocdef* g = declare("g", {});
   tlocalvarsym* arr = local("arr", static_array(0, 9));
-  tprocdef* takes = routine("takes", {{"a", open_array_of(longint_type), vs_const},
+  tprocdef* takes = declare("takes", {{"a", open_array_of(longint_type), vs_const},
                                       {"higha", ptr_sint_type, vs_const, high_para}}, void_type);
   tnode* slice = testing_nodes::index(load(arr), new ttestrangenode(call(f, {}), call(g, {})));
   tnode*& slot = keep(call(takes, {slice}));
@@ -485,11 +505,11 @@ TEST_F(CallChecks, VmtValuesOfConstructorAndDestructorCalls) {
   tobjectdef* object = tobjectdef::construct(odt_object, "TObj", nullptr, true);
   tobjectdef* cls = tobjectdef::construct(odt_class, "TCls", nullptr, true);
   auto* cls_ref = create<tclassrefdef>(cls);
-  tprocdef* constructor = routine("init", {}, void_type);
+  tprocdef* constructor = declare("init", {}, void_type);
   constructor->routine_kind = potype_constructor;
-  tprocdef* destructor = routine("done", {}, void_type);
+  tprocdef* destructor = declare("done", {}, void_type);
   destructor->routine_kind = potype_destructor;
-  tprocdef* plain = routine("plain", {}, void_type);
+  tprocdef* plain = declare("plain", {}, void_type);
   tlocalvarsym* obj_var = local("o", object);
   tlocalvarsym* cls_var = local("c", cls);
   tlocalvarsym* ref_var = local("r", cls_ref);
@@ -546,7 +566,7 @@ TEST_F(CallChecks, VmtValuesOfConstructorAndDestructorCalls) {
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.what);
     internal_errors.clear();
-    routine_->routine_kind = c.in_constructor ? potype_constructor : potype_procedure;
+    routine->routine_kind = c.in_constructor ? potype_constructor : potype_procedure;
     tnode* mp = c.methodpointer();
     if (mp->nodetype != calln) check_types_in_place(mp);
     tcallnode* call_node = callnode_class->create_call(nullptr, c.routine->routine_symbol, c.routine->owner, mp,
@@ -577,7 +597,7 @@ TEST_F(CallChecks, VmtValuesOfConstructorAndDestructorCalls) {
 TEST_F(CallChecks, HiddenArgumentsFollowTheParameterOrder) {
   inlinenode_class = &bounds_intrinsic_class;
   tobjectdef* object = tobjectdef::construct(odt_object, "TObj", nullptr, true);
-  tprocdef* init = routine("init",
+  tprocdef* init = declare("init",
                            {{"self", object, vs_var, tvaroptions{vo_is_hidden_para, vo_is_self}},
                             {"vmt", void_pointer_type, vs_value, tvaroptions{vo_is_hidden_para, vo_is_vmt}},
                             {"a", open_array_of(longint_type), vs_const},
@@ -610,7 +630,7 @@ TEST_F(CallChecks, SelfValues) {
   trecorddef* record = crecorddef->construct(shortstring("R"), table);
   record->append_field(shortstring("x"), longint_type);
   auto method_of = [&](const char* name, tabstractrecorddef* owner, tproctypeoption kind, tprocoptions options) {
-    tprocdef* def = routine(name, {}, void_type, owner->member_table);
+    tprocdef* def = declare(name, {}, void_type, owner->member_table);
     def->routine_kind = kind;
     def->routine_options = options;
     def->owner_struct = owner;
@@ -673,14 +693,14 @@ TEST_F(CallChecks, SelfValues) {
 }
 
 TEST_F(CallChecks, ParentFramePointers) {
-  tprocdef* nested = routine("inner", {{"parentfp", parentfp_void_pointer_type, vs_value,
+  tprocdef* nested = declare("inner", {{"parentfp", parentfp_void_pointer_type, vs_value,
                                         tvaroptions{vo_is_hidden_para, vo_is_parentfp}}},
-                             void_type, routine_->local_table);
-  tprocdef* filter = routine("filter", {{"parentfp", parentfp_void_pointer_type, vs_value,
+                             void_type, routine->local_table);
+  tprocdef* filter = declare("filter", {{"parentfp", parentfp_void_pointer_type, vs_value,
                                          tvaroptions{vo_is_hidden_para, vo_is_parentfp}}},
                              void_type);
   filter->routine_kind = potype_exceptfilter;
-  tprocdef* global = routine("outer", {{"parentfp", parentfp_void_pointer_type, vs_value,
+  tprocdef* global = declare("outer", {{"parentfp", parentfp_void_pointer_type, vs_value,
                                         tvaroptions{vo_is_hidden_para, vo_is_parentfp}}},
                              void_type);
   for (tprocdef* def : {nested, filter, global}) {
@@ -699,7 +719,7 @@ TEST_F(CallChecks, ParentFramePointers) {
     tnode* value = static_cast<tcallparanode*>(static_cast<tcallnode*>(slot)->left)->left;
     ASSERT_EQ(value->nodetype, loadparentfpn);
     // The owner's frame for a nested routine, the own one for a filter.
-    EXPECT_EQ(static_cast<tloadparentfpnode*>(value)->parentpd, routine_);
+    EXPECT_EQ(static_cast<tloadparentfpnode*>(value)->parentpd, routine);
   }
 
   // Through a nested procedure variable: the variable's frame-pointer field.
@@ -717,7 +737,7 @@ TEST_F(CallChecks, ParentFramePointers) {
 }
 
 TEST_F(CallChecks, ResultAndCheckSwitchValues) {
-  tprocdef* helper = routine("helper",
+  tprocdef* helper = declare("helper",
                              {{"result", longint_type, vs_out, tvaroptions{vo_is_hidden_para, vo_is_funcret}},
                               {"rc", boolean_type, vs_value, tvaroptions{vo_is_hidden_para, vo_is_range_check}},
                               {"oc", boolean_type, vs_value, tvaroptions{vo_is_hidden_para, vo_is_overflow_check}}},
@@ -767,7 +787,7 @@ TEST_F(CallChecks, ResultAndCheckSwitchValues) {
 // Arguments beyond the declared parameters of a C-style routine get
 // parameters of their own, numbered down along the chain.
 TEST_F(CallChecks, SurplusArgumentsOfACStyleRoutineBecomeVariableArguments) {
-  tprocdef* printf_like = routine("printf", {{"a", longint_type}, {"b", longint_type}}, void_type);
+  tprocdef* printf_like = declare("printf", {{"a", longint_type}, {"b", longint_type}}, void_type);
   printf_like->calling_convention = pocall_cdecl;
   printf_like->routine_options.include(po_varargs);
   tnode*& slot = keep(call(printf_like, {ord(1, longint_type), ord(2, longint_type), ord(3, longint_type),
@@ -806,7 +826,7 @@ TEST_F(CallChecks, AnArrayOfConstOfACStyleRoutineIsPassedAsVariableArguments) {
   tarraydef* array_of_const = tarraydef::construct_open();
   array_of_const->element_def = longint_type;
   array_of_const->array_options.include(ado_IsArrayOfConst);
-  tprocdef* format = routine("format", {{"fmt", longint_type}, {"args", array_of_const, vs_const}}, void_type);
+  tprocdef* format = declare("format", {{"fmt", longint_type}, {"args", array_of_const, vs_const}}, void_type);
   format->calling_convention = pocall_cdecl;
   const tproccalloptions saved_c_like = c_like_conventions;
   c_like_conventions = tproccalloptions{pocall_cdecl};
@@ -887,10 +907,10 @@ TEST_F(CallChecks, ProcedureVariableCallsCountTheirArguments) {
 
 TEST_F(CallChecks, SquareAndAbsOfAVariantInTheSystemUnitAreIntrinsics) {
   inlinenode_class = &bounds_intrinsic_class;
-  routine("SQR", {{"x", variant_type}}, variant_type, system_unit_symtable);
-  routine("ABS", {{"x", variant_type}}, variant_type, system_unit_symtable);
-  routine("SQR", {{"x", longint_type}}, longint_type, system_unit_symtable);
-  tprocdef* own_sqr = routine("SQR", {{"x", variant_type}}, variant_type);
+  declare("SQR", {{"x", variant_type}}, variant_type, system_unit_symtable);
+  declare("ABS", {{"x", variant_type}}, variant_type, system_unit_symtable);
+  declare("SQR", {{"x", longint_type}}, longint_type, system_unit_symtable);
+  tprocdef* own_sqr = declare("SQR", {{"x", variant_type}}, variant_type);
   tlocalvarsym* v = local("v", variant_type);
   auto system_routine = [](const char* name) {
     return static_cast<tprocsym*>(system_unit_symtable->find_plain(shortstring(name)));
@@ -919,7 +939,7 @@ TEST_F(CallChecks, SquareAndAbsOfAVariantInTheSystemUnitAreIntrinsics) {
 }
 
 TEST_F(CallChecks, ARoutineNamedWithoutArgumentsIsLoadedUnderProcedureVariableModes) {
-  tprocdef* h = routine("h", {{"a", longint_type}});
+  tprocdef* h = declare("h", {{"a", longint_type}});
   struct tcase {
     tmodeswitch mode;
     const char* messages;
@@ -943,9 +963,9 @@ TEST_F(CallChecks, ARoutineNamedWithoutArgumentsIsLoadedUnderProcedureVariableMo
 TEST_F(CallChecks, AnonymousInheritedCallsOfOverloadedMethodsThatDoNotFitAreDropped) {
   current_settings.mode_switches = tmodeswitches{m_delphi};
   tobjectdef* cls = tobjectdef::construct(odt_class, "TBase", nullptr, true);
-  tprocdef* overloaded = routine("m", {{"a", longint_type}}, void_type, cls->member_table);
-  routine("m", {{"a", longint_type}, {"b", longint_type}}, void_type, cls->member_table);
-  tprocdef* single = routine("n", {{"a", longint_type}}, void_type, cls->member_table);
+  tprocdef* overloaded = declare("m", {{"a", longint_type}}, void_type, cls->member_table);
+  declare("m", {{"a", longint_type}, {"b", longint_type}}, void_type, cls->member_table);
+  tprocdef* single = declare("n", {{"a", longint_type}}, void_type, cls->member_table);
   struct tcase {
     const char* what;
     tprocdef* routine;
@@ -969,8 +989,8 @@ TEST_F(CallChecks, AnonymousInheritedCallsOfOverloadedMethodsThatDoNotFitAreDrop
 
 TEST_F(CallChecks, EquallyGoodOverloadsAreAmbiguousOutsideGenerics) {
   // Each takes one argument as it is and widens the other.
-  tprocdef* first = routine("k", {{"a", longint_type}, {"b", int64_type}});
-  routine("k", {{"a", int64_type}, {"b", longint_type}});
+  tprocdef* first = declare("k", {{"a", longint_type}, {"b", int64_type}});
+  declare("k", {{"a", int64_type}, {"b", longint_type}});
   struct tcase {
     const char* what;
     bool in_generic;
@@ -985,7 +1005,7 @@ TEST_F(CallChecks, EquallyGoodOverloadsAreAmbiguousOutsideGenerics) {
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.what);
     shown_messages.clear();
-    c.in_generic ? routine_->options.include(df_generic) : routine_->options.exclude(df_generic);
+    c.in_generic ? routine->options.include(df_generic) : routine->options.exclude(df_generic);
     const std::string name = "arg" + std::to_string(++n);
     tlocalvarsym* argument = local(name.c_str(), c.argument_type);
     tnode*& slot = keep(call(first, {load(argument), load(argument)}));
@@ -1004,7 +1024,7 @@ TEST_F(CallChecks, IntrinsicsWrittenAsCalls) {
   tlocalvarsym* x = local("x", longint_type);
   auto intrinsic = [&](const char* name, tproccalloption convention, bool foldable, std::uint16_t number,
                        std::initializer_list<tparaspec> parameters) {
-    tprocdef* def = routine(name, parameters);
+    tprocdef* def = declare(name, parameters);
     def->calling_convention = convention;
     if (foldable) def->routine_options.include(po_internconst);
     def->intrinsic_number = number;
@@ -1060,14 +1080,14 @@ TEST_F(CallChecks, MethodPointerChecks) {
   tobjectdef* object = tobjectdef::construct(odt_object, "TOld", nullptr, true);
   tobjectdef* interface = tobjectdef::construct(odt_interfacecom, "IThing", nullptr, true);
   auto* cls_ref = create<tclassrefdef>(cls);
-  tprocdef* abstract = routine("paint", {}, void_type, cls->member_table);
+  tprocdef* abstract = declare("paint", {}, void_type, cls->member_table);
   abstract->routine_options.include(po_abstractmethod);
-  tprocdef* method = routine("method", {}, void_type, cls->member_table);
-  tprocdef* class_method = routine("classmethod", {}, void_type, cls->member_table);
+  tprocdef* method = declare("method", {}, void_type, cls->member_table);
+  tprocdef* class_method = declare("classmethod", {}, void_type, cls->member_table);
   class_method->routine_options.include(po_classmethod);
-  tprocdef* old_constructor = routine("init", {}, void_type, object->member_table);
+  tprocdef* old_constructor = declare("init", {}, void_type, object->member_table);
   old_constructor->routine_kind = potype_constructor;
-  tprocdef* interface_method = routine("query", {}, void_type, interface->member_table);
+  tprocdef* interface_method = declare("query", {}, void_type, interface->member_table);
   tlocalvarsym* self_var = local("self", cls);
   tlocalvarsym* ref_var = local("r", cls_ref);
   tlocalvarsym* old_self = local("oldself", object);
@@ -1100,7 +1120,7 @@ TEST_F(CallChecks, MethodPointerChecks) {
     SCOPED_TRACE(c.what);
     shown_messages.clear();
     current_settings.mode_switches = tmodeswitches{c.mode};
-    routine_->routine_kind = c.compiling;
+    routine->routine_kind = c.compiling;
     tnode*& slot = keep(call(c.routine, {}, c.methodpointer(), c.flags));
     static_cast<tcallnode*>(slot)->proc = c.routine;
     ASSERT_EQ(checked(slot), 0);
@@ -1114,14 +1134,14 @@ TEST_F(CallChecks, MethodPointerChecks) {
 
 TEST_F(CallChecks, ConstructingAClassWithAbstractMethodsListsThem) {
   tobjectdef* base = tobjectdef::construct(odt_class, "TShape", nullptr, true);
-  tprocdef* create = routine("create", {}, void_type, base->member_table);
+  tprocdef* create = declare("create", {}, void_type, base->member_table);
   create->routine_kind = potype_constructor;
-  routine("draw", {}, void_type, base->member_table)->routine_options.include(po_abstractmethod);
-  routine("area", {}, longint_type, base->member_table)->routine_options.include(po_abstractmethod);
+  declare("draw", {}, void_type, base->member_table)->routine_options.include(po_abstractmethod);
+  declare("area", {}, longint_type, base->member_table)->routine_options.include(po_abstractmethod);
   base->abstract_method_count = 2;
   // The descendant implements draw only.
   tobjectdef* square = tobjectdef::construct(odt_class, "TSquare", base, true);
-  routine("draw", {}, void_type, square->member_table);
+  declare("draw", {}, void_type, square->member_table);
   square->abstract_method_count = 1;
   tobjectdef* whole = tobjectdef::construct(odt_class, "TWhole", nullptr, true);
   tlocalvarsym* self_var = local("self", base);
