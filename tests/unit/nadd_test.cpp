@@ -167,10 +167,10 @@ TEST_F(AddNodes, AConstantThatFitsTheOtherSignednessIsConvertedAlone) {
   taddnode* fits = as_add(checked(ltn, var(byte_type), ord(100, shortint_type)));
   EXPECT_EQ(normalised_dump(fits), "ltn:Boolean(loadn:Byte v1, ordconstn:Byte 100)");
 
-  // -1 does not fit: both sides widen to the signed native integer.
-  taddnode* negative = as_add(checked(ltn, var(longint_type), ord(-1, shortint_type)));
-  EXPECT_EQ(negative->left->resultdef, native_sint_type);
-  EXPECT_EQ(constexprint_to_int64(static_cast<tordconstnode*>(negative->right)->value), -1);
+  // A constant of the same signedness widens with the variable instead.
+  taddnode* same_sign = as_add(checked(ltn, var(smallint_type), ord(-1, shortint_type)));
+  EXPECT_EQ(same_sign->left->resultdef, smallint_type);
+  EXPECT_EQ(same_sign->right->resultdef, smallint_type);
 }
 
 TEST_F(AddNodes, FitConstantToTypeOnlyWrapsConstantsInRange) {
@@ -424,6 +424,54 @@ TEST_F(AddNodes, SetsAreNotOrdered) {
   shown_messages.clear();
   checked(addn, var(set), var(longint_type));
   EXPECT_EQ(message_list(), "4000;");
+}
+
+// ---------------------------------------------------------------------------
+// Dynamic arrays, enumerations and routine values
+
+TEST_F(AddNodes, DynamicArraysOnlyCompareWithEachOtherOrNil) {
+  auto* dyn = create<tarraydef>(0, -1, ptr_sint_type);
+  dyn->assign_element_def(longint_type);
+  dyn->array_options.include(ado_IsDynamicArray);
+  taddnode* with_nil = as_add(checked(equaln, var(dyn), nilnode_class->create_nil()));
+  EXPECT_EQ(with_nil->right->resultdef, dyn);
+  EXPECT_EQ(with_nil->resultdef, boolean_type);
+  EXPECT_EQ(message_list(), "");
+
+  current_settings.mode_switches.include(m_array_operators);
+  taddnode* joined = as_add(checked(addn, var(dyn), var(dyn)));
+  EXPECT_EQ(joined->resultdef, dyn);
+  EXPECT_EQ(message_list(), "");
+}
+
+TEST_F(AddNodes, EnumerationsCompareButOnlyComputeWhenAllowed) {
+  current_settings.enum_packing = 1;
+  auto* colour = create<tenumdef>();
+  colour->set_min_value(0);
+  colour->set_max_value(3);
+  taddnode* compared = as_add(checked(ltn, var(colour), var(colour)));
+  EXPECT_EQ(compared->resultdef, boolean_type);
+  EXPECT_EQ(message_list(), "");
+
+  current_settings.local_switches.include(cs_allow_enum_calc);
+  taddnode* sum = as_add(checked(addn, var(colour), var(colour)));
+  EXPECT_EQ(sum->resultdef, colour);
+  EXPECT_EQ(message_list(), "");
+}
+
+TEST_F(AddNodes, AMethodPointerComparedWithNilComparesItsCodeAddress) {
+  tprocvardef* method = tprocvardef::construct(2);
+  method->routine_options.include(po_methodpointer);
+  taddnode* n = as_add(checked(equaln, var(method), nilnode_class->create_nil(), tnodeflags{nf_load_procvar}));
+  EXPECT_EQ(n->left->nodetype, subscriptn) << normalised_dump(n);
+  EXPECT_EQ(n->resultdef, boolean_type);
+  EXPECT_EQ(message_list(), "");
+
+  // A plain routine address is compared as it is.
+  tprocvardef* plain = tprocvardef::construct(2);
+  taddnode* p = as_add(checked(unequaln, var(plain), nilnode_class->create_nil(), tnodeflags{nf_load_procvar}));
+  EXPECT_EQ(p->left->nodetype, loadn) << normalised_dump(p);
+  EXPECT_EQ(p->right->resultdef, plain);
 }
 
 // ---------------------------------------------------------------------------
