@@ -532,7 +532,7 @@ tnode* taddnode::check_types() {
   convert_array_constructors_to_sets(*this);
   warn_hidden_array_operator(*this);
   tnode* self = this;
-  if (try_binary_operator_overload(self, {})) return self;
+  if (try_binary_operator_overload(self, {}) && self != this) return self;
   if (error_already_reported) return errornode_class->create_error_node();
   convert_enumerations_in_declarations(*this);
 

@@ -582,9 +582,9 @@ TEST_F(AddNodes, CopiesComparisonsAndTheStoredFormKeepTheCalculationType) {
   EXPECT_TRUE(internal->flags.contains(nf_internal));
   EXPECT_EQ(internal->nodetype, muln);
 
-  auto* reloaded = static_cast<taddnode*>(stored_and_reloaded(copy_node_tree(internal)));
+  auto* reloaded = static_cast<taddnode*>(stored_and_reloaded(keep(copy_node_tree(internal))));
   internal->floatcalcdef = s64real_type;
-  auto* with_float = static_cast<taddnode*>(stored_and_reloaded(copy_node_tree(internal)));
+  auto* with_float = static_cast<taddnode*>(stored_and_reloaded(keep(copy_node_tree(internal))));
   EXPECT_EQ(reloaded->nodetype, muln);
   EXPECT_EQ(with_float->floatcalcdef, s64real_type);
 }
