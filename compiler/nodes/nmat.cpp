@@ -92,7 +92,8 @@ const tnotnode_class* notnode_class = &tnotnode_class_record;
 namespace {
 
 bool is_integer_constant(const tnode* node) {
-  return node != nullptr && node->nodetype == ordconstn && is_integer_type(node->resultdef);
+  return node != nullptr && node->nodetype == ordconstn && node->resultdef != nullptr &&
+         is_integer_type(node->resultdef);
 }
 
 Tconstexprint constant_value(const tnode* node) { return static_cast<const tordconstnode*>(node)->value; }
@@ -145,7 +146,6 @@ tnode* byte_constant(std::int64_t value) {
 tnode* para(tnode* value, tnode* next) { return callparanode_class->create_para(value, next); }
 
 tnode* binary(tnodetype nodetype, tnode* left, tnode* right) {
-  if (addnode_class == nullptr) report_internal_error(2026122743);
   return addnode_class->create_binary_operator(nodetype, left, right);
 }
 
@@ -156,10 +156,11 @@ ttempcreatenode* new_temp(tdef* type, ttemptype kind) {
 tnode* ref(const ttempcreatenode* temp) { return temprefnode_class->create_temp_ref(temp); }
 
 tnode* assign(tnode* target, tnode* value) {
-  if (assignmentnode_class == nullptr) report_internal_error(2026122744);
   return assignmentnode_class->create_internal_assignment(target, value);
 }
 
+// The if node is not built yet everywhere: without it the ISO mod cannot be
+// lowered.
 tnode* if_statement(tnode* condition, tnode* then_part, tnode* else_part) {
   if (ifnode_class == nullptr) report_internal_error(2026122744);
   return ifnode_class->create_internal_if(condition, then_part, else_part);

@@ -75,7 +75,7 @@ struct taddsstringcsstringoptnode_class : taddoptnode_class {
   taddsstringcsstringoptnode* (*create_append_const_string)(tnode* left, tnode* right);
 };
 
-// Nil until the unit's initialisation installs the classes.
+// The append-node classes; a code generator may install subclasses.
 extern const taddsstringcharoptnode_class* addsstringcharoptnode_class;
 extern const taddsstringcsstringoptnode_class* addsstringcsstringoptnode_class;
 

@@ -34,6 +34,7 @@ const tfixturerow fixture_system_rows[] = {
     {"PVARDATA", K::pointer, "TVARDATA", {}},
     {"FLOAT32REC", K::record, nullptr, {"VALUE:LongWord"}},
     {"FLOAT64", K::record, nullptr, {"LOW:LongWord", "HIGH:LongWord"}},
+    {"TVARREC", K::record, nullptr, {"VPOINTER:Pointer", "VTYPE:LongInt"}},
 
     // Strings.
     {"kzr_ansistr_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
@@ -43,11 +44,18 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_ansistr_to_shortstr", K::routine, nullptr, {"out ShortString", "AnsiString"}},
     {"kzr_unicodestr_to_shortstr", K::routine, nullptr, {"out ShortString", "UnicodeString"}},
     {"kzr_shortstr_to_ansistr", K::routine, "AnsiString", {"const ShortString", "Word"}},
-    {"kzr_ansistr_to_ansistr", K::routine, "AnsiString", {"AnsiString", "Word"}},
+    // The library takes a string of any code page (a raw byte string),
+    // which passing untyped stands for here.
+    {"kzr_ansistr_to_ansistr", K::routine, "AnsiString", {"const $formal", "Word"}},
     {"kzr_ansistr_to_unicodestr", K::routine, "UnicodeString", {"AnsiString"}},
     {"kzr_unicodestr_to_ansistr", K::routine, "AnsiString", {"UnicodeString", "Word"}},
+    {"PSHORTSTRING", K::pointer, "ShortString", {}},
+    {"TSHORTSTRINGPTRARRAY", K::open_array, "PSHORTSTRING", {}},
+    {"kzr_shortstr_concat_multi", K::routine, nullptr, {"var ShortString", "const TSHORTSTRINGPTRARRAY"}},
     {"kzr_shortstr_concat", K::routine, nullptr, {"var ShortString", "const ShortString", "const ShortString"}},
     {"kzr_ansistr_concat", K::routine, nullptr, {"var AnsiString", "AnsiString", "AnsiString", "Word"}},
+    {"TANSISTRINGARRAY", K::open_array, "AnsiString", {}},
+    {"kzr_ansistr_concat_multi", K::routine, nullptr, {"var AnsiString", "const TANSISTRINGARRAY", "Word"}},
     {"kzr_unicodestr_concat", K::routine, nullptr, {"var UnicodeString", "UnicodeString", "UnicodeString"}},
     {"kzr_shortstr_compare", K::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
     {"kzr_shortstr_compare_equal", K::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
@@ -83,7 +91,10 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_dynarray_setlength", K::routine, nullptr, {"var Pointer", "Pointer", "SIZEINT", "Pointer"}},
 
     // Sets.
-    {"kzr_varset_add_sets", K::routine, nullptr, {"const Pointer", "const Pointer", "var Pointer", "SIZEINT"}},
+    {"kzr_varset_add_sets", K::routine, nullptr, {"const $formal", "const $formal", "var $formal", "SIZEINT"}},
+    {"kzr_varset_mul_sets", K::routine, nullptr, {"const $formal", "const $formal", "var $formal", "SIZEINT"}},
+    {"kzr_varset_comp_sets", K::routine, "Boolean", {"const $formal", "const $formal", "SIZEINT"}},
+    {"kzr_varset_contains_sets", K::routine, "Boolean", {"const $formal", "const $formal", "SIZEINT"}},
     {"kzr_varset_load", K::routine, nullptr, {"const $formal", "SIZEINT", "var $formal", "SIZEINT", "SIZEINT"}},
 
     // Exceptions.
@@ -102,10 +113,16 @@ const tfixturerow fixture_system_rows[] = {
     // Checks.
     {"kzr_rangeerror", K::routine, nullptr, {}},
     {"kzr_overflow", K::routine, nullptr, {}},
+    {"kzr_divbyzero", K::routine, nullptr, {}},
 
     // 64-bit arithmetic of 32-bit targets.
     {"kzr_mul_int64", K::routine, "Int64", {"Int64", "Int64"}},
     {"kzr_div_int64", K::routine, "Int64", {"Int64", "Int64"}},
+    {"kzr_mod_int64", K::routine, "Int64", {"Int64", "Int64"}},
+    {"kzr_div_qword", K::routine, "QWord", {"QWord", "QWord"}},
+    {"kzr_mul_longint_to_int64", K::routine, "Int64", {"LongInt", "LongInt"}},
+    {"kzr_mul_dword_to_qword", K::routine, "QWord", {"LongWord", "LongWord"}},
+    {"kzr_shl_int64", K::routine, "Int64", {"Int64", "LongInt"}},
 
     // Floating point.
     {"kzr_abs_real", K::routine, "Extended", {"Extended"}},
@@ -118,10 +135,16 @@ const tfixturerow fixture_system_rows[] = {
     // Variants and interfaces.
     {"kzr_variant_copy", K::routine, nullptr, {"var TVARDATA", "const TVARDATA"}},
     {"kzr_intf_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
+    {"kzr_intf_assign_by_iid", K::routine, nullptr, {"var Pointer", "Pointer", "const TGUID"}},
+    {"kzr_copy_proc", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
+    {"kzr_widestr_to_shortstr", K::routine, nullptr, {"out ShortString", "WideString"}},
 
     // Classes.
     {"kzr_do_is", K::routine, "Boolean", {"Pointer", "Pointer"}},
     {"kzr_do_as", K::routine, "Pointer", {"Pointer", "Pointer"}},
+    {"kzr_intf_as", K::routine, "Pointer", {"Pointer", "TGUID"}},
+    {"kzr_class_as_corbaintf", K::routine, "Pointer", {"Pointer", "ShortString"}},
+    {"kzr_class_is_intf", K::routine, "Boolean", {"Pointer", "TGUID"}},
 
     // Program start-up.
     {"kzr_initializeunits", K::routine, nullptr, {}},
@@ -232,6 +255,12 @@ void enter_row(const tfixturerow& row) {
     case K::pointer:
       add_builtin_type(row.name, cpointerdef->construct(row_type(row.result), true));
       return;
+    case K::open_array: {
+      tarraydef* array = tarraydef::construct_open();
+      array->assign_element_def(row_type(row.result));
+      add_builtin_type(row.name, array);
+      return;
+    }
   }
 }
 

@@ -22,7 +22,8 @@ enum class tfixturekind : std::uint8_t {
   routine,  // a run-time helper; `result` nil for a procedure
   alias,    // a second name for the type `result`
   record,   // a record whose fields are "NAME:Type" entries of `parameters`
-  pointer   // a pointer to the type `result`
+  pointer,   // a pointer to the type `result`
+  open_array // an open array of the type `result`, for open-array parameters
 };
 
 inline constexpr std::size_t fixture_max_parameters = 6;
