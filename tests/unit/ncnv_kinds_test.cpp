@@ -207,7 +207,7 @@ TEST_F(ConversionKinds, CharacterVariableToShortstringIsItsLengthAndCharacterIma
   ttypeconvnode* node = conversion(var("c", char_type), shortstring_type, tc_char_2_string);
   EXPECT_EQ(node->check_types_char_2_string(), nullptr);
   // Little-endian: the length byte 1 is the low byte of the word.
-  EXPECT_EQ(normalised_dump(node->left).rfind("typeconvn:Word tc_int_2_int(orn", 0), 0u) << normalised_dump(node->left);
+  EXPECT_EQ(normalised_dump(node->left).rfind("typeconvn:Word(orn", 0), 0u) << normalised_dump(node->left);
   EXPECT_NE(normalised_dump(node->left).find("shln"), std::string::npos) << normalised_dump(node->left);
 }
 
@@ -312,6 +312,20 @@ TEST_F(ConversionKinds, ConstantsFoldToTheTargetType) {
     EXPECT_EQ(v.is_signed, c.is_signed) << c.what;
     EXPECT_EQ(folded->resultdef, c.to) << c.what;
   }
+}
+
+TEST_F(ConversionKinds, RealConstantsFoldToTheTargetType) {
+  ttypeconvnode* widened = conversion(realconstnode_class->create_real_constant(s32real_type, 1.5), s64real_type,
+                                      tc_real_2_real, origin::explicit_cast);
+  tnode* folded = widened->try_simplify(false);
+  ASSERT_NE(folded, nullptr);
+  tnode*& slot = keep(folded);
+  check_types_in_place(slot);
+  folded = slot;
+  ASSERT_EQ(folded->nodetype, realconstn);
+  EXPECT_EQ(folded->resultdef, s64real_type);
+  EXPECT_EQ(static_cast<trealconstnode*>(folded)->value_real, 1.5);
+  EXPECT_TRUE(folded->flags.contains(nf_explicit));
 }
 
 TEST_F(ConversionKinds, NilFoldsExceptToMethodPointers) {
