@@ -87,6 +87,25 @@ class ConversionNodes : public testing_nodes::NodeTreeFixture {
     return def;
   }
 
+  // A routine of its own symbol in the unit's table, with one value
+  // parameter of `parameter` unless that is nil.
+  static tprocdef* unit_routine(TSymtable* unit, const char* name, tproctypeoption kind, tdef* result,
+                                tdef* parameter) {
+    tprocdef* routine = tprocdef::construct(1, false);
+    unit->add_definition(routine);
+    auto* symbol = tprocsymclass->construct(shortstring(name));
+    unit->insert_symbol(symbol, true);
+    symbol->overloads->append(routine);
+    routine->routine_symbol = symbol;
+    routine->routine_kind = kind;
+    routine->result_def = result;
+    if (parameter != nullptr)
+      routine->parameter_table->insert_symbol(
+          tparavarsymclass->construct(shortstring("x"), 1, vs_value, parameter, tvaroptions()), false);
+    routine->rebuild_parameter_list();
+    return routine;
+  }
+
   // A fresh message list and error flag.
   static void clear_messages() {
     shown_messages.clear();
@@ -377,6 +396,59 @@ TEST_F(ConversionNodes, TheDumpNamesKindAndFlags) {
 }
 
 // ---------------------------------------------------------------------------
+// Writing through a cast, and casts that move a value out of its register
+
+TEST_F(ConversionNodes, WritingThroughAReinterpretationTakesTheVariableOutOfItsRegister) {
+  struct row {
+    const char* what;
+    tdef* from;
+    tdef* to;
+    bool tp7;
+    bool assignable;
+    bool stays_in_register;
+  };
+  const row rows[] = {
+      {"other signedness, same size", longint_type, unsigned_integer_type_of_same_size(longint_type), false, true,
+       false},
+      {"smaller target", longint_type, smallint_type, false, false, true},
+      {"smaller target in TP7 mode", longint_type, smallint_type, true, true, false},
+      {"same signedness, same size", smallint_type, smallint_type, false, true, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    clear_messages();
+    if (r.tp7) {
+      current_settings.mode_switches.include(m_tp7);
+    } else {
+      current_settings.mode_switches.exclude(m_tp7);
+    }
+    tlocalvarsym* v = local(nullptr, r.from);
+    v->var_regable = vr_intreg;
+    ttypeconvnode* node = typeconvnode_class->create_explicit_conversion(load(v), r.to);
+    keep(node);
+    // As the type check leaves such a cast.
+    node->resultdef = r.to;
+    node->convtype = tc_int_2_int;
+    check_types_in_place(node->left);
+    EXPECT_EQ(node->is_assignable_reinterpretation(), r.assignable);
+    EXPECT_EQ(v->var_regable == vr_intreg, r.stays_in_register);
+  }
+}
+
+TEST_F(ConversionNodes, AFloatReinterpretedAsAnIntegerLeavesTheFloatRegisters) {
+  tlocalvarsym* v = local(nullptr, s64real_type);
+  v->var_regable = vr_fpureg;
+  tnode*& slot = keep(typeconvnode_class->create_explicit_conversion(load(v), int64_type));
+  check_types_in_place(slot);
+  ASSERT_EQ(slot->nodetype, typeconvn);
+  EXPECT_EQ(static_cast<ttypeconvnode*>(slot)->convtype, tc_equal);
+  EXPECT_EQ(v->var_regable, vr_fpureg);
+  first_pass_in_place(slot);
+  EXPECT_EQ(v->var_regable, vr_none);
+  EXPECT_EQ(message_list(), "");
+}
+
+// ---------------------------------------------------------------------------
 // The main type check: casts accepted, warned about or rejected
 
 TEST_F(ConversionNodes, CastsAcceptedOrRejected) {
@@ -437,15 +509,8 @@ TEST_F(ConversionNodes, CastsAcceptedOrRejected) {
 TEST_F(ConversionNodes, ARoutineNamedWithoutArgumentsBecomesAProcedureVariable) {
   current_settings.mode_switches.include(m_tp_procvar);
   TSymtable* unit = test_module->globalsymtable;
-  tprocdef* routine = tprocdef::construct(1, false);
-  unit->add_definition(routine);
-  auto* symbol = tprocsymclass->construct(shortstring("P"));
-  unit->insert_symbol(symbol, true);
-  symbol->overloads->append(routine);
-  routine->routine_symbol = symbol;
-  routine->routine_kind = potype_procedure;
-  routine->result_def = void_type;
-  routine->rebuild_parameter_list();
+  tprocdef* routine = unit_routine(unit, "P", potype_procedure, void_type, nullptr);
+  tprocsym* symbol = routine->routine_symbol;
 
   auto* plain = create<tprocvardef>(1, false);
   plain->result_def = void_type;
@@ -498,17 +563,8 @@ TEST_F(ConversionNodes, AUserConversionOperatorBecomesItsCall) {
   // Declared in a unit the test unit uses.
   TSymtable* unit = system_unit_symtable;
   trecorddef* record = record_of({{"A", int64_type}});
-  user_operator = tprocdef::construct(1, false);
-  unit->add_definition(user_operator);
-  auto* symbol = tprocsymclass->construct(shortstring("$assign"));
-  unit->insert_symbol(symbol, true);
-  symbol->overloads->append(user_operator);
-  user_operator->routine_symbol = symbol;
-  user_operator->routine_kind = potype_operator;
-  user_operator->result_def = record;
-  user_operator->parameter_table->insert_symbol(
-      tparavarsymclass->construct(shortstring("x"), 1, vs_value, longint_type, tvaroptions()), false);
-  user_operator->rebuild_parameter_list();
+  user_operator = unit_routine(unit, "$assign", potype_operator, record, longint_type);
+  tprocsym* symbol = user_operator->routine_symbol;
   const tconversionoperatorsearch saved_search = conversion_operator_search;
   conversion_operator_search = find_user_operator;
   const tblock_type saved_block = block_type;
