@@ -197,8 +197,8 @@ struct tsetrow {
 TEST_F(ArrayConstructors, ListsBecomeSetConstructors) {
   tlocalvarsym* small = local("small", byte_type);
   tlocalvarsym* colour = local("colour", colours_);
-  // Characters pass between their wide and narrow forms unchanged.
-  current_settings.source_code_page = cp_utf8;
+  // Wide characters become narrow ones through the Latin-1 map.
+  current_settings.source_code_page = cp_latin1;
   const tsetrow rows[] = {
       {"[]", [&] { return list({}); }, "setconstn:Set Of Byte []", byte_type, 0, ""},
       {"[1, 3..5]", [&] { return list({ord(1, longint_type), range(ord(3, longint_type), ord(5, longint_type))}); },
