@@ -39,27 +39,18 @@ using testing_symtable::shown_messages;
 
 constexpr bool i386_build = build_cpu == tbuild_cpu::i386;
 
-std::string message_list() {
-  std::string out;
-  for (const auto& m : shown_messages) out += std::to_string(m.number) + ";";
-  return out;
-}
+std::string message_list() { return testing_nodes::shown_message_numbers(); }
 
-// A routine being compiled, with variables of its own that count as set.
-class AddNodes : public testing_nodes::NodeTreeFixture {
+// A routine body with variables of its own; string conversions call
+// run-time helpers, whose results the processor's parameter manager
+// places and whose use the test unit's unit map counts.
+class AddNodes : public testing_nodes::RoutineBodyFixture {
  protected:
   void SetUp() override {
-    NodeTreeFixture::SetUp();
-    saved_settings_ = current_settings;
-    routine_ = create<tprocdef>(2, false);
-    enter_routine().procdef = routine_;
-    symtable_stack->push_table(test_module->globalsymtable);
-    // String conversions call run-time helpers, whose results the
-    // processor's parameter manager places.
+    RoutineBodyFixture::SetUp();
     saved_manager_ = paramanager;
     paramanager = nullptr;
     cpupara_initialisation();
-    // Helpers of the system unit are counted in the test unit's unit map.
     lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
     test_module->unit_map.resize(3);
     current_settings.source_code_page = 1252;
@@ -69,18 +60,10 @@ class AddNodes : public testing_nodes::NodeTreeFixture {
     lookup_scanner_state = nullptr;
     free_object(paramanager);
     paramanager = saved_manager_;
-    symtable_stack->pop_table(test_module->globalsymtable);
-    NodeTreeFixture::TearDown();
-    free_object(routine_);
-    current_settings = saved_settings_;
+    RoutineBodyFixture::TearDown();
   }
 
-  tnode* var(tdef* type) {
-    auto* v = create<tlocalvarsym>("v" + std::to_string(++locals_), vs_value, type, tvaroptions{});
-    v->var_state = vs_written;
-    routine_->local_table->insert_symbol(v, false);
-    return load(v);
-  }
+  tnode* var(tdef* type) { return load(local(("v" + std::to_string(++locals_)).c_str(), type)); }
 
   // The operator on the operands, type-checked as the driver does it, with
   // the node's switches those in force now.
@@ -98,11 +81,9 @@ class AddNodes : public testing_nodes::NodeTreeFixture {
     return static_cast<taddnode*>(n);
   }
 
-  tprocdef* routine_ = nullptr;
   int locals_ = 0;
 
  private:
-  tsettings saved_settings_;
   tparamanager* saved_manager_ = nullptr;
 };
 
