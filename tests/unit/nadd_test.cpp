@@ -425,6 +425,67 @@ TEST_F(AddNodes, DynamicArraysOnlyCompareWithEachOtherOrNil) {
   EXPECT_EQ(message_list(), "");
 }
 
+// a := a + [x] inserts in place; two elements, or another array than the
+// one assigned, stay a concatenation.
+TEST_F(AddNodes, AppendingToTheAssignedArrayInsertsOnlyASingleElement) {
+  current_settings.mode_switches.include(m_array_operators);
+  auto* dyn = create<tarraydef>(0, -1, ptr_sint_type);
+  dyn->assign_element_def(longint_type);
+  dyn->array_options.include(ado_IsDynamicArray);
+  tlocalvarsym* a = local("a", dyn);
+  tlocalvarsym* b = local("b", dyn);
+  const auto elements = [](std::initializer_list<std::int64_t> values) {
+    tarrayconstructornode* head = nullptr;
+    for (auto it = std::rbegin(values); it != std::rend(values); ++it)
+      head = arrayconstructornode_class->create_array_constructor(ord(*it, longint_type), head);
+    // As the parser leaves a constructor that may stand for an array.
+    head->allow_array_constructor = true;
+    return head;
+  };
+  const auto assign_sum = [&](tsym* target, tsym* source, tnode* constructor) {
+    tnode* sum = addnode_class->create_binary_operator(addn, load(source), constructor);
+    auto* assignment = static_cast<tassignmentnode*>(
+        keep(assignmentnode_class->create_assignment(load(target), sum)));
+    check_types_in_place(assignment->left);
+    tassignmentnode* saved = current_assignment_node;
+    current_assignment_node = assignment;
+    check_types_in_place(assignment->right);
+    current_assignment_node = saved;
+    return assignment;
+  };
+  tassignmentnode* two = assign_sum(a, a, elements({1, 2}));
+  EXPECT_EQ(two->right->nodetype, addn) << normalised_dump(two);
+  EXPECT_FALSE(two->flags.contains(nf_assign_done_in_right));
+
+  tassignmentnode* other = assign_sum(a, b, elements({1}));
+  EXPECT_EQ(other->right->nodetype, addn) << normalised_dump(other);
+  EXPECT_FALSE(other->flags.contains(nf_assign_done_in_right));
+
+  // The insert is the check's replacement; its own check is not run here.
+  for (bool prepend : {false, true}) {
+    SCOPED_TRACE(prepend ? "[7] + a" : "a + [7]");
+    tnode* constructor = elements({7});
+    tnode* sum = prepend ? addnode_class->create_binary_operator(addn, constructor, load(a))
+                         : addnode_class->create_binary_operator(addn, load(a), constructor);
+    auto* assignment = static_cast<tassignmentnode*>(keep(assignmentnode_class->create_assignment(load(a), sum)));
+    check_types_in_place(assignment->left);
+    tassignmentnode* saved = current_assignment_node;
+    current_assignment_node = assignment;
+    error_already_reported = false;
+    shown_messages.clear();
+    tnode* insert = assignment->right->check_types();
+    current_assignment_node = saved;
+    ASSERT_NE(insert, nullptr);
+    keep(insert);
+    const std::string index = prepend ? "0" : constexprint_to_text(native_sint_type->high).str();
+    EXPECT_EQ(normalised_dump(insert), "inlinen in_insert_x_y_z(callparan(ordconstn " + index +
+                                           ", callparan(loadn:{Dynamic} Array Of LongInt a, callparan(ordconstn:LongInt "
+                                           "7))))");
+    EXPECT_TRUE(assignment->flags.contains(nf_assign_done_in_right));
+    EXPECT_EQ(message_list(), "");
+  }
+}
+
 TEST_F(AddNodes, EnumerationsCompareButOnlyComputeWhenAllowed) {
   current_settings.enum_packing = 1;
   auto* colour = create<tenumdef>();
