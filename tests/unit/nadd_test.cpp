@@ -39,27 +39,18 @@ using testing_symtable::shown_messages;
 
 constexpr bool i386_build = build_cpu == tbuild_cpu::i386;
 
-std::string message_list() {
-  std::string out;
-  for (const auto& m : shown_messages) out += std::to_string(m.number) + ";";
-  return out;
-}
+std::string message_list() { return testing_nodes::shown_message_numbers(); }
 
-// A routine being compiled, with variables of its own that count as set.
-class AddNodes : public testing_nodes::NodeTreeFixture {
+// A routine body with variables of its own; string conversions call
+// run-time helpers, whose results the processor's parameter manager
+// places and whose use the test unit's unit map counts.
+class AddNodes : public testing_nodes::RoutineBodyFixture {
  protected:
   void SetUp() override {
-    NodeTreeFixture::SetUp();
-    saved_settings_ = current_settings;
-    routine_ = create<tprocdef>(2, false);
-    enter_routine().procdef = routine_;
-    symtable_stack->push_table(test_module->globalsymtable);
-    // String conversions call run-time helpers, whose results the
-    // processor's parameter manager places.
+    RoutineBodyFixture::SetUp();
     saved_manager_ = paramanager;
     paramanager = nullptr;
     cpupara_initialisation();
-    // Helpers of the system unit are counted in the test unit's unit map.
     lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
     test_module->unit_map.resize(3);
     current_settings.source_code_page = 1252;
@@ -69,18 +60,10 @@ class AddNodes : public testing_nodes::NodeTreeFixture {
     lookup_scanner_state = nullptr;
     free_object(paramanager);
     paramanager = saved_manager_;
-    symtable_stack->pop_table(test_module->globalsymtable);
-    NodeTreeFixture::TearDown();
-    free_object(routine_);
-    current_settings = saved_settings_;
+    RoutineBodyFixture::TearDown();
   }
 
-  tnode* var(tdef* type) {
-    auto* v = create<tlocalvarsym>("v" + std::to_string(++locals_), vs_value, type, tvaroptions{});
-    v->var_state = vs_written;
-    routine_->local_table->insert_symbol(v, false);
-    return load(v);
-  }
+  tnode* var(tdef* type) { return load(local(("v" + std::to_string(++locals_)).c_str(), type)); }
 
   // The operator on the operands, type-checked as the driver does it, with
   // the node's switches those in force now.
@@ -98,11 +81,9 @@ class AddNodes : public testing_nodes::NodeTreeFixture {
     return static_cast<taddnode*>(n);
   }
 
-  tprocdef* routine_ = nullptr;
   int locals_ = 0;
 
  private:
-  tsettings saved_settings_;
   tparamanager* saved_manager_ = nullptr;
 };
 
@@ -167,10 +148,10 @@ TEST_F(AddNodes, AConstantThatFitsTheOtherSignednessIsConvertedAlone) {
   taddnode* fits = as_add(checked(ltn, var(byte_type), ord(100, shortint_type)));
   EXPECT_EQ(normalised_dump(fits), "ltn:Boolean(loadn:Byte v1, ordconstn:Byte 100)");
 
-  // -1 does not fit: both sides widen to the signed native integer.
-  taddnode* negative = as_add(checked(ltn, var(longint_type), ord(-1, shortint_type)));
-  EXPECT_EQ(negative->left->resultdef, native_sint_type);
-  EXPECT_EQ(constexprint_to_int64(static_cast<tordconstnode*>(negative->right)->value), -1);
+  // A constant of the same signedness widens with the variable instead.
+  taddnode* same_sign = as_add(checked(ltn, var(smallint_type), ord(-1, shortint_type)));
+  EXPECT_EQ(same_sign->left->resultdef, smallint_type);
+  EXPECT_EQ(same_sign->right->resultdef, smallint_type);
 }
 
 TEST_F(AddNodes, FitConstantToTypeOnlyWrapsConstantsInRange) {
@@ -427,6 +408,115 @@ TEST_F(AddNodes, SetsAreNotOrdered) {
 }
 
 // ---------------------------------------------------------------------------
+// Dynamic arrays, enumerations and routine values
+
+TEST_F(AddNodes, DynamicArraysOnlyCompareWithEachOtherOrNil) {
+  auto* dyn = create<tarraydef>(0, -1, ptr_sint_type);
+  dyn->assign_element_def(longint_type);
+  dyn->array_options.include(ado_IsDynamicArray);
+  taddnode* with_nil = as_add(checked(equaln, var(dyn), nilnode_class->create_nil()));
+  EXPECT_EQ(with_nil->right->resultdef, dyn);
+  EXPECT_EQ(with_nil->resultdef, boolean_type);
+  EXPECT_EQ(message_list(), "");
+
+  current_settings.mode_switches.include(m_array_operators);
+  taddnode* joined = as_add(checked(addn, var(dyn), var(dyn)));
+  EXPECT_EQ(joined->resultdef, dyn);
+  EXPECT_EQ(message_list(), "");
+}
+
+// a := a + [x] inserts in place; two elements, or another array than the
+// one assigned, stay a concatenation.
+TEST_F(AddNodes, AppendingToTheAssignedArrayInsertsOnlyASingleElement) {
+  current_settings.mode_switches.include(m_array_operators);
+  auto* dyn = create<tarraydef>(0, -1, ptr_sint_type);
+  dyn->assign_element_def(longint_type);
+  dyn->array_options.include(ado_IsDynamicArray);
+  tlocalvarsym* a = local("a", dyn);
+  tlocalvarsym* b = local("b", dyn);
+  const auto elements = [](std::initializer_list<std::int64_t> values) {
+    tarrayconstructornode* head = nullptr;
+    for (auto it = std::rbegin(values); it != std::rend(values); ++it)
+      head = arrayconstructornode_class->create_array_constructor(ord(*it, longint_type), head);
+    // As the parser leaves a constructor that may stand for an array.
+    head->allow_array_constructor = true;
+    return head;
+  };
+  const auto assign_sum = [&](tsym* target, tsym* source, tnode* constructor) {
+    tnode* sum = addnode_class->create_binary_operator(addn, load(source), constructor);
+    auto* assignment = static_cast<tassignmentnode*>(
+        keep(assignmentnode_class->create_assignment(load(target), sum)));
+    check_types_in_place(assignment->left);
+    tassignmentnode* saved = current_assignment_node;
+    current_assignment_node = assignment;
+    check_types_in_place(assignment->right);
+    current_assignment_node = saved;
+    return assignment;
+  };
+  tassignmentnode* two = assign_sum(a, a, elements({1, 2}));
+  EXPECT_EQ(two->right->nodetype, addn) << normalised_dump(two);
+  EXPECT_FALSE(two->flags.contains(nf_assign_done_in_right));
+
+  tassignmentnode* other = assign_sum(a, b, elements({1}));
+  EXPECT_EQ(other->right->nodetype, addn) << normalised_dump(other);
+  EXPECT_FALSE(other->flags.contains(nf_assign_done_in_right));
+
+  // The insert is the check's replacement; its own check is not run here.
+  for (bool prepend : {false, true}) {
+    SCOPED_TRACE(prepend ? "[7] + a" : "a + [7]");
+    tnode* constructor = elements({7});
+    tnode* sum = prepend ? addnode_class->create_binary_operator(addn, constructor, load(a))
+                         : addnode_class->create_binary_operator(addn, load(a), constructor);
+    auto* assignment = static_cast<tassignmentnode*>(keep(assignmentnode_class->create_assignment(load(a), sum)));
+    check_types_in_place(assignment->left);
+    tassignmentnode* saved = current_assignment_node;
+    current_assignment_node = assignment;
+    error_already_reported = false;
+    shown_messages.clear();
+    tnode* insert = assignment->right->check_types();
+    current_assignment_node = saved;
+    ASSERT_NE(insert, nullptr);
+    keep(insert);
+    const std::string index = prepend ? "0" : constexprint_to_text(native_sint_type->high).str();
+    EXPECT_EQ(normalised_dump(insert), "inlinen in_insert_x_y_z(callparan(ordconstn " + index +
+                                           ", callparan(loadn:{Dynamic} Array Of LongInt a, callparan(ordconstn:LongInt "
+                                           "7))))");
+    EXPECT_TRUE(assignment->flags.contains(nf_assign_done_in_right));
+    EXPECT_EQ(message_list(), "");
+  }
+}
+
+TEST_F(AddNodes, EnumerationsCompareButOnlyComputeWhenAllowed) {
+  current_settings.enum_packing = 1;
+  auto* colour = create<tenumdef>();
+  colour->set_min_value(0);
+  colour->set_max_value(3);
+  taddnode* compared = as_add(checked(ltn, var(colour), var(colour)));
+  EXPECT_EQ(compared->resultdef, boolean_type);
+  EXPECT_EQ(message_list(), "");
+
+  current_settings.local_switches.include(cs_allow_enum_calc);
+  taddnode* sum = as_add(checked(addn, var(colour), var(colour)));
+  EXPECT_EQ(sum->resultdef, colour);
+  EXPECT_EQ(message_list(), "");
+}
+
+TEST_F(AddNodes, AMethodPointerComparedWithNilComparesItsCodeAddress) {
+  tprocvardef* method = tprocvardef::construct(2);
+  method->routine_options.include(po_methodpointer);
+  taddnode* n = as_add(checked(equaln, var(method), nilnode_class->create_nil(), tnodeflags{nf_load_procvar}));
+  EXPECT_EQ(n->left->nodetype, subscriptn) << normalised_dump(n);
+  EXPECT_EQ(n->resultdef, boolean_type);
+  EXPECT_EQ(message_list(), "");
+
+  // A plain routine address is compared as it is.
+  tprocvardef* plain = tprocvardef::construct(2);
+  taddnode* p = as_add(checked(unequaln, var(plain), nilnode_class->create_nil(), tnodeflags{nf_load_procvar}));
+  EXPECT_EQ(p->left->nodetype, loadn) << normalised_dump(p);
+  EXPECT_EQ(p->right->resultdef, plain);
+}
+
+// ---------------------------------------------------------------------------
 // Pointers
 
 class AddPointerNodes : public AddNodes {
@@ -534,9 +624,9 @@ TEST_F(AddNodes, CopiesComparisonsAndTheStoredFormKeepTheCalculationType) {
   EXPECT_TRUE(internal->flags.contains(nf_internal));
   EXPECT_EQ(internal->nodetype, muln);
 
-  auto* reloaded = static_cast<taddnode*>(stored_and_reloaded(copy_node_tree(internal)));
+  auto* reloaded = static_cast<taddnode*>(stored_and_reloaded(keep(copy_node_tree(internal))));
   internal->floatcalcdef = s64real_type;
-  auto* with_float = static_cast<taddnode*>(stored_and_reloaded(copy_node_tree(internal)));
+  auto* with_float = static_cast<taddnode*>(stored_and_reloaded(keep(copy_node_tree(internal))));
   EXPECT_EQ(reloaded->nodetype, muln);
   EXPECT_EQ(with_float->floatcalcdef, s64real_type);
 }
