@@ -179,6 +179,21 @@ bool fits_unsigned_type(tnode* operand, tdef* type) {
 
 bool is_ordinal_or_currency(tdef* def) { return is_ordinal_type(def) || is_currency_type(def); }
 
+// The run-time helper of a 64-bit operation, named by its prefix and the
+// result's signedness, with both operands taken out of the node; it gets
+// its first pass.
+tnode* wide_helper_call(tbinarynode* node, const char* prefix, bool right_first) {
+  shortstring name = prefix;
+  name += is_signed_type(node->resultdef) ? "int64" : "qword";
+  tnode* first = right_first ? node->right : node->left;
+  tnode* second = right_first ? node->left : node->right;
+  node->left = nullptr;
+  node->right = nullptr;
+  tnode* call = callnode_class->create_helper_call(name, para(second, para(first, nullptr)));
+  first_pass_in_place(call);
+  return call;
+}
+
 void convert_unless_kind(tnode*& operand, tdef* type) {
   if (ord_kind_of(operand->resultdef) != ord_kind_of(type)) wrap_in_type_conversion(operand, type);
 }
@@ -342,15 +357,8 @@ tnode* tmoddivnode::first_pass_helper_call() {
     left->resultdef = int64_type;
     right->resultdef = int64_type;
   }
-  shortstring name = nodetype == divn ? "kzr_div_" : "kzr_mod_";
-  name += is_signed_type(resultdef) ? "int64" : "qword";
   // The helper takes the divisor first.
-  tnode* arguments = para(left, para(right, nullptr));
-  left = nullptr;
-  right = nullptr;
-  tnode* call = callnode_class->create_helper_call(name, arguments);
-  first_pass_in_place(call);
-  return call;
+  return wide_helper_call(this, nodetype == divn ? "kzr_div_" : "kzr_mod_", true);
 }
 
 tnode* tmoddivnode::first_pass_by_constant() {
@@ -539,14 +547,7 @@ tnode* tshlshrnode::first_pass() {
 
 #if defined(QXC_CPU_I386)
 tnode* tshlshrnode::first_pass_64bit_helper_call() {
-  shortstring name = nodetype == shln ? "kzr_shl_" : "kzr_shr_";
-  name += is_signed_type(resultdef) ? "int64" : "qword";
-  tnode* arguments = para(right, para(left, nullptr));
-  left = nullptr;
-  right = nullptr;
-  tnode* call = callnode_class->create_helper_call(name, arguments);
-  first_pass_in_place(call);
-  return call;
+  return wide_helper_call(this, nodetype == shln ? "kzr_shl_" : "kzr_shr_", false);
 }
 #endif
 
