@@ -244,14 +244,12 @@ tasnode* new_internal_as(tnode* left, tnode* right) {
 }  // namespace
 
 const tisnode_class tisnode_class_record{
-    {tisnode::static_class(), []() -> tnode* { return new tisnode(tnode_empty); },
-     [](tnodetype t, Tcompilerqxufile& f) { return finish_loading_node(new tisnode(tnode_empty), t, f); }},
+    {tisnode::static_class(), bare_node<tisnode>, load_node<tisnode>},
     new_is,
     new_internal_is};
 
 const tasnode_class tasnode_class_record{
-    {tasnode::static_class(), []() -> tnode* { return new tasnode(tnode_empty); },
-     [](tnodetype t, Tcompilerqxufile& f) { return finish_loading_node(new tasnode(tnode_empty), t, f); }},
+    {tasnode::static_class(), bare_node<tasnode>, load_node<tasnode>},
     new_as,
     new_internal_as};
 

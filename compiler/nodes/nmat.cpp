@@ -47,37 +47,24 @@ tnotnode::tnotnode(tnode_empty_tag e) : tunarynode(e) {}
 // ---------------------------------------------------------------------------
 // Class records
 
-namespace {
-
-template <class T>
-tnode* load_node_of(tnodetype t, Tcompilerqxufile& f) {
-  return finish_loading_node(new T(tnode_empty), t, f);
-}
-
-}  // namespace
-
 const tmoddivnode_class tmoddivnode_class_record{
-    {{tmoddivnode::static_class(), []() -> tnode* { return new tmoddivnode(tnode_empty); },
-      load_node_of<tmoddivnode>},
+    {{tmoddivnode::static_class(), bare_node<tmoddivnode>, load_node<tmoddivnode>},
      [](tnodetype t, tnode* l, tnode* r) -> tbinopnode* { return new tmoddivnode(t, l, r); }}};
 
 const tshlshrnode_class tshlshrnode_class_record{
-    {{tshlshrnode::static_class(), []() -> tnode* { return new tshlshrnode(tnode_empty); },
-      load_node_of<tshlshrnode>},
+    {{tshlshrnode::static_class(), bare_node<tshlshrnode>, load_node<tshlshrnode>},
      [](tnodetype t, tnode* l, tnode* r) -> tbinopnode* { return new tshlshrnode(t, l, r); }}};
 
 const tunaryminusnode_class tunaryminusnode_class_record{
-    {tunaryminusnode::static_class(), []() -> tnode* { return new tunaryminusnode(tnode_empty); },
-     load_node_of<tunaryminusnode>},
+    {tunaryminusnode::static_class(), bare_node<tunaryminusnode>, load_node<tunaryminusnode>},
     [](tnode* operand) { return new tunaryminusnode(operand); }};
 
 const tunaryplusnode_class tunaryplusnode_class_record{
-    {tunaryplusnode::static_class(), []() -> tnode* { return new tunaryplusnode(tnode_empty); },
-     load_node_of<tunaryplusnode>},
+    {tunaryplusnode::static_class(), bare_node<tunaryplusnode>, load_node<tunaryplusnode>},
     [](tnode* operand) { return new tunaryplusnode(operand); }};
 
 const tnotnode_class tnotnode_class_record{
-    {tnotnode::static_class(), []() -> tnode* { return new tnotnode(tnode_empty); }, load_node_of<tnotnode>},
+    {tnotnode::static_class(), bare_node<tnotnode>, load_node<tnotnode>},
     [](tnode* operand) { return new tnotnode(operand); }};
 
 const tmoddivnode_class* moddivnode_class = &tmoddivnode_class_record;
