@@ -545,9 +545,9 @@ namespace {
 
 // The ordinal conversion that negation and unary plus share: the native
 // signed integer, or Int64 for wider ordinals on the 32-bit processor.
-void widen_ordinal_operand(tnode*& operand) {
+void widen_ordinal_operand(tnode*& operand, std::int32_t no_type_error) {
   if (build_cpu == tbuild_cpu::i386 && is_wider_than_native_integer_type(operand->resultdef)) {
-    if (!is_64bit_ordinal_type(operand->resultdef)) report_internal_error(2013040702);
+    if (!is_64bit_ordinal_type(operand->resultdef)) report_internal_error(no_type_error);
     wrap_in_type_conversion(operand, int64_type);
   } else {
     wrap_in_type_conversion(operand, native_sint_type);
@@ -572,7 +572,7 @@ tnode* tunaryminusnode::check_types() {
     if (!found) emit_message_guarded(type_e_type_mismatch);
     return nullptr;
   }
-  widen_ordinal_operand(left);
+  widen_ordinal_operand(left, 2013040701);
   resultdef = left->resultdef;
   return nullptr;
 }
@@ -636,7 +636,7 @@ tnode* tunaryplusnode::check_types() {
       resultdef = left->resultdef;
       return nullptr;
     }
-    widen_ordinal_operand(left);
+    widen_ordinal_operand(left, 2013040702);
   }
   tnode* operand = left;
   left = nullptr;
