@@ -1,6 +1,6 @@
 // The shared checks of the node type checks.  The operator tables are here;
 // overload resolution, the assignability checks and the operator searches
-// are built by a later step.
+// have files of their own (htypechk_overload, _assign, _operator).
 #include "nodes/htypechk.h"
 
 namespace qxc {

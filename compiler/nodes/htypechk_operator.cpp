@@ -177,6 +177,14 @@ tnode* operator_call(tcallparanode* chain, tprocdef* best) {
 
 tnode* new_nothing() { return nothingnode_class->create_nothing(); }
 
+// An operator node that no operator routine replaces gives way to a nothing
+// node, so that the type check can go on.
+void report_no_operator(tnode*& slot, bool check_only) {
+  if (check_only) return;
+  emit_message_guarded(parser_e_operator_not_overloaded);
+  slot = new_nothing();
+}
+
 // The search of one binary operator token over the operands of the node.
 struct tbinarysearch {
   tbinarynode* node;
@@ -345,10 +353,7 @@ bool try_unary_operator_overload(tnode*& slot, toverload_check_flags flags) {
   bool result = !check_only;
   const ttoken token = search_token_of_node(node);
   if (token == NOTOKEN) {
-    if (!check_only) {
-      emit_message_guarded(parser_e_operator_not_overloaded);
-      slot = new_nothing();
-    }
+    report_no_operator(slot, check_only);
     return result;
   }
   tcallparanode* chain;
@@ -407,10 +412,7 @@ bool try_binary_operator_overload(tnode*& slot, toverload_check_flags flags) {
   bool result = !check_only;
   const ttoken token = search_token_of_node(node);
   if (token == NOTOKEN) {
-    if (!check_only) {
-      emit_message_guarded(parser_e_operator_not_overloaded);
-      slot = new_nothing();
-    }
+    report_no_operator(slot, check_only);
     return result;
   }
   tbinarysearch search{node};

@@ -76,73 +76,31 @@ std::int32_t float_width(tdef* def) {
   }
 }
 
-// How much a parameter type is preferred for a variant argument.
+// How much a parameter type is preferred for a variant argument, by kind.
+constexpr std::int8_t ordinal_variant_ranks[tordtype_count] = {
+    0,                  // uvoid
+    15, 13, 10, 1, 0,   // u8bit, u16bit, u32bit, u64bit, u128bit
+    14, 12, 11, 1, 0,   // s8bit, s16bit, s32bit, s64bit, s128bit
+    6,  6,  6,  6, 6,   // pasbool1 to pasbool64
+    6,  6,  6,  6,      // bool8bit to bool64bit
+    1,  1,              // uchar, uwidechar
+    8};                 // scurrency
+constexpr std::int8_t float_variant_ranks[tfloattype_count] = {
+    9, 8, 7, 7, 8, 8, 7};  // s32real, s64real, s80real, sc80real, s64comp, s64currency, s128real
+constexpr std::int8_t string_variant_ranks[tstringtype_count] = {
+    2, 3, 3, 4, 5};  // st_shortstring, st_longstring, st_ansistring, st_widestring, st_unicodestring
+
 std::int32_t variant_rank(tdef* def) {
   if (def == nullptr) return 0;
   switch (def->def_kind) {
     case orddef:
-      switch (static_cast<torddef*>(def)->ord_kind) {
-        case u8bit:
-          return 15;
-        case s8bit:
-          return 14;
-        case u16bit:
-          return 13;
-        case s16bit:
-          return 12;
-        case s32bit:
-          return 11;
-        case u32bit:
-          return 10;
-        case scurrency:
-          return 8;
-        case pasbool1:
-        case pasbool8:
-        case pasbool16:
-        case pasbool32:
-        case pasbool64:
-        case bool8bit:
-        case bool16bit:
-        case bool32bit:
-        case bool64bit:
-          return 6;
-        case u64bit:
-        case s64bit:
-        case uchar:
-        case uwidechar:
-          return 1;
-        default:
-          return 0;
-      }
+      return ordinal_variant_ranks[static_cast<torddef*>(def)->ord_kind];
     case floatdef:
-      switch (static_cast<tfloatdef*>(def)->float_kind) {
-        case s32real:
-          return 9;
-        case s64real:
-        case s64comp:
-        case s64currency:
-          return 8;
-        case s80real:
-        case sc80real:
-        case s128real:
-          return 7;
-      }
-      return 0;
+      return float_variant_ranks[static_cast<tfloatdef*>(def)->float_kind];
+    case stringdef:
+      return string_variant_ranks[static_cast<tstringdef*>(def)->string_kind];
     case formaldef:
       return 6;
-    case stringdef:
-      switch (static_cast<tstringdef*>(def)->string_kind) {
-        case st_unicodestring:
-          return 5;
-        case st_widestring:
-          return 4;
-        case st_ansistring:
-        case st_longstring:
-          return 3;
-        case st_shortstring:
-          return 2;
-      }
-      return 0;
     default:
       return 0;
   }
@@ -820,7 +778,9 @@ std::int32_t tcallcandidates::choose_best(tprocdef*& best, bool single_variant) 
     } else {
       for (pcandidate lost = winner; lost != c; lost = lost->next) lost->rejected = true;
       winner = c;
-      count = 1;
+      // The variant comparison ignores rejections: a rejected candidate
+      // that wins it is still no fitting one.
+      count = c->rejected ? 0 : 1;
     }
   }
   best = winner->routine;

@@ -39,9 +39,11 @@ bool is_comparison_node(tnodetype nodetype) { return nodetype >= ltn && nodetype
 
 tnode* new_nothing() { return nothingnode_class->create_nothing(); }
 
-// Conversions on operands that no longer change the value's type are left
-// as the conversion routine decides; the kind is forced for the boolean
-// re-sizings, which must not go through an ordinal conversion.
+namespace {
+
+// A compiler-made conversion of a forced kind, type-checked in place: the
+// boolean re-sizings must not take the ordinal conversion the types alone
+// would choose.
 void wrap_in_internal_conversion_of_kind(tnode*& slot, tdef* def, tconverttype kind) {
   if (typeconvnode_class == nullptr) {
     wrap_in_internal_type_conversion(slot, def);
@@ -52,8 +54,6 @@ void wrap_in_internal_conversion_of_kind(tnode*& slot, tdef* def, tconverttype k
   slot = conversion;
   check_types_in_place(slot);
 }
-
-namespace {
 
 bool is_ordinal_constant(const tnode* node) { return node->nodetype == ordconstn; }
 
@@ -489,7 +489,7 @@ tnode* check_operands_by_kind(taddnode& node, bool& stop) {
     wrap_in_type_conversion(node.left, node.floatcalcdef);
     return nullptr;
   }
-  if (is_ordinal_type(l) && l->def_kind == orddef && r->def_kind == orddef) {
+  if (l->def_kind == orddef && r->def_kind == orddef) {
     tnode* result = check_ordinal_operands(node);
     stop = result != nullptr;
     return result;
@@ -532,7 +532,7 @@ tnode* taddnode::check_types() {
   convert_array_constructors_to_sets(*this);
   warn_hidden_array_operator(*this);
   tnode* self = this;
-  if (try_binary_operator_overload(self, {})) return self;
+  if (try_binary_operator_overload(self, {}) && self != this) return self;
   if (error_already_reported) return errornode_class->create_error_node();
   convert_enumerations_in_declarations(*this);
 

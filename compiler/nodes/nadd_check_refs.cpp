@@ -123,7 +123,9 @@ asizeint pointed_size(tdef* def) {
 // The difference of two pointers counts elements; the result never goes
 // through the common final steps.
 tnode* check_pointer_difference(taddnode& node) {
-  auto* range = static_cast<tpointerdef*>(node.left->resultdef)->range_integer_def();
+  tdef* range = node.left->resultdef->def_kind == pointerdef
+                    ? static_cast<tpointerdef*>(node.left->resultdef)->range_integer_def()
+                    : ptr_sint_type;
   if (!current_settings.module_switches.contains(cs_extsyntax)) {
     report_unsupported_operation(node);
     node.resultdef = range;

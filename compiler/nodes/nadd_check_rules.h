@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "nodes/nadd.h"
-#include "symbols/defcmp.h"
 
 namespace qxc {
 
@@ -20,8 +19,6 @@ void report_unsupported_operation(const taddnode& node);
 void report_unsupported_operation_of(const taddnode& node, std::string_view left_name, std::string_view right_name);
 bool is_comparison_node(tnodetype nodetype);
 tnode* new_nothing();
-// A compiler-made conversion of the given kind, type-checked in place.
-void wrap_in_internal_conversion_of_kind(tnode*& slot, tdef* def, tconverttype kind);
 
 // The rows after the numbers: sets, pointers, strings, classes and
 // interfaces, routine values, dynamic arrays, vectors, enumerations and

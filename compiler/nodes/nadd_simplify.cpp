@@ -190,7 +190,8 @@ tnode* taddnode::try_simplify(bool forinline) {
         (is_pointer_constant(left) && node_is_integer_constant(right) && (nt == addn || nt == subn)) ||
         (node_is_integer_constant(left) && is_pointer_constant(right) && nt == addn) ||
         (is_pointer_or_nil(left) && is_pointer_or_nil(right) && (nt == subn || is_comparison(nt))) ||
-        (lord && rord && is_currency_type(left->resultdef) && is_currency_type(right->resultdef));
+        (lord && rord && left->resultdef != nullptr && right->resultdef != nullptr &&
+         is_currency_type(left->resultdef) && is_currency_type(right->resultdef));
     if (applies) {
       const Tconstexprint lv = fold_operand_value(left, 2002080202);
       const Tconstexprint rv = fold_operand_value(right, 2002080203);
@@ -198,8 +199,13 @@ tnode* taddnode::try_simplify(bool forinline) {
       const bool left_integer = is_integer_operand(left);
       const bool range_checked = localswitches.contains(cs_check_range);
       tnode* t = nullptr;
+      // Two signed operands compute in the signed range: a result beyond
+      // High(Int64) is an overflow there even though a QWord could hold it.
+      const bool signed_operands = lv.is_signed && rv.is_signed;
       auto overflowed = [&](const Tconstexprint& r) {
-        if (!r.overflow) return false;
+        const bool beyond_signed =
+            signed_operands && !r.is_signed && r.uvalue > static_cast<std::uint64_t>(INT64_MAX);
+        if (!r.overflow && !beyond_signed) return false;
         emit_message(parser_e_overflow_arithmetic_operation);
         t = create_ordinal_constant_node(constexprint_from_int64(0));
         return true;
@@ -298,33 +304,28 @@ tnode* taddnode::try_simplify(bool forinline) {
   };
   auto negated = [&](tnode* operand) -> tnode* { return unaryminusnode_class->create_negate(operand); };
 
-  // Neutral and absorbing integer constants on the right ...
-  if (node_is_integer_constant(right) && is_integer_operand(left)) {
-    if (ordinal_equals(right, 0)) {
-      if (nt == addn || nt == subn || nt == orn || nt == xorn) return take_left();
+  // Neutral and absorbing integer constants on either side: x + 0, x * 1,
+  // x * 0, 0 - x and the like.
+  auto neutral_or_absorbing = [&](bool constant_on_right) -> tnode* {
+    const tnode* constant = constant_on_right ? right : left;
+    tnode* operand = constant_on_right ? left : right;
+    if (!node_is_integer_constant(constant) || !is_integer_operand(operand)) return nullptr;
+    auto take_operand = [&] { return constant_on_right ? take_left() : take_right(); };
+    if (ordinal_equals(constant, 0)) {
+      if (nt == addn || nt == orn || nt == xorn || (nt == subn && constant_on_right)) return take_operand();
+      if (nt == subn && unaryminusnode_class != nullptr) return negated(take_operand());
       if ((nt == muln || nt == andn) &&
-          (current_settings.optimizer_switches.contains(cs_opt_level4) || !tree_has_side_effects(left)))
+          (current_settings.optimizer_switches.contains(cs_opt_level4) || !tree_has_side_effects(operand)))
         return zero_of_result();
-    } else if (nt == muln && ordinal_equals(right, 1)) {
-      return take_left();
-    } else if (nt == muln && ordinal_equals(right, -1) && unaryminusnode_class != nullptr) {
-      return negated(take_left());
+    } else if (nt == muln && ordinal_equals(constant, 1)) {
+      return take_operand();
+    } else if (nt == muln && ordinal_equals(constant, -1) && unaryminusnode_class != nullptr) {
+      return negated(take_operand());
     }
-  }
-  // ... and on the left.
-  if (node_is_integer_constant(left) && is_integer_operand(right)) {
-    if (ordinal_equals(left, 0)) {
-      if (nt == addn || nt == orn || nt == xorn) return take_right();
-      if (nt == subn && unaryminusnode_class != nullptr) return negated(take_right());
-      if ((nt == muln || nt == andn) &&
-          (current_settings.optimizer_switches.contains(cs_opt_level4) || !tree_has_side_effects(right)))
-        return zero_of_result();
-    } else if (nt == muln && ordinal_equals(left, 1)) {
-      return take_right();
-    } else if (nt == muln && ordinal_equals(left, -1) && unaryminusnode_class != nullptr) {
-      return negated(take_right());
-    }
-  }
+    return nullptr;
+  };
+  if (tnode* t = neutral_or_absorbing(true)) return t;
+  if (tnode* t = neutral_or_absorbing(false)) return t;
 
   if (is_real_constant(left) && is_real_constant(right)) {
     const bestreal lv = static_cast<trealconstnode*>(left)->value_real;
@@ -403,8 +404,15 @@ tnode* taddnode::try_simplify(bool forinline) {
     if (is_real_constant(right)) {
       auto* divisor = static_cast<trealconstnode*>(right);
       if ((fastmath && std::isnormal(divisor->value_real)) || is_power_of_two_magnitude(divisor->value_real)) {
+        // A new constant, so that the reciprocal is rounded to the
+        // divisor's precision.
         nodetype = muln;
-        divisor->value_real = static_cast<bestreal>(1.0) / divisor->value_real;
+        tnode* reciprocal = realconstnode_class->create_real_constant(
+            divisor->typedef_ != nullptr ? divisor->typedef_ : right->resultdef,
+            static_cast<bestreal>(1.0) / divisor->value_real);
+        check_types_in_place(reciprocal);
+        delete right;
+        right = reciprocal;
         return nullptr;
       }
     }

@@ -251,6 +251,7 @@ tnode* tcallnode::check_types() {
 // Chooses the routine among the symbol's overloads.  Returns a replacement
 // node, or nil; `proc` stays nil when the check ends without one.
 tnode* tcallnode::resolve_routine() {
+  if (routine_symbol == nullptr) report_internal_error(200411015);
   TSymtable* found_in = routine_table != nullptr ? routine_table : routine_symbol->owner;
   const bool in_system_unit = found_in != nullptr && !found_in->name.is_nil() && found_in->name.view() == "SYSTEM";
   if (left != nullptr && in_system_unit) {
@@ -445,6 +446,8 @@ tnode* tcallnode::check_method_pointer() {
     emit_message_at_guarded(pos, cg_e_abstract_methods_cannot_called);
   }
   tdef* mp_type = methodpointer->resultdef;
+  // A method pointer in error has been reported already.
+  if (mp_type == nullptr) return nullptr;
   const bool via_type = methodpointer->nodetype == typen;
   auto* routine = is_procdef(proc) ? static_cast<tprocdef*>(proc) : nullptr;
   const bool of_helper = routine != nullptr && is_helper_type(routine->owner_struct);
@@ -577,10 +580,12 @@ void tcallnode::check_abstract_instantiation() {
   for (auto* item = static_cast<tobjectinfoitem*>(chain.first); item != nullptr;
        item = static_cast<tobjectinfoitem*>(item->next))
     add_to_abstract_method_map(abstract_method_map, item->objectdef);
+  const shortstring class_name = instantiated->record_source_name.is_nil() ? instantiated->type_display_name()
+                                                                            : instantiated->record_source_name.value();
   for (std::int32_t i = 0; i < abstract_method_map->count(); ++i) {
     auto* routine = static_cast<tprocdef*>(abstract_method_map->item_at(i));
     if (!routine->routine_options.contains(po_abstractmethod)) continue;
-    emit_message2(type_w_constructing_class_abstract_method, instantiated->type_display_name().view(),
+    emit_message2(type_w_constructing_class_abstract_method, class_name.view(),
                   routine->routine_symbol != nullptr ? routine->routine_symbol->source_name().view()
                                                      : std::string_view());
     emit_message1_at(routine->declaration_pos, sym_h_found_abstract_method,

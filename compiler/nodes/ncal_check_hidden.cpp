@@ -376,7 +376,8 @@ tnode* tcallnode::build_high_value(tnode*& value_slot, tdef* paratype) {
       return high_expression(high);
     }
     if (element != nullptr && equal_or_exact(v->resultdef, element)) return high_number(0);
-    if (v->nodetype == stringconstn && is_any_char_type(element)) return high_number(last_index_of(v));
+    if (element != nullptr && v->nodetype == stringconstn && is_any_char_type(element))
+      return high_number(last_index_of(v));
     load_into_temp_if_complex(value_slot);
     tnode* length = subtraction(intrinsic_of(in_length_x, copy_node_tree(value_slot)), high_number(1));
     check_types_in_place(length);

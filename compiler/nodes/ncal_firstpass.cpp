@@ -130,6 +130,8 @@ std::int32_t vmt_slot_of(tobjectdef* structure, tprocdef* routine) {
 // The pass.
 
 tnode* tcallnode::first_pass() {
+  // The type check leaves every call it passes with its routine.
+  if (proc == nullptr) report_internal_error(2026122737);
   tcallnode* saved_call = current_call_node;
   current_call_node = this;
   struct restore_call {
@@ -168,8 +170,11 @@ tnode* tcallnode::first_pass() {
   create_funcret_node();
   fill_hidden_parameter_values();
 
-  if (callinitblock != nullptr) simplify_tree_repeatedly(callinitblock);
-  if (callcleanupblock != nullptr) simplify_tree_repeatedly(callcleanupblock);
+  for (tnode** block : {&callinitblock, &callcleanupblock}) {
+    if (*block == nullptr) continue;
+    check_types_in_place(*block);
+    simplify_tree_repeatedly(*block);
+  }
 
   if (current_procinfo != nullptr && current_procinfo->procdef != nullptr &&
       current_procinfo->procdef->routine_kind == potype_constructor && routine != nullptr &&
@@ -185,7 +190,7 @@ tnode* tcallnode::first_pass() {
 
   if (proc != nullptr && proc->routine_options.contains(po_inline) &&
       !proc->routine_options.contains(po_compilerproc) && routine != nullptr)
-    emit_message1(cg_n_call_subroutine_marked_inline, routine->describe_routine(tprocnameoptions{pno_showhidden}));
+    emit_message1(cg_n_call_subroutine_marked_inline, routine->describe_routine(tprocnameoptions{pno_proctypeoption, pno_ownername, pno_paranames}));
   mark_reference_arguments_unfit();
   return first_pass_call();
 }
@@ -194,6 +199,7 @@ void tcallnode::mark_reference_arguments_unfit() {
   for (tcallparanode* para = first_argument(left); para != nullptr; para = next_argument(para)) {
     if (para->left == nullptr) continue;
     check_types_report_error(para->left);
+    if (para->left->resultdef == nullptr) continue;
     tparavarsym* parameter = para->parameter_symbol;
     if (parameter == nullptr || para->argument_flags.contains(cpf_varargs_para)) continue;
     if (parameter->var_options.contains(vo_is_hidden_para) &&

@@ -449,7 +449,7 @@ bool ttypeconvnode::leaves_value_unchanged() {
 // bits or another width, so the variable under it cannot stay in a register.
 bool ttypeconvnode::is_assignable_reinterpretation() {
   if (!leaves_value_unchanged()) return false;
-  tdef* source = left->resultdef;
+  tdef* source = left != nullptr ? left->resultdef : nullptr;
   tdef* target = resultdef != nullptr ? resultdef : targetdef;
   if (source == nullptr || target == nullptr) return true;
   const asizeint source_size = source->byte_size();
@@ -519,9 +519,6 @@ void wrap_in_type_conversion(tnode*& slot, tdef* def) { wrap_in_conversion_of_ki
 void wrap_in_explicit_type_conversion(tnode*& slot, tdef* def) { wrap_in_conversion_of_kind(slot, def, 1); }
 void wrap_in_internal_type_conversion(tnode*& slot, tdef* def) { wrap_in_conversion_of_kind(slot, def, 2); }
 
-}  // namespace qxc
-
-namespace qxc {
 
 // ---------------------------------------------------------------------------
 // Variable arguments: each element is passed as the run-time library or the
@@ -718,9 +715,6 @@ bool convert_class_method_to_method_pointer(tnode*& slot, tdef* def) {
   return true;
 }
 
-}  // namespace qxc
-
-namespace qxc {
 
 // ---------------------------------------------------------------------------
 // The main type check: rate the conversion, then let the kind do its work.
@@ -863,8 +857,12 @@ tnode* ttypeconvnode::check_types_tail() {
   if (!flags.contains(nf_internal) && left->nodetype != ordconstn && !is_void_type(source) &&
       ((source->def_kind == orddef && is_pointer_like_type(resultdef)) ||
        (resultdef->def_kind == orddef && is_pointer_like_type(source)))) {
-    warn_pointer_to_signed = resultdef->def_kind == orddef && is_signed_type(resultdef) &&
-                             is_integer_type(resultdef);
+    if (resultdef->def_kind == orddef) {
+      const tordtype kind = static_cast<torddef*>(resultdef)->ord_kind;
+      warn_pointer_to_signed = kind == s8bit || kind == s16bit || kind == s32bit || kind == s64bit;
+    } else {
+      warn_pointer_to_signed = false;
+    }
     emit_message_at_guarded(pos, source->byte_size() == resultdef->byte_size()
                                      ? type_h_conversion_between_ordinals_pointers
                                      : type_w_conversion_between_ordinals_pointers);
@@ -915,9 +913,13 @@ tnode* ttypeconvnode::procedure_reference_to_procvar() {
     convtype = tc_equal;
     operand = copy_node_tree(call->right);
     routine_type = operand->resultdef;
+  } else if (call->routine_symbol == nullptr) {
+    // Nothing names a routine that could stand for itself.
+    report_incompatible_types(left->resultdef, resultdef);
+    return nullptr;
   } else {
     convtype = tc_proc_2_procvar;
-    tdef* match = call->routine_symbol != nullptr ? call->routine_symbol->find_procvar_match(resultdef) : nullptr;
+    tdef* match = call->routine_symbol->find_procvar_match(resultdef);
     auto* routine = match != nullptr && match->def_kind == procdef ? static_cast<tprocdef*>(match) : nullptr;
     tloadnode* load = loadnode_class->create_load_of_routine(call->routine_symbol, routine, call->routine_table);
     if (call->routine_symbol->owner != nullptr && call->routine_symbol->owner->table_kind == ObjectSymtable)

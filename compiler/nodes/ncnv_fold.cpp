@@ -312,7 +312,7 @@ tnode* ttypeconvnode::try_simplify(bool) {
   // computed in 32 bits.
   if (convtype != tc_int_2_int || localswitches.contains(cs_check_overflow) || localswitches.contains(cs_check_range))
     return nullptr;
-  if (targetdef->def_kind != pointerdef && !is_ordinal_type(targetdef)) return nullptr;
+  if (left->resultdef == nullptr || (targetdef->def_kind != pointerdef && !is_ordinal_type(targetdef))) return nullptr;
   if (targetdef->byte_size() <= 4 && is_64bit_integer_type(left->resultdef) && is_wrapping_operator(left->nodetype)) {
     bool signed_seen = false;
     enumset<tordtype, 4> kinds;

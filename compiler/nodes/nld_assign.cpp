@@ -37,13 +37,6 @@ bool is_empty_string_constant(const tnode* node) {
   return node != nullptr && node->nodetype == stringconstn && static_cast<const tstringconstnode*>(node)->len == 0;
 }
 
-// An empty bracketed list: one array-constructor node without element.
-bool is_empty_list(const tnode* node) {
-  if (node == nullptr || node->nodetype != arrayconstructorn) return false;
-  const auto* list = static_cast<const tbinarynode*>(node);
-  return list->left == nullptr && list->right == nullptr;
-}
-
 // The routine a procedure-variable value designates, looking through
 // conversions and address-of; nil when the value is not a routine.
 tprocdef* assigned_routine(tnode* value) {
@@ -63,10 +56,12 @@ tnode* as_pointer(tnode* value) {
   return value;
 }
 
-tnode* address_as_pointer(tnode* value) { return as_pointer(addrnode_class->create_address_of(value)); }
+// Compiler-made addresses: the type information is no variable, and the
+// value of a managed copy may be a call result or a constant.
+tnode* address_as_pointer(tnode* value) { return as_pointer(addrnode_class->create_internal_address_of(value)); }
 
 tnode* init_rtti_address(tdef* def) {
-  return addrnode_class->create_address_of(rttinode_class->create_rtti(def, initrtti, rdt_normal));
+  return addrnode_class->create_internal_address_of(rttinode_class->create_rtti(def, initrtti, rdt_normal));
 }
 
 // An argument chain in call order: the chain's head is the last argument.
@@ -187,7 +182,7 @@ tnode* tassignmentnode::check_types() {
 
   if (is_dynamic_array_type(target) &&
       (right->nodetype == niln ||
-       (is_empty_list(right) && right->resultdef != nullptr && right->resultdef->def_kind == arraydef &&
+       (right->nodetype == arrayconstructorn && is_empty_array_constructor(right) && right->resultdef != nullptr && right->resultdef->def_kind == arraydef &&
         is_void_type(static_cast<tarraydef*>(right->resultdef)->element_def)))) {
     left->flags.exclude(nf_isproperty);
     tnode* length = create_ordinal_constant_node(constexprint_from_int64(0));
@@ -203,9 +198,19 @@ tnode* tassignmentnode::check_types() {
       conversion_done = true;
       if (right->nodetype == stringconstn) {
         auto* text = static_cast<tstringconstnode*>(right);
-        if (!is_open_shortstring_type(target) && text->len > static_cast<tstringdef*>(target)->max_length)
-          emit_message_guarded(type_w_string_literal_more_characters);
+        const asizeint room = static_cast<tstringdef*>(target)->max_length;
+        const bool too_long = !is_open_shortstring_type(target) && text->len > room;
+        if (too_long) emit_message_guarded(type_w_string_literal_more_characters);
         wrap_in_type_conversion(right, target);
+        // A constant that still has the literal's length would be copied
+        // past the end of the destination: it keeps what fits.
+        if (too_long && right->nodetype == stringconstn) {
+          auto* kept = static_cast<tstringconstnode*>(right);
+          if (!kept->is_wide() && kept->len > room) {
+            kept->len = static_cast<std::int32_t>(room);
+            kept->as_text()[room] = '\0';
+          }
+        }
         if (is_empty_string_constant(right)) conversion_done = false;
       } else if (is_wide_or_unicode_string_type(right->resultdef)) {
         emit_message2_guarded(type_w_implicit_string_type_conversion_potential,

@@ -34,6 +34,7 @@ const tfixturerow fixture_system_rows[] = {
     {"PVARDATA", K::pointer, "TVARDATA", {}},
     {"FLOAT32REC", K::record, nullptr, {"VALUE:LongWord"}},
     {"FLOAT64", K::record, nullptr, {"LOW:LongWord", "HIGH:LongWord"}},
+    {"TVARREC", K::record, nullptr, {"VPOINTER:Pointer", "VTYPE:LongInt"}},
 
     // Strings.
     {"kzr_ansistr_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
@@ -43,7 +44,9 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_ansistr_to_shortstr", K::routine, nullptr, {"out ShortString", "AnsiString"}},
     {"kzr_unicodestr_to_shortstr", K::routine, nullptr, {"out ShortString", "UnicodeString"}},
     {"kzr_shortstr_to_ansistr", K::routine, "AnsiString", {"const ShortString", "Word"}},
-    {"kzr_ansistr_to_ansistr", K::routine, "AnsiString", {"AnsiString", "Word"}},
+    // The library takes a string of any code page (a raw byte string),
+    // which passing untyped stands for here.
+    {"kzr_ansistr_to_ansistr", K::routine, "AnsiString", {"const $formal", "Word"}},
     {"kzr_ansistr_to_unicodestr", K::routine, "UnicodeString", {"AnsiString"}},
     {"kzr_unicodestr_to_ansistr", K::routine, "AnsiString", {"UnicodeString", "Word"}},
     {"PSHORTSTRING", K::pointer, "ShortString", {}},
@@ -70,6 +73,7 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_pchar_to_ansistr", K::routine, "AnsiString", {"$char_pointer", "Word"}},
     {"kzr_char_to_ansistr", K::routine, "AnsiString", {"Char", "Word"}},
     {"kzr_uchar_to_ansistr", K::routine, "AnsiString", {"WideChar", "Word"}},
+    {"kzr_uchar_to_unicodestr", K::routine, "UnicodeString", {"WideChar"}},
     {"kzr_uchar_to_char", K::routine, "Char", {"WideChar"}},
     {"kzr_char_to_uchar", K::routine, "WideChar", {"Char"}},
 
@@ -131,6 +135,9 @@ const tfixturerow fixture_system_rows[] = {
     // Variants and interfaces.
     {"kzr_variant_copy", K::routine, nullptr, {"var TVARDATA", "const TVARDATA"}},
     {"kzr_intf_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
+    {"kzr_intf_assign_by_iid", K::routine, nullptr, {"var Pointer", "Pointer", "const TGUID"}},
+    {"kzr_copy_proc", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
+    {"kzr_widestr_to_shortstr", K::routine, nullptr, {"out ShortString", "WideString"}},
 
     // Classes.
     {"kzr_do_is", K::routine, "Boolean", {"Pointer", "Pointer"}},

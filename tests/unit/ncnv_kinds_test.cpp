@@ -7,7 +7,9 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "codegen/paramgr.h"
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
 #include "nodes/nadd.h"
@@ -33,11 +35,38 @@ using testing_symtable::shown_messages;
 
 enum class origin { implicit, explicit_cast, internal };
 
+// Passes everything but values by address, in registers, and returns
+// records through a hidden parameter.
+class tconversiontestparamanager : public tparamanager {
+  QXC_CLASS(tconversiontestparamanager, tparamanager)
+
+ public:
+  std::int64_t compute_parameter_locations(tabstractprocdef* routine, tcallercallee side) override {
+    if (side != callerside || routine->parameters == nullptr) return 0;
+    for (std::int32_t i = 0; i < routine->parameters->item_count(); ++i)
+      routine->parameter_at(i)->caller_loc->append_part()->loc = LOC_REGISTER;
+    return 0;
+  }
+  bool passes_by_address(tvarspez spez, tdef*, tproccalloption) override { return spez != vs_value; }
+  bool returns_result_in_hidden_parameter(tdef* def, tabstractprocdef*) override {
+    return def != nullptr && def->def_kind == recorddef;
+  }
+  void compute_result_location(tabstractprocdef*, tcallercallee, tdef*, TCGPara&) override {}
+  std::int64_t compute_varargs_locations(tabstractprocdef*, tvarargsparalist*) override { return 0; }
+};
+
 class ConversionKinds : public testing_nodes::NodeTreeFixture {
  protected:
   void SetUp() override {
     NodeTreeFixture::SetUp();
     saved_settings_ = current_settings;
+    // Characters are mapped through a code page of their own.
+    current_settings.source_code_page = cp_latin1;
+    saved_manager_ = paramanager;
+    manager_ = create<tconversiontestparamanager>();
+    paramanager = manager_;
+    lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
+    test_module->unit_map.resize(3);
     routine_ = create<tprocdef>(2, false);
     enter_routine().procdef = routine_;
     symtable_stack->push_table(test_module->globalsymtable);
@@ -47,6 +76,9 @@ class ConversionKinds : public testing_nodes::NodeTreeFixture {
     symtable_stack->pop_table(test_module->globalsymtable);
     NodeTreeFixture::TearDown();
     free_object(routine_);
+    lookup_scanner_state = nullptr;
+    paramanager = saved_manager_;
+    free_object(manager_);
     current_settings = saved_settings_;
   }
 
@@ -93,6 +125,8 @@ class ConversionKinds : public testing_nodes::NodeTreeFixture {
   }
 
   tsettings saved_settings_;
+  tparamanager* saved_manager_ = nullptr;
+  tconversiontestparamanager* manager_ = nullptr;
   tprocdef* routine_ = nullptr;
 };
 
@@ -139,17 +173,42 @@ TEST_F(ConversionKinds, AnsistringCodePageConversionCallsHelperWithTargetCodePag
   const std::string dump = dump_of(node->check_types_string_2_string());
   EXPECT_NE(dump.find("calln"), std::string::npos) << dump;
   EXPECT_NE(dump.find("kzr_ansistr_to_ansistr"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("ordconstn:Word 65001"), std::string::npos) << dump;
+  // The code page is the last argument, so it heads the chain.
+  EXPECT_NE(dump.find("(callparan(ordconstn 65001, callparan(loadn:AnsiString s)))"), std::string::npos) << dump;
   EXPECT_EQ(node->left, nullptr);
 }
 
-TEST_F(ConversionKinds, CharacterConstantsBecomeStringConstants) {
-  ttypeconvnode* node = conversion(ord('a', char_type), shortstring_type, tc_char_2_string);
-  tnode* result = node->check_types_char_2_string();
-  ASSERT_NE(result, nullptr);
-  keep(result);
-  ASSERT_EQ(result->nodetype, stringconstn);
-  EXPECT_EQ(std::string(static_cast<tstringconstnode*>(result)->as_text()), "a");
+TEST_F(ConversionKinds, CharactersToStrings) {
+  struct tcase {
+    const char* what;
+    std::int64_t value;
+    tdef* from;
+    tdef* to;
+    const char* dump;  // the start of the replacement's dump
+    std::vector<std::int32_t> messages;
+  };
+  const tcase cases[] = {
+      {"'a' to shortstring", 'a', char_type, shortstring_type, "stringconstn", {}},
+      {"'a' to unicodestring", 'a', char_type, unicodestring_type, "stringconstn", {}},
+      {"ASCII widechar to ansistring", 'A', widechar_type, default_ansistring_type, "stringconstn", {}},
+      {"euro sign to ansistring", 0x20AC, widechar_type, default_ansistring_type,
+       "calln kzr_uchar_to_ansistr(callparan(ordconstn", {4108}},
+  };
+  for (const tcase& c : cases) {
+    shown_messages.clear();
+    ttypeconvnode* node = conversion(ord(c.value, c.from), c.to, tc_char_2_string);
+    const std::string dump = dump_of(node->check_types_char_2_string());
+    EXPECT_EQ(dump.rfind(c.dump, 0), 0u) << c.what << ": " << dump;
+    EXPECT_EQ(message_numbers(), c.messages) << c.what;
+  }
+}
+
+TEST_F(ConversionKinds, CharacterVariableToShortstringIsItsLengthAndCharacterImage) {
+  ttypeconvnode* node = conversion(var("c", char_type), shortstring_type, tc_char_2_string);
+  EXPECT_EQ(node->check_types_char_2_string(), nullptr);
+  // Little-endian: the length byte 1 is the low byte of the word.
+  EXPECT_EQ(normalised_dump(node->left).rfind("typeconvn:Word(orn", 0), 0u) << normalised_dump(node->left);
+  EXPECT_NE(normalised_dump(node->left).find("shln"), std::string::npos) << normalised_dump(node->left);
 }
 
 TEST_F(ConversionKinds, CharacterKindsAreConvertedByHelpersInTheFirstPass) {
@@ -255,6 +314,20 @@ TEST_F(ConversionKinds, ConstantsFoldToTheTargetType) {
   }
 }
 
+TEST_F(ConversionKinds, RealConstantsFoldToTheTargetType) {
+  ttypeconvnode* widened = conversion(realconstnode_class->create_real_constant(s32real_type, 1.5), s64real_type,
+                                      tc_real_2_real, origin::explicit_cast);
+  tnode* folded = widened->try_simplify(false);
+  ASSERT_NE(folded, nullptr);
+  tnode*& slot = keep(folded);
+  check_types_in_place(slot);
+  folded = slot;
+  ASSERT_EQ(folded->nodetype, realconstn);
+  EXPECT_EQ(folded->resultdef, s64real_type);
+  EXPECT_EQ(static_cast<trealconstnode*>(folded)->value_real, 1.5);
+  EXPECT_TRUE(folded->flags.contains(nf_explicit));
+}
+
 TEST_F(ConversionKinds, NilFoldsExceptToMethodPointers) {
   ttypeconvnode* to_ordinal = conversion(nilnode_class->create_nil(), ptr_uint_type, tc_int_2_int);
   EXPECT_EQ(dump_of(to_ordinal->try_simplify(false)).rfind("ordconstn", 0), 0u);
@@ -315,6 +388,11 @@ class NarrowingOf64BitExpressions : public ConversionKinds {
     node->resultdef = int64_type;
     return node;
   }
+  static tnode* constant(std::int64_t v) {
+    tnode* node = ord(v, int64_type);
+    check_types_in_place(node);
+    return node;
+  }
   static bool fits(tnode* expression, bool& signed_seen) {
     enumset<tordtype, 4> kinds;
     for (tordtype k : {u8bit, u16bit, u32bit, s8bit, s16bit, s32bit}) kinds.include(k);
@@ -330,17 +408,17 @@ TEST_F(NarrowingOf64BitExpressions, OnlyOperatorsThatKeepTheLowBitsAreNarrowed) 
   };
   const tcase cases[] = {
       {"a + b", [this] { return op(addn, widened("a", longint_type), widened("b", longint_type)); }, true},
-      {"a - 1", [this] { return op(subn, widened("a", longint_type), ord(1, int64_type)); }, true},
+      {"a - 1", [this] { return op(subn, widened("a", longint_type), constant(1)); }, true},
       {"x * a (x a full Int64)",
        [this] { return op(muln, var("x", int64_type), widened("a", longint_type)); }, false},
       {"x and b (b a Byte)", [this] { return op(andn, var("x", int64_type), widened("b", byte_type)); }, true},
       {"(a + b) div 2",
        [this] {
-         return op(divn, op(addn, widened("a", longint_type), widened("b", longint_type)), ord(2, int64_type));
+         return op(divn, op(addn, widened("a", longint_type), widened("b", longint_type)), constant(2));
        },
        false},
       {"lw div i", [this] { return op(divn, widened("lw", ulong_type), widened("i", longint_type)); }, false},
-      {"low(longint) mod -1", [this] { return op(modn, widened("a", longint_type), ord(-1, int64_type)); }, false},
+      {"low(longint) mod -1", [this] { return op(modn, widened("a", longint_type), constant(-1)); }, false},
       {"(x + (c div d)) and b",
        [this] {
          return op(andn,
@@ -370,7 +448,7 @@ TEST_F(NarrowingOf64BitExpressions, SumOfWidenedLongIntsIsComputedIn32Bits) {
 
 TEST_F(NarrowingOf64BitExpressions, DivisionKeepsItsConversion) {
   ttypeconvnode* node =
-      conversion(op(divn, op(addn, widened("a", longint_type), widened("b", longint_type)), ord(2, int64_type)),
+      conversion(op(divn, op(addn, widened("a", longint_type), widened("b", longint_type)), constant(2)),
                  longint_type, tc_int_2_int);
   EXPECT_EQ(node->try_simplify(false), nullptr);
   EXPECT_EQ(node->left->resultdef, int64_type);
@@ -402,7 +480,7 @@ TEST_F(ConversionKinds, StaticArrayToDynamicArrayGetsOneElementPerSourceElement)
     ttypeconvnode* node = conversion(var("src", source), dynamic, tc_array_2_dynarray);
     const std::string dump = dump_of(node->check_types_array_2_dynarray());
     EXPECT_NE(dump.find("kzr_dynarray_setlength"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("ordconstn:LongInt 6)"), std::string::npos) << c.low << ".." << c.high << ": " << dump;
+    EXPECT_NE(dump.find("assignn(temprefn, ordconstn 6)"), std::string::npos) << c.low << ".." << c.high << ": " << dump;
   }
 }
 
@@ -499,6 +577,32 @@ TEST_F(ConversionKinds, KindsThatTheTypeCheckReplacesNeverReachTheFirstPass) {
   for (const tcase& c : cases) {
     ttypeconvnode* node = conversion(ord(1, longint_type), longint_type, c.kind);
     EXPECT_EQ(internal_error_of([&] { node->run_kind_first_pass(c.kind); }), c.code);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The kinds as the conversion's own type check reaches them.
+
+TEST_F(ConversionKinds, TypeCheckRunsTheKindsWork) {
+  tdef* latin = tstringdef::construct_ansi(1252, true);
+  tdef* utf8 = tstringdef::construct_ansi(65001, true);
+  struct tcase {
+    const char* what;
+    std::function<tnode*()> build;
+    const char* dump;
+  };
+  const tcase cases[] = {
+      {"byte(300)", [] { return typeconvnode_class->create_explicit_conversion(ord(300, longint_type), byte_type); },
+       "ordconstn:Byte 44"},
+      {"code page change",
+       [&] { return typeconvnode_class->create_conversion(var("s", latin), utf8); },
+       "calln:AnsiString kzr_ansistr_to_ansistr(callparan:Word(ordconstn:Word 65001, callparan:<Formal type>(loadn:AnsiString "
+       "s)))"},
+  };
+  for (const tcase& c : cases) {
+    tnode*& slot = keep(c.build());
+    check_types_in_place(slot);
+    EXPECT_EQ(normalised_dump(slot), c.dump) << c.what;
   }
 }
 

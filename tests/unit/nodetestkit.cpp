@@ -2,6 +2,7 @@
 // of per-kind additions, and the node-tree fixture.
 #include "nodetestkit.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -165,6 +166,34 @@ const tdumpkindrow dump_kind_rows[] = {
        return static_cast<const ttempdeletenode*>(node)->release_to_normal != 0 ? "to-normal" : "";
      },
      nullptr},
+    // A set constant shows its members, e.g. "[1,3,4]".
+    {setconstn,
+     [](const tnode* node) -> std::string {
+       const std::uint8_t* data = static_cast<const tsetconstnode*>(node)->value_set;
+       if (data == nullptr) return "nodata";
+       std::string members;
+       for (int v = 0; v < 256; ++v)
+         if ((data[v / 8] & (1u << (v % 8))) != 0) members += (members.empty() ? "" : ",") + std::to_string(v);
+       return "[" + members + "]";
+     },
+     nullptr},
+    // A real constant shows its value with up to 17 significant digits.
+    {realconstn,
+     [](const tnode* node) -> std::string {
+       char text[40];
+       std::snprintf(text, sizeof text, "%.17Lg", static_cast<long double>(static_cast<const trealconstnode*>(node)->value_real));
+       return text;
+     },
+     nullptr},
+    // A narrow string constant shows its text in quotes, a wide one its
+    // number of units.
+    {stringconstn,
+     [](const tnode* node) -> std::string {
+       const auto* s = static_cast<const tstringconstnode*>(node);
+       if (s->is_wide()) return "units=" + std::to_string(s->len);
+       return "'" + std::string(s->as_text(), static_cast<std::size_t>(s->len)) + "'";
+     },
+     nullptr},
 };
 
 const tdumpkindrow* row_of(tnodetype kind) {
@@ -301,6 +330,38 @@ tnode* NodeTreeFixture::stored_and_reloaded(tnode* root) {
 tnode*& NodeTreeFixture::keep(tnode* node) {
   kept_.push_back(node);
   return kept_.back();
+}
+
+// ---------------------------------------------------------------------------
+// Messages and routine bodies
+
+std::string shown_message_numbers() {
+  std::string out;
+  for (const auto& m : testing_scanner::shown_messages)
+    if (m.number / 1000 != 5) out += std::to_string(m.number) + ";";
+  return out;
+}
+
+void RoutineBodyFixture::SetUp() {
+  NodeTreeFixture::SetUp();
+  saved_settings_ = current_settings;
+  routine = create<tprocdef>(2, false);
+  enter_routine().procdef = routine;
+  symtable_stack->push_table(test_module->globalsymtable);
+}
+
+void RoutineBodyFixture::TearDown() {
+  symtable_stack->pop_table(test_module->globalsymtable);
+  NodeTreeFixture::TearDown();
+  free_and_nil(routine);
+  current_settings = saved_settings_;
+}
+
+tlocalvarsym* RoutineBodyFixture::local(const char* name, tdef* type) {
+  auto* v = create<tlocalvarsym>(name, vs_value, type, tvaroptions{});
+  v->var_state = vs_written;
+  routine->local_table->insert_symbol(v, false);
+  return v;
 }
 
 }  // namespace qxc::testing_nodes

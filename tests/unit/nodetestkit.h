@@ -28,6 +28,7 @@
 
 #include "codegen/aasmdata.h"
 #include "codegen/procinfo.h"
+#include "driver/globals.h"
 #include "fixturesystem.h"
 #include "nodes/nbas.h"
 #include "nodes/nld.h"
@@ -108,6 +109,30 @@ class NodeTreeFixture : public SystemUnitFixture {
   shortstring asmdata_name_{"TESTUNIT"};
   std::deque<tnode*> kept_;  // a deque keeps the slots in place as it grows
   const tnode_class* saved_node_classes_[tnodetype_count] = {};
+};
+
+// ---------------------------------------------------------------------------
+// The numbers of the messages shown so far, each followed by ";" ("3074;4125;"),
+// without those of area 05 (symbol hints and notes).
+std::string shown_message_numbers();
+
+// A fixture for trees of a routine body at unit level: a current routine
+// (`routine`) whose locals the tests declare, the unit's table on the
+// symbol-table stack for the types the checks make, and the settings as
+// they were before the test restored at its end.
+class RoutineBodyFixture : public NodeTreeFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A local of the routine that counts as set, so that reading it gives no
+  // warning.
+  tlocalvarsym* local(const char* name, tdef* type);
+
+  tprocdef* routine = nullptr;
+
+ private:
+  tsettings saved_settings_;
 };
 
 }  // namespace qxc::testing_nodes
