@@ -37,6 +37,12 @@ bool is_empty_string_constant(const tnode* node) {
   return node != nullptr && node->nodetype == stringconstn && static_cast<const tstringconstnode*>(node)->len == 0;
 }
 
+// `[]` with no element type of its own.
+bool is_empty_untyped_list(tnode* node) {
+  return node->nodetype == arrayconstructorn && is_empty_array_constructor(node) && node->resultdef != nullptr &&
+         node->resultdef->def_kind == arraydef && is_void_type(static_cast<tarraydef*>(node->resultdef)->element_def);
+}
+
 // The routine a procedure-variable value designates, looking through
 // conversions and address-of; nil when the value is not a routine.
 tprocdef* assigned_routine(tnode* value) {
@@ -180,10 +186,7 @@ tnode* tassignmentnode::check_types() {
 
   if (!flags.contains(nf_internal) && !valid_for_assignment(left, true)) return nullptr;
 
-  if (is_dynamic_array_type(target) &&
-      (right->nodetype == niln ||
-       (right->nodetype == arrayconstructorn && is_empty_array_constructor(right) && right->resultdef != nullptr && right->resultdef->def_kind == arraydef &&
-        is_void_type(static_cast<tarraydef*>(right->resultdef)->element_def)))) {
+  if (is_dynamic_array_type(target) && (right->nodetype == niln || is_empty_untyped_list(right))) {
     left->flags.exclude(nf_isproperty);
     tnode* length = create_ordinal_constant_node(constexprint_from_int64(0));
     tnode* call = create_inline_node(in_setlength_x, false, arguments({left, length}));
@@ -230,6 +233,8 @@ tnode* tassignmentnode::check_types() {
       wrap_in_type_conversion(right, target);
   }
 
+  // A conversion that failed leaves nothing to hand to a helper.
+  if (error_already_reported) return nullptr;
   if (is_com_interface_type(target) && !type_derives_from(right->resultdef, target)) {
     tguid guid{};
     if (const tguid* own = static_cast<tobjectdef*>(target)->guid) guid = *own;

@@ -159,13 +159,21 @@ TEST_F(Assignments, ManagedDestinationsBecomeHelperCalls) {
   }
 }
 
-// Nil into a dynamic array is already replaced by the type check.
+// Nil or an empty list into a dynamic array is already replaced by the
+// type check.
 TEST_F(Assignments, NilIntoADynamicArraySetsItsLengthToZero) {
   tlocalvarsym* numbers = local("numbers", dynamic_array_of(longint_type));
-  tnode* cleared = replacement_of(assignment(load(numbers), nilnode_class->create_nil()));
-  EXPECT_EQ(normalised_dump(cleared),
-            "inlinen in_setlength_x(callparan(ordconstn 0, callparan(loadn:{Dynamic} Array Of LongInt numbers)))");
-
+  auto empty_list = [] {
+    tarrayconstructornode* list = arrayconstructornode_class->create_array_constructor(nullptr, nullptr);
+    list->allow_array_constructor = true;
+    return list;
+  };
+  for (tnode* value : {static_cast<tnode*>(nilnode_class->create_nil()), static_cast<tnode*>(empty_list())}) {
+    SCOPED_TRACE(node_type_names[value->nodetype]);
+    tnode* cleared = replacement_of(assignment(load(numbers), value));
+    EXPECT_EQ(normalised_dump(cleared),
+              "inlinen in_setlength_x(callparan(ordconstn 0, callparan(loadn:{Dynamic} Array Of LongInt numbers)))");
+  }
   EXPECT_EQ(shown_numbers(), "");
 }
 
