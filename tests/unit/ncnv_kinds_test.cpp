@@ -239,6 +239,45 @@ TEST_F(ConversionKinds, MacFourCharacterCodes) {
 }
 
 // ---------------------------------------------------------------------------
+// Interfaces named where a string or a GUID is wanted.
+
+TEST_F(ConversionKinds, InterfacesGiveTheirIdentifierAndGuid) {
+  struct tcase {
+    const char* what;
+    bool valid_guid;
+    tconverttype kind;
+    tnodetype result;
+    std::vector<std::int32_t> messages;
+  };
+  const tcase cases[] = {
+      {"identifier string", true, tc_intf_2_string, stringconstn, {}},
+      {"GUID", true, tc_intf_2_guid, guidconstn, {}},
+      {"GUID of an interface without one", false, tc_intf_2_guid, guidconstn, {4083}},
+  };
+  for (const tcase& c : cases) {
+    shown_messages.clear();
+    error_already_reported = false;
+    tobjectdef* intf = tobjectdef::construct(odt_interfacecom, "IFOO", nullptr, true);
+    intf->guid_text = pshortstring("{00000001-0002-0003-0405-060708090A0B}");
+    intf->guid->data1 = 1;
+    if (c.valid_guid) intf->object_options.include(oo_has_valid_guid);
+    ttypeconvnode* node = conversion(typenode_class->create_type_node(intf), c.kind == tc_intf_2_string
+                                                                                 ? static_cast<tdef*>(shortstring_type)
+                                                                                 : find_system_type_symbol("TGUID")->type_def,
+                                     c.kind);
+    tnode* result = node->run_kind_check_types(c.kind);
+    ASSERT_NE(result, nullptr) << c.what;
+    keep(result);
+    EXPECT_EQ(result->nodetype, c.result) << c.what;
+    EXPECT_EQ(message_numbers(), c.messages) << c.what;
+    if (c.kind == tc_intf_2_string)
+      EXPECT_STREQ(static_cast<tstringconstnode*>(result)->as_text(), "{00000001-0002-0003-0405-060708090A0B}");
+    else
+      EXPECT_EQ(static_cast<tguidconstnode*>(result)->value.data1, 1u) << c.what;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Ordinals, pointers and currency.
 
 TEST_F(ConversionKinds, OrdinalConstantToPointer) {

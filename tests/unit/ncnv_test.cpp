@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/paramgr.h"
 #include "driver/globals.h"
 #include "driver/utilroutines.h"
 #include "nodes/nadd.h"
@@ -38,6 +39,19 @@ std::string message_list() {
   return out;
 }
 
+// Passes everything in registers, as the processor's manager would pass
+// the small values of these tests.
+class tregisterparamanager : public tparamanager {
+  QXC_CLASS(tregisterparamanager, tparamanager)
+
+ public:
+  std::int64_t compute_parameter_locations(tabstractprocdef*, tcallercallee) override { return 0; }
+  bool passes_by_address(tvarspez spez, tdef*, tproccalloption) override { return spez != vs_value; }
+  bool returns_result_in_hidden_parameter(tdef*, tabstractprocdef*) override { return false; }
+  void compute_result_location(tabstractprocdef*, tcallercallee, tdef*, TCGPara&) override {}
+  std::int64_t compute_varargs_locations(tabstractprocdef*, tvarargsparalist*) override { return 0; }
+};
+
 // A routine being compiled, with variables of its own.
 class ConversionNodes : public testing_nodes::NodeTreeFixture {
  protected:
@@ -51,9 +65,12 @@ class ConversionNodes : public testing_nodes::NodeTreeFixture {
     lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
     // ... in the test unit's unit map.
     test_module->unit_map.resize(3);
+    saved_manager_ = paramanager;
+    paramanager = &manager_;
   }
 
   void TearDown() override {
+    paramanager = saved_manager_;
     lookup_scanner_state = nullptr;
     symtable_stack->pop_table(test_module->globalsymtable);
     NodeTreeFixture::TearDown();
@@ -122,6 +139,8 @@ class ConversionNodes : public testing_nodes::NodeTreeFixture {
 
  private:
   int locals_ = 0;
+  tregisterparamanager manager_;
+  tparamanager* saved_manager_ = nullptr;
   tsettings saved_settings_;
 };
 
@@ -503,6 +522,49 @@ TEST_F(ConversionNodes, CastsAcceptedOrRejected) {
   }
 }
 
+
+// Under run-time object checks a class cast is made safe: the operand is
+// kept in a temp, checked with `as` against the target, then reinterpreted.
+TEST_F(ConversionNodes, ClassCastsAreCheckedWhenObjectChecksAreOn) {
+  if (asnode_class == nullptr || assignmentnode_class == nullptr) GTEST_SKIP() << "as and assignment nodes not built";
+  tobjectdef* base = object_of(odt_class, "TBASE");
+  tobjectdef* derived = object_of(odt_class, "TDERIVED", base);
+  for (bool checks_on : {false, true}) {
+    SCOPED_TRACE(checks_on ? "checks on" : "checks off");
+    clear_messages();
+    ttypeconvnode* cast = typeconvnode_class->create_explicit_conversion(load(local(nullptr, base)), derived);
+    if (checks_on) {
+      cast->localswitches.include(cs_check_object);
+    } else {
+      cast->localswitches.exclude(cs_check_object);
+    }
+    tnode*& slot = keep(cast);
+    check_types_in_place(slot);
+    EXPECT_EQ(message_list(), "");
+    EXPECT_EQ(slot->resultdef, derived);
+    if (!checks_on) {
+      EXPECT_EQ(slot->nodetype, typeconvn);
+      continue;
+    }
+    ASSERT_EQ(slot->nodetype, blockn);
+    // The statements after the block's empty first one.
+    std::vector<tnode*> kinds;
+    for (auto* s = static_cast<tstatementnode*>(static_cast<tblocknode*>(slot)->left); s != nullptr;
+         s = static_cast<tstatementnode*>(s->right))
+      kinds.push_back(s->left);
+    ASSERT_EQ(kinds.size(), 6u);
+    EXPECT_EQ(kinds[1]->nodetype, tempcreaten);
+    EXPECT_EQ(normalised_dump(kinds[2]).substr(0, 28), "assignn:untyped(temprefn:^un");
+    EXPECT_NE(normalised_dump(kinds[2]).find("addrn"), std::string::npos);
+    ASSERT_EQ(kinds[3]->nodetype, asn);
+    tnode* class_ref = static_cast<tbinarynode*>(kinds[3])->right;
+    ASSERT_EQ(class_ref->nodetype, loadvmtaddrn);
+    EXPECT_EQ(static_cast<ttypenode*>(static_cast<tunarynode*>(class_ref)->left)->typedef_, derived);
+    EXPECT_EQ(normalised_dump(kinds[4]), "tempdeleten:untyped to-normal");
+    EXPECT_EQ(kinds[5]->nodetype, typeconvn);
+    EXPECT_EQ(kinds[5]->resultdef, derived);
+  }
+}
 
 // A routine named without arguments stands for itself where a procedure
 // variable is wanted, in the modes with procedural variables of that kind.
