@@ -565,8 +565,12 @@ tnode* taddnode::try_simplify(bool forinline) {
         const Tconstexprint c1 = value_of(shr_node->right);
         const Tconstexprint c2 = value_of(shl_node->right);
         const Tconstexprint zero = constexprint_from_int64(0);
+        // The rotation is of x's width, so both shifts must compute in it.
         const std::int64_t bits = static_cast<std::int64_t>(x->resultdef->byte_size()) * 8;
-        if (constexprint_greater(c1, zero) && constexprint_greater(c2, zero) &&
+        const bool same_width = left->resultdef != nullptr && right->resultdef != nullptr &&
+                                left->resultdef->byte_size() == x->resultdef->byte_size() &&
+                                right->resultdef->byte_size() == x->resultdef->byte_size();
+        if (same_width && constexprint_greater(c1, zero) && constexprint_greater(c2, zero) &&
             constexprint_equal(constexprint_add(c1, c2), constexprint_from_int64(bits))) {
           // The first form named by the left shift is the one built.
           tbinarynode* count_from = left->nodetype == shrn ? shr_node : shl_node;
