@@ -81,17 +81,21 @@ TEST_F(ArithmeticNodes, ConstantDivisorsAreRepairedOrSimplified) {
   };
   const std::string S = native_sint_name();
   const trepair cases[] = {
-      {"7 div 0", [](tnode*) { return op(divn, ord(7, longint_type), ord(0, longint_type)); }, "ordconstn:ShortInt 7",
+      {"7 div 0", [](tnode* unused) {
+         delete unused; return op(divn, ord(7, longint_type), ord(0, longint_type)); }, "ordconstn:ShortInt 7",
        {parser_e_division_zero}},
-      {"7 mod 0", [](tnode*) { return op(modn, ord(7, longint_type), ord(0, longint_type)); }, "ordconstn:ShortInt 0",
+      {"7 mod 0", [](tnode* unused) {
+         delete unused; return op(modn, ord(7, longint_type), ord(0, longint_type)); }, "ordconstn:ShortInt 0",
        {parser_e_division_zero}},
       {"x div 1", [](tnode* x) { return op(divn, x, ord(1, native_sint_type)); }, "loadn:" + S + " x", {}},
       {"x mod 1", [](tnode* x) { return op(modn, x, ord(1, native_sint_type)); }, "ordconstn:" + S + " 0", {}},
       {"x div -1", [](tnode* x) { return op(divn, x, ord(-1, native_sint_type)); },
        "unaryminusn:" + S + "(loadn:" + S + " x)", {}},
-      {"ISO 7 mod 0", [](tnode*) { return iso_mod(ord(7, longint_type), ord(0, longint_type)); },
+      {"ISO 7 mod 0", [](tnode* unused) {
+         delete unused; return iso_mod(ord(7, longint_type), ord(0, longint_type)); },
        "ordconstn:ShortInt 0", {parser_e_division_zero}},
-      {"ISO 7 mod -3", [](tnode*) { return iso_mod(ord(7, longint_type), ord(-3, longint_type)); },
+      {"ISO 7 mod -3", [](tnode* unused) {
+         delete unused; return iso_mod(ord(7, longint_type), ord(-3, longint_type)); },
        "ordconstn:ShortInt 0", {cg_e_iso_mode_mod_operator}},
   };
   for (const trepair& c : cases) {
