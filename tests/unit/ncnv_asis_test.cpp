@@ -86,7 +86,8 @@ TEST_F(IsAsNodes, SealedTestOfAnExpressionWithSideEffectsUsesATemp) {
       "blockn:<Currently Parsed Class>(statementn(assignn:untyped(loadn:<Currently Parsed Class> d, loadn:<Currently "
       "Parsed Class> c)), statementn(loadn:<Currently Parsed Class> d))";
   EXPECT_EQ(dump,
-            "blockn(statementn(nothingn), statementn(tempcreaten size=4), statementn(assignn(temprefn, " +
+            "blockn(statementn(nothingn), statementn(tempcreaten size=" + std::to_string(sealed->byte_size()) +
+                "), statementn(assignn(temprefn, " +
                 operand_text +
                 ")), statementn(tempcreaten size=1), statementn(assignn(temprefn, andn(unequaln(temprefn, niln), "
                 "equaln(loadvmtaddrn(temprefn), loadvmtaddrn:Class Of <Currently Parsed Class>(typen:<Currently "
