@@ -58,16 +58,6 @@ tnode* take(tnode*& field) {
   return node;
 }
 
-// The left side of the assignment whose whole right side `node` is, when
-// the result may be written there directly: the same type and a valid
-// target.  Nil otherwise.
-tnode* direct_destination(const tnode* node) {
-  tassignmentnode* a = current_assignment_node;
-  if (a == nullptr || a->right != node || a->left == nullptr || a->left->resultdef != node->resultdef) return nullptr;
-  if (!is_valid_assignment_target(a->left, false)) return nullptr;
-  return a->left;
-}
-
 // Calls the helper whose first argument is the destination of the result:
 // the assignment's target when the result may go there directly (the
 // assignment is then done), else a temp inside a block whose value the
@@ -82,7 +72,7 @@ tnode* call_with_destination(tnode* node, const char* name, tnode* rest, tnode* 
     static_cast<tcallparanode*>(last)->right = para(wrap_destination(destination), nullptr);
     return chain;
   };
-  if (tnode* target = direct_destination(node)) {
+  if (tnode* target = direct_assignment_target(node)) {
     tnode* call = callnode_class->create_helper_call(name, prepend_destination(copy_node_tree(target)));
     current_assignment_node->flags.include(nf_assign_done_in_right);
     first_pass_in_place(call);

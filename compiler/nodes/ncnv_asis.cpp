@@ -178,17 +178,26 @@ tnode* tisnode::first_pass() {
     delete object;
     return test;
   }
-  // The object is evaluated once, into a temp.
+  // The object is evaluated once, into a temp.  The test goes into a
+  // result temp, so that the object's temp can be deleted again: a temp
+  // without its deletion would never be released.
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
   tdef* type = left->resultdef;
-  ttempcreatenode* temp = tempcreatenode_class->create_temp(type, type->byte_size(), tt_persistent, true);
-  chain_statement(cursor, temp);
-  chain_statement(cursor,
-                  assignmentnode_class->create_internal_assignment(temprefnode_class->create_temp_ref(temp), take(left)));
-  tnode* reference = temprefnode_class->create_temp_ref(temp);
-  chain_statement(cursor, sealed_class_test(reference, copy_of, take(right)));
+  ttempcreatenode* object = tempcreatenode_class->create_temp(type, type->byte_size(), tt_persistent, true);
+  chain_statement(cursor, object);
+  chain_statement(cursor, assignmentnode_class->create_internal_assignment(temprefnode_class->create_temp_ref(object),
+                                                                           take(left)));
+  ttempcreatenode* result = tempcreatenode_class->create_temp(resultdef, resultdef->byte_size(), tt_persistent, true);
+  chain_statement(cursor, result);
+  tnode* reference = temprefnode_class->create_temp_ref(object);
+  chain_statement(cursor, assignmentnode_class->create_internal_assignment(
+                              temprefnode_class->create_temp_ref(result),
+                              sealed_class_test(reference, copy_of, take(right))));
   delete reference;
+  chain_statement(cursor, tempdeletenode_class->create_temp_delete(object));
+  chain_statement(cursor, tempdeletenode_class->create_release_to_normal(result));
+  chain_statement(cursor, temprefnode_class->create_temp_ref(result));
   return block;
 }
 
@@ -244,14 +253,12 @@ tasnode* new_internal_as(tnode* left, tnode* right) {
 }  // namespace
 
 const tisnode_class tisnode_class_record{
-    {tisnode::static_class(), []() -> tnode* { return new tisnode(tnode_empty); },
-     [](tnodetype t, Tcompilerqxufile& f) { return finish_loading_node(new tisnode(tnode_empty), t, f); }},
+    {tisnode::static_class(), bare_node<tisnode>, load_node<tisnode>},
     new_is,
     new_internal_is};
 
 const tasnode_class tasnode_class_record{
-    {tasnode::static_class(), []() -> tnode* { return new tasnode(tnode_empty); },
-     [](tnodetype t, Tcompilerqxufile& f) { return finish_loading_node(new tasnode(tnode_empty), t, f); }},
+    {tasnode::static_class(), bare_node<tasnode>, load_node<tasnode>},
     new_as,
     new_internal_as};
 

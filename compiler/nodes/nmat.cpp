@@ -47,37 +47,24 @@ tnotnode::tnotnode(tnode_empty_tag e) : tunarynode(e) {}
 // ---------------------------------------------------------------------------
 // Class records
 
-namespace {
-
-template <class T>
-tnode* load_node_of(tnodetype t, Tcompilerqxufile& f) {
-  return finish_loading_node(new T(tnode_empty), t, f);
-}
-
-}  // namespace
-
 const tmoddivnode_class tmoddivnode_class_record{
-    {{tmoddivnode::static_class(), []() -> tnode* { return new tmoddivnode(tnode_empty); },
-      load_node_of<tmoddivnode>},
+    {{tmoddivnode::static_class(), bare_node<tmoddivnode>, load_node<tmoddivnode>},
      [](tnodetype t, tnode* l, tnode* r) -> tbinopnode* { return new tmoddivnode(t, l, r); }}};
 
 const tshlshrnode_class tshlshrnode_class_record{
-    {{tshlshrnode::static_class(), []() -> tnode* { return new tshlshrnode(tnode_empty); },
-      load_node_of<tshlshrnode>},
+    {{tshlshrnode::static_class(), bare_node<tshlshrnode>, load_node<tshlshrnode>},
      [](tnodetype t, tnode* l, tnode* r) -> tbinopnode* { return new tshlshrnode(t, l, r); }}};
 
 const tunaryminusnode_class tunaryminusnode_class_record{
-    {tunaryminusnode::static_class(), []() -> tnode* { return new tunaryminusnode(tnode_empty); },
-     load_node_of<tunaryminusnode>},
+    {tunaryminusnode::static_class(), bare_node<tunaryminusnode>, load_node<tunaryminusnode>},
     [](tnode* operand) { return new tunaryminusnode(operand); }};
 
 const tunaryplusnode_class tunaryplusnode_class_record{
-    {tunaryplusnode::static_class(), []() -> tnode* { return new tunaryplusnode(tnode_empty); },
-     load_node_of<tunaryplusnode>},
+    {tunaryplusnode::static_class(), bare_node<tunaryplusnode>, load_node<tunaryplusnode>},
     [](tnode* operand) { return new tunaryplusnode(operand); }};
 
 const tnotnode_class tnotnode_class_record{
-    {tnotnode::static_class(), []() -> tnode* { return new tnotnode(tnode_empty); }, load_node_of<tnotnode>},
+    {tnotnode::static_class(), bare_node<tnotnode>, load_node<tnotnode>},
     [](tnode* operand) { return new tnotnode(operand); }};
 
 const tmoddivnode_class* moddivnode_class = &tmoddivnode_class_record;
@@ -178,6 +165,21 @@ bool fits_unsigned_type(tnode* operand, tdef* type) {
 }
 
 bool is_ordinal_or_currency(tdef* def) { return is_ordinal_type(def) || is_currency_type(def); }
+
+// The run-time helper of a 64-bit operation, named by its prefix and the
+// result's signedness, with both operands taken out of the node; it gets
+// its first pass.
+tnode* wide_helper_call(tbinarynode* node, const char* prefix, bool right_first) {
+  shortstring name = prefix;
+  name += is_signed_type(node->resultdef) ? "int64" : "qword";
+  tnode* first = right_first ? node->right : node->left;
+  tnode* second = right_first ? node->left : node->right;
+  node->left = nullptr;
+  node->right = nullptr;
+  tnode* call = callnode_class->create_helper_call(name, para(second, para(first, nullptr)));
+  first_pass_in_place(call);
+  return call;
+}
 
 void convert_unless_kind(tnode*& operand, tdef* type) {
   if (ord_kind_of(operand->resultdef) != ord_kind_of(type)) wrap_in_type_conversion(operand, type);
@@ -342,15 +344,8 @@ tnode* tmoddivnode::first_pass_helper_call() {
     left->resultdef = int64_type;
     right->resultdef = int64_type;
   }
-  shortstring name = nodetype == divn ? "kzr_div_" : "kzr_mod_";
-  name += is_signed_type(resultdef) ? "int64" : "qword";
   // The helper takes the divisor first.
-  tnode* arguments = para(left, para(right, nullptr));
-  left = nullptr;
-  right = nullptr;
-  tnode* call = callnode_class->create_helper_call(name, arguments);
-  first_pass_in_place(call);
-  return call;
+  return wide_helper_call(this, nodetype == divn ? "kzr_div_" : "kzr_mod_", true);
 }
 
 tnode* tmoddivnode::first_pass_by_constant() {
@@ -539,14 +534,7 @@ tnode* tshlshrnode::first_pass() {
 
 #if defined(QXC_CPU_I386)
 tnode* tshlshrnode::first_pass_64bit_helper_call() {
-  shortstring name = nodetype == shln ? "kzr_shl_" : "kzr_shr_";
-  name += is_signed_type(resultdef) ? "int64" : "qword";
-  tnode* arguments = para(right, para(left, nullptr));
-  left = nullptr;
-  right = nullptr;
-  tnode* call = callnode_class->create_helper_call(name, arguments);
-  first_pass_in_place(call);
-  return call;
+  return wide_helper_call(this, nodetype == shln ? "kzr_shl_" : "kzr_shr_", false);
 }
 #endif
 
@@ -557,9 +545,9 @@ namespace {
 
 // The ordinal conversion that negation and unary plus share: the native
 // signed integer, or Int64 for wider ordinals on the 32-bit processor.
-void widen_ordinal_operand(tnode*& operand) {
+void widen_ordinal_operand(tnode*& operand, std::int32_t no_type_error) {
   if (build_cpu == tbuild_cpu::i386 && is_wider_than_native_integer_type(operand->resultdef)) {
-    if (!is_64bit_ordinal_type(operand->resultdef)) report_internal_error(2013040702);
+    if (!is_64bit_ordinal_type(operand->resultdef)) report_internal_error(no_type_error);
     wrap_in_type_conversion(operand, int64_type);
   } else {
     wrap_in_type_conversion(operand, native_sint_type);
@@ -584,7 +572,7 @@ tnode* tunaryminusnode::check_types() {
     if (!found) emit_message_guarded(type_e_type_mismatch);
     return nullptr;
   }
-  widen_ordinal_operand(left);
+  widen_ordinal_operand(left, 2013040701);
   resultdef = left->resultdef;
   return nullptr;
 }
@@ -648,7 +636,7 @@ tnode* tunaryplusnode::check_types() {
       resultdef = left->resultdef;
       return nullptr;
     }
-    widen_ordinal_operand(left);
+    widen_ordinal_operand(left, 2013040702);
   }
   tnode* operand = left;
   left = nullptr;

@@ -152,14 +152,6 @@ tnode* dynarray_operand(tnode* operand, tdef*, bool) {
   return typeconvnode_class->create_internal_conversion(operand, void_pointer_type);
 }
 
-// The assignment target that the chain's result may be written to
-// directly, or nil.
-tnode* direct_target(const taddnode* chain) {
-  tassignmentnode* a = current_assignment_node;
-  if (a == nullptr || a->right != chain || a->left == nullptr || a->left->resultdef != chain->resultdef) return nullptr;
-  return is_valid_assignment_target(a->left, false) ? a->left : nullptr;
-}
-
 tnode* para(tnode* value, tnode* next) { return callparanode_class->create_para(value, next); }
 
 // The helper call with the destination first and `rest` (last argument
@@ -167,7 +159,7 @@ tnode* para(tnode* value, tnode* next) { return callparanode_class->create_para(
 // temp inside a block whose value the temp is.
 tnode* concat_multi_call(const taddnode* chain, const shortstring& name,
                          tnode* (*arguments)(tnode* destination, const taddnode* chain)) {
-  if (tnode* target = direct_target(chain)) {
+  if (tnode* target = direct_assignment_target(chain)) {
     tnode* call = callnode_class->create_helper_call(name, arguments(copy_node_tree(target), chain));
     current_assignment_node->flags.include(nf_assign_done_in_right);
     return call;
@@ -208,6 +200,12 @@ tnode* dynarray_arguments(tnode* destination, const taddnode* chain) {
 }
 
 }  // namespace
+
+tnode* direct_assignment_target(const tnode* node) {
+  tassignmentnode* a = current_assignment_node;
+  if (a == nullptr || a->right != node || a->left == nullptr || a->left->resultdef != node->resultdef) return nullptr;
+  return is_valid_assignment_target(a->left, false) ? a->left : nullptr;
+}
 
 bool is_string_add_chain(const taddnode* node) {
   return node->resultdef != nullptr && node->resultdef->def_kind == stringdef && addn_chain_length(node) >= 2;
@@ -260,16 +258,6 @@ tnode* make_append_const_string_node(const taddnode* node) {
 namespace {
 
 template <class T>
-tnode* bare() {
-  return new T(tnode_empty);
-}
-
-template <class T>
-tnode* load(tnodetype t, Tcompilerqxufile& f) {
-  return finish_loading_node(new T(tnode_empty), t, f);
-}
-
-template <class T>
 tbinopnode* as_operator(tnodetype, tnode* left, tnode* right) {
   return new T(left, right);
 }
@@ -284,14 +272,14 @@ taddoptnode* as_add_opt(tsubnodetype kind, tnode* left, tnode* right) {
 }  // namespace
 
 const taddsstringcharoptnode_class taddsstringcharoptnode_class_record{
-    {{{{taddsstringcharoptnode::static_class(), bare<taddsstringcharoptnode>, load<taddsstringcharoptnode>},
+    {{{{taddsstringcharoptnode::static_class(), bare_node<taddsstringcharoptnode>, load_node<taddsstringcharoptnode>},
        as_operator<taddsstringcharoptnode>}},
      as_add_opt<taddsstringcharoptnode>},
     [](tnode* left, tnode* right) { return new taddsstringcharoptnode(left, right); }};
 
 const taddsstringcsstringoptnode_class taddsstringcsstringoptnode_class_record{
-    {{{{taddsstringcsstringoptnode::static_class(), bare<taddsstringcsstringoptnode>,
-        load<taddsstringcsstringoptnode>},
+    {{{{taddsstringcsstringoptnode::static_class(), bare_node<taddsstringcsstringoptnode>,
+        load_node<taddsstringcsstringoptnode>},
        as_operator<taddsstringcsstringoptnode>}},
      as_add_opt<taddsstringcsstringoptnode>},
     [](tnode* left, tnode* right) { return new taddsstringcsstringoptnode(left, right); }};

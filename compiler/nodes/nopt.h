@@ -83,6 +83,10 @@ extern const taddsstringcsstringoptnode_class* addsstringcsstringoptnode_class;
 // (a dynamic array) and its left-deep chain holds at least two `addn` nodes.
 bool is_string_add_chain(const taddnode* node);
 bool is_dynarray_add_chain(const taddnode* node);
+// The left side of `current_assignment_node` when `node` is that
+// assignment's whole right side, has exactly its type and may be written
+// there directly; nil otherwise.
+tnode* direct_assignment_target(const tnode* node);
 // One multi-concatenation helper call for the whole chain.
 tnode* make_string_concat_multi(taddnode* node);
 tnode* make_dynarray_concat_multi(taddnode* node);

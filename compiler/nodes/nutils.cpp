@@ -70,7 +70,7 @@ bool walk_child(tforeachprocmethod order, tnode*& child, const twalk& w) {
   return child != nullptr && walk(order, child, w);
 }
 
-__attribute__((no_sanitize("vptr"))) bool is_lowered_as(const tnode* n) {
+bool is_lowered_as(const tnode* n) {
   return n->nodetype == asn && n->is_a(tasnode::static_class()) && static_cast<const tasnode*>(n)->helper_call != nullptr;
 }
 

@@ -42,15 +42,17 @@ class BinaryOperatorFirstPass : public testing_nodes::OperatorFixture {
 };
 
 TEST_F(BinaryOperatorFirstPass, MultiplicationByPowerOfTwoIsAShift) {
-  const std::string shifted = lowered(op(muln, var("i", longint_type), ord(8, longint_type)));
-  EXPECT_EQ(shifted, "shln:LongInt(loadn:LongInt i, ordconstn:LongInt 3)");
-  const std::string swapped = lowered(op(muln, ord(4, longint_type), var("j", longint_type)));
-  EXPECT_EQ(swapped, "shln:LongInt(loadn:LongInt j, ordconstn:LongInt 2)");
+  tdef* n = native_sint_type;
+  const std::string S = n->type_display_name().str();
+  const std::string shifted = lowered(op(muln, var("i", n), ord(8, n)));
+  EXPECT_EQ(shifted, "shln:" + S + "(loadn:" + S + " i, ordconstn:" + S + " 3)");
+  const std::string swapped = lowered(op(muln, ord(4, n), var("j", n)));
+  EXPECT_EQ(swapped, "shln:" + S + "(loadn:" + S + " j, ordconstn:" + S + " 2)");
 
   // Overflow checking needs the real product.
-  tnode* checked_product = op(muln, var("k", longint_type), ord(8, longint_type));
+  tnode* checked_product = op(muln, var("k", n), ord(8, n));
   checked_product->localswitches.include(cs_check_overflow);
-  EXPECT_EQ(lowered(checked_product), "muln:LongInt(loadn:LongInt k, ordconstn:LongInt 8)");
+  EXPECT_EQ(lowered(checked_product), "muln:" + S + "(loadn:" + S + " k, ordconstn:" + S + " 8)");
 }
 
 TEST_F(BinaryOperatorFirstPass, LocationsOfOrdinalOperations) {

@@ -37,7 +37,7 @@ class IsAsNodes : public testing_nodes::OperatorFixture {
   }
   tobjectdef* interface_with_guid(const char* name, bool valid) {
     tobjectdef* i = object(odt_interfacecom, name);
-    i->guid = new tguid{0x12345678, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
+    *i->guid = tguid{0x12345678, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
     if (valid) i->object_options.include(oo_has_valid_guid);
     return i;
   }
@@ -80,13 +80,18 @@ TEST_F(IsAsNodes, SealedTestOfAnExpressionWithSideEffectsUsesATemp) {
   tnode* operand = testing_nodes::block(
       {assignmentnode_class->create_assignment(testing_nodes::load(d), testing_nodes::load(c)), testing_nodes::load(d)});
   const std::string dump = replacement_of(isnode_class->create_is(operand, class_ref(sealed)));
-  EXPECT_EQ(dump.rfind("blockn(statementn(nothingn", 0), 0u) << dump;
-  EXPECT_NE(dump.find("tempcreaten"), std::string::npos) << dump;
-  // The operand is evaluated once, into the temp; the test reads the temp.
-  std::size_t uses = 0;
-  for (std::size_t at = dump.find("assignn"); at != std::string::npos; at = dump.find("assignn", at + 1)) ++uses;
-  EXPECT_EQ(uses, 2u) << "the operand's own assignment and the one into the temp: " << dump;
-  EXPECT_NE(dump.find("andn(unequaln(temprefn"), std::string::npos) << dump;
+  // t := (d := c; d); r := (t <> nil) and (vmt(t) = TSEALED); the object
+  // temp is deleted and the result temp is the block's value.
+  const std::string operand_text =
+      "blockn:<Currently Parsed Class>(statementn(assignn:untyped(loadn:<Currently Parsed Class> d, loadn:<Currently "
+      "Parsed Class> c)), statementn(loadn:<Currently Parsed Class> d))";
+  EXPECT_EQ(dump,
+            "blockn(statementn(nothingn), statementn(tempcreaten size=" + std::to_string(sealed->byte_size()) +
+                "), statementn(assignn(temprefn, " +
+                operand_text +
+                ")), statementn(tempcreaten size=1), statementn(assignn(temprefn, andn(unequaln(temprefn, niln), "
+                "equaln(loadvmtaddrn(temprefn), loadvmtaddrn:Class Of <Currently Parsed Class>(typen:<Currently "
+                "Parsed Class>))))), statementn(tempdeleten), statementn(tempdeleten to-normal), statementn(temprefn))");
 }
 
 TEST_F(IsAsNodes, ClassTestsAndCastsCallTheClassHelpers) {

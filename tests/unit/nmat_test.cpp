@@ -47,8 +47,10 @@ class ArithmeticNodes : public testing_nodes::OperatorFixture {
 struct tcase {
   const char* what;
   std::function<tnode*()> build;
-  const char* expected;
+  std::string expected;
 };
+
+std::string native_sint_name() { return native_sint_type->type_display_name().str(); }
 
 TEST_F(ArithmeticNodes, ConstantDivisionAndRemainderFold) {
   const tcase cases[] = {
@@ -74,54 +76,59 @@ TEST_F(ArithmeticNodes, ConstantDivisorsAreRepairedOrSimplified) {
   struct trepair {
     const char* what;
     std::function<tnode*(tnode*)> build;
-    const char* expected;
+    std::string expected;
     std::vector<std::int32_t> messages;
   };
+  const std::string S = native_sint_name();
   const trepair cases[] = {
-      {"7 div 0", [](tnode*) { return op(divn, ord(7, longint_type), ord(0, longint_type)); }, "ordconstn:ShortInt 7",
+      {"7 div 0", [](tnode* unused) {
+         delete unused; return op(divn, ord(7, longint_type), ord(0, longint_type)); }, "ordconstn:ShortInt 7",
        {parser_e_division_zero}},
-      {"7 mod 0", [](tnode*) { return op(modn, ord(7, longint_type), ord(0, longint_type)); }, "ordconstn:ShortInt 0",
+      {"7 mod 0", [](tnode* unused) {
+         delete unused; return op(modn, ord(7, longint_type), ord(0, longint_type)); }, "ordconstn:ShortInt 0",
        {parser_e_division_zero}},
-      {"x div 1", [](tnode* x) { return op(divn, x, ord(1, longint_type)); }, "loadn:LongInt x", {}},
-      {"x mod 1", [](tnode* x) { return op(modn, x, ord(1, longint_type)); }, "ordconstn:LongInt 0", {}},
-      {"x div -1", [](tnode* x) { return op(divn, x, ord(-1, longint_type)); }, "unaryminusn:LongInt(loadn:LongInt x)", {}},
-      {"ISO 7 mod 0", [](tnode*) { return iso_mod(ord(7, longint_type), ord(0, longint_type)); },
+      {"x div 1", [](tnode* x) { return op(divn, x, ord(1, native_sint_type)); }, "loadn:" + S + " x", {}},
+      {"x mod 1", [](tnode* x) { return op(modn, x, ord(1, native_sint_type)); }, "ordconstn:" + S + " 0", {}},
+      {"x div -1", [](tnode* x) { return op(divn, x, ord(-1, native_sint_type)); },
+       "unaryminusn:" + S + "(loadn:" + S + " x)", {}},
+      {"ISO 7 mod 0", [](tnode* unused) {
+         delete unused; return iso_mod(ord(7, longint_type), ord(0, longint_type)); },
        "ordconstn:ShortInt 0", {parser_e_division_zero}},
-      {"ISO 7 mod -3", [](tnode*) { return iso_mod(ord(7, longint_type), ord(-3, longint_type)); },
+      {"ISO 7 mod -3", [](tnode* unused) {
+         delete unused; return iso_mod(ord(7, longint_type), ord(-3, longint_type)); },
        "ordconstn:ShortInt 0", {cg_e_iso_mode_mod_operator}},
   };
   for (const trepair& c : cases) {
     shown_messages.clear();
     error_already_reported = false;
-    EXPECT_EQ(checked(c.build(var("x", longint_type))), c.expected) << c.what;
+    EXPECT_EQ(checked(c.build(var("x", native_sint_type))), c.expected) << c.what;
     EXPECT_EQ(message_numbers(), c.messages) << c.what;
   }
 }
 
 TEST_F(ArithmeticNodes, PowersOfTwoBecomeShiftsAndMasks) {
+  const std::string S = native_sint_name();
+  const std::string U = native_uint_type->type_display_name().str();
   const tcase cases[] = {
-      {"unsigned x div 8", [this] { return op(divn, var("x", ulong_type), ord(8, ulong_type)); },
-       "shrn:DWord(loadn:DWord x, ordconstn:LongInt 3)"},
-      {"unsigned x mod 8", [this] { return op(modn, var("x", ulong_type), ord(8, ulong_type)); },
-       "andn:DWord(loadn:DWord x, ordconstn:DWord 7)"},
+      {"unsigned x div 8", [this] { return op(divn, var("x", native_uint_type), ord(8, native_uint_type)); },
+       "shrn:" + U + "(loadn:" + U + " x, ordconstn:" + S + " 3)"},
+      {"unsigned x mod 8", [this] { return op(modn, var("x", native_uint_type), ord(8, native_uint_type)); },
+       "andn:" + U + "(loadn:" + U + " x, ordconstn:" + U + " 7)"},
       {"Byte operands are computed signed", [this] { return op(divn, var("x", byte_type), ord(4, byte_type)); },
        build_cpu == tbuild_cpu::i386 ? "divn:LongInt(typeconvn:LongInt(loadn:Byte x), ordconstn:LongInt 4)"
                                      : "divn:Int64(typeconvn:Int64(loadn:Byte x), ordconstn:Int64 4)"},
-      {"unsigned x div 6 is no power", [this] { return op(divn, var("x", ulong_type), ord(6, ulong_type)); },
-       "divn:DWord(loadn:DWord x, ordconstn:DWord 6)"},
+      {"unsigned x div 6 is no power", [this] { return op(divn, var("x", native_uint_type), ord(6, native_uint_type)); },
+       "divn:" + U + "(loadn:" + U + " x, ordconstn:" + U + " 6)"},
   };
   for (const tcase& c : cases) EXPECT_EQ(lowered(c.build()), c.expected) << c.what;
 }
 
 TEST_F(ArithmeticNodes, SignedDivisionByPowerOfTwoFollowsTheProcessor) {
-  const std::string dump = lowered(op(divn, var("x", longint_type), ord(8, longint_type)));
-  if (build_cpu != tbuild_cpu::i386) {
-    // The processor class decides; this class keeps the division.
-    EXPECT_EQ(dump, "divn:LongInt(loadn:LongInt x, ordconstn:LongInt 8)");
-    return;
-  }
-  // A native-width signed div stays a division on i386 too.
-  EXPECT_EQ(dump, "divn:LongInt(loadn:LongInt x, ordconstn:LongInt 8)");
+  // On the 64-bit processors the processor class decides; on i386 only a
+  // division wider than the native integer is lowered here.
+  const std::string S = native_sint_name();
+  const std::string dump = lowered(op(divn, var("x", native_sint_type), ord(8, native_sint_type)));
+  EXPECT_EQ(dump, "divn:" + S + "(loadn:" + S + " x, ordconstn:" + S + " 8)");
 }
 
 TEST_F(ArithmeticNodes, WideDivisionOnI386CallsTheHelperWithTheDivisorFirst) {
@@ -242,8 +249,8 @@ TEST_F(ArithmeticNodes, NegationAndUnaryPlus) {
 // node's own type mismatch is not added.
 TEST_F(ArithmeticNodes, NonNumericOperandsReportOneError) {
   const tcase cases[] = {
-      {"-s", [this] { return unaryminusnode_class->create_negate(var("s", shortstring_type)); }, nullptr},
-      {"not s", [this] { return notnode_class->create_not(var("s", shortstring_type)); }, nullptr},
+      {"-s", [this] { return unaryminusnode_class->create_negate(var("s", shortstring_type)); }, ""},
+      {"not s", [this] { return notnode_class->create_not(var("s", shortstring_type)); }, ""},
   };
   for (const tcase& c : cases) {
     shown_messages.clear();
