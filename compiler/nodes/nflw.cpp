@@ -170,9 +170,6 @@ const tlabelnode_class* labelnode_class = &tlabelnode_class_record;
 
 // The other classes of the unit are built by a later step; until then their
 // class variables are nil, and a stored node of their kinds cannot be read.
-const twhilerepeatnode_class* whilerepeatnode_class = nullptr;
-const tifnode_class* ifnode_class = nullptr;
-const tfornode_class* fornode_class = nullptr;
 const texitnode_class* exitnode_class = nullptr;
 const tbreaknode_class* breaknode_class = nullptr;
 const tcontinuenode_class* continuenode_class = nullptr;

@@ -24,12 +24,6 @@ namespace {
 
 // The internal errors of intrinsics whose handling is not built yet, one
 // code per family so that a report names the missing piece.
-constexpr std::int32_t ie_text_io_check_not_built = 2026122751;
-constexpr std::int32_t ie_ordinal_check_not_built = 2026122752;
-constexpr std::int32_t ie_string_check_not_built = 2026122753;
-constexpr std::int32_t ie_float_check_not_built = 2026122754;
-constexpr std::int32_t ie_other_check_not_built = 2026122755;
-constexpr std::int32_t ie_first_pass_not_built = 2026122756;
 // Lo and Hi, TypeInfo: the conversion, shift or address node they lower to
 // has no class yet.
 constexpr std::int32_t ie_lowering_class_missing = 2026122757;
@@ -244,13 +238,7 @@ tnode* tinlinenode::check_types() {
 }
 
 // Not built yet: no intrinsic folds, so the node stays as it is.
-tnode* tinlinenode::try_simplify(bool) { return nullptr; }
 
-tnode* tinlinenode::check_types_text_io() { report_internal_error(ie_text_io_check_not_built); }
-tnode* tinlinenode::check_types_ordinal() { report_internal_error(ie_ordinal_check_not_built); }
-tnode* tinlinenode::check_types_string() { report_internal_error(ie_string_check_not_built); }
-tnode* tinlinenode::check_types_float() { report_internal_error(ie_float_check_not_built); }
-tnode* tinlinenode::check_types_other() { report_internal_error(ie_other_check_not_built); }
 
 tnode* tinlinenode::check_types_cpu_intrinsic() { report_internal_error(2017110102); }
 
@@ -448,42 +436,6 @@ tnode* tinlinenode::first_pass_lo_hi() {
 
 // The per-intrinsic lowerings come with their families; until then each
 // reports that it is missing.
-tnode* tinlinenode::first_pass_pack_unpack() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_pi() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_arctan_real() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_abs_real() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_sqr_real() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_sqrt_real() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_ln_real() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_cos_real() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_sin_real() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_exp_real() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_frac_real() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_round_real() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_trunc_real() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_int_real() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_abs_long() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_inc_dec() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_include_exclude() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_get_frame() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_setlength() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_copy() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_new() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_length() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_assigned() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_assert() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_popcnt() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::fold_to_zero_constant() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_seg() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_sar() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_fma() { report_internal_error(ie_first_pass_not_built); }
-#if defined(QXC_CPU_I386)
-tnode* tinlinenode::first_pass_op_assign_64bit() { report_internal_error(ie_first_pass_not_built); }
-#endif
-tnode* tinlinenode::first_pass_op_assign() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_neg_not_assign() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_ordinal() { report_internal_error(ie_first_pass_not_built); }
-tnode* tinlinenode::first_pass_gettypekind() { report_internal_error(ie_first_pass_not_built); }
 
 // Only a processor's own class implements these.
 tnode* tinlinenode::first_pass_box() { run_time_error(rte_abstract_method); }
