@@ -330,7 +330,7 @@ bool tcallnode::check_procvar_arguments() {
     return false;
   }
   proc = static_cast<tabstractprocdef*>(right->resultdef);
-  auto report = [this](const tfileposinfo& at) {
+  auto report = [](const tfileposinfo& at) {
     emit_message1_at_guarded(at, parser_e_wrong_number_parameters_specified, "<Procedure Variable>");
   };
   auto skip_hidden = [this](std::int32_t& i) {
