@@ -361,6 +361,20 @@ TEST_F(LoopNodes, LoopsAreStoredCopiedAndComparedWithAllFourChildren) {
   }
 }
 
+// The tree dump shows all four children of a loop, absent ones as "nil".
+TEST_F(LoopNodes, TheTreeDumpShowsFourChildren) {
+  tnode*& loop = keep(ifnode_class->create_if(load(c), nullptr, nothing()));
+  std::string text;
+  loop->dump_tree(text);
+  const std::size_t then_at = text.find("nil\n");
+  const std::size_t else_at = text.find("(nothingn");
+  ASSERT_NE(then_at, std::string::npos) << text;
+  ASSERT_NE(else_at, std::string::npos) << text;
+  EXPECT_LT(text.find("(loadn"), then_at) << text;
+  EXPECT_LT(then_at, else_at) << text;
+  EXPECT_NE(text.find("nil\n", else_at), std::string::npos) << "the fourth child\n" << text;
+}
+
 TEST_F(LoopNodes, TheStatementStartsAtItsFirstChild) {
   tnode* condition = load(c);
   condition->pos.line = 40;
@@ -368,6 +382,39 @@ TEST_F(LoopNodes, TheStatementStartsAtItsFirstChild) {
   tnode*& loop = keep(whilerepeatnode_class->create_while_repeat(condition, nullptr, true, false));
   EXPECT_EQ(loop->pos.line, 40);
   EXPECT_EQ(loop->pos.column, 9);
+}
+
+// An index into a range-checked open array is checked against the hidden
+// high value first: an index past it calls the range-error helper.
+TEST_F(LoopNodes, AnOpenArrayIndexUnderRangeChecksBuildsItsRangeErrorTest) {
+  tarraydef* open = tarraydef::construct_open();
+  open->element_def = longint_type;
+  tparavarsym* array = param("a", vs_const, open);
+  current_settings.local_switches.include(cs_check_range);
+  // Without its hidden high value the index is an error, and no check is built.
+  EXPECT_EQ(checked(testing_nodes::index(load(array), load(j))), "vecn!:LongInt(loadn:{Open} Array Of LongInt a, loadn:LongInt j)");
+  EXPECT_EQ(shown_message_numbers(), "3203;");
+  testing_scanner::shown_messages.clear();
+
+  auto* high =
+      create<tparavarsym>("$highA", 2, vs_const, ptr_sint_type, tvaroptions{vo_is_hidden_para, vo_is_high_para});
+  routine->parameter_table->insert_symbol(high, false);
+  const std::string tree = checked(testing_nodes::index(load(array), load(j)));
+  // The index and the high value compare as unsigned numbers of the index's size.
+  const std::string unsigned_name = "DWord";
+  const std::string high_name(ptr_sint_type->type_display_name().view());
+  current_settings.local_switches.exclude(cs_check_range);
+  EXPECT_EQ(tree,
+            "blockn:LongInt(statementn(nothingn:untyped), statementn(tempcreaten:untyped size=4),"
+            " statementn(assignn:untyped(temprefn:LongInt, loadn:LongInt j)),"
+            " statementn(ifn:untyped(gten:Boolean(typeconvn:" + unsigned_name + "(temprefn:LongInt),"
+            " addn:" + unsigned_name + "(typeconvn:" + unsigned_name + "(loadn:" + high_name + " $highA), ordconstn:" +
+            unsigned_name + " 1)), calln:untyped kzr_rangeerror)),"
+            " statementn(tempdeleten:untyped to-normal), statementn(vecn:LongInt(loadn:{Open} Array Of LongInt a,"
+            " temprefn)))");
+  EXPECT_EQ(shown_message_numbers(), "");
+  // The table the open array type went into frees it.
+  if (open->owner == nullptr) free_object(open);
 }
 
 }  // namespace
