@@ -153,6 +153,10 @@ tnode* internal_comparison(tnodetype nodetype, tnode* left, tnode* right) {
   return taddnode::create_internal_operator(nodetype, left, right);
 }
 
+ttempcreatenode* persistent_temp(tdef* type) {
+  return tempcreatenode_class->create_temp(type, type->byte_size(), tt_persistent, true);
+}
+
 tnode* temp_ref(const ttempcreatenode* temp) { return temprefnode_class->create_temp_ref(temp); }
 
 }  // namespace
@@ -334,13 +338,13 @@ tnode* tfornode::first_pass() {
   ttempcreatenode* start_temp = nullptr;
   ttempcreatenode* end_temp = nullptr;
   if (start_in_temp) {
-    start_temp = tempcreatenode_class->create_temp(right->resultdef, right->resultdef->byte_size(), tt_persistent, true);
+    start_temp = persistent_temp(right->resultdef);
     include_temp_info_flag(start_temp, ti_no_final_regsync);
     chain_statement(result_cursor, start_temp);
     chain_statement(result_cursor, internal_assignment(temp_ref(start_temp), copy_node_tree(right)));
   }
   if (end_in_temp) {
-    end_temp = tempcreatenode_class->create_temp(third->resultdef, third->resultdef->byte_size(), tt_persistent, true);
+    end_temp = persistent_temp(third->resultdef);
     chain_statement(result_cursor, end_temp);
     chain_statement(result_cursor, internal_assignment(temp_ref(end_temp), copy_node_tree(third)));
   }

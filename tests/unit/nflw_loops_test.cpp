@@ -30,6 +30,15 @@ using testing_nodes::nothing;
 using testing_nodes::ord;
 using testing_nodes::shown_message_numbers;
 
+// A statement, the normalised tree its type check leaves (empty: not
+// compared) and the numbers of the messages it gives.
+struct tcheckcase {
+  const char* what;
+  std::function<tnode*()> statement;
+  const char* tree;
+  const char* messages;
+};
+
 class LoopNodes : public testing_nodes::CallPassFixture {
  protected:
   void SetUp() override {
@@ -53,6 +62,17 @@ class LoopNodes : public testing_nodes::CallPassFixture {
     tnode*& slot = keep(node);
     check_types_in_place(slot);
     return normalised_dump(slot);
+  }
+
+  void expect_checks(std::initializer_list<tcheckcase> cases) {
+    for (const tcheckcase& t : cases) {
+      testing_scanner::shown_messages.clear();
+      const std::string tree = checked(t.statement());
+      if (*t.tree != 0) {
+        EXPECT_EQ(tree, t.tree) << t.what;
+      }
+      EXPECT_EQ(shown_message_numbers(), t.messages) << t.what << ": " << tree;
+    }
   }
 
   // What the first pass of the checked statement replaces it by, before
@@ -81,13 +101,7 @@ class LoopNodes : public testing_nodes::CallPassFixture {
 // Constant conditions and bounds: what stays of the statement and which
 // messages it gives.
 TEST_F(LoopNodes, ConstantConditionsAndBoundsFold) {
-  struct tcase {
-    const char* what;
-    std::function<tnode*()> statement;
-    const char* tree;
-    const char* messages;
-  };
-  const tcase cases[] = {
+  expect_checks({
       {"while false do s warns at s",
        [&] { return whilerepeatnode_class->create_while_repeat(ord(0, boolean_type), nothing(), true, false); },
        "whilerepeatn:untyped testatbegin(ordconstn:Boolean 0, nothingn:untyped)", "6018;"},
@@ -124,12 +138,7 @@ TEST_F(LoopNodes, ConstantConditionsAndBoundsFold) {
       {"for i := 1 to n may run zero times",
        [&] { return for_loop(ord(1, longint_type), load(n), nothing()); },
        "forn:untyped testatbegin(loadn:LongInt i, ordconstn:LongInt 1, loadn:LongInt n, nothingn:untyped)", ""},
-  };
-  for (const tcase& t : cases) {
-    testing_scanner::shown_messages.clear();
-    EXPECT_EQ(checked(t.statement()), t.tree) << t.what;
-    EXPECT_EQ(shown_message_numbers(), t.messages) << t.what;
-  }
+  });
 }
 
 // The warning names the dropped statement, not the condition.
@@ -144,13 +153,7 @@ TEST_F(LoopNodes, UnreachableCodeIsReportedAtTheDroppedStatement) {
 }
 
 TEST_F(LoopNodes, ConditionsAreBooleans) {
-  struct tcase {
-    const char* what;
-    std::function<tnode*()> statement;
-    const char* tree;
-    const char* messages;
-  };
-  const tcase cases[] = {
+  expect_checks({
       {"while not c tests c with the sense reversed",
        [&] { return whilerepeatnode_class->create_while_repeat(notnode_class->create_not(load(c)), nothing(), true,
                                                                 false); },
@@ -168,15 +171,7 @@ TEST_F(LoopNodes, ConditionsAreBooleans) {
       {"an integer loop condition is a type error",
        [&] { return whilerepeatnode_class->create_while_repeat(load(j), nothing(), true, false); },
        "", "4001;"},
-  };
-  for (const tcase& t : cases) {
-    testing_scanner::shown_messages.clear();
-    const std::string tree = checked(t.statement());
-    if (*t.tree != 0) {
-      EXPECT_EQ(tree, t.tree) << t.what;
-    }
-    EXPECT_EQ(shown_message_numbers(), t.messages) << t.what << ": " << tree;
-  }
+  });
 }
 
 // The counting loop becomes a repeat loop over assignments: constant
@@ -390,28 +385,30 @@ TEST_F(LoopNodes, AnOpenArrayIndexUnderRangeChecksBuildsItsRangeErrorTest) {
   tarraydef* open = tarraydef::construct_open();
   open->element_def = longint_type;
   tparavarsym* array = param("a", vs_const, open);
+  // An index of the pointer-sized type needs no conversion in any build.
+  tlocalvarsym* x = local("x", ptr_sint_type);
+  const std::string sint(ptr_sint_type->type_display_name().view());
+  const std::string uint(ptr_uint_type->type_display_name().view());
+  const std::string size = std::to_string(ptr_sint_type->byte_size());
   current_settings.local_switches.include(cs_check_range);
   // Without its hidden high value the index is an error, and no check is built.
-  EXPECT_EQ(checked(testing_nodes::index(load(array), load(j))), "vecn!:LongInt(loadn:{Open} Array Of LongInt a, loadn:LongInt j)");
+  EXPECT_EQ(checked(testing_nodes::index(load(array), load(x))),
+            "vecn!:LongInt(loadn:{Open} Array Of LongInt a, loadn:" + sint + " x)");
   EXPECT_EQ(shown_message_numbers(), "3203;");
   testing_scanner::shown_messages.clear();
 
   auto* high =
       create<tparavarsym>("$highA", 2, vs_const, ptr_sint_type, tvaroptions{vo_is_hidden_para, vo_is_high_para});
   routine->parameter_table->insert_symbol(high, false);
-  const std::string tree = checked(testing_nodes::index(load(array), load(j)));
-  // The index and the high value compare as unsigned numbers of the index's size.
-  const std::string unsigned_name = "DWord";
-  const std::string high_name(ptr_sint_type->type_display_name().view());
+  const std::string tree = checked(testing_nodes::index(load(array), load(x)));
   current_settings.local_switches.exclude(cs_check_range);
-  EXPECT_EQ(tree,
-            "blockn:LongInt(statementn(nothingn:untyped), statementn(tempcreaten:untyped size=4),"
-            " statementn(assignn:untyped(temprefn:LongInt, loadn:LongInt j)),"
-            " statementn(ifn:untyped(gten:Boolean(typeconvn:" + unsigned_name + "(temprefn:LongInt),"
-            " addn:" + unsigned_name + "(typeconvn:" + unsigned_name + "(loadn:" + high_name + " $highA), ordconstn:" +
-            unsigned_name + " 1)), calln:untyped kzr_rangeerror)),"
-            " statementn(tempdeleten:untyped to-normal), statementn(vecn:LongInt(loadn:{Open} Array Of LongInt a,"
-            " temprefn)))");
+  // The index and the high value compare as unsigned numbers.
+  EXPECT_EQ(tree, "blockn:LongInt(statementn(nothingn:untyped), statementn(tempcreaten:untyped size=" + size +
+                      "), statementn(assignn:untyped(temprefn:" + sint + ", loadn:" + sint +
+                      " x)), statementn(ifn:untyped(gten:Boolean(typeconvn:" + uint + "(temprefn:" + sint +
+                      "), addn:" + uint + "(typeconvn:" + uint + "(loadn:" + sint + " $highA), ordconstn:" + uint +
+                      " 1)), calln:untyped kzr_rangeerror)), statementn(tempdeleten:untyped to-normal),"
+                      " statementn(vecn:LongInt(loadn:{Open} Array Of LongInt a, temprefn)))");
   EXPECT_EQ(shown_message_numbers(), "");
   // The table the open array type went into frees it.
   if (open->owner == nullptr) free_object(open);
