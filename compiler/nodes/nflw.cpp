@@ -463,7 +463,9 @@ void tonnode::load_from_unit_file(tnodetype t, Tcompilerqxufile& file) {
 
 tnode* tonnode::check_types() {
   resultdef = void_type;
-  if (!is_class_type(excepttype) && !is_java_class_type(excepttype))
+  // A clause without a class is what the parser leaves after it reported
+  // the class name as wrong.
+  if (excepttype != nullptr && !is_class_type(excepttype) && !is_java_class_type(excepttype))
     emit_message1_guarded(type_e_class_type_expected_but, type_name_for_message(excepttype, nullptr).view());
   if (left != nullptr) check_types_in_place(left);
   if (right != nullptr) check_types_in_place(right);

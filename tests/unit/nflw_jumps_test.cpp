@@ -9,6 +9,7 @@
 
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
+#include "nodes/ncal.h"
 #include "nodes/nflw.h"
 #include "nodes/passdriver.h"
 #include "ncal_firstpass_fixture.h"
@@ -63,6 +64,17 @@ class JumpNodes : public testing_nodes::CallPassFixture {
     return slot;
   }
 
+  // What the statement's own passes make of it: its type check, then its
+  // own first pass, whose replacement is not taken through the passes (so
+  // that it shows the lowering as built).
+  tnode* own_lowering(tnode* statement) {
+    tnode*& slot = keep(statement);
+    check_types_in_place(slot);
+    if (slot->nodetype != raisen && slot->nodetype != goton) return slot;
+    tnode* replacement = slot->first_pass();
+    return replacement != nullptr ? keep(replacement) : slot;
+  }
+
   // A routine nested in the fixture's routine becomes current; the outer
   // routine's state owns its state.
   tprocinfo& enter_nested_routine() {
@@ -106,24 +118,26 @@ TEST_F(JumpNodes, StatementsLowerToTheirRunTimeCallsAndAssignments) {
     std::function<tnode*()> build;
     std::string expected;
   };
-  const std::string raise_at_p =
-      "blockn(statementn(nothingn), statementn(calln kzr_raiseexception(callparan(pointerconstn 0), "
-      "callparan(typeconvn(loadn P)), callparan(typeconvn(loadn E)))))";
+  // Argument chains hold the last argument first: frame, address, object.
+  const std::string object = "loadn:" + std::string(exception_class->type_display_name().view()) + " E";
+  const std::string raise_at_p = "blockn(statementn(nothingn), statementn(calln kzr_raiseexception(callparan(pointerconstn 0, "
+                                 "callparan(loadn:^untyped P, callparan(" + object + "))))))";
   const tcase cases[] = {
       {"raise E",
        [&] { return raisenode_class->create_raise(load(e), nullptr, nullptr); },
        "blockn(statementn(nothingn), statementn(labeln(nothingn)), statementn(calln kzr_raiseexception("
-       "callparan(inlinen in_get_frame), callparan(addrn(loadn $raiseaddr)), callparan(typeconvn(loadn E)))))"},
+       "callparan(inlinen in_get_frame, callparan(addrn(loadn $raiseaddr), callparan(" + object + "))))))"},
       {"raise E at P", [&] { return raisenode_class->create_raise(load(e), load(p), nullptr); }, raise_at_p},
       {"raise", [&] { return raisenode_class->create_raise(nullptr, nullptr, nullptr); },
        "blockn(statementn(nothingn), statementn(calln kzr_popaddrstack), statementn(calln kzr_reraise))"},
       {"exit(5)", [&] { return exitnode_class->create_exit(testing_nodes::ord(5, byte_type)); },
-       "blockn(statementn(nothingn), statementn(assignn(loadn RESULT, ordconstn 5)), statementn(exitn))"},
-      {"exit", [&] { return exitnode_class->create_exit(nullptr); }, "exitn"},
+       "blockn:untyped(statementn(nothingn:untyped), statementn(assignn:untyped(loadn:LongInt RESULT, "
+       "ordconstn:LongInt 5)), statementn(exitn:untyped))"},
+      {"exit", [&] { return exitnode_class->create_exit(nullptr); }, "exitn:untyped"},
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.statement);
-    tnode* tree = lowered(c.build());
+    tnode* tree = own_lowering(c.build());
     EXPECT_EQ(normalised_dump(tree), c.expected);
     EXPECT_EQ(shown_message_numbers(), "");
   }
@@ -133,7 +147,7 @@ TEST_F(JumpNodes, RaiseCallsNeverReturnAndTheAddressLabelPrecedesTheCall) {
   tlocalvarsym* e = local("E", exception_class);
   for (bool reraise : {false, true}) {
     SCOPED_TRACE(reraise ? "raise" : "raise E");
-    tnode* tree = lowered(raisenode_class->create_raise(reraise ? nullptr : load(e), nullptr, nullptr));
+    tnode* tree = own_lowering(raisenode_class->create_raise(reraise ? nullptr : load(e), nullptr, nullptr));
     tstatementnode* last = last_statement_of_block(static_cast<tblocknode*>(tree));
     ASSERT_EQ(last->left->nodetype, calln);
     EXPECT_TRUE(static_cast<tcallnode*>(last->left)->call_flags.contains(cnf_call_never_returns));
@@ -172,8 +186,8 @@ TEST_F(JumpNodes, AGotoToALabelOfTheEnclosingRoutineBecomesALongJump) {
 
   enter_nested_routine();
   nested->routine_options.include(po_inline);
-  tnode* jump = lowered(gotonode_class->create_goto(label));
-  EXPECT_EQ(normalised_dump(jump), "calln kzr_longjmp(callparan(ordconstn 1), callparan(loadn LABEL$_L))");
+  tnode* jump = own_lowering(gotonode_class->create_goto(label));
+  EXPECT_EQ(normalised_dump(jump), "calln kzr_longjmp(callparan(ordconstn 1, callparan(loadn LABEL$_L)))");
   EXPECT_EQ(shown_message_numbers(), "");
   EXPECT_TRUE(label->nonlocal);
   EXPECT_FALSE(nested->routine_options.contains(po_inline)) << "the routine that jumps out is not inlined";
@@ -280,10 +294,8 @@ TEST_F(JumpNodes, StoredExceptionBlockNumbersKeepAllTheirBits) {
   EXPECT_EQ(loaded_goto->exceptionblock, 1);
   EXPECT_EQ(loaded_goto->labelnode->exceptionblock, 257);
 
-  tnode*& slot = keep(copy_node_tree(loaded_goto));
-  lowered(loaded);
+  EXPECT_EQ(loaded_goto->first_pass(), nullptr);
   EXPECT_EQ(shown_message_numbers(), "6039;") << "the jump still leaves its block";
-  (void)slot;
 }
 
 // ---------------------------------------------------------------------------
@@ -325,7 +337,7 @@ TEST_F(JumpNodes, ExceptionBlocksWithNothingProtectedDisappear) {
   tlocalvarsym* v = local("V", longint_type);
   tnode* except_tree = lowered(tryexceptnode_class->create_try_except(
       testing_nodes::block({}), testing_nodes::block({load(v)}), nullptr));
-  EXPECT_EQ(normalised_dump(except_tree), "nothingn");
+  EXPECT_EQ(normalised_dump(except_tree), "nothingn:untyped");
   tnode* finally_tree = lowered(tryfinallynode_class->create_try_finally(
       testing_nodes::block({nothing()}), testing_nodes::block({load(v)})));
   EXPECT_EQ(normalised_dump(finally_tree), "blockn:LongInt(statementn(loadn:LongInt V))");
@@ -344,9 +356,16 @@ TEST_F(JumpNodes, AnOnClauseNeedsAClassAndItsCopySharesTheHandlerTable) {
   EXPECT_TRUE(current_procinfo->flags.contains(pi_do_call));
 
   tonnode* wrong = onnode_class->create_on(nullptr, nothing());
-  wrong->excepttype = nullptr;
+  auto* old_style_object = create<tobjectdef>(odt_object, shortstring("TOLD"), nullptr, false);
+  wrong->excepttype = old_style_object;
   lowered(wrong);
   EXPECT_EQ(shown_message_numbers(), "4009;");
+  free_object(old_style_object);
+
+  // A clause whose class the parser could not find reports nothing more.
+  shown_messages.clear();
+  lowered(onnode_class->create_on(nullptr, nothing()));
+  EXPECT_EQ(shown_message_numbers(), "");
 }
 
 }  // namespace
