@@ -57,6 +57,9 @@ tgotonode::tgotonode(tlabelsym* label)
 
 tgotonode::tgotonode(tnode_empty_tag e) : tnode(e) {}
 
+// Exception blocks are numbered without limit within a routine, so their
+// numbers are stored whole: cut to a byte, blocks 1 and 257 would compare
+// equal in a loaded body and a jump between them would pass unnoticed.
 void tgotonode::load_from_unit_file(tnodetype t, Tcompilerqxufile& file) {
   tnode::load_from_unit_file(t, file);
   labelnode_index = file.read_int32();
