@@ -55,6 +55,8 @@ class tprocinfo : public TLinkedListItem {
   // A constructor being compiled calls another constructor of its object.
   bool constructor_calls_own_constructor = false;
   bool fpu_work_pending = false;
+  // The bytes of jump buffers that the routine's exception frames need.
+  std::uint32_t exception_frame_space = 0;
 
   virtual void compute_frame_size() = 0;
   virtual void set_up_temp_area() {}

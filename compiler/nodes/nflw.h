@@ -139,6 +139,7 @@ class texitnode : public tunarynode {
 struct texitnode_class : tnode_class {
   texitnode* (*create_exit)(tnode* value);
 };
+extern const texitnode_class texitnode_class_record;
 
 class tbreaknode : public tnode {
   QXC_NODE_CLASS(tbreaknode, tnode)
@@ -154,6 +155,7 @@ class tbreaknode : public tnode {
 struct tbreaknode_class : tnode_class {
   tbreaknode* (*create_break)();
 };
+extern const tbreaknode_class tbreaknode_class_record;
 
 class tcontinuenode : public tnode {
   QXC_NODE_CLASS(tcontinuenode, tnode)
@@ -169,6 +171,7 @@ class tcontinuenode : public tnode {
 struct tcontinuenode_class : tnode_class {
   tcontinuenode* (*create_continue)();
 };
+extern const tcontinuenode_class tcontinuenode_class_record;
 
 // A goto.  In a stored tree the target label is named by its node number
 // (`labelnode_index`) and found again after the whole tree was read.
@@ -191,6 +194,11 @@ class tgotonode : public tnode {
   tlabelsym* labelsym = nullptr;
   tlabelnode* labelnode = nullptr;  // not owned; nil until resolved
   std::int32_t exceptionblock = 0;
+
+ private:
+  // The first pass of a goto to a label of another routine: the long jump
+  // that replaces it, or nil after an error.
+  tnode* leave_routine();
 };
 
 struct tgotonode_class : tnode_class {
@@ -244,6 +252,7 @@ class traisenode : public ttertiarynode {
 struct traisenode_class : tnode_class {
   traisenode* (*create_raise)(tnode* object, tnode* address, tnode* frame);
 };
+extern const traisenode_class traisenode_class_record;
 
 // try ... except: `left` the protected block, `right` the on clauses or the
 // handler statements, `third` the else block.
@@ -263,6 +272,7 @@ class ttryexceptnode : public tloopnode {
 struct ttryexceptnode_class : tloopnode_class {
   ttryexceptnode* (*create_try_except)(tnode* protected_block, tnode* handlers, tnode* else_block);
 };
+extern const ttryexceptnode_class ttryexceptnode_class_record;
 
 // try ... finally: `left` the protected block, `right` the finally block.
 class ttryfinallynode : public tbinarynode {
@@ -285,6 +295,7 @@ struct ttryfinallynode_class : tnode_class {
   ttryfinallynode* (*create_try_finally)(tnode* protected_block, tnode* finally_block);
   ttryfinallynode* (*create_implicit_try_finally)(tnode* protected_block, tnode* finally_block);
 };
+extern const ttryfinallynode_class ttryfinallynode_class_record;
 
 // An on clause: `left` the next clause of the same try (or nil), `right`
 // the handler statement.
@@ -311,6 +322,7 @@ class tonnode : public tbinarynode {
 struct tonnode_class : tnode_class {
   tonnode* (*create_on)(tnode* next_clause, tnode* handler);
 };
+extern const tonnode_class tonnode_class_record;
 
 // ---------------------------------------------------------------------------
 // Class variables: the record of the class each kind is created through.

@@ -92,6 +92,9 @@ class tlabelsym : public tstoredsym {
   bool nonlocal = false;         // the target of a goto from a nested routine
   TObject* code = nullptr;       // the label statement node that defines it
   TObject* asm_label = nullptr;  // the TAsmLabel, made on first use
+  // The variable holding the jump buffer through which gotos from nested
+  // routines reach the label, or nil.  Not owned.
+  tsym* jump_buffer = nullptr;
 
   // A label cannot be declared in an interface: 05016 there, and nothing is
   // written.

@@ -103,6 +103,8 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_raiseexception", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
     {"kzr_reraise", K::routine, nullptr, {}},
     {"kzr_popaddrstack", K::routine, nullptr, {}},
+    {"JMP_BUF", K::record, nullptr, {"REGS:Int64", "SP:Pointer"}},
+    {"kzr_longjmp", K::routine, nullptr, {"var JMP_BUF", "@size_sint"}},
 
     // Managed types and memory.
     {"kzr_initialize", K::routine, nullptr, {"Pointer", "Pointer"}},

@@ -433,9 +433,9 @@ TEST_F(NodeUnitFile, AGotoWhoseNumberNamesNoLabelIsAnInternalError) {
   auto* jump = gotonode_class->create_goto(sym);
   keep(new tbinaryshape(binary_kind, label, jump));
   bytes body = body_of(store(trees.back()));
-  // The goto's stored label number (after its own record head) now names
-  // the root statement.
-  const std::size_t goto_record = body.size() - (6 + 21 + 4 + 1);
+  // The goto's stored label number (after its own record head, before its
+  // 32-bit exception block) now names the root statement.
+  const std::size_t goto_record = body.size() - (6 + 21 + 4 + 4);
   ASSERT_EQ(body[goto_record + 1], goton);
   body[goto_record + 6 + 21] = 1;
   EXPECT_EQ(outcome_of_loading(entry_of(body)), "internal 200809021");
