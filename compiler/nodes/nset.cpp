@@ -384,6 +384,24 @@ void read_case_label_into(Tcompilerqxufile& file, pcaselabel& slot, std::int32_t
   if ((children & 2) != 0) read_case_label_into(file, label->below, depth + 1);
 }
 
+// The string constants of the labels are written with their types, so their
+// type references are prepared and resolved with the rest of the node.
+void build_label_deref_data(tcaselabel* label) {
+  for (; label != nullptr; label = label->above) {
+    if (label->low_string != nullptr) label->low_string->build_deref_data();
+    if (label->high_string != nullptr) label->high_string->build_deref_data();
+    build_label_deref_data(label->below);
+  }
+}
+
+void resolve_label_deref_data(tcaselabel* label) {
+  for (; label != nullptr; label = label->above) {
+    if (label->low_string != nullptr) label->low_string->resolve_deref_data();
+    if (label->high_string != nullptr) label->high_string->resolve_deref_data();
+    resolve_label_deref_data(label->below);
+  }
+}
+
 }  // namespace
 
 void free_case_label_tree(pcaselabel& root) {
@@ -553,6 +571,7 @@ void tcasenode::write_to_unit_file(Tcompilerqxufile& file) {
 
 void tcasenode::build_deref_data() {
   tunarynode::build_deref_data();
+  build_label_deref_data(labels);
   if (else_block != nullptr) else_block->build_deref_data();
   for (std::int32_t i = 0; i < blocks->count; ++i) {
     auto* block = static_cast<pcaseblock>(blocks->item_at(i));
@@ -562,6 +581,7 @@ void tcasenode::build_deref_data() {
 
 void tcasenode::resolve_deref_data() {
   tunarynode::resolve_deref_data();
+  resolve_label_deref_data(labels);
   if (else_block != nullptr) else_block->resolve_deref_data();
   for (std::int32_t i = 0; i < blocks->count; ++i) {
     auto* block = static_cast<pcaseblock>(blocks->item_at(i));
