@@ -169,6 +169,19 @@ bool outside_set_range(const Tconstexprint& v, tdef* set_def) {
 
 tnode* new_temp_ref(const ttempcreatenode* temp) { return temprefnode_class->create_temp_ref(temp); }
 
+// Appends after the cursor a persistent temp of the expression's type
+// (type-checked) and the assignment of the expression, which it takes, to
+// the temp.
+ttempcreatenode* evaluate_into_temp(tnode* expression, tstatementnode*& cursor) {
+  tdef* def = expression->resultdef;
+  ttempcreatenode* temp = tempcreatenode_class->create_temp(def, def->byte_size(), tt_persistent, true);
+  tnode* creation = temp;
+  check_types_in_place(creation);
+  chain_statement(cursor, creation);
+  chain_statement(cursor, assignmentnode_class->create_internal_assignment(new_temp_ref(temp), expression));
+  return temp;
+}
+
 // x in s for an ordinal x wider than 32 bits: the narrowed value is tested
 // only together with x lying within the set's range, so that a value whose
 // low 32 bits name a member is not taken for one.  An element other than a
@@ -185,9 +198,7 @@ tnode* exact_wide_element_test(tinnode* node) {
   ttempcreatenode* temp = nullptr;
   if (value->nodetype != loadn) {
     block = create_internal_block(cursor);
-    temp = tempcreatenode_class->create_temp(value_def, value_def->byte_size(), tt_persistent, true);
-    chain_statement(cursor, temp);
-    chain_statement(cursor, assignmentnode_class->create_internal_assignment(new_temp_ref(temp), value));
+    temp = evaluate_into_temp(value, cursor);
     chain_statement(cursor, tempdeletenode_class->create_release_to_normal(temp));
     value = new_temp_ref(temp);
   }
@@ -696,10 +707,7 @@ tnode* take_else(tcasenode* node) {
 tnode* evaluate_then(tnode* selector, tnode* statement) {
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
-  tdef* def = selector->resultdef;
-  ttempcreatenode* temp = tempcreatenode_class->create_temp(def, def->byte_size(), tt_persistent, true);
-  chain_statement(cursor, temp);
-  chain_statement(cursor, assignmentnode_class->create_internal_assignment(new_temp_ref(temp), selector));
+  ttempcreatenode* temp = evaluate_into_temp(selector, cursor);
   chain_statement(cursor, tempdeletenode_class->create_temp_delete(temp));
   if (statement != nullptr) chain_statement(cursor, statement);
   return block;
@@ -786,12 +794,7 @@ tnode* tcasenode::first_pass() {
   if (string_case && blocks->count > 0 && !valid_for_address_of(left, false)) {
     tstatementnode* cursor = nullptr;
     tblocknode* init = create_internal_block(cursor);
-    tdef* def = left->resultdef;
-    ttempcreatenode* temp = tempcreatenode_class->create_temp(def, def->byte_size(), tt_persistent, true);
-    tnode* creation = temp;
-    check_types_in_place(creation);
-    chain_statement(cursor, creation);
-    chain_statement(cursor, assignmentnode_class->create_internal_assignment(new_temp_ref(temp), left));
+    ttempcreatenode* temp = evaluate_into_temp(left, cursor);
     left = new_temp_ref(temp);
     check_types_in_place(left);
     temp_delete = tempdeletenode_class->create_temp_delete(temp);
