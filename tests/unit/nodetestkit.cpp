@@ -16,6 +16,7 @@
 #include "nodes/ncon.h"
 #include "nodes/nflw.h"
 #include "nodes/ninl.h"
+#include "nodes/nset.h"
 #include "symbols/symsym.h"
 #include "symbols/symtype.h"
 
@@ -202,6 +203,17 @@ const tdumpkindrow dump_kind_rows[] = {
        return "[" + members + "]";
      },
      nullptr},
+    // A case shows its blocks' statements by block number, then its else
+    // statement.
+    {casen, nullptr,
+     [](const tnode* node, std::vector<const tnode*>& children) {
+       const auto* c = static_cast<const tcasenode*>(node);
+       for (std::int32_t i = 0; i < c->blocks->count; ++i) {
+         const auto* b = static_cast<const tcaseblock*>(c->blocks->item_at(i));
+         children.push_back(b != nullptr ? b->statement : nullptr);
+       }
+       children.push_back(c->else_block);
+     }},
     // A real constant shows its value with up to 17 significant digits.
     {realconstn,
      [](const tnode* node) -> std::string {
