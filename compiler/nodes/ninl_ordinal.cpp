@@ -23,6 +23,7 @@
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 
