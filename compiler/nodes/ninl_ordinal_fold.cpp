@@ -444,7 +444,14 @@ tnode* fold_sar(tinlinenode* node, bool after_first_pass) {
   const std::uint64_t mask = mask_of_bytes(size);
   std::uint64_t r = bits_of(v) >> c;
   if (is_negative(v)) r |= (mask << (bits - c)) & mask;
-  return constant(unsigned_value(r & mask), value_node->resultdef, false);
+  r &= mask;
+  // In a signed type the field is read back with its sign, so that the
+  // constant lies within the type: shortint -8 sar 1 is -4, not 252.
+  if (is_signed_type(value_node->resultdef) && bits < 64 && ((r >> (bits - 1)) & 1) != 0)
+    return constant(signed_value(static_cast<std::int64_t>(r | ~mask)), value_node->resultdef, false);
+  if (is_signed_type(value_node->resultdef) && bits == 64)
+    return constant(signed_value(static_cast<std::int64_t>(r)), value_node->resultdef, false);
+  return constant(unsigned_value(r), value_node->resultdef, false);
 }
 
 }  // namespace
