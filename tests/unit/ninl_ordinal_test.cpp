@@ -25,6 +25,7 @@ namespace qxc {
 namespace {
 
 using testing_nodes::normalised_dump;
+using testing_nodes::load;
 using testing_nodes::ord;
 using testing_nodes::shown_message_numbers;
 
@@ -458,6 +459,22 @@ TEST_F(OrdinalIntrinsics, CheckedIncOfACostlyVariableGoesThroughItsAddress) {
                       "derefn:^^Byte(loadn:^^^Byte q)))))), statementn(assignn:untyped(typeconvn:Byte(derefn:untyped("
                       "temprefn:^untyped)), typeconvn:Byte(addn:$U(typeconvn:$U(typeconvn:Byte(derefn:untyped("
                       "temprefn:^untyped))), ordconstn:$U 1)))), statementn(tempdeleten:untyped))"));
+}
+
+// An open-array value parameter has its size only at run time: the element
+// count from the hidden high parameter times the element size.
+TEST_F(OrdinalIntrinsics, SizeOfAnOpenArrayMultipliesItsCountByTheElementSize) {
+  tarraydef* words = tarraydef::construct_open();
+  words->assign_element_def(word_type);
+  auto* parameter = new tparavarsym("a", 1, vs_value, words, tvaroptions{});
+  auto* high = new tparavarsym("$highA", 2, vs_value, ptr_sint_type, tvaroptions{});
+  routine_->local_table->insert_symbol(parameter, false);
+  routine_->local_table->insert_symbol(high, false);
+  const std::string ptr_sint = ptr_sint_type->type_display_name().str();
+  EXPECT_EQ(checked(intrinsic(in_sizeof_x, load(parameter))),
+            "muln:" + ptr_sint + "(addn:" + ptr_sint + "(loadn:" + ptr_sint + " $highA, ordconstn:" + ptr_sint +
+                " 1), ordconstn:" + ptr_sint + " 2)");
+  EXPECT_EQ(shown_message_numbers(), "");
 }
 
 // High of an ansistring measures it; with zero-based strings one less.
