@@ -307,6 +307,9 @@ tnode* first_pass_pred_succ(tinlinenode* node) {
 
 
 tnode* tinlinenode::check_types_ordinal() {
+  // The parser gives every intrinsic of this family but Inc and Dec its
+  // argument.
+  if (left == nullptr && inlinenumber != in_inc_x && inlinenumber != in_dec_x) report_internal_error(2026122771);
   switch (inlinenumber) {
     case in_lo_word:
     case in_hi_word:
@@ -434,6 +437,8 @@ tnode* tinlinenode::first_pass_ordinal() {
   tnode* result;
   if (inlinenumber == in_sizeof_x) {
     trecorddef* layout = static_cast<tobjectdef*>(class_type)->vmt_layout_record_def();
+    // Without the layout record there is no "VINSTANCESIZE" field to read.
+    if (layout == nullptr) report_internal_error(2010061902);
     tnode* table = typeconvnode_class->create_explicit_conversion(address, tpointerdef::shared_pointer_to(layout));
     result = make_field_access_by_name(derefnode_class->create_deref(table), "VINSTANCESIZE");
   } else {
@@ -461,6 +466,7 @@ tnode* tinlinenode::first_pass_gettypekind() { report_internal_error(ie_first_pa
 // The checked form of Inc and Dec: variable := type(range(variable +- amount))
 
 tnode* expand_inc_dec(tinlinenode* node) {
+  // The type check has reported an Inc or Dec without arguments.
   if (node->left == nullptr) report_internal_error(2026122771);
   tcallparanode* variable_para = as_para(node->left);
   tcallparanode* amount_para = as_para(variable_para->right);

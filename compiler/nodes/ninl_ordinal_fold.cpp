@@ -176,8 +176,6 @@ tnode* fold_const_expression(tinlinenode* node, bool keep_type) {
   } else {
     value = const_expression_value(argument);
   }
-  // A failed argument makes the whole expression fail.
-  if (!had_error && error_already_reported) return errornode_class->create_error_node();
 
   tdef* integer_type = keep_type ? node->resultdef : nullptr;
   const bool rangecheck = node->localswitches.contains(cs_check_range);
@@ -216,6 +214,12 @@ tnode* fold_const_expression(tinlinenode* node, bool keep_type) {
       break;
     default:
       report_internal_error(88);
+  }
+  // An error in the expression makes it fail as a whole, so that no
+  // constant stands for a value that does not exist.
+  if (result != nullptr && !had_error && error_already_reported) {
+    delete result;
+    result = nullptr;
   }
   if (result == nullptr) result = errornode_class->create_error_node();
   return result;

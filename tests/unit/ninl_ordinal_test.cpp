@@ -185,7 +185,7 @@ TEST_F(OrdinalIntrinsics, ConstantExpressionIntrinsicsFold) {
        "pointerconstn:^untyped 37", ""},
       {"ptr of a negative segment",
        [&] { return folded(in_const_ptr, para(ord(20, longint_type), para(ord(-1, longint_type))), nullptr, false, true); },
-       "pointerconstn:^untyped 4", "3035;"},
+       "errorn!:<erroneous type>", "3035;"},
       {"a real argument", [&] { return folded(in_const_sqr, real(2.0), nullptr, false, true); }, "errorn!:<erroneous type>",
        "4005;"},
       {"a variable argument", [&] { return folded(in_const_abs, var("a", longint_type), nullptr, false, true); },
