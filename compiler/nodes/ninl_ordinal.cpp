@@ -15,6 +15,7 @@
 #include "nodes/ncnv.h"
 #include "nodes/ncon.h"
 #include "nodes/ninl.h"
+#include "nodes/ninl_ordinal_helpers.h"
 #include "nodes/nld.h"
 #include "nodes/nmem.h"
 #include "nodes/nutils.h"
@@ -36,22 +37,7 @@ constexpr std::int32_t ie_first_pass_not_built = 2026122756;
 const tvarstateflags must_be_valid{vsf_must_be_valid};
 const tvarstateflags no_warning{};
 
-bool is_chain(const tnode* node) { return node != nullptr && node->nodetype == callparan; }
-
 tcallparanode* as_para(tnode* node) { return static_cast<tcallparanode*>(node); }
-
-// The slot of the single argument: the value of a one-element chain, or
-// `left` itself.
-tnode*& single_argument_slot(tnode*& left) {
-  if (is_chain(left)) return as_para(left)->left;
-  return left;
-}
-
-tnode* take(tnode*& slot) {
-  tnode* node = slot;
-  slot = nullptr;
-  return node;
-}
 
 bool leaves_checking(tdef* def) {
   return def != nullptr && (def->def_kind == undefineddef || def->options.contains(df_genconstraint));
@@ -221,7 +207,7 @@ tnode* check_types_low_high(tinlinenode* node) {
         return high_companion_load(slot);
       }
       record_variable_access(slot, vs_read, must_be_valid);
-      tnode* argument = internal_conversion(take(slot), void_pointer_type);
+      tnode* argument = internal_conversion(take_node(slot), void_pointer_type);
       return callnode_class->create_helper_call("kzr_dynarray_high", callparanode_class->create_para(argument, nullptr));
     }
     case orddef:
@@ -243,7 +229,7 @@ tnode* check_types_low_high(tinlinenode* node) {
         return high_companion_load(slot);
       }
       if (string->string_kind == st_longstring) return nullptr;
-      tnode* length = inlinenode_class->create_intrinsic(in_length_x, false, take(slot));
+      tnode* length = inlinenode_class->create_intrinsic(in_length_x, false, take_node(slot));
       if (!node->localswitches.contains(cs_zerobasedstrings)) return length;
       return binary(subn, length, constant(1, native_sint_type, false));
     }
@@ -291,7 +277,7 @@ tnode* first_pass_pred_succ(tinlinenode* node) {
   tdef* type = slot->resultdef;
   tnode* one = constant(1, type, false);
   check_types_in_place(one);
-  tnode* argument = take(slot);
+  tnode* argument = take_node(slot);
   if (!is_integer_type(type)) {
     argument = internal_conversion(argument, native_sint_type);
     one = internal_conversion(one, native_sint_type);
@@ -426,10 +412,10 @@ tnode* tinlinenode::first_pass_ordinal() {
   tdef* class_type;
   if (type->def_kind == objectdef) {
     class_type = type;
-    address = loadvmtaddrnode_class->create_load_vmt_address(take(slot));
+    address = loadvmtaddrnode_class->create_load_vmt_address(take_node(slot));
   } else if (type->def_kind == classrefdef) {
     class_type = static_cast<tclassrefdef*>(type)->pointed_def;
-    address = take(slot);
+    address = take_node(slot);
   } else {
     report_internal_error(2015122702);
   }
@@ -479,7 +465,7 @@ tnode* expand_inc_dec(tinlinenode* node) {
   tnode* amount;
   if (amount_para != nullptr) {
     if (amount_para->right != nullptr) emit_message_guarded(parser_e_illegal_expression);
-    amount = take(amount_para->left);
+    amount = take_node(amount_para->left);
   } else {
     amount = constant(1, type, false);
   }

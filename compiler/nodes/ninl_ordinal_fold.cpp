@@ -16,6 +16,7 @@
 #include "nodes/ncnv.h"
 #include "nodes/ncon.h"
 #include "nodes/ninl.h"
+#include "nodes/ninl_ordinal_helpers.h"
 #include "nodes/nutils.h"
 #include "nodes/passdriver.h"
 #include "scanner/scanner.h"
@@ -28,8 +29,6 @@
 namespace qxc {
 
 namespace {
-
-bool is_chain(const tnode* node) { return node != nullptr && node->nodetype == callparan; }
 
 tcallparanode* as_para(tnode* node) { return static_cast<tcallparanode*>(node); }
 
@@ -57,20 +56,7 @@ std::uint64_t mask_of_bytes(std::int64_t size) {
   return size >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (size * 8)) - 1;
 }
 
-// The slot of the single argument: the value of a one-element chain, or
-// `left` itself.
-tnode*& single_argument_slot(tnode*& left) {
-  if (is_chain(left)) return as_para(left)->left;
-  return left;
-}
-
 // Detaches the node in the slot.
-tnode* take(tnode*& slot) {
-  tnode* node = slot;
-  slot = nullptr;
-  return node;
-}
-
 // The value of an argument of a const-expression intrinsic; a real
 // constant or any other node is reported and reads as a signed zero.
 Tconstexprint const_expression_value(const tnode* node) {
@@ -168,7 +154,7 @@ tnode* fold_const_expression(tinlinenode* node, bool keep_type) {
   Tconstexprint value = signed_value(0);
   Tconstexprint second = signed_value(0);
   tdef* value_type = argument->resultdef;
-  if (is_chain(argument)) {
+  if (is_intrinsic_argument_chain(argument)) {
     tcallparanode* last = as_para(argument);
     value = const_expression_value(last->left);
     value_type = last->left != nullptr ? last->left->resultdef : nullptr;
@@ -312,7 +298,7 @@ tnode* fold_pred_succ(tinlinenode* node, bool keep_type) {
     // computes at run time what the source says.
     if (moved.overflow) return nullptr;
     target->value = moved;
-    return take(slot);
+    return take_node(slot);
   }
 
   if (!is_ordinal_constant(argument)) return nullptr;
@@ -397,7 +383,7 @@ tnode* fold_rotation(tinlinenode* node, bool after_first_pass) {
     std::uint64_t c = bits_of(value_of(count_node));
     if (after_first_pass) c &= count_mask(size, false);
     count = static_cast<std::int64_t>(c & 0x7FFFFFFFFFFFFFFF);
-    if (!is_ordinal_constant(value_node)) return count == 0 ? take(*value_slot) : nullptr;
+    if (!is_ordinal_constant(value_node)) return count == 0 ? take_node(*value_slot) : nullptr;
   }
   tnode* value_node = *value_slot;
   if (!is_ordinal_constant(value_node)) return nullptr;
@@ -431,7 +417,7 @@ tnode* fold_sar(tinlinenode* node, bool after_first_pass) {
     }
     count = bits_of(value_of(count_node));
     if (after_first_pass) count &= count_mask(size, true);
-    if (!is_ordinal_constant(value_node)) return count == 0 ? take(*value_slot) : nullptr;
+    if (!is_ordinal_constant(value_node)) return count == 0 ? take_node(*value_slot) : nullptr;
   }
   tnode* value_node = *value_slot;
   if (!is_ordinal_constant(value_node)) return nullptr;
@@ -568,10 +554,10 @@ tnode* tinlinenode::try_simplify(bool after_first_pass) {
       tdef* type = argument->resultdef;
       if (type->def_kind == pointerdef) {
         if (!current_settings.mode_switches.contains(m_mac)) return nullptr;
-        return typeconvnode_class->create_internal_conversion(take(argument_slot), ptr_uint_type);
+        return typeconvnode_class->create_internal_conversion(take_node(argument_slot), ptr_uint_type);
       }
       if (type->def_kind == enumdef)
-        return typeconvnode_class->create_internal_conversion(take(argument_slot), longint_type);
+        return typeconvnode_class->create_internal_conversion(take_node(argument_slot), longint_type);
       if (type->def_kind != orddef) return nullptr;
       const tordtype kind = static_cast<torddef*>(type)->ord_kind;
       if (kind == uvoid) {
@@ -579,8 +565,8 @@ tnode* tinlinenode::try_simplify(bool after_first_pass) {
         return nullptr;
       }
       if (tdef* integer = ord_integer_of(kind))
-        return typeconvnode_class->create_internal_conversion(take(argument_slot), integer);
-      return take(argument_slot);
+        return typeconvnode_class->create_internal_conversion(take_node(argument_slot), integer);
+      return take_node(argument_slot);
     }
 
     case in_length_x: {
@@ -603,12 +589,12 @@ tnode* tinlinenode::try_simplify(bool after_first_pass) {
 
     case in_chr_byte:
       if (argument == nullptr) return nullptr;
-      return typeconvnode_class->create_internal_conversion(take(argument_slot), char_type);
+      return typeconvnode_class->create_internal_conversion(take_node(argument_slot), char_type);
 
     case in_assigned_x:
       if (argument == nullptr || !(node_is_constant(argument) || argument->nodetype == pointerconstn))
         return nullptr;
-      return addnode_class->create_binary_operator(unequaln, take(argument_slot), nilnode_class->create_nil());
+      return addnode_class->create_binary_operator(unequaln, take_node(argument_slot), nilnode_class->create_nil());
 
     case in_low_x:
     case in_high_x:
