@@ -331,6 +331,7 @@ TEST_F(OrdinalIntrinsics, LowAndHighFold) {
 
 TEST_F(OrdinalIntrinsics, TypeChecksReportWrongArguments) {
   auto* record = create<trecorddef>("R", create<trecordsymtable>("R", 0, 1, 8));
+  auto* plain_object = create<tobjectdef>(odt_object, shortstring("O"), nullptr, false);
   const tfoldcase cases[] = {
       {"lo of a real", [&] { return checked(intrinsic(in_lo_word, var("r", best_real_type))); },
        "inlinen!:Byte in_lo_word(loadn:" + best_real_type->type_display_name().str() + " r)", "4005;"},
@@ -342,6 +343,8 @@ TEST_F(OrdinalIntrinsics, TypeChecksReportWrongArguments) {
       {"include into a non-set",
        [&] { return checked(intrinsic(in_include_x_y, para(var("k", longint_type), para(ord(1, longint_type))))); }, "",
        "4000;"},
+      {"typeof of an object without a method table", [&] { return checked(intrinsic(in_typeof_x, var("o", plain_object))); },
+       "inlinen!:^untyped in_typeof_x(loadn:<Currently Parsed Class> o)", "4118;"},
   };
   for (const auto& c : cases) {
     testing_symtable::shown_messages.clear();
