@@ -228,7 +228,8 @@ tnode* check_types_low_high(tinlinenode* node) {
         record_variable_access(slot, vs_read, no_warning);
         return high_companion_load(slot);
       }
-      if (string->string_kind == st_longstring) return nullptr;
+      // Every string with a length field (long strings too: folding has no
+      // rule for them) is measured at run time.
       tnode* length = inlinenode_class->create_intrinsic(in_length_x, false, take_node(slot));
       if (!node->localswitches.contains(cs_zerobasedstrings)) return length;
       return binary(subn, length, constant(1, native_sint_type, false));
