@@ -33,6 +33,18 @@ tnode* para(tnode* value, tnode* next = nullptr) { return callparanode_class->cr
 
 tnode* real(double value) { return realconstnode_class->create_real_constant(best_real_type, value); }
 
+// Expected trees name the native integer types as "$S" (signed) and "$U"
+// (unsigned).
+std::string with_native_names(std::string text) {
+  const std::pair<const char*, tdef*> names[] = {{"$S", native_sint_type}, {"$U", native_uint_type}};
+  for (const auto& [placeholder, type] : names) {
+    const std::string name = type->type_display_name().str();
+    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at))
+      text.replace(at, 2, name);
+  }
+  return text;
+}
+
 class OrdinalIntrinsics : public testing_nodes::OperatorFixture {
  protected:
   void SetUp() override {
@@ -274,10 +286,12 @@ TEST_F(OrdinalIntrinsics, PredAndSuccFoldIntoConstantsAndSums) {
        "ordconstn:<enumeration type> 1", ""},
       {"succ of the last member", [&] { return checked(intrinsic(in_succ_x, ord(2, colour))); },
        "ordconstn:<enumeration type> 3", "4109;"},
-      {"succ of x + 1", [&] { return checked(intrinsic(in_succ_x, plus(var("x", longint_type), ord(1, longint_type)))); },
-       "addn:LongInt(loadn:LongInt x, ordconstn:LongInt 2)", ""},
-      {"succ of x - 1", [&] { return checked(intrinsic(in_succ_x, minus(var("y", longint_type), ord(1, longint_type)))); },
-       "subn:LongInt(loadn:LongInt y, ordconstn:LongInt 0)", ""},
+      {"succ of x + 1",
+       [&] { return checked(intrinsic(in_succ_x, plus(var("x", native_sint_type), ord(1, native_sint_type)))); },
+       with_native_names("addn:$S(loadn:$S x, ordconstn:$S 2)"), ""},
+      {"succ of x - 1",
+       [&] { return checked(intrinsic(in_succ_x, minus(var("y", native_sint_type), ord(1, native_sint_type)))); },
+       with_native_names("subn:$S(loadn:$S y, ordconstn:$S 0)"), ""},
   };
   for (const auto& c : cases) run(c);
 }
@@ -365,18 +379,6 @@ TEST_F(OrdinalIntrinsics, LoHiOfALongIntWarnsInDelphiMode) {
 
 // ---------------------------------------------------------------------------
 // Lowering
-
-// Expected trees name the native integer types as "$S" (signed) and "$U"
-// (unsigned).
-std::string with_native_names(std::string text) {
-  const std::pair<const char*, tdef*> names[] = {{"$S", native_sint_type}, {"$U", native_uint_type}};
-  for (const auto& [placeholder, type] : names) {
-    const std::string name = type->type_display_name().str();
-    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at))
-      text.replace(at, 2, name);
-  }
-  return text;
-}
 
 struct tlowercase {
   const char* what;
