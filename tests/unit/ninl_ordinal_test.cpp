@@ -345,7 +345,7 @@ TEST_F(OrdinalIntrinsics, LowAndHighFold) {
 
 TEST_F(OrdinalIntrinsics, TypeChecksReportWrongArguments) {
   auto* record = create<trecorddef>("R", create<trecordsymtable>("R", 0, 1, 8));
-  auto* plain_object = create<tobjectdef>(odt_object, shortstring("O"), nullptr, false);
+  auto* plain_object = create<tobjectdef>(odt_object, shortstring("O"), nullptr, true);
   const tfoldcase cases[] = {
       {"lo of a real", [&] { return checked(intrinsic(in_lo_word, var("r", best_real_type))); },
        "inlinen!:Byte in_lo_word(loadn:" + best_real_type->type_display_name().str() + " r)", "4005;"},
