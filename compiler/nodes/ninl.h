@@ -89,6 +89,15 @@ class tinlinenode : public tunarynode {
   tnode* check_types_ordinal();
   tnode* check_types_string();
   tnode* check_types_float();
+  // The string and dynamic-array family, one check per intrinsic.
+  tnode* check_types_length();
+  tnode* check_types_setlength();
+  tnode* check_types_copy();
+  tnode* check_types_insert();
+  tnode* check_types_delete();
+  tnode* check_types_concat();
+  tnode* check_types_slice();
+  tnode* check_types_pack_unpack();
   tnode* check_types_other();
   // The first passes without an operation slot of their own: run-time
   // SizeOf, TypeOf and checked Pred and Succ; GetTypeKind.
