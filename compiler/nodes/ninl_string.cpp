@@ -72,8 +72,10 @@ tnode* largest_native_constant() {
   return ordconstnode_class->create_ordinal_constant(high, native_sint_type, false);
 }
 
+// The compiler's own address of the table: a type-information node is no
+// variable whose address the source could take.
 tnode* address_of_init_table(tdef* def) {
-  return addrnode_class->create_address_of(rttinode_class->create_rtti(def, initrtti, rdt_normal));
+  return addrnode_class->create_internal_address_of(rttinode_class->create_rtti(def, initrtti, rdt_normal));
 }
 
 tnode* as_untyped_pointer(tnode* node) { return typeconvnode_class->create_internal_conversion(node, void_pointer_type); }
@@ -490,18 +492,19 @@ tnode* tinlinenode::check_types_concat() {
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
   tnode* constructor = nullptr;
-  for (auto it = operands.rbegin(); it != operands.rend(); ++it) {
-    tnode* operand = *it;
-    if (operand->nodetype != arrayconstructorn) {
-      wrap_in_type_conversion(operand, dynamic_array);
-      ttempcreatenode* temp = tempcreatenode_class->create_with_initial_value(
-          dynamic_array, dynamic_array->byte_size(), tt_persistent, false, operand);
-      chain_statement(cursor, temp);
-      chain_statement(cursor, tempdeletenode_class->create_release_to_normal(temp));
-      operand = temprefnode_class->create_temp_ref(temp);
-    }
-    constructor = arrayconstructornode_class->create_array_constructor(as_untyped_pointer(operand), constructor);
+  // Every operand, a constructor too, becomes an array of that type in a
+  // temp of its own; the helper gets the temps' addresses.
+  std::vector<tnode*> temps;
+  for (tnode* operand : operands) {
+    wrap_in_type_conversion(operand, dynamic_array);
+    ttempcreatenode* temp = tempcreatenode_class->create_with_initial_value(
+        dynamic_array, dynamic_array->byte_size(), tt_persistent, false, operand);
+    chain_statement(cursor, temp);
+    chain_statement(cursor, tempdeletenode_class->create_release_to_normal(temp));
+    temps.push_back(temprefnode_class->create_temp_ref(temp));
   }
+  for (auto it = temps.rbegin(); it != temps.rend(); ++it)
+    constructor = arrayconstructornode_class->create_array_constructor(as_untyped_pointer(*it), constructor);
   static_cast<tarrayconstructornode*>(constructor)->allow_array_constructor = true;
   ttempcreatenode* result = tempcreatenode_class->create_temp(dynamic_array, dynamic_array->byte_size(),
                                                               tt_persistent, false);
@@ -571,14 +574,16 @@ tnode* tinlinenode::check_types_pack_unpack() {
       const Tconstexprint first = static_cast<tordconstnode*>(index->left)->value;
       const Tconstexprint last = constexprint_from_int64(first.svalue + packed_array->high_range -
                                                          packed_array->low_range);
-      for (Tconstexprint bound : {first, last})
-        adapt_constant_to_type_range(unpacked_array->range_def, bound, rc_implicit);
+      const tperformrangecheck mode = current_settings.local_switches.contains(cs_check_range) ? rc_yes : rc_implicit;
+      for (Tconstexprint bound : {first, last}) adapt_constant_to_type_range(unpacked_array->range_def, bound, mode);
     }
   }
 
+  // The source is read; the array the copy fills must be writable.
+  tcallparanode* destination = pack ? packed : unpacked;
   record_read(elements[0]->left);
-  valid_for_assignment(elements[1]->left, true);
-  record_variable_access(elements[1]->left, vs_written, tvarstateflags{});
+  valid_for_assignment(destination->left, true);
+  record_variable_access(destination->left, vs_written, tvarstateflags{});
   record_read(index->left);
   if (elements[0]->left->resultdef->byte_size() == 0) return nothingnode_class->create_nothing();
   return nullptr;

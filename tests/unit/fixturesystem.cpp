@@ -106,7 +106,9 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_dynarray_assign", K::routine, nullptr, {"var Pointer", "Pointer", "Pointer"}},
     {"kzr_dynarray_high", K::routine, "SIZEINT", {"Pointer"}},
     {"kzr_dynarray_setlength", K::routine, nullptr, {"var Pointer", "Pointer", "SIZEINT", "Pointer"}},
-    {"kzr_dynarray_copy", K::routine, "Pointer", {"Pointer", "Pointer", "SIZEINT", "SIZEINT"}},
+    // Its result is forced to the copied array's type; any managed result
+    // is returned alike.
+    {"kzr_dynarray_copy", K::routine, "AnsiString", {"Pointer", "Pointer", "SIZEINT", "SIZEINT"}},
     {"kzr_dynarray_insert", K::routine, nullptr, {"var Pointer", "SIZEINT", "Pointer", "SIZEINT", "Pointer"}},
     {"kzr_dynarray_delete", K::routine, nullptr, {"var Pointer", "SIZEINT", "SIZEINT", "Pointer"}},
     {"kzr_dynarray_concat_multi", K::routine, nullptr, {"var Pointer", "Pointer", "const $formal"}},
