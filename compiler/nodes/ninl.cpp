@@ -237,9 +237,6 @@ tnode* tinlinenode::check_types() {
   return result;
 }
 
-// Not built yet: no intrinsic folds, so the node stays as it is.
-
-
 tnode* tinlinenode::check_types_cpu_intrinsic() { report_internal_error(2017110102); }
 
 // ---------------------------------------------------------------------------
