@@ -73,11 +73,6 @@ class tinlinenode : public tunarynode {
   virtual tnode* first_pass_neg_not_assign();
   virtual tnode* first_pass_cpu_intrinsic();
 
-  // Folds a floating-point intrinsic (Trunc to Sin, Pi) of a constant
-  // argument to a constant; nil when it does not fold.  Round folds only
-  // before the first pass.  `try_simplify` uses it for those numbers.
-  tnode* simplify_float(bool after_first_pass);
-
   tinlinenumber inlinenumber{};
 
  private:
@@ -108,9 +103,6 @@ class tinlinenode : public tunarynode {
   // The argument that Unaligned, Aligned and New wrap: the value of the
   // first parameter, or the single argument.
   tnode* wrapped_argument() const;
-  // The slot of the argument of a one-argument intrinsic: the child, or
-  // the value of the first parameter when the child is a chain.
-  tnode*& sole_argument();
   // The lowering of a floating-point intrinsic to the named helper with
   // its argument, checked for pending floating-point exceptions when
   // `checked`, converted back to the result type when `convert_back`.

@@ -1,17 +1,14 @@
-// Floating-point intrinsics: their type check, the folding of constant
-// arguments and the generic lowering to run-time helper calls.
-#include <cmath>
-#include <limits>
+// Floating-point intrinsics: their type check and the generic lowering to
+// run-time helper calls.
 
 #include "driver/globals.h"
 #include "driver/messageout.h"
-#include "driver/utilroutines.h"
 #include "nodes/htypechk.h"
 #include "nodes/ncal.h"
 #include "nodes/ncnv.h"
 #include "nodes/ncon.h"
 #include "nodes/ninl.h"
-#include "scanner/scanner.h"
+#include "nodes/ninl_ordinal_helpers.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symtable.h"
@@ -21,8 +18,6 @@ namespace qxc {
 namespace {
 
 constexpr double pi_value = 3.141592653589793;
-
-bool is_argument_chain(const tnode* node) { return node != nullptr && node->nodetype == callparan; }
 
 // The hardware floating-point kinds, as opposed to comp and currency.
 bool is_true_float_type(tdef* def) {
@@ -57,13 +52,6 @@ tnode* best_real_constant(double value) {
 
 }  // namespace
 
-// The child, or the value of the first parameter when the child is a
-// parameter chain.
-tnode*& tinlinenode::sole_argument() {
-  if (is_argument_chain(left)) return static_cast<tcallparanode*>(left)->left;
-  return left;
-}
-
 // ---------------------------------------------------------------------------
 // Type check
 
@@ -79,14 +67,14 @@ tnode* tinlinenode::check_types_float() {
       record_intrinsic_arguments_read(this, 3);
       // The chain's head is the last argument, whose type the result takes.
       if (left == nullptr) report_internal_error(2026122772);
-      resultdef = is_argument_chain(left) ? static_cast<tcallparanode*>(left)->left->resultdef : left->resultdef;
+      resultdef = is_intrinsic_argument_chain(left) ? static_cast<tcallparanode*>(left)->left->resultdef : left->resultdef;
       return nullptr;
     }
     default:
       break;
   }
 
-  tnode*& argument = sole_argument();
+  tnode*& argument = single_argument_slot(left);
   if (argument == nullptr) report_internal_error(2026122772);
   record_read(argument);
 
@@ -130,82 +118,10 @@ tnode* tinlinenode::check_types_float() {
 }
 
 // ---------------------------------------------------------------------------
-// Folding of constant arguments
-
-tnode* tinlinenode::simplify_float(bool after_first_pass) {
-  if (inlinenumber == in_pi_real) return block_type == bt_const ? best_real_constant(pi_value) : nullptr;
-
-  tnode* argument = sole_argument();
-  if (argument == nullptr || !is_numeric_constant(argument)) return nullptr;
-  const double x = argument->nodetype == ordconstn
-                       ? constexprint_to_double(static_cast<tordconstnode*>(argument)->value)
-                       : static_cast<double>(static_cast<trealconstnode*>(argument)->value_real);
-
-  switch (inlinenumber) {
-    case in_trunc_real:
-    case in_round_real: {
-      const bool round = inlinenumber == in_round_real;
-      if (round && after_first_pass) return nullptr;
-      // 2^63: neither bound of Int64 is reachable from a double beyond it.
-      constexpr double limit = 9223372036854775808.0;
-      if (x >= limit || x <= -limit) {
-        emit_message3_guarded(type_e_range_check_error_while, real_to_text(x).view(),
-                              round ? "-9223372036854775808.49.." : "-9223372036854775808.0",
-                              round ? "9223372036854775807.49.." : "9223372036854775807.99..");
-        return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(1), int64_type, false);
-      }
-      // nearbyint rounds ties to even in the default rounding mode.
-      const double whole = round ? std::nearbyint(x) : std::trunc(x);
-      return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(static_cast<std::int64_t>(whole)),
-                                                         int64_type, true);
-    }
-    case in_frac_real:
-      return best_real_constant(x - std::trunc(x));
-    case in_int_real:
-      return best_real_constant(std::trunc(x));
-    case in_exp_real: {
-      double value = std::exp(x);
-      if (std::isinf(value) && value > 0 && float_constant_errors_enabled()) {
-        value = 0.0;
-        emit_message_guarded(parser_e_range_check_error_while);
-      }
-      return best_real_constant(value);
-    }
-    case in_cos_real:
-      return best_real_constant(std::cos(x));
-    case in_abs_real:
-      return best_real_constant(std::fabs(x));
-    case in_sqr_real:
-      return best_real_constant(x * x);
-    case in_sqrt_real:
-      if (x >= 0) return best_real_constant(std::sqrt(x));
-      if (float_constant_errors_enabled()) {
-        emit_message_guarded(type_e_illegal_constant_passed_internal);
-        return best_real_constant(0.0);
-      }
-      return best_real_constant(std::numeric_limits<double>::quiet_NaN());
-    case in_arctan_real:
-      return best_real_constant(std::atan(x));
-    case in_ln_real:
-      if (x > 0) return best_real_constant(std::log(x));
-      if (float_constant_errors_enabled()) {
-        emit_message_guarded(type_e_illegal_constant_passed_internal);
-        return best_real_constant(0.0);
-      }
-      return best_real_constant(x == 0 ? -std::numeric_limits<double>::infinity()
-                                       : std::numeric_limits<double>::quiet_NaN());
-    case in_sin_real:
-      return best_real_constant(std::sin(x));
-    default:
-      return nullptr;
-  }
-}
-
-// ---------------------------------------------------------------------------
 // First pass: helper calls where the processor computes nothing inline
 
 tnode* tinlinenode::lower_to_real_helper(const char* name, bool checked, bool convert_back) {
-  tnode*& argument = sole_argument();
+  tnode*& argument = single_argument_slot(left);
   tnode* value = argument;
   argument = nullptr;
   tnode* call = real_helper_call(name, value, checked);
@@ -234,7 +150,7 @@ tnode* tinlinenode::first_pass_sqrt_real() {
   if (!current_settings.module_switches.contains(cs_fp_emulation) || wince)
     return lower_to_real_helper("kzr_sqrt_real", true, true);
 
-  tnode*& argument = sole_argument();
+  tnode*& argument = single_argument_slot(left);
   const char* record_name = nullptr;
   const char* routine = nullptr;
   const tfloattype kind =

@@ -14,6 +14,7 @@
 #include "nodes/ncon.h"
 #include "nodes/nflw.h"
 #include "nodes/ninl.h"
+#include "nodes/ninl_ordinal_helpers.h"
 #include "nodes/nld.h"
 #include "nodes/nmem.h"
 #include "nodes/nutils.h"
@@ -32,13 +33,11 @@ namespace {
 // Pack and Unpack lower to a `for` loop; without its class they cannot.
 constexpr std::int32_t ie_loop_class_missing = 2026122773;
 
-bool is_argument_chain(const tnode* node) { return node != nullptr && node->nodetype == callparan; }
-
 // The elements of the argument chain in source order; the chain's head is
 // the last argument.
 std::vector<tcallparanode*> arguments_in_source_order(tnode* chain) {
   std::vector<tcallparanode*> elements;
-  for (tnode* p = chain; is_argument_chain(p); p = static_cast<tcallparanode*>(p)->right)
+  for (tnode* p = chain; is_intrinsic_argument_chain(p); p = static_cast<tcallparanode*>(p)->right)
     elements.insert(elements.begin(), static_cast<tcallparanode*>(p));
   return elements;
 }
@@ -47,16 +46,9 @@ std::vector<tcallparanode*> arguments_in_source_order(tnode* chain) {
 // their first argument first.
 std::vector<tcallparanode*> arguments_as_linked(tnode* chain) {
   std::vector<tcallparanode*> elements;
-  for (tnode* p = chain; is_argument_chain(p); p = static_cast<tcallparanode*>(p)->right)
+  for (tnode* p = chain; is_intrinsic_argument_chain(p); p = static_cast<tcallparanode*>(p)->right)
     elements.push_back(static_cast<tcallparanode*>(p));
   return elements;
-}
-
-// Detaches the value of a chain element.
-tnode* take_value(tcallparanode* element) {
-  tnode* value = element->left;
-  element->left = nullptr;
-  return value;
 }
 
 void record_read(tnode* node) { record_variable_access(node, vs_read, tvarstateflags{vsf_must_be_valid}); }
@@ -197,7 +189,7 @@ tnode* tinlinenode::check_types_string() {
 }
 
 tnode* tinlinenode::check_types_length() {
-  tnode*& argument = sole_argument();
+  tnode*& argument = single_argument_slot(left);
   if (argument == nullptr) report_internal_error(2026122772);
   tdef* def = argument->resultdef;
   // Reading a static array, an open array or a character measures no
@@ -373,7 +365,7 @@ tnode* tinlinenode::check_types_insert() {
   if (source_def->def_kind == arraydef && !is_array_constructor_type(source_def) &&
       types_are_equal(static_cast<tarraydef*>(source_def)->element_def, array_def->element_def)) {
     temp = tempcreatenode_class->create_with_initial_value(source_def, source_def->byte_size(), tt_persistent, false,
-                                                           take_value(elements[0]));
+                                                           take_node(elements[0]->left));
     if (is_dynamic_array_type(source_def))
       data = as_untyped_pointer(temprefnode_class->create_temp_ref(temp));
     else
@@ -382,7 +374,7 @@ tnode* tinlinenode::check_types_insert() {
           ordconstnode_class->create_ordinal_constant(constexprint_from_int64(0), ptr_sint_type, false)));
     count = create_inline_node(in_length_x, false, temprefnode_class->create_temp_ref(temp));
   } else if (source->nodetype == arrayconstructorn) {
-    tnode* value = take_value(elements[0]);
+    tnode* value = take_node(elements[0]->left);
     wrap_in_type_conversion(value, array_def);
     temp = tempcreatenode_class->create_with_initial_value(array_def, array_def->byte_size(), tt_persistent, false,
                                                            value);
@@ -392,11 +384,11 @@ tnode* tinlinenode::check_types_insert() {
     tdef* element_def = array_def->element_def;
     if (node_is_read_only_value(source)) {
       temp = tempcreatenode_class->create_with_initial_value(element_def, element_def->byte_size(), tt_persistent,
-                                                             false, take_value(elements[0]));
+                                                             false, take_node(elements[0]->left));
       data = addrnode_class->create_address_of(temprefnode_class->create_temp_ref(temp));
     } else {
       data = addrnode_class->create_address_of(
-          typeconvnode_class->create_internal_conversion(take_value(elements[0]), element_def));
+          typeconvnode_class->create_internal_conversion(take_node(elements[0]->left), element_def));
     }
     count = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(1), ptr_sint_type, false);
   } else {
@@ -407,7 +399,7 @@ tnode* tinlinenode::check_types_insert() {
   if (temp != nullptr) chain_statement(cursor, temp);
   chain_statement(cursor, callnode_class->create_helper_call(
                               "kzr_dynarray_insert",
-                              argument_chain({as_untyped_pointer(take_value(elements[1])), take_value(elements[2]),
+                              argument_chain({as_untyped_pointer(take_node(elements[1]->left)), take_node(elements[2]->left),
                                               data, count, address_of_init_table(array_def)})));
   if (temp != nullptr) chain_statement(cursor, tempdeletenode_class->create_temp_delete(temp));
   return block;
@@ -428,8 +420,8 @@ tnode* tinlinenode::check_types_delete() {
     return error_result();
   }
   return callnode_class->create_helper_call(
-      "kzr_dynarray_delete", argument_chain({as_untyped_pointer(take_value(elements[0])), take_value(elements[1]),
-                                             take_value(elements[2]), address_of_init_table(destination_def)}));
+      "kzr_dynarray_delete", argument_chain({as_untyped_pointer(take_node(elements[0]->left)), take_node(elements[1]->left),
+                                             take_node(elements[2]->left), address_of_init_table(destination_def)}));
 }
 
 tnode* tinlinenode::check_types_concat() {
@@ -448,17 +440,17 @@ tnode* tinlinenode::check_types_concat() {
 
   tnode* first = elements[0]->left;
   if (!is_dynamic_array_type(first->resultdef) && first->nodetype != arrayconstructorn) {
-    tnode* sum = take_value(elements[0]);
+    tnode* sum = take_node(elements[0]->left);
     if (!is_string_type(sum->resultdef) && !is_char_array_type(sum->resultdef) && !is_any_char_type(sum->resultdef))
       wrap_in_type_conversion(sum, shortstring_type);
-    for (std::size_t i = 1; i < elements.size(); ++i) sum = binary_operator(addn, sum, take_value(elements[i]));
+    for (std::size_t i = 1; i < elements.size(); ++i) sum = binary_operator(addn, sum, take_node(elements[i]->left));
     return sum;
   }
 
   // Adjacent array constructors become one.
   std::vector<tnode*> operands;
   for (tcallparanode* element : elements) {
-    tnode* value = take_value(element);
+    tnode* value = take_node(element->left);
     if (value->nodetype == arrayconstructorn && !operands.empty() && operands.back()->nodetype == arrayconstructorn) {
       auto* merged = static_cast<tarrayconstructornode*>(operands.back());
       tarrayconstructornode* tail = merged;
@@ -593,7 +585,7 @@ tnode* tinlinenode::check_types_pack_unpack() {
 // First pass
 
 tnode* tinlinenode::first_pass_length() {
-  tnode* argument = sole_argument();
+  tnode* argument = single_argument_slot(left);
   expectloc = is_shortstring_type(argument->resultdef) ? argument->expectloc : LOC_REGISTER;
   return nullptr;
 }
@@ -613,12 +605,12 @@ tnode* tinlinenode::first_pass_setlength() {
     for (std::int64_t i = 0; i < lengths; ++i) {
       tnode* element = vecnode_class->create_index(temprefnode_class->create_temp_ref(temp), native_constant(i, false));
       chain_statement(cursor, assignmentnode_class->create_internal_assignment(
-                                  element, take_value(elements[static_cast<std::size_t>(i) + 1])));
+                                  element, take_node(elements[static_cast<std::size_t>(i) + 1]->left)));
     }
     tnode* first = vecnode_class->create_index(temprefnode_class->create_temp_ref(temp), native_constant(0, false));
     chain_statement(cursor, callnode_class->create_helper_call(
                                 "kzr_dynarray_setlength",
-                                argument_chain({as_untyped_pointer(take_value(elements[0])),
+                                argument_chain({as_untyped_pointer(take_node(elements[0]->left)),
                                                 address_of_init_table(def), native_constant(lengths, true),
                                                 addrnode_class->create_address_of(first)})));
     chain_statement(cursor, tempdeletenode_class->create_temp_delete(temp));
@@ -627,9 +619,9 @@ tnode* tinlinenode::first_pass_setlength() {
   const shortstring helper = "kzr_" + std::string(string_kind_part(def).view()) + "_setlength";
   if (is_ansistring_type(def))
     return callnode_class->create_helper_call(
-        helper, argument_chain({take_value(elements[0]), take_value(elements[1]), code_page_argument(def)}));
+        helper, argument_chain({take_node(elements[0]->left), take_node(elements[1]->left), code_page_argument(def)}));
   return callnode_class->create_helper_call(helper,
-                                            argument_chain({take_value(elements[0]), take_value(elements[1])}));
+                                            argument_chain({take_node(elements[0]->left), take_node(elements[1]->left)}));
 }
 
 tnode* tinlinenode::first_pass_copy() {
@@ -656,14 +648,14 @@ tnode* tinlinenode::first_pass_copy() {
     start = native_constant(0, false);
     count = largest_native_constant();
   } else if (elements.size() == 3) {
-    start = take_value(elements[1]);
-    count = take_value(elements[2]);
+    start = take_node(elements[1]->left);
+    count = take_node(elements[2]->left);
   } else {
     report_internal_error(2012100701);
   }
   return callnode_class->create_helper_call_with_type(
       "kzr_dynarray_copy",
-      argument_chain({as_untyped_pointer(take_value(elements[0])), address_of_init_table(source_def), start, count}),
+      argument_chain({as_untyped_pointer(take_node(elements[0]->left)), address_of_init_table(source_def), start, count}),
       source_def);
 }
 
@@ -709,7 +701,7 @@ tnode* tinlinenode::first_pass_pack_unpack() {
   chain_statement(cursor, loop_variable);
 
   tnode* offset = binary_operator(
-      subn, typeconvnode_class->create_conversion(take_value(index), native_sint_type),
+      subn, typeconvnode_class->create_conversion(take_node(index->left), native_sint_type),
       create_inline_node(in_low_x, false, copy_node_tree(packed->left)));
   tnode* position = binary_operator(addn, offset, temprefnode_class->create_temp_ref(loop_variable));
   tdef* span = smallest_integer_type_for_range(constexprint_from_int64(unpacked_def->low_range),

@@ -1,9 +1,8 @@
 // Tests of the floating-point intrinsics: the argument and result types of
-// their type check, the folding of constant arguments, and the helper calls
-// of their first pass.
+// their type check, constant arguments left for the folding, and the helper
+// calls of their first pass.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,20 +58,6 @@ class FloatIntrinsics : public testing_nodes::CallPassFixture {
     keep(node);
     EXPECT_EQ(node->check_types(), nullptr);
     return node;
-  }
-  // The folded constant of a node whose argument is already typed.
-  tnode* folded(tinlinenumber number, tnode* argument, bool after_first_pass = false) {
-    tnode*& slot = keep(argument);
-    check_types_in_place(slot);
-    argument = slot;
-    slot = nullptr;
-    tinlinenode* node = intrinsic(number, argument);
-    keep(node);
-    tnode* result = node->simplify_float(after_first_pass);
-    if (result == nullptr) return nullptr;
-    tnode*& typed = keep(result);
-    check_types_in_place(typed);
-    return typed;
   }
   // The replacement that the node's first pass gives, after its type check.
   tnode* lowered(tinlinenode* node) {
@@ -150,136 +135,48 @@ TEST_F(FloatIntrinsics, FusedMultiplyAddTakesTheTypeOfItsLastArgument) {
 }
 
 // ---------------------------------------------------------------------------
-// Folding
+// Constant arguments through the whole type check
 
-TEST_F(FloatIntrinsics, RealToIntegerFoldsWithinInt64) {
+// The check leaves a constant argument unconverted, so that the folding
+// sees its exact value.
+TEST_F(FloatIntrinsics, ConstantArgumentsFoldThroughTheTypeCheck) {
   struct tcase {
+    const char* name;
     tinlinenumber number;
-    double value;
+    std::function<tnode*()> argument;
     std::string folded;
-  };
-  const tcase cases[] = {
-      {in_round_real, 2.5, "ordconstn:Int64 2"},   {in_round_real, 3.5, "ordconstn:Int64 4"},
-      {in_round_real, -2.5, "ordconstn:Int64 -2"}, {in_round_real, 2.6, "ordconstn:Int64 3"},
-      {in_trunc_real, 2.9, "ordconstn:Int64 2"},   {in_trunc_real, -2.9, "ordconstn:Int64 -2"},
-  };
-  for (const tcase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.value));
-    tnode* result = folded(c.number, real(c.value));
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(normalised_dump(result), c.folded);
-  }
-  // An ordinal argument folds as well.
-  EXPECT_EQ(normalised_dump(folded(in_trunc_real, ord(9, longint_type))), "ordconstn:Int64 9");
-  EXPECT_EQ(shown_message_numbers(), "");
-}
-
-TEST_F(FloatIntrinsics, RealToIntegerOutsideInt64ReportsTheRangeAndYieldsOne) {
-  for (tinlinenumber number : {in_trunc_real, in_round_real}) {
-    for (double value : {1e19, -1e19, 9223372036854775808.0}) {
-      SCOPED_TRACE(std::to_string(number) + " " + std::to_string(value));
-      testing_symtable::shown_messages.clear();
-      error_already_reported = false;
-      tnode* result = folded(number, real(value));
-      ASSERT_NE(result, nullptr);
-      EXPECT_EQ(normalised_dump(result), "ordconstn:Int64 1");
-      EXPECT_EQ(shown_message_numbers(), "4109;");
-    }
-  }
-}
-
-// Round is left to run time once the first pass is done; Trunc is not.
-TEST_F(FloatIntrinsics, RoundFoldsOnlyBeforeTheFirstPass) {
-  EXPECT_EQ(folded(in_round_real, real(2.5), true), nullptr);
-  EXPECT_EQ(normalised_dump(folded(in_trunc_real, real(2.5), true)), "ordconstn:Int64 2");
-}
-
-TEST_F(FloatIntrinsics, FunctionsOfConstantsFold) {
-  struct tcase {
-    tinlinenumber number;
-    double argument;
-    double expected;
-  };
-  const tcase cases[] = {
-      {in_frac_real, 2.75, 0.75},  {in_frac_real, -2.75, -0.75}, {in_int_real, -2.75, -2.0},
-      {in_abs_real, -1.5, 1.5},    {in_sqr_real, -3.0, 9.0},     {in_sqrt_real, 6.25, 2.5},
-      {in_exp_real, 0.0, 1.0},     {in_ln_real, 1.0, 0.0},       {in_cos_real, 0.0, 1.0},
-      {in_sin_real, 0.0, 0.0},     {in_arctan_real, 1.0, std::atan(1.0)},
-  };
-  for (const tcase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.number) + " " + std::to_string(c.argument));
-    tnode* result = folded(c.number, real(c.argument));
-    ASSERT_NE(result, nullptr);
-    ASSERT_EQ(result->nodetype, realconstn);
-    EXPECT_EQ(result->resultdef, best_real_type);
-    EXPECT_DOUBLE_EQ(static_cast<double>(static_cast<trealconstnode*>(result)->value_real), c.expected);
-  }
-  // A variable does not fold.
-  tnode* variable = load(local("x", best_real_type));
-  EXPECT_EQ(folded(in_sin_real, variable), nullptr);
-}
-
-// Square roots of negative numbers and logarithms of non-positive numbers:
-// an error and 0 when constant errors are enabled, otherwise NaN or minus
-// infinity.
-TEST_F(FloatIntrinsics, IllegalMathConstants) {
-  struct tcase {
-    tinlinenumber number;
-    double argument;
-    bool errors;
     const char* messages;
-    double expected;  // NaN for "not a number"
   };
-  const double nan = std::nan("");
-  const double minus_infinity = -HUGE_VAL;
+  const std::string b = best();
   const tcase cases[] = {
-      {in_sqrt_real, -1.0, false, "", nan},
-      {in_sqrt_real, -1.0, true, "4027;", 0.0},
-      {in_ln_real, 0.0, false, "", minus_infinity},
-      {in_ln_real, -1.0, false, "", nan},
-      {in_ln_real, 0.0, true, "4027;", 0.0},
+      // The repaired value carries the error mark.
+      {"trunc of 1e19", in_trunc_real, [&] { return real(1e19); }, "ordconstn!:Int64 1", "4109;"},
+      {"round of 2.5", in_round_real, [&] { return real(2.5); }, "ordconstn:Int64 2", ""},
+      {"round of an integer", in_round_real, [] { return ord(7, longint_type); }, "ordconstn:Int64 7", ""},
+      {"sqr of an integer", in_sqr_real, [] { return ord(3, longint_type); }, "realconstn:" + b + " 9", ""},
+      {"frac of an integer", in_frac_real, [] { return ord(3, longint_type); }, "realconstn:" + b + " 0", ""},
   };
   for (const tcase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.number) + " " + std::to_string(c.argument) + (c.errors ? " errors" : ""));
+    SCOPED_TRACE(c.name);
     testing_symtable::shown_messages.clear();
     error_already_reported = false;
-    if (c.errors)
-      current_settings.local_switches.include(cs_ieee_errors);
-    else
-      current_settings.local_switches.exclude(cs_ieee_errors);
-    tnode* result = folded(c.number, real(c.argument));
-    ASSERT_NE(result, nullptr);
-    const double value = static_cast<double>(static_cast<trealconstnode*>(result)->value_real);
-    if (std::isnan(c.expected))
-      EXPECT_TRUE(std::isnan(value));
-    else
-      EXPECT_EQ(value, c.expected);
+    tnode*& slot = keep(create_inline_node(c.number, false, callparanode_class->create_para(c.argument(), nullptr)));
+    check_types_in_place(slot);
+    EXPECT_EQ(normalised_dump(slot), c.folded);
     EXPECT_EQ(shown_message_numbers(), c.messages);
   }
 }
 
-TEST_F(FloatIntrinsics, ExpOverflowIsAnErrorOnlyWithConstantErrors) {
-  current_settings.local_switches.include(cs_ieee_errors);
-  tnode* result = folded(in_exp_real, real(100000.0));
-  ASSERT_NE(result, nullptr);
-  EXPECT_EQ(static_cast<double>(static_cast<trealconstnode*>(result)->value_real), 0.0);
-  EXPECT_EQ(shown_message_numbers(), "3035;");
-}
-
-// Pi folds in a constant declaration; elsewhere its first pass makes the
-// constant.
-TEST_F(FloatIntrinsics, PiFoldsInConstantDeclarationsAndInTheFirstPass) {
+// Outside a constant declaration Pi reaches the first pass, which makes
+// the constant.
+TEST_F(FloatIntrinsics, PiOutsideConstantsBecomesTheConstantInTheFirstPass) {
+  block_type = bt_body;
   tinlinenode* pi = checked_in_place(new tunfoldedinlinenode(in_pi_real, false, nullptr));
   EXPECT_EQ(pi->resultdef, best_real_type);
-  block_type = bt_body;
-  EXPECT_EQ(pi->simplify_float(false), nullptr);
-  block_type = bt_const;
-  tnode* constant = keep(pi->simplify_float(false));
+  tnode* constant = keep(pi->first_pass());
   ASSERT_NE(constant, nullptr);
+  ASSERT_EQ(constant->nodetype, realconstn);
   EXPECT_DOUBLE_EQ(static_cast<double>(static_cast<trealconstnode*>(constant)->value_real), 3.141592653589793);
-  tnode* at_run_time = keep(pi->first_pass());
-  ASSERT_NE(at_run_time, nullptr);
-  EXPECT_EQ(at_run_time->nodetype, realconstn);
 }
 
 // ---------------------------------------------------------------------------
