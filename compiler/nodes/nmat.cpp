@@ -146,10 +146,7 @@ tnode* assign(tnode* target, tnode* value) {
   return assignmentnode_class->create_internal_assignment(target, value);
 }
 
-// The if node is not built yet everywhere: without it the ISO mod cannot be
-// lowered.
 tnode* if_statement(tnode* condition, tnode* then_part, tnode* else_part) {
-  if (ifnode_class == nullptr) report_internal_error(2026122744);
   return ifnode_class->create_internal_if(condition, then_part, else_part);
 }
 

@@ -690,20 +690,25 @@ tnode* tvecnode::add_dynamic_range_check() {
   if (typeconvnode_class == nullptr || addnode_class == nullptr || ifnode_class == nullptr ||
       callnode_class == nullptr || assignmentnode_class == nullptr)
     return nullptr;
+  // A parameter without its hidden high value was reported as an error.
+  tnode* high_load = make_high_load(static_cast<tparavarsym*>(parameter));
+  if (high_load == nullptr) return nullptr;
 
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
   ttempcreatenode* temp = nullptr;
   tdef* index_type = right->resultdef;
   if (!node_is_read_only_value(right)) {
-    temp = tempcreatenode_class->create_temp(index_type, index_type->byte_size(), tt_normal, true);
+    // Persistent, so that it can be released to a normal temp for the
+    // indexing that follows the check.
+    temp = tempcreatenode_class->create_temp(index_type, index_type->byte_size(), tt_persistent, true);
     chain_statement(cursor, temp);
     chain_statement(cursor, assignmentnode_class->create_assignment(temprefnode_class->create_temp_ref(temp), right));
     right = temprefnode_class->create_temp_ref(temp);
   }
   localswitches.exclude(cs_check_range);
   tdef* unsigned_type = unsigned_integer_type_of_same_size(index_type);
-  tnode* high = converted(make_high_load(static_cast<tparavarsym*>(parameter)), unsigned_type, explicit_conversion);
+  tnode* high = converted(high_load, unsigned_type, explicit_conversion);
   tnode* limit = addnode_class->create_binary_operator(addn, high, ordconstnode_class->create_ordinal_constant(
                                                                        constexprint_from_int64(1), unsigned_type, false));
   limit->localswitches.exclude(cs_check_overflow);

@@ -157,7 +157,6 @@ TEST_F(ArithmeticNodes, CurrencyQuotientIsScaledAgain) {
 // once, and the result needs no negation of the dividend (whose lowest
 // value has no positive counterpart).
 TEST_F(ArithmeticNodes, IsoModEvaluatesEachOperandOnce) {
-  if (ifnode_class == nullptr) GTEST_SKIP() << "needs the if node";
   const std::string dump = checked(iso_mod(var("x", longint_type), var("y", longint_type)));
   auto count = [&](const std::string& what) {
     std::size_t n = 0;
