@@ -30,9 +30,6 @@ namespace qxc {
 
 namespace {
 
-// Pack and Unpack lower to a `for` loop; without its class they cannot.
-constexpr std::int32_t ie_loop_class_missing = 2026122773;
-
 // The elements of the argument chain in source order; the chain's head is
 // the last argument.
 std::vector<tcallparanode*> arguments_in_source_order(tnode* chain) {
@@ -685,7 +682,6 @@ tnode* tinlinenode::first_pass_new() {
 // for j := Low(z) to High(z) do z[j] := a[k] (Pack) or a[k] := z[j]
 // (Unpack), with k = i - Low(z) + j in the unpacked array's index type.
 tnode* tinlinenode::first_pass_pack_unpack() {
-  if (fornode_class == nullptr) report_internal_error(ie_loop_class_missing);
   std::vector<tcallparanode*> elements = arguments_as_linked(left);
   const bool pack = inlinenumber == in_pack_x_y_z;
   tcallparanode* packed = pack ? elements[2] : elements[0];

@@ -561,5 +561,39 @@ TEST_F(StringIntrinsics, PackChecksWhichArrayIsPacked) {
   }
 }
 
+// Pack copies z[j] := a[k] over every index j of z, Unpack a[k] := z[j],
+// with k = i - Low(z) + j in the unpacked array's index type.
+TEST_F(StringIntrinsics, PackAndUnpackLoopOverThePackedArray) {
+  tlocalvarsym* a = local("a", static_array_of(boolean_type, 1, 16));
+  tlocalvarsym* z = local("z", static_array_of(boolean_type, 0, 7, true));
+  const std::string packed = "loadn:BitPacked Array[0..7] Of Boolean z";
+  const std::string packed_element = "vecn(" + packed + ", temprefn)";
+  const std::string unpacked_element =
+      "vecn(loadn:Array[1..16] Of Boolean a, typeconvn(typeconvn(addn(subn(typeconvn(typeconvn:LongInt(loadn:LongInt "
+      "i)), inlinen in_low_x(" +
+      packed + ")), temprefn))))";
+  auto loop = [&](const std::string& body) {
+    return "blockn(statementn(nothingn), statementn(tempcreaten size=4), statementn(forn testatbegin(temprefn, inlinen "
+           "in_low_x(" +
+           packed + "), inlinen in_high_x(" + packed + "), " + body + ")), statementn(tempdeleten))";
+  };
+  struct tcase {
+    tinlinenumber number;
+    std::function<tnode*()> arguments;
+    std::string lowered;
+  };
+  const tcase cases[] = {
+      {in_pack_x_y_z, [&] { return source_order_arguments({load(a), load(local("i", longint_type)), load(z)}); },
+       loop("assignn(" + packed_element + ", " + unpacked_element + ")")},
+      {in_unpack_x_y_z, [&] { return source_order_arguments({load(z), load(a), load(local("i", longint_type))}); },
+       loop("assignn(" + unpacked_element + ", " + packed_element + ")")},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(inline_number_name(c.number));
+    EXPECT_EQ(normalised_dump(lowered(intrinsic(c.number, c.arguments()))), c.lowered);
+  }
+  EXPECT_EQ(shown_message_numbers(), "");
+}
+
 }  // namespace
 }  // namespace qxc
