@@ -229,9 +229,9 @@ tnode* tinlinenode::check_types_length() {
       return nullptr;
     case pointerdef:
       if (is_pointer_to_char_type(def))
-        return callnode_class->create_helper_call("kzr_pchar_length", argument_chain({take_left(this)}));
+        return callnode_class->create_helper_call("kzr_pchar_length", argument_chain({take_node(argument)}));
       if (is_pointer_to_widechar_type(def))
-        return callnode_class->create_helper_call("kzr_pwidechar_length", argument_chain({take_left(this)}));
+        return callnode_class->create_helper_call("kzr_pwidechar_length", argument_chain({take_node(argument)}));
       break;
     case orddef:
       if (is_any_char_type(def)) return nullptr;

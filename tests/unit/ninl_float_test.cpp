@@ -14,6 +14,7 @@
 #include "nodes/ninl.h"
 #include "nodes/passdriver.h"
 #include "ncal_firstpass_fixture.h"
+#include "ninl_string_fixture.h"
 #include "nodetestkit.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
@@ -26,17 +27,8 @@ using testing_nodes::load;
 using testing_nodes::normalised_dump;
 using testing_nodes::ord;
 using testing_nodes::shown_message_numbers;
+using testing_nodes::tunfoldedinlinenode;
 using testing_symtable::internal_errors;
-
-// The intrinsic node without the folding that its type check runs last, so
-// that a test sees what the family's own check made of the node.
-class tunfoldedinlinenode : public tinlinenode {
-  QXC_NODE_CLASS(tunfoldedinlinenode, tinlinenode)
-
- public:
-  using tinlinenode::tinlinenode;
-  tnode* try_simplify(bool) override { return nullptr; }
-};
 
 class FloatIntrinsics : public testing_nodes::CallPassFixture {
  protected:
