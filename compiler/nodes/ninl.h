@@ -84,6 +84,15 @@ class tinlinenode : public tunarynode {
   tnode* check_types_ordinal();
   tnode* check_types_string();
   tnode* check_types_float();
+  // The string and dynamic-array family, one check per intrinsic.
+  tnode* check_types_length();
+  tnode* check_types_setlength();
+  tnode* check_types_copy();
+  tnode* check_types_insert();
+  tnode* check_types_delete();
+  tnode* check_types_concat();
+  tnode* check_types_slice();
+  tnode* check_types_pack_unpack();
   tnode* check_types_other();
   // The first passes without an operation slot of their own: run-time
   // SizeOf, TypeOf and checked Pred and Succ; GetTypeKind.
@@ -94,6 +103,10 @@ class tinlinenode : public tunarynode {
   // The argument that Unaligned, Aligned and New wrap: the value of the
   // first parameter, or the single argument.
   tnode* wrapped_argument() const;
+  // The lowering of a floating-point intrinsic to the named helper with
+  // its argument, checked for pending floating-point exceptions when
+  // `checked`, converted back to the result type when `convert_back`.
+  tnode* lower_to_real_helper(const char* name, bool checked, bool convert_back);
 };
 
 struct tinlinenode_class : tnode_class {

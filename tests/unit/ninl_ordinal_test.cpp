@@ -485,8 +485,6 @@ TEST_F(OrdinalIntrinsics, SizeOfAnOpenArrayMultipliesItsCountByTheElementSize) {
 // High of an ansistring measures it; with zero-based strings one less.
 TEST_F(OrdinalIntrinsics, HighOfAnAnsistringIsItsLength) {
   tstringdef* ansi = tstringdef::construct_ansi(0, true);
-  if (internal_error_of([&] { checked(intrinsic(in_length_x, var("probe", ansi))); }) == 2026122753)
-    GTEST_SKIP() << "waits for the type check of Length";
   EXPECT_EQ(checked(intrinsic(in_high_x, var("s", ansi))), with_native_names("inlinen:$S in_length_x(loadn:AnsiString s)"));
   current_settings.local_switches.include(cs_zerobasedstrings);
   EXPECT_EQ(checked(intrinsic(in_high_x, var("z", ansi))),
