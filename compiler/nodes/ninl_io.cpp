@@ -53,7 +53,7 @@ tnode* checked_longint_constant(std::int64_t value) {
 }
 
 tnode* rtti_address(tdef* def, Trttidatatype form) {
-  return addrnode_class->create_address_of(rttinode_class->create_rtti(def, fullrtti, form));
+  return addrnode_class->create_internal_address_of(rttinode_class->create_rtti(def, fullrtti, form));
 }
 
 bool is_managed_vm_target() {
@@ -353,7 +353,7 @@ bool treadwritelowering::lower_argument(tcallparanode* argument, tcallparanode* 
       args.push_back(width != nullptr ? take(width->left) : longint_constant(is_iso_io() ? -1 : 0));
     }
     args.push_back(file_argument());
-    if (io.value_type != def) wrap_in_type_conversion(target, io.value_type);
+    if (io.value_type != def) wrap_in_internal_type_conversion(target, io.value_type);
     args.push_back(target);
     target = nullptr;
   } else {
@@ -384,7 +384,7 @@ bool treadwritelowering::lower_argument(tcallparanode* argument, tcallparanode* 
   chain_statement(cursor_, callnode_class->create_helper_call(shortstring(name), call_chain(args)));
   if (value_temp != nullptr) {
     tnode* read_value = temprefnode_class->create_temp_ref(value_temp);
-    wrap_in_type_conversion(read_value, def);
+    wrap_in_internal_type_conversion(read_value, def);
     chain_statement(cursor_, assignmentnode_class->create_assignment(target, read_value));
     chain_statement(cursor_, tempdeletenode_class->create_temp_delete(value_temp));
   }
@@ -564,7 +564,7 @@ tnode* lower_str(tinlinenode* node) {
     if (!is_currency) args.push_back(longint_constant(static_cast<tfloatdef*>(value_def)->float_kind));
   } else if (is_enumeration_type(value_def)) {
     name += "enum";
-    wrap_in_type_conversion(value, longint_type);
+    wrap_in_internal_type_conversion(value, longint_type);
     args.push_back(value);
     args.push_back(width != nullptr ? take(width->left) : longint_constant(-1));
     args.push_back(rtti_address(value_def, rdt_normal));
