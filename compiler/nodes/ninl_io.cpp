@@ -482,7 +482,11 @@ tnode* treadwritelowering::lower() {
       std::size_t j = i;
       if (j + 1 < arguments.size() && is_colon_para(arguments[j + 1])) width = arguments[++j];
       if (j + 1 < arguments.size() && is_colon_para(arguments[j + 1])) precision = arguments[++j];
+      // Each bad argument is reported, not only the first.
+      const bool earlier_error = error_already_reported;
+      error_already_reported = false;
       if (!lower_argument(arguments[i], width, precision)) ok = false;
+      error_already_reported = error_already_reported || earlier_error;
       i = j;
     }
     if (ok) {
