@@ -45,6 +45,9 @@ class tloopnode : public tbinarynode {
   bool compare_contents(const tnode* other) const override;
   tnode* copy_node() const override;
   void dump_tree(std::string& text) const override;
+  void dump_children(std::string& text) const override;
+  void set_parent_links() override;
+  bool has_child(const tnode* node) const override;
 
   tnode* third = nullptr;
   tnode* fourth = nullptr;
@@ -331,5 +334,8 @@ void nflw_initialisation();
 // The records of the classes that exist so far.
 extern const tgotonode_class tgotonode_class_record;
 extern const tlabelnode_class tlabelnode_class_record;
+extern const twhilerepeatnode_class twhilerepeatnode_class_record;
+extern const tifnode_class tifnode_class_record;
+extern const tfornode_class tfornode_class_record;
 
 }  // namespace qxc

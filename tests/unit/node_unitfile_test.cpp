@@ -473,7 +473,9 @@ TEST_F(NodeUnitFile, DamagedOrHostileEntriesEndTheCompilationCleanly) {
       {"bytes after the root", with([](bytes& b) { b.push_back(0); }), node_tree_entry_number, "message 10014"},
       {"bad marker", with([](bytes& b) { b[0] = 254; }), node_tree_entry_number, "internal 200208151"},
       {"kind out of range", with([](bytes& b) { b[1] = 76; }), node_tree_entry_number, "internal 200208152"},
-      {"kind without class", with([](bytes& b) { b[1] = ifn; }), node_tree_entry_number, "internal 200208153"},
+      // The registration leaves the selector kind without a class for good.
+      {"kind without class", with([](bytes& b) { b[1] = objcselectorn; }), node_tree_entry_number,
+       "internal 200208153"},
       {"negative index", with([](bytes& b) { b[2] = b[3] = b[4] = b[5] = 0xFF; }), node_tree_entry_number,
        "internal 200311072"},
       {"index beyond the entry", with([](bytes& b) { b[2] = b[3] = b[4] = 0xFF, b[5] = 0x7F; }),

@@ -14,6 +14,7 @@
 #include "nodes/ncal.h"
 #include "nodes/ncnv.h"
 #include "nodes/ncon.h"
+#include "nodes/nflw.h"
 #include "nodes/ninl.h"
 #include "symbols/symsym.h"
 #include "symbols/symtype.h"
@@ -92,6 +93,25 @@ struct tdumpkindrow {
   void (*extra_children)(const tnode* node, std::vector<const tnode*>& children);
 };
 
+// The loop flags that change what a loop does, e.g. "backward,testatbegin".
+std::string loop_flags_detail(const tnode* node) {
+  static const struct {
+    tloopflag flag;
+    const char* name;
+  } shown[] = {{lnf_backward, "backward"}, {lnf_testatbegin, "testatbegin"}, {lnf_checknegate, "checknegate"}};
+  const tloopflags flags = static_cast<const tloopnode*>(node)->loopflags;
+  std::string text;
+  for (const auto& f : shown)
+    if (flags.contains(f.flag)) text += (text.empty() ? "" : ",") + std::string(f.name);
+  return text;
+}
+
+// A loop node's children beyond left and right.
+void loop_extra_children(const tnode* node, std::vector<const tnode*>& children) {
+  const auto* loop = static_cast<const tloopnode*>(node);
+  children.insert(children.end(), {loop->third, loop->fourth});
+}
+
 const tdumpkindrow dump_kind_rows[] = {
     {ordconstn,
      [](const tnode* node) -> std::string {
@@ -161,6 +181,11 @@ const tdumpkindrow dump_kind_rows[] = {
      [](const tnode* node, std::vector<const tnode*>& children) {
        children.push_back(static_cast<const tasnode*>(node)->helper_call);
      }},
+    // Loops show their flags; if, while and for nodes have a third and a
+    // fourth child.
+    {ifn, nullptr, loop_extra_children},
+    {whilerepeatn, loop_flags_detail, loop_extra_children},
+    {forn, loop_flags_detail, loop_extra_children},
     {tempdeleten,
      [](const tnode* node) -> std::string {
        return static_cast<const ttempdeletenode*>(node)->release_to_normal != 0 ? "to-normal" : "";
