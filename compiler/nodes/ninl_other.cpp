@@ -108,7 +108,9 @@ tstaticvarsym* zero_variable_for(tdef* type) {
     default:
       report_internal_error(201202101);
   }
-  shortstring name = shortstring("$_") + compose_assembler_name("zero", type->owner, type->parameter_mangling_name());
+  const shortstring type_name =
+      type->type_sym != nullptr ? type->type_sym->name_text() : type->parameter_mangling_name();
+  shortstring name = shortstring("$_") + compose_assembler_name("zero", type->owner, type_name);
   if (name.length() > 127) name = name.substr(1, 127);
   // Looked up by the name that a source identifier cannot spell.
   const shortstring lookup = name.substr(2, name.length() - 1);
