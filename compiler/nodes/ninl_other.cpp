@@ -35,6 +35,8 @@ namespace {
 
 // A lowering needs a node class that is not built yet.
 constexpr std::int32_t ie_lowering_class_missing = 2026122774;
+// An argument the parser always gives is missing.
+constexpr std::int32_t ie_bad_argument_chain = 2026122775;
 
 bool is_chain(const tnode* node) { return node != nullptr && node->nodetype == callparan; }
 
@@ -258,7 +260,7 @@ tnode* check_neg_not_assign(tinlinenode* node) {
 
 tnode* check_assigned(tinlinenode* node) {
   tnode** slot = argument_slot(node->left, 0);
-  if (slot == nullptr) report_internal_error(ie_lowering_class_missing);
+  if (slot == nullptr) report_internal_error(ie_bad_argument_chain);
   tdef* type = (*slot)->resultdef;
   if (type != nullptr && type->def_kind == procvardef && !static_cast<tprocvardef*>(type)->is_plain_address()) {
     // A method pointer is assigned when its code address is.
@@ -279,7 +281,7 @@ tnode* check_assigned(tinlinenode* node) {
 tnode* check_type_query(tinlinenode* node) {
   if (is_managed_vm_target()) report_at(node, parser_e_language_feature_not_supported);
   tnode** slot = argument_slot(node->left, 0);
-  if (slot == nullptr) report_internal_error(ie_lowering_class_missing);
+  if (slot == nullptr) report_internal_error(ie_bad_argument_chain);
   tdef* type = (*slot)->resultdef;
   if (node->inlinenumber != in_ismanagedtype_x && type != nullptr && type->def_kind == enumdef &&
       static_cast<tenumdef*>(type)->has_gaps)
@@ -330,7 +332,7 @@ tnode* check_assert(tinlinenode* node) {
 // Bsf, Bsr and PopCnt take integers only.
 tnode* check_bit_scan(tinlinenode* node) {
   tnode** slot = argument_slot(node->left, 0);
-  if (slot == nullptr) report_internal_error(ie_lowering_class_missing);
+  if (slot == nullptr) report_internal_error(ie_bad_argument_chain);
   record_read(*slot);
   tdef* type = (*slot)->resultdef;
   if (!is_integer_type(type)) {
@@ -368,7 +370,7 @@ tnode* check_box(tinlinenode* node) {
 
 tnode* check_objc(tinlinenode* node) {
   tnode** slot = argument_slot(node->left, 0);
-  if (slot == nullptr) report_internal_error(ie_lowering_class_missing);
+  if (slot == nullptr) report_internal_error(ie_bad_argument_chain);
   switch (node->inlinenumber) {
     case in_objc_selector_x:
       if (objcselectornode_class == nullptr) report_internal_error(ie_lowering_class_missing);
@@ -405,7 +407,7 @@ tnode* tinlinenode::check_types_other() {
     case in_sar_x_y: {
       record_intrinsic_arguments_read(this, 2);
       tnode** value = argument_slot(left, 1);
-      if (value == nullptr) report_internal_error(ie_lowering_class_missing);
+      if (value == nullptr) report_internal_error(ie_bad_argument_chain);
       resultdef = (*value)->resultdef;
       return nullptr;
     }
@@ -461,7 +463,7 @@ tnode* tinlinenode::first_pass_get_frame() {
 // Assigned(p) is p <> nil.
 tnode* tinlinenode::first_pass_assigned() {
   tnode** slot = argument_slot(left, 0);
-  if (slot == nullptr) report_internal_error(ie_lowering_class_missing);
+  if (slot == nullptr) report_internal_error(ie_bad_argument_chain);
   tnode* comparison = addnode_class->create_binary_operator(unequaln, take(*slot), nilnode_class->create_nil());
   comparison->flags.include(nf_load_procvar);
   check_types_in_place(comparison);
@@ -473,7 +475,7 @@ tnode* tinlinenode::first_pass_assigned() {
 tnode* tinlinenode::first_pass_assert() {
   if (ifnode_class == nullptr) report_internal_error(ie_lowering_class_missing);
   tnode** condition = argument_slot(left, 0);
-  if (condition == nullptr) report_internal_error(ie_lowering_class_missing);
+  if (condition == nullptr) report_internal_error(ie_bad_argument_chain);
   tnode** message_slot = argument_slot(left, 1);
   tnode* message = message_slot != nullptr ? take(*message_slot) : nullptr;
   if (message == nullptr) message = stringconstnode_class->create_from_shortstring(shortstring());
@@ -495,7 +497,7 @@ tnode* tinlinenode::first_pass_assert() {
 
 tnode* tinlinenode::first_pass_popcnt() {
   tnode** slot = argument_slot(left, 0);
-  if (slot == nullptr) report_internal_error(ie_lowering_class_missing);
+  if (slot == nullptr) report_internal_error(ie_bad_argument_chain);
   const char* suffix = nullptr;
   tdef* type = (*slot)->resultdef;
   switch (type != nullptr && type->def_kind == orddef ? static_cast<torddef*>(type)->ord_kind : uvoid) {
