@@ -9,7 +9,7 @@
 
 #include "driver/buildcfg.h"
 #include "driver/globals.h"
-#include "ncal_firstpass_fixture.h"
+#include "ninl_io_fixture.h"
 #include "nodes/ncal.h"
 #include "nodes/ncon.h"
 #include "nodes/ninl.h"
@@ -45,10 +45,10 @@ std::string called_helpers(const std::string& dump) {
   return names;
 }
 
-class TextIntrinsics : public testing_nodes::CallPassFixture {
+class TextIntrinsics : public testing_nodes::IntrinsicFamilyFixture {
  protected:
   void SetUp() override {
-    CallPassFixture::SetUp();
+    IntrinsicFamilyFixture::SetUp();
     colour = create<tenumdef>();
     colour->set_min_value(0);
     colour->set_max_value(3);
@@ -71,24 +71,11 @@ class TextIntrinsics : public testing_nodes::CallPassFixture {
     }
     return chain;
   }
-  tnode*& checked(tinlinenumber number, tnode* arguments) {
-    tnode*& slot = keep(create_inline_node(number, false, arguments));
-    check_types_in_place(slot);
-    return slot;
-  }
   std::string lowered(tinlinenumber number, tnode* arguments) { return normalised_dump(checked(number, arguments)); }
 
-  // A new local's name for each case of a table.
-  const char* next_name() {
-    names_.push_back("v" + std::to_string(names_.size()));
-    return names_.back().c_str();
-  }
   static tdef* text_type_def() { return find_system_type_symbol("TEXT")->type_def; }
 
   tenumdef* colour = nullptr;
-
- private:
-  std::deque<std::string> names_;
 };
 
 tnode* text(const char* s) { return stringconstnode_class->create_from_shortstring(shortstring(s)); }
@@ -231,8 +218,7 @@ TEST_F(TextIntrinsics, BadArgumentsAreReportedAndLeaveAnErrorNode) {
     tnode*& slot = checked(c.number, argument_list(c.arguments));
     EXPECT_EQ(slot->nodetype, errorn) << normalised_dump(slot);
     EXPECT_EQ(shown_message_numbers(), c.messages);
-    testing_scanner::shown_messages.clear();
-    error_already_reported = false;
+    forget_messages();
   }
 }
 

@@ -9,7 +9,7 @@
 #include "codegen/procinfo.h"
 #include "driver/buildcfg.h"
 #include "driver/globals.h"
-#include "ncal_firstpass_fixture.h"
+#include "ninl_io_fixture.h"
 #include "nodes/ncal.h"
 #include "nodes/ncon.h"
 #include "nodes/ninl.h"
@@ -26,7 +26,7 @@ using testing_nodes::normalised_dump;
 using testing_nodes::ord;
 using testing_nodes::shown_message_numbers;
 
-class OtherIntrinsics : public testing_nodes::CallPassFixture {
+class OtherIntrinsics : public testing_nodes::IntrinsicFamilyFixture {
  protected:
   // Arguments in the order of the chain (head first).
   static tnode* chain(std::initializer_list<tnode*> head_first) {
@@ -42,28 +42,11 @@ class OtherIntrinsics : public testing_nodes::CallPassFixture {
     }
     return result;
   }
-  tnode*& checked(tinlinenumber number, tnode* arguments) {
-    tnode*& slot = keep(create_inline_node(number, false, arguments));
-    check_types_in_place(slot);
-    return slot;
-  }
   tnode*& passed(tinlinenumber number, tnode* arguments) {
     tnode*& slot = checked(number, arguments);
     first_pass_in_place(slot);
     return slot;
   }
-  void forget_messages() {
-    testing_scanner::shown_messages.clear();
-    error_already_reported = false;
-  }
-  // A new local's name for each case of a table.
-  const char* next_name() {
-    names_.push_back("v" + std::to_string(names_.size()));
-    return names_.back().c_str();
-  }
-
- private:
-  std::deque<std::string> names_;
 };
 
 TEST_F(OtherIntrinsics, BitScansAndPopCountHaveTheirResultTypes) {
