@@ -242,6 +242,8 @@ class treadwritelowering {
 };
 
 tnode* treadwritelowering::failed() {
+  // The deletions free the temps' records along with the block.
+  for (ttempcreatenode* temp : temps_) chain_statement(cursor_, tempdeletenode_class->create_temp_delete(temp));
   delete file_template_;
   file_template_ = nullptr;
   delete block_;
