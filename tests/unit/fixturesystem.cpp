@@ -101,6 +101,29 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_write_text_ansistr", K::routine, nullptr, {"LongInt", "var Text", "AnsiString"}},
     {"kzr_write_end", K::routine, nullptr, {"var Text"}},
     {"kzr_writeln_end", K::routine, nullptr, {"var Text"}},
+    {"kzr_write_text_uint", K::routine, nullptr, {"LongInt", "var Text", "VALUINT"}},
+    {"kzr_write_text_shortstr", K::routine, nullptr, {"LongInt", "var Text", "const ShortString"}},
+    {"kzr_write_text_char", K::routine, nullptr, {"LongInt", "var Text", "Char"}},
+    {"kzr_write_text_boolean", K::routine, nullptr, {"LongInt", "var Text", "Boolean"}},
+    {"kzr_write_text_float", K::routine, nullptr, {"LongInt", "LongInt", "LongInt", "var Text", "Extended"}},
+    {"kzr_write_text_enum", K::routine, nullptr, {"Pointer", "Pointer", "LongInt", "var Text", "LongInt"}},
+    {"kzr_write_text_sint_iso", K::routine, nullptr, {"LongInt", "var Text", "VALSINT"}},
+    {"kzr_read_text_sint", K::routine, nullptr, {"var Text", "out VALSINT"}},
+    {"kzr_read_text_uint", K::routine, nullptr, {"var Text", "out VALUINT"}},
+    {"kzr_read_text_shortstr", K::routine, nullptr, {"var Text", "out ShortString"}},
+    {"kzr_read_end", K::routine, nullptr, {"var Text"}},
+    {"kzr_readln_end", K::routine, nullptr, {"var Text"}},
+    {"kzr_typed_write", K::routine, nullptr, {"LongInt", "var $formal", "const $formal"}},
+    {"kzr_shortstr_sint", K::routine, nullptr, {"VALSINT", "LongInt", "out ShortString"}},
+    {"kzr_shortstr_uint", K::routine, nullptr, {"VALUINT", "LongInt", "out ShortString"}},
+    {"kzr_shortstr_bool", K::routine, nullptr, {"Boolean", "LongInt", "out ShortString"}},
+    {"kzr_shortstr_float", K::routine, nullptr, {"Extended", "LongInt", "LongInt", "LongInt", "out ShortString"}},
+    {"kzr_shortstr_enum", K::routine, nullptr, {"LongInt", "LongInt", "Pointer", "Pointer", "out ShortString"}},
+    {"kzr_ansistr_sint", K::routine, nullptr, {"VALSINT", "LongInt", "out AnsiString", "Word"}},
+    {"kzr_val_sint_shortstr", K::routine, "VALSINT", {"LongInt", "const ShortString", "out VALSINT"}},
+    {"kzr_val_uint_shortstr", K::routine, "VALUINT", {"const ShortString", "out VALSINT"}},
+    {"kzr_val_real_shortstr", K::routine, "Extended", {"const ShortString", "out VALSINT"}},
+    {"kzr_val_enum_shortstr", K::routine, "LongInt", {"Pointer", "const ShortString", "out VALSINT"}},
 
     // Dynamic arrays.
     {"kzr_dynarray_assign", K::routine, nullptr, {"var Pointer", "Pointer", "Pointer"}},
@@ -134,6 +157,15 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_freemem", K::routine, nullptr, {"Pointer"}},
     // An ordinary routine of the system unit, hence under its upper-case name.
     {"MOVE", K::routine, nullptr, {"const $formal", "var $formal", "SIZEINT"}},
+
+    // Assertions and bit operations.
+    {"kzr_assert", K::routine, nullptr, {"const ShortString", "const ShortString", "LongInt", "Pointer"}},
+    {"kzr_popcnt_byte", K::routine, "Byte", {"Byte"}},
+    {"kzr_popcnt_word", K::routine, "Word", {"Word"}},
+    {"kzr_popcnt_dword", K::routine, "LongWord", {"LongWord"}},
+    {"kzr_popcnt_qword", K::routine, "QWord", {"QWord"}},
+    {"kzr_rol_assign_int64", K::routine, nullptr, {"var Int64", "@native_sint"}},
+    {"kzr_shr_assign_qword", K::routine, nullptr, {"var QWord", "@native_sint"}},
 
     // Checks.
     {"kzr_rangeerror", K::routine, nullptr, {}},
