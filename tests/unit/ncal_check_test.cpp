@@ -155,12 +155,12 @@ class CallChecks : public testing_nodes::RoutineBodyFixture {
   // parameters in declaration order.
   void add_parameters(tabstractprocdef* def, std::initializer_list<tparaspec> parameters) {
     std::uint16_t number = 0;
-    for (const tparaspec& spec : parameters) {
+    for (const tparaspec& wanted : parameters) {
       number = static_cast<std::uint16_t>(number + 10);
-      auto* p = tparavarsymclass->construct(shortstring(spec.name), number, spec.spez, spec.type, spec.options);
-      if (spec.default_value != nullptr) {
+      auto* p = tparavarsymclass->construct(shortstring(wanted.name), number, wanted.spez, wanted.type, wanted.options);
+      if (wanted.default_value != nullptr) {
         tconstsym* c = tconstsymclass->construct_ordinal(shortstring("default"), constord,
-                                                         constexprint_from_int64(*spec.default_value), spec.type);
+                                                         constexprint_from_int64(*wanted.default_value), wanted.type);
         constants_.push_back(c);
         p->default_const = c;
       }
