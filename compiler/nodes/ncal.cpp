@@ -249,14 +249,6 @@ void tcallnode::resolve_deref_data() {
 
 void tcallnode::fill_syscall_library_para(tcallparanode*) { report_internal_error(2014040101); }
 
-void tcallnode::rewrite_as_objc_send() { report_internal_error(2026122763); }
-
-void tcallnode::create_inline_para_address_temp(tcallparanode*) { report_internal_error(2026122764); }
-
-tnode* lower_dispatch_call(tnode*, tnode*, std::uint8_t, const shortstring&, std::int32_t, tdef*) {
-  report_internal_error(2026122738);
-}
-
 // ---------------------------------------------------------------------------
 // tcallnode: comparison, copy, dump
 

@@ -448,11 +448,4 @@ void tcallnode::register_class_instantiation() {
     type->record_class_instantiation();
 }
 
-// ---------------------------------------------------------------------------
-// Inlining: until calls are expanded in place, no call is chosen for it.
-
-void tcallnode::decide_auto_inline() {}
-
-tnode* tcallnode::expand_inline() { report_internal_error(2026122736); }
-
 }  // namespace qxc

@@ -350,4 +350,23 @@ extern const twhilerepeatnode_class twhilerepeatnode_class_record;
 extern const tifnode_class tifnode_class_record;
 extern const tfornode_class tfornode_class_record;
 
+// ---------------------------------------------------------------------------
+// For-in loops (nflw_forin.cpp)
+
+class tprocdef;
+class tpropertysym;
+
+// The tree of `for v in e do body`, built unchecked, or an error node.
+// Consumes the loop variable and the body; the collection stays the
+// caller's (the builders work on copies of it).
+tnode* create_for_in_loop(tnode* loop_variable, tnode* body, tnode* collection);
+// The builders, one per kind of enumeration.
+tnode* create_type_for_in_loop(tnode* loop_variable, tnode* body, tnode* collection);
+tnode* create_objc_fast_enumeration_loop(tnode* loop_variable, tnode* body, tnode* collection);
+tnode* create_string_for_in_loop(tnode* loop_variable, tnode* body, tnode* collection);
+tnode* create_array_for_in_loop(tnode* loop_variable, tnode* body, tnode* collection);
+tnode* create_set_for_in_loop(tnode* loop_variable, tnode* body, tnode* collection);
+tnode* create_enumerator_for_in_loop(tnode* loop_variable, tnode* body, tnode* collection, tprocdef* getter,
+                                     tprocdef* move_next, tpropertysym* current);
+
 }  // namespace qxc

@@ -27,6 +27,46 @@ class tstaticvarsym;
 // record, so that a back end could install a record of its own.
 class tnodeutils : public TObject {
   QXC_CLASS(tnodeutils, TObject)
+
+ public:
+  // The class methods of the record `tnodeutils_record`, in slot order.
+  // Generated statements and routines (ngenutil.cpp).
+  static tnode* make_constructor_fail_code();
+  static tnode* make_initialize_node(tnode* node, bool flag);
+  static tnode* make_finalize_node(tnode* node);
+  static void add_class_constructor_calls(tmodule* module, tproctypeoption kind, tstatementnode*& cursor);
+  static bool force_unit_init();
+  static bool force_unit_final();
+  static tnode* wrap_routine_code(tprocdef* routine, tnode* body);
+  static void trash_variable(tstatementnode*& cursor, tabstractvarsym* symbol, tnode* destination);
+  static bool trashing_enabled_for(tprocdef* routine);
+  static bool symbol_needs_trashing(tabstractvarsym* symbol);
+  static void add_assignment(tstatementnode*& cursor, tnode* destination, tnode* source);
+  static void add_fill_memory_call(tstatementnode*& cursor, tnode* destination, tnode* size, std::uint64_t pattern);
+  // Static variables and generated data tables (ngenutil_tables.cpp).
+  static void emit_static_variable_storage(TAsmList* list, tstaticvarsym* symbol, asizeint size,
+                                           std::int32_t alignment);
+  static void allocate_static_variable(tstaticvarsym* symbol);
+  // Generated statements and routines (ngenutil.cpp).
+  static tprocdef* create_entry_stub_routine(const std::string& assembler_name, tproctypeoption kind,
+                                             tprocsym* routine_symbol);
+  // Static variables and generated data tables (ngenutil_tables.cpp).
+  static void write_unit_item_table(const std::string& prefix, TLinkedList* items, std::uint32_t module_flag);
+  static void write_program_unit_tables(const std::string& prefix, const std::string& table_name,
+                                        std::uint32_t module_flag);
+  static void write_initfinal_table(TKZList* entries);
+  static void write_threadvar_tables();
+  static void write_unit_threadvar_list();
+  static void write_wideinit_tables();
+  static void write_unit_wideinit_list();
+  static void write_unit_resstrinit_list();
+  static void write_resstrinit_tables();
+  static void write_resourcestring_tables();
+  static void write_resource_symbols(bool has_resources);
+  static void write_identification_string();
+  // Generated statements and routines (ngenutil.cpp).
+  static void program_end_hook();
+  static void add_entry_stub_parameters(tprocdef* stub);
 };
 
 // The kind argument of `add_class_constructor_calls`: `potype_class_constructor`
@@ -85,7 +125,9 @@ struct tnodeutils_class {
   void (*add_entry_stub_parameters)(tprocdef* stub);
 };
 
-// Nil until the generators are built.
+// The record of `tnodeutils` itself; `nodeutils_class` points at it unless
+// a back end installs its own.
+extern const tnodeutils_class tnodeutils_record;
 extern const tnodeutils_class* nodeutils_class;
 
 // The initialisation and finalisation of the managed variables of the

@@ -155,6 +155,8 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_finalize", K::routine, nullptr, {"Pointer", "Pointer"}},
     {"kzr_getmem", K::routine, "Pointer", {"SIZEINT"}},
     {"kzr_freemem", K::routine, nullptr, {"Pointer"}},
+    // Generated initialisation, finalisation and trashing.
+
     // An ordinary routine of the system unit, hence under its upper-case name.
     {"MOVE", K::routine, nullptr, {"const $formal", "var $formal", "SIZEINT"}},
 
@@ -207,12 +209,16 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_copy_proc", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
     {"kzr_widestr_to_shortstr", K::routine, nullptr, {"out ShortString", "WideString"}},
 
+    // Dispatch-interface and variant calls.
+
     // Classes.
     {"kzr_do_is", K::routine, "Boolean", {"Pointer", "Pointer"}},
     {"kzr_do_as", K::routine, "Pointer", {"Pointer", "Pointer"}},
     {"kzr_intf_as", K::routine, "Pointer", {"Pointer", "TGUID"}},
     {"kzr_class_as_corbaintf", K::routine, "Pointer", {"Pointer", "ShortString"}},
     {"kzr_class_is_intf", K::routine, "Boolean", {"Pointer", "TGUID"}},
+
+    // For-in loops.
 
     // Program start-up.
     {"kzr_initializeunits", K::routine, nullptr, {}},
