@@ -519,7 +519,7 @@ tnode* taddnode::first_pass_dynarray_concat() {
   if (nodetype != addn) report_internal_error(2018030301);
   if (is_empty_array_constructor(left)) return take(right);
   if (is_empty_array_constructor(right)) return take(left);
-  tnode* type_info = addrnode_class->create_address_of(rttinode_class->create_rtti(resultdef, initrtti, rdt_normal));
+  tnode* type_info = addrnode_class->create_internal_address_of(rttinode_class->create_rtti(resultdef, initrtti, rdt_normal));
   tnode* rest = para(as_untyped_pointer(take(right)), para(as_untyped_pointer(take(left)), para(type_info, nullptr)));
   return call_with_destination(this, "kzr_dynarray_concat", rest, as_untyped_pointer);
 }

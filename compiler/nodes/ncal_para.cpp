@@ -484,7 +484,7 @@ void tcallparanode::finalize_out_argument(tdef* value_type) {
     tnode* arguments = callparanode_class->create_para(
         count,
         callparanode_class->create_para(
-            addrnode_class->create_address_of(rttinode_class->create_rtti(element, initrtti, rdt_normal)),
+            addrnode_class->create_internal_address_of(rttinode_class->create_rtti(element, initrtti, rdt_normal)),
             callparanode_class->create_para(
                 addrnode_class->create_address_of(derefnode_class->create_deref(temprefnode_class->create_temp_ref(temp))),
                 nullptr)));

@@ -115,7 +115,7 @@ tnode* internal_copy_of(const ttypeconvnode* node) {
 }
 
 tnode* address_of_init_rtti(tdef* def) {
-  return addrnode_class->create_address_of(rttinode_class->create_rtti(def, initrtti, rdt_normal));
+  return addrnode_class->create_internal_address_of(rttinode_class->create_rtti(def, initrtti, rdt_normal));
 }
 
 tnode* as_void_pointer(tnode* node) { return typeconvnode_class->create_internal_conversion(node, void_pointer_type); }

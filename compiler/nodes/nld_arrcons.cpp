@@ -155,6 +155,8 @@ bool array_constructor_has_range(const tnode* node) {
 }
 
 bool is_empty_array_constructor(const tnode* node) {
+  // Only an array constructor has the element and next links to look at.
+  if (node == nullptr || node->nodetype != arrayconstructorn) return false;
   const auto* list = static_cast<const tbinarynode*>(node);
   return list->left == nullptr && list->right == nullptr;
 }

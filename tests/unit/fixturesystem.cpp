@@ -134,6 +134,7 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_dynarray_copy", K::routine, "AnsiString", {"Pointer", "Pointer", "SIZEINT", "SIZEINT"}},
     {"kzr_dynarray_insert", K::routine, nullptr, {"var Pointer", "SIZEINT", "Pointer", "SIZEINT", "Pointer"}},
     {"kzr_dynarray_delete", K::routine, nullptr, {"var Pointer", "SIZEINT", "SIZEINT", "Pointer"}},
+    {"kzr_dynarray_concat", K::routine, nullptr, {"var Pointer", "Pointer", "Pointer", "Pointer"}},
     {"kzr_dynarray_concat_multi", K::routine, nullptr, {"var Pointer", "Pointer", "const $formal"}},
 
     // Sets.

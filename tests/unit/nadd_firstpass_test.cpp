@@ -148,6 +148,20 @@ TEST_F(BinaryOperatorFirstPass, ConcatenationAsAValueGoesThroughATemp) {
   EXPECT_NE(dump.find("tempdeleten:untyped to-normal"), std::string::npos) << dump;
 }
 
+// The helper gets the result type's information through an address the
+// compiler made, which the address check must not refuse.
+TEST_F(BinaryOperatorFirstPass, DynamicArrayConcatenationPassesTheTypeInformation) {
+  current_settings.mode_switches.include(m_array_operators);
+  auto* dyn = create<tarraydef>(0, -1, ptr_sint_type);
+  dyn->assign_element_def(longint_type);
+  dyn->array_options.include(ado_IsDynamicArray);
+  const std::string dump = lowered(op(addn, var("a", dyn), var("b", dyn)));
+  EXPECT_NE(dump.find("kzr_dynarray_concat("), std::string::npos) << dump;
+  EXPECT_NE(dump.find("addrn:^untyped(rttin"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find('!'), std::string::npos) << dump;
+  for (auto& m : testing_symtable::shown_messages) ADD_FAILURE() << m.number << " " << m.text;
+}
+
 TEST_F(BinaryOperatorFirstPass, LargeSetOperationsCallTheSetHelpers) {
   struct tcase {
     const char* what;
