@@ -2,7 +2,9 @@
 // of a program together at run time.
 #include "nodes/ngenutil.h"
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "codegen/aasmcnst.h"
 #include "codegen/aasmdata.h"
@@ -128,26 +130,44 @@ void note_unit_routine_use(tmodule* module, const shortstring& name) {
   report_internal_error(2016041401);
 }
 
-void add_initfinal_address(ttai_typedconstbuilder* builder, const tinitfinalentry& entry, tprocdef* routine,
-                           const shortstring& name, bool has_routines) {
-  const bool foreign = entry.module != active_module;
-  tai* item;
-  if (has_routines) {
-    if (routine == nullptr) {
-      item = tai_const::new_null_pointer();
-    } else {
-      item = tai_const::new_address_of_typed_named_symbol(routine->assembler_name(), AT_FUNCTION, 0);
-      if (foreign && routine->routine_symbol != nullptr)
+bool has_routines(const tinitfinalentry& entry) {
+  return entry.init_routine != nullptr || entry.final_routine != nullptr;
+}
+
+// The routines of other units that the table refers to are uses of those
+// units' symbols.
+void note_initfinal_uses(const tinitfinalentry& entry) {
+  if (entry.module == active_module) return;
+  if (has_routines(entry)) {
+    for (tprocdef* routine : {entry.init_routine, entry.final_routine})
+      if (routine != nullptr && routine->routine_symbol != nullptr)
         active_module->note_external_symbol_use(routine->routine_symbol);
-    }
-  } else if (name.empty()) {
-    item = tai_const::new_null_pointer();
-  } else {
-    item = tai_const::new_address_of_typed_named_symbol(name, AT_FUNCTION, 0);
-    if (foreign) note_unit_routine_use(entry.module, name);
+    return;
   }
+  for (const shortstring* name : {&entry.init_name, &entry.final_name})
+    if (!name->empty()) note_unit_routine_use(entry.module, *name);
+}
+
+void add_initfinal_address(ttai_typedconstbuilder* builder, const tinitfinalentry& entry, tprocdef* routine,
+                           const shortstring& name) {
+  tai* item;
+  if (has_routines(entry))
+    item = routine == nullptr
+               ? tai_const::new_null_pointer()
+               : tai_const::new_address_of_typed_named_symbol(routine->assembler_name(), AT_FUNCTION, 0);
+  else
+    item = name.empty() ? tai_const::new_null_pointer()
+                        : tai_const::new_address_of_typed_named_symbol(name, AT_FUNCTION, 0);
   builder->add_item_value(item, code_pointer_type);
 }
+
+// Frees the entry list when the table is left by an internal error.
+struct tinitfinalentries_guard {
+  TKZList*& entries;
+  ~tinitfinalentries_guard() {
+    if (entries != nullptr) free_initfinal_entries(entries);
+  }
+};
 
 // ---------------------------------------------------------------------------
 // Thread variables
@@ -275,20 +295,23 @@ void tnodeutils::write_program_unit_tables(const std::string& prefix, const std:
 }
 
 void tnodeutils::write_initfinal_table(TKZList* entries) {
+  // Every name is checked before the table is begun.
+  for (std::int32_t i = 0; i < entries->count; ++i)
+    note_initfinal_uses(*static_cast<tinitfinalentry*>(entries->item_at(i)));
   ttai_typedconstbuilder* builder = start_table(initial_settings.record_packing);
   builder->add_item_value(tai_const::new_machine_word(entries->count), native_uint_type);
   builder->add_item_value(tai_const::new_machine_word(0), native_uint_type);
   for (std::int32_t i = 0; i < entries->count; ++i) {
     const auto& entry = *static_cast<tinitfinalentry*>(entries->item_at(i));
-    const bool has_routines = entry.init_routine != nullptr || entry.final_routine != nullptr;
-    add_initfinal_address(builder, entry, entry.init_routine, entry.init_name, has_routines);
-    add_initfinal_address(builder, entry, entry.final_routine, entry.final_name, has_routines);
+    add_initfinal_address(builder, entry, entry.init_routine, entry.init_name);
+    add_initfinal_address(builder, entry, entry.final_routine, entry.final_name);
   }
   finish_table(builder, "INITFINAL", AB_GLOBAL, AT_DATA, sec_data);
 }
 
 void write_program_initfinal_table(const tnodeutils_class* cls) {
   TKZList* entries = build_initfinal_entries();
+  tinitfinalentries_guard guard{entries};
   cls->write_initfinal_table(entries);
   free_initfinal_entries(entries);
 }
@@ -300,7 +323,8 @@ void tnodeutils::write_threadvar_tables() {
   std::int64_t count = 0;
   visit_units_then_current([&](tmodule* module) {
     if ((module->flags & mf_threadvars) == 0) return;
-    TAsmSymbol* list_symbol = current_asmdata->reference_external_symbol(unit_name("THREADVARLIST", module), AT_DATA, true);
+    TAsmSymbol* list_symbol =
+        current_asmdata->reference_external_symbol(unit_name("THREADVARLIST", module), AT_DATA, true);
     if (module != active_module) active_module->add_referenced_asm_symbol(list_symbol);
     builder->add_item_value(tai_const::new_symbol_address(list_symbol), void_pointer_type);
     ++count;

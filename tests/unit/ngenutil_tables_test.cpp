@@ -134,6 +134,12 @@ TEST_F(GeneratedTables, InitFinalListsOnlyModulesWithInitialisationOrFinalisatio
   EXPECT_EQ(one[3].symbol, unit_symbol("FINALIZE$", program));
 }
 
+TEST_F(GeneratedTables, InitFinalNameOfAnotherUnitMustBelongToOneOfItsRoutines) {
+  tmodule* unit = make_module("UNITA", true);
+  unit->flags |= mf_init;
+  EXPECT_EQ(internal_error_of([] { write_program_initfinal_table(nodeutils_class); }), 2016041401);
+}
+
 TEST_F(GeneratedTables, ThreadVariableListsAndTheirDirectory) {
   target_system.flags.exclude(tf_section_threadvars);
   tmodule* plain = make_module("PLAIN", true);
@@ -302,9 +308,10 @@ TEST_F(GeneratedTables, StaticVariableStorage) {
     tstaticvarsym* variable = static_variable(program->localsymtable, name.c_str(), longint_type, options);
     nodeutils_class->allocate_static_variable(variable);
     const tai_datablock* block = nullptr;
-    for (TLinkedListItem* item = current_asmdata->lists[c.list]->first; item != nullptr; item = item->next)
-      if (auto* b = dynamic_cast<tai_datablock*>(item); b != nullptr && b->symbol->name_text() == variable->assembler_name())
-        block = b;
+    for (TLinkedListItem* item = current_asmdata->lists[c.list]->first; item != nullptr; item = item->next) {
+      auto* candidate = dynamic_cast<tai_datablock*>(item);
+      if (candidate != nullptr && candidate->symbol->name_text() == variable->assembler_name()) block = candidate;
+    }
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->block_size, c.size);
   }
