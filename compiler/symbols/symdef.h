@@ -700,6 +700,9 @@ trecorddef* get_internal_record_with_array_def(tinternaltypeprefix kind, tdef* f
 // The module's record of a thread variable of the type: an unsigned 32-bit
 // field, then the variable's value.
 trecorddef* get_threadvar_record_def(tdef* variable_type, tfieldvarsym*& index_field, tfieldvarsym*& value_field);
+// The module's record of one byte followed by a field of the type, made on
+// the first request.
+trecorddef* get_byte_prefixed_record_def(tdef* field_type);
 
 // ---------------------------------------------------------------------------
 // Forward, undefined and error types.

@@ -8,6 +8,7 @@
 #include "driver/messageout.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
@@ -532,6 +533,15 @@ trecorddef* get_internal_record_with_array_def(tinternaltypeprefix kind, tdef* f
   array->assign_element_def(element_type);
   array_def = array;
   def->append_fields({first_type, array});
+  return def;
+}
+
+trecorddef* get_byte_prefixed_record_def(tdef* field_type) {
+  const shortstring name =
+      shortstring(internal_type_prefix_names[itp_1byte]) + static_cast<tstoreddef*>(field_type)->index_as_hex();
+  if (trecorddef* found = find_internal_record(name)) return found;
+  trecorddef* def = new_internal_record(name, 0);
+  def->append_fields({byte_type, field_type});
   return def;
 }
 
