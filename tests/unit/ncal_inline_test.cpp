@@ -332,5 +332,29 @@ TEST_F(CallInlining, ConstReferenceParametersGetATempForACallArgument) {
   }
 }
 
+TEST_F(CallInlining, LocalsBecomeTempsTrashedWhenAPatternIsSelected) {
+  tstaticvarsym* g = create<tstaticvarsym>("g", vs_value, longint_type, tvaroptions{});
+  g->var_state = vs_initialised;
+  system_unit_symtable->insert_symbol(g, false);
+  const std::int32_t saved_trash = trash_value_index;
+  for (std::int32_t trash : {-1, 0}) {
+    SCOPED_TRACE(trash);
+    trash_value_index = trash;
+    tprocdef* def = inline_routine(nullptr, {});
+    auto* x = create<tlocalvarsym>("x", vs_value, longint_type, tvaroptions{});
+    x->var_state = vs_read;
+    def->local_table->insert_symbol(x, false);
+    set_body(def, block({assignmentnode_class->create_assignment(load(g), load(x))}));
+    const std::string dump = normalised_dump(lowered(call_of(def, {})));
+    SCOPED_TRACE(dump);
+    EXPECT_TRUE(contains(dump, "tempcreaten"));
+    EXPECT_TRUE(contains(dump, "assignn:untyped(loadn:LongInt g, temprefn:LongInt)"));
+    EXPECT_FALSE(contains(dump, "loadn:LongInt x"));
+    // The trash pattern 0x55 fills the temp before the body runs.
+    EXPECT_EQ(contains(dump, "assignn:untyped(temprefn:LongInt, ordconstn:LongInt 1431655765)"), trash == 0);
+  }
+  trash_value_index = saved_trash;
+}
+
 }  // namespace
 }  // namespace qxc
