@@ -95,6 +95,14 @@ class CallInlining : public testing_nodes::CallPassFixture {
     def->set_has_inline_body(true);
   }
 
+  // A variable of the system unit, another unit than the one compiled.
+  tstaticvarsym* global(const char* name) {
+    auto* v = create<tstaticvarsym>(name, vs_value, longint_type, tvaroptions{});
+    v->var_state = vs_initialised;
+    system_unit_symtable->insert_symbol(v, false);
+    return v;
+  }
+
   tlocalvarsym* result_of(tprocdef* def) { return static_cast<tlocalvarsym*>(def->result_symbol); }
 
   tcallnode* call_of(tprocdef* def, std::initializer_list<tnode*> arguments, bool result_used = false) {
@@ -108,13 +116,7 @@ class CallInlining : public testing_nodes::CallPassFixture {
     call->proc = def;
     call->routine_symbol = def->routine_symbol;
     call->resultdef = def->result_def;
-    std::int32_t index = static_cast<std::int32_t>(arguments.size());
-    for (auto* para = static_cast<tcallparanode*>(chain); para != nullptr;
-         para = static_cast<tcallparanode*>(para->right)) {
-      para->parameter_symbol = def->parameter_at(--index);
-      check_types_in_place(para->left);
-      para->resultdef = para->left->resultdef;
-    }
+    bind_checked_arguments(chain, static_cast<std::int32_t>(arguments.size()), def);
     return call;
   }
 
@@ -274,38 +276,45 @@ TEST_F(CallInlining, AReloadedBodyExpandsTheSameWay) {
   EXPECT_EQ(normalised_dump(result), "ordconstn:LongInt 7");
 }
 
-TEST_F(CallInlining, ParametersWrittenByTheBodyGetACopyOfTheArgument) {
+TEST_F(CallInlining, ValueParametersGetACopyWhenTheBodyWritesThemOrTheArgumentMayChange) {
   tlocalvarsym* n = local("n", longint_type);
-  tstaticvarsym* g = create<tstaticvarsym>("g", vs_value, longint_type, tvaroptions{});
-  g->var_state = vs_initialised;
-  system_unit_symtable->insert_symbol(g, false);
-  for (bool written : {true, false}) {
-    SCOPED_TRACE(written ? "written" : "only read");
+  tstaticvarsym* g = global("g");
+  tstaticvarsym* h = global("h");
+  struct row {
+    const char* what;
+    bool written;
+    tsym* argument;
+    bool copied;
+  } rows[] = {
+      {"written, local argument", true, n, true},
+      {"only read, local argument", false, n, false},
+      {"only read, global argument the body may change", false, h, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
     tprocdef* def = inline_routine(nullptr, {{vs_value, longint_type}});
     tparavarsym* a1 = def->parameter_at(0);
-    a1->var_state = written ? vs_readwritten : vs_read;
-    tnode* statement = written ? assignmentnode_class->create_assignment(load(a1), ord(1, longint_type))
-                               : assignmentnode_class->create_assignment(load(g), load(a1));
+    a1->var_state = r.written ? vs_readwritten : vs_read;
+    tnode* statement = r.written ? assignmentnode_class->create_assignment(load(a1), ord(1, longint_type))
+                                 : assignmentnode_class->create_assignment(load(g), load(a1));
     set_body(def, block({statement}));
-    const std::string dump = normalised_dump(lowered(call_of(def, {load(n)})));
+    const std::string argument = "loadn:LongInt " + r.argument->source_name().str();
+    const std::string dump = normalised_dump(lowered(call_of(def, {load(r.argument)})));
     SCOPED_TRACE(dump);
-    if (written) {
-      // The argument goes into a temp, and the body writes the temp.
-      EXPECT_TRUE(contains(dump, "assignn:untyped(temprefn:LongInt, loadn:LongInt n)"));
+    EXPECT_EQ(contains(dump, "assignn:untyped(temprefn:LongInt, " + argument + ")"), r.copied);
+    if (r.written) {
+      // The body writes the copy, never the caller's variable.
       EXPECT_TRUE(contains(dump, "assignn:untyped(temprefn:LongInt, ordconstn:LongInt 1)"));
-      EXPECT_FALSE(contains(dump, "assignn:untyped(loadn:LongInt n"));
+      EXPECT_FALSE(contains(dump, "assignn:untyped(" + argument));
     } else {
-      EXPECT_FALSE(contains(dump, "tempcreaten"));
-      EXPECT_TRUE(contains(dump, "assignn:untyped(loadn:LongInt g, loadn:LongInt n)"));
+      EXPECT_EQ(contains(dump, "assignn:untyped(loadn:LongInt g, " + argument + ")"), !r.copied);
     }
   }
 }
 
 TEST_F(CallInlining, ConstReferenceParametersGetATempForACallArgument) {
   tlocalvarsym* n = local("n", longint_type);
-  tstaticvarsym* g = create<tstaticvarsym>("g", vs_value, longint_type, tvaroptions{});
-  g->var_state = vs_initialised;
-  system_unit_symtable->insert_symbol(g, false);
+  tstaticvarsym* g = global("g");
   tprocdef* producer = create<tprocdef>(2, false);
   routines_.push_back(producer);
   producer->result_def = longint_type;
@@ -333,9 +342,7 @@ TEST_F(CallInlining, ConstReferenceParametersGetATempForACallArgument) {
 }
 
 TEST_F(CallInlining, LocalsBecomeTempsTrashedWhenAPatternIsSelected) {
-  tstaticvarsym* g = create<tstaticvarsym>("g", vs_value, longint_type, tvaroptions{});
-  g->var_state = vs_initialised;
-  system_unit_symtable->insert_symbol(g, false);
+  tstaticvarsym* g = global("g");
   const std::int32_t saved_trash = trash_value_index;
   for (std::int32_t trash : {-1, 0}) {
     SCOPED_TRACE(trash);
