@@ -21,6 +21,7 @@ class tspecializationcontext;  // parser: the explicit type arguments of a call
 class tstatementnode;          // nodes/nbas.h
 class TSymtable;
 class tvarargsparalist;
+enum foreachnoderesult : std::uint8_t;  // nodes/nutils.h
 
 // ---------------------------------------------------------------------------
 // Arguments.  The arguments of a call form a chain through `right` whose
@@ -199,6 +200,9 @@ class tcallnode : public tbinarynode {
   bool make_inline_value_temp(tcallparanode* para, bool& needs_address_temp);
   void make_inline_local(tsym* local);
   tnode* simplify_inline_result(tnode* block);
+  // Walk callback over the copy of the body: loads of the routine's locals
+  // and parameters become what stands for them in this expansion.
+  foreachnoderesult replace_inline_symbol_loads(tnode*& node, void* arg);
 
   // -1 until the type check counts the arguments written.
   std::int16_t argument_count = 0;
@@ -264,6 +268,16 @@ bool type_has_undefined_part(tdef* def);
 // The arguments that have no parameter, or whose parameter is neither hidden
 // nor has a default value.
 std::int32_t count_required_arguments(const tcallnode* call);
+
+// Inlining: the most nodes (exclusive) a body may have to be expanded at
+// the expansion depth; whether an argument needs a value temp; and the walk
+// callbacks over arguments and body copies (`is_changed_by_body` takes the
+// call node as its argument, the other two none).
+std::int32_t inline_node_limit(std::int32_t depth);
+bool inline_value_needs_temp(tcallnode* call, tcallparanode* para, bool const_by_reference);
+foreachnoderesult is_changed_by_body(tnode*& node, void* arg);
+foreachnoderesult clear_usercode_entry(tnode*& node, void* arg);
+foreachnoderesult note_foreign_symbol_use(tnode*& node, void* arg);
 
 // Dispatch-interface and variant calls: `call_kind` is 0 for a method call,
 // 1 for a property read, 2 for a property write.

@@ -701,6 +701,9 @@ class tstaticvarsym : public tabstractnormalvarsym {
   std::string section_name;        // with vo_has_section
   tsym* static_field = nullptr;    // the class-level field this variable holds
   tderef static_field_ref;
+  // The position of a file variable among the ISO program parameters of the
+  // program heading; 0 for none.  Not stored: only a program has them.
+  std::uint32_t program_para_number = 0;
 
   void write_to_unit_file(Tcompilerqxufile& f) override;
   void build_reference_records() override;

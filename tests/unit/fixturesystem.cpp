@@ -157,6 +157,16 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_getmem", K::routine, "Pointer", {"SIZEINT"}},
     {"kzr_freemem", K::routine, nullptr, {"Pointer"}},
     // Generated initialisation, finalisation and trashing.
+    {"kzr_widestr_decr_ref", K::routine, nullptr, {"var Pointer"}},
+    {"kzr_unicodestr_decr_ref", K::routine, nullptr, {"var Pointer"}},
+    {"kzr_intf_decr_ref", K::routine, nullptr, {"var Pointer"}},
+    {"kzr_variant_init", K::routine, nullptr, {"var TVARDATA"}},
+    {"kzr_variant_clear", K::routine, nullptr, {"var TVARDATA"}},
+    {"kzr_fillmem", K::routine, nullptr, {"var $formal", "SIZEINT", "Byte"}},
+    {"kzr_help_fail", K::routine, nullptr, {"Pointer", "Pointer", "LongInt"}},
+    {"RAWBYTESTRING", K::alias, "AnsiString", {}},
+    // A record of an odd size, which no single integer store covers.
+    {"TBYTETRIPLE", K::record, nullptr, {"B1:Byte", "B2:Byte", "B3:Byte"}},
 
     // An ordinary routine of the system unit, hence under its upper-case name.
     {"MOVE", K::routine, nullptr, {"const $formal", "var $formal", "SIZEINT"}},

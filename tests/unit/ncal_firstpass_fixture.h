@@ -10,6 +10,8 @@
 #include "symbols/symtable.h"
 
 #include "codegen/parabase.h"
+#include "nodes/ncal.h"
+#include "nodes/passdriver.h"
 #include "codegen/paramgr.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
@@ -61,6 +63,18 @@ class CallPassFixture : public RoutineBodyFixture {
     RoutineBodyFixture::TearDown();
     paramanager = saved_manager_;
     free_object(manager);
+  }
+
+  // Binds the arguments of the chain (the last one written at its head) to
+  // the routine's parameters in order, each value type-checked, as the
+  // call's type check leaves them.
+  static void bind_checked_arguments(tnode* chain, std::int32_t count, const tabstractprocdef* def) {
+    for (auto* para = static_cast<tcallparanode*>(chain); para != nullptr;
+         para = static_cast<tcallparanode*>(para->right)) {
+      para->parameter_symbol = def->parameter_at(--count);
+      check_types_in_place(para->left);
+      para->resultdef = para->left->resultdef;
+    }
   }
 
   tplacingparamanager* manager = nullptr;

@@ -66,13 +66,7 @@ class CallFirstPass : public testing_nodes::CallPassFixture {
     if (!flags.contains(cnf_return_value_used)) call->call_flags.exclude(cnf_return_value_used);
     call->proc = def;
     call->resultdef = def->result_def;
-    std::int32_t index = static_cast<std::int32_t>(arguments.size());
-    for (auto* para = static_cast<tcallparanode*>(chain); para != nullptr;
-         para = static_cast<tcallparanode*>(para->right)) {
-      para->parameter_symbol = def->parameter_at(--index);
-      check_types_in_place(para->left);
-      para->resultdef = para->left->resultdef;
-    }
+    bind_checked_arguments(chain, static_cast<std::int32_t>(arguments.size()), def);
     if (methodpointer != nullptr) check_types_in_place(call->methodpointer);
     return call;
   }
