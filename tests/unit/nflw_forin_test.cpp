@@ -102,23 +102,28 @@ class ForInLoops : public testing_nodes::CallPassFixture {
     return def;
   }
 
+  // How the enumerator's Current is read.
+  enum class tcurrent { field, getter, variable, missing };
+
   // An enumerator class of LongInt values whose Current reads the field
-  // FCURRENT or calls GETCURRENT, and a collection class whose
-  // GetEnumerator gives it.
-  tobjectdef* collection_class(tobjecttyp kind, bool current_through_getter, bool with_destructor) {
+  // FCURRENT, calls GETCURRENT or reads the local n, and a collection class
+  // whose GetEnumerator gives it.
+  tobjectdef* collection_class(tobjecttyp kind, tcurrent how, bool with_destructor, bool with_move_next = true) {
     tobjectdef* enumerator = tobjectdef::construct(kind, "TIter", nullptr, true);
     tfieldvarsym* field = enumerator->append_field(shortstring("FCURRENT"), longint_type);
-    method(enumerator, "MOVENEXT", potype_function, boolean_type);
-    auto* current = tpropertysymclass->construct("CURRENT");
-    current->visibility = vis_public;
-    current->prop_def = longint_type;
-    if (current_through_getter) {
-      tprocdef* getter = method(enumerator, "GETCURRENT", potype_function, longint_type);
-      current->access[palt_read]->append_entry(sl_call, getter->routine_symbol);
-    } else {
-      current->access[palt_read]->append_entry(sl_load, field);
+    if (with_move_next) method(enumerator, "MOVENEXT", potype_function, boolean_type);
+    if (how != tcurrent::missing) {
+      auto* current = tpropertysymclass->construct("CURRENT");
+      current->visibility = vis_public;
+      current->prop_def = longint_type;
+      if (how == tcurrent::getter) {
+        tprocdef* getter = method(enumerator, "GETCURRENT", potype_function, longint_type);
+        current->access[palt_read]->append_entry(sl_call, getter->routine_symbol);
+      } else {
+        current->access[palt_read]->append_entry(sl_load, how == tcurrent::field ? static_cast<tsym*>(field) : n);
+      }
+      enumerator->member_table->insert_symbol(current, true);
     }
-    enumerator->member_table->insert_symbol(current, true);
     if (with_destructor) method(enumerator, "DESTROY", potype_destructor, void_type);
     tobjectdef* bag = tobjectdef::construct(odt_class, "TBag", nullptr, true);
     method(bag, "GETENUMERATOR", potype_function, enumerator);
@@ -212,19 +217,19 @@ TEST_F(ForInLoops, EnumeratorObjects) {
   struct tcase {
     const char* what;
     tobjecttyp kind;
-    bool through_getter;
+    tcurrent current;
     bool with_destructor;
     std::string loop;
   } cases[] = {
-      {"a class with a destructor sits in try-finally", odt_class, false, true,
+      {"a class with a destructor sits in try-finally", odt_class, tcurrent::field, true,
        "ifn(unequaln(temprefn, niln), tryfinallyn(whilerepeatn testatbegin(calln MOVENEXT(nil, nil, temprefn),"
        " blockn(statementn(nothingn), statementn(assignn(loadn:LongInt i, subscriptn FCURRENT(temprefn))),"
        " statementn(loadn n))), calln DESTROY(nil, nil, temprefn))))"},
-      {"a class without one is only guarded, its getter is called", odt_class, true, false,
+      {"a class without one is only guarded, its getter is called", odt_class, tcurrent::getter, false,
        "ifn(unequaln(temprefn, niln), whilerepeatn testatbegin(calln MOVENEXT(nil, nil, temprefn),"
        " blockn(statementn(nothingn), statementn(assignn(loadn:LongInt i, calln GETCURRENT(nil, nil, temprefn))),"
        " statementn(loadn n)))))"},
-      {"an object's destructor follows the loop", odt_object, false, true,
+      {"an object's destructor follows the loop", odt_object, tcurrent::field, true,
        "whilerepeatn testatbegin(calln MOVENEXT(nil, nil, temprefn), blockn(statementn(nothingn),"
        " statementn(assignn(loadn:LongInt i, subscriptn FCURRENT(temprefn))), statementn(loadn n)))),"
        " statementn(calln DESTROY(nil, nil, temprefn))"},
@@ -232,7 +237,7 @@ TEST_F(ForInLoops, EnumeratorObjects) {
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.what);
     testing_scanner::shown_messages.clear();
-    tobjectdef* bag = collection_class(c.kind, c.through_getter, c.with_destructor);
+    tobjectdef* bag = collection_class(c.kind, c.current, c.with_destructor);
     tnode* collection = load(local(c.what, bag));
     const std::string tree = lowered(load(i), collection, load(n));
     const std::string size = std::to_string(bag->find_enumerator_getter()->result_def->byte_size());
@@ -245,8 +250,99 @@ TEST_F(ForInLoops, EnumeratorObjects) {
   }
 }
 
-TEST_F(ForInLoops, Probe) {
-  std::printf("%s\n", shown_message_numbers().c_str());
+// An enumerator that lacks MoveNext or Current is an error at the
+// collection naming the enumerator's type; a Current that reads something
+// other than a field or a getter is a type mismatch.
+TEST_F(ForInLoops, IncompleteEnumeratorsAreErrorsAtTheCollection) {
+  struct tcase {
+    const char* what;
+    tcurrent current;
+    bool with_move_next;
+    const char* tree;
+    const char* messages;
+  } cases[] = {
+      {"no MoveNext", tcurrent::field, false, "errorn", "5068;"},
+      {"no Current", tcurrent::missing, true, "errorn", "5069;"},
+      {"a Current that reads a variable", tcurrent::variable, true, "", "4000;"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_scanner::shown_messages.clear();
+    tobjectdef* bag = collection_class(odt_class, c.current, false, c.with_move_next);
+    auto* enumerator = static_cast<tobjectdef*>(bag->find_enumerator_getter()->result_def);
+    tnode* collection = checked(load(local(c.what, bag)));
+    collection->pos.line = 12;
+    collection->pos.column = 20;
+    const std::string tree = lowered(load(i), collection, load(n));
+    if (*c.tree != 0) {
+      EXPECT_EQ(tree, c.tree);
+    }
+    EXPECT_EQ(message_numbers(), c.messages);
+    if (*c.tree != 0 && !testing_scanner::shown_messages.empty()) {
+      EXPECT_EQ(testing_scanner::shown_messages[0].position.line, 12);
+      EXPECT_EQ(testing_scanner::shown_messages[0].position.column, 20);
+      EXPECT_NE(testing_scanner::shown_messages[0].text.find(enumerator->type_name_with_owner().str()),
+                std::string::npos);
+    }
+  }
+}
+
+// The nodes of the loop carry the loop variable's position; the scanner's
+// position is back as it was afterwards.
+TEST_F(ForInLoops, NodesCarryTheLoopVariablesPosition) {
+  tlocalvarsym* s = local("s", default_ansistring_type);
+  tlocalvarsym* c = local("c", char_type);
+  tnode* variable = checked(load(c));
+  variable->pos.line = 7;
+  variable->pos.column = 5;
+  tfileposinfo before = current_file_position;
+  before.line = 99;
+  current_file_position = before;
+  tnode*& collection = keep(checked(load(s)));
+  tnode* loop = keep(create_for_in_loop(variable, nullptr, collection));
+  EXPECT_EQ(loop->pos.line, 7);
+  EXPECT_EQ(loop->pos.column, 5);
+  EXPECT_EQ(current_file_position.line, 99);
+}
+
+// The lowered trees type-check as ordinary statements.
+TEST_F(ForInLoops, LoweredTreesTypeCheckWithoutMessages) {
+  tlocalvarsym* grid = local("grid", array_of(1, 3, array_of(1, 4, longint_type)));
+  tlocalvarsym* s = local("s", default_ansistring_type);
+  tlocalvarsym* c = local("c", char_type);
+  const std::function<tnode*()> loops[] = {
+      [&] { return create_for_in_loop(checked(load(i)), nothing(), keep(checked(load(grid)))); },
+      [&] { return create_for_in_loop(checked(load(c)), nothing(), keep(checked(load(s)))); },
+      [&] {
+        return create_for_in_loop(checked(load(i)), nothing(),
+                                  keep(checked(constructor({ord(1, longint_type), ord(3, longint_type)}))));
+      },
+  };
+  for (const auto& loop : loops) {
+    testing_scanner::shown_messages.clear();
+    tnode*& slot = keep(loop());
+    check_types_in_place(slot);
+    EXPECT_FALSE(slot->flags.contains(nf_error)) << normalised_dump(slot);
+    EXPECT_EQ(message_numbers(), "") << normalised_dump(slot);
+  }
+}
+
+// Objective-C fast enumeration needs its mode switch and the protocol types
+// of the framework unit.
+TEST_F(ForInLoops, FastEnumerationNeedsItsModeSwitchAndTypes) {
+  tobjectdef* objc_class = tobjectdef::construct(odt_objcclass, "NSThing", nullptr, true);
+  tlocalvarsym* thing = local("thing", objc_class);
+  tlocalvarsym* items = local("items", objc_class);
+  struct tcase {
+    bool mode_switch;
+    const char* messages;
+  } cases[] = {{false, "3294;"}, {true, "3295;"}};
+  for (const tcase& c : cases) {
+    testing_scanner::shown_messages.clear();
+    if (c.mode_switch) current_settings.mode_switches.include(m_objectivec2);
+    EXPECT_EQ(lowered(load(thing), load(items), load(n)), "errorn");
+    EXPECT_EQ(message_numbers(), c.messages);
+  }
 }
 
 }  // namespace
