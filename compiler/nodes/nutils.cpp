@@ -765,8 +765,47 @@ tnode* make_checked_vmt_load(tnode* /*expression*/) { report_internal_error(2026
 
 // Not built yet: a delegated interface or property path cannot be turned
 // into nodes.
-void property_access_list_to_node(tnode*& /*node*/, TSymtable* /*table*/, tpropaccesslist* /*list*/) {
-  report_internal_error(2026122707);
+void property_access_list_to_node(tnode*& node, TSymtable* table, tpropaccesslist* list) {
+  for (tpropaccesslistitem* item = list->first; item != nullptr; item = item->next) {
+    switch (item->kind) {
+      case sl_load: {
+        record_symbol_use(item->sym);
+        TSymtable* owner = table != nullptr ? table : item->sym->owner;
+        if (item->sym->sym_kind == staticvarsym) {
+          delete node;
+          node = nullptr;
+        } else if (node == nullptr && owner != nullptr) {
+          if (owner->table_kind == ObjectSymtable) {
+            node = make_self_load();
+          } else if (owner->table_kind == withsymtable) {
+            auto* with_expression = static_cast<tnode*>(static_cast<twithsymtable*>(owner)->with_node);
+            if (with_expression != nullptr) node = copy_node_tree(with_expression);
+          }
+        }
+        if (node == nullptr)
+          node = loadnode_class->create_load(item->sym, owner);
+        else
+          node = subscriptnode_class->create_field_access(static_cast<tfieldvarsym*>(item->sym), node);
+        break;
+      }
+      case sl_subscript:
+        record_symbol_use(item->sym);
+        node = subscriptnode_class->create_field_access(static_cast<tfieldvarsym*>(item->sym), node);
+        break;
+      case sl_vec:
+        node = vecnode_class->create_index(node, ordconstnode_class->create_ordinal_constant(item->value, item->def, true));
+        break;
+      case sl_typeconv:
+        node = typeconvnode_class->create_explicit_conversion(node, item->def);
+        break;
+      case sl_absolutetype:
+        node = typeconvnode_class->create_conversion(node, item->def);
+        node->flags.include(nf_absolute);
+        break;
+      default:
+        report_internal_error(200110205);
+    }
+  }
 }
 
 }  // namespace qxc
