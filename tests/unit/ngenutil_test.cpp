@@ -439,6 +439,7 @@ class EntryStubs : public GeneratedCode {
   }
   static std::vector<std::string> parameter_names(tprocdef* pd) {
     std::vector<std::string> names;
+    if (pd->parameters == nullptr) return names;  // never built: no parameters
     for (std::int32_t i = 0; i < pd->parameters->item_count(); ++i) names.push_back(pd->parameter_at(i)->source_name().str());
     return names;
   }
