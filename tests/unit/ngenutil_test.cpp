@@ -274,6 +274,23 @@ TEST_F(GeneratedCode, RoutineLocalsNeedAReferenceAndAManagedType) {
   EXPECT_TRUE(current_procinfo->flags.contains(pi_needs_implicit_finally));
 }
 
+TEST_F(GeneratedCode, ManagedOutArgumentIsReleasedBeforeTheCall) {
+  tlocalvarsym* s = used_local("s", default_ansistring_type);
+  // kzr_ansistr_sint(value, width, out text, code page): the chain's head
+  // is the last argument.
+  tnode* arguments = callparanode_class->create_para(
+      ord(0, word_type),
+      callparanode_class->create_para(
+          load(s), callparanode_class->create_para(ord(0, longint_type),
+                                                   callparanode_class->create_para(ord(7, native_sint_type), nullptr))));
+  tnode*& call = keep(callnode_class->create_helper_call("kzr_ansistr_sint", arguments));
+  check_types_in_place(call);
+  first_pass_in_place(call);
+  EXPECT_NE(normalised_dump(call).find("calln:untyped kzr_ansistr_decr_ref("), std::string::npos)
+      << normalised_dump(call);
+  EXPECT_TRUE(testing_symtable::internal_errors.empty());
+}
+
 // A unit being compiled: its interface table is the test unit's, its
 // implementation table a fresh one; made current for the test.
 class UnitCode : public GeneratedCode {
