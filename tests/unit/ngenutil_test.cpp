@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/comphook.h"
 #include "driver/systems.h"
 #include "modules/fmodule.h"
 #include "modules/qxu.h"
@@ -198,6 +199,44 @@ TEST_F(GeneratedCode, WrappedBodyTrashesParametersThenLocals) {
   trash_value_index = -1;
   EXPECT_EQ(nodeutils_class->wrap_routine_code(routine, plain), plain);
   delete plain;
+}
+
+TEST_F(GeneratedCode, ProgramParameterFilesAreSetUpAroundTheMainBody) {
+  trash_value_index = -1;
+  routine->routine_kind = potype_proginit;
+  current_settings.mode_switches.include(m_isolike_program_para);
+  tdef* text = tfiledef::construct_text();  // the current table owns it
+  auto* input = create<tstaticvarsym>(shortstring("input"), vs_value, text, tvaroptions{});
+  input->program_para_number = 2;
+  routine->local_table->insert_symbol(input, false);
+  routine->local_table->insert_symbol(create<tstaticvarsym>(shortstring("log"), vs_value, text, tvaroptions{}), false);
+
+  tnode*& plain = keep(nodeutils_class->wrap_routine_code(routine, nothing()));
+  EXPECT_EQ(normalised_dump(plain),
+            "blockn(statementn(nothingn), statementn(calln kzr_textinit_iso(callparan(ordconstn 2, "
+            "callparan(loadn input)))), statementn(nothingn), statementn(calln kzr_textclose_iso(callparan(loadn "
+            "input))))")
+      << "a file that is no program parameter is left alone";
+
+  current_settings.global_switches.include(cs_transparent_file_names);
+  tnode*& named = keep(nodeutils_class->wrap_routine_code(routine, nothing()));
+  EXPECT_NE(normalised_dump(named).find("calln kzr_textinit_filename_iso(callparan(stringconstn 'input', "
+                                        "callparan(ordconstn 2, callparan(loadn input))))"),
+            std::string::npos)
+      << normalised_dump(named);
+
+  routine->routine_kind = potype_procedure;
+  tnode* body = nothing();
+  EXPECT_EQ(nodeutils_class->wrap_routine_code(routine, body), body) << "only the main program";
+  delete body;
+}
+
+TEST_F(GeneratedCode, ConstructorFailureOutsideAStructureIsAnInternalError) {
+  auto saved = lookup_current_structure;
+  lookup_current_structure = [] { return static_cast<tdef*>(nullptr); };
+  EXPECT_THROW(nodeutils_class->make_constructor_fail_code(), ECompilerAbort);
+  lookup_current_structure = saved;
+  EXPECT_EQ(testing_symtable::internal_errors, std::vector<std::int32_t>{200305132});
 }
 
 // ---------------------------------------------------------------------------
