@@ -204,23 +204,8 @@ void collect_class_init_types(TSymtable* table, std::vector<tabstractrecorddef*>
 
 // Whether the target hands the arguments of the process to the entry stub.
 bool target_passes_entry_arguments(tsystem system) {
-  switch (system) {
-    case system_powerpc_macosclassic:
-    case system_powerpc_darwin:
-    case system_i386_darwin:
-    case system_powerpc64_darwin:
-    case system_x86_64_darwin:
-    case system_arm_ios:
-    case system_i386_iphonesim:
-    case system_powerpc_aix:
-    case system_powerpc64_aix:
-    case system_aarch64_ios:
-    case system_x86_64_iphonesim:
-    case system_aarch64_darwin:
-      return true;
-    default:
-      return false;
-  }
+  return is_darwin_family(system) || system == system_powerpc_macosclassic || system == system_powerpc_aix ||
+         system == system_powerpc64_aix;
 }
 
 // Whether a library's entry stub is the system's library entry with the
