@@ -1,6 +1,5 @@
-// Objective-C selector and protocol nodes: their type checks, first passes
-// and class records.  The class variables stay nil until code generation
-// installs its own classes.
+// Objective-C selector and protocol nodes: their passes and class records;
+// the class variables stay nil until code generation installs its classes.
 #include "nodes/nobjc.h"
 
 #include <algorithm>
