@@ -183,8 +183,9 @@ TEST_F(ObjcNodes, SuperclassLoadsFollowTheRunTimeOfTheTarget) {
     target_system = *c.target;
     tnode* load = keep(make_objc_superclass_load(c.def));
     std::string dump = normalised_dump(load);
-    if (c.def == cls && target_system.system == system_aarch64_darwin)
+    if (c.def == cls && target_system.system == system_aarch64_darwin) {
       EXPECT_TRUE(static_cast<tloadvmtaddrnode*>(load)->is_message_receiver);
+    }
     if (std::string(c.dump).empty()) {
       EXPECT_NE(dump.find("OBJC_GETMETACLASS"), std::string::npos) << dump;
       EXPECT_NE(dump.find("NSThing"), std::string::npos) << dump;
