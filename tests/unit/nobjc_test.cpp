@@ -40,11 +40,8 @@ class ObjcNodes : public testing_nodes::ObjcFixture {
     check_types_in_place(slot);
     return slot;
   }
-  tclassrefdef* classref(tobjectdef* cls) {
-    auto* def = create<tclassrefdef>(cls);
-    test_module->globalsymtable->add_definition(def);
-    return def;
-  }
+  // Registered in the table on top of the stack, which frees it.
+  static tclassrefdef* classref(tobjectdef* cls) { return create<tclassrefdef>(cls); }
   static tnode* text(const char* s) { return stringconstnode_class->create_from_shortstring(shortstring(s)); }
   static tnode* type_node(tdef* def) {
     ttypenode* n = typenode_class->create_type_node(def);
