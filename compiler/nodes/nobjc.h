@@ -40,6 +40,10 @@ struct tobjcprotocolnode_class : tnode_class {
   tobjcprotocolnode* (*create_protocol)(tnode* left);
 };
 
+// The records of these classes; code generation (and tests) install them.
+extern const tobjcselectornode_class tobjcselectornode_class_record;
+extern const tobjcprotocolnode_class tobjcprotocolnode_class_record;
+
 // Nil until code generation installs its subclasses at start-up; these
 // kinds have no entry in the table of stored node classes.
 extern const tobjcselectornode_class* objcselectornode_class;

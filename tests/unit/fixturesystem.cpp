@@ -242,15 +242,18 @@ const std::size_t fixture_system_row_count = std::size(fixture_system_rows);
 
 namespace {
 
-// The system unit's type of that name as a row writes it; nil (and a test
-// failure) when there is none.
-tdef* row_type(const char* name) {
+// The type of that name as a row of the table's unit writes it: the unit's
+// own types first, then the system unit's; nil (and a test failure) when
+// there is none.
+tdef* row_type(TSymtable* table, const char* name) {
   std::string_view n = name;
   if (n == "@native_sint") return native_sint_type;
   if (n == "@native_uint") return native_uint_type;
   if (n == "@size_sint") return size_sint_type;
   if (n == "@size_uint") return size_uint_type;
-  TSymEntry* sym = system_unit_symtable->find_plain(symbol_lookup_name(shortstring(n)));
+  const shortstring lookup = symbol_lookup_name(shortstring(n));
+  TSymEntry* sym = table->find_plain(lookup);
+  if (sym == nullptr && table != system_unit_symtable) sym = system_unit_symtable->find_plain(lookup);
   if (sym == nullptr || static_cast<tsym*>(sym)->sym_kind != typesym) {
     ADD_FAILURE() << "fixture system unit: no type " << n;
     return nullptr;
@@ -273,18 +276,20 @@ tvarspez split_passing(std::string_view& text) {
   return vs_value;
 }
 
-void enter_routine(const tfixturerow& row) {
+void enter_routine(TSymtable* table, const tfixturerow& row) {
   tprocdef* def = tprocdef::construct(1, false);
-  system_unit_symtable->add_definition(def);
-  // Helpers are entered as the run-time library declares them: under a
-  // "$" name that no source identifier reaches.
-  auto* sym = tprocsymclass->construct(shortstring("$") + shortstring(row.name));
-  system_unit_symtable->insert_symbol(sym, true);
+  table->add_definition(def);
+  // Helpers of the system unit are entered as the run-time library declares
+  // them: under a "$" name that no source identifier reaches.  Other units
+  // declare theirs under their own names.
+  const shortstring prefix = table == system_unit_symtable ? shortstring("$") : shortstring();
+  auto* sym = tprocsymclass->construct(prefix + shortstring(row.name));
+  table->insert_symbol(sym, true);
   sym->overloads->append(def);
   def->routine_symbol = sym;
   def->routine_options.include(po_compilerproc);
   def->routine_kind = row.result == nullptr ? potype_procedure : potype_function;
-  def->result_def = row.result == nullptr ? void_type : row_type(row.result);
+  def->result_def = row.result == nullptr ? void_type : row_type(table, row.result);
   std::uint16_t number = 0;
   for (const char* parameter : row.parameters) {
     if (parameter == nullptr) break;
@@ -292,13 +297,13 @@ void enter_routine(const tfixturerow& row) {
     tvarspez spez = split_passing(text);
     ++number;
     auto* para = tparavarsymclass->construct(shortstring("p") + shortstring(std::to_string(number)), number, spez,
-                                             row_type(std::string(text).c_str()), tvaroptions());
+                                             row_type(table, std::string(text).c_str()), tvaroptions());
     def->parameter_table->insert_symbol(para, false);
   }
   def->rebuild_parameter_list();
 }
 
-trecorddef* make_record(const tfixturerow& row) {
+trecorddef* make_record(TSymtable* unit_table, const tfixturerow& row) {
   const talignmentinfo& a = current_settings.alignment;
   auto* table = create<trecordsymtable>(row.name, current_settings.record_packing,
                                         static_cast<std::uint8_t>(a.record_align_min),
@@ -309,7 +314,8 @@ trecorddef* make_record(const tfixturerow& row) {
     std::string_view text = field;
     std::size_t colon = text.find(':');
     auto* sym = tfieldvarsymclass->construct(shortstring(text.substr(0, colon)), vs_value,
-                                             row_type(std::string(text.substr(colon + 1)).c_str()), tvaroptions());
+                                             row_type(unit_table, std::string(text.substr(colon + 1)).c_str()),
+                                             tvaroptions());
     table->insert_symbol(sym, true);
     table->insert_field(sym, vis_public);
   }
@@ -329,24 +335,32 @@ tsystem build_linux_target() {
   return system_i386_linux;
 }
 
-void enter_row(const tfixturerow& row) {
+void add_row_type(TSymtable* table, const char* name, tdef* def) {
+  if (table == system_unit_symtable) {
+    add_builtin_type(name, def);
+  } else {
+    table->insert_symbol(ttypesymclass->construct(name, def), true);
+  }
+}
+
+void enter_row(TSymtable* table, const tfixturerow& row) {
   switch (row.kind) {
     case K::routine:
-      enter_routine(row);
+      enter_routine(table, row);
       return;
     case K::alias:
-      add_builtin_type(row.name, row_type(row.result));
+      add_row_type(table, row.name, row_type(table, row.result));
       return;
     case K::record:
-      add_builtin_type(row.name, make_record(row));
+      add_row_type(table, row.name, make_record(table, row));
       return;
     case K::pointer:
-      add_builtin_type(row.name, cpointerdef->construct(row_type(row.result), true));
+      add_row_type(table, row.name, cpointerdef->construct(row_type(table, row.result), true));
       return;
     case K::open_array: {
       tarraydef* array = tarraydef::construct_open();
-      array->assign_element_def(row_type(row.result));
-      add_builtin_type(row.name, array);
+      array->assign_element_def(row_type(table, row.result));
+      add_row_type(table, row.name, array);
       return;
     }
   }
@@ -354,11 +368,15 @@ void enter_row(const tfixturerow& row) {
 
 }  // namespace
 
+void enter_fixture_rows(TSymtable* table, const tfixturerow* rows, std::size_t count) {
+  symtable_stack->push_table(table);
+  for (std::size_t i = 0; i < count; ++i) enter_row(table, rows[i]);
+  symtable_stack->pop_table(table);
+}
+
 void build_fixture_system_unit() {
   create_builtin_types();
-  symtable_stack->push_table(system_unit_symtable);
-  for (const tfixturerow& row : fixture_system_rows) enter_row(row);
-  symtable_stack->pop_table(system_unit_symtable);
+  enter_fixture_rows(system_unit_symtable, fixture_system_rows, fixture_system_row_count);
 }
 
 tprocsym* find_fixture_helper(const char* name) {

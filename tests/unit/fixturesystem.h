@@ -43,6 +43,11 @@ extern const std::size_t fixture_system_row_count;
 // built-in type gives is a test failure.
 void build_fixture_system_unit();
 
+// Enters the rows into the table of a unit (the system unit's or another
+// unit's); type names are the unit's own, then the system unit's.  Routines
+// of other units keep their names, without the system unit's "$".
+void enter_fixture_rows(TSymtable* table, const tfixturerow* rows, std::size_t count);
+
 // The helper of that name in the system unit, as lowering finds it; nil
 // when there is none.
 tprocsym* find_fixture_helper(const char* name);
