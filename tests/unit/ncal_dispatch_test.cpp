@@ -42,6 +42,8 @@ class DispatchCalls : public testing_nodes::CallPassFixture {
  protected:
   void SetUp() override {
     CallPassFixture::SetUp();
+    // String constants become wide strings from the source code page.
+    current_settings.source_code_page = 1252;
     test_module->localsymtable = create<tstaticsymtable>("TESTUNIT", 2);
     dispatch_interface = tobjectdef::construct(odt_dispinterface, "IAutomated", nullptr, true);
     target = local("target", dispatch_interface);
@@ -161,9 +163,9 @@ TEST_F(DispatchCalls, ValuesAreConvertedToTypesTheDispatcherTakes) {
   const std::vector<std::uint8_t> data = descriptor().bytes;
   ASSERT_EQ(data.size(), 10u);
   EXPECT_EQ(data[8], 11);
-  EXPECT_EQ(data[9], 8);
+  EXPECT_EQ(data[9], dispatch_variant_type_code(widestring_type));
   const std::string dump = normalised_dump(block);
-  EXPECT_NE(dump.find("typeconvn:WideString"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("stringconstn:" + std::string(widestring_type->type_display_name().view())), std::string::npos) << dump;
   EXPECT_NE(dump.find("typeconvn:WordBool"), std::string::npos) << dump;
 }
 
@@ -176,10 +178,11 @@ TEST_F(DispatchCalls, AnArgumentThatCannotBePassedIsReported) {
 
 TEST_F(DispatchCalls, TheDescriptorIsAPublicTypedConstantOfTheModule) {
   const std::int32_t symbols_before = test_module->localsymtable->symbols->item_count();
-  lowered(lower_dispatch_call(load(target), nullptr, 0, shortstring(), 1, void_type));
+  // Before the block is checked, which records the uses of the variable.
+  keep(lower_dispatch_call(load(target), nullptr, 0, shortstring(), 1, void_type));
 
   const std::string name = "$itp_vardisp_calldesc$TESTUNIT$" + std::to_string(symbols_before);
-  auto* sym = static_cast<tsym*>(test_module->localsymtable->find_plain(shortstring(name)));
+  auto* sym = static_cast<tsym*>(test_module->localsymtable->find_plain(symbol_lookup_name(shortstring(name))));
   ASSERT_NE(sym, nullptr);
   ASSERT_EQ(sym->sym_kind, staticvarsym);
   auto* variable = static_cast<tstaticvarsym*>(sym);
