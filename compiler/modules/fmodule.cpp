@@ -3,6 +3,7 @@
 
 #include "driver/cfileutl.h"
 #include "driver/globals.h"
+#include "driver/messageout.h"
 #include "driver/utilroutines.h"
 #include "scanner/localswitch.h"
 #include "scanner/scanner.h"
@@ -13,6 +14,7 @@ namespace qxc {
 
 tmodule* active_module = nullptr;
 tmodule* main_source_module = nullptr;
+TLinkedList* loaded_modules = nullptr;
 
 // ---------------------------------------------------------------------------
 // Modules.
@@ -35,17 +37,59 @@ tmodule::tmodule(tmodule* loaded_by, const shortstring& name, const std::string&
   const std::string source_name = main_source;
   derive_file_names(source_name, true);
   local_macros = create<tmacrosymtable>(false);
+  defined_asm_symbols = create<TKZHashObjectList>(true);
+  referenced_asm_symbols = create<TKZHashObjectList>(true);
 }
 
 tmodule::~tmodule() {
   if (active_module == this) active_module = nullptr;
   if (main_source_module == this) main_source_module = nullptr;
   free_object(local_macros);
+  free_object(defined_asm_symbols);
+  free_object(referenced_asm_symbols);
+  // A module freed by its owner leaves the list of loaded modules.
+  if (loaded_modules != nullptr) {
+    for (TLinkedListItem* item = loaded_modules->first; item != nullptr; item = item->next) {
+      if (item == this) {
+        loaded_modules->unlink_item(this);
+        break;
+      }
+    }
+  }
 }
 
 void tmodule::set_module_name(const shortstring& name) {
   module_name = pshortstring(upcase_ansistring(name.view()));
   real_module_name = pshortstring(name.view());
+}
+
+namespace {
+
+void add_asm_symbol_name(TKZHashObjectList* symbols, const shortstring& name, std::uint8_t binding,
+                         std::uint8_t symbol_type, std::int32_t conflict_code) {
+  auto* found = static_cast<tmoduleasmsymbol*>(symbols->find_by_name(name));
+  if (found == nullptr) {
+    create<tmoduleasmsymbol>(symbols, name, binding, symbol_type);
+    return;
+  }
+  if (found->binding != binding || found->symbol_type != symbol_type) report_internal_error(conflict_code);
+}
+
+}  // namespace
+
+void tmodule::add_defined_asm_symbol_name(const shortstring& name, std::uint8_t binding, std::uint8_t symbol_type) {
+  add_asm_symbol_name(defined_asm_symbols, name, binding, symbol_type, 2016070101);
+}
+
+void tmodule::add_referenced_asm_symbol_name(const shortstring& name, std::uint8_t binding,
+                                             std::uint8_t symbol_type) {
+  add_asm_symbol_name(referenced_asm_symbols, name, binding, symbol_type, 2016070102);
+}
+
+void register_loaded_module(tmodule* module) {
+  if (loaded_modules == nullptr) loaded_modules = create<TLinkedList>();
+  module->module_number = loaded_modules->count;
+  loaded_modules->append_item(module);
 }
 
 void make_module_current(tmodule* module) {
@@ -89,6 +133,10 @@ void fmodule_initialisation() {
 void reset_fmodule_state() {
   active_module = nullptr;
   main_source_module = nullptr;
+  if (loaded_modules != nullptr) {
+    loaded_modules->forget_all_items();
+    free_and_nil(loaded_modules);
+  }
   fmodule_initialisation();
 }
 

@@ -1,7 +1,8 @@
 // Module objects and the current module.
 //
 // For now a module holds, beyond the scanner's part of it
-// (scanner/scannermodule.h), its kind, its number and its local macros.
+// (scanner/scannermodule.h), its kind, its number, its local macros and the
+// assembler symbols it defines and references.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,19 @@
 namespace qxc {
 
 class tmacrosymtable;  // symbols/symtable.h
+
+// An assembler symbol a module defines or references, by name, binding and
+// symbol type (the TAsmsymbind and TAsmsymtype values of codegen/aasmbase.h,
+// which this folder does not include).
+class tmoduleasmsymbol : public TKZHashObject {
+  QXC_CLASS(tmoduleasmsymbol, TKZHashObject)
+
+  tmoduleasmsymbol(TKZHashObjectList* list, const shortstring& name, std::uint8_t binding, std::uint8_t symbol_type)
+      : TKZHashObject(list, name), binding(binding), symbol_type(symbol_type) {}
+
+  std::uint8_t binding;
+  std::uint8_t symbol_type;
+};
 
 // A module: the scanner's part of it, and what the module unit adds.
 class tmodule : public tscannermodule {
@@ -32,6 +46,10 @@ class tmodule : public tscannermodule {
   pshortstring file_base_name;
 
   tmacrosymtable* local_macros = nullptr;  // owned
+  // tmoduleasmsymbol items, owned: the global symbols the module defines
+  // and the external ones it references.
+  TKZHashObjectList* defined_asm_symbols;
+  TKZHashObjectList* referenced_asm_symbols;
 
   // An empty module name takes the source file's name without directory and
   // extension as its base name; a module that is no unit is named "Program"
@@ -46,7 +64,27 @@ class tmodule : public tscannermodule {
 
   // Replaces both name copies.
   void set_module_name(const shortstring& name);
+
+  // Records the symbol once; the same name again with another binding or
+  // type is an internal error.
+  void add_defined_asm_symbol_name(const shortstring& name, std::uint8_t binding, std::uint8_t symbol_type);
+  void add_referenced_asm_symbol_name(const shortstring& name, std::uint8_t binding, std::uint8_t symbol_type);
+  // The same for an assembler symbol object (a TAsmSymbol).
+  template <class Symbol>
+  void add_defined_asm_symbol(const Symbol* symbol) {
+    add_defined_asm_symbol_name(symbol->name_text(), symbol->binding, symbol->symbol_type);
+  }
+  template <class Symbol>
+  void add_referenced_asm_symbol(const Symbol* symbol) {
+    add_referenced_asm_symbol_name(symbol->name_text(), symbol->binding, symbol->symbol_type);
+  }
 };
+
+// The modules loaded in this compilation, in load order (the main module
+// among them); nil until the first module is registered.
+extern TLinkedList* loaded_modules;
+// Gives the module the number of modules loaded before it and appends it.
+void register_loaded_module(tmodule* module);
 
 // The module being compiled or loaded; nil before the first module and
 // between modules.
@@ -62,7 +100,8 @@ void make_module_current(tmodule* module);
 // Unit initialisation: the scanner, the macros and the switches reach the
 // current module through the hooks this installs.
 void fmodule_initialisation();
-// No current or main module; the hooks back in place (tests).
+// No current or main module, no list of loaded modules (the modules stay
+// with their owners); the hooks back in place (tests).
 void reset_fmodule_state();
 
 }  // namespace qxc
