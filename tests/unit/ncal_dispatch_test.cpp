@@ -92,6 +92,38 @@ class DispatchCalls : public testing_nodes::CallPassFixture {
     return slot;
   }
 
+  // A method of the dispatch interface with parameters of the modes given
+  // (all LongInt), in declaration order.
+  tprocdef* method(const char* name, std::initializer_list<tvarspez> modes, tdef* result, std::int32_t dispid) {
+    TSymtable* table = dispatch_interface->member_table;
+    tprocdef* def = tprocdef::construct(1, false);
+    table->add_definition(def);
+    auto* sym = tprocsymclass->construct(shortstring(name));
+    table->insert_symbol(sym, true);
+    sym->overloads->append(def);
+    def->routine_symbol = sym;
+    def->routine_kind = result == void_type ? potype_procedure : potype_function;
+    def->result_def = result;
+    def->dispatch_id = dispid;
+    std::uint16_t number = 0;
+    for (tvarspez spez : modes) {
+      ++number;
+      def->parameter_table->insert_symbol(
+          tparavarsymclass->construct(shortstring("a") + shortstring(std::to_string(number)), number, spez,
+                                      longint_type, tvaroptions()),
+          false);
+    }
+    def->rebuild_parameter_list();
+    return def;
+  }
+  // The call target.NAME(source_order...) as the parser makes it.
+  tnode* call_of(tprocdef* def, std::initializer_list<tnode*> source_order, tcallnodeflags flags = {}) {
+    tnode* head = nullptr;
+    for (tnode* value : source_order) head = callparanode_class->create_para(value, head);
+    return callnode_class->create_call(head, def->routine_symbol, def->routine_symbol->owner, load(target), flags,
+                                       nullptr);
+  }
+
   tobjectdef* dispatch_interface = nullptr;
   tlocalvarsym* target = nullptr;
   tlocalvarsym* variant = nullptr;
@@ -126,6 +158,23 @@ TEST_F(DispatchCalls, AMethodCallDescribesItsArgumentsInChainOrder) {
   // the value itself.
   EXPECT_NE(dump.find("addrn"), std::string::npos) << dump;
   EXPECT_EQ(shown_message_numbers(), "");
+}
+
+TEST_F(DispatchCalls, ACheckedCallOnADispatchInterfaceBecomesTheDispatcherCall) {
+  tlocalvarsym* counter = local("counter", longint_type);
+  tprocdef* update = method("update", {vs_value, vs_var}, void_type, 5);
+  tnode*& slot = lowered(call_of(update, {ord(2, longint_type), load(counter)}));
+  EXPECT_EQ(descriptor().bytes, bytes({5, 0, 0, 0, 0, 1, 2, 0, 3 | 0x80, 3}));
+  EXPECT_NE(normalised_dump(slot).find("kzr_dispatch_by_id"), std::string::npos) << normalised_dump(slot);
+  EXPECT_EQ(shown_message_numbers(), "");
+}
+
+TEST_F(DispatchCalls, ACheckedPropertyReadDescribesItsResult) {
+  tprocdef* getter = method("count", {}, longint_type, 9);
+  getter->routine_kind = potype_propgetter;
+  tnode*& slot = lowered(call_of(getter, {}, tcallnodeflags{cnf_return_value_used}));
+  EXPECT_EQ(descriptor().bytes, bytes({9, 0, 0, 0, 3, 2, 0, 0}));
+  EXPECT_EQ(slot->resultdef, longint_type);
 }
 
 TEST_F(DispatchCalls, AVariantCallEndsWithTheMethodAndArgumentNames) {
