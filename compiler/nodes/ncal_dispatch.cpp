@@ -133,6 +133,50 @@ tnode* address_of_temp(const ttempcreatenode* temp) {
   return addrnode_class->create_address_of(temprefnode_class->create_temp_ref(temp));
 }
 
+// Moves the argument's value (or its address) into a new field of the
+// record in the temp; gives the argument's type byte.  The record's temp
+// takes at least a pointer's room per field.
+std::uint8_t store_argument(tcallparanode* argument, ttempcreatenode* record_temp, tstatementnode*& cursor,
+                            std::int64_t& record_size) {
+  tdef* field_type = nullptr;
+  const bool by_reference = dispatch_argument_field(argument, field_type);
+  std::uint8_t code = static_cast<std::uint8_t>(dispatch_variant_type_code(argument->left->resultdef));
+  if (by_reference) code |= by_reference_flag;
+  auto* record = static_cast<trecorddef*>(record_temp->tempinfo->temptypedef);
+  tfieldvarsym* field = record->append_field(shortstring(), field_type);
+  tnode* value = argument->left;
+  argument->left = nullptr;
+  if (field_type == void_pointer_type) value = addrnode_class->create_address_of(value);
+  wrap_in_internal_type_conversion(value, field_type);
+  tnode* destination =
+      subscriptnode_class->create_field_access(field, temprefnode_class->create_temp_ref(record_temp));
+  chain_statement(cursor, assignmentnode_class->create_assignment(destination, value));
+  record_size += std::max<std::int64_t>(field_type->byte_size(), build_pointer_size);
+  return code;
+}
+
+// The self value as the dispatcher takes it.  A variant that cannot be
+// addressed is first copied into a temp, whose creation is appended and
+// which the caller releases after the call.
+tnode* dispatcher_self(tnode* self_expression, bool variant_call, tstatementnode*& cursor,
+                       ttempcreatenode*& self_temp) {
+  self_temp = nullptr;
+  if (!variant_call) {
+    wrap_in_internal_type_conversion(self_expression, void_pointer_type);
+    return self_expression;
+  }
+  if (!is_valid_assignment_target(self_expression, false)) {
+    tdef* def = self_expression->resultdef;
+    self_temp = tempcreatenode_class->create_temp(def, def->byte_size(), tt_persistent, false);
+    chain_statement(cursor, self_temp);
+    chain_statement(cursor, assignmentnode_class->create_assignment(temprefnode_class->create_temp_ref(self_temp),
+                                                                    self_expression));
+    self_expression = temprefnode_class->create_temp_ref(self_temp);
+  }
+  wrap_in_internal_type_conversion(self_expression, find_system_type_symbol("TVARDATA")->type_def);
+  return self_expression;
+}
+
 }  // namespace
 
 std::int32_t dispatch_variant_type_code(tdef* def) {
@@ -230,24 +274,7 @@ tnode* lower_dispatch_call(tnode* self_expression, tnode* arguments, std::uint8_
       descriptor.add_byte(static_cast<std::uint8_t>(dispatch_variant_type_code(argument->left->resultdef)));
       continue;
     }
-    tdef* field_type = nullptr;
-    const bool by_reference = dispatch_argument_field(argument, field_type);
-    std::uint8_t code = static_cast<std::uint8_t>(dispatch_variant_type_code(argument->left->resultdef));
-    if (by_reference) code |= by_reference_flag;
-    tfieldvarsym* field = record->append_field(shortstring(), field_type);
-    tnode* value = argument->left;
-    argument->left = nullptr;
-    if (field_type == void_pointer_type) {
-      value = addrnode_class->create_address_of(value);
-      wrap_in_internal_type_conversion(value, void_pointer_type);
-    } else {
-      wrap_in_internal_type_conversion(value, field_type);
-    }
-    tnode* destination =
-        subscriptnode_class->create_field_access(field, temprefnode_class->create_temp_ref(record_temp));
-    chain_statement(cursor, assignmentnode_class->create_assignment(destination, value));
-    record_size += std::max<std::int64_t>(field_type->byte_size(), build_pointer_size);
-    descriptor.add_byte(code);
+    descriptor.add_byte(store_argument(argument, record_temp, cursor, record_size));
   }
   record->member_table->align_record_size();
   record_temp->size = record_size;
@@ -267,16 +294,7 @@ tnode* lower_dispatch_call(tnode* self_expression, tnode* arguments, std::uint8_
   wrap_in_internal_type_conversion(result_address, find_system_type_symbol("PVARDATA")->type_def);
 
   ttempcreatenode* self_temp = nullptr;
-  if (variant_call && !is_valid_assignment_target(self_expression, false)) {
-    self_temp = tempcreatenode_class->create_temp(self_expression->resultdef, self_expression->resultdef->byte_size(),
-                                                  tt_persistent, false);
-    chain_statement(cursor, self_temp);
-    chain_statement(cursor, assignmentnode_class->create_assignment(temprefnode_class->create_temp_ref(self_temp),
-                                                                    self_expression));
-    self_expression = temprefnode_class->create_temp_ref(self_temp);
-  }
-  wrap_in_internal_type_conversion(self_expression,
-                                   variant_call ? find_system_type_symbol("TVARDATA")->type_def : void_pointer_type);
+  self_expression = dispatcher_self(self_expression, variant_call, cursor, self_temp);
 
   tnode* descriptor_address = addrnode_class->create_address_of(
       loadnode_class->create_load(descriptor_symbol, descriptor_symbol->owner));
