@@ -224,6 +224,8 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_widestr_to_shortstr", K::routine, nullptr, {"out ShortString", "WideString"}},
 
     // Dispatch-interface and variant calls.
+    {"kzr_dispatch_by_id", K::routine, nullptr, {"PVARDATA", "Pointer", "Pointer", "Pointer"}},
+    {"kzr_dispinvoke_variant", K::routine, nullptr, {"PVARDATA", "const TVARDATA", "Pointer", "Pointer"}},
 
     // Classes.
     {"kzr_do_is", K::routine, "Boolean", {"Pointer", "Pointer"}},
