@@ -98,13 +98,18 @@ TEST_F(GeneratedCode, LocalsAreTrashedBySize) {
        "statementn(assignn:untyped(loadn:Int64 v, ordconstn:Int64 -6148914691236517206)))"},
       {"3-byte record", [] { return system_type("TBYTETRIPLE"); },
        "blockn:untyped(statementn(nothingn:untyped), statementn(calln:untyped kzr_fillmem(callparan:Byte(ordconstn:Byte "
-       "170, callparan:LongInt(ordconstn:LongInt 3, callparan:<Formal type>(loadn:<record type> v))))))"},
+       "170, callparan:SIZE(ordconstn:SIZE 3, callparan:<Formal type>(loadn:<record type> v))))))"},
       {"managed local", []() -> tdef* { return default_ansistring_type; }, "blockn:untyped(statementn(nothingn:untyped))"},
   };
   for (const ttrashcase& c : cases) {
     SCOPED_TRACE(c.what);
     tlocalvarsym* v = local("v", c.type());
-    EXPECT_EQ(trashed(v), c.dump);
+    // SIZE: the signed size type of the target.
+    std::string expected = c.dump;
+    const std::string size_name = size_sint_type->type_display_name().str();
+    for (auto at = expected.find("SIZE"); at != std::string::npos; at = expected.find("SIZE"))
+      expected.replace(at, 4, size_name);
+    EXPECT_EQ(trashed(v), expected);
     routine->local_table->remove_symbol(v);
   }
   EXPECT_TRUE(testing_symtable::internal_errors.empty());
