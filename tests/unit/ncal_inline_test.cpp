@@ -322,12 +322,14 @@ TEST_F(CallInlining, ConstReferenceParametersGetATempForACallArgument) {
     SCOPED_TRACE(call_argument ? "call" : "variable");
     tprocdef* def = inline_routine(nullptr, {{vs_const, longint_type}});
     set_body(def, block({assignmentnode_class->create_assignment(load(g), load(def->parameter_at(0)))}));
-    tnode* argument = load(n);
+    tnode* argument = nullptr;
     if (call_argument) {
       tcallnode* inner = callnode_class->create_call(nullptr, nullptr, nullptr, nullptr, {}, nullptr);
       inner->proc = producer;
       inner->resultdef = longint_type;
       argument = inner;
+    } else {
+      argument = load(n);
     }
     const std::string dump = normalised_dump(lowered(call_of(def, {argument})));
     SCOPED_TRACE(dump);
