@@ -104,6 +104,9 @@ void tcallnode::rewrite_as_objc_send() {
   delete methodpointer;
   methodpointer = block;
   check_types_in_place(methodpointer);
+  // The record must outlive the send, whose receiver is its address; it is
+  // released after the call so that neither its slot nor its record leaks.
+  append_to_cleanup_block(tempdeletenode_class->create_temp_delete(temp));
 }
 
 }  // namespace qxc

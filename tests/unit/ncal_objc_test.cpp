@@ -96,6 +96,10 @@ TEST_F(ObjcSends, InheritedSendsGoThroughASuperRecord) {
   const std::string dump = normalised_dump(call->methodpointer);
   for (const char* part : {"tempcreaten", "RECEIVER", "_CLASS", "loadvmtaddrn:Class Of NSThing", "addrn"})
     EXPECT_NE(dump.find(part), std::string::npos) << part << " in " << dump;
+  // The record is released after the call.
+  ASSERT_NE(call->callcleanupblock, nullptr);
+  EXPECT_NE(normalised_dump(call->callcleanupblock).find("tempdeleten"), std::string::npos)
+      << normalised_dump(call->callcleanupblock);
 }
 
 // Sent through an instance, a class method goes to the instance's class,
