@@ -12,17 +12,7 @@ TAsmData* create_asm_data_def(const shortstring* name) { return create<TAsmDataD
 
 // The targets whose packages reach data through indirection symbols.
 bool indirect_data_system(tsystem system) {
-  switch (system) {
-    case system_i386_Win32:
-    case system_x86_64_win64:
-    case system_arm_wince:
-    case system_i386_wince:
-    case system_i386_nativent:
-    case system_i8086_win16:
-      return true;
-    default:
-      return false;
-  }
+  return is_windows_family(system);
 }
 
 }  // namespace

@@ -245,6 +245,20 @@ bool is_darwin_family(tsystem system) {
   }
 }
 
+bool is_windows_family(tsystem system) {
+  switch (system) {
+    case system_i386_Win32:
+    case system_x86_64_win64:
+    case system_arm_wince:
+    case system_i386_wince:
+    case system_i386_nativent:
+    case system_i8086_win16:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool merge_alignment_settings(talignmentinfo& current, const talignmentinfo& given) {
   bool ok = merge_code_alignment(current.proc_align, given.proc_align);
   ok = merge_code_alignment(current.loop_align, given.loop_align) && ok;

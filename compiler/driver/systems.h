@@ -641,6 +641,8 @@ bool select_asm_mode_by_name(std::string_view name, tasmmode& mode);
 
 // The Darwin family: Darwin and iOS targets and the iOS simulators.
 bool is_darwin_family(tsystem system);
+// The Windows family: Win32, Win64, WinCE, native NT and Win16.
+bool is_windows_family(tsystem system);
 
 // The targets whose Objective-C run time uses the non-fragile ABI; every
 // other target uses the fragile one.

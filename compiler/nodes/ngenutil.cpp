@@ -211,17 +211,7 @@ bool target_passes_entry_arguments(tsystem system) {
 // Whether a library's entry stub is the system's library entry with the
 // instance, the reason and the reserved parameter.
 bool target_has_library_entry(tsystem system) {
-  switch (system) {
-    case system_i386_Win32:
-    case system_x86_64_win64:
-    case system_arm_wince:
-    case system_i386_wince:
-    case system_i386_nativent:
-    case system_i8086_win16:
-      return true;
-    default:
-      return false;
-  }
+  return is_windows_family(system);
 }
 
 void add_stub_parameter(tprocdef* stub, const char* name, std::uint16_t number, tdef* type) {

@@ -24,6 +24,7 @@ namespace qxc {
 namespace {
 
 using testing_nodes::load;
+using testing_nodes::enumeration;
 using testing_nodes::normalised_dump;
 using testing_nodes::nothing;
 using testing_nodes::ord;
@@ -71,21 +72,6 @@ class ForInLoops : public testing_nodes::CallPassFixture {
     tarraydef* def = carraydef->construct(low, high, longint_type);
     def->assign_element_def(element);
     return def;
-  }
-
-  tenumdef* enumeration(std::initializer_list<std::pair<const char*, std::int32_t>> members, bool gaps) {
-    auto* e = create<tenumdef>();
-    std::int32_t low = members.begin()->second;
-    std::int32_t high = low;
-    for (const auto& [name, value] : members) {
-      e->enum_table->insert_symbol(new tenumsym(name, e, value), false);
-      low = std::min(low, value);
-      high = std::max(high, value);
-    }
-    e->set_min_value(low);
-    e->set_max_value(high);
-    e->has_gaps = gaps;
-    return e;
   }
 
   tprocdef* method(tobjectdef* owner, const char* name, tproctypeoption kind, tdef* result) {

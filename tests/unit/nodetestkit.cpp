@@ -2,6 +2,7 @@
 // of per-kind additions, and the node-tree fixture.
 #include "nodetestkit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "nodes/nflw.h"
 #include "nodes/ninl.h"
 #include "nodes/nset.h"
+#include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtype.h"
 
@@ -371,6 +373,21 @@ tnode*& NodeTreeFixture::keep(tnode* node) {
 
 // ---------------------------------------------------------------------------
 // Messages and routine bodies
+
+tenumdef* enumeration(std::initializer_list<std::pair<const char*, std::int32_t>> members, bool gaps) {
+  auto* e = create<tenumdef>();
+  std::int32_t low = members.begin()->second;
+  std::int32_t high = low;
+  for (const auto& [name, value] : members) {
+    e->enum_table->insert_symbol(new tenumsym(name, e, value), false);
+    low = std::min(low, value);
+    high = std::max(high, value);
+  }
+  e->set_min_value(low);
+  e->set_max_value(high);
+  e->has_gaps = gaps;
+  return e;
+}
 
 std::string shown_message_numbers() {
   std::string out;

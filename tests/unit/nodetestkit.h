@@ -25,6 +25,7 @@
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "codegen/aasmdata.h"
 #include "codegen/procinfo.h"
@@ -79,6 +80,10 @@ ttempdeletenode* temp_delete(const ttempcreatenode* creation);
 // Normalised dumps.
 
 std::string normalised_dump(const tnode* node);
+
+// An enumeration of the members and values given, in that order; `gaps`
+// tells that the values were assigned explicitly with holes.
+tenumdef* enumeration(std::initializer_list<std::pair<const char*, std::int32_t>> members, bool gaps);
 
 // ---------------------------------------------------------------------------
 // A fixture for node-tree tests: the fixture system unit, a clear error
