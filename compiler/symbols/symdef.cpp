@@ -41,19 +41,7 @@ void free_deref_list(TKZList*& list) {
 }
 
 bool imports_by_library_name(tsystem system) {
-  switch (system) {
-    case system_i386_OS2:
-    case system_i386_Win32:
-    case system_i386_EMX:
-    case system_x86_64_win64:
-    case system_arm_wince:
-    case system_i386_wince:
-    case system_i386_nativent:
-    case system_i8086_win16:
-      return true;
-    default:
-      return false;
-  }
+  return system == system_i386_OS2 || system == system_i386_EMX || is_windows_family(system);
 }
 
 bool is_unit_table(const TSymtable* t) {
