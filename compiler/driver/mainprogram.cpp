@@ -24,12 +24,15 @@
 
 #if defined(QXC_CPU_AARCH64)
 #include "cpu/aarch64/aasmcpu.h"
+#include "cpu/aarch64/aasmcpu_spill.h"
 #include "cpu/aarch64/cpupara.h"
 #elif defined(QXC_CPU_I386)
 #include "cpu/x86/aasmcpu.h"
+#include "cpu/x86/aasmcpu_spill.h"
 #include "cpu/x86/cpupara.h"
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/aasmcpu.h"
+#include "cpu/powerpc64/aasmcpu_spill.h"
 #include "cpu/powerpc64/cpupara.h"
 #endif
 
@@ -61,6 +64,7 @@ const tunitstartup startup_units[] = {
     // assemble
     {"scanner (local switches)", &localswitch_initialisation, nullptr},
     {"aasmcpu", &aasmcpu_initialisation, nullptr},
+    {"aasmcpu (spill instructions)", &aasmcpu_spill_initialisation, nullptr},
     {"symsym", &symsym_initialisation, nullptr},
     {"node", &node_initialisation, nullptr},
     {"node (stored trees)", &node_tree_storage_initialisation, nullptr},

@@ -1,0 +1,743 @@
+// The register allocator: register numbers, live ranges, the interference
+// graph, and the colouring with iterated coalescing.
+#include "codegen/rgobj.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "codegen/aasmdata.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/msgidx.h"
+
+namespace qxc {
+
+const tspill_instruction_class* spill_instruction_class = nullptr;
+
+namespace {
+
+constexpr std::uint32_t rg_highest_number = 0xFFFE;
+
+// Shell sort of a work list by the length of each register's adjacency,
+// ascending; the gaps start at the largest power of two below the length.
+void rg_sort_by_adjacency(Tsuperregisterworklist& list, const std::vector<Treginfo>& reginfo) {
+  auto key = [&](TSuperRegister n) -> std::uint32_t {
+    const Tsuperregisterworklist* adj = reginfo[n].adjacency;
+    return adj == nullptr ? 0 : adj->length;
+  };
+  std::uint32_t len = list.length;
+  if (len < 2) return;
+  std::uint32_t gap = 1;
+  while (gap * 2 < len) gap *= 2;
+  for (; gap > 0; gap /= 2) {
+    for (std::uint32_t i = gap; i < len; ++i) {
+      TSuperRegister t = list.buffer[i];
+      std::uint32_t kt = key(t);
+      std::uint32_t j = i;
+      while (j >= gap && key(list.buffer[j - gap]) > kt) {
+        list.buffer[j] = list.buffer[j - gap];
+        j -= gap;
+      }
+      list.buffer[j] = t;
+    }
+  }
+}
+
+void rg_free_move_list(Tmovelist* ml) {
+  if (ml == nullptr) return;
+  std::free(ml->data);
+  delete ml;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The interference bitmap.
+
+Tinterferencebitmap::Tinterferencebitmap() {
+  first_level_ = static_cast<block**>(std::calloc(2 * 256, sizeof(block*)));
+  if (first_level_ == nullptr) throw std::bad_alloc();
+}
+
+Tinterferencebitmap::~Tinterferencebitmap() {
+  std::size_t entries = (static_cast<std::size_t>(max_row_block) + 1) * 256;
+  for (std::size_t i = 0; i < entries; ++i) std::free(first_level_[i]);
+  std::free(first_level_);
+}
+
+bool Tinterferencebitmap::get_bit(TSuperRegister u, TSuperRegister v) const {
+  unsigned row_block = u >> 8;
+  unsigned column_block = v >> 8;
+  if (row_block > max_row_block || column_block > max_column_block) return false;
+  const block* b = first_level_[row_block * 256 + column_block];
+  if (b == nullptr) return false;
+  unsigned bit = u & 0xFF;
+  return ((*b)[(v & 0xFF) * 32 + bit / 8] >> (bit % 8)) & 1u;
+}
+
+void Tinterferencebitmap::set_bit(TSuperRegister u, TSuperRegister v) {
+  unsigned row_block = u >> 8;
+  unsigned column_block = v >> 8;
+  if (row_block > max_row_block) {
+    std::size_t old_entries = (static_cast<std::size_t>(max_row_block) + 1) * 256;
+    std::size_t new_entries = (static_cast<std::size_t>(row_block) + 1) * 256;
+    auto grown = static_cast<block**>(std::realloc(first_level_, new_entries * sizeof(block*)));
+    if (grown == nullptr) throw std::bad_alloc();
+    std::memset(static_cast<void*>(grown + old_entries), 0, (new_entries - old_entries) * sizeof(block*));
+    first_level_ = grown;
+    max_row_block = static_cast<std::uint8_t>(row_block);
+  }
+  if (column_block > max_column_block) max_column_block = static_cast<std::uint8_t>(column_block);
+  block*& b = first_level_[row_block * 256 + column_block];
+  if (b == nullptr) {
+    b = static_cast<block*>(std::calloc(1, sizeof(block)));
+    if (b == nullptr) throw std::bad_alloc();
+  }
+  unsigned bit = u & 0xFF;
+  (*b)[(v & 0xFF) * 32 + bit / 8] = static_cast<std::uint8_t>((*b)[(v & 0xFF) * 32 + bit / 8] | (1u << (bit % 8)));
+}
+
+void Tinterferencebitmap::clear_bit(TSuperRegister u, TSuperRegister v) {
+  unsigned row_block = u >> 8;
+  unsigned column_block = v >> 8;
+  if (row_block > max_row_block || column_block > max_column_block) return;
+  block* b = first_level_[row_block * 256 + column_block];
+  if (b == nullptr) return;
+  unsigned bit = u & 0xFF;
+  (*b)[(v & 0xFF) * 32 + bit / 8] = static_cast<std::uint8_t>((*b)[(v & 0xFF) * 32 + bit / 8] & ~(1u << (bit % 8)));
+}
+
+// ---------------------------------------------------------------------------
+// Construction and register numbers.
+
+trgobj::trgobj(TRegisterType type, TSubRegister default_sub, const TSuperRegister* usable, std::int32_t last_usable,
+               TSuperRegister first_virtual_number, const tcpuregisterset& reserved)
+    : reserved_set(reserved),
+      next_virtual(first_virtual_number),
+      register_type(type),
+      default_subregister(default_sub),
+      first_virtual(first_virtual_number) {
+  if (last_usable == -1) report_internal_error(200210181);
+  // The colours are processor registers of a register set.
+  if (last_usable < -1 || last_usable >= 32) report_internal_error(2026122884);
+  live_registers.init();
+  spilled_nodes.init();
+  simplify_worklist.init();
+  freeze_worklist.init();
+  spill_worklist.init();
+  coalesced_nodes.init();
+  select_stack.init();
+  worklist_moves = create<TLinkedList>();
+  processed_moves = create<TLinkedList>();
+  reginfo_capacity = first_virtual;
+  reginfo.assign(first_virtual, Treginfo{});
+  for (Treginfo& info : reginfo) {
+    info.degree = 0xFFFF;
+    info.alias = 0xFFFF;
+  }
+  usable_count = static_cast<std::uint16_t>(last_usable + 1);
+  for (std::int32_t i = 0; i <= last_usable; ++i) {
+    if (usable[i] >= first_virtual || usable[i] > highest_cpu_superregister) report_internal_error(2026122884);
+    usable_registers[i] = usable[i];
+    usable_set.include(static_cast<std::uint8_t>(usable[i]));
+  }
+}
+
+trgobj::~trgobj() {
+  for (Treginfo& info : reginfo) {
+    rg_free_move_list(info.move_list);
+    if (info.adjacency != nullptr) {
+      info.adjacency->done();
+      delete info.adjacency;
+    }
+  }
+  for (tspillinfo& s : spill_info) free_and_nil(s.saved_interference);
+  live_registers.done();
+  spilled_nodes.done();
+  simplify_worklist.done();
+  freeze_worklist.done();
+  spill_worklist.done();
+  coalesced_nodes.done();
+  select_stack.done();
+  free_move_lists();
+  free_and_nil(worklist_moves);
+  free_and_nil(processed_moves);
+  free_and_nil(interference);
+  free_and_nil(seen_backwards);
+  free_and_nil(end_open_backwards);
+}
+
+void trgobj::free_move_lists() {
+  free_and_nil(active_moves);
+  free_and_nil(frozen_moves);
+  free_and_nil(coalesced_moves);
+  free_and_nil(constrained_moves);
+}
+
+TSuperRegister trgobj::take_next_number() {
+  TSuperRegister n = next_virtual;
+  next_virtual = static_cast<std::uint16_t>(next_virtual + 1);
+  if (next_virtual >= rg_highest_number) emit_message(parser_f_procedure_too_complex_requires);
+  if (next_virtual >= reginfo_capacity) {
+    std::uint32_t capacity = std::min<std::uint32_t>(std::uint32_t{reginfo_capacity} + reginfo_growth,
+                                                     rg_highest_number);
+    if (capacity <= n) capacity = n + 1u;
+    reginfo.resize(capacity, Treginfo{});
+    reginfo_capacity = static_cast<std::uint16_t>(capacity);
+    if (reginfo_growth < 256) reginfo_growth = static_cast<std::uint16_t>(reginfo_growth * 2);
+  }
+  reginfo[n].subregister = default_subregister;
+  return n;
+}
+
+TRegister trgobj::new_virtual_register(TAsmList*, TSubRegister sub) {
+  if (default_subregister == R_SUBNONE) sub = R_SUBNONE;
+  TSuperRegister n = take_next_number();
+  reginfo[n].subregister = sub;
+  return make_register(register_type, n, sub);
+}
+
+TRegister trgobj::new_register_for_subregister_set(TAsmList* list, const TSubRegisterSet& subs) {
+  TSubRegister highest = R_SUBNONE;
+  for (int s = static_cast<int>(TSubRegister_count) - 1; s > 0; --s)
+    if (subs.contains(static_cast<TSubRegister>(s))) {
+      highest = static_cast<TSubRegister>(s);
+      break;
+    }
+  TRegister r = new_virtual_register(list, highest);
+  TSuperRegister n = superregister_of(r);
+  live_registers.add(n);
+  for (std::uint32_t i = 0; i < live_registers.length; ++i) add_edge(n, live_registers.buffer[i]);
+  constrain_new_register(r);
+  for (int s = static_cast<int>(highest) - 1; s > 0; --s)
+    if (subs.contains(static_cast<TSubRegister>(s)))
+      constrain_new_register(make_register(register_type, n, static_cast<TSubRegister>(s)));
+  return r;
+}
+
+void trgobj::reserve_cpu_register(TAsmList* list, TRegister r) {
+  TSuperRegister n = superregister_of(r);
+  if (n >= first_virtual) report_internal_error(2003121503);
+  used_in_routine.include(static_cast<std::uint8_t>(n));
+  cpu_registers_claimed = true;
+  list->append_item(tai_regalloc::create_allocation(r, nullptr));
+}
+
+void trgobj::release_cpu_register(TAsmList* list, TRegister r) {
+  if (superregister_of(r) >= first_virtual) report_internal_error(2004020901);
+  list->append_item(tai_regalloc::create_release(r, nullptr));
+}
+
+void trgobj::reserve_cpu_register_set(TAsmList* list, const tcpuregisterset& set) {
+  for (unsigned n = 0; n < first_virtual && n <= static_cast<unsigned>(highest_cpu_superregister); ++n)
+    if (set.contains(static_cast<std::uint8_t>(n)))
+      reserve_cpu_register(list, make_register(register_type, static_cast<TSuperRegister>(n), default_subregister));
+}
+
+void trgobj::release_cpu_register_set(TAsmList* list, const tcpuregisterset& set) {
+  for (unsigned n = 0; n < first_virtual && n <= static_cast<unsigned>(highest_cpu_superregister); ++n)
+    if (set.contains(static_cast<std::uint8_t>(n)))
+      release_cpu_register(list, make_register(register_type, static_cast<TSuperRegister>(n), default_subregister));
+}
+
+bool trgobj::is_in_use() const { return next_virtual > first_virtual || marked_used || cpu_registers_claimed; }
+
+// ---------------------------------------------------------------------------
+// Uses, moves and scan direction.
+
+void trgobj::record_register_use(tai_cpu_abstract* instruction, TRegister r, std::int32_t weight) {
+  TSuperRegister n = superregister_of(r);
+  if (n < first_virtual || n >= next_virtual) return;
+  Treginfo& info = reginfo[n];
+  std::int64_t sum = std::int64_t{info.weight} + weight;
+  info.weight = sum > 2147483647 ? 2147483647 : static_cast<std::int32_t>(sum);
+  if (!backward_scan) {
+    if (info.live_start == nullptr) info.live_start = instruction;
+    info.live_end = instruction;
+    return;
+  }
+  if (!seen_backwards->bit_is_set(n)) {
+    info.live_start = instruction;
+    seen_backwards->set_bit(n);
+    if (info.live_end == nullptr) end_open_backwards->set_bit(n);
+  }
+  if (end_open_backwards->bit_is_set(n)) info.live_end = instruction;
+}
+
+void trgobj::set_scan_direction(TRADirection direction) {
+  if (direction == rad_forward) {
+    backward_scan = false;
+    return;
+  }
+  if (seen_backwards == nullptr) {
+    seen_backwards = tbitset::construct_for_bits(std::uint32_t{next_virtual} + 1);
+    end_open_backwards = tbitset::construct_for_bits(std::uint32_t{next_virtual} + 1);
+  } else {
+    end_open_backwards->clear_all_bits();
+    if (direction == rad_backwards_reinit) seen_backwards->clear_all_bits();
+  }
+  backward_scan = true;
+}
+
+void trgobj::add_move_to_register(TSuperRegister n, Tmoveins* move) {
+  Tmovelist*& ml = reginfo[n].move_list;
+  if (ml == nullptr) {
+    ml = new Tmovelist{{0, 16, 0}, nullptr};
+    ml->data = static_cast<Tmoveins**>(std::malloc(16 * sizeof(Tmoveins*)));
+    if (ml->data == nullptr) throw std::bad_alloc();
+  } else if (ml->header.count == ml->header.capacity) {
+    if (ml->header.capacity >= 65536) report_internal_error(2026122885);
+    auto grown = static_cast<Tmoveins**>(std::realloc(ml->data, 2 * ml->header.capacity * sizeof(Tmoveins*)));
+    if (grown == nullptr) throw std::bad_alloc();
+    ml->data = grown;
+    ml->header.capacity *= 2;
+  }
+  ml->data[ml->header.count++] = move;
+}
+
+void trgobj::record_move(tai_cpu_abstract* instruction) {
+  if (instruction->operand_count < 2 || instruction->operands[0]->operand_type != top_reg ||
+      instruction->operands[1]->operand_type != top_reg)
+    report_internal_error(2026122886);
+  TRegister source = instruction->operands[1]->reg;
+  TRegister destination = instruction->operands[0]->reg;
+  if (register_type_of(source) != register_type_of(destination)) return;
+  auto move = create<Tmoveins>();
+  move->move_set = ms_worklist_moves;
+  move->move_source = superregister_of(source);
+  move->move_destination = superregister_of(destination);
+  worklist_moves->prepend_item(move);
+  add_move_to_register(move->move_source, move);
+  if (move->move_source != move->move_destination) add_move_to_register(move->move_destination, move);
+}
+
+void trgobj::translate_register(TRegister& r) const {
+  if (register_type_of(r) != register_type) report_internal_error(200602021);
+  set_superregister(r, reginfo[superregister_of(r)].colour);
+}
+
+TSuperRegister trgobj::get_alias(TSuperRegister n) const {
+  while (reginfo[n].flags.contains(ri_coalesced)) n = reginfo[n].alias;
+  return n;
+}
+
+void trgobj::merge_register_into(TSuperRegister target, TSuperRegister n) {
+  auto outside_usable = [&](TSuperRegister r) {
+    return r < first_virtual && !usable_set.contains(static_cast<std::uint8_t>(r));
+  };
+  if (outside_usable(target) || outside_usable(n)) return;
+  Treginfo& info = reginfo[n];
+  if (info.alias != 0) report_internal_error(200712291);
+  info.flags.include(ri_coalesced);
+  info.alias = get_alias(target);
+  coalesced_nodes.add(n);
+}
+
+bool trgobj::interfere(TSuperRegister u, TSuperRegister v) const {
+  return interference != nullptr && interference->get_bit(u, v);
+}
+
+void trgobj::add_edge(TSuperRegister u, TSuperRegister v) {
+  if (u == v || interference->get_bit(u, v)) return;
+  interference->set_bit(u, v);
+  interference->set_bit(v, u);
+  auto adjacency_of = [&](TSuperRegister n) -> Tsuperregisterworklist& {
+    Tsuperregisterworklist*& adj = reginfo[n].adjacency;
+    if (adj == nullptr) {
+      adj = new Tsuperregisterworklist;
+      adj->init();
+    }
+    return *adj;
+  };
+  if (is_virtual(u)) adjacency_of(u).add(v);
+  if (is_virtual(v)) adjacency_of(v).add(u);
+}
+
+// ---------------------------------------------------------------------------
+// Live ranges and the graph.
+
+void trgobj::insert_live_range_markers(TAsmList* list, TSuperRegister n) {
+  Treginfo& info = reginfo[n];
+  if (info.live_start == nullptr) return;
+  TRegister r = make_register(register_type, n, info.subregister);
+  auto instruction_of = [](tai* item) -> tai* { return item->item_kind == ait_instruction ? item : nullptr; };
+  list->link_before(tai_regalloc::create_allocation(r, instruction_of(info.live_start)), info.live_start);
+  tai* p = info.live_end;
+  while (p->next != nullptr) {
+    auto next = static_cast<tai*>(p->next);
+    if (next->item_kind != ait_regalloc) break;
+    auto marker = static_cast<tai_regalloc*>(next);
+    if (marker->allocation_type != ra_alloc || marker->register_ == r) break;
+    p = next;
+  }
+  if (p->item_kind == ait_regalloc && static_cast<tai_regalloc*>(p)->allocation_type == ra_sync)
+    p = static_cast<tai*>(p->next);
+  if (p == nullptr)
+    list->append_item(tai_regalloc::create_release(r, nullptr));
+  else
+    list->link_before(tai_regalloc::create_release(r, instruction_of(p)), p);
+}
+
+void trgobj::build_graph(TAsmList* list) {
+  live_registers.clear();
+  for (TLinkedListItem* item = list->first; item != nullptr; item = item->next) {
+    auto hp = static_cast<tai*>(item);
+    if (hp->item_kind == ait_regalloc) {
+      auto marker = static_cast<tai_regalloc*>(hp);
+      if (register_type_of(marker->register_) == register_type) {
+        TSuperRegister n = superregister_of(marker->register_);
+        switch (marker->allocation_type) {
+          case ra_alloc:
+          case ra_dealloc:
+            if (marker->allocation_type == ra_alloc)
+              live_registers.add_unique(n);
+            else
+              live_registers.remove(n);
+            for (std::uint32_t i = 0; i < live_registers.length; ++i)
+              add_edge(get_alias(n), get_alias(live_registers.buffer[i]));
+            break;
+          case ra_markused:
+            if (n < first_virtual) {
+              used_in_routine.include(static_cast<std::uint8_t>(n));
+              marked_used = true;
+            }
+            break;
+          default:
+            break;
+        }
+        constrain_new_register(marker->register_);
+      }
+    }
+    note_instruction_register_conflicts(hp);
+  }
+  live_registers.clear();
+}
+
+void trgobj::allocate_registers(TAsmList* list, tai* head) {
+  for (std::uint32_t n = first_virtual; n < next_virtual; ++n)
+    insert_live_range_markers(list, static_cast<TSuperRegister>(n));
+  free_and_nil(interference);
+  interference = create<Tinterferencebitmap>();
+  build_graph(list);
+  if (current_settings.global_switches.contains(cs_no_regalloc)) return;
+  std::int32_t spill_rounds = 0;
+  for (;;) {
+    run_colouring_pass();
+    if (spilled_nodes.length == 0) break;
+    if (++spill_rounds > 20) report_internal_error(200309041);
+    if (!spill_registers_in_list(list, head)) break;
+  }
+  free_and_nil(interference);
+  translate_registers(list);
+  for (tspillinfo& s : spill_info) free_and_nil(s.saved_interference);
+  spill_info.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Colouring.
+
+bool trgobj::is_move_related(TSuperRegister n) const {
+  const Tmovelist* ml = reginfo[n].move_list;
+  if (ml == nullptr) return false;
+  for (std::uint32_t i = 0; i < ml->header.count; ++i) {
+    Tmoveset s = ml->data[i]->move_set;
+    if (s == ms_worklist_moves || s == ms_active_moves) return true;
+  }
+  return false;
+}
+
+TLinkedList* trgobj::move_list_of(Tmoveset set) const {
+  switch (set) {
+    case ms_coalesced_moves: return coalesced_moves;
+    case ms_constrained_moves: return constrained_moves;
+    case ms_frozen_moves: return frozen_moves;
+    case ms_worklist_moves: return worklist_moves;
+    case ms_active_moves: return active_moves;
+  }
+  return nullptr;
+}
+
+void trgobj::shift_move(Tmoveins* move, Tmoveset to, bool at_front) {
+  move_list_of(move->move_set)->unlink_item(move);
+  move->move_set = to;
+  if (at_front)
+    move_list_of(to)->prepend_item(move);
+  else
+    move_list_of(to)->append_item(move);
+}
+
+bool trgobj::is_adjacent_node(TSuperRegister t) const {
+  const Treginfoflagset& f = reginfo[t].flags;
+  return !f.contains(ri_coalesced) && !f.contains(ri_selected);
+}
+
+void trgobj::enable_moves(TSuperRegister n) {
+  const Tmovelist* ml = reginfo[n].move_list;
+  if (ml == nullptr) return;
+  for (std::uint32_t i = 0; i < ml->header.count; ++i)
+    if (ml->data[i]->move_set == ms_active_moves) shift_move(ml->data[i], ms_worklist_moves, false);
+}
+
+void trgobj::decrement_degree(TSuperRegister m) {
+  Treginfo& info = reginfo[m];
+  if (info.degree == 0) report_internal_error(200312151);
+  TSuperRegister old = info.degree;
+  info.degree = static_cast<TSuperRegister>(old - 1);
+  if (old != usable_count) return;
+  enable_moves(m);
+  if (const Tsuperregisterworklist* adj = info.adjacency)
+    for (std::uint32_t i = 0; i < adj->length; ++i)
+      if (is_adjacent_node(adj->buffer[i])) enable_moves(adj->buffer[i]);
+  if (!spill_worklist.remove(m)) report_internal_error(200310145);
+  if (is_move_related(m))
+    freeze_worklist.add(m);
+  else
+    simplify_worklist.add(m);
+}
+
+void trgobj::add_to_worklist(TSuperRegister u) {
+  if (!is_virtual(u) || is_move_related(u) || reginfo[u].degree >= usable_count) return;
+  if (!freeze_worklist.remove(u)) report_internal_error(200308161);
+  simplify_worklist.add(u);
+}
+
+bool trgobj::ok_for_coalescing(TSuperRegister t, TSuperRegister r) const {
+  return !is_virtual(t) || reginfo[t].degree < usable_count || interfere(t, r);
+}
+
+bool trgobj::george_test(TSuperRegister u, TSuperRegister v) const {
+  const Tsuperregisterworklist* adj = reginfo[v].adjacency;
+  if (adj == nullptr) return true;
+  for (std::uint32_t i = 0; i < adj->length; ++i) {
+    TSuperRegister t = adj->buffer[i];
+    if (is_adjacent_node(t) && !ok_for_coalescing(t, u)) return false;
+  }
+  return true;
+}
+
+bool trgobj::briggs_test(TSuperRegister u, TSuperRegister v) const {
+  std::uint32_t k = 0;
+  std::vector<TSuperRegister> counted;
+  auto count_of = [&](TSuperRegister n) {
+    const Tsuperregisterworklist* adj = reginfo[n].adjacency;
+    if (adj == nullptr) return;
+    for (std::uint32_t i = 0; i < adj->length; ++i) {
+      TSuperRegister t = adj->buffer[i];
+      if (!is_adjacent_node(t) || reginfo[t].degree < usable_count) continue;
+      if (std::find(counted.begin(), counted.end(), t) != counted.end()) continue;
+      counted.push_back(t);
+      ++k;
+    }
+  };
+  count_of(u);
+  count_of(v);
+  return k < usable_count;
+}
+
+void trgobj::simplify() {
+  TSuperRegister n = simplify_worklist.take_first();
+  select_stack.add(n);
+  reginfo[n].flags.include(ri_selected);
+  if (const Tsuperregisterworklist* adj = reginfo[n].adjacency)
+    for (std::uint32_t i = 0; i < adj->length; ++i) {
+      TSuperRegister t = adj->buffer[i];
+      if (is_virtual(t) && is_adjacent_node(t)) decrement_degree(t);
+    }
+}
+
+void trgobj::coalesce() {
+  auto move = static_cast<Tmoveins*>(worklist_moves->first);
+  TSuperRegister x = get_alias(move->move_source);
+  TSuperRegister y = get_alias(move->move_destination);
+  TSuperRegister u = x;
+  TSuperRegister v = y;
+  if (!is_virtual(y)) {
+    u = y;
+    v = x;
+  }
+  if (u == v) {
+    shift_move(move, ms_coalesced_moves, true);
+    add_to_worklist(u);
+  } else if (!is_virtual(v) || interfere(u, v)) {
+    shift_move(move, ms_constrained_moves, true);
+    add_to_worklist(u);
+    add_to_worklist(v);
+  } else if (((!is_virtual(u) && george_test(u, v)) || briggs_test(u, v)) &&
+             (is_virtual(u) || usable_set.contains(static_cast<std::uint8_t>(u)))) {
+    shift_move(move, ms_coalesced_moves, true);
+    combine(u, v);
+    add_to_worklist(u);
+  } else {
+    shift_move(move, ms_active_moves, true);
+  }
+}
+
+void trgobj::combine(TSuperRegister u, TSuperRegister v) {
+  if (!freeze_worklist.remove(v)) spill_worklist.remove(v);
+  coalesced_nodes.add(v);
+  reginfo[v].flags.include(ri_coalesced);
+  reginfo[v].alias = u;
+  // The moves of v join those of u.
+  if (Tmovelist* vm = reginfo[v].move_list) {
+    Tmovelist*& um = reginfo[u].move_list;
+    if (um != nullptr && um->header.count >= 2 &&
+        8ull * (um->header.count - um->header.sorted_upto) > um->header.count) {
+      std::sort(um->data, um->data + um->header.count, std::less<Tmoveins*>());
+      um->header.sorted_upto = um->header.count - 1;
+    }
+    for (std::uint32_t i = 0; i < vm->header.count; ++i) {
+      Tmoveins* m = vm->data[i];
+      bool found = false;
+      if (um != nullptr && um->header.count > 0) {
+        std::uint32_t upto = std::min(um->header.sorted_upto, um->header.count - 1);
+        found = std::binary_search(um->data, um->data + upto + 1, m, std::less<Tmoveins*>());
+        for (std::uint32_t j = upto + 1; !found && j < um->header.count; ++j) found = um->data[j] == m;
+      }
+      if (!found) add_move_to_register(u, m);
+    }
+  }
+  enable_moves(v);
+  if (Tsuperregisterworklist* adj = reginfo[v].adjacency)
+    for (std::uint32_t i = 0; i < adj->length; ++i) {
+      TSuperRegister t = adj->buffer[i];
+      if (reginfo[t].flags.contains(ri_coalesced)) continue;
+      bool selected = reginfo[t].flags.contains(ri_selected);
+      if (!interfere(t, u) || selected) {
+        bool was_edge = interfere(t, u);
+        add_edge(t, u);
+        if (!was_edge && is_virtual(u) && !selected) reginfo[u].degree = static_cast<TSuperRegister>(reginfo[u].degree + 1);
+      } else if (is_virtual(t)) {
+        decrement_degree(t);
+      }
+    }
+  if (is_virtual(u) && reginfo[u].degree >= usable_count && freeze_worklist.remove(u)) spill_worklist.add(u);
+}
+
+void trgobj::freeze_moves(TSuperRegister u) {
+  Tmovelist* ml = reginfo[u].move_list;
+  if (ml == nullptr) return;
+  for (std::uint32_t i = 0; i < ml->header.count; ++i) {
+    Tmoveins* m = ml->data[i];
+    if (m->move_set != ms_worklist_moves && m->move_set != ms_active_moves) continue;
+    TSuperRegister x = get_alias(m->move_source);
+    TSuperRegister y = get_alias(m->move_destination);
+    TSuperRegister v = y == get_alias(u) ? x : y;
+    shift_move(m, ms_frozen_moves, true);
+    if (is_virtual(v) && !is_move_related(v) && reginfo[v].degree < usable_count && freeze_worklist.remove(v))
+      simplify_worklist.add(v);
+  }
+}
+
+void trgobj::freeze() {
+  TSuperRegister u = freeze_worklist.take_first();
+  simplify_worklist.add(u);
+  freeze_moves(u);
+}
+
+void trgobj::select_spill() {
+  std::uint32_t chosen = 0;
+  std::uint32_t best_length = 0;
+  std::int32_t best_weight = 0;
+  bool found = false;
+  for (std::uint32_t i = 0; i < spill_worklist.length; ++i) {
+    const Treginfo& info = reginfo[spill_worklist.buffer[i]];
+    if (info.adjacency == nullptr) continue;
+    std::uint32_t length = info.adjacency->length;
+    if (!found || length > best_length || (length == best_length && info.weight < best_weight)) {
+      chosen = i;
+      best_length = length;
+      best_weight = info.weight;
+      found = true;
+    }
+  }
+  TSuperRegister n = spill_worklist.buffer[chosen];
+  spill_worklist.delete_at(chosen);
+  simplify_worklist.add(n);
+  freeze_moves(n);
+}
+
+void trgobj::assign_colours() {
+  spilled_nodes.clear();
+  coloured_.assign(next_virtual, false);
+  for (std::uint32_t n = 0; n < next_virtual; ++n) reginfo[n].colour = static_cast<TSuperRegister>(n);
+  for (std::uint32_t n = 0; n < first_virtual; ++n) coloured_[n] = true;
+  const bool forbid_stack_pointer = register_type == R_INTREGISTER;
+  const TSuperRegister stack_pointer = superregister_of(NR_STACK_POINTER_REG);
+  static_assert(highest_cpu_superregister < 64, "colours are kept in a 64-bit mask");
+  while (select_stack.length > 0) {
+    TSuperRegister n = select_stack.buffer[--select_stack.length];
+    std::uint64_t forbidden = 0;
+    if (forbid_stack_pointer) forbidden |= std::uint64_t{1} << stack_pointer;
+    if (const Tsuperregisterworklist* adj = reginfo[n].adjacency)
+      for (std::uint32_t i = 0; i < adj->length; ++i) {
+        TSuperRegister a = get_alias(adj->buffer[i]);
+        if (coloured_[a] && reginfo[a].colour < 64) forbidden |= std::uint64_t{1} << reginfo[a].colour;
+      }
+    bool done = false;
+    for (std::uint32_t i = 0; i < usable_count; ++i) {
+      TSuperRegister c = usable_registers[i];
+      if ((forbidden >> c) & 1u) continue;
+      reginfo[n].colour = c;
+      coloured_[n] = true;
+      done = true;
+      break;
+    }
+    if (!done) spilled_nodes.add(n);
+  }
+  for (std::uint32_t i = 0; i < coalesced_nodes.length; ++i) {
+    TSuperRegister n = coalesced_nodes.buffer[i];
+    reginfo[n].colour = reginfo[get_alias(n)].colour;
+  }
+}
+
+void trgobj::run_colouring_pass() {
+  simplify_worklist.clear();
+  freeze_worklist.clear();
+  spill_worklist.clear();
+  for (std::uint32_t n = first_virtual; n < next_virtual; ++n) {
+    Treginfo& info = reginfo[n];
+    info.degree = static_cast<TSuperRegister>(info.adjacency == nullptr ? 0 : info.adjacency->length);
+    if (info.flags.contains(ri_coalesced)) continue;
+    if (info.degree >= usable_count)
+      spill_worklist.add(static_cast<TSuperRegister>(n));
+    else if (is_move_related(static_cast<TSuperRegister>(n)))
+      freeze_worklist.add(static_cast<TSuperRegister>(n));
+    else
+      simplify_worklist.add(static_cast<TSuperRegister>(n));
+  }
+  rg_sort_by_adjacency(simplify_worklist, reginfo);
+  free_move_lists();
+  active_moves = create<TLinkedList>();
+  frozen_moves = create<TLinkedList>();
+  coalesced_moves = create<TLinkedList>();
+  constrained_moves = create<TLinkedList>();
+  select_stack.clear();
+  while (simplify_worklist.length > 0 || freeze_worklist.length > 0 || spill_worklist.length > 0 ||
+         !worklist_moves->is_empty()) {
+    if (simplify_worklist.length > 0)
+      simplify();
+    else if (!worklist_moves->is_empty())
+      coalesce();
+    else if (freeze_worklist.length > 0)
+      freeze();
+    else
+      select_spill();
+  }
+  assign_colours();
+  // A move left unresolved stays out of the next passes' coalescing: it
+  // counts as frozen, so that no later step looks for it in a list of this
+  // pass.
+  for (TLinkedList* moves : {worklist_moves, active_moves})
+    for (TLinkedListItem* m = moves->first; m != nullptr; m = m->next)
+      static_cast<Tmoveins*>(m)->move_set = ms_frozen_moves;
+  processed_moves->append_list(*worklist_moves);
+  processed_moves->append_list(*active_moves);
+  processed_moves->append_list(*frozen_moves);
+  processed_moves->append_list(*coalesced_moves);
+  processed_moves->append_list(*constrained_moves);
+  free_move_lists();
+}
+
+}  // namespace qxc

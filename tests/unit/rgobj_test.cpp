@@ -1,0 +1,668 @@
+// Tests of the register allocator on the test back end: colouring and
+// coalescing, spilling, the final translation, the internal errors, and
+// generated programs that must compute the same before and after allocation.
+#include "codegen/rgobj.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
+#include "codegen/tgobj.h"
+#include "codegen_fixture.h"
+#include "driver/comphook.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "symbols/symtype.h"
+#include "testcpu.h"
+
+namespace qxc {
+namespace {
+
+using qxc_test::internal_error_of;
+using qxc_test::tc_eq;
+using qxc_test::tc_ge;
+using qxc_test::tc_lt;
+using qxc_test::tc_ne;
+using qxc_test::ttestbackend;
+using qxc_test::ttestinstruction;
+using qxc_test::ttestmachine;
+using qxc_test::ttestop;
+
+constexpr std::uint64_t rg_test_frame_base = 0x8000;
+constexpr std::uint64_t rg_test_data_base = 0x1000;
+
+// An allocator that can be told which registers the first colouring pass
+// leaves without colour, and that keeps what that pass gave.
+class tspyrgobj : public trgobj {
+  QXC_CLASS(tspyrgobj, trgobj)
+
+  using trgobj::trgobj;
+
+  void run_colouring_pass() override {
+    trgobj::run_colouring_pass();
+    ++passes;
+    if (passes != 1) return;
+    if (!force_spill.empty()) {
+      // As a register without colour: its colour is its own number.
+      spilled_nodes.clear();
+      for (TSuperRegister n : force_spill) {
+        spilled_nodes.add(n);
+        reginfo[n].colour = n;
+      }
+    }
+    for (tai_cpu_abstract* move : late_moves) record_move(move);
+    for (std::uint32_t i = 0; i < spilled_nodes.length; ++i) first_spilled.insert(spilled_nodes.buffer[i]);
+    for (std::uint32_t n = 0; n < next_virtual; ++n) first_colours.push_back(reginfo[n].colour);
+  }
+  bool spill_registers_in_list(TAsmList* list, tai* head) override {
+    bool changed = trgobj::spill_registers_in_list(list, head);
+    if (after_first_spill.empty()) after_first_spill = qxc_test::list_text(*list);
+    return changed;
+  }
+
+  std::vector<TSuperRegister> force_spill;
+  // Moves noted only after the first pass, so that it cannot coalesce them.
+  std::vector<tai_cpu_abstract*> late_moves;
+  std::set<TSuperRegister> first_spilled;
+  std::vector<TSuperRegister> first_colours;
+  std::string after_first_spill;
+  int passes = 0;
+};
+
+tspyrgobj* spy_for(ttestbackend& be) {
+  auto spy = create<tspyrgobj>(R_INTREGISTER, be.subregister(), be.usable().data(),
+                               static_cast<std::int32_t>(be.usable().size()) - 1, first_virtual_int_superregister,
+                               tcpuregisterset());
+  be.use_allocator(spy);
+  return spy;
+}
+
+class RegisterAllocator : public qxc_test::AsmDataFixture {
+ protected:
+  void SetUp() override {
+    AsmDataFixture::SetUp();
+    saved_settings_ = current_settings;
+  }
+  void TearDown() override {
+    current_settings = saved_settings_;
+    AsmDataFixture::TearDown();
+  }
+
+  // Runs the list on a fresh machine with the frame pointer set; the data
+  // area is what the result is compared by.
+  static ttestmachine run(const ttestbackend& be, bool big_endian = false) {
+    ttestmachine m(big_endian);
+    m.write_register(ttestbackend::frame_register(), rg_test_frame_base);
+    m.routines["twice"] = [&be](ttestmachine& mm) {
+      TRegister arg = be.cpu(be.usable()[0]);
+      mm.write_register(arg, mm.read_register(arg) * 2 + 1);
+      // The routine destroys its other scratch register.
+      if (be.usable().size() >= 4) mm.write_register(be.cpu(be.usable()[1]), 0x5A5A5A5A5A5A5A5Aull);
+    };
+    EXPECT_TRUE(m.run(be.list)) << m.failure << "\n" << qxc_test::list_text(be.list);
+    return m;
+  }
+  static std::vector<std::uint8_t> data_of(const ttestmachine& m) {
+    return std::vector<std::uint8_t>(m.memory.begin() + rg_test_data_base, m.memory.begin() + rg_test_data_base + 0x800);
+  }
+  // The operands that still name a virtual register.
+  static std::string virtual_operands(const TAsmList& list) {
+    std::string out;
+    for (TLinkedListItem* item = list.first; item != nullptr; item = item->next) {
+      if (static_cast<tai*>(item)->item_kind != ait_instruction) continue;
+      auto& i = *static_cast<ttestinstruction*>(item);
+      for (int n = 0; n < i.operand_count; ++n) {
+        const toper& o = *i.operands[n];
+        std::vector<TRegister> regs;
+        if (o.operand_type == top_reg) regs.push_back(o.reg);
+        if (o.operand_type == top_ref) regs = {o.ref->base, o.ref->index};
+        for (TRegister r : regs)
+          if (r != 0 && superregister_of(r) >= first_virtual_int_superregister)
+            out += qxc_test::instruction_text(i) + "\n";
+      }
+    }
+    return out;
+  }
+  // How many lines of the text are `line`.
+  static int lines_of(const std::string& text, const std::string& line) {
+    return count_of("\n" + text, "\n" + line + "\n");
+  }
+  static int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+  }
+
+ private:
+  tsettings saved_settings_;
+};
+
+// ---------------------------------------------------------------------------
+// Colouring and coalescing.
+
+TEST_F(RegisterAllocator, ThreeLiveWithTwoColoursSpillsOneAndColoursTheOthersInOrder) {
+  ttestbackend be(2);
+  tspyrgobj* spy = spy_for(be);
+  TRegister base = be.reg();
+  TRegister a = be.reg();
+  TRegister b = be.reg();
+  TRegister c = be.reg();
+  be.movi(a, 1);
+  be.movi(b, 2);
+  be.movi(c, 3);
+  be.op2(qxc_test::tm_add, a, b);
+  be.op2(qxc_test::tm_add, b, c);
+  be.op2(qxc_test::tm_add, c, a);
+  be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
+  be.st(c, base, 0, 0);
+  std::vector<std::uint8_t> before = data_of(run(be));
+  spy->allocate_registers(&be.list, nullptr);
+
+  std::set<TSuperRegister> live = {superregister_of(a), superregister_of(b), superregister_of(c)};
+  ASSERT_EQ(spy->first_spilled.size(), 1u);
+  EXPECT_TRUE(live.count(*spy->first_spilled.begin()));
+  std::set<TSuperRegister> colours;
+  for (TSuperRegister n : live)
+    if (!spy->first_spilled.count(n)) colours.insert(spy->first_colours[n]);
+  EXPECT_EQ(colours, (std::set<TSuperRegister>{be.usable()[0], be.usable()[1]}));
+  EXPECT_EQ(virtual_operands(be.list), "");
+  EXPECT_EQ(data_of(run(be)), before);
+}
+
+TEST_F(RegisterAllocator, NonInterferingMoveIsCoalescedAndVanishesWithItsMarkers) {
+  ttestbackend be(3);
+  TRegister base = be.reg();
+  TRegister a = be.reg();
+  TRegister b = be.reg();
+  be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
+  be.movi(a, 7);
+  be.mov(b, a);
+  be.st(b, base, 0, 0);
+  be.rg->allocate_registers(&be.list, nullptr);
+  EXPECT_EQ(be.rg->info_of(superregister_of(a)).colour, be.rg->info_of(superregister_of(b)).colour);
+  std::string text = qxc_test::list_text(be.list);
+  EXPECT_EQ(count_of(text, "mov "), 0) << text;
+  // a is released and b allocated at the move: that pair is gone too, so the
+  // shared register has one allocation and one release.
+  std::string colour = virtual_register_name(be.cpu(be.rg->info_of(superregister_of(a)).colour)).str();
+  EXPECT_EQ(lines_of(text, "alloc " + colour), 1) << text;
+  EXPECT_EQ(lines_of(text, "dealloc " + colour), 1) << text;
+  EXPECT_EQ(run(be).load(rg_test_data_base, 8) & 0xFF, 7u);
+}
+
+TEST_F(RegisterAllocator, MoveFromRegisterOutsideTheUsableSetIsFrozen) {
+  ttestbackend be(3);
+  TRegister outside = be.cpu(ttestbackend::usable_order()[3]);
+  TRegister base = be.reg();
+  TRegister v = be.reg();
+  be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
+  be.movi(outside, 11);
+  be.mov(v, outside);
+  be.st(v, base, 0, 0);
+  be.rg->allocate_registers(&be.list, nullptr);
+  int moves = 0;
+  for (TLinkedListItem* m = be.rg->processed_moves->first; m != nullptr; m = m->next) {
+    ++moves;
+    EXPECT_EQ(static_cast<Tmoveins*>(m)->move_set, ms_frozen_moves);
+  }
+  EXPECT_EQ(moves, 1);
+  EXPECT_NE(be.rg->info_of(superregister_of(v)).colour, superregister_of(outside));
+  EXPECT_EQ(count_of(qxc_test::list_text(be.list), "mov "), 1);
+  EXPECT_EQ(run(be).load(rg_test_data_base, 8) & 0xFF, 11u);
+}
+
+TEST_F(RegisterAllocator, StackPointerIsNeverAColour) {
+  TSuperRegister sp = superregister_of(NR_STACK_POINTER_REG);
+  TSuperRegister other = ttestbackend::usable_order()[0];
+  ttestbackend be({sp, other}, build_pointer_size == 8 ? R_SUBQ : R_SUBD);
+  TRegister base = be.reg();
+  be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
+  be.st(base, base, 0, 0);
+  be.rg->allocate_registers(&be.list, nullptr);
+  EXPECT_EQ(be.rg->info_of(superregister_of(base)).colour, other);
+  EXPECT_FALSE(be.rg->used_in_routine.contains(static_cast<std::uint8_t>(sp)));
+}
+
+TEST_F(RegisterAllocator, NoSubRegisterAllocatorIgnoresTheRequestedOne) {
+  TSuperRegister usable[] = {0, 1};
+  auto rg = create<trgobj>(R_MMREGISTER, R_SUBNONE, usable, 1, first_virtual_mm_superregister, tcpuregisterset());
+  TRegister r = rg->new_virtual_register(nullptr, R_SUBD);
+  EXPECT_EQ(subregister_of(r), R_SUBNONE);
+  EXPECT_EQ(register_type_of(r), R_MMREGISTER);
+  EXPECT_EQ(superregister_of(r), first_virtual_mm_superregister);
+  free_object(rg);
+}
+
+TEST_F(RegisterAllocator, BackwardRecordedCodePlacedBeforeExtendsTheLiveRanges) {
+  ttestbackend be(2);
+  TRegister base = be.reg();
+  TRegister a = be.reg();
+  TRegister c = be.reg();
+  // The body, recorded first.
+  be.addi(a, 1);
+  be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
+  ttestinstruction* last_use = be.st(a, base, 0, 0);
+  // The entry code, recorded afterwards and placed before the body.
+  be.rg->set_scan_direction(rad_backwards);
+  TAsmList body;
+  body.append_list(be.list);
+  ttestinstruction* entry_first = be.movi(c, 3);
+  be.movi(a, 5);
+  ttestinstruction* entry_last = be.op2(qxc_test::tm_add, a, c);
+  be.rg->set_scan_direction(rad_forward);
+  be.list.append_list(body);
+
+  EXPECT_EQ(be.rg->info_of(superregister_of(a)).live_start, entry_first->next);
+  EXPECT_EQ(be.rg->info_of(superregister_of(a)).live_end, last_use);
+  EXPECT_EQ(be.rg->info_of(superregister_of(c)).live_start, entry_first);
+  EXPECT_EQ(be.rg->info_of(superregister_of(c)).live_end, entry_last);
+  std::vector<std::uint8_t> before = data_of(run(be));
+  be.rg->allocate_registers(&be.list, nullptr);
+  EXPECT_NE(be.rg->info_of(superregister_of(a)).colour, be.rg->info_of(superregister_of(c)).colour);
+  EXPECT_EQ(data_of(run(be)), before);
+  EXPECT_EQ(run(be).load(rg_test_data_base, 8) & 0xFF, 9u);
+}
+
+// ---------------------------------------------------------------------------
+// Spilling.
+
+struct spill_shape_case {
+  const char* name;
+  bool separate;
+  bool read_and_write;  // add3 a, a, b; otherwise movi a (write only)
+};
+
+TEST_F(RegisterAllocator, SpilledUseGetsItsLoadAndStoreThroughTemporaries) {
+  const spill_shape_case cases[] = {
+      {"read and write, one temporary", false, true},
+      {"read and write, separate temporaries", true, true},
+      {"write only", false, false},
+  };
+  for (const spill_shape_case& sc : cases) {
+    SCOPED_TRACE(sc.name);
+    ttestbackend be(4);
+    tspyrgobj* spy = spy_for(be);
+    spy->separate_spill_registers = sc.separate;
+    TRegister base = be.reg();
+    TRegister a = be.reg();
+    TRegister b = be.reg();
+    be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
+    be.movi(b, 4);
+    ttestinstruction* target;
+    if (sc.read_and_write) {
+      be.movi(a, 5);
+      target = be.add3(a, a, b);
+    } else {
+      target = be.movi(a, 6);
+    }
+    be.st(a, base, 0, 0);
+    be.st(b, base, 0, 8);
+    std::vector<std::uint8_t> before = data_of(run(be));
+    spy->force_spill = {superregister_of(a)};
+    spy->allocate_registers(&be.list, nullptr);
+
+    auto prev_instruction = [](tai* p) {
+      do p = static_cast<tai*>(p->previous);
+      while (p != nullptr && p->item_kind != ait_instruction);
+      return static_cast<ttestinstruction*>(p);
+    };
+    auto next_instruction = [](tai* p) {
+      do p = static_cast<tai*>(p->next);
+      while (p != nullptr && p->item_kind != ait_instruction);
+      return static_cast<ttestinstruction*>(p);
+    };
+    ttestinstruction* before_target = prev_instruction(target);
+    ttestinstruction* after_target = next_instruction(target);
+    ASSERT_NE(after_target, nullptr);
+    EXPECT_EQ(after_target->test_op, qxc_test::tm_st);
+    EXPECT_EQ(after_target->operands[1]->ref->base, ttestbackend::frame_register());
+    TRegister written = target->operands[0]->reg;
+    EXPECT_EQ(after_target->operands[0]->reg, written);
+    if (sc.read_and_write) {
+      ASSERT_NE(before_target, nullptr);
+      EXPECT_EQ(before_target->test_op, qxc_test::tm_ld);
+      EXPECT_EQ(before_target->operands[1]->ref->offset, after_target->operands[1]->ref->offset);
+      EXPECT_EQ(before_target->operands[0]->reg, target->operands[1]->reg);
+      // Before translation the two temporaries are distinct registers only
+      // with separate registers; the first rewrite shows them.
+      std::string text = spy->after_first_spill;
+      EXPECT_EQ(count_of(text, "ld "), 2) << text;
+    } else {
+      EXPECT_TRUE(before_target == nullptr || before_target->test_op != qxc_test::tm_ld ||
+                  before_target->operands[1]->ref->base != ttestbackend::frame_register());
+    }
+    EXPECT_EQ(virtual_operands(be.list), "");
+    EXPECT_EQ(data_of(run(be)), before);
+  }
+}
+
+TEST_F(RegisterAllocator, SeparateTemporariesAreDistinctRegistersInTheRewrite) {
+  for (bool separate : {false, true}) {
+    SCOPED_TRACE(separate ? "separate" : "shared");
+    ttestbackend be(4);
+    tspyrgobj* spy = spy_for(be);
+    spy->separate_spill_registers = separate;
+    TRegister a = be.reg();
+    TRegister b = be.reg();
+    be.movi(a, 1);
+    be.movi(b, 2);
+    be.add3(a, a, b);
+    be.st(a, b, 0, 0);
+    spy->force_spill = {superregister_of(a)};
+    TSuperRegister first_temp = be.rg->next_virtual;
+    spy->allocate_registers(&be.list, nullptr);
+    // The write-only movi takes one new register, the add3 one or two.
+    EXPECT_EQ(be.rg->next_virtual - first_temp, separate ? 4 : 3);
+  }
+}
+
+TEST_F(RegisterAllocator, TemporaryMarkersSurroundTheSpillCodeAndTheSpilledOnesVanish) {
+  ttestbackend be(4);
+  tspyrgobj* spy = spy_for(be);
+  TRegister base = be.reg();
+  TRegister a = be.reg();
+  be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
+  be.movi(a, 5);
+  be.addi(a, 3);
+  be.st(a, base, 0, 0);
+  spy->force_spill = {superregister_of(a)};
+  TSuperRegister first_temp = be.rg->next_virtual;
+  spy->allocate_registers(&be.list, nullptr);
+  std::string text = spy->after_first_spill;
+  std::string spilled = virtual_register_name(a).str();
+  EXPECT_EQ(count_of(text, spilled), 0) << text;
+  // The temporary of the addi: allocated before its load, released after
+  // the addi, by the store that ends its range.
+  std::string t = virtual_register_name(make_register(R_INTREGISTER, static_cast<TSuperRegister>(first_temp + 1),
+                                                      be.subregister()))
+                      .str();
+  std::size_t alloc = text.find("alloc " + t + "\n");
+  std::size_t load = text.find("ld " + t);
+  std::size_t use = text.find("addi " + t);
+  std::size_t release = text.find("dealloc " + t + "\n");
+  std::size_t store = text.find("st " + t, use);
+  ASSERT_NE(alloc, std::string::npos) << text;
+  EXPECT_LT(alloc, load) << text;
+  EXPECT_LT(load, use) << text;
+  EXPECT_LT(use, release) << text;
+  EXPECT_NE(store, std::string::npos) << text;
+  EXPECT_LE(release, store) << text;
+  EXPECT_EQ(run(be).load(rg_test_data_base, 8) & 0xFF, 8u);
+}
+
+// Two registers joined by a move and never interfering, both spilled; the
+// move is noted after the first pass, which therefore does not coalesce them.
+struct slot_sharing_case {
+  const char* name;
+  bool opt_level3;
+  bool same_slot;
+};
+
+TEST_F(RegisterAllocator, MoveJoinedSpillsShareASlotOnlyAtTheHighestOptimisation) {
+  const slot_sharing_case cases[] = {{"level 3", true, true}, {"below level 3", false, false}};
+  for (const slot_sharing_case& sc : cases) {
+    SCOPED_TRACE(sc.name);
+    if (sc.opt_level3)
+      current_settings.optimizer_switches.include(cs_opt_level3);
+    else
+      current_settings.optimizer_switches.exclude(cs_opt_level3);
+    ttestbackend be(2);
+    tspyrgobj* spy = spy_for(be);
+    TRegister base = be.reg();
+    TRegister x = be.reg();
+    TRegister y = be.reg();
+    TRegister a = be.reg();
+    TRegister b = be.reg();
+    be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
+    be.movi(x, 1);
+    be.movi(y, 2);
+    be.movi(a, 3);
+    spy->late_moves.push_back(be.mov(b, a, false));
+    be.op2(qxc_test::tm_add, x, b);
+    be.op2(qxc_test::tm_add, x, y);
+    be.st(x, base, 0, 0);
+    be.st(y, base, 0, 8);
+    std::vector<std::uint8_t> before = data_of(run(be));
+    spy->force_spill = {superregister_of(a), superregister_of(b)};
+    spy->allocate_registers(&be.list, nullptr);
+    // The slots of the first rewrite, as the spill code addresses them.
+    std::set<std::string> slots;
+    std::string text = spy->after_first_spill;
+    for (std::size_t p = text.find("[" + virtual_register_name(ttestbackend::frame_register()).str());
+         p != std::string::npos; p = text.find("[" + virtual_register_name(ttestbackend::frame_register()).str(), p + 1))
+      slots.insert(text.substr(p, text.find(']', p) - p));
+    EXPECT_EQ(slots.size(), sc.same_slot ? 1u : 2u) << text;
+    EXPECT_EQ(data_of(run(be)), before);
+  }
+}
+
+// p and g interfere; q is joined by moves to both and interferes with
+// neither.  The three are spilled in the order p, q, g (most neighbours
+// first): q borrows p's slot; g may not take it from q.  The moves are noted
+// after the first pass, so that it does not coalesce them.
+TEST_F(RegisterAllocator, BorrowedSlotIsNotLentToARegisterThatInterferesWithItsHolder) {
+  current_settings.optimizer_switches.include(cs_opt_level3);
+  ttestbackend be(2);
+  tspyrgobj* spy = spy_for(be);
+  TRegister base = be.reg();
+  TRegister x = be.reg();
+  TRegister y = be.reg();
+  TRegister p = be.reg();
+  TRegister g1 = be.reg();
+  TRegister q = be.reg();
+  TRegister z = be.reg();
+  TRegister z2 = be.reg();
+  TRegister g = be.reg();
+  be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
+  be.movi(x, 100);
+  be.movi(y, 200);
+  be.movi(p, 1);
+  be.movi(g1, 2);
+  be.st(g1, base, 0, 0);
+  be.movi(z, 10);
+  be.movi(z2, 20);
+  be.st(p, base, 0, 8);
+  spy->late_moves.push_back(be.mov(q, p, false));
+  be.op2(qxc_test::tm_add, z, z2);
+  be.st(z, base, 0, 16);
+  spy->late_moves.push_back(be.mov(g, q, false));
+  be.st(g, base, 0, 24);
+  be.op2(qxc_test::tm_add, x, y);
+  be.st(x, base, 0, 32);
+  // g1 and g are one variable in two pieces.
+  be.rg->merge_register_into(superregister_of(g), superregister_of(g1));
+  std::vector<std::uint8_t> before = data_of(run(be));
+  spy->force_spill = {superregister_of(p), superregister_of(q), superregister_of(g)};
+  spy->allocate_registers(&be.list, nullptr);
+  EXPECT_EQ(virtual_operands(be.list), "");
+  std::vector<std::uint8_t> after = data_of(run(be));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(after[8], 1u);
+}
+
+TEST_F(RegisterAllocator, LocationItemBecomesACommentWithAssemblerSource) {
+  struct location_case {
+    const char* name;
+    bool asm_source;
+    bool pair;
+  };
+  const location_case cases[] = {{"single", true, false}, {"pair", true, true}, {"switch off", false, false}};
+  class tlocationsym : public tsym {
+    QXC_CLASS(tlocationsym, tsym)
+    tlocationsym() : tsym(localvarsym, shortstring("Counter")) {}
+    void register_in_module() override {}
+  };
+  for (const location_case& lc : cases) {
+    SCOPED_TRACE(lc.name);
+    if (lc.asm_source)
+      current_settings.global_switches.include(cs_asm_source);
+    else
+      current_settings.global_switches.exclude(cs_asm_source);
+    auto sym = create<tlocationsym>();
+    ttestbackend be(3);
+    TRegister base = be.reg();
+    TRegister lo = be.reg();
+    TRegister hi = be.reg();
+    be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
+    be.movi(lo, 1);
+    be.movi(hi, 2);
+    be.list.append_item(lc.pair ? tai_varloc::create_for_register_pair(sym, lo, hi)
+                                : tai_varloc::create_for_register(sym, lo));
+    be.st(lo, base, 0, 0);
+    be.st(hi, base, 0, 8);
+    be.rg->allocate_registers(&be.list, nullptr);
+    auto name = [&](TRegister r) {
+      return assembler_name_of_register(be.cpu(be.rg->info_of(superregister_of(r)).colour)).str();
+    };
+    std::string text = qxc_test::list_text(be.list);
+    std::string expected = "# Var Counter located in register " + (lc.pair ? name(hi) + ":" + name(lo) : name(lo));
+    EXPECT_EQ(count_of(text, expected + "\n"), lc.asm_source ? 1 : 0) << text;
+    for (TLinkedListItem* item = be.list.first; item != nullptr; item = item->next)
+      EXPECT_NE(static_cast<tai*>(item)->item_kind, ait_varloc);
+    free_object(sym);
+  }
+}
+
+TEST_F(RegisterAllocator, NoRegisterAllocationKeepsTheVirtualNumbers) {
+  current_settings.global_switches.include(cs_no_regalloc);
+  ttestbackend be(2);
+  TRegister base = be.reg();
+  TRegister a = be.reg();
+  be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
+  be.movi(a, 5);
+  be.st(a, base, 0, 0);
+  EXPECT_EQ(internal_error_of([&] { be.rg->allocate_registers(&be.list, nullptr); }), 0);
+  EXPECT_EQ(count_of(qxc_test::list_text(be.list), virtual_register_name(a).str()), 4);  // two uses, two markers
+  EXPECT_NE(virtual_operands(be.list), "");
+}
+
+// ---------------------------------------------------------------------------
+// Failures.
+
+TEST_F(RegisterAllocator, InternalErrors) {
+  TSuperRegister usable[] = {0, 1};
+  struct error_case {
+    const char* name;
+    std::int32_t code;
+    void (*provoke)(trgobj& rg, TAsmList& list);
+  };
+  const error_case cases[] = {
+      {"reserve a virtual number", 2003121503,
+       [](trgobj& rg, TAsmList& list) {
+         rg.reserve_cpu_register(&list, make_register(R_INTREGISTER, first_virtual_int_superregister, R_SUBD));
+       }},
+      {"release a virtual number", 2004020901,
+       [](trgobj& rg, TAsmList& list) {
+         rg.release_cpu_register(&list, make_register(R_INTREGISTER, first_virtual_int_superregister, R_SUBD));
+       }},
+      {"translate another type", 200602021,
+       [](trgobj& rg, TAsmList&) {
+         TRegister r = make_register(R_MMREGISTER, 0, R_SUBNONE);
+         rg.translate_register(r);
+       }},
+  };
+  for (const error_case& ec : cases) {
+    SCOPED_TRACE(ec.name);
+    auto rg = create<trgobj>(R_INTREGISTER, R_SUBD, usable, 1, first_virtual_int_superregister, tcpuregisterset());
+    TAsmList list;
+    EXPECT_EQ(internal_error_of([&] { ec.provoke(*rg, list); }), ec.code);
+    free_object(rg);
+  }
+  EXPECT_EQ(internal_error_of([&] {
+              trgobj rg(R_INTREGISTER, R_SUBD, usable, -1, first_virtual_int_superregister, tcpuregisterset());
+            }),
+            200210181);
+}
+
+TEST_F(RegisterAllocator, FiveDistinctRegistersInASpilledInstructionAreAnInternalError) {
+  ttestbackend be(6);
+  tspyrgobj* spy = spy_for(be);
+  TRegister r[5];
+  for (TRegister& x : r) {
+    x = be.reg();
+    be.movi(x, 1);
+  }
+  auto wide = create<ttestinstruction>(qxc_test::tm_add3);
+  for (int n = 0; n < 5; ++n) wide->set_register_operand(n, r[n]);
+  be.list.append_item(wide);
+  spy->force_spill = {superregister_of(r[4])};
+  EXPECT_EQ(internal_error_of([&] { spy->allocate_registers(&be.list, nullptr); }), 2003120301);
+}
+
+TEST_F(RegisterAllocator, SpillingThatNeverEndsIsAnInternalError) {
+  // With one colour an instruction reading two registers never fits.
+  ttestbackend be(1);
+  TRegister a = be.reg();
+  TRegister b = be.reg();
+  TRegister d = be.reg();
+  be.movi(a, 1);
+  be.movi(b, 2);
+  be.add3(d, a, b);
+  be.st(d, d, 0, 0);
+  EXPECT_EQ(internal_error_of([&] { be.rg->allocate_registers(&be.list, nullptr); }), 200309041);
+}
+
+TEST_F(RegisterAllocator, RegisterLeftVirtualByTheRewriteIsAnInternalError) {
+  // A spilled register that no instruction uses keeps its number; the
+  // location item naming it must not pass into the output.
+  class tlocationsym : public tsym {
+    QXC_CLASS(tlocationsym, tsym)
+    tlocationsym() : tsym(localvarsym, shortstring("V")) {}
+    void register_in_module() override {}
+  };
+  auto sym = create<tlocationsym>();
+  ttestbackend be(2);
+  tspyrgobj* spy = spy_for(be);
+  TRegister a = be.reg();
+  TRegister unused = be.reg();
+  be.movi(a, 1);
+  be.list.append_item(tai_varloc::create_for_register(sym, unused));
+  be.st(a, a, 0, 0);
+  spy->force_spill = {superregister_of(unused)};
+  EXPECT_EQ(internal_error_of([&] { spy->allocate_registers(&be.list, nullptr); }), 2026122880);
+  free_object(sym);
+}
+
+std::vector<std::string> rg_test_captured;
+
+TEST_F(RegisterAllocator, RunningOutOfRegisterNumbersIsFatal) {
+  reset_comphook_state();
+  reset_messageout_state();
+  init_messages();
+  compiler_status.show_message_numbers = true;
+  rg_test_captured.clear();
+  comment_hook = [](std::uint32_t, const std::string& text) {
+    rg_test_captured.push_back(text);
+    return false;
+  };
+  TSuperRegister usable[] = {0, 1};
+  auto rg = create<trgobj>(R_INTREGISTER, R_SUBD, usable, 1, first_virtual_int_superregister, tcpuregisterset());
+  std::uint32_t handed_out = 0;
+  std::uint32_t last = 0;
+  bool aborted = false;
+  try {
+    for (;;) {
+      last = superregister_of(rg->new_virtual_register(nullptr, R_SUBD));
+      ++handed_out;
+    }
+  } catch (const ECompilerAbort&) {
+    aborted = true;
+  }
+  EXPECT_TRUE(aborted);
+  EXPECT_EQ(last, 0xFFFCu);
+  EXPECT_EQ(handed_out, 0xFFFDu - first_virtual_int_superregister);
+  ASSERT_FALSE(rg_test_captured.empty());
+  EXPECT_NE(rg_test_captured.back().find("(3202)"), std::string::npos) << rg_test_captured.back();
+  free_object(rg);
+  reset_comphook_state();
+  reset_messageout_state();
+}
+
+}  // namespace
+}  // namespace qxc

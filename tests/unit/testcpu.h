@@ -1,0 +1,170 @@
+// The test back end: a small register machine whose instructions the
+// code-generator tests build and run before any real back end exists.  It
+// has moves, constants, base-and-index loads and stores, two- and
+// three-address arithmetic, compare-and-branch, jumps and calls by name, and
+// an interpreter that runs a list over virtual or processor registers and a
+// memory of either byte order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
+#include "codegen/cgbase.h"
+#include "codegen/procinfo.h"
+#include "codegen/rgobj.h"
+#include "codegen/tgobj.h"
+
+namespace qxc_test {
+
+enum ttestop : std::uint8_t {
+  tm_mov,   // mov d, s
+  tm_movi,  // movi d, #c
+  tm_ld,    // ld d, [ref]
+  tm_st,    // st s, [ref]
+  tm_add,   // add d, s: d := d + s
+  tm_sub,   // sub d, s
+  tm_mul,   // mul d, s
+  tm_xor,   // xor d, s
+  tm_addi,  // addi d, #c: d := d + c
+  tm_add3,  // add3 d, a, b: d := a + b
+  tm_bcc,   // bcc a, b, label: jump when a <cond> b (signed)
+  tm_jmp,   // jmp label
+  tm_call   // call name
+};
+
+enum ttestcond : std::uint8_t { tc_eq, tc_ne, tc_lt, tc_ge };
+
+// One instruction of the machine.  Its operands are the compiler's operand
+// records; the branch target and the callee are fields of their own.
+class ttestinstruction : public qxc::tai_cpu_abstract {
+  QXC_CLASS(ttestinstruction, qxc::tai_cpu_abstract)
+
+  explicit ttestinstruction(ttestop op) : qxc::tai_cpu_abstract(qxc::A_NONE), test_op(op) {}
+  ttestinstruction(const ttestinstruction& other) = default;
+  qxc::TLinkedListItem* make_copy() const override { return qxc::create<ttestinstruction>(*this); }
+
+  bool is_move_to_same_register(qxc::TRegisterType type) const override;
+  qxc::topertype get_operand_access_type(int n) const override;
+
+  ttestop test_op;
+  ttestcond test_cond = tc_eq;
+  qxc::TAsmLabel* target = nullptr;
+  std::string callee;
+};
+
+// A readable one-line form ("add ireg40q, ireg41q"), registers by their
+// listing names.
+std::string instruction_text(const ttestinstruction& instruction);
+// The whole list, one line per item that is an instruction, a label or an
+// allocation marker ("alloc ireg40q", "dealloc ireg1q"), comments as "# text".
+std::string list_text(const qxc::TAsmList& list);
+
+// Builds instructions into a list for one register allocator: registers are
+// asked from it, uses reach it through the instruction hook, moves are
+// recorded.  While the object lives it is the spill-instruction back end and
+// the instruction hook, and there is a current routine with a temporary
+// generator whose frame pointer is `frame_register`.
+class ttestbackend {
+ public:
+  // The allocator gets the first `k` usable registers of `usable_order()`
+  // (or the given list).
+  explicit ttestbackend(int k);
+  ttestbackend(const std::vector<qxc::TSuperRegister>& usable, qxc::TSubRegister sub);
+  ~ttestbackend();
+  ttestbackend(const ttestbackend&) = delete;
+  ttestbackend& operator=(const ttestbackend&) = delete;
+
+  // The processor registers a test machine may hand out, in order: every
+  // integer register number except the stack and frame pointers.
+  static std::vector<qxc::TSuperRegister> usable_order();
+  // The register the spill code addresses its temporaries from.
+  static qxc::TRegister frame_register();
+
+  qxc::TRegister reg();  // a new virtual register of the default sub-register
+  qxc::TRegister cpu(qxc::TSuperRegister n) const;  // a processor register
+
+  // The move is noted with the allocator unless `record` is false.
+  ttestinstruction* mov(qxc::TRegister d, qxc::TRegister s, bool record = true);
+  ttestinstruction* movi(qxc::TRegister d, std::int64_t c);
+  ttestinstruction* ld(qxc::TRegister d, qxc::TRegister base, qxc::TRegister index, std::int64_t offset,
+                       std::uint8_t scale = 1);
+  ttestinstruction* st(qxc::TRegister s, qxc::TRegister base, qxc::TRegister index, std::int64_t offset,
+                       std::uint8_t scale = 1);
+  ttestinstruction* op2(ttestop op, qxc::TRegister d, qxc::TRegister s);
+  ttestinstruction* addi(qxc::TRegister d, std::int64_t c);
+  ttestinstruction* add3(qxc::TRegister d, qxc::TRegister a, qxc::TRegister b);
+  ttestinstruction* bcc(ttestcond cond, qxc::TRegister a, qxc::TRegister b, qxc::TAsmLabel* target);
+  ttestinstruction* jmp(qxc::TAsmLabel* target);
+  ttestinstruction* call(const std::string& name);
+  qxc::TAsmLabel* new_label();
+  // Replaces the allocator (before any register is asked for) by one the
+  // test made with the same usable registers.
+  void use_allocator(qxc::trgobj* allocator);
+  const std::vector<qxc::TSuperRegister>& usable() const { return usable_; }
+  qxc::TSubRegister subregister() const { return sub_; }
+  void place(qxc::TAsmLabel* label);
+
+  // The execution weight that the hook gives the uses of the next instructions.
+  std::int32_t weight = 1;
+
+  qxc::TAsmList list;
+  qxc::trgobj* rg = nullptr;
+
+ private:
+  class tbackendprocinfo;
+  void set_up(const std::vector<qxc::TSuperRegister>& usable, qxc::TSubRegister sub);
+  void note_register(qxc::tai_cpu_abstract* instruction, qxc::TRegister r);
+  ttestinstruction* add(ttestinstruction* instruction);
+
+  qxc::tprocinfo* procinfo_ = nullptr;
+  qxc::ttgobj* tg_ = nullptr;
+  qxc::tprocinfo* saved_procinfo_ = nullptr;
+  qxc::ttgobj* saved_tg_ = nullptr;
+  const qxc::tspill_instruction_class* saved_spill_class_ = nullptr;
+  qxc::tadd_reg_instruction_proc saved_hook_;
+  qxc::TSubRegister sub_ = qxc::R_SUBQ;
+  std::vector<qxc::TSuperRegister> usable_;
+};
+
+// The interpreter.  Registers are keyed by type and super-register number,
+// so the same list runs before allocation (virtual registers) and after it
+// (processor registers).  Values are as wide as the register's sub-register.
+class ttestmachine {
+ public:
+  explicit ttestmachine(bool big_endian, std::size_t memory_size = 0x20000);
+
+  // A routine called by name; it reads and writes the registers it likes.
+  using troutine = std::function<void(ttestmachine&)>;
+  std::map<std::string, troutine> routines;
+
+  // Runs the list from its first item.  False, with `failure` set, on a read
+  // of a register never written, an access outside memory, an unknown
+  // routine or label, or more than `step_limit` instructions.
+  bool run(const qxc::TAsmList& list, std::uint64_t step_limit = 10000000);
+
+  std::uint64_t read_register(qxc::TRegister r);
+  void write_register(qxc::TRegister r, std::uint64_t value);
+  bool has_register(qxc::TRegister r) const;
+  std::uint64_t load(std::uint64_t address, int size);
+  void store(std::uint64_t address, int size, std::uint64_t value);
+
+  bool big_endian;
+  std::vector<std::uint8_t> memory;
+  std::uint64_t steps = 0;
+  std::string failure;
+  // Every register number the last run wrote, as keys.
+  std::map<std::uint32_t, std::uint64_t> registers;
+
+ private:
+  std::uint64_t address_of(const qxc::treference& ref);
+};
+
+// Bytes of a register of the sub-register (8 for none).
+int register_bytes(qxc::TRegister r);
+
+}  // namespace qxc_test
