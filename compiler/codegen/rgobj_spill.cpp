@@ -191,13 +191,16 @@ bool trgobj::spill_instruction_registers(TAsmList* list, tai_cpu_abstract* instr
   saved_live.copy_from(live_registers);
   // The markers of this instruction stay together right before it; the
   // registers it releases are live during the spill code.
+  Tsuperregisterworklist released_here;
+  released_here.init();
   auto position = static_cast<tai*>(instruction->previous);
   while (position != nullptr && position->item_kind == ait_regalloc) {
     auto marker = static_cast<tai_regalloc*>(position);
     if (marker->instruction != nullptr && marker->instruction != instruction) break;
     if (marker->instruction == instruction && marker->allocation_type == ra_dealloc &&
-        register_type_of(marker->register_) == register_type)
-      live_registers.add_unique(superregister_of(marker->register_));
+        register_type_of(marker->register_) == register_type &&
+        live_registers.add_unique(superregister_of(marker->register_)))
+      released_here.add(superregister_of(marker->register_));
     position = static_cast<tai*>(position->previous);
   }
 
@@ -233,6 +236,11 @@ bool trgobj::spill_instruction_registers(TAsmList* list, tai_cpu_abstract* instr
     live_registers.remove(superregister_of(entry.load_register));
     insert_live_range_markers(list, superregister_of(entry.load_register));
   }
+  // The registers the instruction releases are read by it and dead when it
+  // writes: like the read-only temporaries they do not conflict with the
+  // temporaries it writes.
+  for (std::uint32_t i = 0; i < released_here.length; ++i) live_registers.remove(released_here.buffer[i]);
+  released_here.done();
   for (std::int32_t i = 0; i < count; ++i) {
     tspillreginfo& entry = entries[i];
     if (!entry.must_be_spilled || !entry.is_written) continue;

@@ -396,6 +396,25 @@ TEST_F(RegisterAllocator, TemporaryMarkersSurroundTheSpillCodeAndTheSpilledOnesV
   EXPECT_EQ(run(be).load(rg_test_data_base, 8) & 0xFF, 8u);
 }
 
+// The registers an instruction releases are dead when it writes: a spilled
+// result takes the register of one of them, so two colours suffice.
+TEST_F(RegisterAllocator, SpilledResultMayTakeTheRegisterOfAReleasedOperand) {
+  ttestbackend be(2);
+  tspyrgobj* spy = spy_for(be);
+  TRegister a = be.reg();
+  TRegister b = be.reg();
+  TRegister d = be.reg();
+  be.movi(a, static_cast<std::int64_t>(rg_test_data_base));
+  be.movi(b, 8);
+  be.add3(d, a, b);
+  be.st(d, d, 0, 0);
+  std::vector<std::uint8_t> before = data_of(run(be));
+  spy->force_spill = {superregister_of(d)};
+  ASSERT_EQ(internal_error_of([&] { spy->allocate_registers(&be.list, nullptr); }), 0);
+  EXPECT_EQ(spy->passes, 2);
+  EXPECT_EQ(data_of(run(be)), before);
+}
+
 // Two registers joined by a move and never interfering, both spilled; the
 // move is noted after the first pass, which therefore does not coalesce them.
 struct slot_sharing_case {
@@ -540,6 +559,182 @@ TEST_F(RegisterAllocator, NoRegisterAllocationKeepsTheVirtualNumbers) {
   EXPECT_EQ(internal_error_of([&] { be.rg->allocate_registers(&be.list, nullptr); }), 0);
   EXPECT_EQ(count_of(qxc_test::list_text(be.list), virtual_register_name(a).str()), 4);  // two uses, two markers
   EXPECT_NE(virtual_operands(be.list), "");
+}
+
+// ---------------------------------------------------------------------------
+// Generated programs: straight code, branches, loops and calls over more
+// long-lived values than there are registers.  Each must leave the same data
+// on the machine after allocation as before it, in both byte orders.
+
+class tprogramgenerator {
+ public:
+  tprogramgenerator(ttestbackend& be, std::uint64_t seed) : be_(be), state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
+
+  void generate() {
+    k_ = static_cast<int>(be_.usable().size());
+    base_ = be_.reg();
+    be_.movi(base_, static_cast<std::int64_t>(rg_test_data_base));
+    int count = k_ + 2 + pick(4);
+    for (int i = 0; i < count; ++i) {
+      globals_.push_back(be_.reg());
+      be_.movi(globals_.back(), 1 + pick(1000));
+    }
+    int statements = 10 + pick(6);
+    for (int i = 0; i < statements; ++i) statement(0);
+    for (std::size_t i = 0; i < globals_.size(); ++i)
+      be_.st(globals_[i], base_, 0, static_cast<std::int64_t>(8 * i));
+  }
+
+ private:
+  std::uint32_t next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return static_cast<std::uint32_t>(state_ >> 11);
+  }
+  int pick(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+  TRegister global() { return globals_[static_cast<std::size_t>(pick(static_cast<int>(globals_.size())))]; }
+  ttestop arithmetic() {
+    const ttestop ops[] = {qxc_test::tm_add, qxc_test::tm_sub, qxc_test::tm_mul, qxc_test::tm_xor};
+    return ops[pick(4)];
+  }
+
+  void block(int depth) {
+    int statements = 1 + pick(4);
+    for (int i = 0; i < statements; ++i) statement(depth);
+  }
+
+  void statement(int depth) {
+    // A scratch slot of the data area past the results.
+    const std::int64_t scratch = 0x200 + 8 * pick(16);
+    switch (pick(depth < 2 ? 9 : 7)) {
+      case 0: be_.op2(arithmetic(), global(), global()); break;
+      case 1: {
+        TRegister t = be_.reg();
+        be_.movi(t, pick(50) - 25);
+        be_.op2(arithmetic(), global(), t);
+        break;
+      }
+      case 2: {
+        TRegister t = be_.reg();
+        be_.add3(t, global(), global());
+        be_.op2(qxc_test::tm_xor, global(), t);
+        break;
+      }
+      case 3: {
+        be_.st(global(), base_, 0, scratch);
+        TRegister t = be_.reg();
+        be_.ld(t, base_, 0, scratch);
+        be_.op2(qxc_test::tm_add, global(), t);
+        break;
+      }
+      case 4: {
+        // Base and index: a store reads three registers, which two colours
+        // cannot hold.
+        TRegister i = be_.reg();
+        be_.movi(i, pick(16));
+        if (k_ >= 3) be_.st(global(), base_, i, 0x400, 8);
+        TRegister t = be_.reg();
+        be_.ld(t, base_, i, 0x400, 8);
+        be_.op2(qxc_test::tm_sub, global(), t);
+        break;
+      }
+      case 5: {
+        TRegister t = be_.reg();
+        be_.mov(t, global());
+        be_.addi(t, pick(9));
+        be_.mov(global(), t);
+        break;
+      }
+      case 6: {
+        // A call through the first usable register; with four colours or
+        // more the second is destroyed by the call too.
+        tcpuregisterset scratch_registers;
+        scratch_registers.include(static_cast<std::uint8_t>(be_.usable()[0]));
+        if (k_ >= 4) scratch_registers.include(static_cast<std::uint8_t>(be_.usable()[1]));
+        TRegister arg = be_.cpu(be_.usable()[0]);
+        be_.rg->reserve_cpu_register_set(&be_.list, scratch_registers);
+        be_.mov(arg, global());
+        be_.call("twice");
+        be_.mov(global(), arg);
+        be_.rg->release_cpu_register_set(&be_.list, scratch_registers);
+        break;
+      }
+      case 7: {
+        const qxc_test::ttestcond conds[] = {tc_eq, tc_ne, tc_lt, tc_ge};
+        TAsmLabel* skip = be_.new_label();
+        be_.bcc(conds[pick(4)], global(), global(), skip);
+        block(depth + 1);
+        be_.place(skip);
+        break;
+      }
+      case 8: {
+        TRegister counter = be_.reg();
+        TRegister zero = be_.reg();
+        be_.movi(counter, 1 + pick(3));
+        be_.movi(zero, 0);
+        TAsmLabel* top = be_.new_label();
+        be_.place(top);
+        std::int32_t saved_weight = be_.weight;
+        be_.weight *= 10;
+        block(depth + 1);
+        be_.addi(counter, -1);
+        be_.bcc(tc_ne, counter, zero, top);
+        be_.weight = saved_weight;
+        break;
+      }
+    }
+  }
+
+  ttestbackend& be_;
+  std::uint64_t state_;
+  int k_ = 0;
+  TRegister base_ = 0;
+  std::vector<TRegister> globals_;
+};
+
+TEST_F(RegisterAllocator, GeneratedProgramsComputeTheSameAfterAllocation) {
+  int spilling_programs = 0;
+  for (int k = 2; k <= 6; ++k)
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE("K = " + std::to_string(k) + ", seed " + std::to_string(seed));
+      ttestbackend be(k);
+      tprogramgenerator(be, seed).generate();
+      std::vector<std::uint8_t> little = data_of(run(be, false));
+      std::vector<std::uint8_t> big = data_of(run(be, true));
+      std::string source = qxc_test::list_text(be.list);
+      ASSERT_EQ(internal_error_of([&] { be.rg->allocate_registers(&be.list, nullptr); }), 0) << source;
+      EXPECT_EQ(virtual_operands(be.list), "");
+      EXPECT_EQ(data_of(run(be, false)), little) << source << "--\n" << qxc_test::list_text(be.list);
+      EXPECT_EQ(data_of(run(be, true)), big);
+      std::string frame = "[" + virtual_register_name(ttestbackend::frame_register()).str();
+      if (count_of(qxc_test::list_text(be.list), frame) > 0) ++spilling_programs;
+      if (::testing::Test::HasFailure()) return;
+    }
+  // Most programs have more live values than registers.
+  EXPECT_GT(spilling_programs, 30);
+}
+
+TEST_F(RegisterAllocator, ThirtyThousandShortLivedRegistersAllocateQuickly) {
+  ttestbackend be(4);
+  TRegister base = be.reg();
+  be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
+  for (int i = 0; i < 15000; ++i) {
+    TRegister a = be.reg();
+    TRegister b = be.reg();
+    be.movi(a, i);
+    be.movi(b, 3);
+    be.op2(qxc_test::tm_add, a, b);
+    be.st(a, base, 0, 8 * (i % 64));
+  }
+  ASSERT_GE(be.rg->next_virtual - first_virtual_int_superregister, 30000);
+  auto start = std::chrono::steady_clock::now();
+  be.rg->allocate_registers(&be.list, nullptr);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 0.5);
+  EXPECT_EQ(virtual_operands(be.list), "");
+  ttestmachine m = run(be);
+  EXPECT_EQ(m.load(rg_test_data_base + 8 * (14999 % 64), 8) & 0xFFFF, 14999u + 3u);
 }
 
 // ---------------------------------------------------------------------------
