@@ -13,6 +13,7 @@
 
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
+#include "codegen/cgutils.h"
 #include "codegen/tgobj.h"
 #include "codegen_fixture.h"
 #include "driver/comphook.h"
@@ -494,7 +495,7 @@ TEST_F(RegisterAllocator, BorrowedSlotIsNotLentToARegisterThatInterferesWithItsH
   be.st(g, base, 0, 24);
   be.op2(qxc_test::tm_add, x, y);
   be.st(x, base, 0, 32);
-  // g1 and g are one variable in two pieces.
+  // g1 and g hold one variable at two different times.
   be.rg->merge_register_into(superregister_of(g), superregister_of(g1));
   std::vector<std::uint8_t> before = data_of(run(be));
   spy->force_spill = {superregister_of(p), superregister_of(q), superregister_of(g)};
@@ -783,8 +784,13 @@ TEST_F(RegisterAllocator, FiveDistinctRegistersInASpilledInstructionAreAnInterna
     x = be.reg();
     be.movi(x, 1);
   }
+  // Three register operands and a reference with base and index.
   auto wide = create<ttestinstruction>(qxc_test::tm_add3);
-  for (int n = 0; n < 5; ++n) wide->set_register_operand(n, r[n]);
+  for (int n = 0; n < 3; ++n) wide->set_register_operand(n, r[n]);
+  treference ref;
+  make_base_reference(ref, r[3], 0, no_temp_position, 1, tvolatilityset());
+  ref.index = r[4];
+  wide->set_reference_operand(3, ref);
   be.list.append_item(wide);
   spy->force_spill = {superregister_of(r[4])};
   EXPECT_EQ(internal_error_of([&] { spy->allocate_registers(&be.list, nullptr); }), 2003120301);
