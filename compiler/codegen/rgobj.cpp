@@ -179,7 +179,8 @@ void trgobj::free_move_lists() {
 TSuperRegister trgobj::take_next_number() {
   TSuperRegister n = next_virtual;
   next_virtual = static_cast<std::uint16_t>(next_virtual + 1);
-  if (next_virtual >= rg_highest_number) emit_message(parser_f_procedure_too_complex_requires);
+  // The array grows before the fatal message, so that the allocator stays
+  // whole while the compilation is abandoned.
   if (next_virtual >= reginfo_capacity) {
     std::uint32_t capacity = std::min<std::uint32_t>(std::uint32_t{reginfo_capacity} + reginfo_growth,
                                                      rg_highest_number);
@@ -188,6 +189,7 @@ TSuperRegister trgobj::take_next_number() {
     reginfo_capacity = static_cast<std::uint16_t>(capacity);
     if (reginfo_growth < 256) reginfo_growth = static_cast<std::uint16_t>(reginfo_growth * 2);
   }
+  if (next_virtual >= rg_highest_number) emit_message(parser_f_procedure_too_complex_requires);
   reginfo[n].subregister = default_subregister;
   return n;
 }
@@ -369,7 +371,9 @@ void trgobj::insert_live_range_markers(TAsmList* list, TSuperRegister n) {
     auto next = static_cast<tai*>(p->next);
     if (next->item_kind != ait_regalloc) break;
     auto marker = static_cast<tai_regalloc*>(next);
-    if (marker->allocation_type != ra_alloc || marker->register_ == r) break;
+    if (marker->allocation_type != ra_alloc ||
+        (register_type_of(marker->register_) == register_type && superregister_of(marker->register_) == n))
+      break;
     p = next;
   }
   if (p->item_kind == ait_regalloc && static_cast<tai_regalloc*>(p)->allocation_type == ra_sync)

@@ -76,7 +76,7 @@ class tspyrgobj : public trgobj {
   int passes = 0;
 };
 
-tspyrgobj* spy_for(ttestbackend& be) {
+tspyrgobj* rg_test_spy_for(ttestbackend& be) {
   auto spy = create<tspyrgobj>(R_INTREGISTER, be.subregister(), be.usable().data(),
                                static_cast<std::int32_t>(be.usable().size()) - 1, first_virtual_int_superregister,
                                tcpuregisterset());
@@ -149,7 +149,7 @@ class RegisterAllocator : public qxc_test::AsmDataFixture {
 
 TEST_F(RegisterAllocator, ThreeLiveWithTwoColoursSpillsOneAndColoursTheOthersInOrder) {
   ttestbackend be(2);
-  tspyrgobj* spy = spy_for(be);
+  tspyrgobj* spy = rg_test_spy_for(be);
   TRegister base = be.reg();
   TRegister a = be.reg();
   TRegister b = be.reg();
@@ -288,7 +288,7 @@ TEST_F(RegisterAllocator, SpilledUseGetsItsLoadAndStoreThroughTemporaries) {
   for (const spill_shape_case& sc : cases) {
     SCOPED_TRACE(sc.name);
     ttestbackend be(4);
-    tspyrgobj* spy = spy_for(be);
+    tspyrgobj* spy = rg_test_spy_for(be);
     spy->separate_spill_registers = sc.separate;
     TRegister base = be.reg();
     TRegister a = be.reg();
@@ -347,7 +347,7 @@ TEST_F(RegisterAllocator, SeparateTemporariesAreDistinctRegistersInTheRewrite) {
   for (bool separate : {false, true}) {
     SCOPED_TRACE(separate ? "separate" : "shared");
     ttestbackend be(4);
-    tspyrgobj* spy = spy_for(be);
+    tspyrgobj* spy = rg_test_spy_for(be);
     spy->separate_spill_registers = separate;
     TRegister a = be.reg();
     TRegister b = be.reg();
@@ -365,7 +365,7 @@ TEST_F(RegisterAllocator, SeparateTemporariesAreDistinctRegistersInTheRewrite) {
 
 TEST_F(RegisterAllocator, TemporaryMarkersSurroundTheSpillCodeAndTheSpilledOnesVanish) {
   ttestbackend be(4);
-  tspyrgobj* spy = spy_for(be);
+  tspyrgobj* spy = rg_test_spy_for(be);
   TRegister base = be.reg();
   TRegister a = be.reg();
   be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
@@ -401,7 +401,7 @@ TEST_F(RegisterAllocator, TemporaryMarkersSurroundTheSpillCodeAndTheSpilledOnesV
 // result takes the register of one of them, so two colours suffice.
 TEST_F(RegisterAllocator, SpilledResultMayTakeTheRegisterOfAReleasedOperand) {
   ttestbackend be(2);
-  tspyrgobj* spy = spy_for(be);
+  tspyrgobj* spy = rg_test_spy_for(be);
   TRegister a = be.reg();
   TRegister b = be.reg();
   TRegister d = be.reg();
@@ -433,7 +433,7 @@ TEST_F(RegisterAllocator, MoveJoinedSpillsShareASlotOnlyAtTheHighestOptimisation
     else
       current_settings.optimizer_switches.exclude(cs_opt_level3);
     ttestbackend be(2);
-    tspyrgobj* spy = spy_for(be);
+    tspyrgobj* spy = rg_test_spy_for(be);
     TRegister base = be.reg();
     TRegister x = be.reg();
     TRegister y = be.reg();
@@ -469,7 +469,7 @@ TEST_F(RegisterAllocator, MoveJoinedSpillsShareASlotOnlyAtTheHighestOptimisation
 TEST_F(RegisterAllocator, BorrowedSlotIsNotLentToARegisterThatInterferesWithItsHolder) {
   current_settings.optimizer_switches.include(cs_opt_level3);
   ttestbackend be(2);
-  tspyrgobj* spy = spy_for(be);
+  tspyrgobj* spy = rg_test_spy_for(be);
   TRegister base = be.reg();
   TRegister x = be.reg();
   TRegister y = be.reg();
@@ -778,7 +778,7 @@ TEST_F(RegisterAllocator, InternalErrors) {
 
 TEST_F(RegisterAllocator, FiveDistinctRegistersInASpilledInstructionAreAnInternalError) {
   ttestbackend be(6);
-  tspyrgobj* spy = spy_for(be);
+  tspyrgobj* spy = rg_test_spy_for(be);
   TRegister r[5];
   for (TRegister& x : r) {
     x = be.reg();
@@ -819,7 +819,7 @@ TEST_F(RegisterAllocator, RegisterLeftVirtualByTheRewriteIsAnInternalError) {
   };
   auto sym = create<tlocationsym>();
   ttestbackend be(2);
-  tspyrgobj* spy = spy_for(be);
+  tspyrgobj* spy = rg_test_spy_for(be);
   TRegister a = be.reg();
   TRegister unused = be.reg();
   be.movi(a, 1);

@@ -14,38 +14,38 @@ using namespace qxc;
 
 namespace {
 
-const char* const test_op_names[] = {"mov", "movi", "ld",   "st",   "add", "sub", "mul",
+const char* const testcpu_op_names[] = {"mov", "movi", "ld",   "st",   "add", "sub", "mul",
                                      "xor", "addi", "add3", "bcc", "jmp", "call"};
-const char* const test_cond_names[] = {"eq", "ne", "lt", "ge"};
+const char* const testcpu_cond_names[] = {"eq", "ne", "lt", "ge"};
 
-tai_cpu_abstract* test_spill_load(const treference& ref, TRegister r) {
+tai_cpu_abstract* testcpu_spill_load(const treference& ref, TRegister r) {
   auto load = create<ttestinstruction>(tm_ld);
   load->set_register_operand(0, r);
   load->set_reference_operand(1, ref);
   return load;
 }
 
-tai_cpu_abstract* test_spill_store(TRegister r, const treference& ref) {
+tai_cpu_abstract* testcpu_spill_store(TRegister r, const treference& ref) {
   auto store = create<ttestinstruction>(tm_st);
   store->set_register_operand(0, r);
   store->set_reference_operand(1, ref);
   return store;
 }
 
-const tspill_instruction_class test_spill_instruction_record = {&test_spill_load, &test_spill_store};
+const tspill_instruction_class testcpu_spill_instruction_record = {&testcpu_spill_load, &testcpu_spill_store};
 
-std::uint64_t mask_to(int bytes, std::uint64_t value) {
+std::uint64_t testcpu_mask_to(int bytes, std::uint64_t value) {
   return bytes >= 8 ? value : value & ((std::uint64_t{1} << (8 * bytes)) - 1);
 }
 
-std::int64_t signed_of(int bytes, std::uint64_t value) {
+std::int64_t testcpu_signed_of(int bytes, std::uint64_t value) {
   if (bytes >= 8) return static_cast<std::int64_t>(value);
   std::uint64_t sign = std::uint64_t{1} << (8 * bytes - 1);
-  value = mask_to(bytes, value);
+  value = testcpu_mask_to(bytes, value);
   return static_cast<std::int64_t>((value ^ sign) - sign);
 }
 
-std::uint32_t register_key(TRegister r) { return r & 0xFF00FFFFu; }
+std::uint32_t testcpu_register_key(TRegister r) { return r & 0xFF00FFFFu; }
 
 }  // namespace
 
@@ -86,8 +86,8 @@ topertype ttestinstruction::get_operand_access_type(int n) const {
 }
 
 std::string instruction_text(const ttestinstruction& instruction) {
-  std::string text = test_op_names[instruction.test_op];
-  if (instruction.test_op == tm_bcc) text += test_cond_names[instruction.test_cond];
+  std::string text = testcpu_op_names[instruction.test_op];
+  if (instruction.test_op == tm_bcc) text += testcpu_cond_names[instruction.test_cond];
   for (int n = 0; n < instruction.operand_count; ++n) {
     text += n == 0 ? " " : ", ";
     const toper& o = *instruction.operands[n];
@@ -170,7 +170,7 @@ void ttestbackend::set_up(const std::vector<TSuperRegister>& usable, TSubRegiste
   current_procinfo = procinfo_;
   tg_ = create<ttgobj>();
   current_tg = tg_;
-  spill_instruction_class = &test_spill_instruction_record;
+  spill_instruction_class = &testcpu_spill_instruction_record;
   rg = create<trgobj>(R_INTREGISTER, sub, usable.data(), static_cast<std::int32_t>(usable.size()) - 1,
                       first_virtual_int_superregister, tcpuregisterset());
   add_reg_instruction_hook = tadd_reg_instruction_proc::bind<&ttestbackend::note_register>(this);
@@ -216,7 +216,7 @@ ttestinstruction* ttestbackend::movi(TRegister d, std::int64_t c) {
 }
 
 namespace {
-treference test_reference(TRegister base, TRegister index, std::int64_t offset, std::uint8_t scale) {
+treference testcpu_reference(TRegister base, TRegister index, std::int64_t offset, std::uint8_t scale) {
   treference ref;
   make_base_reference(ref, base, static_cast<std::int32_t>(offset), no_temp_position, 1, tvolatilityset());
   ref.index = index;
@@ -229,7 +229,7 @@ ttestinstruction* ttestbackend::ld(TRegister d, TRegister base, TRegister index,
                                    std::uint8_t scale) {
   auto i = create<ttestinstruction>(tm_ld);
   i->set_register_operand(0, d);
-  i->set_reference_operand(1, test_reference(base, index, offset, scale));
+  i->set_reference_operand(1, testcpu_reference(base, index, offset, scale));
   return add(i);
 }
 
@@ -237,7 +237,7 @@ ttestinstruction* ttestbackend::st(TRegister s, TRegister base, TRegister index,
                                    std::uint8_t scale) {
   auto i = create<ttestinstruction>(tm_st);
   i->set_register_operand(0, s);
-  i->set_reference_operand(1, test_reference(base, index, offset, scale));
+  i->set_reference_operand(1, testcpu_reference(base, index, offset, scale));
   return add(i);
 }
 
@@ -304,19 +304,19 @@ void ttestbackend::place(TAsmLabel* label) { list.append_item(tai_label::create_
 
 ttestmachine::ttestmachine(bool big_endian, std::size_t memory_size) : big_endian(big_endian), memory(memory_size) {}
 
-bool ttestmachine::has_register(TRegister r) const { return registers.count(register_key(r)) != 0; }
+bool ttestmachine::has_register(TRegister r) const { return registers.count(testcpu_register_key(r)) != 0; }
 
 std::uint64_t ttestmachine::read_register(TRegister r) {
-  auto it = registers.find(register_key(r));
+  auto it = registers.find(testcpu_register_key(r));
   if (it == registers.end()) {
     if (failure.empty()) failure = "read of unset register " + virtual_register_name(r).str();
     return 0;
   }
-  return mask_to(register_bytes(r), it->second);
+  return testcpu_mask_to(register_bytes(r), it->second);
 }
 
 void ttestmachine::write_register(TRegister r, std::uint64_t value) {
-  registers[register_key(r)] = mask_to(register_bytes(r), value);
+  registers[testcpu_register_key(r)] = testcpu_mask_to(register_bytes(r), value);
 }
 
 std::uint64_t ttestmachine::load(std::uint64_t address, int size) {
@@ -390,8 +390,8 @@ bool ttestmachine::run(const TAsmList& list, std::uint64_t step_limit) {
         break;
       }
       case tm_bcc: {
-        std::int64_t a = signed_of(register_bytes(reg(0)), value(0));
-        std::int64_t b = signed_of(register_bytes(reg(1)), value(1));
+        std::int64_t a = testcpu_signed_of(register_bytes(reg(0)), value(0));
+        std::int64_t b = testcpu_signed_of(register_bytes(reg(1)), value(1));
         bool taken = false;
         switch (i.test_cond) {
           case tc_eq: taken = a == b; break;
