@@ -611,7 +611,8 @@ void trgobj::combine(TSuperRegister u, TSuperRegister v) {
       if (!interfere(t, u) || selected) {
         bool was_edge = interfere(t, u);
         add_edge(t, u);
-        if (!was_edge && is_virtual(u) && !selected) reginfo[u].degree = static_cast<TSuperRegister>(reginfo[u].degree + 1);
+        if (!was_edge && is_virtual(u) && !selected)
+          reginfo[u].degree = static_cast<TSuperRegister>(reginfo[u].degree + 1);
       } else if (is_virtual(t)) {
         decrement_degree(t);
       }

@@ -110,7 +110,8 @@ class RegisterAllocator : public qxc_test::AsmDataFixture {
     return m;
   }
   static std::vector<std::uint8_t> data_of(const ttestmachine& m) {
-    return std::vector<std::uint8_t>(m.memory.begin() + rg_test_data_base, m.memory.begin() + rg_test_data_base + 0x800);
+    auto start = m.memory.begin() + rg_test_data_base;
+    return std::vector<std::uint8_t>(start, start + 0x800);
   }
   // The operands that still name a virtual register.
   static std::string virtual_operands(const TAsmList& list) {
@@ -454,8 +455,8 @@ TEST_F(RegisterAllocator, MoveJoinedSpillsShareASlotOnlyAtTheHighestOptimisation
     // The slots of the first rewrite, as the spill code addresses them.
     std::set<std::string> slots;
     std::string text = spy->after_first_spill;
-    for (std::size_t p = text.find("[" + virtual_register_name(ttestbackend::frame_register()).str());
-         p != std::string::npos; p = text.find("[" + virtual_register_name(ttestbackend::frame_register()).str(), p + 1))
+    const std::string frame = "[" + virtual_register_name(ttestbackend::frame_register()).str();
+    for (std::size_t p = text.find(frame); p != std::string::npos; p = text.find(frame, p + 1))
       slots.insert(text.substr(p, text.find(']', p) - p));
     EXPECT_EQ(slots.size(), sc.same_slot ? 1u : 2u) << text;
     EXPECT_EQ(data_of(run(be)), before);
@@ -694,26 +695,41 @@ class tprogramgenerator {
   std::vector<TRegister> globals_;
 };
 
+// Each program also runs with 32-bit registers and with separate spill
+// temporaries for reading and writing.
+struct program_variant {
+  const char* name;
+  TSubRegister sub;
+  bool separate;
+};
+
 TEST_F(RegisterAllocator, GeneratedProgramsComputeTheSameAfterAllocation) {
+  const TSubRegister full = build_pointer_size == 8 ? R_SUBQ : R_SUBD;
+  const program_variant variants[] = {
+      {"full width", full, false}, {"32-bit", R_SUBD, false}, {"separate temporaries", full, true}};
   int spilling_programs = 0;
-  for (int k = 2; k <= 6; ++k)
-    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
-      SCOPED_TRACE("K = " + std::to_string(k) + ", seed " + std::to_string(seed));
-      ttestbackend be(k);
-      tprogramgenerator(be, seed).generate();
-      std::vector<std::uint8_t> little = data_of(run(be, false));
-      std::vector<std::uint8_t> big = data_of(run(be, true));
-      std::string source = qxc_test::list_text(be.list);
-      ASSERT_EQ(internal_error_of([&] { be.rg->allocate_registers(&be.list, nullptr); }), 0) << source;
-      EXPECT_EQ(virtual_operands(be.list), "");
-      EXPECT_EQ(data_of(run(be, false)), little) << source << "--\n" << qxc_test::list_text(be.list);
-      EXPECT_EQ(data_of(run(be, true)), big);
-      std::string frame = "[" + virtual_register_name(ttestbackend::frame_register()).str();
-      if (count_of(qxc_test::list_text(be.list), frame) > 0) ++spilling_programs;
-      if (::testing::Test::HasFailure()) return;
-    }
+  for (const program_variant& variant : variants)
+    for (int k = 2; k <= 6; ++k)
+      for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(std::string(variant.name) + ", K = " + std::to_string(k) + ", seed " + std::to_string(seed));
+        std::vector<TSuperRegister> usable = ttestbackend::usable_order();
+        usable.resize(static_cast<std::size_t>(k));
+        ttestbackend be(usable, variant.sub);
+        be.rg->separate_spill_registers = variant.separate;
+        tprogramgenerator(be, seed).generate();
+        std::vector<std::uint8_t> little = data_of(run(be, false));
+        std::vector<std::uint8_t> big = data_of(run(be, true));
+        std::string source = qxc_test::list_text(be.list);
+        ASSERT_EQ(internal_error_of([&] { be.rg->allocate_registers(&be.list, nullptr); }), 0) << source;
+        EXPECT_EQ(virtual_operands(be.list), "");
+        EXPECT_EQ(data_of(run(be, false)), little) << source << "--\n" << qxc_test::list_text(be.list);
+        EXPECT_EQ(data_of(run(be, true)), big);
+        std::string frame = "[" + virtual_register_name(ttestbackend::frame_register()).str();
+        if (count_of(qxc_test::list_text(be.list), frame) > 0) ++spilling_programs;
+        if (::testing::Test::HasFailure()) return;
+      }
   // Most programs have more live values than registers.
-  EXPECT_GT(spilling_programs, 30);
+  EXPECT_GT(spilling_programs, 90);
 }
 
 TEST_F(RegisterAllocator, ThirtyThousandShortLivedRegistersAllocateQuickly) {

@@ -12,7 +12,8 @@ tai_cpu_abstract* create_spill_load_instruction(const treference&, TRegister) { 
 tai_cpu_abstract* create_spill_store_instruction(TRegister, const treference&) { report_internal_error(2026122883); }
 
 namespace {
-const tspill_instruction_class x86_spill_instruction_record = {&create_spill_load_instruction, &create_spill_store_instruction};
+const tspill_instruction_class x86_spill_instruction_record = {&create_spill_load_instruction,
+                                                               &create_spill_store_instruction};
 }  // namespace
 
 void aasmcpu_spill_initialisation() { spill_instruction_class = &x86_spill_instruction_record; }
