@@ -255,6 +255,15 @@ class trgobj : public TObject {
   void enable_moves(TSuperRegister n);
   void remove_from_graph(TSuperRegister g);
   bool may_share_slot_of(TSuperRegister g, TSuperRegister holder_owner) const;
+  static void reset_spill_entries(tspillregsinfo& info);
+  tai* enter_released_registers(tai_cpu_abstract* instruction, Tsuperregisterworklist& released);
+  void choose_separate_temporaries(const tspillregsinfo& info, tai_cpu_abstract* instruction,
+                                   bool separate[4]) const;
+  std::int32_t temporary_weight(const tspillreginfo& entry) const;
+  void insert_spill_loads(TAsmList* list, tai_cpu_abstract* instruction, tai* position, tspillregsinfo& info,
+                          const bool separate[4], const Tspill_temp_list& temps);
+  void insert_spill_stores(TAsmList* list, tai_cpu_abstract* instruction, tspillregsinfo& info,
+                           const bool separate[4], const Tspill_temp_list& temps);
   void record_spill_register(tspillregsinfo& info, const tsuperregisterset& spilled_set, TRegister r,
                              topertype access, bool& uses_spilled);
   void substitute_register(const tspillregsinfo& info, TRegister& r, topertype access) const;

@@ -162,9 +162,7 @@ void trgobj::substitute_spilled_operand(const tspillregsinfo& info, tai_cpu_abst
 // ---------------------------------------------------------------------------
 // Rewriting one instruction.
 
-bool trgobj::spill_instruction_registers(TAsmList* list, tai_cpu_abstract* instruction,
-                                         const tsuperregisterset& spilled_set, const Tspill_temp_list& temps) {
-  tspillregsinfo info;
+void trgobj::reset_spill_entries(tspillregsinfo& info) {
   info.entry_count = 0;
   for (tspillreginfo& entry : info.entries) {
     entry.constraints = TSubRegisterSet();
@@ -175,6 +173,95 @@ bool trgobj::spill_instruction_registers(TAsmList* list, tai_cpu_abstract* instr
     entry.is_written = false;
     entry.must_be_spilled = false;
   }
+}
+
+// The markers of the instruction (or of none) stay together right before
+// it: the item before them, after which the loads go.  The registers that
+// the instruction releases become live for the spill code; `released`
+// receives those that were not live already.
+tai* trgobj::enter_released_registers(tai_cpu_abstract* instruction, Tsuperregisterworklist& released) {
+  auto position = static_cast<tai*>(instruction->previous);
+  while (position != nullptr && position->item_kind == ait_regalloc) {
+    auto marker = static_cast<tai_regalloc*>(position);
+    if (marker->instruction != nullptr && marker->instruction != instruction) break;
+    if (marker->instruction == instruction && marker->allocation_type == ra_dealloc &&
+        register_type_of(marker->register_) == register_type &&
+        live_registers.add_unique(superregister_of(marker->register_)))
+      released.add(superregister_of(marker->register_));
+    position = static_cast<tai*>(position->previous);
+  }
+  return position;
+}
+
+// With separate registers an operand that is both read and written would be
+// read from the store register, which nothing loads: such an entry keeps
+// one temporary for both.
+void trgobj::choose_separate_temporaries(const tspillregsinfo& info, tai_cpu_abstract* instruction,
+                                         bool separate[4]) const {
+  for (std::int32_t i = 0; i < info.entry_count; ++i) {
+    separate[i] = separate_spill_registers;
+    if (!separate[i] || !info.entries[i].must_be_spilled) continue;
+    for (int n = 0; n < instruction->operand_count; ++n) {
+      const toper& operand = *instruction->operands[n];
+      if (operand.operand_type == top_reg && register_type_of(operand.reg) == register_type &&
+          get_alias(superregister_of(operand.reg)) == info.entries[i].spilled_register &&
+          instruction->get_operand_access_type(n) == operand_readwrite)
+        separate[i] = false;
+    }
+  }
+}
+
+std::int32_t trgobj::temporary_weight(const tspillreginfo& entry) const {
+  std::int64_t w = std::int64_t{reginfo[entry.spilled_register].weight} + 1;
+  return w > 2147483647 ? std::int32_t{2147483647} : static_cast<std::int32_t>(w);
+}
+
+void trgobj::insert_spill_loads(TAsmList* list, tai_cpu_abstract* instruction, tai* position,
+                                tspillregsinfo& info, const bool separate[4], const Tspill_temp_list& temps) {
+  for (std::int32_t i = 0; i < info.entry_count; ++i) {
+    tspillreginfo& entry = info.entries[i];
+    if (!entry.must_be_spilled || !entry.is_read) continue;
+    entry.load_register = new_register_for_subregister_set(list, entry.constraints);
+    insert_spill_load(list, position, temps[entry.spilled_register], entry.load_register, entry.spilled_register);
+  }
+  // A temporary only read ends at the instruction.
+  for (std::int32_t i = 0; i < info.entry_count; ++i) {
+    tspillreginfo& entry = info.entries[i];
+    if (!entry.must_be_spilled || !entry.is_read || (entry.is_written && !separate[i])) continue;
+    record_register_use(instruction, entry.load_register, temporary_weight(entry));
+    live_registers.remove(superregister_of(entry.load_register));
+    insert_live_range_markers(list, superregister_of(entry.load_register));
+  }
+}
+
+void trgobj::insert_spill_stores(TAsmList* list, tai_cpu_abstract* instruction, tspillregsinfo& info,
+                                 const bool separate[4], const Tspill_temp_list& temps) {
+  for (std::int32_t i = 0; i < info.entry_count; ++i) {
+    tspillreginfo& entry = info.entries[i];
+    if (!entry.must_be_spilled || !entry.is_written) continue;
+    if (!entry.is_read || separate[i]) {
+      entry.store_register = new_register_for_subregister_set(list, entry.constraints);
+      if (!entry.is_read) entry.load_register = entry.store_register;
+    } else {
+      entry.store_register = entry.load_register;
+    }
+    record_register_use(instruction, entry.store_register, temporary_weight(entry));
+  }
+  if (list->last == instruction) list->append_item(tai_marker::create_of_kind(mark_Position));
+  for (std::int32_t i = 0; i < info.entry_count; ++i) {
+    tspillreginfo& entry = info.entries[i];
+    if (!entry.must_be_spilled || !entry.is_written) continue;
+    insert_spill_store(list, instruction, temps[entry.spilled_register], entry.store_register,
+                       entry.spilled_register);
+    live_registers.remove(superregister_of(entry.store_register));
+    insert_live_range_markers(list, superregister_of(entry.store_register));
+  }
+}
+
+bool trgobj::spill_instruction_registers(TAsmList* list, tai_cpu_abstract* instruction,
+                                         const tsuperregisterset& spilled_set, const Tspill_temp_list& temps) {
+  tspillregsinfo info;
+  reset_spill_entries(info);
   bool uses_spilled = false;
   for (int n = 0; n < instruction->operand_count; ++n)
     if (note_spilled_operand_use(info, spilled_set, instruction, n)) uses_spilled = true;
@@ -184,83 +271,20 @@ bool trgobj::spill_instruction_registers(TAsmList* list, tai_cpu_abstract* instr
     if (info.entries[i].must_be_spilled && try_spill_operand_in_place(instruction, info.entries[i]))
       info.entries[i].must_be_spilled = false;
 #endif
-  tspillreginfo* const entries = info.entries;
-  const std::int32_t count = info.entry_count;
-
   Tsuperregisterworklist saved_live;
   saved_live.copy_from(live_registers);
-  // The markers of this instruction stay together right before it; the
-  // registers it releases are live during the spill code.
-  Tsuperregisterworklist released_here;
-  released_here.init();
-  auto position = static_cast<tai*>(instruction->previous);
-  while (position != nullptr && position->item_kind == ait_regalloc) {
-    auto marker = static_cast<tai_regalloc*>(position);
-    if (marker->instruction != nullptr && marker->instruction != instruction) break;
-    if (marker->instruction == instruction && marker->allocation_type == ra_dealloc &&
-        register_type_of(marker->register_) == register_type &&
-        live_registers.add_unique(superregister_of(marker->register_)))
-      released_here.add(superregister_of(marker->register_));
-    position = static_cast<tai*>(position->previous);
-  }
-
-  // With separate registers an operand that is both read and written would
-  // be read from the store register, which nothing loads: such an entry
-  // keeps one temporary for both.
+  Tsuperregisterworklist released;
+  released.init();
+  tai* position = enter_released_registers(instruction, released);
   bool separate[4] = {false, false, false, false};
-  for (std::int32_t i = 0; i < count; ++i) {
-    separate[i] = separate_spill_registers;
-    if (!separate[i] || !entries[i].must_be_spilled) continue;
-    for (int n = 0; n < instruction->operand_count; ++n) {
-      const toper& operand = *instruction->operands[n];
-      if (operand.operand_type == top_reg && register_type_of(operand.reg) == register_type &&
-          get_alias(superregister_of(operand.reg)) == entries[i].spilled_register &&
-          instruction->get_operand_access_type(n) == operand_readwrite)
-        separate[i] = false;
-    }
-  }
-  auto weight_of = [&](const tspillreginfo& entry) {
-    std::int64_t w = std::int64_t{reginfo[entry.spilled_register].weight} + 1;
-    return w > 2147483647 ? std::int32_t{2147483647} : static_cast<std::int32_t>(w);
-  };
-  for (std::int32_t i = 0; i < count; ++i) {
-    tspillreginfo& entry = entries[i];
-    if (!entry.must_be_spilled || !entry.is_read) continue;
-    entry.load_register = new_register_for_subregister_set(list, entry.constraints);
-    insert_spill_load(list, position, temps[entry.spilled_register], entry.load_register, entry.spilled_register);
-  }
-  for (std::int32_t i = 0; i < count; ++i) {
-    tspillreginfo& entry = entries[i];
-    if (!entry.must_be_spilled || !entry.is_read || (entry.is_written && !separate[i])) continue;
-    record_register_use(instruction, entry.load_register, weight_of(entry));
-    live_registers.remove(superregister_of(entry.load_register));
-    insert_live_range_markers(list, superregister_of(entry.load_register));
-  }
+  choose_separate_temporaries(info, instruction, separate);
+  insert_spill_loads(list, instruction, position, info, separate, temps);
   // The registers the instruction releases are read by it and dead when it
   // writes: like the read-only temporaries they do not conflict with the
   // temporaries it writes.
-  for (std::uint32_t i = 0; i < released_here.length; ++i) live_registers.remove(released_here.buffer[i]);
-  released_here.done();
-  for (std::int32_t i = 0; i < count; ++i) {
-    tspillreginfo& entry = entries[i];
-    if (!entry.must_be_spilled || !entry.is_written) continue;
-    if (!entry.is_read || separate[i]) {
-      entry.store_register = new_register_for_subregister_set(list, entry.constraints);
-      if (!entry.is_read) entry.load_register = entry.store_register;
-    } else {
-      entry.store_register = entry.load_register;
-    }
-    record_register_use(instruction, entry.store_register, weight_of(entry));
-  }
-  if (list->last == instruction) list->append_item(tai_marker::create_of_kind(mark_Position));
-  for (std::int32_t i = 0; i < count; ++i) {
-    tspillreginfo& entry = entries[i];
-    if (!entry.must_be_spilled || !entry.is_written) continue;
-    insert_spill_store(list, instruction, temps[entry.spilled_register], entry.store_register,
-                       entry.spilled_register);
-    live_registers.remove(superregister_of(entry.store_register));
-    insert_live_range_markers(list, superregister_of(entry.store_register));
-  }
+  for (std::uint32_t i = 0; i < released.length; ++i) live_registers.remove(released.buffer[i]);
+  released.done();
+  insert_spill_stores(list, instruction, info, separate, temps);
   live_registers.done();
   live_registers = saved_live;
   for (int n = 0; n < instruction->operand_count; ++n) substitute_spilled_operand(info, instruction, n);
