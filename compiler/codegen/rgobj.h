@@ -255,6 +255,14 @@ class trgobj : public TObject {
   void enable_moves(TSuperRegister n);
   void remove_from_graph(TSuperRegister g);
   bool may_share_slot_of(TSuperRegister g, TSuperRegister holder_owner) const;
+  void give_colour(TRegister& r) const;
+  void translate_instruction(TAsmList* list, tai_cpu_abstract* instruction);
+  void translate_marker(TAsmList* list, tai_regalloc* marker);
+  void translate_location(TAsmList* list, tai_varloc* varloc);
+  void save_interference_row(TSuperRegister g);
+  bool borrow_partner_slot(Tspill_temp_list& temps, TSuperRegister g);
+  bool rewrite_spilled_uses(TAsmList* list, tai* head, const tsuperregisterset& spilled_set,
+                            const Tspill_temp_list& temps);
   static void reset_spill_entries(tspillregsinfo& info);
   tai* enter_released_registers(tai_cpu_abstract* instruction, Tsuperregisterworklist& released);
   void choose_separate_temporaries(const tspillregsinfo& info, tai_cpu_abstract* instruction,

@@ -356,40 +356,13 @@ bool trgobj::spill_registers_in_list(TAsmList* list, tai* head) {
   TAsmList temp_items;
   const bool share_slots = current_settings.optimizer_switches.contains(cs_opt_level3);
 
+  // Most neighbours first.
   for (std::uint32_t i = spilled_nodes.length; i-- > 0;) {
     TSuperRegister g = spilled_nodes.buffer[i];
-    // Its interference row as it is now.
-    free_and_nil(spill_info[g].saved_interference);
-    auto row = create<Tinterferencebitmap>();
-    spill_info[g].saved_interference = row;
-    for (std::uint32_t p = 0; p < first_virtual; ++p)
-      if (interference->get_bit(g, static_cast<TSuperRegister>(p))) row->set_bit(0, static_cast<TSuperRegister>(p));
-    if (const Tsuperregisterworklist* adj = reginfo[g].adjacency)
-      for (std::uint32_t j = 0; j < adj->length; ++j) row->set_bit(0, adj->buffer[j]);
+    save_interference_row(g);
     superregister_set_include(*spilled_set, g);
     remove_from_graph(g);
-    bool lent = false;
-    if (share_slots && reginfo[g].move_list != nullptr) {
-      const Tmovelist* ml = reginfo[g].move_list;
-      for (std::uint32_t j = 0; j < ml->header.count && !lent; ++j) {
-        const Tmoveins* m = ml->data[j];
-        TSuperRegister partner;
-        if (get_alias(m->move_source) == g)
-          partner = m->move_destination;
-        else if (get_alias(m->move_destination) == g)
-          partner = m->move_source;
-        else
-          continue;
-        TSuperRegister a = get_alias(partner);
-        if (a == g || a < first_virtual || !spill_info[a].spilled) continue;
-        if (!may_share_slot_of(g, slot_owner_[a])) continue;
-        temps[g] = spill_info[a].spill_location;
-        slot_owner_[g] = slot_owner_[a];
-        slot_holders_[slot_owner_[a]].push_back(g);
-        lent = true;
-      }
-    }
-    if (!lent) {
+    if (!share_slots || !borrow_partner_slot(temps, g)) {
       reserve_spill_temp(&temp_items, temps, g);
       slot_owner_[g] = g;
       slot_holders_[g] = {g};
@@ -398,7 +371,54 @@ bool trgobj::spill_registers_in_list(TAsmList* list, tai* head) {
     spill_info[g].spill_location = temps[g];
   }
   list->move_list_after(head, temp_items);
+  bool changed = rewrite_spilled_uses(list, head, *spilled_set, temps);
+  rg_spill_restore_position();
+  if (current_tg != nullptr)
+    for (std::uint32_t i = 0; i < spilled_nodes.length; ++i)
+      current_tg->release_temp(list, temps[spilled_nodes.buffer[i]]);
+  live_registers.clear();
+  return changed;
+}
 
+void trgobj::save_interference_row(TSuperRegister g) {
+  free_and_nil(spill_info[g].saved_interference);
+  auto row = create<Tinterferencebitmap>();
+  spill_info[g].saved_interference = row;
+  for (std::uint32_t p = 0; p < first_virtual; ++p)
+    if (interference->get_bit(g, static_cast<TSuperRegister>(p))) row->set_bit(0, static_cast<TSuperRegister>(p));
+  if (const Tsuperregisterworklist* adj = reginfo[g].adjacency)
+    for (std::uint32_t j = 0; j < adj->length; ++j) row->set_bit(0, adj->buffer[j]);
+}
+
+// The temporary of a spilled move partner of g that g may share; false
+// when there is none.
+bool trgobj::borrow_partner_slot(Tspill_temp_list& temps, TSuperRegister g) {
+  const Tmovelist* ml = reginfo[g].move_list;
+  if (ml == nullptr) return false;
+  for (std::uint32_t j = 0; j < ml->header.count; ++j) {
+    const Tmoveins* m = ml->data[j];
+    TSuperRegister partner;
+    if (get_alias(m->move_source) == g)
+      partner = m->move_destination;
+    else if (get_alias(m->move_destination) == g)
+      partner = m->move_source;
+    else
+      continue;
+    TSuperRegister a = get_alias(partner);
+    if (a == g || a < first_virtual || !spill_info[a].spilled) continue;
+    if (!may_share_slot_of(g, slot_owner_[a])) continue;
+    temps[g] = spill_info[a].spill_location;
+    slot_owner_[g] = slot_owner_[a];
+    slot_holders_[slot_owner_[a]].push_back(g);
+    return true;
+  }
+  return false;
+}
+
+// Every instruction from the head on is rewritten; the markers of the
+// spilled registers go, the others keep `live_registers` up to date.
+bool trgobj::rewrite_spilled_uses(TAsmList* list, tai* head, const tsuperregisterset& spilled_set,
+                                  const Tspill_temp_list& temps) {
   bool changed = false;
   TLinkedListItem* item = head != nullptr ? head : list->first;
   while (item != nullptr) {
@@ -407,13 +427,13 @@ bool trgobj::spill_registers_in_list(TAsmList* list, tai* head) {
     if (hp->item_kind == ait_instruction) {
       auto instruction = static_cast<tai_cpu_abstract*>(hp);
       current_file_position = instruction->position;
-      if (spill_instruction_registers(list, instruction, *spilled_set, temps)) changed = true;
+      if (spill_instruction_registers(list, instruction, spilled_set, temps)) changed = true;
     } else if (hp->item_kind == ait_regalloc) {
       auto marker = static_cast<tai_regalloc*>(hp);
       if (register_type_of(marker->register_) == register_type) {
         TSuperRegister n = superregister_of(marker->register_);
         // A register coalesced into a spilled one has no range of its own any more.
-        if (superregister_set_contains(*spilled_set, get_alias(n))) {
+        if (superregister_set_contains(spilled_set, get_alias(n))) {
           rg_spill_remove_item(list, marker);
         } else if (marker->allocation_type == ra_alloc) {
           live_registers.add_unique(n);
@@ -424,94 +444,90 @@ bool trgobj::spill_registers_in_list(TAsmList* list, tai* head) {
     }
     item = next;
   }
-
-  rg_spill_restore_position();
-  if (current_tg != nullptr)
-    for (std::uint32_t i = 0; i < spilled_nodes.length; ++i)
-      current_tg->release_temp(list, temps[spilled_nodes.buffer[i]]);
-  live_registers.clear();
   return changed;
 }
 
 // ---------------------------------------------------------------------------
 // The final translation.
 
+// The colour of a register of this type; one that is still virtual here
+// found no colour, and no output may name it.
+void trgobj::give_colour(TRegister& r) const {
+  if (r == 0 || register_type_of(r) != register_type) return;
+  TSuperRegister n = superregister_of(r);
+  if (n >= next_virtual) report_internal_error(2026122880);
+  set_superregister(r, reginfo[n].colour);
+  if (reginfo[n].colour >= first_virtual) report_internal_error(2026122880);
+}
+
+void trgobj::translate_instruction(TAsmList* list, tai_cpu_abstract* instruction) {
+  current_file_position = instruction->position;
+  const bool address_registers = register_type == R_INTREGISTER || register_type == R_ADDRESSREGISTER;
+  for (int n = 0; n < instruction->operand_count; ++n) {
+    toper& operand = *instruction->operands[n];
+    if (operand.operand_type == top_reg) {
+      give_colour(operand.reg);
+    } else if (operand.operand_type == top_ref && address_registers) {
+      give_colour(operand.ref->base);
+      give_colour(operand.ref->index);
+    }
+  }
+  if (instruction->is_move_to_same_register(register_type)) rg_spill_remove_item(list, instruction);
+}
+
+void trgobj::translate_marker(TAsmList* list, tai_regalloc* marker) {
+  if (register_type_of(marker->register_) != register_type) return;
+  if (marker->allocation_type == ra_sync || marker->allocation_type == ra_resize ||
+      marker->allocation_type == ra_markused) {
+    rg_spill_remove_item(list, marker);
+    return;
+  }
+  TSuperRegister n = superregister_of(marker->register_);
+  if (n < next_virtual) set_superregister(marker->register_, reginfo[n].colour);
+  TSuperRegister c = superregister_of(marker->register_);
+  if (c < first_virtual && c <= highest_cpu_superregister) used_in_routine.include(static_cast<std::uint8_t>(c));
+  // A release directly followed by an allocation of the same register says nothing.
+  if (marker->allocation_type != ra_alloc || marker->previous == nullptr ||
+      static_cast<tai*>(marker->previous)->item_kind != ait_regalloc)
+    return;
+  auto before = static_cast<tai_regalloc*>(marker->previous);
+  if (before->allocation_type == ra_dealloc && register_type_of(before->register_) == register_type &&
+      superregister_of(before->register_) == c) {
+    rg_spill_remove_item(list, before);
+    rg_spill_remove_item(list, marker);
+  }
+}
+
+void trgobj::translate_location(TAsmList* list, tai_varloc* varloc) {
+  if (register_type_of(varloc->new_location) != register_type) return;
+  give_colour(varloc->new_location);
+  give_colour(varloc->new_location_high);
+  if (current_settings.global_switches.contains(cs_asm_source)) {
+    std::string text = "Var " + varloc->variable->source_name().str() + " located in register ";
+    if (varloc->new_location_high != 0)
+      text += assembler_name_of_register(varloc->new_location_high).str() + ":" +
+              assembler_name_of_register(varloc->new_location).str();
+    else
+      text += assembler_name_of_register(varloc->new_location).str();
+    auto buffer = new char[text.size() + 1];
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    list->link_before(tai_comment::create_with_text(buffer), varloc);
+  }
+  rg_spill_remove_item(list, varloc);
+}
+
 void trgobj::translate_registers(TAsmList* list) {
   if (next_virtual == first_virtual) return;
-  const bool address_registers = register_type == R_INTREGISTER || register_type == R_ADDRESSREGISTER;
-  auto colour_of = [&](TRegister& r) {
-    if (r == 0 || register_type_of(r) != register_type) return;
-    TSuperRegister n = superregister_of(r);
-    if (n >= next_virtual) report_internal_error(2026122880);
-    set_superregister(r, reginfo[n].colour);
-    // A register still virtual here found no colour: no output may name it.
-    if (reginfo[n].colour >= first_virtual) report_internal_error(2026122880);
-  };
   TLinkedListItem* item = list->first;
   while (item != nullptr) {
     TLinkedListItem* next = item->next;
     auto hp = static_cast<tai*>(item);
-    switch (hp->item_kind) {
-      case ait_instruction: {
-        auto instruction = static_cast<tai_cpu_abstract*>(hp);
-        current_file_position = instruction->position;
-        for (int n = 0; n < instruction->operand_count; ++n) {
-          toper& operand = *instruction->operands[n];
-          if (operand.operand_type == top_reg) {
-            colour_of(operand.reg);
-          } else if (operand.operand_type == top_ref && address_registers) {
-            colour_of(operand.ref->base);
-            colour_of(operand.ref->index);
-          }
-        }
-        if (instruction->is_move_to_same_register(register_type)) rg_spill_remove_item(list, instruction);
-        break;
-      }
-      case ait_regalloc: {
-        auto marker = static_cast<tai_regalloc*>(hp);
-        if (register_type_of(marker->register_) != register_type) break;
-        if (marker->allocation_type == ra_sync || marker->allocation_type == ra_resize ||
-            marker->allocation_type == ra_markused) {
-          rg_spill_remove_item(list, marker);
-          break;
-        }
-        TSuperRegister n = superregister_of(marker->register_);
-        if (n < next_virtual) set_superregister(marker->register_, reginfo[n].colour);
-        TSuperRegister c = superregister_of(marker->register_);
-        if (c < first_virtual && c <= highest_cpu_superregister) used_in_routine.include(static_cast<std::uint8_t>(c));
-        if (marker->allocation_type == ra_alloc && marker->previous != nullptr &&
-            static_cast<tai*>(marker->previous)->item_kind == ait_regalloc) {
-          auto before = static_cast<tai_regalloc*>(marker->previous);
-          if (before->allocation_type == ra_dealloc && register_type_of(before->register_) == register_type &&
-              superregister_of(before->register_) == c) {
-            rg_spill_remove_item(list, before);
-            rg_spill_remove_item(list, marker);
-          }
-        }
-        break;
-      }
-      case ait_varloc: {
-        auto varloc = static_cast<tai_varloc*>(hp);
-        if (register_type_of(varloc->new_location) != register_type) break;
-        colour_of(varloc->new_location);
-        colour_of(varloc->new_location_high);
-        if (current_settings.global_switches.contains(cs_asm_source)) {
-          std::string text = "Var " + varloc->variable->source_name().str() + " located in register ";
-          if (varloc->new_location_high != 0)
-            text += assembler_name_of_register(varloc->new_location_high).str() + ":" +
-                    assembler_name_of_register(varloc->new_location).str();
-          else
-            text += assembler_name_of_register(varloc->new_location).str();
-          auto buffer = new char[text.size() + 1];
-          std::memcpy(buffer, text.c_str(), text.size() + 1);
-          list->link_before(tai_comment::create_with_text(buffer), varloc);
-        }
-        rg_spill_remove_item(list, varloc);
-        break;
-      }
-      default:
-        break;
-    }
+    if (hp->item_kind == ait_instruction)
+      translate_instruction(list, static_cast<tai_cpu_abstract*>(hp));
+    else if (hp->item_kind == ait_regalloc)
+      translate_marker(list, static_cast<tai_regalloc*>(hp));
+    else if (hp->item_kind == ait_varloc)
+      translate_location(list, static_cast<tai_varloc*>(hp));
     item = next;
   }
   rg_spill_restore_position();
