@@ -748,7 +748,13 @@ TEST_F(RegisterAllocator, ThirtyThousandShortLivedRegistersAllocateQuickly) {
   auto start = std::chrono::steady_clock::now();
   be.rg->allocate_registers(&be.list, nullptr);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // The bound holds for an optimised build; unoptimised and sanitizer
+  // builds only check that it stays linear-ish.
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(seconds, 0.5);
+#else
+  EXPECT_LT(seconds, 10.0);
+#endif
   EXPECT_EQ(virtual_operands(be.list), "");
   ttestmachine m = run(be);
   EXPECT_EQ(m.load(rg_test_data_base + 8 * (14999 % 64), 8) & 0xFFFF, 14999u + 3u);
