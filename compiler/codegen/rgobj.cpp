@@ -122,6 +122,8 @@ trgobj::trgobj(TRegisterType type, TSubRegister default_sub, const TSuperRegiste
   if (last_usable == -1) report_internal_error(200210181);
   // The colours are processor registers of a register set.
   if (last_usable < -1 || last_usable >= 32) report_internal_error(2026122884);
+  for (std::int32_t i = 0; i <= last_usable; ++i)
+    if (usable[i] >= first_virtual || usable[i] > highest_cpu_superregister) report_internal_error(2026122884);
   live_registers.init();
   spilled_nodes.init();
   simplify_worklist.init();
@@ -139,7 +141,6 @@ trgobj::trgobj(TRegisterType type, TSubRegister default_sub, const TSuperRegiste
   }
   usable_count = static_cast<std::uint16_t>(last_usable + 1);
   for (std::int32_t i = 0; i <= last_usable; ++i) {
-    if (usable[i] >= first_virtual || usable[i] > highest_cpu_superregister) report_internal_error(2026122884);
     usable_registers[i] = usable[i];
     usable_set.include(static_cast<std::uint8_t>(usable[i]));
   }

@@ -748,8 +748,8 @@ TEST_F(RegisterAllocator, ThirtyThousandShortLivedRegistersAllocateQuickly) {
   auto start = std::chrono::steady_clock::now();
   be.rg->allocate_registers(&be.list, nullptr);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  // The bound holds for an optimised build; unoptimised and sanitizer
-  // builds only check that it stays linear-ish.
+  // The bound is for an optimised build; unoptimised and sanitizer builds
+  // run many times slower and get a looser one.
 #if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(seconds, 0.5);
 #else
