@@ -26,14 +26,14 @@ namespace qxc {
 namespace {
 
 using qxc_test::internal_error_of;
-using qxc_test::tc_eq;
-using qxc_test::tc_ge;
-using qxc_test::tc_lt;
-using qxc_test::tc_ne;
-using qxc_test::ttestbackend;
-using qxc_test::ttestinstruction;
-using qxc_test::ttestmachine;
-using qxc_test::ttestop;
+using testing_cpu::tc_eq;
+using testing_cpu::tc_ge;
+using testing_cpu::tc_lt;
+using testing_cpu::tc_ne;
+using testing_cpu::ttestbackend;
+using testing_cpu::ttestinstruction;
+using testing_cpu::ttestmachine;
+using testing_cpu::ttestop;
 
 constexpr std::uint64_t rg_test_frame_base = 0x8000;
 constexpr std::uint64_t rg_test_data_base = 0x1000;
@@ -63,7 +63,7 @@ class tspyrgobj : public trgobj {
   }
   bool spill_registers_in_list(TAsmList* list, tai* head) override {
     bool changed = trgobj::spill_registers_in_list(list, head);
-    if (after_first_spill.empty()) after_first_spill = qxc_test::list_text(*list);
+    if (after_first_spill.empty()) after_first_spill = testing_cpu::list_text(*list);
     return changed;
   }
 
@@ -106,7 +106,7 @@ class RegisterAllocator : public qxc_test::AsmDataFixture {
       // The routine destroys its other scratch register.
       if (be.usable().size() >= 4) mm.write_register(be.cpu(be.usable()[1]), 0x5A5A5A5A5A5A5A5Aull);
     };
-    EXPECT_TRUE(m.run(be.list)) << m.failure << "\n" << qxc_test::list_text(be.list);
+    EXPECT_TRUE(m.run(be.list)) << m.failure << "\n" << testing_cpu::list_text(be.list);
     return m;
   }
   static std::vector<std::uint8_t> data_of(const ttestmachine& m) {
@@ -126,7 +126,7 @@ class RegisterAllocator : public qxc_test::AsmDataFixture {
         if (o.operand_type == top_ref) regs = {o.ref->base, o.ref->index};
         for (TRegister r : regs)
           if (r != 0 && superregister_of(r) >= first_virtual_int_superregister)
-            out += qxc_test::instruction_text(i) + "\n";
+            out += testing_cpu::instruction_text(i) + "\n";
       }
     }
     return out;
@@ -158,9 +158,9 @@ TEST_F(RegisterAllocator, ThreeLiveWithTwoColoursSpillsOneAndColoursTheOthersInO
   be.movi(a, 1);
   be.movi(b, 2);
   be.movi(c, 3);
-  be.op2(qxc_test::tm_add, a, b);
-  be.op2(qxc_test::tm_add, b, c);
-  be.op2(qxc_test::tm_add, c, a);
+  be.op2(testing_cpu::tm_add, a, b);
+  be.op2(testing_cpu::tm_add, b, c);
+  be.op2(testing_cpu::tm_add, c, a);
   be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
   be.st(c, base, 0, 0);
   std::vector<std::uint8_t> before = data_of(run(be));
@@ -188,7 +188,7 @@ TEST_F(RegisterAllocator, NonInterferingMoveIsCoalescedAndVanishesWithItsMarkers
   be.st(b, base, 0, 0);
   be.rg->allocate_registers(&be.list, nullptr);
   EXPECT_EQ(be.rg->info_of(superregister_of(a)).colour, be.rg->info_of(superregister_of(b)).colour);
-  std::string text = qxc_test::list_text(be.list);
+  std::string text = testing_cpu::list_text(be.list);
   EXPECT_EQ(count_of(text, "mov "), 0) << text;
   // a is released and b allocated at the move: that pair is gone too, so the
   // shared register has one allocation and one release.
@@ -215,7 +215,7 @@ TEST_F(RegisterAllocator, MoveFromRegisterOutsideTheUsableSetIsFrozen) {
   }
   EXPECT_EQ(moves, 1);
   EXPECT_NE(be.rg->info_of(superregister_of(v)).colour, superregister_of(outside));
-  EXPECT_EQ(count_of(qxc_test::list_text(be.list), "mov "), 1);
+  EXPECT_EQ(count_of(testing_cpu::list_text(be.list), "mov "), 1);
   EXPECT_EQ(run(be).load(rg_test_data_base, 8) & 0xFF, 11u);
 }
 
@@ -256,7 +256,7 @@ TEST_F(RegisterAllocator, BackwardRecordedCodePlacedBeforeExtendsTheLiveRanges) 
   body.append_list(be.list);
   ttestinstruction* entry_first = be.movi(c, 3);
   be.movi(a, 5);
-  ttestinstruction* entry_last = be.op2(qxc_test::tm_add, a, c);
+  ttestinstruction* entry_last = be.op2(testing_cpu::tm_add, a, c);
   be.rg->set_scan_direction(rad_forward);
   be.list.append_list(body);
 
@@ -322,13 +322,13 @@ TEST_F(RegisterAllocator, SpilledUseGetsItsLoadAndStoreThroughTemporaries) {
     ttestinstruction* before_target = prev_instruction(target);
     ttestinstruction* after_target = next_instruction(target);
     ASSERT_NE(after_target, nullptr);
-    EXPECT_EQ(after_target->test_op, qxc_test::tm_st);
+    EXPECT_EQ(after_target->test_op, testing_cpu::tm_st);
     EXPECT_EQ(after_target->operands[1]->ref->base, ttestbackend::frame_register());
     TRegister written = target->operands[0]->reg;
     EXPECT_EQ(after_target->operands[0]->reg, written);
     if (sc.read_and_write) {
       ASSERT_NE(before_target, nullptr);
-      EXPECT_EQ(before_target->test_op, qxc_test::tm_ld);
+      EXPECT_EQ(before_target->test_op, testing_cpu::tm_ld);
       EXPECT_EQ(before_target->operands[1]->ref->offset, after_target->operands[1]->ref->offset);
       EXPECT_EQ(before_target->operands[0]->reg, target->operands[1]->reg);
       // Before translation the two temporaries are distinct registers only
@@ -336,7 +336,7 @@ TEST_F(RegisterAllocator, SpilledUseGetsItsLoadAndStoreThroughTemporaries) {
       std::string text = spy->after_first_spill;
       EXPECT_EQ(count_of(text, "ld "), 2) << text;
     } else {
-      EXPECT_TRUE(before_target == nullptr || before_target->test_op != qxc_test::tm_ld ||
+      EXPECT_TRUE(before_target == nullptr || before_target->test_op != testing_cpu::tm_ld ||
                   before_target->operands[1]->ref->base != ttestbackend::frame_register());
     }
     EXPECT_EQ(virtual_operands(be.list), "");
@@ -445,8 +445,8 @@ TEST_F(RegisterAllocator, MoveJoinedSpillsShareASlotOnlyAtTheHighestOptimisation
     be.movi(y, 2);
     be.movi(a, 3);
     spy->late_moves.push_back(be.mov(b, a, false));
-    be.op2(qxc_test::tm_add, x, b);
-    be.op2(qxc_test::tm_add, x, y);
+    be.op2(testing_cpu::tm_add, x, b);
+    be.op2(testing_cpu::tm_add, x, y);
     be.st(x, base, 0, 0);
     be.st(y, base, 0, 8);
     std::vector<std::uint8_t> before = data_of(run(be));
@@ -490,11 +490,11 @@ TEST_F(RegisterAllocator, BorrowedSlotIsNotLentToARegisterThatInterferesWithItsH
   be.movi(z2, 20);
   be.st(p, base, 0, 8);
   spy->late_moves.push_back(be.mov(q, p, false));
-  be.op2(qxc_test::tm_add, z, z2);
+  be.op2(testing_cpu::tm_add, z, z2);
   be.st(z, base, 0, 16);
   spy->late_moves.push_back(be.mov(g, q, false));
   be.st(g, base, 0, 24);
-  be.op2(qxc_test::tm_add, x, y);
+  be.op2(testing_cpu::tm_add, x, y);
   be.st(x, base, 0, 32);
   // g1 and g hold one variable at two different times.
   be.rg->merge_register_into(superregister_of(g), superregister_of(g1));
@@ -541,7 +541,7 @@ TEST_F(RegisterAllocator, LocationItemBecomesACommentWithAssemblerSource) {
     auto name = [&](TRegister r) {
       return assembler_name_of_register(be.cpu(be.rg->info_of(superregister_of(r)).colour)).str();
     };
-    std::string text = qxc_test::list_text(be.list);
+    std::string text = testing_cpu::list_text(be.list);
     std::string expected = "# Var Counter located in register " + (lc.pair ? name(hi) + ":" + name(lo) : name(lo));
     EXPECT_EQ(count_of(text, expected + "\n"), lc.asm_source ? 1 : 0) << text;
     for (TLinkedListItem* item = be.list.first; item != nullptr; item = item->next)
@@ -559,7 +559,7 @@ TEST_F(RegisterAllocator, NoRegisterAllocationKeepsTheVirtualNumbers) {
   be.movi(a, 5);
   be.st(a, base, 0, 0);
   EXPECT_EQ(internal_error_of([&] { be.rg->allocate_registers(&be.list, nullptr); }), 0);
-  EXPECT_EQ(count_of(qxc_test::list_text(be.list), virtual_register_name(a).str()), 4);  // two uses, two markers
+  EXPECT_EQ(count_of(testing_cpu::list_text(be.list), virtual_register_name(a).str()), 4);  // two uses, two markers
   EXPECT_NE(virtual_operands(be.list), "");
 }
 
@@ -597,7 +597,7 @@ class tprogramgenerator {
   int pick(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
   TRegister global() { return globals_[static_cast<std::size_t>(pick(static_cast<int>(globals_.size())))]; }
   ttestop arithmetic() {
-    const ttestop ops[] = {qxc_test::tm_add, qxc_test::tm_sub, qxc_test::tm_mul, qxc_test::tm_xor};
+    const ttestop ops[] = {testing_cpu::tm_add, testing_cpu::tm_sub, testing_cpu::tm_mul, testing_cpu::tm_xor};
     return ops[pick(4)];
   }
 
@@ -620,14 +620,14 @@ class tprogramgenerator {
       case 2: {
         TRegister t = be_.reg();
         be_.add3(t, global(), global());
-        be_.op2(qxc_test::tm_xor, global(), t);
+        be_.op2(testing_cpu::tm_xor, global(), t);
         break;
       }
       case 3: {
         be_.st(global(), base_, 0, scratch);
         TRegister t = be_.reg();
         be_.ld(t, base_, 0, scratch);
-        be_.op2(qxc_test::tm_add, global(), t);
+        be_.op2(testing_cpu::tm_add, global(), t);
         break;
       }
       case 4: {
@@ -638,7 +638,7 @@ class tprogramgenerator {
         if (k_ >= 3) be_.st(global(), base_, i, 0x400, 8);
         TRegister t = be_.reg();
         be_.ld(t, base_, i, 0x400, 8);
-        be_.op2(qxc_test::tm_sub, global(), t);
+        be_.op2(testing_cpu::tm_sub, global(), t);
         break;
       }
       case 5: {
@@ -663,7 +663,7 @@ class tprogramgenerator {
         break;
       }
       case 7: {
-        const qxc_test::ttestcond conds[] = {tc_eq, tc_ne, tc_lt, tc_ge};
+        const testing_cpu::ttestcond conds[] = {tc_eq, tc_ne, tc_lt, tc_ge};
         TAsmLabel* skip = be_.new_label();
         be_.bcc(conds[pick(4)], global(), global(), skip);
         block(depth + 1);
@@ -719,13 +719,13 @@ TEST_F(RegisterAllocator, GeneratedProgramsComputeTheSameAfterAllocation) {
         tprogramgenerator(be, seed).generate();
         std::vector<std::uint8_t> little = data_of(run(be, false));
         std::vector<std::uint8_t> big = data_of(run(be, true));
-        std::string source = qxc_test::list_text(be.list);
+        std::string source = testing_cpu::list_text(be.list);
         ASSERT_EQ(internal_error_of([&] { be.rg->allocate_registers(&be.list, nullptr); }), 0) << source;
         EXPECT_EQ(virtual_operands(be.list), "");
-        EXPECT_EQ(data_of(run(be, false)), little) << source << "--\n" << qxc_test::list_text(be.list);
+        EXPECT_EQ(data_of(run(be, false)), little) << source << "--\n" << testing_cpu::list_text(be.list);
         EXPECT_EQ(data_of(run(be, true)), big);
         std::string frame = "[" + virtual_register_name(ttestbackend::frame_register()).str();
-        if (count_of(qxc_test::list_text(be.list), frame) > 0) ++spilling_programs;
+        if (count_of(testing_cpu::list_text(be.list), frame) > 0) ++spilling_programs;
         if (::testing::Test::HasFailure()) return;
       }
   // Most programs have more live values than registers.
@@ -741,7 +741,7 @@ TEST_F(RegisterAllocator, ThirtyThousandShortLivedRegistersAllocateQuickly) {
     TRegister b = be.reg();
     be.movi(a, i);
     be.movi(b, 3);
-    be.op2(qxc_test::tm_add, a, b);
+    be.op2(testing_cpu::tm_add, a, b);
     be.st(a, base, 0, 8 * (i % 64));
   }
   ASSERT_GE(be.rg->next_virtual - first_virtual_int_superregister, 30000);
@@ -807,7 +807,7 @@ TEST_F(RegisterAllocator, FiveDistinctRegistersInASpilledInstructionAreAnInterna
     be.movi(x, 1);
   }
   // Three register operands and a reference with base and index.
-  auto wide = create<ttestinstruction>(qxc_test::tm_add3);
+  auto wide = create<ttestinstruction>(testing_cpu::tm_add3);
   for (int n = 0; n < 3; ++n) wide->set_register_operand(n, r[n]);
   treference ref;
   make_base_reference(ref, r[3], 0, no_temp_position, 1, tvolatilityset());

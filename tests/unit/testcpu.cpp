@@ -8,9 +8,7 @@
 #include "codegen/cgutils.h"
 #include "driver/classes/cclasses.h"
 
-namespace qxc_test {
-
-using namespace qxc;
+namespace qxc::testing_cpu {
 
 namespace {
 
@@ -425,4 +423,4 @@ bool ttestmachine::run(const TAsmList& list, std::uint64_t step_limit) {
   return failure.empty();
 }
 
-}  // namespace qxc_test
+}  // namespace qxc::testing_cpu

@@ -19,7 +19,7 @@
 #include "codegen/rgobj.h"
 #include "codegen/tgobj.h"
 
-namespace qxc_test {
+namespace qxc::testing_cpu {
 
 enum ttestop : std::uint8_t {
   tm_mov,   // mov d, s
@@ -167,4 +167,4 @@ class ttestmachine {
 // Bytes of a register of the sub-register (8 for none).
 int register_bytes(qxc::TRegister r);
 
-}  // namespace qxc_test
+}  // namespace qxc::testing_cpu
