@@ -177,6 +177,49 @@ TEST_F(RegisterAllocator, ThreeLiveWithTwoColoursSpillsOneAndColoursTheOthersInO
   EXPECT_EQ(data_of(run(be)), before);
 }
 
+TEST_F(RegisterAllocator, AmongEqualCandidatesTheLightestIsSpilled) {
+  ttestbackend be(2);
+  tspyrgobj* spy = rg_test_spy_for(be);
+  TRegister a = be.reg();
+  TRegister b = be.reg();
+  TRegister c = be.reg();
+  be.movi(a, static_cast<std::int64_t>(rg_test_data_base));
+  // b and c are used in a loop body, weighted accordingly.
+  be.weight = 100;
+  be.movi(b, 2);
+  be.movi(c, 3);
+  be.op2(testing_cpu::tm_add, b, c);
+  be.op2(testing_cpu::tm_add, c, b);
+  be.weight = 1;
+  be.op2(testing_cpu::tm_add, b, a);
+  be.op2(testing_cpu::tm_add, c, b);
+  be.st(c, a, 0, 0);
+  std::vector<std::uint8_t> before = data_of(run(be));
+  spy->allocate_registers(&be.list, nullptr);
+  EXPECT_EQ(spy->first_spilled, std::set<TSuperRegister>{superregister_of(a)});
+  EXPECT_EQ(data_of(run(be)), before);
+}
+
+TEST_F(RegisterAllocator, TranslationDropsSyncResizeAndMarkUsedMarkers) {
+  ttestbackend be(3);
+  TSuperRegister marked = ttestbackend::usable_order()[5];
+  TRegister a = be.reg();
+  be.list.append_item(tai_regalloc::create_mark_used(be.cpu(marked)));
+  be.movi(a, static_cast<std::int64_t>(rg_test_data_base));
+  be.list.append_item(tai_regalloc::create_sync(a));
+  be.list.append_item(tai_regalloc::create_resize(a));
+  be.st(a, a, 0, 0);
+  be.rg->allocate_registers(&be.list, nullptr);
+  std::string text = testing_cpu::list_text(be.list);
+  EXPECT_EQ(count_of(text, "sync"), 0) << text;
+  EXPECT_EQ(count_of(text, "resize"), 0) << text;
+  EXPECT_EQ(count_of(text, "markused"), 0) << text;
+  EXPECT_TRUE(be.rg->marked_used);
+  EXPECT_TRUE(be.rg->used_in_routine.contains(static_cast<std::uint8_t>(marked)));
+  EXPECT_TRUE(be.rg->used_in_routine.contains(static_cast<std::uint8_t>(be.rg->info_of(superregister_of(a)).colour)));
+  EXPECT_TRUE(be.rg->is_in_use());
+}
+
 TEST_F(RegisterAllocator, NonInterferingMoveIsCoalescedAndVanishesWithItsMarkers) {
   ttestbackend be(3);
   TRegister base = be.reg();
