@@ -40,8 +40,8 @@ constexpr std::uint64_t rg_test_data_base = 0x1000;
 
 // An allocator that can be told which registers the first colouring pass
 // leaves without colour, and that keeps what that pass gave.
-class tspyrgobj : public trgobj {
-  QXC_CLASS(tspyrgobj, trgobj)
+class rg_test_spy_allocator : public trgobj {
+  QXC_CLASS(rg_test_spy_allocator, trgobj)
 
   using trgobj::trgobj;
 
@@ -76,8 +76,8 @@ class tspyrgobj : public trgobj {
   int passes = 0;
 };
 
-tspyrgobj* rg_test_spy_for(ttestbackend& be) {
-  auto spy = create<tspyrgobj>(R_INTREGISTER, be.subregister(), be.usable().data(),
+rg_test_spy_allocator* rg_test_spy_for(ttestbackend& be) {
+  auto spy = create<rg_test_spy_allocator>(R_INTREGISTER, be.subregister(), be.usable().data(),
                                static_cast<std::int32_t>(be.usable().size()) - 1, first_virtual_int_superregister,
                                tcpuregisterset());
   be.use_allocator(spy);
@@ -150,7 +150,7 @@ class RegisterAllocator : public qxc_test::AsmDataFixture {
 
 TEST_F(RegisterAllocator, ThreeLiveWithTwoColoursSpillsOneAndColoursTheOthersInOrder) {
   ttestbackend be(2);
-  tspyrgobj* spy = rg_test_spy_for(be);
+  rg_test_spy_allocator* spy = rg_test_spy_for(be);
   TRegister base = be.reg();
   TRegister a = be.reg();
   TRegister b = be.reg();
@@ -179,7 +179,7 @@ TEST_F(RegisterAllocator, ThreeLiveWithTwoColoursSpillsOneAndColoursTheOthersInO
 
 TEST_F(RegisterAllocator, AmongEqualCandidatesTheLightestIsSpilled) {
   ttestbackend be(2);
-  tspyrgobj* spy = rg_test_spy_for(be);
+  rg_test_spy_allocator* spy = rg_test_spy_for(be);
   TRegister a = be.reg();
   TRegister b = be.reg();
   TRegister c = be.reg();
@@ -317,22 +317,22 @@ TEST_F(RegisterAllocator, BackwardRecordedCodePlacedBeforeExtendsTheLiveRanges) 
 // ---------------------------------------------------------------------------
 // Spilling.
 
-struct spill_shape_case {
+struct rg_test_spill_shape_case {
   const char* name;
   bool separate;
   bool read_and_write;  // add3 a, a, b; otherwise movi a (write only)
 };
 
 TEST_F(RegisterAllocator, SpilledUseGetsItsLoadAndStoreThroughTemporaries) {
-  const spill_shape_case cases[] = {
+  const rg_test_spill_shape_case cases[] = {
       {"read and write, one temporary", false, true},
       {"read and write, separate temporaries", true, true},
       {"write only", false, false},
   };
-  for (const spill_shape_case& sc : cases) {
+  for (const rg_test_spill_shape_case& sc : cases) {
     SCOPED_TRACE(sc.name);
     ttestbackend be(4);
-    tspyrgobj* spy = rg_test_spy_for(be);
+    rg_test_spy_allocator* spy = rg_test_spy_for(be);
     spy->separate_spill_registers = sc.separate;
     TRegister base = be.reg();
     TRegister a = be.reg();
@@ -391,7 +391,7 @@ TEST_F(RegisterAllocator, SeparateTemporariesAreDistinctRegistersInTheRewrite) {
   for (bool separate : {false, true}) {
     SCOPED_TRACE(separate ? "separate" : "shared");
     ttestbackend be(4);
-    tspyrgobj* spy = rg_test_spy_for(be);
+    rg_test_spy_allocator* spy = rg_test_spy_for(be);
     spy->separate_spill_registers = separate;
     TRegister a = be.reg();
     TRegister b = be.reg();
@@ -409,7 +409,7 @@ TEST_F(RegisterAllocator, SeparateTemporariesAreDistinctRegistersInTheRewrite) {
 
 TEST_F(RegisterAllocator, TemporaryMarkersSurroundTheSpillCodeAndTheSpilledOnesVanish) {
   ttestbackend be(4);
-  tspyrgobj* spy = rg_test_spy_for(be);
+  rg_test_spy_allocator* spy = rg_test_spy_for(be);
   TRegister base = be.reg();
   TRegister a = be.reg();
   be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
@@ -445,7 +445,7 @@ TEST_F(RegisterAllocator, TemporaryMarkersSurroundTheSpillCodeAndTheSpilledOnesV
 // result takes the register of one of them, so two colours suffice.
 TEST_F(RegisterAllocator, SpilledResultMayTakeTheRegisterOfAReleasedOperand) {
   ttestbackend be(2);
-  tspyrgobj* spy = rg_test_spy_for(be);
+  rg_test_spy_allocator* spy = rg_test_spy_for(be);
   TRegister a = be.reg();
   TRegister b = be.reg();
   TRegister d = be.reg();
@@ -462,22 +462,22 @@ TEST_F(RegisterAllocator, SpilledResultMayTakeTheRegisterOfAReleasedOperand) {
 
 // Two registers joined by a move and never interfering, both spilled; the
 // move is noted after the first pass, which therefore does not coalesce them.
-struct slot_sharing_case {
+struct rg_test_slot_sharing_case {
   const char* name;
   bool opt_level3;
   bool same_slot;
 };
 
 TEST_F(RegisterAllocator, MoveJoinedSpillsShareASlotOnlyAtTheHighestOptimisation) {
-  const slot_sharing_case cases[] = {{"level 3", true, true}, {"below level 3", false, false}};
-  for (const slot_sharing_case& sc : cases) {
+  const rg_test_slot_sharing_case cases[] = {{"level 3", true, true}, {"below level 3", false, false}};
+  for (const rg_test_slot_sharing_case& sc : cases) {
     SCOPED_TRACE(sc.name);
     if (sc.opt_level3)
       current_settings.optimizer_switches.include(cs_opt_level3);
     else
       current_settings.optimizer_switches.exclude(cs_opt_level3);
     ttestbackend be(2);
-    tspyrgobj* spy = rg_test_spy_for(be);
+    rg_test_spy_allocator* spy = rg_test_spy_for(be);
     TRegister base = be.reg();
     TRegister x = be.reg();
     TRegister y = be.reg();
@@ -513,7 +513,7 @@ TEST_F(RegisterAllocator, MoveJoinedSpillsShareASlotOnlyAtTheHighestOptimisation
 TEST_F(RegisterAllocator, BorrowedSlotIsNotLentToARegisterThatInterferesWithItsHolder) {
   current_settings.optimizer_switches.include(cs_opt_level3);
   ttestbackend be(2);
-  tspyrgobj* spy = rg_test_spy_for(be);
+  rg_test_spy_allocator* spy = rg_test_spy_for(be);
   TRegister base = be.reg();
   TRegister x = be.reg();
   TRegister y = be.reg();
@@ -611,9 +611,9 @@ TEST_F(RegisterAllocator, NoRegisterAllocationKeepsTheVirtualNumbers) {
 // long-lived values than there are registers.  Each must leave the same data
 // on the machine after allocation as before it, in both byte orders.
 
-class tprogramgenerator {
+class rg_test_program_generator {
  public:
-  tprogramgenerator(ttestbackend& be, std::uint64_t seed) : be_(be), state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
+  rg_test_program_generator(ttestbackend& be, std::uint64_t seed) : be_(be), state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
 
   void generate() {
     k_ = static_cast<int>(be_.usable().size());
@@ -740,7 +740,7 @@ class tprogramgenerator {
 
 // Each program also runs with 32-bit registers and with separate spill
 // temporaries for reading and writing.
-struct program_variant {
+struct rg_test_program_variant {
   const char* name;
   TSubRegister sub;
   bool separate;
@@ -748,10 +748,10 @@ struct program_variant {
 
 TEST_F(RegisterAllocator, GeneratedProgramsComputeTheSameAfterAllocation) {
   const TSubRegister full = build_pointer_size == 8 ? R_SUBQ : R_SUBD;
-  const program_variant variants[] = {
+  const rg_test_program_variant variants[] = {
       {"full width", full, false}, {"32-bit", R_SUBD, false}, {"separate temporaries", full, true}};
   int spilling_programs = 0;
-  for (const program_variant& variant : variants)
+  for (const rg_test_program_variant& variant : variants)
     for (int k = 2; k <= 6; ++k)
       for (std::uint64_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(std::string(variant.name) + ", K = " + std::to_string(k) + ", seed " + std::to_string(seed));
@@ -759,7 +759,7 @@ TEST_F(RegisterAllocator, GeneratedProgramsComputeTheSameAfterAllocation) {
         usable.resize(static_cast<std::size_t>(k));
         ttestbackend be(usable, variant.sub);
         be.rg->separate_spill_registers = variant.separate;
-        tprogramgenerator(be, seed).generate();
+        rg_test_program_generator(be, seed).generate();
         std::vector<std::uint8_t> little = data_of(run(be, false));
         std::vector<std::uint8_t> big = data_of(run(be, true));
         std::string source = testing_cpu::list_text(be.list);
@@ -843,7 +843,7 @@ TEST_F(RegisterAllocator, InternalErrors) {
 
 TEST_F(RegisterAllocator, FiveDistinctRegistersInASpilledInstructionAreAnInternalError) {
   ttestbackend be(6);
-  tspyrgobj* spy = rg_test_spy_for(be);
+  rg_test_spy_allocator* spy = rg_test_spy_for(be);
   TRegister r[5];
   for (TRegister& x : r) {
     x = be.reg();
@@ -884,7 +884,7 @@ TEST_F(RegisterAllocator, RegisterLeftVirtualByTheRewriteIsAnInternalError) {
   };
   auto sym = create<tlocationsym>();
   ttestbackend be(2);
-  tspyrgobj* spy = rg_test_spy_for(be);
+  rg_test_spy_allocator* spy = rg_test_spy_for(be);
   TRegister a = be.reg();
   TRegister unused = be.reg();
   be.movi(a, 1);
