@@ -224,8 +224,16 @@ tnode* taddnode::try_simplify(bool forinline) {
           break;
         }
         case muln: {
+          // A currency product stays currency: the type check has taken
+          // the second factor 10000 out of one operand already, so the
+          // product is the scaled value.  As a plain integer it would be
+          // scaled once more wherever it is used as currency.
           const Tconstexprint r = constexprint_multiply(lv, rv);
-          if (!overflowed(r)) t = integer_result(r, range_checked);
+          if (overflowed(r)) break;
+          if (resultdef != nullptr && is_currency_type(resultdef))
+            t = ordconstnode_class->create_ordinal_constant(r, resultdef, range_checked);
+          else
+            t = integer_result(r, range_checked);
           break;
         }
         case subn: {

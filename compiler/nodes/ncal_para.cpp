@@ -326,7 +326,10 @@ __attribute__((no_sanitize("vptr"))) void tcallparanode::insert_argument_convers
       if (error_already_reported) return;
     }
 
-    if (both_shortstrings && p->var_spez == vs_value &&
+    // Decided on the value as converted: a string literal is a character
+    // array until the conversion makes it a short string of its own
+    // length, which may exceed the parameter's.
+    if (is_shortstring_type(v->resultdef) && is_shortstring_type(t) && p->var_spez == vs_value &&
         !paramanager->passes_by_address(vs_value, t, called_convention())) {
       const asizeint target_length = shortstring_length(t);
       bool copy;

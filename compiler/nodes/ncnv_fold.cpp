@@ -223,6 +223,10 @@ tnode* ttypeconvnode::try_simplify(bool) {
             pointerconstnode_class->create_pointer_constant(static_cast<aword>(constant->value.uvalue), targetdef));
       }
       if (is_ordinal_type(targetdef) && convtype != tc_char_2_char) {
+        // A currency constant holds its value times 10000: the ordinal
+        // target gets the value itself.
+        if (is_currency_type(constant->resultdef) && !flags.contains(nf_internal))
+          constant->value = constexprint_divide(constant->value, constexprint_from_int64(10000));
         fold_ordinal_constant(this, constant);
         return take_left(this);
       }
