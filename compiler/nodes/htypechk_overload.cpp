@@ -747,7 +747,7 @@ void tcallcandidates::rate_candidates() {
         case te_incompatible:
           c->rejected = true;
           c->failed_param_index = i;
-          c->failed_arg_number = static_cast<std::uint8_t>(n);
+          c->failed_arg_number = static_cast<std::uint16_t>(n);
           break;
         default:
           report_internal_error(200212072);
