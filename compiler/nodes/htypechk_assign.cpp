@@ -13,6 +13,7 @@
 #include "nodes/ninl.h"
 #include "nodes/nld.h"
 #include "nodes/nmem.h"
+#include "nodes/nutils.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defcmp.h"
 #include "symbols/defutil.h"
@@ -50,12 +51,7 @@ bool is_normal_variable(const tsym* sym) {
   return sym->sym_kind == staticvarsym || sym->sym_kind == localvarsym || sym->sym_kind == paravarsym;
 }
 
-bool is_jvm_target() {
-  return target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32;
-}
-
 // The routine being compiled, or nil.
-tprocdef* current_routine() { return current_procinfo != nullptr ? current_procinfo->procdef : nullptr; }
 
 // Whether the table is the local or the parameter table of the routine
 // being compiled.

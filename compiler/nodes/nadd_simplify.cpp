@@ -17,6 +17,7 @@
 #include "nodes/ncon.h"
 #include "nodes/ninl.h"
 #include "nodes/nmat.h"
+#include "nodes/node.h"
 #include "nodes/nutils.h"
 #include "nodes/passdriver.h"
 #include "symbols/builtinsyms.h"
@@ -27,9 +28,6 @@ namespace qxc {
 
 namespace {
 
-bool is_comparison(tnodetype t) { return t >= ltn && t <= unequaln; }
-
-bool is_ordinal_constant(const tnode* n) { return n->nodetype == ordconstn; }
 bool is_real_constant(const tnode* n) { return n->nodetype == realconstn; }
 bool is_pointer_constant(const tnode* n) { return n->nodetype == pointerconstn; }
 bool is_pointer_or_nil(const tnode* n) { return n->nodetype == pointerconstn || n->nodetype == niln; }

@@ -32,17 +32,11 @@ namespace qxc {
 
 namespace {
 
-tcallparanode* next_argument(const tcallparanode* para) { return static_cast<tcallparanode*>(para->right); }
-
 tabstractprocdef* called_routine() { return current_call_node != nullptr ? current_call_node->proc : nullptr; }
 
 tproccalloption called_convention() {
   tabstractprocdef* routine = called_routine();
   return routine != nullptr ? routine->calling_convention : pocall_none;
-}
-
-bool is_jvm_target() {
-  return target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32;
 }
 
 bool is_aarch64_caller_copy_target() {

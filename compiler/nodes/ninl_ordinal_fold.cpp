@@ -30,10 +30,6 @@ namespace qxc {
 
 namespace {
 
-tcallparanode* as_para(tnode* node) { return static_cast<tcallparanode*>(node); }
-
-bool is_ordinal_constant(const tnode* node) { return node != nullptr && node->nodetype == ordconstn; }
-
 Tconstexprint value_of(const tnode* node) { return static_cast<const tordconstnode*>(node)->value; }
 
 Tconstexprint signed_value(std::int64_t v) { return constexprint_from_int64(v); }

@@ -35,8 +35,6 @@ tnode* boolean_constant(bool value) {
   return n;
 }
 
-bool is_ordinal_constant(const tnode* n) { return n != nullptr && n->nodetype == ordconstn; }
-
 const Tconstexprint& ordinal_value(const tnode* n) { return static_cast<const tordconstnode*>(n)->value; }
 
 // The replacement of an operator node by a user operator routine, or nil.
