@@ -30,10 +30,6 @@ namespace qxc {
 
 namespace {
 
-// GetTypeKind belongs to the type-query intrinsics, which are not built
-// yet.
-constexpr std::int32_t ie_first_pass_not_built = 2026122756;
-
 const tvarstateflags must_be_valid{vsf_must_be_valid};
 const tvarstateflags no_warning{};
 
@@ -440,8 +436,6 @@ tnode* tinlinenode::first_pass_include_exclude() {
   expectloc = LOC_VOID;
   return nullptr;
 }
-
-tnode* tinlinenode::first_pass_gettypekind() { report_internal_error(ie_first_pass_not_built); }
 
 // ---------------------------------------------------------------------------
 // The checked form of Inc and Dec: variable := type(range(variable +- amount))

@@ -527,6 +527,20 @@ tnode* tinlinenode::fold_to_zero_constant() {
 
 tnode* tinlinenode::first_pass_seg() { report_internal_error(200104046); }
 
+// GetTypeKind is the member of the system's type-kind enumeration that
+// names the argument type's kind.
+tnode* tinlinenode::first_pass_gettypekind() {
+  tnode** slot = argument_slot(left, 0);
+  if (slot == nullptr || *slot == nullptr || (*slot)->resultdef == nullptr) report_internal_error(ie_bad_argument_chain);
+  const TTypeKind kind = type_kind_of_def((*slot)->resultdef);
+  tsym* member = typekind_type != nullptr && typekind_type->def_kind == enumdef
+                     ? static_cast<tenumdef*>(typekind_type)->symbol_of_value(static_cast<asizeint>(kind))
+                     : nullptr;
+  if (member == nullptr) report_internal_error(2017081101);
+  if (member->sym_kind != enumsym) report_internal_error(2017081102);
+  return create_enum_constant_node(static_cast<tenumsym*>(member));
+}
+
 tnode* tinlinenode::first_pass_sar() {
   expectloc = LOC_REGISTER;
   return nullptr;
