@@ -845,10 +845,10 @@ tnode* make_checked_vmt_load(tnode* expression) {
   chain_statement(cursor, table_temp);
   tnode* check;
   if (switches.contains(cs_check_object)) {
-    // The chain's head is the last argument.
-    tnode* arguments = callparanode_class->create_para(
-        loadvmtaddrnode_class->create_load_vmt_address(typenode_class->create_type_node(cls)), nullptr);
-    arguments = callparanode_class->create_para(temprefnode_class->create_temp_ref(table_temp), arguments);
+    // The table, then the class's own table; the chain's head is the last.
+    tnode* arguments = callparanode_class->create_para(temprefnode_class->create_temp_ref(table_temp), nullptr);
+    arguments = callparanode_class->create_para(
+        loadvmtaddrnode_class->create_load_vmt_address(typenode_class->create_type_node(cls)), arguments);
     check = callnode_class->create_helper_call("kzr_check_object_ext", arguments);
   } else {
     check = callnode_class->create_helper_call(

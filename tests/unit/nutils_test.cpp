@@ -396,10 +396,11 @@ class NodeBuilders : public RoutineBodyFixture {
     RoutineBodyFixture::TearDown();
   }
 
-  // A type of the test unit under its name.
+  // A type of the test unit under its name; `registered` when making it
+  // put it into the unit's table already.
   template <class T>
-  T* declared(T* def, const char* name) {
-    test_module->globalsymtable->add_definition(def);
+  T* declared(T* def, const char* name, bool registered = false) {
+    if (!registered) test_module->globalsymtable->add_definition(def);
     test_module->globalsymtable->insert_symbol(ttypesymclass->construct(shortstring(name), def), false);
     return def;
   }
@@ -413,7 +414,7 @@ class NodeBuilders : public RoutineBodyFixture {
     trecorddef* layout = crecorddef->construct(shortstring("vmt"), table);
     layout->append_field(shortstring("SIZE"), native_sint_type);
     const std::string layout_name = "$vmtdef$" + def->mangling_type_name().str();
-    declared(layout, layout_name.c_str());
+    declared(layout, layout_name.c_str(), true);
     return def;
   }
 
@@ -453,11 +454,14 @@ TEST_F(NodeBuilders, ObjectChecksTestTheInstanceAndTheTable) {
   struct tcase {
     const char* what;
     tlocalswitch check;
-    const char* helper;
+    const char* call;  // the chain's head is the last argument
   };
   const tcase cases[] = {
-      {"range checks", cs_check_range, "calln kzr_check_object"},
-      {"object checks compare with the class", cs_check_object, "calln kzr_check_object_ext"},
+      {"range checks", cs_check_range,
+       "calln:untyped kzr_check_object(callparan:^untyped(typeconvn:^untyped(temprefn:^<record type>)))"},
+      {"object checks compare with the class", cs_check_object,
+       "calln:untyped kzr_check_object_ext(callparan:^untyped(typeconvn:^untyped(loadvmtaddrn:Class Of TBase("
+       "typen:TBase)), callparan:^untyped(typeconvn:^untyped(temprefn:^<record type>))))"},
   };
   for (const tcase& t : cases) {
     current_settings.local_switches.exclude(cs_check_range);
@@ -465,9 +469,12 @@ TEST_F(NodeBuilders, ObjectChecksTestTheInstanceAndTheTable) {
     current_settings.local_switches.include(t.check);
     const std::string tree = built(make_checked_vmt_load(load(o)));
     EXPECT_EQ(tree.rfind("blockn:^<record type>(", 0), 0u) << t.what << ": " << tree;
-    EXPECT_NE(tree.find("ifn(equaln:Boolean("), std::string::npos) << t.what << ": " << tree;
-    EXPECT_NE(tree.find("calln kzr_objecterror"), std::string::npos) << t.what << ": " << tree;
-    EXPECT_NE(tree.find(std::string(t.helper) + "("), std::string::npos) << t.what << ": " << tree;
+    // A nil instance is reported before its table is read.
+    EXPECT_NE(tree.find("ifn:untyped(equaln:Boolean(typeconvn:^Char(typeconvn:^untyped(temprefn:TBase)), niln:^Char),"
+                        " calln:untyped kzr_objecterror)"),
+              std::string::npos)
+        << t.what << ": " << tree;
+    EXPECT_NE(tree.find(t.call), std::string::npos) << t.what << ": " << tree;
     EXPECT_EQ(shown_message_numbers(), "") << t.what;
   }
 }
@@ -485,7 +492,7 @@ TEST_F(NodeBuilders, InterfacesAreNeverCheckedAndOtherTypesHaveNoTable) {
 
 TEST_F(NodeBuilders, AccessPathsGoFromNodesToListsAndBack) {
   auto* table = create<trecordsymtable>("R", current_settings.record_packing, 1, 1);
-  trecorddef* record = declared(crecorddef->construct(shortstring("R"), table), "R");
+  trecorddef* record = declared(crecorddef->construct(shortstring("R"), table), "R", true);
   record->append_field(shortstring("A"), longint_type);
   auto* field = static_cast<tfieldvarsym*>(table->find_plain(shortstring("A")));
   tarraydef* array = carraydef->construct(0, 3, longint_type);
