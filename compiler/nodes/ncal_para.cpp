@@ -66,7 +66,7 @@ bool is_managed_open_array(tdef* def) {
 
 // Every element of the constructor is a set element: an ordinal or
 // enumeration value below 256 or a character.
-__attribute__((no_sanitize("vptr"))) bool elements_fit_set(tnode* constructor) {
+bool elements_fit_set(tnode* constructor) {
   if (constructor->nodetype != arrayconstructorn) return false;
   return array_constructor_fits_set(static_cast<tarrayconstructornode*>(constructor));
 }
@@ -114,10 +114,7 @@ tnode* ordinal(std::int64_t value, tdef* type) {
 // ---------------------------------------------------------------------------
 // Construction, storage, copies, comparison and dumps.
 
-// Unchecked at run time here and in the binding below: the type
-// information of the conversion and array constructor classes comes with
-// the rest of those classes.
-__attribute__((no_sanitize("vptr"))) tcallparanode::tcallparanode(tnode* value, tnode* next)
+tcallparanode::tcallparanode(tnode* value, tnode* next)
     : ttertiarynode(callparan, value, next, nullptr) {
   if (value == nullptr) report_internal_error(200305091);
   value->pos = pos;
@@ -232,7 +229,7 @@ void tcallparanode::check_argument_chain() {
 // ---------------------------------------------------------------------------
 // Binding of the arguments to the types of their parameters.
 
-__attribute__((no_sanitize("vptr"))) void tcallparanode::insert_argument_conversions() {
+void tcallparanode::insert_argument_conversions() {
   for (tcallparanode* para = this; para != nullptr; para = next_argument(para)) {
     tparavarsym* p = para->parameter_symbol;
     if (p == nullptr) report_internal_error(2026122705);

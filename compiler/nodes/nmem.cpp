@@ -374,9 +374,7 @@ bool taddrnode::check_types_special_address(tnode* innermost) {
   return false;
 }
 
-// Unchecked at run time: the conversion node's class has no type
-// information until it is built.
-__attribute__((no_sanitize("vptr"))) tnode* taddrnode::check_types() {
+tnode* taddrnode::check_types() {
   check_types_in_place(left);
   if (error_already_reported) return nullptr;
   mark_unfit_for_register(left, tregableinfoflags{ra_addr_regable, ra_addr_taken});

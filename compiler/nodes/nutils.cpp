@@ -48,11 +48,6 @@ void reset_nutils_state() { node_counter = 0; }
 
 // ---------------------------------------------------------------------------
 // Walkers
-//
-// The node kind or `is_a` already tells the class of a node before it is
-// cast; the functions marked no_sanitize("vptr") take the casts unchecked,
-// so that this unit does not depend on the type information of node classes
-// that are declared but not yet built.
 
 namespace {
 
@@ -78,7 +73,7 @@ bool is_lowered_as(const tnode* n) {
 // The children of a node: first the fields that only some kinds have, then
 // the structural `left` and `right`.  With `tail` set, `right` is not walked
 // but handed back there, so that the caller can go on with it in a loop.
-__attribute__((no_sanitize("vptr"))) bool walk_children(tforeachprocmethod order, tnode* n, const twalk& w, tnode*** tail = nullptr) {
+bool walk_children(tforeachprocmethod order, tnode* n, const twalk& w, tnode*** tail = nullptr) {
   bool result = false;
   switch (n->nodetype) {
     case calln:
@@ -246,7 +241,7 @@ foreachnoderesult count_code_node(tnode*& n, void*) {
   return fen_false;
 }
 
-__attribute__((no_sanitize("vptr"))) foreachnoderesult find_side_effect(tnode*& n, void*) {
+foreachnoderesult find_side_effect(tnode*& n, void*) {
   switch (n->nodetype) {
     case assignn: case calln: case asmn:
       return fen_norecurse_true;
@@ -260,7 +255,7 @@ __attribute__((no_sanitize("vptr"))) foreachnoderesult find_side_effect(tnode*& 
   }
 }
 
-__attribute__((no_sanitize("vptr"))) bool is_loop_node(const tnode* n) {
+bool is_loop_node(const tnode* n) {
   switch (n->nodetype) {
     case ifn: case whilerepeatn: case forn: case tryexceptn:
       return n->is_a(tloopnode::static_class());
@@ -269,7 +264,7 @@ __attribute__((no_sanitize("vptr"))) bool is_loop_node(const tnode* n) {
   }
 }
 
-__attribute__((no_sanitize("vptr"))) foreachnoderesult simplify_node(tnode*& n, void* arg) {
+foreachnoderesult simplify_node(tnode*& n, void* arg) {
   if (is_loop_node(n) && !static_cast<tloopnode*>(n)->loopflags.contains(lnf_simplify_processing)) {
     auto* loop = static_cast<tloopnode*>(n);
     simplify_tree_repeatedly(loop->left);
@@ -344,7 +339,7 @@ tnode* right_of(tnode* n) {
   return n->is_a(tbinarynode::static_class()) ? static_cast<tbinarynode*>(n)->right : nullptr;
 }
 
-__attribute__((no_sanitize("vptr"))) tnode* third_of(tnode* n) {
+tnode* third_of(tnode* n) {
   if (n->is_a(ttertiarynode::static_class())) return static_cast<ttertiarynode*>(n)->third;
   if (n->is_a(tloopnode::static_class())) return static_cast<tloopnode*>(n)->third;
   return nullptr;
@@ -359,7 +354,7 @@ bool is_load_of_thread_variable(const tloadnode* load) {
 }
 
 // The cost of an intrinsic; `next` is where the walk goes on, nil to stop.
-__attribute__((no_sanitize("vptr"))) int intrinsic_cost(tinlinenode* n, int cost, tnode*& next) {
+int intrinsic_cost(tinlinenode* n, int cost, tnode*& next) {
   next = nullptr;
   switch (n->inlinenumber) {
     case in_lo_word: case in_hi_word: case in_lo_long: case in_hi_long: case in_length_x:
@@ -396,7 +391,7 @@ __attribute__((no_sanitize("vptr"))) int intrinsic_cost(tinlinenode* n, int cost
 
 // Follows one side iteratively and recurses into the other, so that a long
 // statement list or operator chain does not nest calls.
-__attribute__((no_sanitize("vptr"))) std::uint8_t estimate_tree_cost(tnode* tree) {
+std::uint8_t estimate_tree_cost(tnode* tree) {
   int cost = 0;
   for (tnode* n = tree; n != nullptr;) {
     switch (n->nodetype) {
@@ -672,7 +667,7 @@ bool node_is_self_parameter_load(const tnode* node) {
   return parameter != nullptr && parameter->var_options.contains(vo_is_self);
 }
 
-__attribute__((no_sanitize("vptr"))) bool needs_bit_extraction(const tnode* node) {
+bool needs_bit_extraction(const tnode* node) {
   if (node == nullptr) return false;
   if (node->nodetype == subscriptn && node->is_a(tsubscriptnode::static_class())) {
     auto* access = static_cast<const tsubscriptnode*>(node);
