@@ -135,4 +135,19 @@ extern tparamanager* paramanager;
 // Frees the parameter manager.
 void paramgr_finalisation();
 
+// The answers every processor's manager gives until its calling conventions
+// are built: values are passed by address only where no convention can pass
+// them otherwise (by-reference kinds, untyped parameters, open arrays and
+// arrays of const), and asking for a register or stack location is internal
+// error 2026122714.  Each back end's `tcpuparamanager` derives from it.
+class tbasiccpuparamanager : public tparamanager {
+  QXC_CLASS(tbasiccpuparamanager, tparamanager)
+
+  bool passes_by_address(tvarspez varspez, tdef* def, tproccalloption calloption) override;
+  std::int64_t compute_parameter_locations(tabstractprocdef* def, tcallercallee side) override;
+  void compute_result_location(tabstractprocdef* def, tcallercallee side, tdef* explicit_def,
+                               TCGPara& location) override;
+  std::int64_t compute_varargs_locations(tabstractprocdef* def, tvarargsparalist* arguments) override;
+};
+
 }  // namespace qxc

@@ -458,4 +458,6 @@ bool target_uses_function_descriptors() {
          target_system.abi != abi_powerpc_elfv2;
 }
 
+bool in_mode(tmodeswitch mode) { return current_settings.mode_switches.contains(mode); }
+
 }  // namespace qxc

@@ -69,6 +69,9 @@ extern tsettings initial_settings;
 // The settings in force while compiling, changed by directives.
 extern tsettings current_settings;
 
+// Whether the mode switch is on in the current settings.
+bool in_mode(tmodeswitch mode);
+
 // ---------------------------------------------------------------------------
 // Names, directories and search paths of a run.  Texts that come from the
 // command line, the environment or directives are long strings: they are

@@ -307,4 +307,8 @@ void reset_systems_state() {
   target_full_name = "";
 }
 
+bool is_jvm_target() {
+  return target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32;
+}
+
 }  // namespace qxc

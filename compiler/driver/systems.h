@@ -586,6 +586,9 @@ extern tasmmodeinfo* asm_mode_registry[tasmmode_count];
 
 extern tsysteminfo host_system;    // full_name empty until a target unit defines it
 extern tsysteminfo target_system;
+
+// The managed virtual-machine targets (Java and Android byte code).
+bool is_jvm_target();
 extern tasminfo target_assembler;
 extern tarinfo target_archiver;
 extern tresinfo target_resource_compiler;

@@ -52,8 +52,10 @@ struct tcandidate {
   // steps and with the nearest-class penalty.
   double distance = 0.0;
   bool rejected = false;
-  // The argument number (counted down along the chain) of the rejection.
-  std::uint8_t failed_arg_number = 0;
+  // The argument number (counted down along the chain) of the rejection;
+  // as wide as the argument count, so that a call of more than 255
+  // arguments names the right one.
+  std::uint16_t failed_arg_number = 0;
 };
 
 // The candidates of one overload decision: created, rated once, chosen

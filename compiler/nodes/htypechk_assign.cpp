@@ -13,6 +13,7 @@
 #include "nodes/ninl.h"
 #include "nodes/nld.h"
 #include "nodes/nmem.h"
+#include "nodes/nutils.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defcmp.h"
 #include "symbols/defutil.h"
@@ -21,11 +22,6 @@
 #include "symbols/symtable.h"
 
 namespace qxc {
-
-// The walks below cast to node classes by node kind.  Those casts are not
-// checked at run time, so that this unit does not depend on the type
-// information of every class it looks into (the functions carry
-// no_sanitize("vptr")).
 
 namespace {
 
@@ -50,12 +46,7 @@ bool is_normal_variable(const tsym* sym) {
   return sym->sym_kind == staticvarsym || sym->sym_kind == localvarsym || sym->sym_kind == paravarsym;
 }
 
-bool is_jvm_target() {
-  return target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32;
-}
-
 // The routine being compiled, or nil.
-tprocdef* current_routine() { return current_procinfo != nullptr ? current_procinfo->procdef : nullptr; }
 
 // Whether the table is the local or the parameter table of the routine
 // being compiled.
@@ -115,7 +106,7 @@ void update_variable_state(tloadnode* load, tabstractvarsym* var, tvarstate& acc
   var->var_state = state_transition[var->var_state][access];
 }
 
-__attribute__((no_sanitize("vptr"))) void mark_unfit_for_register_walk(tnode* expression, tregableinfoflags how,
+void mark_unfit_for_register_walk(tnode* expression, tregableinfoflags how,
                                                                      bool records_only) {
   if (expression == nullptr) return;
   if (how.contains(ra_addr_taken)) expression->flags.include(nf_address_taken);
@@ -193,7 +184,7 @@ class tassignability_walk {
   }
   bool check_const_or_final(tnode* node, tabstractvarsym* var);
   bool bit_packed_element_ok(const tnode* node, asizeint bit_offset, asizeint bit_size, tdef* type);
-  __attribute__((no_sanitize("vptr"))) bool step(tnode*& node, bool& done);
+  bool step(tnode*& node, bool& done);
   void discard_write_marks(bool result);
 
   assignability_options options_;
@@ -239,7 +230,7 @@ bool tassignability_walk::bit_packed_element_ok(const tnode* node, asizeint bit_
 }
 
 // One node of the walk: sets `done` with the result, or moves `node` on.
-__attribute__((no_sanitize("vptr"))) bool tassignability_walk::step(tnode*& node, bool& done) {
+bool tassignability_walk::step(tnode*& node, bool& done) {
   done = true;
   if (node->flags.contains(nf_isproperty)) {
     if (is_record_type(node->resultdef)) property_record_ = true;
@@ -476,7 +467,7 @@ __attribute__((no_sanitize("vptr"))) bool tassignability_walk::step(tnode*& node
 }
 
 // A failed silent check leaves no conversion marked as written.
-__attribute__((no_sanitize("vptr"))) void tassignability_walk::discard_write_marks(bool result) {
+void tassignability_walk::discard_write_marks(bool result) {
   if (!report_ && !result)
     for (ttypeconvnode* conv : marked_) conv->used_as_lvalue = false;
   marked_.clear();
@@ -501,7 +492,7 @@ bool is_untyped(const tnode* expression) {
 
 }  // namespace
 
-__attribute__((no_sanitize("vptr"))) void record_variable_access(tnode* expression, tvarstate access,
+void record_variable_access(tnode* expression, tvarstate access,
                                                                   tvarstateflags flags) {
   if (access == vs_read && !flags.contains(vsf_must_be_valid)) access = vs_referred_not_inited;
   tnode* node = expression;
@@ -698,7 +689,7 @@ bool type_supports_default(tdef* type) {
   }
 }
 
-__attribute__((no_sanitize("vptr"))) bool routine_of_procvar_conversion(tnode* node, tprocdef*& routine) {
+bool routine_of_procvar_conversion(tnode* node, tprocdef*& routine) {
   if (node == nullptr) return false;
   if ((current_settings.mode_switches.contains(m_tp_procvar) ||
        current_settings.mode_switches.contains(m_mac_procvar)) &&
@@ -713,7 +704,7 @@ __attribute__((no_sanitize("vptr"))) bool routine_of_procvar_conversion(tnode* n
   return true;
 }
 
-__attribute__((no_sanitize("vptr"))) bool routine_of_result_variable(tnode* node, tprocdef*& routine) {
+bool routine_of_result_variable(tnode* node, tprocdef*& routine) {
   if (node == nullptr) return false;
   if (node->nodetype == typeconvn) {
     tnode* operand = static_cast<ttypeconvnode*>(node)->left;

@@ -7,6 +7,7 @@
 #include "nodes/ncal.h"
 #include "nodes/ninl.h"
 #include "nodes/nmat.h"
+#include "nodes/node.h"
 #include "symbols/defcmp.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
@@ -16,10 +17,6 @@
 namespace qxc {
 
 namespace {
-
-bool is_comparison(tnodetype op) {
-  return op == ltn || op == lten || op == gtn || op == gten || op == equaln || op == unequaln;
-}
 
 bool is_equality(tnodetype op) { return op == equaln || op == unequaln; }
 

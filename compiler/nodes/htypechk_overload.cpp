@@ -24,10 +24,6 @@ namespace qxc {
 
 namespace {
 
-bool is_member_table(const TSymtable* table) {
-  return table != nullptr && (table->table_kind == ObjectSymtable || table->table_kind == recordsymtable);
-}
-
 bool is_record_or_object(const TDefEntry* def) {
   return def != nullptr && (def->def_kind == recorddef || def->def_kind == objectdef);
 }
@@ -324,7 +320,7 @@ void tcallcandidates::build_candidate_list(bool ignore_visibility, bool allow_de
   visibility_context_ = nullptr;
   TSymtable* t = found_in_table;
   TDefEntry* owner_def = nullptr;
-  if (is_member_table(t))
+  if (is_record_or_object_table(t))
     owner_def = t->owning_def;
   else if (t != nullptr && t->table_kind == withsymtable && is_record_or_object(t->owning_def))
     owner_def = t->owning_def;
@@ -352,7 +348,7 @@ void tcallcandidates::build_candidate_list(bool ignore_visibility, bool allow_de
   } else {
     search_name_.assign_name(routine_symbol->lookup_name().view());
     TSymtable* home = routine_symbol->owner;
-    if (is_member_table(home) && !objc_id_call && is_record_or_object(home->owning_def))
+    if (is_record_or_object_table(home) && !objc_id_call && is_record_or_object(home->owning_def))
       collect_in_struct(static_cast<tabstractrecorddef*>(home->owning_def));
     else
       collect_in_scopes(objc_id_call, unit_specified);
@@ -383,7 +379,7 @@ void tcallcandidates::build_candidate_list(bool ignore_visibility, bool allow_de
         judged = routine;
       if (judged == nullptr)
         accepted = false;
-      else if (is_member_table(judged->owner))
+      else if (is_record_or_object_table(judged->owner))
         accepted = is_definition_visible_from(judged, visibility_context_);
     }
     if (accepted) {
@@ -747,7 +743,7 @@ void tcallcandidates::rate_candidates() {
         case te_incompatible:
           c->rejected = true;
           c->failed_param_index = i;
-          c->failed_arg_number = static_cast<std::uint8_t>(n);
+          c->failed_arg_number = static_cast<std::uint16_t>(n);
           break;
         default:
           report_internal_error(200212072);

@@ -55,8 +55,6 @@ void wrap_in_internal_conversion_of_kind(tnode*& slot, tdef* def, tconverttype k
   check_types_in_place(slot);
 }
 
-bool is_ordinal_constant(const tnode* node) { return node->nodetype == ordconstn; }
-
 Tconstexprint ordinal_value(const tnode* node) { return static_cast<const tordconstnode*>(node)->value; }
 
 bool currency_is_integer() { return s64currency_type != nullptr && s64currency_type->def_kind == orddef; }

@@ -16,6 +16,7 @@
 #include "nodes/nld.h"
 #include "nodes/nmat.h"
 #include "nodes/nmem.h"
+#include "nodes/node.h"
 #include "nodes/nopt.h"
 #include "nodes/nset.h"
 #include "nodes/nutils.h"
@@ -29,10 +30,6 @@
 namespace qxc {
 
 namespace {
-
-bool is_comparison(tnodetype t) {
-  return t == ltn || t == lten || t == gtn || t == gten || t == equaln || t == unequaln;
-}
 
 bool is_arithmetic(tnodetype t) {
   return t == addn || t == muln || t == subn || t == orn || t == xorn || t == andn;

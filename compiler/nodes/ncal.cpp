@@ -41,7 +41,6 @@ namespace {
 constexpr const char* after_construction_vmt_local = "vmt_afterconstruction_local";
 
 // The routine being compiled, or nil outside a routine body.
-tprocdef* current_routine() { return current_procinfo != nullptr ? current_procinfo->procdef : nullptr; }
 
 [[noreturn]] void report_damaged_call() {
   emit_message(unit_f_error_reading_qxu_file);

@@ -89,6 +89,10 @@ struct tcallparanode_class : tnode_class {
 extern const tcallparanode_class tcallparanode_class_record;
 extern const tcallparanode_class* callparanode_class;
 
+// The argument nodes of a chain: a node known to be one, and the next.
+inline tcallparanode* as_para(tnode* node) { return static_cast<tcallparanode*>(node); }
+inline tcallparanode* next_argument(const tcallparanode* para) { return static_cast<tcallparanode*>(para->right); }
+
 // Reverses the chain in the slot in place and stores its new head there.
 void reverse_argument_chain(tnode*& slot);
 

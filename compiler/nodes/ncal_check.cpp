@@ -31,12 +31,6 @@ namespace qxc {
 
 namespace {
 
-tcallparanode* next_argument(const tcallparanode* para) { return static_cast<tcallparanode*>(para->right); }
-
-tprocdef* current_routine() { return current_procinfo != nullptr ? current_procinfo->procdef : nullptr; }
-
-bool in_mode(tmodeswitch mode) { return current_settings.mode_switches.contains(mode); }
-
 bool is_class_reference(const tdef* def) { return def != nullptr && def->def_kind == classrefdef; }
 
 tdef* referenced_class(tdef* def) { return static_cast<tclassrefdef*>(def)->pointed_def; }

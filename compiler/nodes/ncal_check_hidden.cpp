@@ -34,14 +34,6 @@ namespace qxc {
 
 namespace {
 
-tcallparanode* next_argument(const tcallparanode* para) { return static_cast<tcallparanode*>(para->right); }
-
-tprocdef* current_routine() { return current_procinfo != nullptr ? current_procinfo->procdef : nullptr; }
-
-bool is_jvm_target() {
-  return target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32;
-}
-
 bool is_class_reference(const tdef* def) { return def != nullptr && def->def_kind == classrefdef; }
 
 bool is_constructor(const tabstractprocdef* def) { return def->routine_kind == potype_constructor; }
@@ -85,8 +77,6 @@ tnode* subtraction(tnode* left, tnode* right) {
   if (addnode_class == nullptr) report_internal_error(2026122740);
   return addnode_class->create_binary_operator(subn, left, right);
 }
-
-bool is_ordinal_constant(const tnode* node) { return node != nullptr && node->nodetype == ordconstn; }
 
 std::int64_t ordinal_value(const tnode* node) {
   return constexprint_to_int64(static_cast<const tordconstnode*>(node)->value);

@@ -41,7 +41,6 @@ const tprocoptions kept_routine_options{
 bool is_procdef(const tabstractprocdef* def) { return def != nullptr && def->def_kind == procdef; }
 
 tcallparanode* first_argument(tnode* chain) { return static_cast<tcallparanode*>(chain); }
-tcallparanode* next_argument(tcallparanode* para) { return static_cast<tcallparanode*>(para->right); }
 
 bool optimising(toptimizerswitch sw) { return current_settings.optimizer_switches.contains(sw); }
 

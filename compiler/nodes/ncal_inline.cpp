@@ -34,7 +34,6 @@ constexpr std::uint32_t not_inlining_level = 0x10020000;
 constexpr tprocinfoflag inherited_routine_flags[] = {pi_has_assembler_block, pi_do_call, pi_uses_exceptions};
 
 tcallparanode* first_argument(tnode* chain) { return static_cast<tcallparanode*>(chain); }
-tcallparanode* next_argument(tcallparanode* para) { return static_cast<tcallparanode*>(para->right); }
 
 tprocdef* inlined_routine(tabstractprocdef* proc) {
   return proc != nullptr && proc->def_kind == procdef ? static_cast<tprocdef*>(proc) : nullptr;

@@ -32,17 +32,11 @@ namespace qxc {
 
 namespace {
 
-tcallparanode* next_argument(const tcallparanode* para) { return static_cast<tcallparanode*>(para->right); }
-
 tabstractprocdef* called_routine() { return current_call_node != nullptr ? current_call_node->proc : nullptr; }
 
 tproccalloption called_convention() {
   tabstractprocdef* routine = called_routine();
   return routine != nullptr ? routine->calling_convention : pocall_none;
-}
-
-bool is_jvm_target() {
-  return target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32;
 }
 
 bool is_aarch64_caller_copy_target() {
@@ -72,7 +66,7 @@ bool is_managed_open_array(tdef* def) {
 
 // Every element of the constructor is a set element: an ordinal or
 // enumeration value below 256 or a character.
-__attribute__((no_sanitize("vptr"))) bool elements_fit_set(tnode* constructor) {
+bool elements_fit_set(tnode* constructor) {
   if (constructor->nodetype != arrayconstructorn) return false;
   return array_constructor_fits_set(static_cast<tarrayconstructornode*>(constructor));
 }
@@ -120,10 +114,7 @@ tnode* ordinal(std::int64_t value, tdef* type) {
 // ---------------------------------------------------------------------------
 // Construction, storage, copies, comparison and dumps.
 
-// Unchecked at run time here and in the binding below: the type
-// information of the conversion and array constructor classes comes with
-// the rest of those classes.
-__attribute__((no_sanitize("vptr"))) tcallparanode::tcallparanode(tnode* value, tnode* next)
+tcallparanode::tcallparanode(tnode* value, tnode* next)
     : ttertiarynode(callparan, value, next, nullptr) {
   if (value == nullptr) report_internal_error(200305091);
   value->pos = pos;
@@ -238,7 +229,7 @@ void tcallparanode::check_argument_chain() {
 // ---------------------------------------------------------------------------
 // Binding of the arguments to the types of their parameters.
 
-__attribute__((no_sanitize("vptr"))) void tcallparanode::insert_argument_conversions() {
+void tcallparanode::insert_argument_conversions() {
   for (tcallparanode* para = this; para != nullptr; para = next_argument(para)) {
     tparavarsym* p = para->parameter_symbol;
     if (p == nullptr) report_internal_error(2026122705);
@@ -326,7 +317,10 @@ __attribute__((no_sanitize("vptr"))) void tcallparanode::insert_argument_convers
       if (error_already_reported) return;
     }
 
-    if (both_shortstrings && p->var_spez == vs_value &&
+    // Decided on the value as converted: a string literal is a character
+    // array until the conversion makes it a short string of its own
+    // length, which may exceed the parameter's.
+    if (is_shortstring_type(v->resultdef) && is_shortstring_type(t) && p->var_spez == vs_value &&
         !paramanager->passes_by_address(vs_value, t, called_convention())) {
       const asizeint target_length = shortstring_length(t);
       bool copy;

@@ -2,6 +2,7 @@
 // expressions to 32 bits.
 #include "driver/globals.h"
 #include "driver/messageout.h"
+#include "driver/systems.h"
 #include "nodes/ncnv.h"
 #include "nodes/ncnv_kinds_helpers.h"
 #include "nodes/ncon.h"
@@ -14,10 +15,6 @@
 namespace qxc {
 
 namespace {
-
-bool is_managed_vm_target() {
-  return target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32;
-}
 
 // The operators whose result, computed in 32 bits, has the same low 32 bits
 // as when computed in 64 bits.  Division and modulo are not among them: a
@@ -217,12 +214,16 @@ tnode* ttypeconvnode::try_simplify(bool) {
     case ordconstn: {
       auto* constant = static_cast<tordconstnode*>(left);
       if (targetdef->def_kind == pointerdef && convtype != tc_cchar_2_pchar) {
-        if (is_managed_vm_target() && constant->value.uvalue != 0)
+        if (is_jvm_target() && constant->value.uvalue != 0)
           emit_message(parser_e_language_feature_not_supported);
         return with_mark(
             pointerconstnode_class->create_pointer_constant(static_cast<aword>(constant->value.uvalue), targetdef));
       }
       if (is_ordinal_type(targetdef) && convtype != tc_char_2_char) {
+        // A currency constant holds its value times 10000: the ordinal
+        // target gets the value itself.
+        if (is_currency_type(constant->resultdef) && !flags.contains(nf_internal))
+          constant->value = constexprint_divide(constant->value, constexprint_from_int64(10000));
         fold_ordinal_constant(this, constant);
         return take_left(this);
       }

@@ -175,6 +175,16 @@ tnode* ttypeconvnode::check_types_int_2_int() {
     flags.include(nf_is_currency);
     return nullptr;
   }
+  if (from_currency && targetdef->byte_size() < int64_type->byte_size()) {
+    // The scaled value needs all 64 bits: it is divided in Int64 and only
+    // the quotient is narrowed to the target.
+    auto* wide = static_cast<ttypeconvnode*>(internal_copy_of(this));
+    wide->targetdef = int64_type;
+    tnode* quotient = binary_operator(divn, wide, ordinal_constant(scale, int64_type, false));
+    quotient->flags.include(nf_is_currency);
+    return flags.contains(nf_explicit) ? typeconvnode_class->create_explicit_conversion(quotient, targetdef)
+                                       : typeconvnode_class->create_internal_conversion(quotient, targetdef);
+  }
   tnode* factor = ordinal_constant(scale, targetdef, false);
   tnode* scaled = binary_operator(to_currency ? muln : divn, internal_copy_of(this), factor);
   scaled->flags.include(nf_is_currency);

@@ -770,10 +770,8 @@ bool boolean_constant_value_of(const tnode* node) {
   return static_cast<const tordconstnode*>(node)->value.uvalue != 0;
 }
 
-// The node kind already tells the class; the cast is not checked at run
-// time, so that this unit does not depend on the load node's type
-// information.
-__attribute__((no_sanitize("vptr"))) bool is_resourcestring_load(const tnode* node) {
+// The node kind already tells the class.
+bool is_resourcestring_load(const tnode* node) {
   if (node->nodetype != loadn) return false;
   const tsym* sym = static_cast<const tloadnode*>(node)->symbol;
   return sym != nullptr && sym->sym_kind == constsym &&

@@ -268,6 +268,9 @@ extern const tguidconstnode_class* guidconstnode_class;
 // An ordinal constant of the smallest integer type that holds the value,
 // range-checked.
 tordconstnode* create_ordinal_constant_node(Tconstexprint value);
+
+// Whether the node is an ordinal constant (false for nil).
+inline bool is_ordinal_constant(const tnode* n) { return n != nullptr && n->nodetype == ordconstn; }
 // The enumeration member's value (sign-extended, signed) in its type.
 tordconstnode* create_enum_constant_node(tenumsym* enumsym);
 // The value of an ordinal constant; for any other node error 04007 (another

@@ -7,6 +7,7 @@
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
+#include "driver/systems.h"
 #include "nodes/htypechk.h"
 #include "nodes/nbas.h"
 #include "nodes/ncal.h"
@@ -30,8 +31,6 @@ namespace {
 // An argument chain the parser did not build as it should.
 constexpr std::int32_t ie_bad_argument_chain = 2026122775;
 
-tcallparanode* as_para(tnode* node) { return static_cast<tcallparanode*>(node); }
-
 tnode* para(tnode* value, tnode* next) { return callparanode_class->create_para(value, next); }
 
 tnode* take(tnode*& field) {
@@ -54,10 +53,6 @@ tnode* checked_longint_constant(std::int64_t value) {
 
 tnode* rtti_address(tdef* def, Trttidatatype form) {
   return addrnode_class->create_internal_address_of(rttinode_class->create_rtti(def, fullrtti, form));
-}
-
-bool is_managed_vm_target() {
-  return target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32;
 }
 
 bool inside_generic_routine() {
@@ -729,7 +724,7 @@ tnode* lower_typed_open(tinlinenode* node) {
 }
 
 tnode* lower_settextbuf(tinlinenode* node) {
-  if (is_managed_vm_target()) {
+  if (is_jvm_target()) {
     emit_message_at_guarded(node->pos, parser_e_language_feature_not_supported);
     return errornode_class->create_error_node();
   }

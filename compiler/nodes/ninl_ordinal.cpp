@@ -30,14 +30,8 @@ namespace qxc {
 
 namespace {
 
-// GetTypeKind belongs to the type-query intrinsics, which are not built
-// yet.
-constexpr std::int32_t ie_first_pass_not_built = 2026122756;
-
 const tvarstateflags must_be_valid{vsf_must_be_valid};
 const tvarstateflags no_warning{};
-
-tcallparanode* as_para(tnode* node) { return static_cast<tcallparanode*>(node); }
 
 bool leaves_checking(tdef* def) {
   return def != nullptr && (def->def_kind == undefineddef || def->options.contains(df_genconstraint));
@@ -50,10 +44,6 @@ bool in_generic_routine() {
 
 bool checking_overflow_or_range(const tnode* node) {
   return node->localswitches.contains(cs_check_overflow) || node->localswitches.contains(cs_check_range);
-}
-
-bool is_managed_vm_target() {
-  return target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32;
 }
 
 tnode* constant(std::int64_t value, tdef* type, bool rangecheck) {
@@ -376,7 +366,7 @@ tnode* tinlinenode::check_types_ordinal() {
       return check_types_sizeof(this);
 
     case in_typeof_x: {
-      if (is_managed_vm_target()) emit_message_guarded(parser_e_language_feature_not_supported);
+      if (is_jvm_target()) emit_message_guarded(parser_e_language_feature_not_supported);
       tnode*& slot = single_argument_slot(left);
       check_types_in_place(slot);
       record_variable_access(slot, vs_read, no_warning);
@@ -446,8 +436,6 @@ tnode* tinlinenode::first_pass_include_exclude() {
   expectloc = LOC_VOID;
   return nullptr;
 }
-
-tnode* tinlinenode::first_pass_gettypekind() { report_internal_error(ie_first_pass_not_built); }
 
 // ---------------------------------------------------------------------------
 // The checked form of Inc and Dec: variable := type(range(variable +- amount))

@@ -30,10 +30,6 @@ namespace qxc {
 
 namespace {
 
-tcallparanode* as_para(tnode* node) { return static_cast<tcallparanode*>(node); }
-
-bool is_ordinal_constant(const tnode* node) { return node != nullptr && node->nodetype == ordconstn; }
-
 Tconstexprint value_of(const tnode* node) { return static_cast<const tordconstnode*>(node)->value; }
 
 Tconstexprint signed_value(std::int64_t v) { return constexprint_from_int64(v); }
@@ -70,10 +66,18 @@ Tconstexprint const_expression_value(const tnode* node) {
   return signed_value(0);
 }
 
-Tconstexprint swapped_halves(const Tconstexprint& v, std::int32_t half_bits, std::uint64_t low_mask) {
-  const Tconstexprint high = constexprint_shift_right(v, half_bits);
-  const Tconstexprint low = constexprint_shift_left(constexprint_and(v, unsigned_value(low_mask)), half_bits);
-  return constexprint_add(high, low);
+// The value with its two halves exchanged, within the size of the value's
+// type: a negative value is taken as its bit pattern of that size, and a
+// signed type reads the result back as signed (SmallInt -2, $FFFE, swaps
+// to $FEFF, -257).
+Tconstexprint swapped_halves(const Tconstexprint& v, std::int32_t half_bits, std::uint64_t low_mask, bool is_signed) {
+  const std::int32_t bits = half_bits * 2;
+  const std::uint64_t size_mask = bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  const std::uint64_t x = v.uvalue & size_mask;
+  const std::uint64_t r = ((x >> half_bits) | ((x & low_mask) << half_bits)) & size_mask;
+  if (!is_signed) return unsigned_value(r);
+  const std::uint64_t sign = std::uint64_t{1} << (bits - 1);
+  return signed_value(static_cast<std::int64_t>((r ^ sign) - sign));
 }
 
 // The value of a floating-point rule's argument.
@@ -169,6 +173,7 @@ tnode* fold_const_expression(tinlinenode* node, bool keep_type) {
     return make_ordinal_constant_node(v, integer_type, integer_type != nullptr, rangecheck);
   };
 
+  const bool swap_signed = value_type != nullptr && is_signed_type(value_type);
   tnode* result = nullptr;
   switch (node->inlinenumber) {
     case in_const_sqr: {
@@ -190,13 +195,13 @@ tnode* fold_const_expression(tinlinenode* node, bool keep_type) {
       break;
     }
     case in_const_swap_word:
-      result = constant(swapped_halves(value, 8, 0xFF), value_type, true);
+      result = constant(swapped_halves(value, 8, 0xFF, swap_signed), value_type, true);
       break;
     case in_const_swap_long:
-      result = constant(swapped_halves(value, 16, 0xFFFF), value_type, true);
+      result = constant(swapped_halves(value, 16, 0xFFFF, swap_signed), value_type, true);
       break;
     case in_const_swap_qword:
-      result = constant(swapped_halves(value, 32, 0xFFFFFFFF), value_type, true);
+      result = constant(swapped_halves(value, 32, 0xFFFFFFFF, swap_signed), value_type, true);
       break;
     default:
       report_internal_error(88);
@@ -304,7 +309,10 @@ tnode* fold_pred_succ(tinlinenode* node, bool keep_type) {
   if (!is_ordinal_constant(argument)) return nullptr;
   const Tconstexprint moved = constexprint_add(value_of(argument), signed_value(d));
   if (moved.overflow) {
-    emit_message_guarded(parser_e_range_check_error_while);
+    // The step of a lowered loop before its first or after its last value
+    // (pred(Low(Int64)) of "for i := Low(Int64) to n") is not the user's
+    // constant: it wraps at run time as the loop expects.
+    if (!node->flags.contains(nf_internal)) emit_message_guarded(parser_e_range_check_error_while);
     return nullptr;
   }
   tdef* type = argument->resultdef;
@@ -455,7 +463,9 @@ tnode* fold_real_to_integer(tinlinenode* node, tnode* argument) {
   double x = 0;
   if (!float_argument(argument, x)) return nullptr;
   const bool is_trunc = node->inlinenumber == in_trunc_real;
-  if (x >= 9223372036854775808.0 || x <= -9223372036854775808.0) {
+  // -2^63 itself is the lowest Int64; a NaN compares false with every
+  // bound, so it is refused by name.
+  if (std::isnan(x) || x >= 9223372036854775808.0 || x < -9223372036854775808.0) {
     emit_message3_guarded(type_e_range_check_error_while, real_to_text(x).view(),
                           is_trunc ? "-9223372036854775808.0" : "-9223372036854775808.49..",
                           is_trunc ? "9223372036854775807.99.." : "9223372036854775807.49..");

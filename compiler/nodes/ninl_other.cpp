@@ -7,6 +7,7 @@
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
+#include "driver/systems.h"
 #include "nodes/htypechk.h"
 #include "nodes/nadd.h"
 #include "nodes/nbas.h"
@@ -40,8 +41,6 @@ constexpr std::int32_t ie_bad_argument_chain = 2026122775;
 
 bool is_chain(const tnode* node) { return node != nullptr && node->nodetype == callparan; }
 
-tcallparanode* as_para(tnode* node) { return static_cast<tcallparanode*>(node); }
-
 tnode* para(tnode* value, tnode* next) { return callparanode_class->create_para(value, next); }
 
 // Detaches the child and hands it over.
@@ -71,10 +70,6 @@ int chain_length(const tnode* left) {
 
 void record_read(tnode* node) {
   if (node != nullptr) record_variable_access(node, vs_read, tvarstateflags{vsf_must_be_valid});
-}
-
-bool is_managed_vm_target() {
-  return target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32;
 }
 
 bool inside_generic_routine() {
@@ -279,7 +274,7 @@ tnode* check_assigned(tinlinenode* node) {
 }
 
 tnode* check_type_query(tinlinenode* node) {
-  if (is_managed_vm_target()) report_at(node, parser_e_language_feature_not_supported);
+  if (is_jvm_target()) report_at(node, parser_e_language_feature_not_supported);
   tnode** slot = argument_slot(node->left, 0);
   if (slot == nullptr) report_internal_error(ie_bad_argument_chain);
   tdef* type = (*slot)->resultdef;
@@ -525,12 +520,26 @@ tnode* tinlinenode::first_pass_popcnt() {
 
 // Seg has no meaning on a flat address space: it is the constant 0.
 tnode* tinlinenode::fold_to_zero_constant() {
-  if (is_managed_vm_target()) report_at(this, parser_e_language_feature_not_supported);
+  if (is_jvm_target()) report_at(this, parser_e_language_feature_not_supported);
   if (tnode* argument = wrapped_argument()) record_variable_access(argument, vs_read, tvarstateflags());
   return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(0), longint_type, false);
 }
 
 tnode* tinlinenode::first_pass_seg() { report_internal_error(200104046); }
+
+// GetTypeKind is the member of the system's type-kind enumeration that
+// names the argument type's kind.
+tnode* tinlinenode::first_pass_gettypekind() {
+  tnode** slot = argument_slot(left, 0);
+  if (slot == nullptr || *slot == nullptr || (*slot)->resultdef == nullptr) report_internal_error(ie_bad_argument_chain);
+  const TTypeKind kind = type_kind_of_def((*slot)->resultdef);
+  tsym* member = typekind_type != nullptr && typekind_type->def_kind == enumdef
+                     ? static_cast<tenumdef*>(typekind_type)->symbol_of_value(static_cast<asizeint>(kind))
+                     : nullptr;
+  if (member == nullptr) report_internal_error(2017081101);
+  if (member->sym_kind != enumsym) report_internal_error(2017081102);
+  return create_enum_constant_node(static_cast<tenumsym*>(member));
+}
 
 tnode* tinlinenode::first_pass_sar() {
   expectloc = LOC_REGISTER;

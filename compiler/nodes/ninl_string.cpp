@@ -5,6 +5,7 @@
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
+#include "driver/systems.h"
 #include "nodes/htypechk.h"
 #include "nodes/nadd.h"
 #include "nodes/nbas.h"
@@ -77,10 +78,6 @@ bool inside_generic_routine() {
 }
 
 bool target_has_wide_strings() { return target_system.flags.contains(tf_winlikewidestring); }
-
-bool is_managed_vm_target() {
-  return target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32;
-}
 
 tstringtype string_kind_of(tdef* def) { return static_cast<tstringdef*>(def)->string_kind; }
 
@@ -498,7 +495,7 @@ tnode* tinlinenode::check_types_concat() {
   ttempcreatenode* result = tempcreatenode_class->create_temp(dynamic_array, dynamic_array->byte_size(),
                                                               tt_persistent, false);
   chain_statement(cursor, result);
-  if (is_managed_vm_target() && dynamic_array->needs_managed_init())
+  if (is_jvm_target() && dynamic_array->needs_managed_init())
     chain_statement(cursor, create_inline_node(in_setlength_x, false,
                                                argument_chain({temprefnode_class->create_temp_ref(result),
                                                                native_constant(0, false)})));
@@ -514,7 +511,7 @@ tnode* tinlinenode::check_types_concat() {
 // Slice(array, count): type only; the parser lets it reach open-array
 // parameters, which take it apart.
 tnode* tinlinenode::check_types_slice() {
-  if (is_managed_vm_target()) emit_message_guarded(parser_e_language_feature_not_supported);
+  if (is_jvm_target()) emit_message_guarded(parser_e_language_feature_not_supported);
   std::vector<tcallparanode*> elements = arguments_in_source_order(left);
   if (elements.size() != 2) report_internal_error(2026122772);
   tnode* array = elements[0]->left;

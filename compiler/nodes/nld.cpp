@@ -9,6 +9,7 @@
 #include "driver/systems.h"
 #include "nodes/htypechk.h"
 #include "nodes/nmem.h"
+#include "nodes/nutils.h"
 #include "nodes/passdriver.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
@@ -31,7 +32,6 @@ tprocdef* routine_of_table(const TSymtable* table) {
 }
 
 // The routine being compiled, or nil outside a routine body.
-tprocdef* current_routine() { return current_procinfo != nullptr ? current_procinfo->procdef : nullptr; }
 
 void note_pic_got_use() {
   if (current_settings.module_switches.contains(cs_create_pic) && current_procinfo != nullptr)

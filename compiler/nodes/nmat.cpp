@@ -576,8 +576,18 @@ tnode* tunaryminusnode::check_types() {
 
 tnode* tunaryminusnode::try_simplify(bool forinline) {
   if (is_integer_constant(left)) {
+    // A negation beyond the 64-bit ranges (-QWord($FFFFFFFFFFFFFFFF)), or
+    // of a signed value beyond the signed range (-Low(Int64), also as
+    // Low(Int64) div -1), has no value: it is reported and folds to 0.
+    const Tconstexprint operand = constant_value(left);
+    const Tconstexprint negated = constexprint_negate(operand);
+    if (negated.overflow ||
+        (operand.is_signed && !negated.is_signed && negated.uvalue > static_cast<std::uint64_t>(INT64_MAX))) {
+      emit_message(parser_e_overflow_arithmetic_operation);
+      return create_ordinal_constant_node(constexprint_from_int64(0));
+    }
     const bool range_check = forinline && localswitches.contains(cs_check_overflow);
-    return make_ordinal_constant_node(constexprint_negate(constant_value(left)), resultdef, forinline, range_check);
+    return make_ordinal_constant_node(negated, resultdef, forinline, range_check);
   }
   if (left->nodetype == realconstn) {
     auto* constant = static_cast<trealconstnode*>(left);

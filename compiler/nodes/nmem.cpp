@@ -55,6 +55,8 @@ tloadvmtaddrnode::tloadvmtaddrnode(tnode* operand) : tunarynode(loadvmtaddrn, op
 
 tloadvmtaddrnode::tloadvmtaddrnode(tnode_empty_tag e) : tunarynode(e) {}
 
+tcurrentspecializationfunction lookup_current_specialization = nullptr;
+
 tnode* tloadvmtaddrnode::check_types() {
   check_types_in_place(left);
   if (error_already_reported) return nullptr;
@@ -62,9 +64,22 @@ tnode* tloadvmtaddrnode::check_types() {
   if (type == nullptr) return nullptr;
   switch (type->def_kind) {
     case objectdef: {
-      // A generic whose parameters are all its own names itself here: the
-      // class reference is made to the generic.
-      resultdef = new tclassrefdef(type);
+      // A generic whose parameters are all its own names the specialisation
+      // being built from it; outside one it cannot stand for a class.
+      tdef* target = type;
+      if (static_cast<tstoreddef*>(type)->is_own_generic()) {
+        tdef* specialization = lookup_current_specialization != nullptr ? lookup_current_specialization() : nullptr;
+        if (specialization == nullptr) {
+          emit_message_at(pos, parser_e_type_cannot_generic);
+        } else {
+          tdef* origin = static_cast<tstoreddef*>(specialization)->generic_def;
+          if (origin == type)
+            target = specialization;
+          else if (origin != nullptr)
+            emit_message_at_guarded(pos, parser_e_type_cannot_generic);
+        }
+      }
+      resultdef = new tclassrefdef(target);
       break;
     }
     case classrefdef:
@@ -359,9 +374,7 @@ bool taddrnode::check_types_special_address(tnode* innermost) {
   return false;
 }
 
-// Unchecked at run time: the conversion node's class has no type
-// information until it is built.
-__attribute__((no_sanitize("vptr"))) tnode* taddrnode::check_types() {
+tnode* taddrnode::check_types() {
   check_types_in_place(left);
   if (error_already_reported) return nullptr;
   mark_unfit_for_register(left, tregableinfoflags{ra_addr_regable, ra_addr_taken});
@@ -753,6 +766,16 @@ tnode* tvecnode::check_types() {
         return nullptr;
       }
       if (tnode* check = add_dynamic_range_check()) return check;
+      // An enumeration element of a bit-packed array is as wide as its
+      // range needs, not as the enumeration's packing made it.
+      if (!slice && is_bitpacked_array_type(array) && resultdef->def_kind == enumdef &&
+          array->element_bit_size() / 8 != static_cast<asizeint>(resultdef->byte_size())) {
+        auto* element = static_cast<tenumdef*>(resultdef);
+        tenumdef* narrowed =
+            tenumdef::construct_subrange(element->root_enumeration(), element->min_value, element->max_value);
+        narrowed->set_storage_size(1);
+        resultdef = narrowed;
+      }
       return nullptr;
     }
     case pointerdef: {

@@ -40,6 +40,12 @@ struct tloadvmtaddrnode_class : tnode_class {
 };
 extern const tloadvmtaddrnode_class* loadvmtaddrnode_class;
 
+// The specialisation the parser is building, which the class reference of
+// a generic naming itself stands for; nil (or no hook) outside one.  The
+// parser installs it.
+using tcurrentspecializationfunction = tdef* (*)();
+extern tcurrentspecializationfunction lookup_current_specialization;
+
 // ---------------------------------------------------------------------------
 // The frame pointer of an enclosing routine; `left` is always nil.
 

@@ -291,6 +291,9 @@ bool node_is_string_or_char_constant(const tnode* node);
 // `register_node_classes`, which the parser's start-up runs once after the
 // back end has installed its classes.
 extern const tnode_class* node_classes[tnodetype_count];
+
+// The comparison operators: <, <=, >, >=, = and <>.
+inline bool is_comparison(tnodetype t) { return t >= ltn && t <= unequaln; }
 void register_node_classes();
 
 // Installs the node tree's copy in the hook through which records and

@@ -35,8 +35,6 @@ tnode* boolean_constant(bool value) {
   return n;
 }
 
-bool is_ordinal_constant(const tnode* n) { return n != nullptr && n->nodetype == ordconstn; }
-
 const Tconstexprint& ordinal_value(const tnode* n) { return static_cast<const tordconstnode*>(n)->value; }
 
 // The replacement of an operator node by a user operator routine, or nil.
@@ -321,6 +319,22 @@ bool directly_follows(const Tconstexprint& a, const Tconstexprint& b) {
   return !next.overflow && constexprint_equal(next, b);
 }
 
+// Whether a label of the tree shares a value with low..high.
+bool case_range_meets_tree(const tcaselabel* tree, const Tconstexprint& low, const Tconstexprint& high) {
+  while (tree != nullptr) {
+    if (constexprint_less(tree->high_value, low))
+      tree = tree->above;
+    else if (constexprint_greater(tree->low_value, high))
+      tree = tree->below;
+    else
+      return true;
+  }
+  return false;
+}
+
+// A range that touches a label of its block widens that label, unless it
+// also covers a label on that side ("1, 7, 2..7" would widen 1 over 7):
+// then it goes on down to that label and is reported there.
 void insert_ordinal_label(pcaselabel& slot, pcaselabel label) {
   for (pcaselabel* p = &slot;;) {
     pcaselabel node = *p;
@@ -330,7 +344,8 @@ void insert_ordinal_label(pcaselabel& slot, pcaselabel label) {
     }
     if (constexprint_greater(node->low_value, label->low_value)) {
       if (constexprint_greater(node->low_value, label->high_value)) {
-        if (node->block_index == label->block_index && directly_follows(label->high_value, node->low_value)) {
+        if (node->block_index == label->block_index && directly_follows(label->high_value, node->low_value) &&
+            !case_range_meets_tree(node->below, label->low_value, label->high_value)) {
           node->low_value = label->low_value;
           free_case_label(label);
           return;
@@ -340,7 +355,8 @@ void insert_ordinal_label(pcaselabel& slot, pcaselabel label) {
       }
     } else if (constexprint_less(node->high_value, label->low_value) &&
                constexprint_less(node->high_value, label->high_value)) {
-      if (node->block_index == label->block_index && directly_follows(node->high_value, label->low_value)) {
+      if (node->block_index == label->block_index && directly_follows(node->high_value, label->low_value) &&
+          !case_range_meets_tree(node->above, label->low_value, label->high_value)) {
         node->high_value = label->high_value;
         free_case_label(label);
         return;

@@ -12,6 +12,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
+#include "nodes/nadd.h"
 #include "nodes/nbas.h"
 #include "nodes/ncal.h"
 #include "nodes/ncnv.h"
@@ -47,11 +48,6 @@ void reset_nutils_state() { node_counter = 0; }
 
 // ---------------------------------------------------------------------------
 // Walkers
-//
-// The node kind or `is_a` already tells the class of a node before it is
-// cast; the functions marked no_sanitize("vptr") take the casts unchecked,
-// so that this unit does not depend on the type information of node classes
-// that are declared but not yet built.
 
 namespace {
 
@@ -77,7 +73,7 @@ bool is_lowered_as(const tnode* n) {
 // The children of a node: first the fields that only some kinds have, then
 // the structural `left` and `right`.  With `tail` set, `right` is not walked
 // but handed back there, so that the caller can go on with it in a loop.
-__attribute__((no_sanitize("vptr"))) bool walk_children(tforeachprocmethod order, tnode* n, const twalk& w, tnode*** tail = nullptr) {
+bool walk_children(tforeachprocmethod order, tnode* n, const twalk& w, tnode*** tail = nullptr) {
   bool result = false;
   switch (n->nodetype) {
     case calln:
@@ -245,7 +241,7 @@ foreachnoderesult count_code_node(tnode*& n, void*) {
   return fen_false;
 }
 
-__attribute__((no_sanitize("vptr"))) foreachnoderesult find_side_effect(tnode*& n, void*) {
+foreachnoderesult find_side_effect(tnode*& n, void*) {
   switch (n->nodetype) {
     case assignn: case calln: case asmn:
       return fen_norecurse_true;
@@ -259,7 +255,7 @@ __attribute__((no_sanitize("vptr"))) foreachnoderesult find_side_effect(tnode*& 
   }
 }
 
-__attribute__((no_sanitize("vptr"))) bool is_loop_node(const tnode* n) {
+bool is_loop_node(const tnode* n) {
   switch (n->nodetype) {
     case ifn: case whilerepeatn: case forn: case tryexceptn:
       return n->is_a(tloopnode::static_class());
@@ -268,7 +264,7 @@ __attribute__((no_sanitize("vptr"))) bool is_loop_node(const tnode* n) {
   }
 }
 
-__attribute__((no_sanitize("vptr"))) foreachnoderesult simplify_node(tnode*& n, void* arg) {
+foreachnoderesult simplify_node(tnode*& n, void* arg) {
   if (is_loop_node(n) && !static_cast<tloopnode*>(n)->loopflags.contains(lnf_simplify_processing)) {
     auto* loop = static_cast<tloopnode*>(n);
     simplify_tree_repeatedly(loop->left);
@@ -343,7 +339,7 @@ tnode* right_of(tnode* n) {
   return n->is_a(tbinarynode::static_class()) ? static_cast<tbinarynode*>(n)->right : nullptr;
 }
 
-__attribute__((no_sanitize("vptr"))) tnode* third_of(tnode* n) {
+tnode* third_of(tnode* n) {
   if (n->is_a(ttertiarynode::static_class())) return static_cast<ttertiarynode*>(n)->third;
   if (n->is_a(tloopnode::static_class())) return static_cast<tloopnode*>(n)->third;
   return nullptr;
@@ -358,7 +354,7 @@ bool is_load_of_thread_variable(const tloadnode* load) {
 }
 
 // The cost of an intrinsic; `next` is where the walk goes on, nil to stop.
-__attribute__((no_sanitize("vptr"))) int intrinsic_cost(tinlinenode* n, int cost, tnode*& next) {
+int intrinsic_cost(tinlinenode* n, int cost, tnode*& next) {
   next = nullptr;
   switch (n->inlinenumber) {
     case in_lo_word: case in_hi_word: case in_lo_long: case in_hi_long: case in_length_x:
@@ -395,7 +391,7 @@ __attribute__((no_sanitize("vptr"))) int intrinsic_cost(tinlinenode* n, int cost
 
 // Follows one side iteratively and recurses into the other, so that a long
 // statement list or operator chain does not nest calls.
-__attribute__((no_sanitize("vptr"))) std::uint8_t estimate_tree_cost(tnode* tree) {
+std::uint8_t estimate_tree_cost(tnode* tree) {
   int cost = 0;
   for (tnode* n = tree; n != nullptr;) {
     switch (n->nodetype) {
@@ -564,6 +560,8 @@ tnode* make_hidden_symbol_load(std::string_view name, std::initializer_list<tloa
 
 }  // namespace
 
+tprocdef* current_routine() { return current_procinfo != nullptr ? current_procinfo->procdef : nullptr; }
+
 tnode* make_self_load() { return make_hidden_symbol_load("self", {loadnf_is_self}); }
 
 tnode* make_self_pointer_load() { return make_hidden_symbol_load("self", {loadnf_load_self_pointer}); }
@@ -669,7 +667,7 @@ bool node_is_self_parameter_load(const tnode* node) {
   return parameter != nullptr && parameter->var_options.contains(vo_is_self);
 }
 
-__attribute__((no_sanitize("vptr"))) bool needs_bit_extraction(const tnode* node) {
+bool needs_bit_extraction(const tnode* node) {
   if (node == nullptr) return false;
   if (node->nodetype == subscriptn && node->is_a(tsubscriptnode::static_class())) {
     auto* access = static_cast<const tsubscriptnode*>(node);
@@ -759,12 +757,107 @@ tnode* make_field_access_by_name(tnode* record_expression, std::string_view fiel
   return subscriptnode_class->create_field_access(static_cast<tfieldvarsym*>(field), record_expression);
 }
 
-// The checked load of an instance's method table needs the conversion
-// node; until it exists the request stops the compilation.
-tnode* make_checked_vmt_load(tnode* /*expression*/) { report_internal_error(2026122767); }
+namespace {
 
-// Not built yet: a delegated interface or property path cannot be turned
-// into nodes.
+// The class whose table an expression of the type yields: the object type
+// or the referenced class; a helper or category stands for what it extends.
+tobjectdef* vmt_class_of(tdef* type) {
+  tdef* cls = type;
+  if (cls != nullptr && cls->def_kind == classrefdef) cls = static_cast<tclassrefdef*>(cls)->pointed_def;
+  if (cls == nullptr || cls->def_kind != objectdef) report_internal_error(2015052701);
+  auto* object = static_cast<tobjectdef*>(cls);
+  if ((is_helper_type(object) || is_objc_category_type(object)) && object->extended_def != nullptr &&
+      object->extended_def->def_kind == objectdef)
+    object = static_cast<tobjectdef*>(object->extended_def);
+  return object;
+}
+
+// Whether the expression is a class reference, also one under explicit
+// conversions.
+bool yields_class_reference(const tnode* n) {
+  for (; n != nullptr; n = static_cast<const tunarynode*>(n)->left) {
+    if (n->resultdef != nullptr && n->resultdef->def_kind == classrefdef) return true;
+    if (n->nodetype != typeconvn || !n->flags.contains(nf_explicit)) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+tnode* make_checked_vmt_load(tnode* expression) {
+  if (expression->resultdef == nullptr) check_types_in_place(expression);
+  tdef* type = expression->resultdef;
+  tobjectdef* cls = vmt_class_of(type);
+  const bool class_reference = yields_class_reference(expression);
+  const bool old_object = !class_reference && is_old_object_type(type);
+  const tlocalswitches& switches = current_settings.local_switches;
+  const bool checked = !is_interface_type(cls) && !is_cpp_class_type(cls) && !is_objc_class_or_protocol_type(cls) &&
+                       (switches.contains(cs_check_range) || switches.contains(cs_check_object));
+
+  tstatementnode* cursor = nullptr;
+  tblocknode* block = nullptr;
+  ttempcreatenode* value_temp = nullptr;
+  if (checked) {
+    block = create_internal_block(cursor);
+    tnode* probe = expression;
+    const bool dereferenced = skip_neutral_type_conversions(probe)->nodetype == derefn;
+    tdef* temp_type = old_object ? tpointerdef::shared_pointer_to(type) : type;
+    tnode* initial = old_object ? addrnode_class->create_internal_address_of(expression) : expression;
+    value_temp = tempcreatenode_class->create_with_initial_value(temp_type, temp_type->byte_size(), tt_persistent,
+                                                                 true, initial);
+    chain_statement(cursor, value_temp);
+    if (!old_object || dereferenced) {
+      tnode* is_nil = taddnode::create_internal_operator(
+          equaln,
+          typeconvnode_class->create_internal_conversion(temprefnode_class->create_temp_ref(value_temp),
+                                                         void_pointer_type),
+          nilnode_class->create_nil());
+      chain_statement(cursor, ifnode_class->create_if(
+                                  is_nil, callnode_class->create_helper_call("kzr_objecterror", nullptr), nullptr));
+    }
+    expression = temprefnode_class->create_temp_ref(value_temp);
+    if (old_object) expression = derefnode_class->create_deref(expression);
+  }
+
+  // The table pointer: a class reference is one; an instance holds it in
+  // its hidden field, or else in its first word.
+  tnode* table;
+  if (class_reference) {
+    table = expression;
+  } else if (cls->vmt_field != nullptr) {
+    table = subscriptnode_class->create_field_access(cls->vmt_field, expression);
+  } else {
+    table = derefnode_class->create_deref(typeconvnode_class->create_explicit_conversion(
+        expression, tpointerdef::shared_pointer_to(void_pointer_type)));
+  }
+  table = typeconvnode_class->create_explicit_conversion(table,
+                                                         tpointerdef::shared_pointer_to(cls->vmt_layout_record_def()));
+  check_types_in_place(table);
+  if (!checked) return table;
+
+  ttempcreatenode* table_temp = tempcreatenode_class->create_with_initial_value(
+      table->resultdef, table->resultdef->byte_size(), tt_persistent, true, table);
+  chain_statement(cursor, table_temp);
+  tnode* check;
+  if (switches.contains(cs_check_object)) {
+    // The table, then the class's own table; the chain's head is the last.
+    tnode* arguments = callparanode_class->create_para(temprefnode_class->create_temp_ref(table_temp), nullptr);
+    arguments = callparanode_class->create_para(
+        loadvmtaddrnode_class->create_load_vmt_address(typenode_class->create_type_node(cls)), arguments);
+    check = callnode_class->create_helper_call("kzr_check_object_ext", arguments);
+  } else {
+    check = callnode_class->create_helper_call(
+        "kzr_check_object", callparanode_class->create_para(temprefnode_class->create_temp_ref(table_temp), nullptr));
+  }
+  chain_statement(cursor, check);
+  chain_statement(cursor, tempdeletenode_class->create_release_to_normal(table_temp));
+  chain_statement(cursor, tempdeletenode_class->create_temp_delete(value_temp));
+  chain_statement(cursor, temprefnode_class->create_temp_ref(table_temp));
+  tnode* result = block;
+  check_types_in_place(result);
+  return result;
+}
+
 void property_access_list_to_node(tnode*& node, TSymtable* table, tpropaccesslist* list) {
   for (tpropaccesslistitem* item = list->first; item != nullptr; item = item->next) {
     switch (item->kind) {
@@ -806,6 +899,103 @@ void property_access_list_to_node(tnode*& node, TSymtable* table, tpropaccesslis
         report_internal_error(200110205);
     }
   }
+}
+
+// The access path that the expression follows: loads, field accesses,
+// conversions and constant indexing.
+namespace {
+
+void append_access_steps(tpropaccesslist* list, tnode* node) {
+  switch (node->nodetype) {
+    case loadn:
+      list->append_entry(sl_load, static_cast<tloadnode*>(node)->symbol);
+      break;
+    case subscriptn:
+      append_access_steps(list, static_cast<tsubscriptnode*>(node)->left);
+      list->append_entry(sl_subscript, static_cast<tsubscriptnode*>(node)->fieldsym);
+      break;
+    case typeconvn:
+      append_access_steps(list, static_cast<ttypeconvnode*>(node)->left);
+      list->append_def_entry(node->flags.contains(nf_absolute) ? sl_absolutetype : sl_typeconv,
+                             static_cast<ttypeconvnode*>(node)->targetdef);
+      break;
+    case vecn: {
+      auto* vec = static_cast<tvecnode*>(node);
+      append_access_steps(list, vec->left);
+      if (vec->right->nodetype == ordconstn) {
+        list->append_typed_entry(sl_vec, static_cast<tordconstnode*>(vec->right)->value, vec->right->resultdef);
+      } else {
+        emit_message_guarded(parser_e_illegal_expression);
+        list->append_typed_entry(sl_vec, constexprint_from_int64(0), vec->right->resultdef);
+      }
+      break;
+    }
+    default:
+      report_internal_error(200310282);
+  }
+}
+
+}  // namespace
+
+tpropaccesslist* node_to_property_access_list(tnode* node) {
+  auto* list = new tpropaccesslist();
+  try {
+    append_access_steps(list, node);
+  } catch (...) {
+    delete list;
+    throw;
+  }
+  return list;
+}
+
+bool handle_static_property_access(tsym* property, tnode*& node) {
+  if (!property->options.contains(sp_static)) return false;
+  TSymtable* home = property->owner;
+  tdef* owning = home != nullptr ? static_cast<tdef*>(home->owning_def) : nullptr;
+  if (owning == nullptr) report_internal_error(2026122871);
+
+  // In a specialisation the member is reached through the class reference
+  // of the code being compiled.
+  if (owning->options.contains(df_specialization)) {
+    for (tdef* outer = owning; outer != nullptr;
+         outer = outer->owner != nullptr && is_record_or_object_table(outer->owner)
+                     ? static_cast<tdef*>(outer->owner->owning_def)
+                     : nullptr) {
+      if (!outer->options.contains(df_generic)) continue;
+      if (property->sym_kind != fieldvarsym) report_internal_error(2026122872);
+      delete node;
+      node = nullptr;
+      tprocinfo* outermost = current_procinfo != nullptr ? current_procinfo->outermost_routine() : nullptr;
+      if (outermost != nullptr && outermost->procdef != nullptr && outermost->procdef->has_no_self() &&
+          outermost->procdef->owner_struct != nullptr)
+        node = loadvmtaddrnode_class->create_load_vmt_address(
+            typenode_class->create_type_node(outermost->procdef->owner_struct));
+      else
+        node = make_self_load();
+      node = subscriptnode_class->create_field_access(static_cast<tfieldvarsym*>(property), node);
+      return true;
+    }
+  }
+
+  // Otherwise through the hidden symbol that the declaration made under the
+  // structure's name and the member's, whose path leads to the storage.
+  shortstring name = lowercase_shortstring(qualified_structure_name(home, "_"));
+  name.append("_");
+  name.append(property->lookup_name().view());
+  tsym* found = nullptr;
+  TSymtable* found_table = nullptr;
+  if (is_class_type(owning))
+    lookup_class_member_visible_from(owning, owning, name, tsymbol_search_flags{}, found, found_table);
+  else
+    lookup_own_member(owning, name, found, found_table);
+  // The declaration always makes it: a missing one is the compiler's fault.
+  if (found == nullptr || found->sym_kind != absolutevarsym || static_cast<tabsolutevarsym*>(found)->ref == nullptr)
+    report_internal_error(2026122873);
+  emit_symbol_hints(found, found->options, found->deprecation_message);
+  delete node;
+  node = nullptr;
+  property_access_list_to_node(node, nullptr, static_cast<tabsolutevarsym*>(found)->ref);
+  return true;
 }
 
 }  // namespace qxc

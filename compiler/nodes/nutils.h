@@ -18,6 +18,7 @@ namespace qxc {
 
 class TSymtable;
 class tparavarsym;
+class tprocdef;
 class tpropaccesslist;
 class tsym;
 
@@ -85,6 +86,8 @@ std::int32_t estimate_fpu_register_need(tnode* tree);
 // In the current routine's local and parameter tables, then in the
 // enclosing routines'.  Nil without a current routine.
 tsym* find_routine_scope_symbol(std::string_view name);
+// The routine being compiled; nil outside a routine body.
+tprocdef* current_routine();
 tnode* make_self_load();
 tnode* make_self_pointer_load();
 tnode* make_result_load();

@@ -60,8 +60,6 @@ bool is_windows_like_target() {
 
 bool is_i8086_dos_target() { return target_is({system_i8086_msdos, system_i8086_embedded}); }
 
-bool is_jvm_target() { return target_is({system_jvm_java32, system_jvm_android32}); }
-
 // Targets whose run-time library checks pointers.
 bool supports_pointer_checks() {
   return target_is({system_i386_GO32V2, system_i386_linux, system_i386_OS2, system_i386_Win32, system_m68k_linux,

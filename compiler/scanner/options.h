@@ -70,6 +70,8 @@ class TOption : public TObject {
   // One option text from a parameter, an environment variable
   // (from_command_line true) or a configuration- or option-file line.
   virtual void interpret_option(const std::string& text, bool from_command_line);
+  // The work of the option's letter, for interpret_option.
+  void interpret_option_letter(char letter, const std::string& opt, bool from_command_line);
   // The process parameters 1 to the last, in order.
   void read_command_line();
   // The same for a command string.

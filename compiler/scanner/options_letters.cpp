@@ -939,6 +939,152 @@ bool first_pass_option(const std::string& opt) {
          (starts_with(opt, "-Fe") || starts_with(opt, "-Cp") || starts_with(opt, "-Wm") || starts_with(opt, "-Wp"));
 }
 
+// The letters whose whole work is a line or two.
+
+[[noreturn]] void interpret_help_option(TOption& o, char letter, const std::string& more) {
+  if (letter == 'h') o.help_no_pause = true;
+  if (!more.empty() && more[0] == 'F') {
+    o.help_for_driver = true;
+    o.help_program_name = more.substr(1);
+  }
+  o.write_help_pages();
+  stop_options();
+}
+
+void interpret_capital_a_option(TOption& o, const std::string& opt, const std::string& more) {
+  const tasm id = assembler_by_name(more);
+  if (id == as_none) o.illegal_parameter(opt);
+  o.chosen_assembler = id;
+}
+
+// An option of one boolean switch letter: "-B", "-B-"; nothing may follow.
+bool boolean_letter_value(TOption& o, const std::string& opt, std::string& more) {
+  const bool value = !o.unset_bool(more, 0, opt, true);
+  if (!more.empty()) o.illegal_parameter(opt);
+  return value;
+}
+
+void interpret_capital_i_option(TOption& o, const std::string& more, bool from_command_line) {
+  if (from_command_line)
+    o.cmdline_include_dirs->extend_from_path_text(more, false);
+  else
+    include_search_path->extend_from_path_text(more, false);
+}
+
+void interpret_capital_m_option(TOption& o, const std::string& opt, const std::string& more) {
+  if (!set_compile_mode(upper(more), true) && !set_mode_switch(more, true)) o.illegal_parameter(opt);
+}
+
+void interpret_b_option(TOption& o, const std::string& opt, const std::string& more) {
+  tmoduleswitches& m = initial_settings.module_switches;
+  if (more == "-") {
+    m.exclude(cs_browser);
+    m.exclude(cs_local_browser);
+    return;
+  }
+  m.include(cs_browser);
+  if (more == "l" || more == "l+")
+    m.include(cs_local_browser);
+  else if (more == "l-")
+    m.exclude(cs_local_browser);
+  else if (!more.empty())
+    o.illegal_parameter(opt);
+}
+
+void interpret_f_pic_option(TOption& o, const std::string& opt, const std::string& more) {
+  if (more != "PIC") o.illegal_parameter(opt);
+  if (target_has_flag(tf_no_pic_supported))
+    emit_message(scan_w_pic_directive_switch_ignored);
+  else
+    initial_settings.module_switches.include(cs_create_pic);
+}
+
+void interpret_i_option(TOption& o, const std::string& more) {
+  if (more.empty() || std::string_view("acfiortuw").find(more[0]) != std::string_view::npos) {
+    o.write_info(more);
+    stop_options();
+  }
+  o.quick_info_letters += more;
+}
+
+void interpret_k_option(TOption& o, const std::string& opt, const std::string& more) {
+  if (more.empty()) o.illegal_parameter(opt);
+  linker_option_text += ' ';
+  linker_option_text += more;
+}
+
+void interpret_o_name_option(TOption& o, const std::string& opt, const std::string& more) {
+  if (more.empty()) o.illegal_parameter(opt);
+  std::string name = more;
+  expand_path_macros(name);
+  const std::string dir = extract_file_path(name);
+  if (!dir.empty()) output_exe_dir = adapt_directory_path(dir, false);
+  output_file_name = extract_file_name(name);
+}
+
+void interpret_p_option(TOption& o, const std::string& opt, const std::string& more) {
+  tmoduleswitches& m = initial_settings.module_switches;
+  if (more == "-" || more == "g-") {
+    m.exclude(cs_profile);
+    undefine_predefined_macro("KZR_PROFILE");
+  } else if (more == "g") {
+    if (system_is_one_of(target_system.system,
+                         {system_i386_GO32V2, system_i386_linux, system_i386_Win32, system_i386_freebsd,
+                          system_i386_netbsd, system_i386_wdosx, system_x86_64_linux, system_powerpc_darwin,
+                          system_arm_linux, system_x86_64_darwin, system_mipseb_linux, system_mipsel_linux})) {
+      m.include(cs_profile);
+      define_predefined_macro("KZR_PROFILE");
+    } else {
+      o.unsupported_option("-pg");
+    }
+  } else {
+    o.illegal_parameter(opt);
+  }
+}
+
+void interpret_s_option_letter(TOption& o, const std::string& opt, const std::string& more) {
+  tglobalswitches& g = initial_settings.global_switches;
+  if (!more.empty() && more[0] == '-') {
+    if (more.size() > 1) o.illegal_parameter(opt);
+    g.exclude(cs_asm_extern);
+    g.exclude(cs_link_nolink);
+    g.exclude(cs_link_extern);
+    return;
+  }
+  g.include(cs_asm_extern);
+  g.include(cs_link_nolink);
+  g.include(cs_link_extern);
+  if (more == "h") {
+    g.exclude(cs_link_on_target);
+  } else if (more == "t") {
+    g.include(cs_link_on_target);
+  } else if (more == "r") {
+    g.include(cs_no_regalloc);
+    g.include(cs_asm_leave);
+  } else if (!more.empty()) {
+    o.illegal_parameter(opt);
+  }
+}
+
+void interpret_u_option_letter(const std::string& opt, const std::string& more) {
+  if (!is_valid_macro_name(more) || more.size() > 255) {
+    if (more.empty())
+      emit_message1(option_f_argument_missing, "-u");
+    else
+      emit_message1(option_f_malformed_parameter, opt);
+    stop_options();
+  }
+  undefine_predefined_macro(more);
+}
+
+// A parameter without "-": the source file; a second one replaces the
+// first with a warning.
+void note_source_file_name(const std::string& opt) {
+  if (!main_source_name.empty()) emit_message2(option_w_only_one_source_file, main_source_name, opt);
+  main_source_name = opt;
+  emit_message1(option_d_found_source_file_name, opt);
+}
+
 }  // namespace
 
 void TOption::interpret_option(const std::string& text, bool from_command_line) {
@@ -951,54 +1097,29 @@ void TOption::interpret_option(const std::string& text, bool from_command_line) 
     stop_options();
   }
   if (opt[0] != '-') {
-    if (!main_source_name.empty()) emit_message2(option_w_only_one_source_file, main_source_name, opt);
-    main_source_name = opt;
-    emit_message1(option_d_found_source_file_name, opt);
+    note_source_file_name(opt);
     return;
   }
   emit_message1(first_pass ? option_d_interpreting_firstpass_option : option_d_interpreting_option, opt);
   if (opt.size() < 2) illegal_parameter(opt);
-  const char letter = opt[1];
+  interpret_option_letter(opt[1], opt, from_command_line);
+}
+
+// The work of the option's letter; `opt` is the whole option.
+void TOption::interpret_option_letter(char letter, const std::string& opt, bool from_command_line) {
   std::string more = opt.substr(2);
   tsettings& s = initial_settings;
   switch (letter) {
     case '?':
-    case 'h':
-      if (letter == 'h') help_no_pause = true;
-      if (!more.empty() && more[0] == 'F') {
-        help_for_driver = true;
-        help_program_name = more.substr(1);
-      }
-      write_help_pages();
-      stop_options();
-    case 'A': {
-      const tasm id = assembler_by_name(more);
-      if (id == as_none) illegal_parameter(opt);
-      chosen_assembler = id;
-      break;
-    }
-    case 'B':
-      build_all_modules = !unset_bool(more, 0, opt, true);
-      if (!more.empty()) illegal_parameter(opt);
-      break;
+    case 'h': interpret_help_option(*this, letter, more);
+    case 'A': interpret_capital_a_option(*this, opt, more); break;
+    case 'B': build_all_modules = boolean_letter_value(*this, opt, more); break;
     case 'C': interpret_c_option(*this, opt, more); break;
     case 'D': interpret_capital_d_option(*this, opt, more); break;
-    case 'E':
-      set_switch(s.global_switches, cs_link_nolink, !unset_bool(more, 0, opt, true));
-      if (!more.empty()) illegal_parameter(opt);
-      break;
+    case 'E': set_switch(s.global_switches, cs_link_nolink, boolean_letter_value(*this, opt, more)); break;
     case 'F': interpret_f_option(*this, opt, more, from_command_line); break;
-    case 'I':
-      if (from_command_line)
-        cmdline_include_dirs->extend_from_path_text(more, false);
-      else
-        include_search_path->extend_from_path_text(more, false);
-      break;
-    case 'M': {
-      const std::string mode = upper(more);
-      if (!set_compile_mode(mode, true) && !set_mode_switch(more, true)) illegal_parameter(opt);
-      break;
-    }
+    case 'I': interpret_capital_i_option(*this, more, from_command_line); break;
+    case 'M': interpret_capital_m_option(*this, opt, more); break;
     case 'O': interpret_o_option(*this, opt, more); break;
     case 'P': processor_parameter = more; break;
     case 'R':
@@ -1011,108 +1132,22 @@ void TOption::interpret_option(const std::string& text, bool from_command_line) 
     case 'W': interpret_w_option(*this, opt, more); break;
     case 'X': interpret_x_option(*this, opt, more); break;
     case 'a': interpret_a_option(*this, opt, more); break;
-    case 'b':
-      if (more == "-") {
-        s.module_switches.exclude(cs_browser);
-        s.module_switches.exclude(cs_local_browser);
-      } else {
-        s.module_switches.include(cs_browser);
-        if (more == "l" || more == "l+")
-          s.module_switches.include(cs_local_browser);
-        else if (more == "l-")
-          s.module_switches.exclude(cs_local_browser);
-        else if (!more.empty())
-          illegal_parameter(opt);
-      }
-      break;
+    case 'b': interpret_b_option(*this, opt, more); break;
     case 'd': interpret_d_option(*this, opt, more); break;
     case 'e': compiler_exe_dir = adapt_directory_path(more, false); break;
-    case 'f':
-      if (more != "PIC") illegal_parameter(opt);
-      if (target_has_flag(tf_no_pic_supported))
-        emit_message(scan_w_pic_directive_switch_ignored);
-      else
-        s.module_switches.include(cs_create_pic);
-      break;
+    case 'f': interpret_f_pic_option(*this, opt, more); break;
     case 'g': interpret_g_option(*this, opt, more); break;
-    case 'i':
-      if (more.empty() || std::string_view("acfiortuw").find(more[0]) != std::string_view::npos) {
-        write_info(more);
-        stop_options();
-      }
-      quick_info_letters += more;
-      break;
-    case 'k':
-      if (more.empty()) illegal_parameter(opt);
-      linker_option_text += ' ';
-      linker_option_text += more;
-      break;
-    case 'l':
-      logo_requested = !unset_bool(more, 0, opt, true);
-      if (!more.empty()) illegal_parameter(opt);
-      break;
+    case 'i': interpret_i_option(*this, more); break;
+    case 'k': interpret_k_option(*this, opt, more); break;
+    case 'l': logo_requested = boolean_letter_value(*this, opt, more); break;
     case 'n':
       if (!more.empty()) illegal_parameter(opt);
       no_config_file = true;
       break;
-    case 'o': {
-      if (more.empty()) illegal_parameter(opt);
-      std::string name = more;
-      expand_path_macros(name);
-      const std::string dir = extract_file_path(name);
-      if (!dir.empty()) output_exe_dir = adapt_directory_path(dir, false);
-      output_file_name = extract_file_name(name);
-      break;
-    }
-    case 'p':
-      if (more == "-" || more == "g-") {
-        s.module_switches.exclude(cs_profile);
-        undefine_predefined_macro("KZR_PROFILE");
-      } else if (more == "g") {
-        if (system_is_one_of(target_system.system,
-                       {system_i386_GO32V2, system_i386_linux, system_i386_Win32, system_i386_freebsd,
-                        system_i386_netbsd, system_i386_wdosx, system_x86_64_linux, system_powerpc_darwin,
-                        system_arm_linux, system_x86_64_darwin, system_mipseb_linux, system_mipsel_linux})) {
-          s.module_switches.include(cs_profile);
-          define_predefined_macro("KZR_PROFILE");
-        } else {
-          unsupported_option("-pg");
-        }
-      } else {
-        illegal_parameter(opt);
-      }
-      break;
-    case 's':
-      if (!more.empty() && more[0] == '-') {
-        if (more.size() > 1) illegal_parameter(opt);
-        s.global_switches.exclude(cs_asm_extern);
-        s.global_switches.exclude(cs_link_nolink);
-        s.global_switches.exclude(cs_link_extern);
-      } else {
-        s.global_switches.include(cs_asm_extern);
-        s.global_switches.include(cs_link_nolink);
-        s.global_switches.include(cs_link_extern);
-        if (more == "h")
-          s.global_switches.exclude(cs_link_on_target);
-        else if (more == "t")
-          s.global_switches.include(cs_link_on_target);
-        else if (more == "r") {
-          s.global_switches.include(cs_no_regalloc);
-          s.global_switches.include(cs_asm_leave);
-        } else if (!more.empty())
-          illegal_parameter(opt);
-      }
-      break;
-    case 'u':
-      if (!is_valid_macro_name(more) || more.size() > 255) {
-        if (more.empty())
-          emit_message1(option_f_argument_missing, "-u");
-        else
-          emit_message1(option_f_malformed_parameter, opt);
-        stop_options();
-      }
-      undefine_predefined_macro(more);
-      break;
+    case 'o': interpret_o_name_option(*this, opt, more); break;
+    case 'p': interpret_p_option(*this, opt, more); break;
+    case 's': interpret_s_option_letter(*this, opt, more); break;
+    case 'u': interpret_u_option_letter(opt, more); break;
     case 'v':
       if (!apply_verbosity_letters(more)) illegal_parameter(opt);
       break;

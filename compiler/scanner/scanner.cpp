@@ -3,6 +3,7 @@
 #include "scanner/scanner.h"
 
 #include <cstring>
+#include <utility>
 
 #include "driver/classes/cclasses.h"
 #include "driver/comphook.h"
@@ -730,31 +731,11 @@ void tscannerfile::read_next_token(bool allow_recording) {
 bool tscannerfile::read_token_or_comment(bool allow_recording) {
   flush_pending_switches();
   if (allow_recording && record_buffer != nullptr) record_token();
-  if (replay_buffer != nullptr) {
-    replay_token();
+  if (take_stored_token()) {
     previous_token = current_token;
     return true;
   }
-  if (pending_token != NOTOKEN) {
-    take_next_token();
-    previous_token = current_token;
-    return true;
-  }
-
-  for (;;) {
-    char c = current_char;
-    if ((c >= 9 && c <= 13) || c == ' ') {
-      skip_spaces();
-    } else if (c == end_of_input_char) {
-      advance_input();
-      if (input_exhausted()) break;
-    } else if (c == '{') {
-      skip_brace_comment(true);
-    } else {
-      break;
-    }
-  }
-
+  skip_blanks_and_brace_comments();
   if (current_char != end_of_input_char) {
     publish_token_position();
   } else {
@@ -769,67 +750,80 @@ bool tscannerfile::read_token_or_comment(bool allow_recording) {
     ~token_guard() { flag = false; }
   } guard(in_token_);
 
-  if (is_identifier_start(current_char)) {
-    token_macro_nesting = input_file != nullptr ? input_file->macro_nesting : 0;
-    read_identifier_text();
-    in_token_ = false;
-    current_token = _ID;
-    current_id_token = _ID;
-    if (token_upper_text[1] != '_' && token_upper_text.length() <= max_word_length) {
-      ttoken word = search_word(token_upper_text.view());
-      if (word != NOTOKEN) {
-        current_id_token = word;
-        if (is_reserved_word(word)) {
-          ttoken op = (*token_records)[word].operator_token;
-          current_token = op != NOTOKEN ? op : word;
-        }
-      }
-    }
-    if (current_token == _ID && current_settings.module_switches.contains(cs_support_macro) &&
-        expand_macro_identifier())
-      return true;
-    previous_token = current_token;
+  if (is_identifier_start(current_char)) return read_word_token();
+  current_id_token = _NOID;
+  if (!read_symbol_token()) return false;
+  previous_token = current_token;
+  return true;
+}
+
+// A token replayed from a recording or read ahead earlier.
+bool tscannerfile::take_stored_token() {
+  if (replay_buffer != nullptr) {
+    replay_token();
     return true;
   }
+  if (pending_token != NOTOKEN) {
+    take_next_token();
+    return true;
+  }
+  return false;
+}
 
-  current_id_token = _NOID;
-  bool c_operators = current_settings.module_switches.contains(cs_support_c_operators);
+// Blanks, brace comments and the ends of included inputs before a token.
+void tscannerfile::skip_blanks_and_brace_comments() {
+  for (;;) {
+    char c = current_char;
+    if ((c >= 9 && c <= 13) || c == ' ') {
+      skip_spaces();
+    } else if (c == end_of_input_char) {
+      advance_input();
+      if (input_exhausted()) return;
+    } else if (c == '{') {
+      skip_brace_comment(true);
+    } else {
+      return;
+    }
+  }
+}
+
+// An identifier, a keyword or operator word, or a macro that expands.
+bool tscannerfile::read_word_token() {
+  token_macro_nesting = input_file != nullptr ? input_file->macro_nesting : 0;
+  read_identifier_text();
+  in_token_ = false;
+  current_token = _ID;
+  current_id_token = _ID;
+  if (token_upper_text[1] != '_' && token_upper_text.length() <= max_word_length) {
+    ttoken word = search_word(token_upper_text.view());
+    if (word != NOTOKEN) {
+      current_id_token = word;
+      if (is_reserved_word(word)) {
+        ttoken op = (*token_records)[word].operator_token;
+        current_token = op != NOTOKEN ? op : word;
+      }
+    }
+  }
+  if (current_token == _ID && current_settings.module_switches.contains(cs_support_macro) &&
+      expand_macro_identifier())
+    return true;
+  previous_token = current_token;
+  return true;
+}
+
+// The token that starts with current_char, which is no identifier start;
+// false when it starts a comment, which has been skipped.
+bool tscannerfile::read_symbol_token() {
   switch (current_char) {
     case end_of_input_char:
       current_token = _EOF;
       report_open_conditionals();
-      break;
+      return true;
     case '$':
-      read_number_text();
-      current_token = _INTCONST;
-      break;
     case '%':
-      if (!mode_on(m_kzr)) fail_on_illegal_char(current_char);
-      read_number_text();
-      current_token = _INTCONST;
-      break;
     case '&':
-      if (mode_on(m_kzr) || mode_on(m_delphi)) {
-        read_number_text();
-        if (token_upper_text.length() == 1) {
-          // "&" before a word makes it a plain identifier.
-          if (!is_identifier_start(current_char)) {
-            emit_message2(scan_f_syntax_error_expected_but, "identifier", std::string(1, current_char));
-            stop_after_fatal();
-          }
-          read_identifier_text();
-          current_token = _ID;
-          current_id_token = _ID;
-        } else {
-          current_token = _INTCONST;
-        }
-      } else if (mode_on(m_mac)) {
-        read_char();
-        current_token = _AMPERSAND;
-      } else {
-        fail_on_illegal_char(current_char);
-      }
-      break;
+      read_prefixed_number_token();
+      return true;
     case '0':
     case '1':
     case '2':
@@ -841,95 +835,27 @@ bool tscannerfile::read_token_or_comment(bool allow_recording) {
     case '8':
     case '9':
       read_number_token();
-      break;
+      return true;
     case '#':
     case '\'':
     case '^':
       read_string_constant();
-      break;
+      return true;
     case '(':
-      read_char();
-      if (current_char == '*') {
-        in_token_ = false;
-        skip_paren_comment(true);
-        return false;
-      }
-      if (current_char == '.') {
-        read_char();
-        current_token = _LECKKLAMMER;
-      } else {
-        current_token = _LKLAMMER;
-      }
-      break;
-    case ')':
-      read_char();
-      current_token = _RKLAMMER;
-      break;
-    case '*':
-      read_char();
-      if (current_char == '=' && c_operators) {
-        read_char();
-        current_token = _STARASN;
-      } else if (current_char == '*') {
-        read_char();
-        current_token = _STARSTAR;
-      } else {
-        current_token = _STAR;
-      }
-      break;
-    case '+':
-      read_char();
-      if (current_char == '=' && c_operators) {
-        read_char();
-        current_token = _PLUSASN;
-      } else {
-        current_token = _PLUS;
-      }
-      break;
-    case ',':
-      read_char();
-      current_token = _COMMA;
-      break;
-    case '-':
-      read_char();
-      if (current_char == '=' && c_operators) {
-        read_char();
-        current_token = _MINUSASN;
-      } else {
-        current_token = _MINUS;
-      }
-      break;
-    case '.':
-      read_char();
-      if (current_char == ')') {
-        read_char();
-        current_token = _RECKKLAMMER;
-      } else if (current_char == '.') {
-        read_char();
-        if (current_char == '.') {
-          read_char();
-          current_token = _POINTPOINTPOINT;
-        } else {
-          current_token = _POINTPOINT;
-        }
-      } else {
-        current_token = _POINT;
-      }
-      break;
     case '/':
-      read_char();
-      if (current_char == '/') {
-        in_token_ = false;
-        skip_line_comment();
-        return false;
-      }
-      if (current_char == '=' && c_operators) {
-        read_char();
-        current_token = _SLASHASN;
-      } else {
-        current_token = _SLASH;
-      }
-      break;
+      return read_parenthesis_or_slash_token();
+    case '*':
+    case '+':
+    case '-':
+      read_arithmetic_operator_token();
+      return true;
+    case '.':
+      read_point_token();
+      return true;
+    case '<':
+    case '>':
+      read_angle_bracket_token();
+      return true;
     case ':':
       read_char();
       if (current_char == '=') {
@@ -938,71 +864,150 @@ bool tscannerfile::read_token_or_comment(bool allow_recording) {
       } else {
         current_token = _COLON;
       }
-      break;
-    case ';':
-      read_char();
-      current_token = _SEMICOLON;
-      break;
-    case '<':
-      read_char();
-      if (in_generic_context()) {
-        current_token = _LSHARPBRACKET;
-      } else if (current_char == '<') {
-        read_char();
-        current_token = _OP_SHL;
-      } else if (current_char == '=') {
-        read_char();
-        current_token = _LTE;
-      } else if (current_char == '>') {
-        read_char();
-        current_token = _NE;
-      } else {
-        current_token = _LT;
-      }
-      break;
-    case '=':
-      read_char();
-      current_token = _EQ;
-      break;
-    case '>':
-      read_char();
-      if (in_generic_context()) {
-        current_token = _RSHARPBRACKET;
-      } else if (current_char == '<') {
-        read_char();
-        current_token = _SYMDIF;
-      } else if (current_char == '=') {
-        read_char();
-        current_token = _GTE;
-      } else if (current_char == '>') {
-        read_char();
-        current_token = _OP_SHR;
-      } else {
-        current_token = _GT;
-      }
-      break;
-    case '@':
-      read_char();
-      current_token = _KLAMMERAFFE;
-      break;
-    case '[':
-      read_char();
-      current_token = _LECKKLAMMER;
-      break;
-    case ']':
-      read_char();
-      current_token = _RECKKLAMMER;
-      break;
+      return true;
     case '|':
       if (!mode_on(m_mac)) fail_on_illegal_char(current_char);
       read_char();
       current_token = _PIPE;
-      break;
+      return true;
     default:
-      fail_on_illegal_char(current_char);
+      break;
   }
-  previous_token = current_token;
+  // The tokens of one character.
+  static constexpr std::pair<char, ttoken> single_char_tokens[] = {
+      {')', _RKLAMMER},    {',', _COMMA},         {';', _SEMICOLON},     {'=', _EQ},
+      {'@', _KLAMMERAFFE}, {'[', _LECKKLAMMER}, {']', _RECKKLAMMER},
+  };
+  for (const auto& [c, token] : single_char_tokens) {
+    if (current_char != c) continue;
+    read_char();
+    current_token = token;
+    return true;
+  }
+  fail_on_illegal_char(current_char);
+}
+
+// "$" (hexadecimal), "%" (binary) and "&" (octal, or an identifier that is
+// written like a keyword).
+void tscannerfile::read_prefixed_number_token() {
+  if (current_char == '$') {
+    read_number_text();
+    current_token = _INTCONST;
+    return;
+  }
+  if (current_char == '%') {
+    if (!mode_on(m_kzr)) fail_on_illegal_char(current_char);
+    read_number_text();
+    current_token = _INTCONST;
+    return;
+  }
+  if (mode_on(m_kzr) || mode_on(m_delphi)) {
+    read_number_text();
+    if (token_upper_text.length() == 1) {
+      // "&" before a word makes it a plain identifier.
+      if (!is_identifier_start(current_char)) {
+        emit_message2(scan_f_syntax_error_expected_but, "identifier", std::string(1, current_char));
+        stop_after_fatal();
+      }
+      read_identifier_text();
+      current_token = _ID;
+      current_id_token = _ID;
+    } else {
+      current_token = _INTCONST;
+    }
+  } else if (mode_on(m_mac)) {
+    read_char();
+    current_token = _AMPERSAND;
+  } else {
+    fail_on_illegal_char(current_char);
+  }
+}
+
+// "(", "(." and "/", "/=", or the comments "(*" and "//" (false).
+bool tscannerfile::read_parenthesis_or_slash_token() {
+  const bool parenthesis = current_char == '(';
+  read_char();
+  if (parenthesis) {
+    if (current_char == '*') {
+      in_token_ = false;
+      skip_paren_comment(true);
+      return false;
+    }
+    if (current_char == '.') {
+      read_char();
+      current_token = _LECKKLAMMER;
+    } else {
+      current_token = _LKLAMMER;
+    }
+    return true;
+  }
+  if (current_char == '/') {
+    in_token_ = false;
+    skip_line_comment();
+    return false;
+  }
+  if (current_char == '=' && current_settings.module_switches.contains(cs_support_c_operators)) {
+    read_char();
+    current_token = _SLASHASN;
+  } else {
+    current_token = _SLASH;
+  }
   return true;
+}
+
+// "*", "**", "+", "-" and, with C operators, "*=", "+=", "-=".
+void tscannerfile::read_arithmetic_operator_token() {
+  const char first = current_char;
+  read_char();
+  if (current_char == '=' && current_settings.module_switches.contains(cs_support_c_operators)) {
+    read_char();
+    current_token = first == '*' ? _STARASN : first == '+' ? _PLUSASN : _MINUSASN;
+  } else if (first == '*' && current_char == '*') {
+    read_char();
+    current_token = _STARSTAR;
+  } else {
+    current_token = first == '*' ? _STAR : first == '+' ? _PLUS : _MINUS;
+  }
+}
+
+// ".", ".)", ".." and "...".
+void tscannerfile::read_point_token() {
+  read_char();
+  if (current_char == ')') {
+    read_char();
+    current_token = _RECKKLAMMER;
+  } else if (current_char == '.') {
+    read_char();
+    if (current_char == '.') {
+      read_char();
+      current_token = _POINTPOINTPOINT;
+    } else {
+      current_token = _POINTPOINT;
+    }
+  } else {
+    current_token = _POINT;
+  }
+}
+
+// "<", "<<", "<=", "<>", ">", "><", ">=", ">>", and the angle brackets of
+// generic parameters.
+void tscannerfile::read_angle_bracket_token() {
+  const bool less = current_char == '<';
+  read_char();
+  if (in_generic_context()) {
+    current_token = less ? _LSHARPBRACKET : _RSHARPBRACKET;
+  } else if (current_char == '<') {
+    read_char();
+    current_token = less ? _OP_SHL : _SYMDIF;
+  } else if (current_char == '=') {
+    read_char();
+    current_token = less ? _LTE : _GTE;
+  } else if (current_char == '>') {
+    read_char();
+    current_token = less ? _NE : _OP_SHR;
+  } else {
+    current_token = less ? _LT : _GT;
+  }
 }
 
 void tscannerfile::read_number_token() {

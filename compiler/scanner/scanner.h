@@ -302,6 +302,18 @@ class tscannerfile : public TObject {
   // One round of read_next_token: false when a comment was read in place of
   // a token, which is then still to be read.
   bool read_token_or_comment(bool allow_recording);
+  // Its steps: a replayed or pending token; the blanks and brace comments
+  // before the token; a word; a token of other characters (false for a
+  // comment), split by its first character.
+  bool take_stored_token();
+  void skip_blanks_and_brace_comments();
+  bool read_word_token();
+  bool read_symbol_token();
+  void read_prefixed_number_token();
+  bool read_parenthesis_or_slash_token();
+  void read_arithmetic_operator_token();
+  void read_point_token();
+  void read_angle_bracket_token();
   void read_number_token();
   // Appends one character to the number in token_upper_text; beyond 255
   // characters the rest is dropped and 02061 given once per number.

@@ -119,10 +119,6 @@ bool has_fpu() { return initial_settings.fpu_type != fpu_none; }
 
 bool has_variants() { return features.contains(f_variants); }
 
-bool is_jvm_target() {
-  return target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32;
-}
-
 bool is_android_target() {
   switch (target_system.system) {
     case system_arm_android:

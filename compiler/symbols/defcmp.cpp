@@ -17,8 +17,6 @@ tconversionoperatorsearch conversion_operator_search = nullptr;
 
 namespace {
 
-bool in_mode(tmodeswitch m) { return current_settings.mode_switches.contains(m); }
-
 // The class of an ordinal kind in the conversion tables below.
 enum tordclass : std::uint8_t { oc_void, oc_char, oc_int, oc_bool };
 

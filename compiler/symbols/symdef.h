@@ -258,6 +258,9 @@ class tenumdef : public tstoreddef {
 
   // The byte size for the range with the enumeration packing in force.
   void compute_size();
+  // The storage size from the range alone: the smallest of 1, 2, 4 and 8
+  // bytes that holds it, not below `minimum`.
+  void set_storage_size(asizeint minimum);
   void set_min_value(asizeint v);
   void set_max_value(asizeint v);
   tenumdef* root_enumeration() { return base_def != nullptr ? base_def : this; }

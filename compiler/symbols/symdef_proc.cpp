@@ -47,10 +47,6 @@ bool is_void_result(tdef* def) { return def == nullptr || is_void_type(def); }
 
 bool is_boolean_kind(tordtype kind) { return kind >= pasbool1 && kind <= bool64bit; }
 
-bool is_member_table(const TSymtable* table) {
-  return table != nullptr && (table->table_kind == ObjectSymtable || table->table_kind == recordsymtable);
-}
-
 // Whether a part of the location is in memory.
 bool passes_in_memory(const TCGPara& para) {
   for (const TCGParaLocation* part = para.first_part; part != nullptr; part = part->next)
@@ -506,7 +502,7 @@ void tabstractprocdef::copy_signature_into(tabstractprocdef* copy, tproccopytyp 
   if (routine_options.contains(po_explicitparaloc))
     result_location[callerside_location].copy(copy->result_location[callerside_location]);
   copy->location_sides = callnoside;
-  if (into_procvar && def_kind == procdef && owner != nullptr && is_member_table(owner))
+  if (into_procvar && def_kind == procdef && owner != nullptr && is_record_or_object_table(owner))
     copy->routine_options.include(po_methodpointer);
 }
 
@@ -798,7 +794,7 @@ TSymtable* tprocdef::symtable_of_kind(tgetsymtable kind) {
   return nullptr;
 }
 
-bool tprocdef::needs_self_reference() { return is_member_table(owner) && !has_no_self(); }
+bool tprocdef::needs_self_reference() { return is_record_or_object_table(owner) && !has_no_self(); }
 
 bool tprocdef::is_plain_address() {
   if (owner == nullptr || needs_self_reference()) return false;
@@ -948,7 +944,7 @@ void tprocdef::hide_routine_symbol() {
 
 std::string tprocdef::describe_routine(tprocnameoptions flags) {
   std::string s;
-  const bool structure_owner = is_member_table(owner);
+  const bool structure_owner = is_record_or_object_table(owner);
   if (routine_kind == potype_operator) {
     const shortstring source = routine_symbol != nullptr ? routine_symbol->source_name() : shortstring();
     for (const toperatorname& op : operator_names) {

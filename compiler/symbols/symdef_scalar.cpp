@@ -265,6 +265,19 @@ void tenumdef::compute_size() {
     size = 1;
 }
 
+void tenumdef::set_storage_size(asizeint minimum) {
+  const std::int64_t lo = min_value;
+  const std::int64_t hi = max_value;
+  asizeint needed = 1;
+  if (lo < -2147483648LL || hi > 4294967295LL)
+    needed = 8;
+  else if (lo < -32768 || hi > 65535)
+    needed = 4;
+  else if (lo < -128 || hi > 255)
+    needed = 2;
+  size = needed < minimum ? minimum : needed;
+}
+
 void tenumdef::set_min_value(asizeint v) {
   min_value = v;
   compute_size();

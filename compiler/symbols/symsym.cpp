@@ -399,6 +399,8 @@ tprocdef* tprocsym::find_conversion_operator(tdef* from, tdef* to, tequaltype& r
     const tequaltype r = rate_single_parameter(def, from);
     if (r == te_incompatible) continue;
     bool perfect = false;
+    // Only an overload that takes the source is counted as a short-string
+    // candidate: one that cannot be called makes no choice ambiguous.
     if (short_target && is_shortstring_type(result)) {
       if (static_cast<tstringdef*>(result)->max_length == 255)
         perfect = true;

@@ -631,4 +631,7 @@ tprocdef* search_enumerator_operator(tdef* source, tdef* target);
 // separator.
 shortstring qualified_structure_name(TSymtable* table, std::string_view separator);
 
+// Whether the table is the member table of a record or an object type.
+bool is_record_or_object_table(const TSymtable* table);
+
 }  // namespace qxc

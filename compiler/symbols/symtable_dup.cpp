@@ -24,12 +24,6 @@ const sstring<15> symbol_kind_names[tsymtyp_count] = {
     "unit",        "const",     "enum",      "errorsym",    "system sym", "label",      "absolutevar",
     "property",    "macrosym",  "namespace", "undefinedsym", "programparasym"};
 
-bool in_mode(tmodeswitch mode) { return current_settings.mode_switches.contains(mode); }
-
-bool is_record_or_object_table(const TSymtable* table) {
-  return table != nullptr && (table->table_kind == recordsymtable || table->table_kind == ObjectSymtable);
-}
-
 bool is_variable_kind(tsymtyp kind) {
   return kind == staticvarsym || kind == localvarsym || kind == paravarsym || kind == fieldvarsym;
 }

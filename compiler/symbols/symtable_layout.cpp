@@ -60,10 +60,6 @@ void store_field_offset(tfieldvarsym* field, std::int64_t offset) {
   field->field_offset = static_cast<asizeint>(offset);
 }
 
-bool is_record_or_object_table(const TSymtable* table) {
-  return table != nullptr && (table->table_kind == recordsymtable || table->table_kind == ObjectSymtable);
-}
-
 // A field of the table, nil for any other symbol.
 tfieldvarsym* field_at(TSymtable* table, std::int32_t i) {
   auto* sym = static_cast<tsym*>(table->symbols->item_at(i));

@@ -23,10 +23,6 @@ bool is_structure(const tdef* def) {
   return def != nullptr && (def->def_kind == recorddef || def->def_kind == objectdef);
 }
 
-bool is_record_or_object_table(const TSymtable* table) {
-  return table != nullptr && (table->table_kind == recordsymtable || table->table_kind == ObjectSymtable);
-}
-
 bool is_unit_level_table(const TSymtable* table) {
   return table != nullptr && (table->table_kind == globalsymtable || table->table_kind == staticsymtable);
 }
@@ -1001,6 +997,10 @@ void report_incompatible_types(tdef* got, tdef* expected) {
   if (got->def_kind == errordef || expected->def_kind == errordef) return;
   emit_message2_guarded(type_e_incompatible_types_got_expected, type_name_for_message(got, expected).view(),
                         type_name_for_message(expected, got).view());
+}
+
+bool is_record_or_object_table(const TSymtable* table) {
+  return table != nullptr && (table->table_kind == recordsymtable || table->table_kind == ObjectSymtable);
 }
 
 shortstring qualified_structure_name(TSymtable* table, std::string_view separator) {

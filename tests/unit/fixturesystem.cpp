@@ -38,6 +38,11 @@ const tfixturerow fixture_system_rows[] = {
     {"TMANAGEDPAIR", K::record, nullptr, {"NAME:AnsiString", "COUNT:LongInt"}},
     {"TVARREC", K::record, nullptr, {"VPOINTER:Pointer", "VTYPE:LongInt"}},
 
+    // Object checks of method-table loads.
+    {"kzr_objecterror", K::routine, nullptr, {}},
+    {"kzr_check_object", K::routine, nullptr, {"Pointer"}},
+    {"kzr_check_object_ext", K::routine, nullptr, {"Pointer", "Pointer"}},
+
     // Strings.
     {"kzr_ansistr_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
     {"kzr_widestr_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},

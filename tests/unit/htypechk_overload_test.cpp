@@ -261,6 +261,35 @@ TEST_F(OverloadResolution, AnArgumentThatFitsNoOverloadIsReported) {
   }
 }
 
+// The argument number of a rejection is not cut to a byte: the 256th
+// argument of a varargs call is found and named.
+TEST_F(OverloadResolution, ARejectedArgumentBeyondThe255thIsReportedByItsNumber) {
+  tarraydef* array_of_const = tarraydef::construct_open();
+  array_of_const->element_def = longint_type;
+  array_of_const->array_options.include(ado_IsArrayOfConst);
+  tprocsym* sym = symbol("many");
+  routine(sym, {{longint_type}})->routine_options.include(po_varargs);
+  // The chain's head is the last argument written: the array of const.
+  tnode* chain = nullptr;
+  for (int i = 1; i <= 255; ++i) chain = callparanode_class->create_para(testing_nodes::load(variable(longint_type)), chain);
+  chain = callparanode_class->create_para(testing_nodes::load(variable(array_of_const)), chain);
+  keep(chain);
+  error_already_reported = false;
+  static_cast<tcallparanode*>(chain)->check_argument_chain();
+  tcallcandidates* cc = tcallcandidates::create_for_call(sym, unit, static_cast<tcallparanode*>(chain), false, true,
+                                                         false, false, true, false, nullptr);
+  cc->rate_candidates();
+  tprocdef* best = nullptr;
+  ASSERT_EQ(cc->choose_best(best, false), 0);
+  EXPECT_EQ(cc->candidates->failed_arg_number, 256);
+  shown_messages.clear();
+  error_already_reported = false;
+  cc->report_wrong_argument();
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].rfind("4025 Incompatible type for arg no. 256:", 0), 0u) << messages()[0];
+  free_object(cc);
+}
+
 TEST_F(OverloadResolution, AVarArgumentThatCannotBeWrittenGetsTheAssignabilityError) {
   tprocsym* sym = symbol("SETIT");
   routine(sym, {{longint_type, vs_var}});

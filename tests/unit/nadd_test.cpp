@@ -335,6 +335,28 @@ TEST_F(AddNodes, ACurrencyProductIsScaledBack) {
   EXPECT_EQ(normalised_dump(by_constant->right), "ordconstn:Currency 3");
 }
 
+TEST_F(AddNodes, CurrencyConstantProductsFoldToCurrency) {
+  if (s64currency_type->def_kind != orddef) GTEST_SKIP() << "currency is a floating-point type here";
+  auto currency = [](std::int64_t v) {
+    return typeconvnode_class->create_explicit_conversion(ord(v, longint_type), s64currency_type);
+  };
+  struct tcase {
+    const char* what;
+    tnodetype op;
+    tnode* left;
+    tnode* right;
+    const char* expected;
+  };
+  const tcase cases[] = {
+      {"Currency(2) * 3", muln, currency(2), ord(3, longint_type), "ordconstn:Currency 60000"},
+      {"3 * Currency(2)", muln, ord(3, longint_type), currency(2), "ordconstn:Currency 60000"},
+      {"Currency(2) * Currency(3)", muln, currency(2), currency(3), "ordconstn:Currency 60000"},
+      {"Currency(2) + 3", addn, currency(2), ord(3, longint_type), "ordconstn:Currency 50000"},
+  };
+  for (const tcase& c : cases) EXPECT_EQ(normalised_dump(checked(c.op, c.left, c.right)), c.expected) << c.what;
+  EXPECT_EQ(message_list(), "");
+}
+
 // ---------------------------------------------------------------------------
 // Strings
 

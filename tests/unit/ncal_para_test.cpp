@@ -471,6 +471,38 @@ TEST_F(CallArguments, StrictVarStringsWantTheSameShortStringType) {
   }
 }
 
+// A short-string value parameter gets a copy when the value may not fit
+// the callee's own, also when the value is a literal only the conversion
+// makes a short string.
+TEST_F(CallArguments, AShortStringValueThatMayNotFitIsCopiedIntoATemp) {
+  tstringdef* short10 = tstringdef::construct_short(10, true);
+  tstringdef* short30 = tstringdef::construct_short(30, true);
+  struct row {
+    const char* what;
+    const char* literal;
+    tstringdef* parameter_type;
+    bool copied;
+    const char* messages;
+  };
+  const row rows[] = {
+      {"20 characters to string[10]", "abcdefghijklmnopqrst", short10, true, "4043;"},
+      {"20 characters to string[30]", "abcdefghijklmnopqrst", short30, false, ""},
+      {"10 characters to string[10]", "abcdefghij", short10, false, ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    shown_messages.clear();
+    tnode* literal = stringconstnode_class->create_from_shortstring(shortstring(r.literal));
+    tcallparanode* para = static_cast<tcallparanode*>(keep(chain({literal})));
+    check_types_in_place(para->left);
+    para->parameter_symbol = parameter(vs_value, r.parameter_type);
+    para->insert_argument_conversions();
+    EXPECT_EQ(para->left->nodetype, r.copied ? blockn : stringconstn);
+    EXPECT_EQ(para->left->resultdef, r.parameter_type);
+    EXPECT_EQ(messages_shown(), r.messages);
+  }
+}
+
 // Binding goes from the last argument written to the first and stops at an
 // argument whose check reported an error.
 TEST_F(CallArguments, BindingStopsAtAnArgumentInError) {

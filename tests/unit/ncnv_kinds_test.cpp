@@ -359,6 +359,23 @@ TEST_F(ConversionKinds, ConstantsFoldToTheTargetType) {
   }
 }
 
+TEST_F(ConversionKinds, CurrencyToAnIntegerGivesTheValueItself) {
+  if (s64currency_type->def_kind != orddef) GTEST_SKIP() << "currency is a floating-point type here";
+  // A constant: the currency 2 is held as 20000.
+  ttypeconvnode* constant = conversion(ord(20000, s64currency_type), longint_type, tc_int_2_int, origin::explicit_cast);
+  EXPECT_EQ(dump_of(constant->try_simplify(false)), "ordconstn:LongInt 2");
+
+  // A variable: 300000 is held as 3000000000, beyond LongInt; it is divided
+  // in 64 bits and only then narrowed.
+  tnode* operand = var("c", s64currency_type);
+  tnode* cast = typeconvnode_class->create_explicit_conversion(operand, longint_type);
+  tnode*& slot = keep(cast);
+  check_types_in_place(slot);
+  EXPECT_EQ(normalised_dump(slot),
+            "typeconvn:LongInt(divn:Int64(typeconvn:Int64(loadn:Currency c), ordconstn:Int64 10000))");
+  EXPECT_TRUE(message_numbers().empty());
+}
+
 TEST_F(ConversionKinds, RealConstantsFoldToTheTargetType) {
   ttypeconvnode* widened = conversion(realconstnode_class->create_real_constant(s32real_type, 1.5), s64real_type,
                                       tc_real_2_real, origin::explicit_cast);

@@ -233,6 +233,42 @@ TEST_F(LoopNodes, CountingLoopsLowerToGuardedRepeatLoops) {
   EXPECT_EQ(shown_message_numbers(), "");
 }
 
+// The lowering steps once before the first value and once past the last;
+// at the ends of the 64-bit ranges those steps wrap at run time and are no
+// constants of the source to be range-checked.
+TEST_F(LoopNodes, LoopsFromTheEndsOfThe64BitRangesGiveNoRangeMessage) {
+  tlocalvarsym* s = local("s", int64_type);
+  tlocalvarsym* q = local("q", qword_type);
+  tlocalvarsym* sn = local("sn", int64_type);
+  tlocalvarsym* qn = local("qn", qword_type);
+  auto lowest_int64 = [] {
+    return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(INT64_MIN), int64_type, false);
+  };
+  auto highest_qword = [] {
+    return ordconstnode_class->create_ordinal_constant(constexprint_from_qword(UINT64_MAX), qword_type, false);
+  };
+  struct tcase {
+    const char* what;
+    std::function<tnode*()> statement;
+  };
+  const tcase cases[] = {
+      {"for s := Low(Int64) to sn", [&] { return fornode_class->create_for(load(s), lowest_int64(), load(sn), load(j), false); }},
+      {"for q := High(QWord) downto qn",
+       [&] { return fornode_class->create_for(load(q), highest_qword(), load(qn), load(j), true); }},
+  };
+  for (const tcase& t : cases) {
+    testing_scanner::shown_messages.clear();
+    tnode*& slot = keep(t.statement());
+    check_types_in_place(slot);
+    ASSERT_EQ(slot->nodetype, forn) << t.what;
+    tnode* replacement = slot->first_pass();
+    ASSERT_NE(replacement, nullptr) << t.what;
+    tnode*& lowered_slot = keep(replacement);
+    check_types_in_place(lowered_slot);
+    EXPECT_EQ(shown_message_numbers(), "") << t.what << ": " << normalised_dump(lowered_slot);
+  }
+}
+
 // The start and end temps: the guard compares the two temps, the loop
 // starts from the start temp and ends at the end temp; the end temp is
 // deleted before the start temp, and the start temp is not synchronised

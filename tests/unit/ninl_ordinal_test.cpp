@@ -3,6 +3,8 @@
 // messages, and the trees the first pass lowers them to.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -176,6 +178,13 @@ TEST_F(OrdinalIntrinsics, ConstantExpressionIntrinsicsFold) {
       {"swap of longword $12345678",
        [&] { return folded(in_const_swap_long, ord(0x12345678, ulong_type), nullptr, false, true); },
        "ordconstn:DWord 1450709556", ""},
+      // A negative value swaps as its bit pattern of its type's size.
+      {"swap of SmallInt -2", [&] { return folded(in_const_swap_word, ord(-2, smallint_type), nullptr, false, true); },
+       "ordconstn:SmallInt -257", ""},
+      {"swap of LongInt -2", [&] { return folded(in_const_swap_long, ord(-2, longint_type), nullptr, false, true); },
+       "ordconstn:LongInt -65537", ""},
+      {"swap of Int64 -2", [&] { return folded(in_const_swap_qword, ord(-2, int64_type), nullptr, false, true); },
+       "ordconstn:Int64 -4294967297", ""},
       // The chain holds the offset first, then the segment.
       {"ptr of segment and offset",
        [&] { return folded(in_const_ptr, para(ord(5, longint_type), para(ord(2, longint_type))), nullptr, false, true); },
@@ -203,6 +212,16 @@ TEST_F(OrdinalIntrinsics, RealToIntegerFoldsWithItsRangeMessage) {
        "4109;"},
       {"trunc of an integer constant", [&] { return folded(in_trunc_real, ord(7, longint_type), int64_type); },
        "ordconstn:Int64 7", ""},
+      {"trunc of -2^63 is the lowest Int64",
+       [&] { return folded(in_trunc_real, real(-9223372036854775808.0), int64_type); },
+       "ordconstn:Int64 -9223372036854775808", ""},
+      {"trunc of NaN", [&] { return folded(in_trunc_real, real(std::numeric_limits<double>::quiet_NaN()), int64_type); },
+       "ordconstn:Int64 1", "4109;"},
+      {"round of NaN", [&] { return folded(in_round_real, real(std::numeric_limits<double>::quiet_NaN()), int64_type); },
+       "ordconstn:Int64 1", "4109;"},
+      {"trunc of infinity",
+       [&] { return folded(in_trunc_real, real(std::numeric_limits<double>::infinity()), int64_type); },
+       "ordconstn:Int64 1", "4109;"},
   };
   for (const auto& c : cases) run(c);
 }
@@ -262,6 +281,9 @@ TEST_F(OrdinalIntrinsics, OrdAndChrBecomeConversions) {
 }
 
 TEST_F(OrdinalIntrinsics, PredAndSuccFoldIntoConstantsAndSums) {
+  auto lowest_int64 = [] {
+    return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(INT64_MIN), int64_type, false);
+  };
   tenumdef* colour = enumeration({{"RED", 0}, {"GREEN", 1}, {"BLUE", 2}}, false);
   auto plus = [&](tnode* l, tnode* r) { return addnode_class->create_binary_operator(addn, l, r); };
   auto minus = [&](tnode* l, tnode* r) { return addnode_class->create_binary_operator(subn, l, r); };
@@ -277,6 +299,8 @@ TEST_F(OrdinalIntrinsics, PredAndSuccFoldIntoConstantsAndSums) {
       {"succ of x - 1",
        [&] { return checked(intrinsic(in_succ_x, minus(var("y", native_sint_type), ord(1, native_sint_type)))); },
        with_native_names("subn:$S(loadn:$S y, ordconstn:$S 0)"), ""},
+      {"pred of Low(Int64)", [&] { return checked(intrinsic(in_pred_x, lowest_int64())); },
+       "inlinen!:Int64 in_pred_x(ordconstn:Int64 -9223372036854775808)", "3035;"},
   };
   for (const auto& c : cases) run(c);
 }

@@ -16,6 +16,7 @@
 #include "nodes/nld.h"
 #include "nodes/passdriver.h"
 #include "symbols/builtinsyms.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 
 namespace qxc {
@@ -148,6 +149,33 @@ TEST_F(OtherIntrinsics, AssignedOfAMethodPointerTestsItsCodeAddress) {
   const std::string dump = normalised_dump(slot);
   EXPECT_NE(dump.find("subscriptn:^untyped CODE(typeconvn:<record type>(loadn:"), std::string::npos) << dump;
   EXPECT_EQ(shown_message_numbers(), "");
+}
+
+// GetTypeKind becomes the member of the type-kind enumeration that names
+// the argument's kind.
+TEST_F(OtherIntrinsics, GetTypeKindIsTheMemberOfTheArgumentsKind) {
+  tdef* saved_typekind = typekind_type;
+  typekind_type = testing_nodes::enumeration({{"TKUNKNOWN", tkUnknown}, {"TKINTEGER", tkInteger}, {"TKCLASS", tkClass}},
+                                             true);
+  tobjectdef* cls = tobjectdef::construct(odt_class, shortstring("TTHING"), nullptr, false);
+  test_module->globalsymtable->add_definition(cls);
+  struct tcase {
+    const char* what;
+    tdef* type;
+    std::int64_t kind;
+  };
+  const tcase cases[] = {{"an integer", longint_type, tkInteger}, {"a class", cls, tkClass}};
+  for (const tcase& c : cases) {
+    tnode*& slot = passed(in_gettypekind_x, chain({load(local(next_name(), c.type))}));
+    ASSERT_EQ(slot->nodetype, ordconstn) << c.what << ": " << normalised_dump(slot);
+    EXPECT_EQ(slot->resultdef, typekind_type) << c.what;
+    EXPECT_EQ(static_cast<tordconstnode*>(slot)->value.svalue, c.kind) << c.what;
+  }
+  // A kind the enumeration has no member for is the compiler's fault.
+  tnode*& slot = checked(in_gettypekind_x, chain({load(local(next_name(), s64real_type))}));
+  EXPECT_THROW(first_pass_in_place(slot), ECompilerAbort);
+  EXPECT_EQ(testing_symtable::internal_errors, std::vector<std::int32_t>{2017081101});
+  typekind_type = saved_typekind;
 }
 
 TEST_F(OtherIntrinsics, SegIsTheConstantZero) {

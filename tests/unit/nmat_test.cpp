@@ -244,6 +244,43 @@ TEST_F(ArithmeticNodes, NegationAndUnaryPlus) {
   for (const tcase& c : cases) EXPECT_EQ(checked(c.build()), c.expected) << c.what;
 }
 
+// A constant negation without a value in the 64-bit ranges is an overflow:
+// reported, and the constant 0 in its place.
+TEST_F(ArithmeticNodes, ConstantNegationsThatOverflowFoldToZero) {
+  auto qword_max = [] {
+    return ordconstnode_class->create_ordinal_constant(constexprint_from_qword(UINT64_MAX), qword_type, false);
+  };
+  auto int64_min = [] {
+    return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(INT64_MIN), int64_type, false);
+  };
+  struct trow {
+    const char* what;
+    std::function<tnode*()> build;
+    std::string expected;
+    std::vector<std::int32_t> messages;
+  };
+  const trow cases[] = {
+      {"-QWord($FFFFFFFFFFFFFFFF)", [&] { return unaryminusnode_class->create_negate(qword_max()); },
+       "ordconstn:ShortInt 0", {parser_e_overflow_arithmetic_operation}},
+      {"-Low(Int64)", [&] { return unaryminusnode_class->create_negate(int64_min()); }, "ordconstn:ShortInt 0",
+       {parser_e_overflow_arithmetic_operation}},
+      {"Low(Int64) div -1", [&] { return op(divn, int64_min(), ord(-1, int64_type)); }, "ordconstn:ShortInt 0",
+       {parser_e_overflow_arithmetic_operation}},
+      {"-High(Int64)",
+       [&] {
+         return unaryminusnode_class->create_negate(
+             ordconstnode_class->create_ordinal_constant(constexprint_from_int64(INT64_MAX), int64_type, false));
+       },
+       "ordconstn:Int64 -9223372036854775807", {}},
+  };
+  for (const trow& c : cases) {
+    shown_messages.clear();
+    error_already_reported = false;
+    EXPECT_EQ(checked(c.build()), c.expected) << c.what;
+    EXPECT_EQ(message_numbers(), c.messages) << c.what;
+  }
+}
+
 // One error each: the search for an operator overload reports it, and the
 // node's own type mismatch is not added.
 TEST_F(ArithmeticNodes, NonNumericOperandsReportOneError) {

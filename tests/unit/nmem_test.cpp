@@ -442,6 +442,88 @@ TEST_F(MemoryNodes, AddressDumpNamesItsFlags) {
   EXPECT_NE(text.find(", addrnodeflags = [anf_ofs,anf_typedaddr]"), std::string::npos) << text;
 }
 
+// A generic naming itself stands for the specialisation being built from
+// it; outside one, or inside one of another generic, it is an error.
+TEST_F(MemoryNodes, AGenericNamingItselfGetsTheClassReferenceOfItsSpecialisation) {
+  auto generic_class = [&](const char* name) {
+    tobjectdef* def = tobjectdef::construct(odt_class, shortstring(name), nullptr, false);
+    test_module->globalsymtable->add_definition(def);
+    def->options.include(df_generic);
+    auto* parameter = create<ttypesym>(shortstring("T"), undefined_type);
+    def->member_table->insert_symbol(parameter, false);
+    def->generic_params = create<TKZHashObjectList>(false);
+    def->generic_params->add_named("T", parameter);
+    return def;
+  };
+  tobjectdef* list = generic_class("TList");
+  tobjectdef* other = generic_class("TOther");
+  auto specialisation_of = [&](tobjectdef* origin) {
+    tobjectdef* def = tobjectdef::construct(odt_class, shortstring("TList$LongInt"), nullptr, false);
+    test_module->globalsymtable->add_definition(def);
+    def->options.include(df_specialization);
+    def->generic_def = origin;
+    return def;
+  };
+  static tdef* building = nullptr;
+  struct tcase {
+    const char* what;
+    bool hooked;
+    tdef* specialisation;
+    tdef* referenced;
+    const char* messages;
+  };
+  tobjectdef* of_list = specialisation_of(list);
+  const tcase cases[] = {
+      {"no parser hook", false, nullptr, list, "3225;"},
+      {"outside a specialisation", true, nullptr, list, "3225;"},
+      {"inside its own specialisation", true, of_list, of_list, ""},
+      {"inside a specialisation without origin", true, specialisation_of(nullptr), list, ""},
+      {"inside a specialisation of another generic", true, specialisation_of(other), list, "3225;"},
+  };
+  for (const tcase& c : cases) {
+    shown_messages.clear();
+    error_already_reported = false;
+    building = c.specialisation;
+    lookup_current_specialization = c.hooked ? +[]() -> tdef* { return building; } : nullptr;
+    tnode* n = checked(loadvmtaddrnode_class->create_load_vmt_address(typenode_class->create_type_node(list)));
+    lookup_current_specialization = nullptr;
+    ASSERT_NE(n->resultdef, nullptr) << c.what;
+    ASSERT_EQ(n->resultdef->def_kind, classrefdef) << c.what;
+    EXPECT_EQ(static_cast<tclassrefdef*>(n->resultdef)->pointed_def, c.referenced) << c.what;
+    EXPECT_EQ(error_numbers(), c.messages) << c.what;
+  }
+}
+
+// An element of a bit-packed array of an enumeration is read in the bits
+// its range needs: its type is a copy as wide as the range.
+TEST_F(MemoryNodes, AnEnumerationElementOfABitPackedArrayIsAsWideAsItsRange) {
+  const std::int8_t saved_packing = current_settings.enum_packing;
+  current_settings.enum_packing = 4;
+  tenumdef* colour = testing_nodes::enumeration({{"RED", 0}, {"GREEN", 1}, {"BLUE", 2}}, false);
+  current_settings.enum_packing = saved_packing;
+  ASSERT_EQ(colour->byte_size(), 4);
+  struct tcase {
+    const char* what;
+    bool bitpacked;
+    asizeint element_size;
+  };
+  const tcase cases[] = {{"bit-packed", true, 1}, {"plain", false, 4}};
+  for (const tcase& c : cases) {
+    tarraydef* array = carraydef->construct(0, 7, longint_type);
+    array->assign_element_def(colour);
+    if (c.bitpacked) array->array_options.include(ado_IsBitPacked);
+    tnode* n = checked(vecnode_class->create_index(load(local(c.bitpacked ? "packed" : "plain", array)),
+                                                   ord(1, longint_type)));
+    ASSERT_EQ(n->resultdef->def_kind, enumdef) << c.what;
+    auto* element = static_cast<tenumdef*>(n->resultdef);
+    EXPECT_EQ(element->byte_size(), c.element_size) << c.what;
+    EXPECT_EQ(element->root_enumeration(), colour) << c.what;
+    EXPECT_EQ(element->min_value, 0) << c.what;
+    EXPECT_EQ(element->max_value, 2) << c.what;
+  }
+  EXPECT_EQ(error_numbers(), "");
+}
+
 TEST_F(MemoryNodes, ClassReferenceOfAVmtLoad) {
   tnode* n = checked(loadvmtaddrnode_class->create_load_vmt_address(load(local("i", longint_type))));
   EXPECT_EQ(error_numbers(), "3075;");

@@ -124,6 +124,10 @@ TEST_F(SetAndCaseNodes, OrdinalLabelsMergeWithinABlockAndOverlapsAreRejected) {
       {"a range covering another", {{0, 3, 4}, {1, 1, 9}}, "3..4:0", "3037;"},
       {"a repeated value", {{0, 2, 2}, {0, 2, 2}}, "2:0", "3037;"},
       {"negative values", {{0, -3, -2}, {0, -1, -1}, {1, 0, 0}}, "-3..-1:0 0:1", ""},
+      // A range touching one label must not widen it over a label beyond.
+      {"1, 7, 2..7", {{0, 1, 1}, {0, 7, 7}, {0, 2, 7}}, "1:0 7:0", "3037;"},
+      {"10, 5, 5..9", {{0, 10, 10}, {0, 5, 5}, {0, 5, 9}}, "5:0 10:0", "3037;"},
+      {"1, 9, 2..8 still joins", {{0, 1, 1}, {0, 9, 9}, {0, 2, 8}}, "1..8:0 9:0", ""},
   };
   for (const tcase& c : cases) {
     testing_symtable::shown_messages.clear();

@@ -6,16 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "codegen/paramgr.h"
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
 #include "nodes/nbas.h"
+#include "nodes/ncal.h"
+#include "nodes/ncnv.h"
 #include "nodes/ncon.h"
 #include "nodes/nflw.h"
 #include "nodes/nld.h"
+#include "nodes/nmem.h"
 #include "nodes/node.h"
 #include "nodes/nutils.h"
+#include "nodes/passdriver.h"
 #include "symbols/builtinsyms.h"
+#include "symbols/symdef.h"
 #include "symbols/symsym.h"
+#include "symbols/symtable.h"
 #include "nodeshape_fixture.h"
 #include "nodetestkit.h"
 
@@ -354,6 +361,209 @@ TEST_F(Nutils, ShortCircuitBooleansAndNodeReplacement) {
   replace_node_by(slot, source);
   EXPECT_EQ(source, nullptr);
   EXPECT_EQ(normalised_dump(slot), "ordconstn 2");
+}
+
+// ---------------------------------------------------------------------------
+// Builders of method-table loads and access paths
+
+// Places every value in a register; the helper calls of the object checks
+// need their parameters placed.
+class tbuilderparamanager : public tparamanager {
+  QXC_CLASS(tbuilderparamanager, tparamanager)
+
+ public:
+  std::int64_t compute_parameter_locations(tabstractprocdef*, tcallercallee) override { return 0; }
+  bool passes_by_address(tvarspez spez, tdef*, tproccalloption) override { return spez != vs_value; }
+  bool returns_result_in_hidden_parameter(tdef*, tabstractprocdef*) override { return false; }
+  void compute_result_location(tabstractprocdef*, tcallercallee, tdef*, TCGPara&) override {}
+  std::int64_t compute_varargs_locations(tabstractprocdef*, tvarargsparalist*) override { return 0; }
+};
+
+class NodeBuilders : public RoutineBodyFixture {
+ protected:
+  void SetUp() override {
+    RoutineBodyFixture::SetUp();
+    saved_manager_ = paramanager;
+    paramanager = &manager_;
+    lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
+    test_module->unit_map.resize(3);
+    current_settings.local_switches.exclude(cs_check_range);
+    current_settings.local_switches.exclude(cs_check_object);
+  }
+  void TearDown() override {
+    lookup_scanner_state = nullptr;
+    paramanager = saved_manager_;
+    RoutineBodyFixture::TearDown();
+  }
+
+  // A type of the test unit under its name; `registered` when making it
+  // put it into the unit's table already.
+  template <class T>
+  T* declared(T* def, const char* name, bool registered = false) {
+    if (!registered) test_module->globalsymtable->add_definition(def);
+    test_module->globalsymtable->insert_symbol(ttypesymclass->construct(shortstring(name), def), false);
+    return def;
+  }
+
+  // An object type of the kind with its method-table layout record, as the
+  // declaration of a type with virtual methods leaves it.
+  tobjectdef* with_vmt(tobjecttyp kind, const char* name) {
+    tobjectdef* def = declared(tobjectdef::construct(kind, shortstring(name), nullptr, false), name);
+    def->insert_vmt_field();
+    auto* table = create<trecordsymtable>("vmt", current_settings.record_packing, 1, 1);
+    trecorddef* layout = crecorddef->construct(shortstring("vmt"), table);
+    layout->append_field(shortstring("SIZE"), native_sint_type);
+    const std::string layout_name = "$vmtdef$" + def->mangling_type_name().str();
+    declared(layout, layout_name.c_str(), true);
+    return def;
+  }
+
+  std::string built(tnode* tree) {
+    tnode*& slot = keep(tree);
+    return normalised_dump(slot);
+  }
+
+ private:
+  tbuilderparamanager manager_;
+  tparamanager* saved_manager_ = nullptr;
+};
+
+TEST_F(NodeBuilders, WithoutChecksTheMethodTableIsAPlainConversion) {
+  tobjectdef* base = with_vmt(odt_class, "TBase");
+  tlocalvarsym* o = local("o", base);
+  tlocalvarsym* c = local("c", new tclassrefdef(base));
+  struct tcase {
+    const char* what;
+    tlocalvarsym* variable;
+    const char* tree;
+  };
+  const tcase cases[] = {
+      {"an instance reads its hidden field", o, "typeconvn:^<record type>(subscriptn:^untyped $hidden_vptr$TBASE(loadn:TBase o))"},
+      {"a class reference is the table", c, "typeconvn:^<record type>(loadn:Class Of TBase c)"},
+  };
+  for (const tcase& t : cases) {
+    testing_symtable::shown_messages.clear();
+    EXPECT_EQ(built(make_checked_vmt_load(load(t.variable))), t.tree) << t.what;
+    EXPECT_EQ(shown_message_numbers(), "") << t.what;
+  }
+}
+
+TEST_F(NodeBuilders, ObjectChecksTestTheInstanceAndTheTable) {
+  tobjectdef* base = with_vmt(odt_class, "TBase");
+  tlocalvarsym* o = local("o", base);
+  struct tcase {
+    const char* what;
+    tlocalswitch check;
+    const char* call;  // the chain's head is the last argument
+  };
+  const tcase cases[] = {
+      {"range checks", cs_check_range,
+       "calln:untyped kzr_check_object(callparan:^untyped(typeconvn:^untyped(temprefn:^<record type>)))"},
+      {"object checks compare with the class", cs_check_object,
+       "calln:untyped kzr_check_object_ext(callparan:^untyped(typeconvn:^untyped(loadvmtaddrn:Class Of TBase("
+       "typen:TBase)), callparan:^untyped(typeconvn:^untyped(temprefn:^<record type>))))"},
+  };
+  for (const tcase& t : cases) {
+    current_settings.local_switches.exclude(cs_check_range);
+    current_settings.local_switches.exclude(cs_check_object);
+    current_settings.local_switches.include(t.check);
+    const std::string tree = built(make_checked_vmt_load(load(o)));
+    EXPECT_EQ(tree.rfind("blockn:^<record type>(", 0), 0u) << t.what << ": " << tree;
+    // A nil instance is reported before its table is read.
+    EXPECT_NE(tree.find("ifn:untyped(equaln:Boolean(typeconvn:^Char(typeconvn:^untyped(temprefn:TBase)), niln:^Char),"
+                        " calln:untyped kzr_objecterror)"),
+              std::string::npos)
+        << t.what << ": " << tree;
+    EXPECT_NE(tree.find(t.call), std::string::npos) << t.what << ": " << tree;
+    EXPECT_EQ(shown_message_numbers(), "") << t.what;
+  }
+}
+
+TEST_F(NodeBuilders, InterfacesAreNeverCheckedAndOtherTypesHaveNoTable) {
+  current_settings.local_switches.include(cs_check_object);
+  tobjectdef* thing = with_vmt(odt_interfacecom, "IThing");
+  const std::string tree = built(make_checked_vmt_load(load(local("i", thing))));
+  EXPECT_EQ(tree.rfind("typeconvn:^<record type>(", 0), 0u) << tree;
+
+  tnode*& plain = keep(load(local("n", longint_type)));
+  EXPECT_THROW(make_checked_vmt_load(plain), ECompilerAbort);
+  EXPECT_EQ(testing_symtable::internal_errors, std::vector<std::int32_t>{2015052701});
+}
+
+TEST_F(NodeBuilders, AccessPathsGoFromNodesToListsAndBack) {
+  auto* table = create<trecordsymtable>("R", current_settings.record_packing, 1, 1);
+  trecorddef* record = declared(crecorddef->construct(shortstring("R"), table), "R", true);
+  record->append_field(shortstring("A"), longint_type);
+  auto* field = static_cast<tfieldvarsym*>(table->find_plain(shortstring("A")));
+  tarraydef* array = carraydef->construct(0, 3, longint_type);
+  array->assign_element_def(record);
+  tlocalvarsym* v = local("v", array);
+
+  // v[2].a, then its conversion to Cardinal.
+  tnode* path = typeconvnode_class->create_explicit_conversion(
+      subscriptnode_class->create_field_access(field, vecnode_class->create_index(load(v), ord(2, longint_type))),
+      ulong_type);
+  tnode*& slot = keep(path);
+  check_types_in_place(slot);
+  tpropaccesslist* list = node_to_property_access_list(slot);
+  std::string kinds;
+  for (tpropaccesslistitem* item = list->first; item != nullptr; item = item->next)
+    kinds += std::to_string(static_cast<int>(item->kind)) + ";";
+  EXPECT_EQ(kinds, std::to_string(sl_load) + ";" + std::to_string(sl_vec) + ";" + std::to_string(sl_subscript) + ";" +
+                       std::to_string(sl_typeconv) + ";");
+  EXPECT_EQ(list->first->next->value.svalue, 2);
+
+  // The list read back gives the same tree.
+  tnode* rebuilt = nullptr;
+  property_access_list_to_node(rebuilt, nullptr, list);
+  tnode*& rebuilt_slot = keep(rebuilt);
+  check_types_in_place(rebuilt_slot);
+  EXPECT_EQ(normalised_dump(rebuilt_slot), normalised_dump(slot));
+  delete list;
+
+  // An index that is not constant cannot be kept in a path.
+  testing_symtable::shown_messages.clear();
+  error_already_reported = false;
+  tnode*& variable_index = keep(vecnode_class->create_index(load(v), load(local("k", longint_type))));
+  check_types_in_place(variable_index);
+  tpropaccesslist* refused = node_to_property_access_list(variable_index);
+  EXPECT_EQ(shown_message_numbers(), "3203;");
+  EXPECT_EQ(refused->last->kind, sl_vec);
+  EXPECT_EQ(refused->last->value.svalue, 0);
+  delete refused;
+
+  tnode*& other = keep(ord(1, longint_type));
+  EXPECT_THROW(delete node_to_property_access_list(other), ECompilerAbort);
+  EXPECT_EQ(testing_symtable::internal_errors, std::vector<std::int32_t>{200310282});
+}
+
+TEST_F(NodeBuilders, AStaticMemberIsReachedThroughItsHiddenPath) {
+  tobjectdef* cls = declared(tobjectdef::construct(odt_class, shortstring("TCounter"), nullptr, false), "TCounter");
+  // The storage the declaration made for the class variable, and the hidden
+  // symbol whose path leads to it.
+  auto* storage = create<tstaticvarsym>(shortstring("COUNTERSTORAGE"), vs_value, longint_type, tvaroptions{});
+  test_module->globalsymtable->insert_symbol(storage, false);
+  auto* member = tfieldvarsymclass->construct(shortstring("COUNT"), vs_value, longint_type, tvaroptions{});
+  member->options.include(sp_static);
+  cls->member_table->insert_symbol(member, true);
+  auto* path = new tpropaccesslist();
+  path->append_entry(sl_load, storage);
+  cls->member_table->insert_symbol(
+      tabsolutevarsym::construct_with_reference(shortstring("$tcounter_COUNT"), longint_type, path), true);
+
+  tnode* node = load(local("instance", cls));
+  ASSERT_TRUE(handle_static_property_access(member, node));
+  tnode*& slot = keep(node);
+  check_types_in_place(slot);
+  EXPECT_EQ(normalised_dump(slot), "loadn:LongInt COUNTERSTORAGE");
+
+  // A member that is not static is left alone.
+  auto* plain = tfieldvarsymclass->construct(shortstring("PLAIN"), vs_value, longint_type, tvaroptions{});
+  cls->member_table->insert_symbol(plain, true);
+  tnode*& untouched = keep(load(local("other", cls)));
+  tnode* before = untouched;
+  EXPECT_FALSE(handle_static_property_access(plain, untouched));
+  EXPECT_EQ(untouched, before);
 }
 
 }  // namespace
