@@ -56,9 +56,13 @@ tmodule::tmodule(tmodule* loaded_by, const shortstring& name, const std::string&
   derive_file_names(source_name, true);
   used_units = create<TLinkedList>();
   dependent_units = create<TLinkedList>();
+  unit_object_files = create<tlinkcontainer>();
+  unit_static_libraries = create<tlinkcontainer>();
+  unit_shared_libraries = create<tlinkcontainer>();
   local_macros = create<tmacrosymtable>(false);
+  asm_data_name = module_name.value();
   if (module_code_hooks.create_asm_data != nullptr)
-    asm_data = module_code_hooks.create_asm_data(module_name.value());
+    asm_data = module_code_hooks.create_asm_data(&asm_data_name);
   defined_asm_symbols = create<TKZHashObjectList>(true);
   referenced_asm_symbols = create<TKZHashObjectList>(true);
   if (module_code_hooks.create_debug_writer != nullptr) debug_writer = module_code_hooks.create_debug_writer();
@@ -114,6 +118,9 @@ tmodule::~tmodule() {
   delete saved_state;
   free_object(used_units);
   free_object(dependent_units);
+  free_object(unit_object_files);
+  free_object(unit_static_libraries);
+  free_object(unit_shared_libraries);
   free_object(local_macros);
   free_object(defined_asm_symbols);
   free_object(referenced_asm_symbols);
@@ -131,8 +138,7 @@ tmodule::~tmodule() {
 void tmodule::set_module_name(const shortstring& name) {
   module_name = pshortstring(upcase_ansistring(name.view()));
   real_module_name = pshortstring(name.view());
-  if (asm_data != nullptr && module_code_hooks.rename_asm_data != nullptr)
-    module_code_hooks.rename_asm_data(asm_data, module_name.value());
+  asm_data_name = module_name.value();
 }
 
 void tmodule::discard_parse_data() {
@@ -154,6 +160,18 @@ void tmodule::add_dependent_unit(tmodule* depending) {
   if (depending == nullptr || !depending->is_unit) return;
   emit_message2(unit_d_adding_dependency_depends, depending->module_name.view(), module_name.view());
   dependent_units->append_item(create<tdependent_unit>(depending));
+}
+
+void tmodule::update_unit_map() {
+  const std::size_t old_size = unit_map.size();
+  const auto wanted = static_cast<std::size_t>(loaded_modules != nullptr ? loaded_modules->count : 0);
+  if (wanted > old_size) unit_map.resize(wanted);
+  std::size_t i = 0;
+  for (TLinkedListItem* item = loaded_modules != nullptr ? loaded_modules->first : nullptr; item != nullptr;
+       item = item->next, ++i) {
+    auto* module = static_cast<tmodule*>(item);
+    if (static_cast<std::size_t>(module->module_number) >= unit_map.size()) report_internal_error(200501151);
+  }
 }
 
 void tmodule::report_unused_units() {

@@ -67,9 +67,9 @@ struct tmodulecodehooks {
   tprocinfo** current_routine_info = nullptr;
   TAsmData** current_asm_data = nullptr;
   TDebugInfo** current_debug_writer = nullptr;
-  TAsmData* (*create_asm_data)(const shortstring& module_name) = nullptr;
+  // The name must outlive the assembler data (the module's asm_data_name).
+  TAsmData* (*create_asm_data)(const shortstring* module_name) = nullptr;
   void (*free_asm_data)(TAsmData* data) = nullptr;
-  void (*rename_asm_data)(TAsmData* data, const shortstring& module_name) = nullptr;
   TDebugInfo* (*create_debug_writer)() = nullptr;
   void (*free_debug_writer)(TDebugInfo* writer) = nullptr;
   // Frees a routine-information tree (the routine and its nested ones).
@@ -118,9 +118,13 @@ class tmodule : public tscannermodule {
   tscannerfile* scanner = nullptr;      // owned
   tprocinfo* routine_info = nullptr;    // owned while a body is compiled
   TAsmData* asm_data = nullptr;         // owned
+  shortstring asm_data_name;            // the upper-case name the assembler data label with
   TDebugInfo* debug_writer = nullptr;   // owned
   TLinkedList* used_units;              // tused_unit items, owned
   TLinkedList* dependent_units;         // tdependent_unit items, owned
+  tlinkcontainer* unit_object_files;      // owned; item flag 2
+  tlinkcontainer* unit_static_libraries;  // owned; item flag 4
+  tlinkcontainer* unit_shared_libraries;  // owned
   tglobalstate* saved_state = nullptr;  // owned: the state of a waiting unit
 
   tmacrosymtable* local_macros = nullptr;  // owned
@@ -150,6 +154,8 @@ class tmodule : public tscannermodule {
   tused_unit* add_used_unit(tmodule* used, bool in_uses, tunitsym* unit_symbol);
   // Records a unit that depends on this one (10048); other modules are not recorded.
   void add_dependent_unit(tmodule* depending);
+  // Grows the unit map to the loaded modules (once the uses are complete).
+  void update_unit_map();
   // Hint 05023 for every unit of a uses clause none of whose symbols was
   // used and that has no initialisation or finalisation.
   void report_unused_units();

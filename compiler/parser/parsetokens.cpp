@@ -27,9 +27,9 @@ tparsernestingguard::tparsernestingguard() {
 
 namespace {
 
-bool token_matches(ttoken t) { return current_token == t || current_id_token == t; }
+bool parsetokens_token_matches(ttoken t) { return current_token == t || current_id_token == t; }
 
-void take_matching_token() {
+void parsetokens_take_matching() {
   if (current_token == _END) last_end_position = current_token_position;
   active_scanner->read_next_token();
 }
@@ -37,8 +37,8 @@ void take_matching_token() {
 }  // namespace
 
 void consume_expected_token(ttoken expected) {
-  if (token_matches(expected)) {
-    take_matching_token();
+  if (parsetokens_token_matches(expected)) {
+    parsetokens_take_matching();
     return;
   }
   std::string found;
@@ -50,13 +50,13 @@ void consume_expected_token(ttoken expected) {
 }
 
 bool consume_token_if(ttoken t) {
-  if (!token_matches(t)) return false;
-  take_matching_token();
+  if (!parsetokens_token_matches(t)) return false;
+  parsetokens_take_matching();
   return true;
 }
 
 void skip_tokens_until(ttoken t) {
-  while (!token_matches(t)) {
+  while (!parsetokens_token_matches(t)) {
     if (current_token == _EOF) {
       consume_expected_token(t);
       emit_message(scan_f_unexpected_end_file);
@@ -74,7 +74,7 @@ void skip_semicolons() {
 namespace {
 
 // 03162 when the name is a word that only the class modes reserve.
-void check_class_mode_word(const shortstring& name) {
+void parsetokens_check_class_mode_word(const shortstring& name) {
   if (current_settings.mode_switches.contains(m_class)) return;
   if (upcase_ansistring(name.view()) != token_upper_text.view()) return;
   if (current_id_token == _ID || current_id_token == _NOID || token_records == nullptr) return;
@@ -85,7 +85,7 @@ void check_class_mode_word(const shortstring& name) {
 
 void report_identifier_not_found(const shortstring& name) {
   emit_message1(sym_e_identifier_not_found, name.view());
-  check_class_mode_word(name);
+  parsetokens_check_class_mode_word(name);
 }
 
 void report_identifier_not_found_at(const tfileposinfo& position, const shortstring& name) {
@@ -99,15 +99,15 @@ void report_identifier_not_found_at(const tfileposinfo& position, const shortstr
 
 namespace {
 
-constexpr std::size_t qualified_name_limit = 127;
+constexpr std::size_t parsetokens_qualified_name_limit = 127;
 
-bool is_unit_or_namespace(const tsym* sym) {
+bool parsetokens_is_unit_or_namespace(const tsym* sym) {
   return sym != nullptr && (sym->sym_kind == unitsym || sym->sym_kind == namespacesym);
 }
 
 // The symbol of the dotted name in the module, when there is one.
-tsym* lookup_in_module(tmodule* module, const std::string& name) {
-  if (name.size() > qualified_name_limit) return nullptr;
+tsym* parsetokens_lookup_in_module(tmodule* module, const std::string& name) {
+  if (name.size() > parsetokens_qualified_name_limit) return nullptr;
   tsym* found = nullptr;
   TSymtable* table = nullptr;
   if (!lookup_symbol_in_module(module, shortstring(upcase_ansistring(name)), found, table)) return nullptr;
@@ -116,16 +116,16 @@ tsym* lookup_in_module(tmodule* module, const std::string& name) {
 
 // The first default namespace that, put in front of the name, gives a unit
 // or namespace symbol of the module.
-tsym* lookup_with_default_namespaces(tmodule* module, const std::string& name) {
+tsym* parsetokens_lookup_with_scopes(tmodule* module, const std::string& name) {
   for (TCmdStrListItem* item = unit_scopes->first_item(); item != nullptr;
        item = static_cast<TCmdStrListItem*>(item->next)) {
-    tsym* found = lookup_in_module(module, item->str + "." + name);
-    if (is_unit_or_namespace(found)) return found;
+    tsym* found = parsetokens_lookup_in_module(module, item->str + "." + name);
+    if (parsetokens_is_unit_or_namespace(found)) return found;
   }
   return nullptr;
 }
 
-tmodule* module_of_table(TSymtable* table) {
+tmodule* parsetokens_module_of_table(TSymtable* table) {
   if (table->table_kind != globalsymtable && table->table_kind != staticsymtable) report_internal_error(200501154);
   for (TLinkedListItem* item = loaded_modules != nullptr ? loaded_modules->first : nullptr; item != nullptr;
        item = item->next) {
@@ -146,12 +146,12 @@ bool resolve_unit_qualifier(tsym*& sym, TSymtable*& table, ttoken& token_to_cons
   tmodule* current = module_by_number(current_file_position.module_index);
   if (sym == nullptr && !identifier.empty() && have_scopes) {
     if (current == nullptr) report_internal_error(2018050301);
-    sym = lookup_with_default_namespaces(current, identifier.str());
+    sym = parsetokens_lookup_with_scopes(current, identifier.str());
     if (sym != nullptr) table = sym->owner;
   }
-  if (!is_unit_or_namespace(sym)) return false;
+  if (!parsetokens_is_unit_or_namespace(sym)) return false;
   if (table == nullptr) table = sym->owner;
-  tmodule* owner_module = module_of_table(table);
+  tmodule* owner_module = parsetokens_module_of_table(table);
   if (current == nullptr || owner_module->module_index != current->module_index) {
     sym = nullptr;
     table = nullptr;
@@ -163,10 +163,10 @@ bool resolve_unit_qualifier(tsym*& sym, TSymtable*& table, ttoken& token_to_cons
     std::string full = sym->source_name().str();
     while (sym != nullptr && sym->sym_kind == namespacesym && current_token == _ID) {
       full += "." + token_original_text.str();
-      tsym* next = lookup_in_module(current, full);
-      if (next == nullptr && have_scopes) next = lookup_with_default_namespaces(current, full);
+      tsym* next = parsetokens_lookup_in_module(current, full);
+      if (next == nullptr && have_scopes) next = parsetokens_lookup_with_scopes(current, full);
       sym = next;
-      if (is_unit_or_namespace(sym)) {
+      if (parsetokens_is_unit_or_namespace(sym)) {
         consume_expected_token(_ID);
         consume_expected_token(_POINT);
       }

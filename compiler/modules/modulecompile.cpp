@@ -1,0 +1,332 @@
+// The module compilers and the helpers they share.
+#include "modules/modulecompile.h"
+
+#include <string>
+
+#include "codegen/aasmdata.h"
+#include "driver/comphook.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/msgidx.h"
+#include "driver/systems.h"
+#include "modules/fmodule.h"
+#include "modules/statesnapshot.h"
+#include "nodes/nbas.h"
+#include "nodes/ngenutil.h"
+#include "output/assemble.h"
+#include "output/dbgbase.h"
+#include "parser/parsetokens.h"
+#include "parser/pparautl.h"
+#include "parser/psub.h"
+#include "scanner/scanner.h"
+#include "symbols/builtinsyms.h"
+#include "symbols/symdef.h"
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
+
+namespace qxc {
+
+namespace {
+
+[[noreturn]] void modulecompile_not_built_yet(const std::string& what) {
+  report_message_text(vl_fatal, what + " cannot be compiled yet");
+  throw ECompilerAbort();
+}
+
+// The dotted name of a heading: identifiers joined by ".".
+shortstring modulecompile_read_dotted_name() {
+  std::string name = token_original_text.str();
+  consume_expected_token(_ID);
+  while (current_token == _POINT) {
+    consume_expected_token(_POINT);
+    name += "." + token_original_text.str();
+    consume_expected_token(_ID);
+  }
+  return shortstring(name);
+}
+
+// ---------------------------------------------------------------------------
+// The system unit held in memory until units are loaded from files: the
+// built-in types and intrinsics and the records the parser and the code
+// generator need by name.
+
+struct tsystemrecordrow {
+  const char* name;
+  const char* fields[6];  // "NAME:Type"; the types are built-in type names
+};
+
+constexpr tsystemrecordrow modulecompile_system_records[] = {
+    {"TGUID", {"D1:LongWord", "D2:Word", "D3:Word", "D4:QWord"}},
+    {"JMP_BUF", {"FRAME:Pointer", "PC:Pointer", "SP:Pointer", "SAVED:QWord"}},
+    {"TEXCEPTADDR", {"BUF:Pointer", "NEXT:Pointer", "FRAMETYPE:LongInt"}},
+};
+
+tdef* modulecompile_system_type(const std::string& name) {
+  TSymEntry* sym = system_unit_symtable->find_plain(symbol_lookup_name(shortstring(name)));
+  if (sym == nullptr || static_cast<tsym*>(sym)->sym_kind != typesym) report_internal_error(2026122801);
+  return static_cast<ttypesym*>(sym)->type_def;
+}
+
+void modulecompile_enter_system_record(const tsystemrecordrow& row) {
+  const talignmentinfo& a = current_settings.alignment;
+  auto* table = create<trecordsymtable>(row.name, current_settings.record_packing,
+                                        static_cast<std::uint8_t>(a.record_align_min),
+                                        static_cast<std::uint8_t>(a.max_c_record_align));
+  trecorddef* record = crecorddef->construct(shortstring(row.name), table);
+  for (const char* field : row.fields) {
+    if (field == nullptr) break;
+    const std::string text = field;
+    const std::size_t colon = text.find(':');
+    auto* sym = tfieldvarsymclass->construct(shortstring(text.substr(0, colon)), vs_value,
+                                             modulecompile_system_type(text.substr(colon + 1)), tvaroptions());
+    table->insert_symbol(sym, true);
+    table->insert_field(sym, vis_public);
+  }
+  add_builtin_type(shortstring(row.name), record);
+}
+
+tmodule* modulecompile_make_system_module() {
+  auto* system = create<tmodule>(nullptr, shortstring("System"), std::string(), true);
+  register_loaded_module(system);
+  auto* table = create<tglobalsymtable>("SYSTEM", system->module_number);
+  system->globalsymtable = table;
+  system_unit_symtable = table;
+  symtable_stack->push_table(table);
+  create_builtin_types();
+  create_intrinsic_symbols();
+  for (const tsystemrecordrow& row : modulecompile_system_records) modulecompile_enter_system_record(row);
+  system->state = ms_compiled;
+  system->interface_done = true;
+  return system;
+}
+
+// ---------------------------------------------------------------------------
+// Module hooks of the code generator and the debug writer.
+
+TAsmData* modulecompile_create_asm_data(const shortstring* name) {
+  const TAsmDataClass* cls = asm_data_class != nullptr ? asm_data_class : &TAsmData_record;
+  return cls->create(name);
+}
+void modulecompile_free_asm_data(TAsmData* data) { free_object(data); }
+
+}  // namespace
+
+void modulecompile_initialisation() {
+  dbgbase_initialisation();
+  module_code_hooks.current_asm_data = &current_asmdata;
+  module_code_hooks.current_debug_writer = &current_debug_info;
+  module_code_hooks.create_asm_data = &modulecompile_create_asm_data;
+  module_code_hooks.free_asm_data = &modulecompile_free_asm_data;
+  module_code_hooks.free_debug_writer = [](TDebugInfo* writer) { free_object(writer); };
+}
+
+void load_system_unit() {
+  symtable_stack->clear();
+  macro_symtable_stack->clear();
+  macro_symtable_stack->push_table(initial_macro_symtable);
+  if (current_settings.module_switches.contains(cs_compilesystem))
+    modulecompile_not_built_yet("The system unit itself");
+  tmodule* system = modulecompile_make_system_module();
+  active_module->add_used_unit(system, false, nullptr);
+  error_symbol->owner = system_unit_symtable;
+  error_definition->owner = system_unit_symtable;
+}
+
+void add_default_units() {
+  // Units are not loaded from files yet: the system unit is all a module gets.
+}
+
+void define_pic_macros() {
+  if (!current_settings.module_switches.contains(cs_create_pic)) return;
+  define_predefined_macro("KZR_PIC");
+  define_predefined_macro("PIC");
+}
+
+tcgprocinfo* create_main_routine(const shortstring& name, tproctypeoption kind, TSymtable* table) {
+  if (current_procinfo != nullptr) report_internal_error(200304275);
+  tprocsym* sym = tprocsymclass->construct(shortstring("$") + name);
+  ++sym->ref_count;
+  table->insert_symbol(sym, true);
+  const std::string mangled = std::string(target_system.c_prefix.view()) + name.str();
+  tprocdef* def = nodeutils_class->create_entry_stub_routine(mangled, kind, sym);
+  if (kind != potype_mainstub && kind != potype_pkgstub) {
+    if (def->local_table != nullptr && def->local_table->table_kind != staticsymtable)
+      TSymtable::release(def->local_table);
+    def->local_table = table;
+  }
+  if (kind == potype_pkgstub)
+    def->calling_convention = pocall_cdecl;
+  else if (kind == potype_mainstub)
+    def->calling_convention = pocall_cdecl;
+  handle_calling_convention(def, 6);
+  auto* info = static_cast<tcgprocinfo*>(procinfo_class->create(nullptr));
+  info->procdef = def;
+  if (kind != potype_pkgstub) info->flags.include(pi_do_call);
+  return info;
+}
+
+void free_main_routine(tcgprocinfo* info) {
+  if (info == nullptr) return;
+  if (info->procdef != nullptr) info->procdef->local_table = nullptr;
+  if (active_module != nullptr && active_module->routine_info == info) active_module->routine_info = nullptr;
+  free_object(info);
+}
+
+tcgprocinfo* create_implicit_init_final(std::int32_t kind, TSymtable* table) {
+  tcgprocinfo* info = nullptr;
+  if (kind == 1) {
+    info = create_main_routine("init_implicit$", potype_unitinit, table);
+    info->procdef->alias_names->insert_string_first(compose_assembler_name("", table, "INIT$").str());
+  } else if (kind == 2) {
+    info = create_main_routine("finalize_implicit$", potype_unitfinalize, table);
+    info->procdef->alias_names->insert_string_first(compose_assembler_name("", table, "FINALIZE$").str());
+    if (!active_module->is_unit) info->procdef->alias_names->insert_string_first(std::string("PASCALFINALIZE"));
+  } else {
+    report_internal_error(200304253);
+  }
+  info->code_tree = blocknode_class->create_block(nullptr);
+  return info;
+}
+
+// ---------------------------------------------------------------------------
+// The output of a module.
+
+namespace {
+
+bool modulecompile_smart_linked_library() {
+  return current_settings.module_switches.contains(cs_create_smart) &&
+         target_system.flags.contains(tf_smartlink_library) &&
+         !(target_assembler.flags.contains(af_smartlink_sections) &&
+           target_system.flags.contains(tf_smartlink_sections));
+}
+
+}  // namespace
+
+void add_module_object_to_link() {
+  active_module->unit_object_files->add_name(active_module->object_file_name, 2);
+  active_module->flags |= mf_static_linked;
+  if (modulecompile_smart_linked_library()) {
+    active_module->unit_static_libraries->add_name(active_module->static_library_file_name, 4);
+    active_module->flags |= mf_smart_linked;
+  }
+}
+
+void prepare_call_frame_list() {
+  // The call-frame writer of the assembler data is not built yet.
+}
+
+void write_module_output() {
+  if (current_debug_info != nullptr && (current_settings.module_switches.contains(cs_debuginfo) ||
+                                        current_settings.global_switches.contains(cs_use_lineinfo)))
+    current_debug_info->write_module_markers_and_line_header();
+  const bool smart = modulecompile_smart_linked_library();
+  if (!(smart && target_system.flags.contains(tf_no_objectfiles_when_smartlinking))) generate_module_object(false);
+  if (smart) generate_module_object(true);
+}
+
+// ---------------------------------------------------------------------------
+// Programs and libraries.
+
+void compile_program(bool is_library) {
+  compiler_status.is_executable = !is_library;
+  compiler_status.is_package = false;
+  compiler_status.is_library = is_library;
+  parsing_unit_interface = false;
+  tmodule* module = active_module;
+  if (!is_library) {
+    if (current_token == _PROGRAM) {
+      consume_expected_token(_PROGRAM);
+      module->set_module_name(modulecompile_read_dotted_name());
+      if (current_token == _LKLAMMER) {
+        consume_expected_token(_LKLAMMER);
+        for (;;) {
+          consume_expected_token(_ID);
+          if (!consume_token_if(_COMMA)) break;
+        }
+        consume_expected_token(_RKLAMMER);
+      }
+      define_pic_macros();
+      consume_expected_token(_SEMICOLON);
+    } else {
+      define_pic_macros();
+    }
+  } else {
+    consume_expected_token(_LIBRARY);
+    module->set_module_name(modulecompile_read_dotted_name());
+    module->is_library = true;
+    if (target_system.flags.contains(tf_library_needs_pic)) {
+      current_settings.module_switches.include(cs_create_pic);
+      initial_settings.module_switches.include(cs_create_pic);
+    }
+    define_pic_macros();
+    consume_expected_token(_SEMICOLON);
+  }
+  module->header_part = false;
+  module->parsing_interface = false;
+  module->interface_done = true;
+  auto* table = create<tstaticsymtable>(module->module_name.view(), module->module_number);
+  module->localsymtable = table;
+  load_system_unit();
+  add_default_units();
+  if (current_token == _USES) modulecompile_not_built_yet("Uses clauses");
+  module->update_unit_map();
+  emit_message1(parser_d_parsing_implementation, main_source_module != nullptr ? main_source_module->main_source
+                                                                              : module->main_source);
+  symtable_stack->push_table(table);
+  // A library's main routine is named after its table; a program's is the entry name.
+  tcgprocinfo* main_info = create_main_routine(
+      is_library ? compose_assembler_name("", table, "main") : main_routine_name, potype_proginit, table);
+  main_info->procdef->alias_names->insert_string_first(std::string("PASCALMAIN"));
+  module->routine_info = main_info;
+  tcgprocinfo* final_info = nullptr;
+  try {
+    parse_routine_block(main_info);
+    module->body_position = main_info->entry_position;
+    if (current_token == _FINALIZATION) {
+      final_info = create_main_routine("finalize$", potype_unitfinalize, table);
+      final_info->procdef->alias_names->insert_string_first(compose_assembler_name("", table, "FINALIZE$").str());
+      final_info->procdef->alias_names->insert_string_first(std::string("PASCALFINALIZE"));
+      parse_routine_block(final_info);
+    }
+    compile_routine_tree(main_info);
+    free_routine_code_tree(main_info);
+    free_main_routine(main_info);
+    main_info = nullptr;
+    if (final_info != nullptr) {
+      if (final_info->code_tree != nullptr && final_info->code_tree->nodetype == blockn &&
+          static_cast<tblocknode*>(final_info->code_tree)->left != nullptr) {
+        compile_routine_tree(final_info);
+        module->flags |= mf_finalize;
+      }
+      free_routine_code_tree(final_info);
+      free_main_routine(final_info);
+      final_info = nullptr;
+    }
+  } catch (...) {
+    free_main_routine(final_info);
+    free_main_routine(main_info);
+    throw;
+  }
+  symtable_stack->pop_table(table);
+  consume_expected_token(_POINT);
+  if (compiler_status.error_count == 0) module->report_unused_units();
+  if (compiler_status.error_count > 0)
+    emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
+  add_module_object_to_link();
+  write_module_output();
+  if (compiler_status.error_count > 0)
+    emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
+  // Linking comes with the linker of the targets.
+}
+
+bool compile_unit() {
+  consume_expected_token(_UNIT);
+  modulecompile_not_built_yet("Units");
+}
+
+void compile_package() {
+  consume_expected_token(_PACKAGE);
+  modulecompile_not_built_yet("Packages");
+}
+
+}  // namespace qxc
