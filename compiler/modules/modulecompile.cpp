@@ -10,6 +10,7 @@
 #include "driver/msgidx.h"
 #include "driver/systems.h"
 #include "modules/fmodule.h"
+#include "modules/memsystem.h"
 #include "modules/statesnapshot.h"
 #include "nodes/nbas.h"
 #include "nodes/ngenutil.h"
@@ -45,46 +46,7 @@ shortstring modulecompile_read_dotted_name() {
   return shortstring(name);
 }
 
-// ---------------------------------------------------------------------------
-// The system unit held in memory until units are loaded from files: the
-// built-in types and intrinsics and the records the parser and the code
-// generator need by name.
-
-struct tsystemrecordrow {
-  const char* name;
-  const char* fields[6];  // "NAME:Type"; the types are built-in type names
-};
-
-constexpr tsystemrecordrow modulecompile_system_records[] = {
-    {"TGUID", {"D1:LongWord", "D2:Word", "D3:Word", "D4:QWord"}},
-    {"JMP_BUF", {"FRAME:Pointer", "PC:Pointer", "SP:Pointer", "SAVED:QWord"}},
-    {"TEXCEPTADDR", {"BUF:Pointer", "NEXT:Pointer", "FRAMETYPE:LongInt"}},
-};
-
-tdef* modulecompile_system_type(const std::string& name) {
-  TSymEntry* sym = system_unit_symtable->find_plain(symbol_lookup_name(shortstring(name)));
-  if (sym == nullptr || static_cast<tsym*>(sym)->sym_kind != typesym) report_internal_error(2026122801);
-  return static_cast<ttypesym*>(sym)->type_def;
-}
-
-void modulecompile_enter_system_record(const tsystemrecordrow& row) {
-  const talignmentinfo& a = current_settings.alignment;
-  auto* table = create<trecordsymtable>(row.name, current_settings.record_packing,
-                                        static_cast<std::uint8_t>(a.record_align_min),
-                                        static_cast<std::uint8_t>(a.max_c_record_align));
-  trecorddef* record = crecorddef->construct(shortstring(row.name), table);
-  for (const char* field : row.fields) {
-    if (field == nullptr) break;
-    const std::string text = field;
-    const std::size_t colon = text.find(':');
-    auto* sym = tfieldvarsymclass->construct(shortstring(text.substr(0, colon)), vs_value,
-                                             modulecompile_system_type(text.substr(colon + 1)), tvaroptions());
-    table->insert_symbol(sym, true);
-    table->insert_field(sym, vis_public);
-  }
-  add_builtin_type(shortstring(row.name), record);
-}
-
+// The system unit held in memory until units are loaded from their files.
 tmodule* modulecompile_make_system_module() {
   auto* system = create<tmodule>(nullptr, shortstring("System"), std::string(), true);
   register_loaded_module(system);
@@ -92,9 +54,7 @@ tmodule* modulecompile_make_system_module() {
   system->globalsymtable = table;
   system_unit_symtable = table;
   symtable_stack->push_table(table);
-  create_builtin_types();
-  create_intrinsic_symbols();
-  for (const tsystemrecordrow& row : modulecompile_system_records) modulecompile_enter_system_record(row);
+  build_memory_system_unit();
   system->state = ms_compiled;
   system->interface_done = true;
   return system;
