@@ -9,6 +9,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/systems.h"
+#include "link/export.h"
 #include "modules/fmodule.h"
 #include "modules/memsystem.h"
 #include "modules/statesnapshot.h"
@@ -44,6 +45,37 @@ shortstring modulecompile_read_dotted_name() {
     consume_expected_token(_ID);
   }
   return shortstring(name);
+}
+
+// The Darwin and iOS targets; with the AIX targets they name the C entry
+// points with the C prefix.
+constexpr tsystemset modulecompile_darwin_targets{
+    system_powerpc_darwin, system_i386_darwin,     system_x86_64_darwin,    system_powerpc64_darwin,
+    system_arm_ios,        system_i386_iphonesim, system_aarch64_ios,      system_x86_64_iphonesim,
+    system_aarch64_darwin};
+constexpr tsystemset modulecompile_aix_targets{system_powerpc_aix, system_powerpc64_aix};
+// Programs on these targets start in a stub under the entry name that calls
+// into the system unit's start-up.
+constexpr tsystemset modulecompile_main_stub_targets{
+    system_powerpc_macosclassic, system_i386_Netware,    system_i386_netwlibc,    system_powerpc_darwin,
+    system_i386_darwin,          system_x86_64_darwin,   system_powerpc64_darwin, system_arm_ios,
+    system_i386_iphonesim,       system_aarch64_ios,     system_x86_64_iphonesim, system_aarch64_darwin,
+    system_powerpc_aix,          system_powerpc64_aix};
+// Relocatable output there strips the executable and cannot carry stabs.
+constexpr tsystemset modulecompile_windows_relocation_targets{system_i386_Win32, system_i386_wdosx,
+                                                              system_x86_64_win64, system_arm_wince,
+                                                              system_i386_wince, system_i8086_win16};
+// The export library of these targets takes the module's name.
+constexpr tsystemset modulecompile_export_name_targets{
+    system_i386_linux,   system_x86_64_linux, system_powerpc_linux, system_powerpc64_linux, system_arm_linux,
+    system_aarch64_linux, system_m68k_linux,  system_mipseb_linux,  system_mipsel_linux,    system_sparc_linux,
+    system_sparc64_linux, system_riscv32_linux, system_riscv64_linux, system_i386_Win32,    system_x86_64_win64,
+    system_arm_wince,    system_i386_wince,   system_i386_Netware,  system_i386_netwlibc,   system_i386_wdosx,
+    system_arm_android,  system_i386_android, system_x86_64_android, system_aarch64_android, system_mipsel_android,
+    system_i8086_win16};
+
+void modulecompile_prepare_exports(const shortstring& name) {
+  if (active_export_library != nullptr) active_export_library->prepare_exports(name.str());
 }
 
 // The system unit held in memory until units are loaded from their files.
@@ -193,10 +225,22 @@ void compile_program(bool is_library) {
   compiler_status.is_library = is_library;
   parsing_unit_interface = false;
   tmodule* module = active_module;
+  if (is_library && !relocation_section_given) relocation_section = true;
+  if (relocation_section && modulecompile_windows_relocation_targets.contains(target_system.system) &&
+      current_settings.global_switches.contains(cs_link_extern)) {
+    current_settings.global_switches.include(cs_link_strip);
+    if (current_settings.module_switches.contains(cs_debuginfo) && target_debug_format.id == dbg_stabs) {
+      emit_message1(parser_w_relocatable_dll_executable_debug, module->main_source);
+      emit_message(parser_w_allow_debugging_win32_code);
+      current_settings.module_switches.exclude(cs_debuginfo);
+    }
+  }
+  const bool export_name = modulecompile_export_name_targets.contains(target_system.system);
   if (!is_library) {
     if (current_token == _PROGRAM) {
       consume_expected_token(_PROGRAM);
       module->set_module_name(modulecompile_read_dotted_name());
+      if (export_name) modulecompile_prepare_exports(module->real_module_name.value());
       if (current_token == _LKLAMMER) {
         consume_expected_token(_LKLAMMER);
         for (;;) {
@@ -208,12 +252,14 @@ void compile_program(bool is_library) {
       define_pic_macros();
       consume_expected_token(_SEMICOLON);
     } else {
+      if (export_name) modulecompile_prepare_exports(module->real_module_name.value());
       define_pic_macros();
     }
   } else {
     consume_expected_token(_LIBRARY);
     module->set_module_name(modulecompile_read_dotted_name());
     module->is_library = true;
+    modulecompile_prepare_exports(module->real_module_name.value());
     if (target_system.flags.contains(tf_library_needs_pic)) {
       current_settings.module_switches.include(cs_create_pic);
       initial_settings.module_switches.include(cs_create_pic);
@@ -233,10 +279,29 @@ void compile_program(bool is_library) {
   emit_message1(parser_d_parsing_implementation, main_source_module != nullptr ? main_source_module->main_source
                                                                               : module->main_source);
   symtable_stack->push_table(table);
-  // A library's main routine is named after its table; a program's is the entry name.
-  tcgprocinfo* main_info = create_main_routine(
-      is_library ? compose_assembler_name("", table, "main") : main_routine_name, potype_proginit, table);
-  main_info->procdef->alias_names->insert_string_first(std::string("PASCALMAIN"));
+  const std::string c_prefix(target_system.c_prefix.view());
+  const bool c_named = modulecompile_darwin_targets.contains(target_system.system) ||
+                       modulecompile_aix_targets.contains(target_system.system);
+  tcgprocinfo* main_info = nullptr;
+  if (is_library) {
+    // A library's main routine is named after its table.
+    main_info = create_main_routine(compose_assembler_name("", table, "main"), potype_proginit, table);
+    main_info->procdef->alias_names->insert_string_first(c_named ? c_prefix + "PASCALMAIN" : "PASCALMAIN");
+    if (active_export_library != nullptr)
+      active_export_library->set_library_init_routine(
+          modulecompile_darwin_targets.contains(target_system.system) ? c_prefix + "KZR_LIBMAIN"
+                                                                      : main_info->procdef->assembler_name().str());
+  } else if (modulecompile_main_stub_targets.contains(target_system.system)) {
+    // The entry stub calls through to the system unit's start-up (the C
+    // prefix and "KZR_SYSTEMMAIN"), which calls the main routine; the call
+    // through comes with the generated routines.
+    tcgprocinfo* stub = create_main_routine(main_routine_name, potype_mainstub, table);
+    free_main_routine(stub);
+    main_info = create_main_routine("PASCALMAIN", potype_proginit, table);
+  } else {
+    main_info = create_main_routine(main_routine_name, potype_proginit, table);
+    main_info->procdef->alias_names->insert_string_first("PASCALMAIN");
+  }
   module->routine_info = main_info;
   tcgprocinfo* final_info = nullptr;
   try {
@@ -248,6 +313,7 @@ void compile_program(bool is_library) {
       final_info->procdef->alias_names->insert_string_first(std::string("PASCALFINALIZE"));
       parse_routine_block(final_info);
     }
+    if (is_library && active_export_library != nullptr) active_export_library->set_library_exit_routine("KZR_LIB_EXIT");
     compile_routine_tree(main_info);
     free_routine_code_tree(main_info);
     free_main_routine(main_info);
