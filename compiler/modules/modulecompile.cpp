@@ -159,7 +159,11 @@ tcgprocinfo* create_main_routine(const shortstring& name, tproctypeoption kind, 
 
 void free_main_routine(tcgprocinfo* info) {
   if (info == nullptr) return;
-  if (info->procdef != nullptr) info->procdef->local_table = nullptr;
+  // Only the module's table is let go: an entry stub keeps its own local
+  // table, which its definition frees.
+  tprocdef* def = info->procdef;
+  if (def != nullptr && def->local_table != nullptr && def->local_table->table_kind == staticsymtable)
+    def->local_table = nullptr;
   if (active_module != nullptr && active_module->routine_info == info) active_module->routine_info = nullptr;
   free_object(info);
 }

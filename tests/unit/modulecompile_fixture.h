@@ -63,11 +63,14 @@ class ModuleFixture : public testing_scanner::ScannerFixture {
     if (symtable_stack != own_stack_) free_and_nil(symtable_stack);
     symtable_stack = nullptr;
     free_and_nil(own_stack_);
-    // The fixture's scanner belongs to the scanner fixture, not to a module.
+    // The fixture's scanner belongs to the scanner fixture, not to a module;
+    // it goes before the modules whose input files it reads.
     for (TLinkedListItem* item = loaded_modules->first; item != nullptr; item = item->next) {
       auto* m = static_cast<tmodule*>(item);
       if (m->scanner == scanner) m->scanner = nullptr;
     }
+    if (active_scanner == scanner) active_scanner = nullptr;
+    free_and_nil(scanner);
     loaded_modules->free_all_items();
     testing_scanner::test_module = nullptr;
     system_unit_symtable = nullptr;
