@@ -87,6 +87,41 @@ bool parsestart_compile_by_first_token() {
 
 }  // namespace
 
+namespace {
+
+// The clean-up of every compilation, also after an exception (`failed`):
+// the module's parse data go (a waiting unit keeps them in its saved state),
+// the caller's parsing state comes back and the module current at the call
+// is made current again.
+void parsestart_finish_compilation(tglobalstate* saved, tmodule* module_at_call, bool finished, bool failed) {
+  if (tmodule* module = active_module; module != nullptr) {
+    if (failed) {
+      // The compilation's own stacks and scanner go with it.
+      free_and_nil(symtable_stack);
+      free_and_nil(macro_symtable_stack);
+      if (module->scanner != nullptr) {
+        if (active_scanner == module->scanner) active_scanner = nullptr;
+        free_and_nil(module->scanner);
+      }
+    } else if (finished) {
+      module->discard_parse_data();
+    } else {
+      symtable_stack = nullptr;
+      macro_symtable_stack = nullptr;
+      if (active_scanner == module->scanner) active_scanner = nullptr;
+    }
+  }
+  reinstate_global_state(*saved, false);
+  apply_message_state_list(current_settings.message_state_changes);
+  current_exception_block = 0;
+  if (!failed && compile_level == 1 && compiler_status.error_count == 0) current_source_file_name.clear();
+  --compile_level;
+  if (module_at_call != active_module) make_module_current(module_at_call);
+  delete saved;
+}
+
+}  // namespace
+
 void compile_module_from_file(const std::string& file_name) {
   check_control_c_abort();
   if (current_procinfo != nullptr) report_internal_error(200811121);
@@ -96,7 +131,7 @@ void compile_module_from_file(const std::string& file_name) {
   auto* saved = new tglobalstate;
   flush_pending_switches();
   snapshot_global_state(*saved, false);
-  tmodule* saved_module = active_module;
+  tmodule* module_at_call = active_module;
   bool finished = false;
   try {
     emit_message1(parser_i_compiling_file, file_name);
@@ -140,38 +175,10 @@ void compile_module_from_file(const std::string& file_name) {
     }
     if (compile_level == 1 && !finished) report_internal_error(2012091901);
   } catch (...) {
-    if (active_module != nullptr) {
-      // The module's stacks are the compilation's own: they go with it.
-      free_and_nil(symtable_stack);
-      free_and_nil(macro_symtable_stack);
-      if (active_module->scanner != nullptr) {
-        if (active_scanner == active_module->scanner) active_scanner = nullptr;
-        free_and_nil(active_module->scanner);
-      }
-    }
-    reinstate_global_state(*saved, false);
-    current_exception_block = 0;
-    --compile_level;
-    if (saved_module != active_module) make_module_current(saved_module);
-    delete saved;
+    parsestart_finish_compilation(saved, module_at_call, finished, true);
     throw;
   }
-  if (active_module != nullptr) {
-    if (finished) {
-      active_module->discard_parse_data();
-    } else {
-      // A waiting unit keeps its stacks and scanner in its saved state.
-      symtable_stack = nullptr;
-      macro_symtable_stack = nullptr;
-      if (active_scanner == active_module->scanner) active_scanner = nullptr;
-    }
-  }
-  reinstate_global_state(*saved, false);
-  current_exception_block = 0;
-  if (compile_level == 1 && compiler_status.error_count == 0) current_source_file_name.clear();
-  --compile_level;
-  if (saved_module != active_module) make_module_current(saved_module);
-  delete saved;
+  parsestart_finish_compilation(saved, module_at_call, finished, false);
 }
 
 }  // namespace qxc
