@@ -93,6 +93,16 @@ TEST_F(NestedCompilation, AnotherExceptionIsReportedOncePerRun) {
   EXPECT_EQ(active_module, again);
 }
 
+// A used unit's source is compiled as a unit whatever its first token: a
+// program fails on the missing "unit".
+TEST_F(NestedCompilation, AProgramUsedAsAUnitIsASyntaxError) {
+  EXPECT_THROW(compile_used_unit("program q; begin end."), ECompilerAbort);
+  expect_caller_state_intact();
+  ASSERT_EQ(count_of(2003), 1);
+  EXPECT_EQ(testing_scanner::ScannerFixture::message_text(2003),
+            "Syntax error, \"UNIT\" expected but \"PROGRAM\" found");
+}
+
 // A module that unit loading did not prepare for compilation is an
 // internal error, after which the caller's state is still intact.
 TEST_F(NestedCompilation, AModuleNotPreparedForCompilationIsAnInternalError) {
