@@ -72,7 +72,7 @@ namespace {
 
 // Frees the module's routine information; the current one is cleared first,
 // with the parser's current types.
-void free_module_routine_info(tmodule* module) {
+void fmodule_free_routine_info(tmodule* module) {
   if (module->routine_info == nullptr) return;
   tprocinfo** current = module_code_hooks.current_routine_info;
   if (current != nullptr && *current == module->routine_info) {
@@ -83,14 +83,14 @@ void free_module_routine_info(tmodule* module) {
   module->routine_info = nullptr;
 }
 
-void free_module_scanner(tmodule* module) {
+void fmodule_free_scanner(tmodule* module) {
   if (module->scanner == nullptr) return;
   if (active_scanner == module->scanner) active_scanner = nullptr;
   free_object(module->scanner);
   module->scanner = nullptr;
 }
 
-void free_module_asm_data(tmodule* module) {
+void fmodule_free_asm_data(tmodule* module) {
   if (module->asm_data == nullptr) return;
   TAsmData** current = module_code_hooks.current_asm_data;
   if (current != nullptr && *current == module->asm_data) *current = nullptr;
@@ -98,7 +98,7 @@ void free_module_asm_data(tmodule* module) {
   module->asm_data = nullptr;
 }
 
-void free_module_debug_writer(tmodule* module) {
+void fmodule_free_debug_writer(tmodule* module) {
   if (module->debug_writer == nullptr) return;
   TDebugInfo** current = module_code_hooks.current_debug_writer;
   if (current != nullptr && *current == module->debug_writer) *current = nullptr;
@@ -111,10 +111,10 @@ void free_module_debug_writer(tmodule* module) {
 tmodule::~tmodule() {
   if (active_module == this) active_module = nullptr;
   if (main_source_module == this) main_source_module = nullptr;
-  free_module_scanner(this);
-  free_module_asm_data(this);
-  free_module_routine_info(this);
-  free_module_debug_writer(this);
+  fmodule_free_scanner(this);
+  fmodule_free_asm_data(this);
+  fmodule_free_routine_info(this);
+  fmodule_free_debug_writer(this);
   delete saved_state;
   free_object(used_units);
   free_object(dependent_units);
@@ -142,8 +142,8 @@ void tmodule::set_module_name(const shortstring& name) {
 }
 
 void tmodule::discard_parse_data() {
-  free_module_asm_data(this);
-  free_module_scanner(this);
+  fmodule_free_asm_data(this);
+  fmodule_free_scanner(this);
   // The lookup stacks are the compilation's, made for this module.
   free_and_nil(symtable_stack);
   free_and_nil(macro_symtable_stack);

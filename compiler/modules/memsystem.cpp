@@ -13,13 +13,13 @@
 
 namespace qxc {
 
-using K = tsystemrowkind;
+using memsystem_kind = tsystemrowkind;
 
 // The records the parser and the code generator look up in every system unit.
 const tsystemrow system_unit_rows[] = {
-    {"TGUID", K::record, nullptr, {"D1:LongWord", "D2:Word", "D3:Word", "D4:QWord"}},
-    {"JMP_BUF", K::record, nullptr, {"REGS:Int64", "SP:Pointer"}},
-    {"TEXCEPTADDR", K::record, nullptr, {"BUF:Pointer", "NEXT:Pointer", "FRAMETYPE:LongInt"}},
+    {"TGUID", memsystem_kind::record, nullptr, {"D1:LongWord", "D2:Word", "D3:Word", "D4:QWord"}},
+    {"JMP_BUF", memsystem_kind::record, nullptr, {"REGS:Int64", "SP:Pointer"}},
+    {"TEXCEPTADDR", memsystem_kind::record, nullptr, {"BUF:Pointer", "NEXT:Pointer", "FRAMETYPE:LongInt"}},
 };
 const std::size_t system_unit_row_count = std::size(system_unit_rows);
 
@@ -111,19 +111,19 @@ void add_memsystem_row_type(TSymtable* table, const char* name, tdef* def) {
 
 void memsystem_enter_row(TSymtable* table, const tsystemrow& row) {
   switch (row.kind) {
-    case K::routine:
+    case memsystem_kind::routine:
       memsystem_enter_routine(table, row);
       return;
-    case K::alias:
+    case memsystem_kind::alias:
       add_memsystem_row_type(table, row.name, memsystem_row_type(table, row.result));
       return;
-    case K::record:
+    case memsystem_kind::record:
       add_memsystem_row_type(table, row.name, memsystem_make_record(table, row));
       return;
-    case K::pointer:
+    case memsystem_kind::pointer:
       add_memsystem_row_type(table, row.name, cpointerdef->construct(memsystem_row_type(table, row.result), true));
       return;
-    case K::open_array: {
+    case memsystem_kind::open_array: {
       tarraydef* array = tarraydef::construct_open();
       array->assign_element_def(memsystem_row_type(table, row.result));
       add_memsystem_row_type(table, row.name, array);

@@ -7,10 +7,10 @@
 namespace qxc {
 
 namespace {
-TDebugInfo* construct_base_debug_info() { return create<TDebugInfo>(); }
+TDebugInfo* dbgbase_construct_base() { return create<TDebugInfo>(); }
 }  // namespace
 
-const TDebugInfo_class TDebugInfo_record = {TDebugInfo::static_class(), &construct_base_debug_info};
+const TDebugInfo_class TDebugInfo_record = {TDebugInfo::static_class(), &dbgbase_construct_base};
 
 TDebugInfo* current_debug_info = nullptr;
 

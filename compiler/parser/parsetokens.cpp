@@ -73,28 +73,25 @@ void skip_semicolons() {
 
 namespace {
 
-// 03162 when the name is a word that only the class modes reserve.
-void parsetokens_check_class_mode_word(const shortstring& name) {
-  if (current_settings.mode_switches.contains(m_class)) return;
-  if (upcase_ansistring(name.view()) != token_upper_text.view()) return;
-  if (current_id_token == _ID || current_id_token == _NOID || token_records == nullptr) return;
-  if ((*token_records)[current_id_token].keyword_modes.contains(m_class)) emit_message(parser_f_you_need_objkzr_s2);
+// The name is the current word, which only the class modes reserve while
+// they are off: the source needs one of those modes (03162).
+bool parsetokens_needs_class_mode(const shortstring& name) {
+  if (current_settings.mode_switches.contains(m_class)) return false;
+  if (upcase_ansistring(name.view()) != token_upper_text.view()) return false;
+  if (current_id_token == _ID || current_id_token == _NOID || token_records == nullptr) return false;
+  return (*token_records)[current_id_token].keyword_modes.contains(m_class);
 }
 
 }  // namespace
 
 void report_identifier_not_found(const shortstring& name) {
   emit_message1(sym_e_identifier_not_found, name.view());
-  parsetokens_check_class_mode_word(name);
+  if (parsetokens_needs_class_mode(name)) emit_message(parser_f_you_need_objkzr_s2);
 }
 
 void report_identifier_not_found_at(const tfileposinfo& position, const shortstring& name) {
   emit_message1_at(position, sym_e_identifier_not_found, name.view());
-  if (current_settings.mode_switches.contains(m_class)) return;
-  if (upcase_ansistring(name.view()) != token_upper_text.view()) return;
-  if (current_id_token == _ID || current_id_token == _NOID || token_records == nullptr) return;
-  if ((*token_records)[current_id_token].keyword_modes.contains(m_class))
-    emit_message_at(position, parser_f_you_need_objkzr_s2);
+  if (parsetokens_needs_class_mode(name)) emit_message_at(position, parser_f_you_need_objkzr_s2);
 }
 
 namespace {

@@ -240,8 +240,6 @@ const tfixturerow fixture_system_rows[] = {
 };
 const std::size_t fixture_system_row_count = std::size(fixture_system_rows);
 
-namespace {
-
 // The Linux target of the deliverable under test.
 tsystem build_linux_target() {
   switch (build_cpu) {
@@ -254,8 +252,6 @@ tsystem build_linux_target() {
   }
   return system_i386_linux;
 }
-
-}  // namespace
 
 void enter_fixture_rows(TSymtable* table, const tfixturerow* rows, std::size_t count) {
   enter_system_rows(table, rows, count);

@@ -28,6 +28,9 @@ inline constexpr std::size_t fixture_max_parameters = system_row_max_parameters;
 extern const tfixturerow fixture_system_rows[];
 extern const std::size_t fixture_system_row_count;
 
+// The Linux target of the deliverable under test.
+tsystem build_linux_target();
+
 // Enters the built-in types, the in-memory system unit's rows and every row
 // into system_unit_symtable, which must be set (symtable_stack too).  A type
 // name that no earlier row or built-in type gives is an internal error.

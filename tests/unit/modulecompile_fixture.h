@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "driver/buildcfg.h"
+#include "fixturesystem.h"
 #include "driver/systems.h"
 #include "modules/fmodule.h"
 #include "modules/modulecompile.h"
@@ -25,24 +25,14 @@
 
 namespace qxc::testing_modules {
 
-inline tsystem linux_target_of_build() {
-  switch (build_cpu) {
-    case tbuild_cpu::aarch64:
-      return system_aarch64_linux;
-    case tbuild_cpu::i386:
-      return system_i386_linux;
-    case tbuild_cpu::powerpc64:
-      return system_powerpc64_linux;
-  }
-  return system_i386_linux;
-}
+using testing_nodes::build_linux_target;
 
 class ModuleFixture : public testing_scanner::ScannerFixture {
  protected:
   void SetUp() override {
     ScannerFixture::SetUp();
     saved_target_ = target_system;
-    target_system.system = linux_target_of_build();
+    target_system.system = build_linux_target();
     reset_symtable_state();
     symtable_init();
     reset_builtinsyms_state();

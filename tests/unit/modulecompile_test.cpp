@@ -17,7 +17,7 @@
 namespace qxc {
 namespace {
 
-using testing_modules::linux_target_of_build;
+using testing_nodes::build_linux_target;
 using testing_modules::ModuleFixture;
 using testing_scanner::shown_messages;
 
@@ -85,7 +85,7 @@ TEST_F(ProgramCompilation, TheMainRoutineOfAProgramOnEachKindOfTarget) {
     bool stub;  // an entry stub under the entry name, the main routine PASCALMAIN
   };
   const tcase cases[] = {
-      {"Linux", linux_target_of_build(), "", false},
+      {"Linux", build_linux_target(), "", false},
       {"Darwin", system_aarch64_darwin, "_", true},
       {"iOS", system_arm_ios, "_", true},
       {"AIX", system_powerpc64_aix, ".", true},
@@ -124,7 +124,7 @@ TEST_F(ProgramCompilation, ALibraryTellsTheExportLibraryItsRoutines) {
     const char* init_routine;  // nil: the main routine's own name
   };
   const tcase cases[] = {
-      {"Linux", linux_target_of_build(), "", "$P$LIB_$$_main", "PASCALMAIN", nullptr},
+      {"Linux", build_linux_target(), "", "$P$LIB_$$_main", "PASCALMAIN", nullptr},
       {"Darwin", system_x86_64_darwin, "_", "$_P$LIB_$$_main", "_PASCALMAIN", "_KZR_LIBMAIN"},
       {"AIX", system_powerpc_aix, ".", "$P$LIB_$$_main", ".PASCALMAIN", nullptr},
   };
@@ -146,7 +146,7 @@ TEST_F(ProgramCompilation, ALibraryTellsTheExportLibraryItsRoutines) {
 // A program tells the export library its name only where the export library
 // takes the module name.
 TEST_F(ProgramCompilation, AProgramNamesItsExportsOnTheTargetsThatTakeTheName) {
-  compile_main(linux_target_of_build(), "", "program tool; begin end.");
+  compile_main(build_linux_target(), "", "program tool; begin end.");
   EXPECT_EQ(active_export_library->exports_module_name, "tool");
   loaded_modules->free_all_items();
   active_export_library->exports_module_name.clear();
@@ -167,7 +167,7 @@ TEST_F(ProgramCompilation, RelocatableWindowsOutputCannotCarryStabs) {
   const tcase cases[] = {
       {"relocatable on Windows", system_i386_Win32, true, true},
       {"not relocatable", system_i386_Win32, false, false},
-      {"relocatable elsewhere", linux_target_of_build(), true, false},
+      {"relocatable elsewhere", build_linux_target(), true, false},
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,11 +184,11 @@ TEST_F(ProgramCompilation, RelocatableWindowsOutputCannotCarryStabs) {
 TEST_F(ProgramCompilation, ALibraryIsRelocatableUnlessAnOptionSaidOtherwise) {
   relocation_section = false;
   relocation_section_given = true;
-  compile_main(linux_target_of_build(), "", "library l; begin end.");
+  compile_main(build_linux_target(), "", "library l; begin end.");
   EXPECT_FALSE(relocation_section);
   loaded_modules->free_all_items();
   relocation_section_given = false;
-  compile_main(linux_target_of_build(), "", "library l; begin end.");
+  compile_main(build_linux_target(), "", "library l; begin end.");
   EXPECT_TRUE(relocation_section);
 }
 

@@ -131,6 +131,23 @@ TEST_F(TokenReaders, TheSystemUnitsStringDependsOnTheSwitch) {
   symtable_stack->pop_table(table);
 }
 
+// Outside the class modes a word those modes reserve arrives as an
+// identifier; not finding it says which modes the source needs.
+TEST_F(TokenReaders, AnUnknownClassModeWordAsksForTheClassModes) {
+  current_settings.mode_switches = tmodeswitches();
+  read_source("class");
+  ASSERT_EQ(current_token, _ID);
+  EXPECT_THROW(report_identifier_not_found(token_original_text), ECompilerAbort);
+  ASSERT_EQ(shown_messages.size(), 2u);
+  EXPECT_EQ(shown_messages[0].number, 5000);
+  EXPECT_EQ(shown_messages[1].number, 3162);
+
+  shown_messages.clear();
+  report_identifier_not_found("other");
+  ASSERT_EQ(shown_messages.size(), 1u);
+  EXPECT_EQ(shown_messages[0].text, "Identifier not found \"other\"");
+}
+
 TEST_F(TokenReaders, TooDeepNestingIsFatalAtItsPosition) {
   read_source("\n x");
   std::int32_t reached = 0;
