@@ -2,6 +2,7 @@
 #include "modules/modulecompile.h"
 
 #include <string>
+#include <vector>
 
 #include "codegen/aasmdata.h"
 #include "driver/comphook.h"
@@ -76,6 +77,28 @@ constexpr tsystemset modulecompile_export_name_targets{
 
 void modulecompile_prepare_exports(const shortstring& name) {
   if (active_export_library != nullptr) active_export_library->prepare_exports(name.str());
+}
+
+// An identifier of a program heading's parameter list taken as a program
+// parameter, numbered from 1.
+struct tprogramparameter {
+  shortstring name;
+  std::int32_t number;
+};
+
+// "(" identifiers separated by "," ")"; with m_isolike_program_para every
+// one but INPUT and OUTPUT becomes a program parameter.
+void modulecompile_read_program_parameters(std::vector<tprogramparameter>& parameters) {
+  consume_expected_token(_LKLAMMER);
+  for (;;) {
+    const shortstring name = token_original_text;
+    const bool is_standard_file = token_upper_text.view() == "INPUT" || token_upper_text.view() == "OUTPUT";
+    consume_expected_token(_ID);
+    if (current_settings.mode_switches.contains(m_isolike_program_para) && !is_standard_file)
+      parameters.push_back(tprogramparameter{name, static_cast<std::int32_t>(parameters.size()) + 1});
+    if (!consume_token_if(_COMMA)) break;
+  }
+  consume_expected_token(_RKLAMMER);
 }
 
 // The system unit held in memory until units are loaded from their files.
@@ -240,19 +263,13 @@ void compile_program(bool is_library) {
     }
   }
   const bool export_name = modulecompile_export_name_targets.contains(target_system.system);
+  std::vector<tprogramparameter> program_parameters;
   if (!is_library) {
     if (current_token == _PROGRAM) {
       consume_expected_token(_PROGRAM);
       module->set_module_name(modulecompile_read_dotted_name());
       if (export_name) modulecompile_prepare_exports(module->real_module_name.value());
-      if (current_token == _LKLAMMER) {
-        consume_expected_token(_LKLAMMER);
-        for (;;) {
-          consume_expected_token(_ID);
-          if (!consume_token_if(_COMMA)) break;
-        }
-        consume_expected_token(_RKLAMMER);
-      }
+      if (current_token == _LKLAMMER) modulecompile_read_program_parameters(program_parameters);
       define_pic_macros();
       consume_expected_token(_SEMICOLON);
     } else {
@@ -278,6 +295,11 @@ void compile_program(bool is_library) {
   module->localsymtable = table;
   load_system_unit();
   add_default_units();
+  if (!program_parameters.empty()) {
+    if (find_optional_system_type("TEXT") == nullptr) report_internal_error(2013011201);
+    for (const tprogramparameter& parameter : program_parameters)
+      table->insert_symbol(create<tprogramparasym>(parameter.name, parameter.number), true);
+  }
   if (current_token == _USES) modulecompile_not_built_yet("Uses clauses");
   module->update_unit_map();
   emit_message1(parser_d_parsing_implementation, main_source_module != nullptr ? main_source_module->main_source

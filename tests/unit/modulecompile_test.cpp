@@ -180,6 +180,34 @@ TEST_F(ProgramCompilation, RelocatableWindowsOutputCannotCarryStabs) {
   }
 }
 
+// With ISO-like program parameters the heading's files other than input
+// and output become parameters, numbered from 1; otherwise none.
+TEST_F(ProgramCompilation, ProgramParametersOfTheHeading) {
+  for (bool iso_like : {true, false}) {
+    SCOPED_TRACE(iso_like);
+    if (iso_like)
+      initial_settings.mode_switches.include(m_isolike_program_para);
+    else
+      initial_settings.mode_switches.exclude(m_isolike_program_para);
+    compile_main(build_linux_target(), "", "program p(input, output, data, log); begin end.");
+    TSymtable* table = main_source_module->localsymtable;
+    for (const char* standard : {"INPUT", "OUTPUT"}) EXPECT_EQ(table->find_plain(shortstring(standard)), nullptr);
+    auto* data = static_cast<tsym*>(table->find_plain(shortstring("DATA")));
+    auto* log = static_cast<tsym*>(table->find_plain(shortstring("LOG")));
+    if (!iso_like) {
+      EXPECT_EQ(data, nullptr);
+      EXPECT_EQ(log, nullptr);
+    } else {
+      ASSERT_NE(data, nullptr);
+      ASSERT_NE(log, nullptr);
+      ASSERT_EQ(data->sym_kind, programparasym);
+      EXPECT_EQ(static_cast<tprogramparasym*>(data)->number, 1);
+      EXPECT_EQ(static_cast<tprogramparasym*>(log)->number, 2);
+    }
+    loaded_modules->free_all_items();
+  }
+}
+
 // A library makes its output relocatable unless an option decided it.
 TEST_F(ProgramCompilation, ALibraryIsRelocatableUnlessAnOptionSaidOtherwise) {
   relocation_section = false;
