@@ -6,8 +6,10 @@
 #include "driver/messageout.h"
 #include "driver/utilroutines.h"
 #include "scanner/localswitch.h"
+#include "modules/statesnapshot.h"
 #include "scanner/scanner.h"
 #include "symbols/symmodule.h"
+#include "symbols/symsym.h"
 #include "symbols/symtable.h"
 
 namespace qxc {
@@ -15,6 +17,22 @@ namespace qxc {
 tmodule* active_module = nullptr;
 tmodule* main_source_module = nullptr;
 TLinkedList* loaded_modules = nullptr;
+TLinkedList* unloaded_modules = nullptr;
+tmodulecodehooks module_code_hooks;
+
+// ---------------------------------------------------------------------------
+// Used and dependent units.
+
+tused_unit::tused_unit(tmodule* used, bool in_uses, bool in_interface, tunitsym* unit_symbol)
+    : in_uses(in_uses), in_interface(in_interface), module(used), unit_symbol(unit_symbol) {
+  if (used != nullptr && used->state == ms_compiled) {
+    checksum = used->checksum;
+    interface_checksum = used->interface_checksum;
+    indirect_checksum = used->indirect_checksum;
+  }
+}
+
+tused_unit::~tused_unit() { free_object(unit_symbol); }
 
 // ---------------------------------------------------------------------------
 // Modules.
@@ -36,14 +54,73 @@ tmodule::tmodule(tmodule* loaded_by, const shortstring& name, const std::string&
   // derive_file_names replaces main_source: hand it a copy, not a view of it.
   const std::string source_name = main_source;
   derive_file_names(source_name, true);
+  used_units = create<TLinkedList>();
+  dependent_units = create<TLinkedList>();
+  unit_object_files = create<tlinkcontainer>();
+  unit_static_libraries = create<tlinkcontainer>();
+  unit_shared_libraries = create<tlinkcontainer>();
   local_macros = create<tmacrosymtable>(false);
+  asm_data_name = module_name.value();
+  if (module_code_hooks.create_asm_data != nullptr)
+    asm_data = module_code_hooks.create_asm_data(&asm_data_name);
   defined_asm_symbols = create<TKZHashObjectList>(true);
   referenced_asm_symbols = create<TKZHashObjectList>(true);
+  if (module_code_hooks.create_debug_writer != nullptr) debug_writer = module_code_hooks.create_debug_writer();
 }
+
+namespace {
+
+// Frees the module's routine information; the current one is cleared first,
+// with the parser's current types.
+void fmodule_free_routine_info(tmodule* module) {
+  if (module->routine_info == nullptr) return;
+  tprocinfo** current = module_code_hooks.current_routine_info;
+  if (current != nullptr && *current == module->routine_info) {
+    *current = nullptr;
+    if (module_code_hooks.clear_parser_types != nullptr) module_code_hooks.clear_parser_types();
+  }
+  if (module_code_hooks.free_routine_info != nullptr) module_code_hooks.free_routine_info(module->routine_info);
+  module->routine_info = nullptr;
+}
+
+void fmodule_free_scanner(tmodule* module) {
+  if (module->scanner == nullptr) return;
+  if (active_scanner == module->scanner) active_scanner = nullptr;
+  free_object(module->scanner);
+  module->scanner = nullptr;
+}
+
+void fmodule_free_asm_data(tmodule* module) {
+  if (module->asm_data == nullptr) return;
+  TAsmData** current = module_code_hooks.current_asm_data;
+  if (current != nullptr && *current == module->asm_data) *current = nullptr;
+  if (module_code_hooks.free_asm_data != nullptr) module_code_hooks.free_asm_data(module->asm_data);
+  module->asm_data = nullptr;
+}
+
+void fmodule_free_debug_writer(tmodule* module) {
+  if (module->debug_writer == nullptr) return;
+  TDebugInfo** current = module_code_hooks.current_debug_writer;
+  if (current != nullptr && *current == module->debug_writer) *current = nullptr;
+  if (module_code_hooks.free_debug_writer != nullptr) module_code_hooks.free_debug_writer(module->debug_writer);
+  module->debug_writer = nullptr;
+}
+
+}  // namespace
 
 tmodule::~tmodule() {
   if (active_module == this) active_module = nullptr;
   if (main_source_module == this) main_source_module = nullptr;
+  fmodule_free_scanner(this);
+  fmodule_free_asm_data(this);
+  fmodule_free_routine_info(this);
+  fmodule_free_debug_writer(this);
+  delete saved_state;
+  free_object(used_units);
+  free_object(dependent_units);
+  free_object(unit_object_files);
+  free_object(unit_static_libraries);
+  free_object(unit_shared_libraries);
   free_object(local_macros);
   free_object(defined_asm_symbols);
   free_object(referenced_asm_symbols);
@@ -61,6 +138,72 @@ tmodule::~tmodule() {
 void tmodule::set_module_name(const shortstring& name) {
   module_name = pshortstring(upcase_ansistring(name.view()));
   real_module_name = pshortstring(name.view());
+  asm_data_name = module_name.value();
+}
+
+void tmodule::discard_parse_data() {
+  fmodule_free_asm_data(this);
+  fmodule_free_scanner(this);
+  // The lookup stacks are the compilation's, made for this module.
+  free_and_nil(symtable_stack);
+  free_and_nil(macro_symtable_stack);
+  free_and_nil(local_macros);
+}
+
+tused_unit* tmodule::add_used_unit(tmodule* used, bool in_uses, tunitsym* unit_symbol) {
+  auto* item = create<tused_unit>(used, in_uses, parsing_interface, unit_symbol);
+  used_units->append_item(item);
+  return item;
+}
+
+void tmodule::add_dependent_unit(tmodule* depending) {
+  if (depending == nullptr || !depending->is_unit) return;
+  emit_message2(unit_d_adding_dependency_depends, depending->module_name.view(), module_name.view());
+  dependent_units->append_item(create<tdependent_unit>(depending));
+}
+
+void tmodule::update_unit_map() {
+  const std::size_t old_size = unit_map.size();
+  const auto wanted = static_cast<std::size_t>(loaded_modules != nullptr ? loaded_modules->count : 0);
+  if (wanted > old_size) unit_map.resize(wanted);
+  std::size_t i = 0;
+  for (TLinkedListItem* item = loaded_modules != nullptr ? loaded_modules->first : nullptr; item != nullptr;
+       item = item->next, ++i) {
+    auto* module = static_cast<tmodule*>(item);
+    if (static_cast<std::size_t>(module->module_number) >= unit_map.size()) report_internal_error(200501151);
+  }
+}
+
+void tmodule::report_unused_units() {
+  for (TLinkedListItem* item = used_units->first; item != nullptr; item = item->next) {
+    auto* used = static_cast<tused_unit*>(item);
+    tmodule* unit = used->module;
+    if (unit == nullptr || unit->globalsymtable == nullptr) continue;
+    const auto number = static_cast<std::size_t>(unit->module_number);
+    if (number >= unit_map.size()) report_internal_error(200501157);
+    if (unit_map[number].use_count != 0 || !used->in_uses) continue;
+    if ((unit->flags & (mf_init | mf_finalize)) != 0) continue;
+    const tfileposinfo at = used->unit_symbol != nullptr ? used->unit_symbol->file_pos : current_file_position;
+    emit_message2_at(at, sym_h_unit_not_used, unit->real_module_name.view(), real_module_name.view());
+  }
+}
+
+void report_used_unit_hints(tused_unit* used) {
+  tmodule* unit = used->module;
+  if (unit == nullptr) return;
+  const tfileposinfo at = used->unit_symbol != nullptr ? used->unit_symbol->file_pos : current_file_position;
+  const std::string_view name = unit->real_module_name.view();
+  const std::uint8_t options = unit->module_options;
+  if ((options & mo_hint_deprecated) != 0) {
+    if ((options & mo_has_deprecated_msg) != 0 && !unit->deprecation_text.is_nil())
+      emit_message2_at(at, sym_w_unit_deprecated_with_message, name, unit->deprecation_text.view());
+    else
+      emit_message1_at(at, sym_w_unit_deprecated, name);
+  }
+  if ((options & mo_hint_experimental) != 0) emit_message1_at(at, sym_w_unit_experimental, name);
+  if ((options & mo_hint_platform) != 0) emit_message1_at(at, sym_w_unit_not_portable, name);
+  if ((options & mo_hint_library) != 0) emit_message1_at(at, sym_w_unit_belongs_library, name);
+  if ((options & mo_hint_unimplemented) != 0) emit_message1_at(at, sym_w_unit_not_implemented, name);
 }
 
 namespace {
@@ -92,12 +235,39 @@ void register_loaded_module(tmodule* module) {
   loaded_modules->append_item(module);
 }
 
+tmodule* module_by_number(std::int32_t index_number) {
+  if (index_number == 0) return nullptr;
+  if (loaded_modules == nullptr) return active_module;
+  for (TLinkedListItem* item = loaded_modules->first; item != nullptr; item = item->next) {
+    auto* module = static_cast<tmodule*>(item);
+    if (module->module_index == index_number) return module;
+  }
+  return nullptr;
+}
+
 void make_module_current(tmodule* module) {
+  if (active_scanner != nullptr) active_scanner->suspend_input();
   active_module = module;
   current_file_position = tfileposinfo{};
-  if (module == nullptr) return;
-  // A module has no scanner of its own yet: positions name the module and
-  // no source file is being read until a scanner opens one.
+  TAsmData** asm_data = module_code_hooks.current_asm_data;
+  TDebugInfo** writer = module_code_hooks.current_debug_writer;
+  if (module == nullptr) {
+    if (asm_data != nullptr) *asm_data = nullptr;
+    if (writer != nullptr) *writer = nullptr;
+    active_scanner = nullptr;
+    return;
+  }
+  if (asm_data != nullptr) *asm_data = module->asm_data;
+  if (writer != nullptr) *writer = module->debug_writer;
+  active_scanner = module->scanner;
+  if (module->scanner != nullptr && module->scanner->input_file != nullptr) {
+    module->scanner->reopen_input();
+    current_file_position = current_token_position;
+    current_source_file_name = module->scanner->input_file->name;
+    return;
+  }
+  // Without a scanner positions name the module and no source file is
+  // being read until a scanner opens one.
   current_file_position.module_index = static_cast<std::uint16_t>(module->module_index);
   current_source_file_name.clear();
 }
@@ -136,6 +306,10 @@ void reset_fmodule_state() {
   if (loaded_modules != nullptr) {
     loaded_modules->forget_all_items();
     free_and_nil(loaded_modules);
+  }
+  if (unloaded_modules != nullptr) {
+    unloaded_modules->forget_all_items();
+    free_and_nil(unloaded_modules);
   }
   fmodule_initialisation();
 }

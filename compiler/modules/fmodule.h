@@ -1,8 +1,10 @@
 // Module objects and the current module.
 //
-// For now a module holds, beyond the scanner's part of it
-// (scanner/scannermodule.h), its kind, its number, its local macros and the
-// assembler symbols it defines and references.
+// A module holds, beyond the scanner's and the symbols' parts of it
+// (scanner/scannermodule.h, symbols/symmodule.h), its kind, its number, its
+// scanner, local macros, used and dependent units, its assembler data, routine
+// information and debug writer (reached through hooks), and the assembler
+// symbols it defines and references.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,66 @@
 namespace qxc {
 
 class tmacrosymtable;  // symbols/symtable.h
+class tscannerfile;    // scanner/scanner.h
+class tunitsym;        // symbols/symsym.h
+class tprocinfo;       // codegen/procinfo.h, reached through module_code_hooks
+class TAsmData;        // codegen/aasmdata.h, reached through module_code_hooks
+class TDebugInfo;      // output/dbgbase.h, reached through module_code_hooks
+class tmodule;
+struct tglobalstate;   // modules/statesnapshot.h
+
+// The module-options byte of a unit heading's hint directives.
+inline constexpr std::uint8_t mo_hint_deprecated = 0x02;
+inline constexpr std::uint8_t mo_hint_platform = 0x04;
+inline constexpr std::uint8_t mo_hint_library = 0x08;
+inline constexpr std::uint8_t mo_hint_unimplemented = 0x10;
+inline constexpr std::uint8_t mo_hint_experimental = 0x20;
+inline constexpr std::uint8_t mo_has_deprecated_msg = 0x40;
+
+// A unit named in a uses clause or added by the compiler.
+class tused_unit : public TLinkedListItem {
+  QXC_CLASS(tused_unit, TLinkedListItem)
+
+  // The checksums are taken from the module when it is already compiled.
+  tused_unit(tmodule* used, bool in_uses, bool in_interface, tunitsym* unit_symbol);
+  ~tused_unit() override;
+
+  std::uint32_t checksum = 0;
+  std::uint32_t interface_checksum = 0;
+  std::uint32_t indirect_checksum = 0;
+  bool in_uses;
+  bool in_interface;
+  tmodule* module;          // not owned
+  tunitsym* unit_symbol;    // owned
+};
+
+// A unit that uses this one.
+class tdependent_unit : public TLinkedListItem {
+  QXC_CLASS(tdependent_unit, TLinkedListItem)
+
+  explicit tdependent_unit(tmodule* depending) : module(depending) {}
+  tmodule* module;  // not owned
+};
+
+// What a module reaches in the code generator and the debug writer: the
+// current routine information, assembler data and debug writer, and the
+// creation and freeing of a module's own.  Module compilation installs them;
+// while one is nil the module has none of that kind.
+struct tmodulecodehooks {
+  tprocinfo** current_routine_info = nullptr;
+  TAsmData** current_asm_data = nullptr;
+  TDebugInfo** current_debug_writer = nullptr;
+  // The name must outlive the assembler data (the module's asm_data_name).
+  TAsmData* (*create_asm_data)(const shortstring* module_name) = nullptr;
+  void (*free_asm_data)(TAsmData* data) = nullptr;
+  TDebugInfo* (*create_debug_writer)() = nullptr;
+  void (*free_debug_writer)(TDebugInfo* writer) = nullptr;
+  // Frees a routine-information tree (the routine and its nested ones).
+  void (*free_routine_info)(tprocinfo* info) = nullptr;
+  // Clears the current structured, generic and specialisation types.
+  void (*clear_parser_types)() = nullptr;
+};
+extern tmodulecodehooks module_code_hooks;
 
 // An assembler symbol a module defines or references, by name, binding and
 // symbol type (the TAsmsymbind and TAsmsymtype values of codegen/aasmbase.h,
@@ -35,6 +97,7 @@ class tmodule : public tscannermodule {
   QXC_CLASS(tmodule, tscannermodule)
 
   tmodule* loaded_by = nullptr;  // not owned
+  bool interface_done = false;
   bool is_unit = false;
   bool is_library = false;
   bool is_package = false;
@@ -44,6 +107,25 @@ class tmodule : public tscannermodule {
   bool interface_only = false;
   std::int32_t module_number = 0;
   pshortstring file_base_name;
+  // The position of the module's main body (initialisation or main program).
+  tfileposinfo body_position{};
+  std::uint32_t checksum = 0;
+  std::uint32_t interface_checksum = 0;
+  std::uint32_t indirect_checksum = 0;
+  std::uint8_t module_options = 0;  // the mo_ hint bits of the heading
+  pshortstring deprecation_text;
+
+  tscannerfile* scanner = nullptr;      // owned
+  tprocinfo* routine_info = nullptr;    // owned while a body is compiled
+  TAsmData* asm_data = nullptr;         // owned
+  shortstring asm_data_name;            // the upper-case name the assembler data label with
+  TDebugInfo* debug_writer = nullptr;   // owned
+  TLinkedList* used_units;              // tused_unit items, owned
+  TLinkedList* dependent_units;         // tdependent_unit items, owned
+  tlinkcontainer* unit_object_files;      // owned; item flag 2
+  tlinkcontainer* unit_static_libraries;  // owned; item flag 4
+  tlinkcontainer* unit_shared_libraries;  // owned
+  tglobalstate* saved_state = nullptr;  // owned: the state of a waiting unit
 
   tmacrosymtable* local_macros = nullptr;  // owned
   // tmoduleasmsymbol items, owned: the global symbols the module defines
@@ -62,8 +144,21 @@ class tmodule : public tscannermodule {
   bool is_library_module() const override { return is_library; }
   bool ends_after_interface() const override { return interface_only; }
 
-  // Replaces both name copies.
+  // Replaces both name copies and renames the assembler data.
   void set_module_name(const shortstring& name);
+
+  // Frees what only parsing needed, after a successful compilation.
+  virtual void discard_parse_data();
+
+  // Appends a used unit; it is in the interface while the interface is parsed.
+  tused_unit* add_used_unit(tmodule* used, bool in_uses, tunitsym* unit_symbol);
+  // Records a unit that depends on this one (10048); other modules are not recorded.
+  void add_dependent_unit(tmodule* depending);
+  // Grows the unit map to the loaded modules (once the uses are complete).
+  void update_unit_map();
+  // Hint 05023 for every unit of a uses clause none of whose symbols was
+  // used and that has no initialisation or finalisation.
+  void report_unused_units();
 
   // Records the symbol once; the same name again with another binding or
   // type is an internal error.
@@ -83,8 +178,17 @@ class tmodule : public tscannermodule {
 // The modules loaded in this compilation, in load order (the main module
 // among them); nil until the first module is registered.
 extern TLinkedList* loaded_modules;
+// Modules taken out of the loaded modules, freed at the end; nil outside a
+// compilation.
+extern TLinkedList* unloaded_modules;
 // Gives the module the number of modules loaded before it and appends it.
 void register_loaded_module(tmodule* module);
+// The loaded module whose index number (tmodulebase::module_index) is the
+// given one; nil for 0 and when none matches; the current module while no
+// module is loaded yet.
+tmodule* module_by_number(std::int32_t index_number);
+// The hints of a used unit's heading (05074 to 05079) at its symbol.
+void report_used_unit_hints(tused_unit* used);
 
 // The module being compiled or loaded; nil before the first module and
 // between modules.
@@ -92,9 +196,12 @@ extern tmodule* active_module;
 // The module of the main source file; nil until it is created.
 extern tmodule* main_source_module;
 
-// Makes the module current: the global current position is cleared and
-// names the module, and no source file is current until a scanner opens
-// one.  With nil no module is current and the position is all zero.
+// Makes the module current: the current scanner closes its file for the
+// while; the module's assembler data, debug writer and scanner become
+// current; with a scanner its file is opened again and its token position and
+// file name become the current ones, without one the position names the
+// module and no file is current.  With nil no module is current, the
+// position is all zero and no assembler data, writer or scanner is current.
 void make_module_current(tmodule* module);
 
 // Unit initialisation: the scanner, the macros and the switches reach the

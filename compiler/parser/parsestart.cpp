@@ -1,19 +1,26 @@
-// The module compile entry.  For now it announces the file, reads its source
-// through the scanner and reports that modules cannot be compiled yet, as a
-// fatal message.
+// The module compile entry: the parser support of one compilation and the
+// compilation of one source file as a module.
 #include "parser/parsestart.h"
 
+#include "codegen/aasmdata.h"
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/sigintguard.h"
 #include "modules/fmodule.h"
+#include "modules/modulecompile.h"
+#include "modules/statesnapshot.h"
 #include "nodes/node.h"
+#include "parser/parsestatement.h"
+#include "parser/parsetokens.h"
+#include "parser/psub.h"
 #include "scanner/directives.h"
 #include "scanner/scanner.h"
 #include "scanner/tokens.h"
 #include "symbols/builtinsyms.h"
+#include "symbols/symdef.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 
@@ -21,63 +28,157 @@ namespace qxc {
 // tables of stored items are filled before any compiled unit is read.
 void start_parser_support() {
   make_module_current(nullptr);
+  psub_initialisation();
+  modulecompile_initialisation();
+  current_procinfo = nullptr;
+  current_asmdata = nullptr;
+  current_structure_def = nullptr;
+  current_generic_def = nullptr;
+  current_specialization_def = nullptr;
+  if (loaded_modules == nullptr) loaded_modules = create<TLinkedList>();
+  if (unloaded_modules == nullptr) unloaded_modules = create<TLinkedList>();
+  current_settings.global_switches = initial_settings.global_switches;
+  current_settings.source_code_page = initial_settings.source_code_page;
   init_scanner();
   register_directive_handlers();
   register_node_classes();
   register_assembler_item_classes();
+  if (stack_size == 0) stack_size = static_cast<std::uint32_t>(target_system.default_stack_size);
+  if (node_tree_dump) start_tree_log();
 }
 
 void stop_parser_support() {
-  done_scanner();
   make_module_current(nullptr);
+  current_procinfo = nullptr;
+  current_asmdata = nullptr;
+  current_structure_def = nullptr;
+  current_generic_def = nullptr;
+  current_specialization_def = nullptr;
+  if (loaded_modules != nullptr) {
+    loaded_modules->free_all_items();
+    free_and_nil(loaded_modules);
+  }
+  if (unloaded_modules != nullptr) {
+    unloaded_modules->free_all_items();
+    free_and_nil(unloaded_modules);
+  }
+  main_source_module = nullptr;
+  if (active_scanner != nullptr) free_and_nil(active_scanner);
+  done_scanner();
 }
 
 namespace {
 
-// Reads the module's source to its end, token by token, so that what the
-// scanner finds (directives, conditional blocks, bad characters) is reported
-// at its position while the parser is still to come.
-void scan_module_source(tmodule* module, const std::string& file_name) {
-  make_module_current(module);
-  tscannerfile* scanner = create<tscannerfile>(file_name);
-  active_scanner = scanner;
-  try {
-    scanner->open_first_file();
-    do
-      scanner->read_next_token(true);
-    while (current_token != _EOF);
-  } catch (...) {
-    free_object(scanner);
-    make_module_current(nullptr);
-    throw;
+// Chooses the module compiler from the first token; true when the module
+// was finished.
+bool parsestart_compile_by_first_token() {
+  if (current_token == _UNIT || compile_level > 1) {
+    active_module->is_unit = true;
+    return compile_unit();
   }
-  free_object(scanner);
-  make_module_current(nullptr);
+  if (current_token == _ID && current_id_token == _PACKAGE) {
+    active_module->is_package = true;
+    compile_package();
+    return true;
+  }
+  compile_program(current_token == _LIBRARY);
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The clean-up of every compilation, also after an exception (`failed`):
+// the module's parse data go (a waiting unit keeps them in its saved state),
+// the caller's parsing state comes back and the module current at the call
+// is made current again.
+void parsestart_finish_compilation(tglobalstate* saved, tmodule* module_at_call, bool finished, bool failed) {
+  if (tmodule* module = active_module; module != nullptr) {
+    if (failed) {
+      // The compilation's own stacks and scanner go with it.
+      free_and_nil(symtable_stack);
+      free_and_nil(macro_symtable_stack);
+      if (module->scanner != nullptr) {
+        if (active_scanner == module->scanner) active_scanner = nullptr;
+        free_and_nil(module->scanner);
+      }
+    } else if (finished) {
+      module->discard_parse_data();
+    } else {
+      symtable_stack = nullptr;
+      macro_symtable_stack = nullptr;
+      if (active_scanner == module->scanner) active_scanner = nullptr;
+    }
+  }
+  reinstate_global_state(*saved, false);
+  apply_message_state_list(current_settings.message_state_changes);
+  current_exception_block = 0;
+  if (!failed && compile_level == 1 && compiler_status.error_count == 0) current_source_file_name.clear();
+  --compile_level;
+  if (module_at_call != active_module) make_module_current(module_at_call);
+  delete saved;
 }
 
 }  // namespace
 
 void compile_module_from_file(const std::string& file_name) {
   check_control_c_abort();
+  if (current_procinfo != nullptr) report_internal_error(200811121);
+  if (current_structure_def != nullptr) report_internal_error(200811122);
   ++compile_level;
-  tmodule* module = nullptr;
+  current_source_file_name = file_name;
+  auto* saved = new tglobalstate;
+  flush_pending_switches();
+  snapshot_global_state(*saved, false);
+  tmodule* module_at_call = active_module;
+  bool finished = false;
   try {
-    current_source_file_name = file_name;
-    // Every module starts from the settings the options left.
-    current_settings = initial_settings;
     emit_message1(parser_i_compiling_file, file_name);
-    module = create<tmodule>(nullptr, shortstring(), file_name, false);
-    if (main_source_module == nullptr) main_source_module = module;
-    scan_module_source(module, file_name);
-    free_object(module);
-    module = nullptr;
-    report_message_text(vl_fatal, "Modules cannot be compiled yet: " + file_name);
+    symtable_stack = create<tdefawaresymtablestack>();
+    macro_symtable_stack = create<TSymtablestack>();
+    system_unit_symtable = nullptr;
+    current_settings.default_calling_convention = initial_settings.default_calling_convention;
+    current_exception_block = 0;
+    current_settings.max_fpu_registers = -1;
+    current_settings.message_state_changes = nullptr;
+    if (compile_level == 1) {
+      if (active_module != nullptr) report_internal_error(200501158);
+      auto* module = create<tmodule>(nullptr, shortstring(), file_name, false);
+      make_module_current(module);
+      register_loaded_module(module);
+      main_source_module = module;
+      module->state = ms_compile;
+    }
+    if (active_module == nullptr || (active_module->state != ms_compile && active_module->state != ms_second_compile))
+      report_internal_error(200212281);
+    current_settings = initial_settings;
+    if (module_code_hooks.current_asm_data != nullptr) *module_code_hooks.current_asm_data = active_module->asm_data;
+    auto* scanner = create<tscannerfile>(file_name);
+    active_scanner = scanner;
+    active_module->scanner = scanner;
+    scanner->open_first_file();
+    if (active_module->local_macros == nullptr) active_module->local_macros = create<tmacrosymtable>(false);
+    macro_symtable_stack->push_table(initial_macro_symtable);
+    macro_symtable_stack->push_table(active_module->local_macros);
+    scanner->read_next_token();
+    try {
+      finished = parsestart_compile_by_first_token();
+    } catch (const ECompilerAbort&) {
+      throw;
+    } catch (...) {
+      if (!general_exception_reported) {
+        general_exception_reported = true;
+        emit_message(general_e_compilation_raised_exception_internally);
+      }
+      throw;
+    }
+    if (compile_level == 1 && !finished) report_internal_error(2012091901);
   } catch (...) {
-    if (module != nullptr) free_object(module);
-    --compile_level;
+    parsestart_finish_compilation(saved, module_at_call, finished, true);
     throw;
   }
-  --compile_level;
+  parsestart_finish_compilation(saved, module_at_call, finished, false);
 }
 
 }  // namespace qxc

@@ -26,6 +26,9 @@
 
 namespace qxc {
 
+tsavedswitchesstate switches_state_stack[switches_state_stack_size];
+std::int32_t switches_state_stack_position = 0;
+
 std::FILE* wait_input_file = stdin;
 
 namespace {
@@ -549,20 +552,6 @@ void directive_warn() {
     emit_message1(scan_w_illegal_identifier_warn_directive, name.view());
 }
 
-// The PUSH stack.
-struct tsavedswitches {
-  tlocalswitches local_switches;
-  pmessagestaterecord message_states = nullptr;
-  std::uint32_t verbosity = 0;
-  talignmentinfo alignment{};
-  std::int8_t set_packing = 0;
-  std::int8_t enum_packing = 0;
-  std::int8_t record_packing = 0;
-};
-
-constexpr int switch_stack_size = 21;
-tsavedswitches switch_stack[switch_stack_size];
-int switch_stack_count = 0;
 
 // The message-state changes that a POP took out of the list in force: each
 // from its first node up to (without) the node where the restored list
@@ -570,12 +559,12 @@ int switch_stack_count = 0;
 std::vector<std::pair<pmessagestaterecord, pmessagestaterecord>> popped_message_states;
 
 void directive_push() {
-  if (switch_stack_count >= switch_stack_size) {
+  if (switches_state_stack_position >= switches_state_stack_size) {
     emit_message(scan_f_too_many_levels_push);
     return;
   }
   flush_pending_switches();
-  tsavedswitches& entry = switch_stack[switch_stack_count];
+  tsavedswitchesstate& entry = switches_state_stack[switches_state_stack_position];
   entry.local_switches = current_settings.local_switches;
   entry.message_states = current_settings.message_state_changes;
   entry.verbosity = compiler_status.verbosity;
@@ -583,16 +572,16 @@ void directive_push() {
   entry.set_packing = current_settings.set_packing;
   entry.enum_packing = current_settings.enum_packing;
   entry.record_packing = current_settings.record_packing;
-  ++switch_stack_count;
+  ++switches_state_stack_position;
 }
 
 void directive_pop() {
-  if (switch_stack_count == 0) {
+  if (switches_state_stack_position == 0) {
     emit_message(scan_e_pop_without_preceding_push);
     return;
   }
-  --switch_stack_count;
-  const tsavedswitches& entry = switch_stack[switch_stack_count];
+  --switches_state_stack_position;
+  const tsavedswitchesstate& entry = switches_state_stack[switches_state_stack_position];
   record_pending_local_switches(entry.local_switches);
   record_pending_verbosity_level(static_cast<std::int32_t>(entry.verbosity));
   record_pending_alignment(entry.alignment);
@@ -723,8 +712,8 @@ void register_directive_handlers() {
 }
 
 void reset_directives_state() {
-  switch_stack_count = 0;
-  for (tsavedswitches& entry : switch_stack) entry = tsavedswitches{};
+  switches_state_stack_position = 0;
+  for (tsavedswitchesstate& entry : switches_state_stack) entry = tsavedswitchesstate{};
   for (auto& [head, stop] : popped_message_states) {
     while (head != nullptr && head != stop) {
       pmessagestaterecord next = head->next;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "driver/globals.h"
 #include "driver/globtype.h"
 #include "driver/msgidx.h"
 
@@ -56,6 +57,21 @@ bool in_global_position();
 // WAIT reads one line from this file: standard input, unless a test puts
 // another file in its place.
 extern std::FILE* wait_input_file;
+
+// The PUSH stack: the switch states that PUSH saved and POP gives back.
+struct tsavedswitchesstate {
+  tlocalswitches local_switches;
+  pmessagestaterecord message_states = nullptr;
+  std::uint32_t verbosity = 0;
+  talignmentinfo alignment{};
+  std::int8_t set_packing = 0;
+  std::int8_t enum_packing = 0;
+  std::int8_t record_packing = 0;
+};
+inline constexpr int switches_state_stack_size = 21;
+extern tsavedswitchesstate switches_state_stack[switches_state_stack_size];
+// The number of used entries.
+extern std::int32_t switches_state_stack_position;
 
 // The PUSH stack back to empty and the message-state changes taken out by
 // POP freed (tests).

@@ -28,7 +28,6 @@ const tfixturerow fixture_system_rows[] = {
     {"VALUINT", K::alias, "@native_uint", {}},
     {"SIZEINT", K::alias, "@size_sint", {}},
     {"HRESULT", K::alias, "LongInt", {}},
-    {"TGUID", K::record, nullptr, {"D1:LongWord", "D2:Word", "D3:Word", "D4:QWord"}},
     {"TMETHOD", K::record, nullptr, {"CODE:Pointer", "DATA:Pointer"}},
     {"TVARDATA", K::record, nullptr, {"VTYPE:Word", "RES1:Word", "RES2:LongWord", "VDATA:Int64", "VEXTRA:Pointer"}},
     {"PVARDATA", K::pointer, "TVARDATA", {}},
@@ -153,7 +152,6 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_raiseexception", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
     {"kzr_reraise", K::routine, nullptr, {}},
     {"kzr_popaddrstack", K::routine, nullptr, {}},
-    {"JMP_BUF", K::record, nullptr, {"REGS:Int64", "SP:Pointer"}},
     {"kzr_longjmp", K::routine, nullptr, {"var JMP_BUF", "@size_sint"}},
 
     // Managed types and memory.
@@ -247,88 +245,6 @@ const tfixturerow fixture_system_rows[] = {
 };
 const std::size_t fixture_system_row_count = std::size(fixture_system_rows);
 
-namespace {
-
-// The type of that name as a row of the table's unit writes it: the unit's
-// own types first, then the system unit's; nil (and a test failure) when
-// there is none.
-tdef* row_type(TSymtable* table, const char* name) {
-  std::string_view n = name;
-  if (n == "@native_sint") return native_sint_type;
-  if (n == "@native_uint") return native_uint_type;
-  if (n == "@size_sint") return size_sint_type;
-  if (n == "@size_uint") return size_uint_type;
-  const shortstring lookup = symbol_lookup_name(shortstring(n));
-  TSymEntry* sym = table->find_plain(lookup);
-  if (sym == nullptr && table != system_unit_symtable) sym = system_unit_symtable->find_plain(lookup);
-  if (sym == nullptr || static_cast<tsym*>(sym)->sym_kind != typesym) {
-    ADD_FAILURE() << "fixture system unit: no type " << n;
-    return nullptr;
-  }
-  return static_cast<ttypesym*>(sym)->type_def;
-}
-
-// Splits "var Pointer" into the passing mode and the type name.
-tvarspez split_passing(std::string_view& text) {
-  struct tprefix {
-    std::string_view word;
-    tvarspez spez;
-  };
-  static constexpr tprefix prefixes[] = {{"var ", vs_var}, {"const ", vs_const}, {"out ", vs_out}};
-  for (const tprefix& p : prefixes)
-    if (text.substr(0, p.word.size()) == p.word) {
-      text.remove_prefix(p.word.size());
-      return p.spez;
-    }
-  return vs_value;
-}
-
-void enter_routine(TSymtable* table, const tfixturerow& row) {
-  tprocdef* def = tprocdef::construct(1, false);
-  table->add_definition(def);
-  // Helpers of the system unit are entered as the run-time library declares
-  // them: under a "$" name that no source identifier reaches.  Other units
-  // declare theirs under their own names.
-  const shortstring prefix = table == system_unit_symtable ? shortstring("$") : shortstring();
-  auto* sym = tprocsymclass->construct(prefix + shortstring(row.name));
-  table->insert_symbol(sym, true);
-  sym->overloads->append(def);
-  def->routine_symbol = sym;
-  def->routine_options.include(po_compilerproc);
-  def->routine_kind = row.result == nullptr ? potype_procedure : potype_function;
-  def->result_def = row.result == nullptr ? void_type : row_type(table, row.result);
-  std::uint16_t number = 0;
-  for (const char* parameter : row.parameters) {
-    if (parameter == nullptr) break;
-    std::string_view text = parameter;
-    tvarspez spez = split_passing(text);
-    ++number;
-    auto* para = tparavarsymclass->construct(shortstring("p") + shortstring(std::to_string(number)), number, spez,
-                                             row_type(table, std::string(text).c_str()), tvaroptions());
-    def->parameter_table->insert_symbol(para, false);
-  }
-  def->rebuild_parameter_list();
-}
-
-trecorddef* make_record(TSymtable* unit_table, const tfixturerow& row) {
-  const talignmentinfo& a = current_settings.alignment;
-  auto* table = create<trecordsymtable>(row.name, current_settings.record_packing,
-                                        static_cast<std::uint8_t>(a.record_align_min),
-                                        static_cast<std::uint8_t>(a.max_c_record_align));
-  trecorddef* record = crecorddef->construct(shortstring(row.name), table);
-  for (const char* field : row.parameters) {
-    if (field == nullptr) break;
-    std::string_view text = field;
-    std::size_t colon = text.find(':');
-    auto* sym = tfieldvarsymclass->construct(shortstring(text.substr(0, colon)), vs_value,
-                                             row_type(unit_table, std::string(text.substr(colon + 1)).c_str()),
-                                             tvaroptions());
-    table->insert_symbol(sym, true);
-    table->insert_field(sym, vis_public);
-  }
-  return record;
-}
-
 // The Linux target of the deliverable under test.
 tsystem build_linux_target() {
   switch (build_cpu) {
@@ -342,47 +258,13 @@ tsystem build_linux_target() {
   return system_i386_linux;
 }
 
-void add_row_type(TSymtable* table, const char* name, tdef* def) {
-  if (table == system_unit_symtable) {
-    add_builtin_type(name, def);
-  } else {
-    table->insert_symbol(ttypesymclass->construct(name, def), true);
-  }
-}
-
-void enter_row(TSymtable* table, const tfixturerow& row) {
-  switch (row.kind) {
-    case K::routine:
-      enter_routine(table, row);
-      return;
-    case K::alias:
-      add_row_type(table, row.name, row_type(table, row.result));
-      return;
-    case K::record:
-      add_row_type(table, row.name, make_record(table, row));
-      return;
-    case K::pointer:
-      add_row_type(table, row.name, cpointerdef->construct(row_type(table, row.result), true));
-      return;
-    case K::open_array: {
-      tarraydef* array = tarraydef::construct_open();
-      array->assign_element_def(row_type(table, row.result));
-      add_row_type(table, row.name, array);
-      return;
-    }
-  }
-}
-
-}  // namespace
-
 void enter_fixture_rows(TSymtable* table, const tfixturerow* rows, std::size_t count) {
-  symtable_stack->push_table(table);
-  for (std::size_t i = 0; i < count; ++i) enter_row(table, rows[i]);
-  symtable_stack->pop_table(table);
+  enter_system_rows(table, rows, count);
 }
 
 void build_fixture_system_unit() {
   create_builtin_types();
+  enter_system_rows(system_unit_symtable, system_unit_rows, system_unit_row_count);
   enter_fixture_rows(system_unit_symtable, fixture_system_rows, fixture_system_row_count);
 }
 

@@ -13,34 +13,27 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "modules/memsystem.h"
 #include "symbols/symsym.h"
 #include "symtable_fixture.h"
 
 namespace qxc::testing_nodes {
 
-enum class tfixturekind : std::uint8_t {
-  routine,  // a run-time helper; `result` nil for a procedure
-  alias,    // a second name for the type `result`
-  record,   // a record whose fields are "NAME:Type" entries of `parameters`
-  pointer,   // a pointer to the type `result`
-  open_array // an open array of the type `result`, for open-array parameters
-};
-
-inline constexpr std::size_t fixture_max_parameters = 6;
-
-struct tfixturerow {
-  const char* name;
-  tfixturekind kind;
-  const char* result;
-  const char* parameters[fixture_max_parameters];
-};
+// The rows have the form of the compiler's in-memory system unit, whose
+// rows (TGUID, JMP_BUF, TEXCEPTADDR, ...) come first.
+using tfixturekind = tsystemrowkind;
+using tfixturerow = tsystemrow;
+inline constexpr std::size_t fixture_max_parameters = system_row_max_parameters;
 
 extern const tfixturerow fixture_system_rows[];
 extern const std::size_t fixture_system_row_count;
 
-// Enters the built-in types and every row into system_unit_symtable, which
-// must be set (symtable_stack too).  A type name that no earlier row or
-// built-in type gives is a test failure.
+// The Linux target of the deliverable under test.
+tsystem build_linux_target();
+
+// Enters the built-in types, the in-memory system unit's rows and every row
+// into system_unit_symtable, which must be set (symtable_stack too).  A type
+// name that no earlier row or built-in type gives is an internal error.
 void build_fixture_system_unit();
 
 // Enters the rows into the table of a unit (the system unit's or another

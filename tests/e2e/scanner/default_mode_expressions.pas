@@ -6,7 +6,7 @@
 // CHECK: default_mode_expressions.pas(24,{{[0-9]+}}) Error: Division by zero
 // CHECK: default_mode_expressions.pas(24,{{[0-9]+}}) Error: Incompatible types
 // CHECK: default_mode_expressions.pas(24,{{[0-9]+}}) Error: Compile time expression: Wanted Boolean
-// CHECK: Fatal: Modules cannot be compiled yet
+// CHECK: Fatal: There were 3 errors compiling module, stopping
 program default_mode_expressions;
 
 {$IF not ((7 div 2 = 3) and (7 mod 4 = 3) and (1 shl 4 = 16))}

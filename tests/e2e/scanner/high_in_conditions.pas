@@ -10,7 +10,7 @@
 // CHECK: high_in_conditions.pas(21,{{[0-9]+}}) Error: Identifier not found "TMISSING"
 // CHECK: high_in_conditions.pas(21,{{[0-9]+}}) Error: Incompatible types
 // CHECK: high_in_conditions.pas(21,{{[0-9]+}}) Error: Compile time expression: Wanted Boolean
-// CHECK: Fatal: Modules cannot be compiled yet
+// CHECK: Fatal: There were 7 errors compiling module, stopping
 program high_in_conditions;
 
 // Not declared: an error, and the condition is not true.

@@ -1,0 +1,384 @@
+// The module compilers and the helpers they share.
+#include "modules/modulecompile.h"
+
+#include <string>
+#include <vector>
+
+#include "codegen/aasmdata.h"
+#include "driver/comphook.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/msgidx.h"
+#include "driver/systems.h"
+#include "link/export.h"
+#include "modules/fmodule.h"
+#include "modules/memsystem.h"
+#include "modules/statesnapshot.h"
+#include "nodes/nbas.h"
+#include "nodes/ngenutil.h"
+#include "output/assemble.h"
+#include "output/dbgbase.h"
+#include "parser/parsetokens.h"
+#include "parser/pparautl.h"
+#include "parser/psub.h"
+#include "scanner/scanner.h"
+#include "symbols/builtinsyms.h"
+#include "symbols/symdef.h"
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
+
+namespace qxc {
+
+namespace {
+
+[[noreturn]] void modulecompile_not_built_yet(const std::string& what) {
+  report_message_text(vl_fatal, what + " cannot be compiled yet");
+  throw ECompilerAbort();
+}
+
+// The dotted name of a heading: identifiers joined by ".".
+shortstring modulecompile_read_dotted_name() {
+  std::string name = token_original_text.str();
+  consume_expected_token(_ID);
+  while (current_token == _POINT) {
+    consume_expected_token(_POINT);
+    name += "." + token_original_text.str();
+    consume_expected_token(_ID);
+  }
+  return shortstring(name);
+}
+
+// The Darwin and iOS targets; with the AIX targets they name the C entry
+// points with the C prefix.
+constexpr tsystemset modulecompile_darwin_targets{
+    system_powerpc_darwin, system_i386_darwin,     system_x86_64_darwin,    system_powerpc64_darwin,
+    system_arm_ios,        system_i386_iphonesim, system_aarch64_ios,      system_x86_64_iphonesim,
+    system_aarch64_darwin};
+constexpr tsystemset modulecompile_aix_targets{system_powerpc_aix, system_powerpc64_aix};
+// Programs on these targets start in a stub under the entry name that calls
+// into the system unit's start-up.
+constexpr tsystemset modulecompile_main_stub_targets{
+    system_powerpc_macosclassic, system_i386_Netware,    system_i386_netwlibc,    system_powerpc_darwin,
+    system_i386_darwin,          system_x86_64_darwin,   system_powerpc64_darwin, system_arm_ios,
+    system_i386_iphonesim,       system_aarch64_ios,     system_x86_64_iphonesim, system_aarch64_darwin,
+    system_powerpc_aix,          system_powerpc64_aix};
+// Relocatable output there strips the executable and cannot carry stabs.
+constexpr tsystemset modulecompile_windows_relocation_targets{system_i386_Win32, system_i386_wdosx,
+                                                              system_x86_64_win64, system_arm_wince,
+                                                              system_i386_wince, system_i8086_win16};
+// The export library of these targets takes the module's name.
+constexpr tsystemset modulecompile_export_name_targets{
+    system_i386_linux,   system_x86_64_linux, system_powerpc_linux, system_powerpc64_linux, system_arm_linux,
+    system_aarch64_linux, system_m68k_linux,  system_mipseb_linux,  system_mipsel_linux,    system_sparc_linux,
+    system_sparc64_linux, system_riscv32_linux, system_riscv64_linux, system_i386_Win32,    system_x86_64_win64,
+    system_arm_wince,    system_i386_wince,   system_i386_Netware,  system_i386_netwlibc,   system_i386_wdosx,
+    system_arm_android,  system_i386_android, system_x86_64_android, system_aarch64_android, system_mipsel_android,
+    system_i8086_win16};
+
+void modulecompile_prepare_exports(const shortstring& name) {
+  if (active_export_library != nullptr) active_export_library->prepare_exports(name.str());
+}
+
+// An identifier of a program heading's parameter list taken as a program
+// parameter, numbered from 1.
+struct tprogramparameter {
+  shortstring name;
+  std::int32_t number;
+};
+
+// "(" identifiers separated by "," ")"; with m_isolike_program_para every
+// one but INPUT and OUTPUT becomes a program parameter.
+void modulecompile_read_program_parameters(std::vector<tprogramparameter>& parameters) {
+  consume_expected_token(_LKLAMMER);
+  for (;;) {
+    const shortstring name = token_original_text;
+    const bool is_standard_file = token_upper_text.view() == "INPUT" || token_upper_text.view() == "OUTPUT";
+    consume_expected_token(_ID);
+    if (current_settings.mode_switches.contains(m_isolike_program_para) && !is_standard_file)
+      parameters.push_back(tprogramparameter{name, static_cast<std::int32_t>(parameters.size()) + 1});
+    if (!consume_token_if(_COMMA)) break;
+  }
+  consume_expected_token(_RKLAMMER);
+}
+
+// The system unit held in memory until units are loaded from their files.
+tmodule* modulecompile_make_system_module() {
+  auto* system = create<tmodule>(nullptr, shortstring("System"), std::string(), true);
+  register_loaded_module(system);
+  auto* table = create<tglobalsymtable>("SYSTEM", system->module_number);
+  system->globalsymtable = table;
+  system_unit_symtable = table;
+  symtable_stack->push_table(table);
+  build_memory_system_unit();
+  system->state = ms_compiled;
+  system->interface_done = true;
+  return system;
+}
+
+// ---------------------------------------------------------------------------
+// Module hooks of the code generator and the debug writer.
+
+TAsmData* modulecompile_create_asm_data(const shortstring* name) {
+  const TAsmDataClass* cls = asm_data_class != nullptr ? asm_data_class : &TAsmData_record;
+  return cls->create(name);
+}
+void modulecompile_free_asm_data(TAsmData* data) { free_object(data); }
+
+}  // namespace
+
+void modulecompile_initialisation() {
+  dbgbase_initialisation();
+  module_code_hooks.current_asm_data = &current_asmdata;
+  module_code_hooks.current_debug_writer = &current_debug_info;
+  module_code_hooks.create_asm_data = &modulecompile_create_asm_data;
+  module_code_hooks.free_asm_data = &modulecompile_free_asm_data;
+  module_code_hooks.free_debug_writer = [](TDebugInfo* writer) { free_object(writer); };
+}
+
+void load_system_unit() {
+  symtable_stack->clear();
+  macro_symtable_stack->clear();
+  macro_symtable_stack->push_table(initial_macro_symtable);
+  if (current_settings.module_switches.contains(cs_compilesystem))
+    modulecompile_not_built_yet("The system unit itself");
+  tmodule* system = modulecompile_make_system_module();
+  active_module->add_used_unit(system, false, nullptr);
+  error_symbol->owner = system_unit_symtable;
+  error_definition->owner = system_unit_symtable;
+}
+
+void add_default_units() {
+  // Units are not loaded from files yet: the system unit is all a module gets.
+}
+
+void define_pic_macros() {
+  if (!current_settings.module_switches.contains(cs_create_pic)) return;
+  define_predefined_macro("KZR_PIC");
+  define_predefined_macro("PIC");
+}
+
+tcgprocinfo* create_main_routine(const shortstring& name, tproctypeoption kind, TSymtable* table) {
+  if (current_procinfo != nullptr) report_internal_error(200304275);
+  tprocsym* sym = tprocsymclass->construct(shortstring("$") + name);
+  ++sym->ref_count;
+  table->insert_symbol(sym, true);
+  const std::string mangled = std::string(target_system.c_prefix.view()) + name.str();
+  tprocdef* def = nodeutils_class->create_entry_stub_routine(mangled, kind, sym);
+  if (kind != potype_mainstub && kind != potype_pkgstub) {
+    if (def->local_table != nullptr && def->local_table->table_kind != staticsymtable)
+      TSymtable::release(def->local_table);
+    def->local_table = table;
+  }
+  if (kind == potype_pkgstub)
+    def->calling_convention = pocall_cdecl;
+  else if (kind == potype_mainstub)
+    def->calling_convention = pocall_cdecl;
+  handle_calling_convention(def, 6);
+  auto* info = static_cast<tcgprocinfo*>(procinfo_class->create(nullptr));
+  info->procdef = def;
+  if (kind != potype_pkgstub) info->flags.include(pi_do_call);
+  return info;
+}
+
+void free_main_routine(tcgprocinfo* info) {
+  if (info == nullptr) return;
+  // Only the module's table is let go: an entry stub keeps its own local
+  // table, which its definition frees.
+  tprocdef* def = info->procdef;
+  if (def != nullptr && def->local_table != nullptr && def->local_table->table_kind == staticsymtable)
+    def->local_table = nullptr;
+  if (active_module != nullptr && active_module->routine_info == info) active_module->routine_info = nullptr;
+  free_object(info);
+}
+
+tcgprocinfo* create_implicit_init_final(std::int32_t kind, TSymtable* table) {
+  tcgprocinfo* info = nullptr;
+  if (kind == 1) {
+    info = create_main_routine("init_implicit$", potype_unitinit, table);
+    info->procdef->alias_names->insert_string_first(compose_assembler_name("", table, "INIT$").str());
+  } else if (kind == 2) {
+    info = create_main_routine("finalize_implicit$", potype_unitfinalize, table);
+    info->procdef->alias_names->insert_string_first(compose_assembler_name("", table, "FINALIZE$").str());
+    if (!active_module->is_unit) info->procdef->alias_names->insert_string_first(std::string("PASCALFINALIZE"));
+  } else {
+    report_internal_error(200304253);
+  }
+  info->code_tree = blocknode_class->create_block(nullptr);
+  return info;
+}
+
+// ---------------------------------------------------------------------------
+// The output of a module.
+
+namespace {
+
+bool modulecompile_smart_linked_library() {
+  return current_settings.module_switches.contains(cs_create_smart) &&
+         target_system.flags.contains(tf_smartlink_library) &&
+         !(target_assembler.flags.contains(af_smartlink_sections) &&
+           target_system.flags.contains(tf_smartlink_sections));
+}
+
+}  // namespace
+
+void add_module_object_to_link() {
+  active_module->unit_object_files->add_name(active_module->object_file_name, 2);
+  active_module->flags |= mf_static_linked;
+  if (modulecompile_smart_linked_library()) {
+    active_module->unit_static_libraries->add_name(active_module->static_library_file_name, 4);
+    active_module->flags |= mf_smart_linked;
+  }
+}
+
+void prepare_call_frame_list() {
+  // The call-frame writer of the assembler data is not built yet.
+}
+
+void write_module_output() {
+  if (current_debug_info != nullptr && (current_settings.module_switches.contains(cs_debuginfo) ||
+                                        current_settings.global_switches.contains(cs_use_lineinfo)))
+    current_debug_info->write_module_markers_and_line_header();
+  const bool smart = modulecompile_smart_linked_library();
+  if (!(smart && target_system.flags.contains(tf_no_objectfiles_when_smartlinking))) generate_module_object(false);
+  if (smart) generate_module_object(true);
+}
+
+// ---------------------------------------------------------------------------
+// Programs and libraries.
+
+void compile_program(bool is_library) {
+  compiler_status.is_executable = !is_library;
+  compiler_status.is_package = false;
+  compiler_status.is_library = is_library;
+  parsing_unit_interface = false;
+  tmodule* module = active_module;
+  if (is_library && !relocation_section_given) relocation_section = true;
+  if (relocation_section && modulecompile_windows_relocation_targets.contains(target_system.system) &&
+      current_settings.global_switches.contains(cs_link_extern)) {
+    current_settings.global_switches.include(cs_link_strip);
+    if (current_settings.module_switches.contains(cs_debuginfo) && target_debug_format.id == dbg_stabs) {
+      emit_message1(parser_w_relocatable_dll_executable_debug, module->main_source);
+      emit_message(parser_w_allow_debugging_win32_code);
+      current_settings.module_switches.exclude(cs_debuginfo);
+    }
+  }
+  const bool export_name = modulecompile_export_name_targets.contains(target_system.system);
+  std::vector<tprogramparameter> program_parameters;
+  if (!is_library) {
+    if (current_token == _PROGRAM) {
+      consume_expected_token(_PROGRAM);
+      module->set_module_name(modulecompile_read_dotted_name());
+      if (export_name) modulecompile_prepare_exports(module->real_module_name.value());
+      if (current_token == _LKLAMMER) modulecompile_read_program_parameters(program_parameters);
+      define_pic_macros();
+      consume_expected_token(_SEMICOLON);
+    } else {
+      if (export_name) modulecompile_prepare_exports(module->real_module_name.value());
+      define_pic_macros();
+    }
+  } else {
+    consume_expected_token(_LIBRARY);
+    module->set_module_name(modulecompile_read_dotted_name());
+    module->is_library = true;
+    modulecompile_prepare_exports(module->real_module_name.value());
+    if (target_system.flags.contains(tf_library_needs_pic)) {
+      current_settings.module_switches.include(cs_create_pic);
+      initial_settings.module_switches.include(cs_create_pic);
+    }
+    define_pic_macros();
+    consume_expected_token(_SEMICOLON);
+  }
+  module->header_part = false;
+  module->parsing_interface = false;
+  module->interface_done = true;
+  auto* table = create<tstaticsymtable>(module->module_name.view(), module->module_number);
+  module->localsymtable = table;
+  load_system_unit();
+  add_default_units();
+  if (!program_parameters.empty()) {
+    if (find_optional_system_type("TEXT") == nullptr) report_internal_error(2013011201);
+    for (const tprogramparameter& parameter : program_parameters)
+      table->insert_symbol(create<tprogramparasym>(parameter.name, parameter.number), true);
+  }
+  if (current_token == _USES) modulecompile_not_built_yet("Uses clauses");
+  module->update_unit_map();
+  emit_message1(parser_d_parsing_implementation, main_source_module != nullptr ? main_source_module->main_source
+                                                                              : module->main_source);
+  symtable_stack->push_table(table);
+  const std::string c_prefix(target_system.c_prefix.view());
+  const bool c_named = modulecompile_darwin_targets.contains(target_system.system) ||
+                       modulecompile_aix_targets.contains(target_system.system);
+  tcgprocinfo* main_info = nullptr;
+  if (is_library) {
+    // A library's main routine is named after its table.
+    main_info = create_main_routine(compose_assembler_name("", table, "main"), potype_proginit, table);
+    main_info->procdef->alias_names->insert_string_first(c_named ? c_prefix + "PASCALMAIN" : "PASCALMAIN");
+    if (active_export_library != nullptr)
+      active_export_library->set_library_init_routine(
+          modulecompile_darwin_targets.contains(target_system.system) ? c_prefix + "KZR_LIBMAIN"
+                                                                      : main_info->procdef->assembler_name().str());
+  } else if (modulecompile_main_stub_targets.contains(target_system.system)) {
+    // The entry stub calls through to the system unit's start-up (the C
+    // prefix and "KZR_SYSTEMMAIN"), which calls the main routine; the call
+    // through comes with the generated routines.
+    tcgprocinfo* stub = create_main_routine(main_routine_name, potype_mainstub, table);
+    free_main_routine(stub);
+    main_info = create_main_routine("PASCALMAIN", potype_proginit, table);
+  } else {
+    main_info = create_main_routine(main_routine_name, potype_proginit, table);
+    main_info->procdef->alias_names->insert_string_first("PASCALMAIN");
+  }
+  module->routine_info = main_info;
+  tcgprocinfo* final_info = nullptr;
+  try {
+    parse_routine_block(main_info);
+    module->body_position = main_info->entry_position;
+    if (current_token == _FINALIZATION) {
+      final_info = create_main_routine("finalize$", potype_unitfinalize, table);
+      final_info->procdef->alias_names->insert_string_first(compose_assembler_name("", table, "FINALIZE$").str());
+      final_info->procdef->alias_names->insert_string_first(std::string("PASCALFINALIZE"));
+      parse_routine_block(final_info);
+    }
+    if (is_library && active_export_library != nullptr) active_export_library->set_library_exit_routine("KZR_LIB_EXIT");
+    compile_routine_tree(main_info);
+    free_routine_code_tree(main_info);
+    free_main_routine(main_info);
+    main_info = nullptr;
+    if (final_info != nullptr) {
+      if (final_info->code_tree != nullptr && final_info->code_tree->nodetype == blockn &&
+          static_cast<tblocknode*>(final_info->code_tree)->left != nullptr) {
+        compile_routine_tree(final_info);
+        module->flags |= mf_finalize;
+      }
+      free_routine_code_tree(final_info);
+      free_main_routine(final_info);
+      final_info = nullptr;
+    }
+  } catch (...) {
+    free_main_routine(final_info);
+    free_main_routine(main_info);
+    throw;
+  }
+  symtable_stack->pop_table(table);
+  consume_expected_token(_POINT);
+  if (compiler_status.error_count == 0) module->report_unused_units();
+  if (compiler_status.error_count > 0)
+    emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
+  add_module_object_to_link();
+  write_module_output();
+  if (compiler_status.error_count > 0)
+    emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
+  // Linking comes with the linker of the targets.
+}
+
+bool compile_unit() {
+  consume_expected_token(_UNIT);
+  modulecompile_not_built_yet("Units");
+}
+
+void compile_package() {
+  consume_expected_token(_PACKAGE);
+  modulecompile_not_built_yet("Packages");
+}
+
+}  // namespace qxc

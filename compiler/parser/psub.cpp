@@ -1,0 +1,324 @@
+// Routine bodies: routine information, declaration loops, routine blocks,
+// the body pipeline and the node-tree log.
+#include "parser/psub.h"
+
+#include <cstdio>
+#include <string>
+
+#include "driver/comphook.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/msgidx.h"
+#include "modules/fmodule.h"
+#include "nodes/nbas.h"
+#include "nodes/node.h"
+#include "nodes/passdriver.h"
+#include "parser/parsestatement.h"
+#include "parser/parsetokens.h"
+#include "scanner/scanner.h"
+#include "symbols/symdef.h"
+#include "symbols/symtable.h"
+
+namespace qxc {
+
+tdef* current_structure_def = nullptr;
+tdef* current_generic_def = nullptr;
+tdef* current_specialization_def = nullptr;
+bool parsing_generic = false;
+
+tcgprocinfo::~tcgprocinfo() { delete code_tree; }
+
+namespace {
+
+tprocinfo* psub_create_cgprocinfo(tprocinfo* parent) { return create<tcgprocinfo>(parent); }
+
+void psub_free_cgprocinfo_tree(tprocinfo* info) { info->free_routine_tree(); }
+
+void psub_clear_parser_types() {
+  current_structure_def = nullptr;
+  current_generic_def = nullptr;
+  current_specialization_def = nullptr;
+}
+
+constexpr const char* psub_tree_log_name = "tree.log";
+
+}  // namespace
+
+const tprocinfo_class tcgprocinfo_record = {tcgprocinfo::static_class(), &psub_create_cgprocinfo};
+
+void psub_initialisation() {
+  if (procinfo_class == nullptr) procinfo_class = &tcgprocinfo_record;
+  module_code_hooks.current_routine_info = &current_procinfo;
+  module_code_hooks.free_routine_info = &psub_free_cgprocinfo_tree;
+  module_code_hooks.clear_parser_types = &psub_clear_parser_types;
+}
+
+// ---------------------------------------------------------------------------
+// The node-tree log.
+
+void start_tree_log() {
+  std::FILE* f = std::fopen(psub_tree_log_name, "w");
+  if (f == nullptr) {
+    report_message_text(vl_error, "Error creating tree.log");
+    return;
+  }
+  std::fclose(f);
+}
+
+void write_tree_log_section(tcgprocinfo* info, std::string_view phase) {
+  std::FILE* f = std::fopen(psub_tree_log_name, "a");
+  if (f == nullptr) f = std::fopen(psub_tree_log_name, "w");
+  if (f == nullptr) {
+    report_message_text(vl_error, "Error creating tree.log");
+    return;
+  }
+  const std::string stars(79, '*');
+  std::string text = "\n" + stars + "\n" + std::string(phase) + "\n";
+  if (info->procdef != nullptr) text += info->procdef->describe_routine_short(false).str();
+  text += "\n" + stars + "\n";
+  const std::string saved_indent = dump_indent;
+  dump_indent.clear();
+  dump_child_or_nil(text, info->code_tree);
+  dump_indent = saved_indent;
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+// ---------------------------------------------------------------------------
+// The body pipeline.
+
+void compile_routine_tree(tcgprocinfo* /*info*/) {
+  // No pass after the type check is built yet: the routine generates nothing.
+}
+
+void free_routine_code_tree(tcgprocinfo* info) {
+  delete info->code_tree;
+  info->code_tree = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Declaration loops.
+
+namespace {
+
+[[noreturn]] void psub_not_built_yet(const std::string& what) {
+  report_message_text(vl_fatal, what + " cannot be compiled yet");
+  // A fatal message aborts; should a hook not abort, the compilation ends here.
+  throw ECompilerAbort();
+}
+
+bool psub_is_routine_token(ttoken t) {
+  return t == _FUNCTION || t == _PROCEDURE || t == _OPERATOR || t == _CONSTRUCTOR || t == _DESTRUCTOR;
+}
+
+// The section and routine readers are not built yet.
+void psub_read_section(ttoken t) { psub_not_built_yet(std::string("Declaration sections (") + std::string(token_text(t)) + ")"); }
+void psub_read_routine() { psub_not_built_yet("Routine declarations"); }
+
+// A pending `generic` before something that is no routine.
+void psub_drop_pending_generic(bool& pending_generic) {
+  if (!pending_generic) return;
+  emit_message(parser_e_procedure_function_expected);
+  pending_generic = false;
+}
+
+}  // namespace
+
+void parse_interface_declarations() {
+  tparsernestingguard guard;
+  bool pending_generic = false;
+  for (;;) {
+    switch (current_token) {
+      case _VAR:
+      case _TYPE:
+      case _CONST:
+      case _THREADVAR:
+        psub_drop_pending_generic(pending_generic);
+        psub_read_section(current_token);
+        continue;
+      case _FUNCTION:
+      case _PROCEDURE:
+      case _OPERATOR:
+        if (pending_generic && current_token == _OPERATOR) psub_drop_pending_generic(pending_generic);
+        psub_read_routine();
+        continue;
+      default:
+        break;
+    }
+    if (current_token == _ID && current_id_token == _GENERIC) {
+      if (current_settings.mode_switches.contains(m_delphi)) break;
+      consume_expected_token(_ID);
+      pending_generic = true;
+      continue;
+    }
+    if (current_token == _ID && current_id_token == _PROPERTY && current_settings.mode_switches.contains(m_kzr)) {
+      psub_drop_pending_generic(pending_generic);
+      psub_read_section(_PROPERTY);
+      continue;
+    }
+    if (current_token == _ID && current_id_token == _RESOURCESTRING) {
+      psub_drop_pending_generic(pending_generic);
+      psub_read_section(_RESOURCESTRING);
+      continue;
+    }
+    break;
+  }
+  psub_drop_pending_generic(pending_generic);
+}
+
+void parse_implementation_declarations(bool /*is_library*/) {
+  tparsernestingguard guard;
+  if (current_procinfo == nullptr) report_internal_error(200304251);
+  bool pending_generic = false;
+  bool class_method = false;
+  for (;;) {
+    switch (current_token) {
+      case _VAR:
+      case _TYPE:
+      case _CONST:
+      case _LABEL:
+      case _THREADVAR:
+        psub_drop_pending_generic(pending_generic);
+        psub_read_section(current_token);
+        continue;
+      case _CLASS:
+        consume_expected_token(_CLASS);
+        if (!psub_is_routine_token(current_token) && !(current_token == _ID && current_id_token == _OPERATOR)) {
+          emit_message(parser_e_procedure_function_expected);
+        } else {
+          class_method = true;
+        }
+        continue;
+      case _FUNCTION:
+      case _PROCEDURE:
+      case _OPERATOR:
+      case _CONSTRUCTOR:
+      case _DESTRUCTOR:
+        if (pending_generic && current_token != _FUNCTION && current_token != _PROCEDURE)
+          psub_drop_pending_generic(pending_generic);
+        psub_read_routine();
+        continue;
+      case _EXPORTS:
+        psub_drop_pending_generic(pending_generic);
+        psub_read_section(_EXPORTS);
+        continue;
+      case _PROPERTY:
+        if (!current_settings.mode_switches.contains(m_kzr)) break;
+        psub_drop_pending_generic(pending_generic);
+        psub_read_section(_PROPERTY);
+        continue;
+      default:
+        break;
+    }
+    if (current_token == _ID && current_id_token == _RESOURCESTRING) {
+      psub_drop_pending_generic(pending_generic);
+      psub_read_section(_RESOURCESTRING);
+      continue;
+    }
+    if (current_token == _ID && current_id_token == _OPERATOR && class_method) {
+      psub_read_routine();
+      continue;
+    }
+    if (current_token == _ID && current_id_token == _GENERIC) {
+      if (current_settings.mode_switches.contains(m_delphi)) break;
+      consume_expected_token(_ID);
+      pending_generic = true;
+      continue;
+    }
+    break;
+  }
+  psub_drop_pending_generic(pending_generic);
+}
+
+// ---------------------------------------------------------------------------
+// Routine blocks.
+
+void push_routine_scope(tcgprocinfo* info) {
+  tprocdef* def = info->procdef;
+  if (def->parameter_table != nullptr && def->parameter_table->level > 1) symtable_stack->push_table(def->parameter_table);
+  if (def->local_table != nullptr && def->local_table->level > 1) symtable_stack->push_table(def->local_table);
+}
+
+void pop_routine_scope(tcgprocinfo* info) {
+  tprocdef* def = info->procdef;
+  if (def->local_table != nullptr && def->local_table->level > 1) symtable_stack->pop_table(def->local_table);
+  if (def->parameter_table != nullptr && def->parameter_table->level > 1) symtable_stack->pop_table(def->parameter_table);
+}
+
+tnode* parse_block_statements(bool is_library) {
+  parse_implementation_declarations(is_library);
+  tprocdef* def = current_procinfo->procdef;
+  if (current_settings.mode_switches.contains(m_delphi) && current_token == _ASM)
+    def->routine_options.include(po_assembler);
+  if (def->routine_options.contains(po_assembler)) psub_not_built_yet("Assembler routine bodies");
+  const bool module_level = def->local_table != nullptr && def->local_table->level == 1;
+  const bool unit_or_library = active_module != nullptr && (active_module->is_unit || active_module->is_library);
+  if (module_level && unit_or_library) {
+    if (current_token == _END) {
+      consume_expected_token(_END);
+      return active_module->is_unit ? nullptr : nothingnode_class->create_nothing();
+    }
+    if (current_token == _INITIALIZATION || current_token == _BEGIN) return parse_compound_statement();
+    if (current_token == _FINALIZATION && def->routine_kind == potype_unitfinalize) return parse_compound_statement();
+    return nullptr;
+  }
+  return parse_compound_statement();
+}
+
+void parse_routine_block(tcgprocinfo* info) {
+  tparsernestingguard guard;
+  tprocinfo* saved_info = current_procinfo;
+  const tblock_type saved_block_type = block_type;
+  tdef* saved_structure = current_structure_def;
+  tdef* saved_generic = current_generic_def;
+  tdef* saved_specialization = current_specialization_def;
+  const bool saved_parsing_generic = parsing_generic;
+  tprocdef* def = info->procdef;
+  bool scope_pushed = false;
+  try {
+    current_procinfo = info;
+    current_structure_def = def->owner_struct;
+    static constexpr const char* required_records[] = {"TEXCEPTADDR", "TGUID", "JMP_BUF"};
+    for (const char* name : required_records)
+      if (system_unit_symtable == nullptr || system_unit_symtable->find_plain(shortstring(name)) == nullptr)
+        emit_message1(unit_f_internal_type_not_found, name);
+    if (def->parameter_table != nullptr && def->parameter_table->level > 32) emit_message(parser_e_function_nesting_31);
+    block_type = bt_body;
+    push_routine_scope(info);
+    scope_pushed = true;
+    info->entry_position = current_token_position;
+    info->entry_switches = current_settings.local_switches;
+    info->code_tree = parse_block_statements(active_module != nullptr && active_module->is_library);
+    info->exit_switches = current_settings.local_switches;
+    info->exit_position = last_end_position;
+    def->set_forward_declared(false);
+    if (info->code_tree != nullptr) {
+      info->entry_position = info->code_tree->pos;
+      check_types_report_error(info->code_tree);
+    }
+    if (node_tree_dump) write_tree_log_section(info, "after parsing");
+  } catch (...) {
+    if (scope_pushed) pop_routine_scope(info);
+    current_procinfo = saved_info;
+    block_type = saved_block_type;
+    current_structure_def = saved_structure;
+    current_generic_def = saved_generic;
+    current_specialization_def = saved_specialization;
+    parsing_generic = saved_parsing_generic;
+    throw;
+  }
+  pop_routine_scope(info);
+  current_procinfo = saved_info;
+  block_type = saved_block_type;
+  current_structure_def = saved_structure;
+  current_generic_def = saved_generic;
+  current_specialization_def = saved_specialization;
+  parsing_generic = saved_parsing_generic;
+}
+
+void reset_psub_state() {
+  psub_clear_parser_types();
+  parsing_generic = false;
+}
+
+}  // namespace qxc

@@ -1,0 +1,224 @@
+// Tests of program and library compilation: the main routine and its names
+// on the targets that name or start programs differently, what the export
+// library is told, and the relocation rules of the Windows targets.  Each
+// compilation runs through its main block and stops at the output stage,
+// which has no assembler yet.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/comphook.h"
+#include "link/export.h"
+#include "modulecompile_fixture.h"
+#include "parser/parsestart.h"
+#include "symbols/symsym.h"
+
+namespace qxc {
+namespace {
+
+using testing_nodes::build_linux_target;
+using testing_modules::ModuleFixture;
+using testing_scanner::shown_messages;
+
+class ProgramCompilation : public ModuleFixture {
+ protected:
+  void SetUp() override {
+    ModuleFixture::SetUp();
+    saved_debug_format_ = target_debug_format;
+    saved_relocation_ = relocation_section;
+    saved_relocation_given_ = relocation_section_given;
+    create_export_library();
+    main_routine_name = "main";
+  }
+
+  void TearDown() override {
+    free_export_library();
+    target_debug_format = saved_debug_format_;
+    relocation_section = saved_relocation_;
+    relocation_section_given = saved_relocation_given_;
+    ModuleFixture::TearDown();
+  }
+
+  // Compiles the source as the main module on the target; the output stage
+  // ends it with fatal 08001.
+  void compile_main(tsystem target, const char* c_prefix, const std::string& source) {
+    target_system.system = target;
+    target_system.c_prefix = c_prefix;
+    shown_messages.clear();
+    compiler_status.error_count = 0;
+    EXPECT_THROW(compile_module_from_file(write_file("main.pp", source)), ECompilerAbort);
+    ASSERT_FALSE(shown_messages.empty());
+    EXPECT_EQ(shown_messages.back().number, 8001);
+    EXPECT_EQ(compile_level, 0);
+  }
+
+  // The routine definition of the module-level routine "$" + name.
+  static tprocdef* routine(const char* name) {
+    TSymtable* table = main_source_module->localsymtable;
+    TSymEntry* sym = table->find_plain(symbol_lookup_name(shortstring(name)));
+    if (sym == nullptr || static_cast<tsym*>(sym)->sym_kind != procsym) return nullptr;
+    return static_cast<tprocdef*>(static_cast<tprocsym*>(sym)->overloads->item_at(0));
+  }
+
+  static std::string first_alias(tprocdef* def) {
+    return def->alias_names->first_item() == nullptr ? std::string() : def->alias_names->first_item()->str;
+  }
+
+  bool given(std::int32_t number) const {
+    for (const auto& m : shown_messages)
+      if (m.number == number) return true;
+    return false;
+  }
+
+ private:
+  tdbginfo saved_debug_format_{};
+  bool saved_relocation_ = false;
+  bool saved_relocation_given_ = false;
+};
+
+TEST_F(ProgramCompilation, TheMainRoutineOfAProgramOnEachKindOfTarget) {
+  struct tcase {
+    const char* what;
+    tsystem target;
+    const char* c_prefix;
+    bool stub;  // an entry stub under the entry name, the main routine PASCALMAIN
+  };
+  const tcase cases[] = {
+      {"Linux", build_linux_target(), "", false},
+      {"Darwin", system_aarch64_darwin, "_", true},
+      {"iOS", system_arm_ios, "_", true},
+      {"AIX", system_powerpc64_aix, ".", true},
+      {"NetWare", system_i386_Netware, "", true},
+      {"Windows", system_i386_Win32, "_", false},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    compile_main(c.target, c.c_prefix, "program p; begin end.");
+    const std::string prefix = c.c_prefix;
+    tprocdef* entry = routine("$main");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->assembler_name().str(), prefix + "main");
+    if (c.stub) {
+      EXPECT_EQ(entry->routine_kind, potype_mainstub);
+      tprocdef* main = routine("$PASCALMAIN");
+      ASSERT_NE(main, nullptr);
+      EXPECT_EQ(main->routine_kind, potype_proginit);
+      EXPECT_EQ(main->assembler_name().str(), prefix + "PASCALMAIN");
+    } else {
+      EXPECT_EQ(entry->routine_kind, potype_proginit);
+      EXPECT_EQ(first_alias(entry), "PASCALMAIN");
+      EXPECT_EQ(routine("$PASCALMAIN"), nullptr);
+    }
+    loaded_modules->free_all_items();
+  }
+}
+
+TEST_F(ProgramCompilation, ALibraryTellsTheExportLibraryItsRoutines) {
+  struct tcase {
+    const char* what;
+    tsystem target;
+    const char* c_prefix;
+    const char* main_symbol;  // named after the library's table
+    const char* alias;
+    const char* init_routine;  // nil: the main routine's own name
+  };
+  const tcase cases[] = {
+      {"Linux", build_linux_target(), "", "$P$LIB_$$_main", "PASCALMAIN", nullptr},
+      {"Darwin", system_x86_64_darwin, "_", "$_P$LIB_$$_main", "_PASCALMAIN", "_KZR_LIBMAIN"},
+      {"AIX", system_powerpc_aix, ".", "$P$LIB_$$_main", ".PASCALMAIN", nullptr},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    compile_main(c.target, c.c_prefix, "library lib; begin end.");
+    tprocdef* main = routine(c.main_symbol);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->routine_kind, potype_proginit);
+    EXPECT_EQ(first_alias(main), c.alias);
+    EXPECT_EQ(active_export_library->library_init_routine,
+              c.init_routine != nullptr ? std::string(c.init_routine) : main->assembler_name().str());
+    EXPECT_EQ(active_export_library->library_exit_routine, "KZR_LIB_EXIT");
+    EXPECT_EQ(active_export_library->exports_module_name, "lib");
+    loaded_modules->free_all_items();
+  }
+}
+
+// A program tells the export library its name only where the export library
+// takes the module name.
+TEST_F(ProgramCompilation, AProgramNamesItsExportsOnTheTargetsThatTakeTheName) {
+  compile_main(build_linux_target(), "", "program tool; begin end.");
+  EXPECT_EQ(active_export_library->exports_module_name, "tool");
+  loaded_modules->free_all_items();
+  active_export_library->exports_module_name.clear();
+  compile_main(system_aarch64_darwin, "_", "program tool; begin end.");
+  EXPECT_EQ(active_export_library->exports_module_name, "");
+}
+
+TEST_F(ProgramCompilation, RelocatableWindowsOutputCannotCarryStabs) {
+  target_debug_format = tdbginfo{dbg_stabs, "stabs"};
+  initial_settings.global_switches.include(cs_link_extern);
+  initial_settings.module_switches.include(cs_debuginfo);
+  struct tcase {
+    const char* what;
+    tsystem target;
+    bool relocation;
+    bool warned;
+  };
+  const tcase cases[] = {
+      {"relocatable on Windows", system_i386_Win32, true, true},
+      {"not relocatable", system_i386_Win32, false, false},
+      {"relocatable elsewhere", build_linux_target(), true, false},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    relocation_section = c.relocation;
+    relocation_section_given = true;
+    compile_main(c.target, "", "program p; begin end.");
+    EXPECT_EQ(given(3011), c.warned);
+    EXPECT_EQ(given(3012), c.warned);
+    loaded_modules->free_all_items();
+  }
+}
+
+// With ISO-like program parameters the heading's files other than input
+// and output become parameters, numbered from 1; otherwise none.
+TEST_F(ProgramCompilation, ProgramParametersOfTheHeading) {
+  for (bool iso_like : {true, false}) {
+    SCOPED_TRACE(iso_like);
+    if (iso_like)
+      initial_settings.mode_switches.include(m_isolike_program_para);
+    else
+      initial_settings.mode_switches.exclude(m_isolike_program_para);
+    compile_main(build_linux_target(), "", "program p(input, output, data, log); begin end.");
+    TSymtable* table = main_source_module->localsymtable;
+    for (const char* standard : {"INPUT", "OUTPUT"}) EXPECT_EQ(table->find_plain(shortstring(standard)), nullptr);
+    auto* data = static_cast<tsym*>(table->find_plain(shortstring("DATA")));
+    auto* log = static_cast<tsym*>(table->find_plain(shortstring("LOG")));
+    if (!iso_like) {
+      EXPECT_EQ(data, nullptr);
+      EXPECT_EQ(log, nullptr);
+    } else {
+      ASSERT_NE(data, nullptr);
+      ASSERT_NE(log, nullptr);
+      ASSERT_EQ(data->sym_kind, programparasym);
+      EXPECT_EQ(static_cast<tprogramparasym*>(data)->number, 1);
+      EXPECT_EQ(static_cast<tprogramparasym*>(log)->number, 2);
+    }
+    loaded_modules->free_all_items();
+  }
+}
+
+// A library makes its output relocatable unless an option decided it.
+TEST_F(ProgramCompilation, ALibraryIsRelocatableUnlessAnOptionSaidOtherwise) {
+  relocation_section = false;
+  relocation_section_given = true;
+  compile_main(build_linux_target(), "", "library l; begin end.");
+  EXPECT_FALSE(relocation_section);
+  loaded_modules->free_all_items();
+  relocation_section_given = false;
+  compile_main(build_linux_target(), "", "library l; begin end.");
+  EXPECT_TRUE(relocation_section);
+}
+
+}  // namespace
+}  // namespace qxc
