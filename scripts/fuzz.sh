@@ -38,7 +38,7 @@ cxx=${CXX_FUZZ:-clang++-14}
 # Line tables are all the debug information the sanitizers' reports need.
 stage "configure build-fuzz" cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DCMAKE_CXX_COMPILER="$cxx" \
-  -DQXC_FUZZ=ON -DQXC_WERROR=ON >/dev/null
+  -DQXC_FUZZ=ON -DQXC_WERROR=ON
 stage "build build-fuzz" ninja -C build-fuzz -j "${JOBS:-$(nproc)}" $(printf 'qxc_fuzz_%s ' "${targets[@]}")
 
 # A second per input is the time bound, 2 GB of resident memory (the

@@ -9,9 +9,11 @@
 # Without options: the Release configuration of the three compilers with
 # their unit tests and benchmarks, warnings as errors, and every test run on
 # it (the unit tests of each deliverable and the end-to-end suites of the
-# three binaries); then the unit tests once more, built with assertions and
-# at -O1 under AddressSanitizer and UndefinedBehaviorSanitizer.  The Release
-# build is the one a user makes from the README, with -DQXC_WERROR=ON.
+# three binaries), and every compiler source of a unity batch compiled on its
+# own (syntax only); then the unit tests once more, built with assertions
+# and the compiler at -O1, under AddressSanitizer and
+# UndefinedBehaviorSanitizer.  The Release build is the one a user makes
+# from the README, with -DQXC_WERROR=ON.
 #
 # With --cpu (aarch64, i386 or powerpc64), only what the other options name
 # is built and run, in the developers' build directory (`build`,
@@ -25,7 +27,7 @@ jobs=${JOBS:-$(nproc)}
 lit=/usr/lib/llvm-14/build/utils/lit/lit.py
 
 usage() {
-  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -74,6 +76,9 @@ stage "configure build-release" cmake -S . -B build-release -G Ninja -DCMAKE_BUI
 # Naming qxc_bench makes the build fail when the benchmarks were left out.
 stage "build build-release" ninja -C build-release -j "$jobs" all qxc_bench
 stage "unit and end-to-end tests (build-release)" ctest --test-dir build-release -j "$jobs" --output-on-failure
+# Each compiler source of a unity batch on its own, syntax only: what a file
+# forgot to include shows here, not when new files shift the batches.
+stage "standalone check (build-release)" ninja -C build-release -j "$jobs" qxc_standalone_check
 
 # The sanitizer build runs the unit tests only; -O1 keeps that run short, and
 # line tables (-g1) are all that the sanitizers' reports need.
