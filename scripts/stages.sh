@@ -26,6 +26,7 @@ qxc_stage_seconds() {
 }
 
 qxc_stage_summary() {
+  [ -s "$QXC_STAGE_LOG" ] || [ -n "${qxc_stage_open:-}" ] || return 0
   [ -z "${qxc_stage_open:-}" ] || printf '%s\t%s (unfinished)\n' "$(qxc_stage_seconds "$qxc_stage_open_start")" \
     "$qxc_stage_open" >>"$QXC_STAGE_LOG"
   echo "== stage times (wall, seconds)"
