@@ -16,6 +16,7 @@
 # uses one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/stages.sh
 # Paths given to the targets are absolute: a target may change its current
 # directory.
 root=$PWD
@@ -34,9 +35,11 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
 cxx=${CXX_FUZZ:-clang++-14}
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
-  -DQXC_FUZZ=ON -DQXC_WERROR=ON >/dev/null
-ninja -C build-fuzz -j "${JOBS:-$(nproc)}" $(printf 'qxc_fuzz_%s ' "${targets[@]}")
+# Line tables are all the debug information the sanitizers' reports need.
+stage "configure build-fuzz" cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DQXC_FUZZ=ON -DQXC_WERROR=ON
+stage "build build-fuzz" ninja -C build-fuzz -j "${JOBS:-$(nproc)}" $(printf 'qxc_fuzz_%s ' "${targets[@]}")
 
 # A second per input is the time bound, 2 GB of resident memory (the
 # sanitizers' own share included) and 512 MB in one allocation the memory
@@ -56,8 +59,8 @@ for t in "${targets[@]}"; do
     # New inputs go to a scratch corpus; the seeds in the tree stay as they are.
     work=$(mktemp -d)
     echo "== $t: seeds, then 30 s"
-    if ! "$exe" "${limits[@]}" "${dict[@]}" -max_total_time=30 -artifact_prefix="$findings/" "$work" "$seeds" \
-         </dev/null 2>"$findings/log.txt"; then
+    if ! stage "fuzz $t" "$exe" "${limits[@]}" "${dict[@]}" -max_total_time=30 -artifact_prefix="$findings/" \
+         "$work" "$seeds" </dev/null 2>"$findings/log.txt"; then
       tail -n 60 "$findings/log.txt" >&2
       echo "fuzz target $t failed; the input is in $findings/" >&2
       status=1
@@ -72,7 +75,7 @@ for t in "${targets[@]}"; do
     workers=${WORKERS:-1}
     parallel=()
     [ "$workers" -gt 1 ] && parallel=(-fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
-    if ! "$exe" "${limits[@]}" "${dict[@]}" "${parallel[@]}" -max_total_time=$((minutes * 60)) \
+    if ! stage "fuzz $t" "$exe" "${limits[@]}" "${dict[@]}" "${parallel[@]}" -max_total_time=$((minutes * 60)) \
          -artifact_prefix="$findings/" "$corpus" "$seeds" </dev/null 2>"$findings/log.txt"; then
       status=1
     fi

@@ -1,22 +1,91 @@
 #!/usr/bin/env bash
-# Builds the three compilers with their tests and benchmarks, warnings as
-# errors, and runs every test; then builds and runs the unit tests once more
-# under AddressSanitizer and UndefinedBehaviorSanitizer; last builds the
-# plain Release configuration a user builds from the README.
+# Builds and runs the tests.
+#
+#   scripts/test.sh                        everything CI runs but the fuzz targets
+#   scripts/test.sh --cpu CPU --unit       one deliverable's unit tests
+#   scripts/test.sh --cpu CPU --lit        one deliverable's end-to-end suite
+#   scripts/test.sh --cpu CPU --unit --lit both
+#
+# Without options: the Release configuration of the three compilers with
+# their unit tests and benchmarks, warnings as errors, and every test run on
+# it (the unit tests of each deliverable and the end-to-end suites of the
+# three binaries), and every compiler source of a unity batch compiled on its
+# own (syntax only); then the unit tests once more, built with assertions
+# and the compiler at -O1, under AddressSanitizer and
+# UndefinedBehaviorSanitizer.  The Release build is the one a user makes
+# from the README, with -DQXC_WERROR=ON.
+#
+# With --cpu (aarch64, i386 or powerpc64), only what the other options name
+# is built and run, in the developers' build directory (`build`,
+# RelWithDebInfo with warnings as errors, configured when it is missing;
+# --build DIR names another).  Each stage's wall time and the total are
+# printed at the end; JOBS=N sets the build's parallelism (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/stages.sh
 jobs=${JOBS:-$(nproc)}
+lit=/usr/lib/llvm-14/build/utils/lit/lit.py
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQXC_WERROR=ON
+usage() {
+  sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+}
+
+cpu=""
+unit=0
+e2e=0
+build_dir=build
+while [ $# -gt 0 ]; do
+  case $1 in
+    --cpu) [ $# -ge 2 ] || usage; cpu=$2; shift 2 ;;
+    --unit) unit=1; shift ;;
+    --lit) e2e=1; shift ;;
+    --build) [ $# -ge 2 ] || usage; build_dir=$2; shift 2 ;;
+    *) usage ;;
+  esac
+done
+
+if [ -n "$cpu" ] || [ $unit -eq 1 ] || [ $e2e -eq 1 ]; then
+  case $cpu in
+    aarch64) exe=qxca64 ;;
+    i386) exe=qxc386 ;;
+    powerpc64) exe=qxcppc64 ;;
+    *) echo "test.sh: --cpu needs aarch64, i386 or powerpc64" >&2; usage ;;
+  esac
+  [ $unit -eq 1 ] || [ $e2e -eq 1 ] || { echo "test.sh: --cpu needs --unit or --lit" >&2; usage; }
+  if [ ! -f "$build_dir/build.ninja" ]; then
+    stage "configure $build_dir" cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DQXC_WERROR=ON
+  fi
+  targets=()
+  [ $unit -eq 1 ] && targets+=("qxc_unit_tests_$cpu")
+  [ $e2e -eq 1 ] && targets+=("$exe")
+  stage "build ${targets[*]}" ninja -C "$build_dir" -j "$jobs" "${targets[@]}"
+  # Each test runs in a process of its own, as in CI: a test cannot pass or
+  # fail because of what an earlier one left behind.
+  if [ $unit -eq 1 ]; then
+    stage "unit tests $cpu" ctest --test-dir "$build_dir" -j "$jobs" -R "^$cpu\\." --output-on-failure
+  fi
+  if [ $e2e -eq 1 ]; then
+    stage "end-to-end tests $exe" python3 "$lit" -sv "$build_dir/tests/e2e/$cpu"
+  fi
+  exit 0
+fi
+
+stage "configure build-release" cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQXC_WERROR=ON
 # Naming qxc_bench makes the build fail when the benchmarks were left out.
-ninja -C build -j "$jobs" all qxc_bench
-ctest --test-dir build -j "$jobs" --output-on-failure
+stage "build build-release" ninja -C build-release -j "$jobs" all qxc_bench
+stage "unit and end-to-end tests (build-release)" ctest --test-dir build-release -j "$jobs" --output-on-failure
+# Each compiler source of a unity batch on its own, syntax only: what a file
+# forgot to include shows here, not when new files shift the batches.
+stage "standalone check (build-release)" ninja -C build-release -j "$jobs" qxc_standalone_check
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQXC_SANITIZE=ON -DQXC_WERROR=ON
-ninja -C build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# The sanitizer build runs the unit tests only; -O1 keeps that run short, and
+# line tables (-g1) are all that the sanitizers' reports need.
+stage "configure build-sanitize" cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQXC_SANITIZE=ON -DQXC_WERROR=ON
+stage "build build-sanitize" ninja -C build-sanitize -j "$jobs" \
+  qxc_unit_tests_aarch64 qxc_unit_tests_i386 qxc_unit_tests_powerpc64
+stage "unit tests under the sanitizers (build-sanitize)" \
+  env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize -j "$jobs" -L unit --output-on-failure
-
-# Built only: the tests have run above.
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
-ninja -C build-release -j "$jobs"

@@ -26,3 +26,9 @@ shortstring compiler_version_label() { return shortstring(version_text); }
 shortstring compiler_full_version_label() { return shortstring(version_text); }
 
 }  // namespace qxc
+
+#undef QXC_STRINGIFY_
+#undef QXC_STRINGIFY
+#undef QXC_VERSION_MAJOR
+#undef QXC_VERSION_MINOR
+#undef QXC_VERSION_PATCH
