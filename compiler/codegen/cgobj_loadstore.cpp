@@ -3,6 +3,9 @@
 // dispatchers, all built on the back end's core.
 #include "codegen/cgobj.h"
 
+#include <cstring>
+#include <vector>
+
 #include "codegen/cgutils.h"
 #include "codegen/tgobj.h"
 #include "driver/globals.h"
@@ -29,6 +32,15 @@ int cgls_power_of_two(std::uint64_t value) {
 }
 
 bool cgls_overflow_checked() { return current_settings.local_switches.contains(cs_check_overflow); }
+
+// A copy of the shuffle with every element move reduced to an in-place
+// one; the copy holds all the shuffle's entries.
+std::vector<std::uint8_t> cgls_stripped_copy(const tmmshuffle* shuffle) {
+  std::vector<std::uint8_t> bytes(1 + static_cast<std::size_t>(shuffle->len));
+  std::memcpy(bytes.data(), shuffle, bytes.size());
+  strip_shuffle(reinterpret_cast<tmmshuffle*>(bytes.data()));
+  return bytes;
+}
 
 }  // namespace
 
@@ -248,9 +260,9 @@ void tcg::mm_operation_reference_register(TAsmList* list, topcg op, TCgSize size
   TRegister t = new_mm_register(list, size);
   load_reference_to_mm_register(list, size, size, ref, t, shuffle);
   if (shuffle_reorders(shuffle)) {
-    tmmshuffle stripped = *shuffle;
-    strip_shuffle(&stripped);
-    mm_operation_register_register(list, op, size, t, r, &stripped);
+    std::vector<std::uint8_t> stripped_bytes = cgls_stripped_copy(shuffle);
+    auto* stripped = reinterpret_cast<tmmshuffle*>(stripped_bytes.data());
+    mm_operation_register_register(list, op, size, t, r, stripped);
   } else {
     mm_operation_register_register(list, op, size, t, r, shuffle);
   }
@@ -261,10 +273,10 @@ void tcg::mm_operation_register_reference(TAsmList* list, topcg op, TCgSize size
   TRegister t = new_mm_register(list, size);
   load_reference_to_mm_register(list, size, size, ref, t, shuffle);
   if (shuffle_reorders(shuffle)) {
-    tmmshuffle stripped = *shuffle;
-    strip_shuffle(&stripped);
-    mm_operation_register_register(list, op, size, r, t, &stripped);
-    store_mm_register_to_reference(list, size, size, t, ref, &stripped);
+    std::vector<std::uint8_t> stripped_bytes = cgls_stripped_copy(shuffle);
+    auto* stripped = reinterpret_cast<tmmshuffle*>(stripped_bytes.data());
+    mm_operation_register_register(list, op, size, r, t, stripped);
+    store_mm_register_to_reference(list, size, size, t, ref, stripped);
   } else {
     mm_operation_register_register(list, op, size, r, t, shuffle);
     store_mm_register_to_reference(list, size, size, t, ref, shuffle);

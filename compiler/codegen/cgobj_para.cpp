@@ -3,6 +3,9 @@
 // they arrived in.
 #include "codegen/cgobj.h"
 
+#include <cstring>
+#include <vector>
+
 #include "codegen/cgutils.h"
 #include "codegen/parabase.h"
 #include "codegen/paramgr.h"
@@ -35,6 +38,15 @@ treference cgpara_part_reference(const TCGPara& location, const TCGParaLocation&
 
 bool cgpara_integer_destination(TRegister r) {
   return register_type_of(r) == R_INTREGISTER || register_type_of(r) == R_ADDRESSREGISTER;
+}
+
+// A copy of the shuffle with every element move reduced to an in-place
+// one; the copy holds all the shuffle's entries.
+std::vector<std::uint8_t> cgpara_stripped_copy(const tmmshuffle* shuffle) {
+  std::vector<std::uint8_t> bytes(1 + static_cast<std::size_t>(shuffle->len));
+  std::memcpy(bytes.data(), shuffle, bytes.size());
+  strip_shuffle(reinterpret_cast<tmmshuffle*>(bytes.data()));
+  return bytes;
 }
 
 }  // namespace
@@ -294,9 +306,9 @@ void tcg::load_mm_reference_to_parameter(TAsmList* list, TCgSize size, const tre
   TRegister t = new_mm_register(list, part.size);
   load_reference_to_mm_register(list, size, part.size, ref, t, shuffle);
   if (shuffle_reorders(shuffle)) {
-    tmmshuffle stripped = *shuffle;
-    strip_shuffle(&stripped);
-    load_mm_register_to_parameter(list, part.size, t, location, &stripped);
+    std::vector<std::uint8_t> stripped_bytes = cgpara_stripped_copy(shuffle);
+    auto* stripped = reinterpret_cast<tmmshuffle*>(stripped_bytes.data());
+    load_mm_register_to_parameter(list, part.size, t, location, stripped);
   } else {
     load_mm_register_to_parameter(list, part.size, t, location, shuffle);
   }
