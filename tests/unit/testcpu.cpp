@@ -802,9 +802,9 @@ void ttestcg::emit_routine_exit(TAsmList* /*list*/, aint /*parameter_size*/, boo
 // The machine's parameter manager.
 
 namespace {
-const TSuperRegister testcpu_saved_integers[] = {19, 20, 0xFFFF};
-const TSuperRegister testcpu_saved_addresses[] = {21};
-const TSuperRegister testcpu_saved_vectors[] = {8, 9};
+const TSuperRegister testcpu_saved_integers[] = {9, 10, 0xFFFF};
+const TSuperRegister testcpu_saved_addresses[] = {11};
+const TSuperRegister testcpu_saved_vectors[] = {4, 5};
 
 tcpuregisterset testcpu_set_of(std::initializer_list<std::pair<int, int>> ranges) {
   tcpuregisterset set;
@@ -835,7 +835,7 @@ tcpuregisterset ttestparamanager_cpu::volatile_integer_registers(tproccalloption
 }
 tcpuregisterset ttestparamanager_cpu::volatile_fpu_registers(tproccalloption) { return testcpu_set_of({{0, 7}}); }
 tcpuregisterset ttestparamanager_cpu::volatile_mm_registers(tproccalloption) {
-  return testcpu_set_of({{0, 7}, {16, 31}});
+  return testcpu_set_of({{0, 3}, {16, 31}});
 }
 std::span<const TSuperRegister> ttestparamanager_cpu::callee_saved_integer_registers(tproccalloption) {
   return testcpu_saved_integers;

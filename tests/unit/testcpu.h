@@ -268,9 +268,9 @@ class ttestcg64 : public qxc::tcg64 {
 #endif
 
 // A parameter manager for the machine: integer registers 0 to 7, floating-
-// point registers 0 to 7 and vector registers 0 to 7 and 16 and up are
-// destroyed by calls; integer registers 19 and 20, address register 21 and
-// vector registers 8 and 9 are saved by the callee.
+// point registers 0 to 7 and vector registers 0 to 3 and 16 and up are
+// destroyed by calls; integer registers 9 and 10, address register 11 and
+// vector registers 4 and 5 are saved by the callee.
 class ttestparamanager_cpu : public qxc::tparamanager {
   QXC_CLASS(ttestparamanager_cpu, qxc::tparamanager)
 
