@@ -26,8 +26,9 @@ bool cg64_memory_kind(TCGLoc kind) { return kind == LOC_REFERENCE || kind == LOC
 }  // namespace
 
 tregister64 tcg64::new_register_pair(TAsmList* list) {
-  return make_register_pair(current_cg->new_integer_register(list, OS_32),
-                            current_cg->new_integer_register(list, OS_32));
+  TRegister low = current_cg->new_integer_register(list, OS_32);
+  TRegister high = current_cg->new_integer_register(list, OS_32);
+  return make_register_pair(low, high);
 }
 
 void tcg64::store_constant_to_reference(TAsmList*, std::int64_t, const treference&) { cg64_abstract(); }

@@ -104,7 +104,7 @@ TEST_F(CgObjParaTest, UnalignedLoadsGiveTheValueWithItsExtension) {
   const std::uint64_t all = build_pointer_size == 8 ? ~std::uint64_t{0} : 0xFFFFFFFFu;
   const std::vector<load_case> cases = {
       {OS_16, 1, {0x34, 0x12}, 0x1234},
-      {OS_S16, 1, {0x01, 0x80}, (all << 16) | 0x8001},
+      {OS_S16, 1, {0x01, 0x80}, ((all << 16) | 0x8001) & all},
       {OS_S16, 1, {0xFF, 0x7F}, 0x7FFF},
       {OS_32, 1, {0x44, 0x33, 0x22, 0x11}, 0x11223344},
       {OS_S32, 1, {0x01, 0x00, 0x00, 0x80}, build_pointer_size == 8 ? 0xFFFFFFFF80000001 : 0x80000001},

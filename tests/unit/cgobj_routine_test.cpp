@@ -263,8 +263,9 @@ TEST_F(CgObjRoutineTest, APairOperationSharingItsDestinationGoesThroughANewPair)
   ttestcgsession session;
   TAsmList* list = &session.list;
   auto new_pair = [&] {
-    return make_register_pair(session.cg->new_integer_register(list, OS_32),
-                              session.cg->new_integer_register(list, OS_32));
+    TRegister low = session.cg->new_integer_register(list, OS_32);
+    TRegister high = session.cg->new_integer_register(list, OS_32);
+    return make_register_pair(low, high);
   };
   tregister64 a = new_pair();
   tregister64 b = new_pair();
@@ -287,8 +288,9 @@ TEST_F(CgObjRoutineTest, APairOperationSharingItsDestinationGoesThroughANewPair)
   EXPECT_EQ(direct.first, 0x0F0F0F0Fu ^ 0x33333333u);
   EXPECT_EQ(direct.second, 0x00FF00FFu ^ 0x55555555u);
   const std::string direct_text = list_text(*list);
-  EXPECT_EQ(direct_text.find(virtual_register_name(make_register(R_INTREGISTER, superregister_of(d.reghi) + 1, R_SUBD)).str()),
-            std::string::npos)
+  const std::string fresh_low =
+      virtual_register_name(make_register(R_INTREGISTER, superregister_of(d.reghi) + 1, R_SUBD)).str();
+  EXPECT_EQ(direct_text.find(fresh_low), std::string::npos)
       << "no new register without sharing\n"
       << direct_text;
 
@@ -297,9 +299,8 @@ TEST_F(CgObjRoutineTest, APairOperationSharingItsDestinationGoesThroughANewPair)
   auto shared = run(a, b, a);
   EXPECT_EQ(shared.first, 0x0F0F0F0Fu ^ 0x33333333u);
   EXPECT_EQ(shared.second, 0x00FF00FFu ^ 0x55555555u);
-  const std::string fresh = virtual_register_name(make_register(R_INTREGISTER, superregister_of(d.reghi) + 1, R_SUBD)).str();
-  EXPECT_EQ(list_text(*list).find("movx4 " + fresh + ", " + virtual_register_name(b.reglo).str()) != std::string::npos,
-            true)
+  EXPECT_NE(list_text(*list).find("movx4 " + fresh_low + ", " + virtual_register_name(b.reglo).str()),
+            std::string::npos)
       << list_text(*list);
 }
 
