@@ -18,8 +18,6 @@ tcg128* current_cg128 = nullptr;
 namespace {
 
 bool cg128_big_endian() { return target_system.endian == endian_big; }
-bool cg128_register_kind(TCGLoc kind) { return kind == LOC_REGISTER || kind == LOC_CREGISTER; }
-bool cg128_memory_kind(TCGLoc kind) { return kind == LOC_REFERENCE || kind == LOC_CREFERENCE; }
 
 // The low and high halves of a 128-bit parameter location, each with one
 // part of its own size.
@@ -91,15 +89,15 @@ void tcg128::load_reference_to_register_pair(TAsmList* list, const treference& r
 
 void tcg128::store_register_pair_location_to_reference(TAsmList* list, const tlocation& loc,
                                                        const treference& ref) {
-  if (!cg128_register_kind(loc.kind)) report_internal_error(201209061);
+  if (!is_integer_register_kind(loc.kind)) report_internal_error(201209061);
   store_register_pair_to_reference(list, loc.register128, ref);
 }
 
 // A register location takes the pair by a pair move, a memory location by
 // a pair store.
 void tcg128::store_register_pair_to_location(TAsmList* list, tregister128 pair, const tlocation& loc) {
-  if (cg128_register_kind(loc.kind)) move_register_pair(list, pair, loc.register128);
-  else if (cg128_memory_kind(loc.kind)) store_register_pair_to_reference(list, pair, loc.reference);
+  if (is_integer_register_kind(loc.kind)) move_register_pair(list, pair, loc.register128);
+  else if (is_memory_kind(loc.kind)) store_register_pair_to_reference(list, pair, loc.reference);
   else report_internal_error(201209062);
 }
 
@@ -109,12 +107,12 @@ void tcg128::load_constant_to_register_pair(TAsmList* list, aint low, aint high,
 }
 
 void tcg128::load_register_pair_to_parameter(TAsmList* list, const tlocation& loc, const TCGPara& location) {
-  if (cg128_register_kind(loc.kind)) {
+  if (is_integer_register_kind(loc.kind)) {
     TCGPara low, high;
     cg128_split_location(location, low, high);
     current_cg->load_register_to_parameter(list, OS_64, loc.register128.reghi, high);
     current_cg->load_register_to_parameter(list, OS_64, loc.register128.reglo, low);
-  } else if (cg128_memory_kind(loc.kind)) {
+  } else if (is_memory_kind(loc.kind)) {
     TCGPara low, high;
     cg128_split_location(location, low, high);
     treference lower = loc.reference;

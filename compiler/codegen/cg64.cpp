@@ -19,9 +19,6 @@ bool cg64_shares_register(tregister64 a, tregister64 b) {
   return a.reglo == b.reglo || a.reglo == b.reghi || a.reghi == b.reglo || a.reghi == b.reghi;
 }
 
-bool cg64_register_kind(TCGLoc kind) { return kind == LOC_REGISTER || kind == LOC_CREGISTER; }
-bool cg64_subset_kind(TCGLoc kind) { return kind == LOC_SUBSETREF || kind == LOC_CSUBSETREF; }
-bool cg64_memory_kind(TCGLoc kind) { return kind == LOC_REFERENCE || kind == LOC_CREFERENCE; }
 
 }  // namespace
 
@@ -162,18 +159,18 @@ void tcg64::operation_reference_subset_reference(TAsmList* list, topcg op, TCgSi
 
 void tcg64::store_location_to_subset_reference(TAsmList* list, const tlocation& loc, const tsubsetreference& sref) {
   if (loc.kind == LOC_CONSTANT) store_constant_to_subset_reference(list, loc.value, sref);
-  else if (cg64_register_kind(loc.kind))
+  else if (is_integer_register_kind(loc.kind))
     store_register_pair_to_subset_reference(list, make_register_pair(loc.register_, loc.register_high), sref);
-  else if (cg64_subset_kind(loc.kind)) copy_subset_reference_to_subset_reference(list, loc.sref, sref);
-  else if (cg64_memory_kind(loc.kind)) copy_reference_to_subset_reference(list, loc.reference, sref);
+  else if (is_subset_reference_kind(loc.kind)) copy_subset_reference_to_subset_reference(list, loc.sref, sref);
+  else if (is_memory_kind(loc.kind)) copy_reference_to_subset_reference(list, loc.reference, sref);
   else report_internal_error(2006082210);
 }
 
 void tcg64::load_subset_reference_to_location(TAsmList* list, const tsubsetreference& sref, const tlocation& loc) {
-  if (cg64_register_kind(loc.kind))
+  if (is_integer_register_kind(loc.kind))
     load_subset_reference_to_register_pair(list, sref, make_register_pair(loc.register_, loc.register_high));
-  else if (cg64_subset_kind(loc.kind)) copy_subset_reference_to_subset_reference(list, sref, loc.sref);
-  else if (cg64_memory_kind(loc.kind)) copy_subset_reference_to_reference(list, sref, loc.reference);
+  else if (is_subset_reference_kind(loc.kind)) copy_subset_reference_to_subset_reference(list, sref, loc.sref);
+  else if (is_memory_kind(loc.kind)) copy_subset_reference_to_reference(list, sref, loc.reference);
   else report_internal_error(2006082211);
 }
 

@@ -2,6 +2,8 @@
 // markers, and the operations a back end must supply.
 #include "codegen/cgobj.h"
 
+#include <cstring>
+
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
 #include "codegen/cg128.h"
@@ -26,6 +28,13 @@ TSubRegister cgobj_address_subregister() { return build_pointer_size == 8 ? R_SU
 }  // namespace
 
 tcg::tcg() = default;
+
+std::vector<std::uint8_t> in_place_shuffle_copy(const tmmshuffle* shuffle) {
+  std::vector<std::uint8_t> bytes(1 + static_cast<std::size_t>(shuffle->len));
+  std::memcpy(bytes.data(), shuffle, bytes.size());
+  strip_shuffle(reinterpret_cast<tmmshuffle*>(bytes.data()));
+  return bytes;
+}
 
 void tcg::release_low_level_code_generators() {
   free_and_nil(current_cg);

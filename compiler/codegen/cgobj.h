@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "codegen/cgbase.h"
 #include "driver/pasbase.h"
@@ -21,6 +22,17 @@ class tdef;
 class tabstractprocdef;
 class trgobj;
 enum TRADirection : std::uint8_t;
+
+// The location kinds the generators tell apart, each with its read-only form.
+inline bool is_integer_register_kind(TCGLoc kind) { return kind == LOC_REGISTER || kind == LOC_CREGISTER; }
+inline bool is_fpu_register_kind(TCGLoc kind) { return kind == LOC_FPUREGISTER || kind == LOC_CFPUREGISTER; }
+inline bool is_mm_register_kind(TCGLoc kind) { return kind == LOC_MMREGISTER || kind == LOC_CMMREGISTER; }
+inline bool is_memory_kind(TCGLoc kind) { return kind == LOC_REFERENCE || kind == LOC_CREFERENCE; }
+inline bool is_subset_reference_kind(TCGLoc kind) { return kind == LOC_SUBSETREF || kind == LOC_CSUBSETREF; }
+
+// A copy of the shuffle, with all its entries, whose element moves are
+// reduced to in-place ones; the bytes hold a tmmshuffle.
+std::vector<std::uint8_t> in_place_shuffle_copy(const tmmshuffle* shuffle);
 
 // The form of an operation with a constant that does the same work more
 // cheaply; OP_NONE means nothing but a move, OP_MOVE a constant load.

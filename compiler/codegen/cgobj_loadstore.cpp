@@ -18,10 +18,6 @@ namespace {
 
 bool cgls_big_endian() { return target_system.endian == endian_big; }
 
-bool cgls_is_register_kind(TCGLoc kind) { return kind == LOC_REGISTER || kind == LOC_CREGISTER; }
-bool cgls_is_mm_kind(TCGLoc kind) { return kind == LOC_MMREGISTER || kind == LOC_CMMREGISTER; }
-bool cgls_is_fpu_kind(TCGLoc kind) { return kind == LOC_FPUREGISTER || kind == LOC_CFPUREGISTER; }
-bool cgls_is_memory_kind(TCGLoc kind) { return kind == LOC_REFERENCE || kind == LOC_CREFERENCE; }
 
 // k when value is 2^k (k > 0 not required), -1 otherwise.
 int cgls_power_of_two(std::uint64_t value) {
@@ -32,15 +28,6 @@ int cgls_power_of_two(std::uint64_t value) {
 }
 
 bool cgls_overflow_checked() { return current_settings.local_switches.contains(cs_check_overflow); }
-
-// A copy of the shuffle with every element move reduced to an in-place
-// one; the copy holds all the shuffle's entries.
-std::vector<std::uint8_t> cgls_stripped_copy(const tmmshuffle* shuffle) {
-  std::vector<std::uint8_t> bytes(1 + static_cast<std::size_t>(shuffle->len));
-  std::memcpy(bytes.data(), shuffle, bytes.size());
-  strip_shuffle(reinterpret_cast<tmmshuffle*>(bytes.data()));
-  return bytes;
-}
 
 }  // namespace
 
@@ -260,7 +247,7 @@ void tcg::mm_operation_reference_register(TAsmList* list, topcg op, TCgSize size
   TRegister t = new_mm_register(list, size);
   load_reference_to_mm_register(list, size, size, ref, t, shuffle);
   if (shuffle_reorders(shuffle)) {
-    std::vector<std::uint8_t> stripped_bytes = cgls_stripped_copy(shuffle);
+    std::vector<std::uint8_t> stripped_bytes = in_place_shuffle_copy(shuffle);
     auto* stripped = reinterpret_cast<tmmshuffle*>(stripped_bytes.data());
     mm_operation_register_register(list, op, size, t, r, stripped);
   } else {
@@ -273,7 +260,7 @@ void tcg::mm_operation_register_reference(TAsmList* list, topcg op, TCgSize size
   TRegister t = new_mm_register(list, size);
   load_reference_to_mm_register(list, size, size, ref, t, shuffle);
   if (shuffle_reorders(shuffle)) {
-    std::vector<std::uint8_t> stripped_bytes = cgls_stripped_copy(shuffle);
+    std::vector<std::uint8_t> stripped_bytes = in_place_shuffle_copy(shuffle);
     auto* stripped = reinterpret_cast<tmmshuffle*>(stripped_bytes.data());
     mm_operation_register_register(list, op, size, r, t, stripped);
     store_mm_register_to_reference(list, size, size, t, ref, stripped);
@@ -285,17 +272,17 @@ void tcg::mm_operation_register_reference(TAsmList* list, topcg op, TCgSize size
 
 void tcg::mm_operation_location_register(TAsmList* list, topcg op, TCgSize size, const tlocation& loc,
                                          TRegister r, pmmshuffle shuffle) {
-  if (cgls_is_mm_kind(loc.kind)) mm_operation_register_register(list, op, size, loc.register_, r, shuffle);
-  else if (cgls_is_memory_kind(loc.kind)) mm_operation_reference_register(list, op, size, loc.reference, r, shuffle);
+  if (is_mm_register_kind(loc.kind)) mm_operation_register_register(list, op, size, loc.register_, r, shuffle);
+  else if (is_memory_kind(loc.kind)) mm_operation_reference_register(list, op, size, loc.reference, r, shuffle);
   else report_internal_error(200312232);
 }
 
 void tcg::mm_operation_location_register_to_register(TAsmList* list, topcg op, TCgSize size,
                                                      const tlocation& loc, TRegister source,
                                                      TRegister destination, pmmshuffle shuffle) {
-  if (cgls_is_mm_kind(loc.kind))
+  if (is_mm_register_kind(loc.kind))
     mm_operation_register_register_to_register(list, op, size, loc.register_, source, destination, shuffle);
-  else if (cgls_is_memory_kind(loc.kind))
+  else if (is_memory_kind(loc.kind))
     mm_operation_reference_register_to_register(list, op, size, loc.reference, source, destination, shuffle);
   else
     report_internal_error(200312232);
@@ -418,17 +405,17 @@ void tcg::move_mm_register_to_integer_register(TAsmList* list, TCgSize fromsize,
 // Location dispatchers.
 
 void tcg::load_constant_to_location(TAsmList* list, aint value, const tlocation& loc) {
-  if (cgls_is_register_kind(loc.kind)) load_constant_to_register(list, loc.size, value, loc.register_);
-  else if (cgls_is_memory_kind(loc.kind)) store_constant_to_reference(list, loc.size, value, loc.reference);
+  if (is_integer_register_kind(loc.kind)) load_constant_to_register(list, loc.size, value, loc.register_);
+  else if (is_memory_kind(loc.kind)) store_constant_to_reference(list, loc.size, value, loc.reference);
   else report_internal_error(200203272);
 }
 
 void tcg::store_register_to_location(TAsmList* list, TCgSize size, TRegister r, const tlocation& loc) {
-  if (cgls_is_register_kind(loc.kind))
+  if (is_integer_register_kind(loc.kind))
     move_register_to_register(list, size, loc.size, r, loc.register_);
-  else if (cgls_is_mm_kind(loc.kind))
+  else if (is_mm_register_kind(loc.kind))
     move_integer_register_to_mm_register(list, size, loc.size, r, loc.register_, scalar_move_shuffle);
-  else if (cgls_is_memory_kind(loc.kind))
+  else if (is_memory_kind(loc.kind))
     store_register_to_reference(list, size, loc.size, r, loc.reference);
   else
     report_internal_error(200203271);
@@ -437,11 +424,11 @@ void tcg::store_register_to_location(TAsmList* list, TCgSize size, TRegister r, 
 void tcg::load_location_to_register(TAsmList* list, TCgSize size, const tlocation& loc, TRegister r) {
   if (loc.kind == LOC_CONSTANT)
     load_constant_to_register(list, size, loc.value, r);
-  else if (cgls_is_register_kind(loc.kind))
+  else if (is_integer_register_kind(loc.kind))
     move_register_to_register(list, loc.size, size, loc.register_, r);
-  else if (cgls_is_mm_kind(loc.kind))
+  else if (is_mm_register_kind(loc.kind))
     move_mm_register_to_integer_register(list, loc.size, size, loc.register_, r, scalar_move_shuffle);
-  else if (cgls_is_memory_kind(loc.kind))
+  else if (is_memory_kind(loc.kind))
     load_reference_to_register(list, loc.size, size, loc.reference, r);
   else
     report_internal_error(200109092);
@@ -450,30 +437,30 @@ void tcg::load_location_to_register(TAsmList* list, TCgSize size, const tlocatio
 void tcg::store_location_to_reference(TAsmList* list, TCgSize size, const tlocation& loc, const treference& ref) {
   if (loc.kind == LOC_CONSTANT)
     store_constant_to_reference(list, size, loc.value, ref);
-  else if (cgls_is_register_kind(loc.kind))
+  else if (is_integer_register_kind(loc.kind))
     store_register_to_reference(list, loc.size, size, loc.register_, ref);
-  else if (cgls_is_memory_kind(loc.kind))
+  else if (is_memory_kind(loc.kind))
     copy_reference_to_reference(list, loc.size, size, loc.reference, ref);
   else
     report_internal_error(200109302);
 }
 
 void tcg::operation_constant_location(TAsmList* list, topcg op, aint value, const tlocation& loc) {
-  if (cgls_is_register_kind(loc.kind)) operation_constant_register(list, op, loc.size, value, loc.register_);
-  else if (cgls_is_memory_kind(loc.kind)) operation_constant_reference(list, op, loc.size, value, loc.reference);
+  if (is_integer_register_kind(loc.kind)) operation_constant_register(list, op, loc.size, value, loc.register_);
+  else if (is_memory_kind(loc.kind)) operation_constant_reference(list, op, loc.size, value, loc.reference);
   else report_internal_error(200109061);
 }
 
 void tcg::operation_register_location(TAsmList* list, topcg op, TRegister r, const tlocation& loc) {
-  if (cgls_is_register_kind(loc.kind)) operation_register_register(list, op, loc.size, r, loc.register_);
-  else if (cgls_is_memory_kind(loc.kind)) operation_register_reference(list, op, loc.size, r, loc.reference);
+  if (is_integer_register_kind(loc.kind)) operation_register_register(list, op, loc.size, r, loc.register_);
+  else if (is_memory_kind(loc.kind)) operation_register_reference(list, op, loc.size, r, loc.reference);
   else report_internal_error(200109061);
 }
 
 void tcg::operation_reference_location(TAsmList* list, topcg op, const treference& ref, const tlocation& loc) {
-  if (cgls_is_register_kind(loc.kind)) {
+  if (is_integer_register_kind(loc.kind)) {
     operation_reference_register(list, op, loc.size, ref, loc.register_);
-  } else if (cgls_is_memory_kind(loc.kind)) {
+  } else if (is_memory_kind(loc.kind)) {
     TRegister t = new_integer_register(list, loc.size);
     load_reference_to_register(list, loc.size, loc.size, ref, t);
     operation_register_reference(list, op, loc.size, t, loc.reference);
@@ -484,16 +471,16 @@ void tcg::operation_reference_location(TAsmList* list, topcg op, const treferenc
 
 void tcg::operation_location_register(TAsmList* list, topcg op, TCgSize size, const tlocation& loc, TRegister r) {
   if (loc.kind == LOC_CONSTANT) operation_constant_register(list, op, size, loc.value, r);
-  else if (cgls_is_register_kind(loc.kind)) operation_register_register(list, op, size, loc.register_, r);
-  else if (cgls_is_memory_kind(loc.kind)) operation_reference_register(list, op, size, loc.reference, r);
+  else if (is_integer_register_kind(loc.kind)) operation_register_register(list, op, size, loc.register_, r);
+  else if (is_memory_kind(loc.kind)) operation_reference_register(list, op, size, loc.reference, r);
   else report_internal_error(2018031101);
 }
 
 void tcg::compare_constant_location_and_branch(TAsmList* list, TCgSize size, TOpCmp cmp, aint value,
                                                const tlocation& loc, TAsmLabel* label) {
-  if (cgls_is_register_kind(loc.kind))
+  if (is_integer_register_kind(loc.kind))
     compare_constant_register_and_branch(list, size, cmp, value, loc.register_, label);
-  else if (cgls_is_memory_kind(loc.kind))
+  else if (is_memory_kind(loc.kind))
     compare_constant_reference_and_branch(list, size, cmp, value, loc.reference, label);
   else
     report_internal_error(200109061);
@@ -503,9 +490,9 @@ void tcg::compare_location_register_and_branch(TAsmList* list, TCgSize size, TOp
                                                TRegister r, TAsmLabel* label) {
   if (loc.kind == LOC_CONSTANT)
     compare_constant_register_and_branch(list, size, cmp, loc.value, r, label);
-  else if (cgls_is_register_kind(loc.kind))
+  else if (is_integer_register_kind(loc.kind))
     compare_register_register_and_branch(list, size, cmp, loc.register_, r, label);
-  else if (cgls_is_memory_kind(loc.kind))
+  else if (is_memory_kind(loc.kind))
     compare_reference_register_and_branch(list, size, cmp, loc.reference, r, label);
   else
     report_internal_error(200203231);
@@ -518,9 +505,9 @@ void tcg::compare_register_location_and_branch(TAsmList* list, TCgSize size, TOp
 
 void tcg::compare_reference_location_and_branch(TAsmList* list, TCgSize size, TOpCmp cmp, const treference& ref,
                                                 const tlocation& loc, TAsmLabel* label) {
-  if (cgls_is_register_kind(loc.kind)) {
+  if (is_integer_register_kind(loc.kind)) {
     compare_reference_register_and_branch(list, size, cmp, ref, loc.register_, label);
-  } else if (cgls_is_memory_kind(loc.kind)) {
+  } else if (is_memory_kind(loc.kind)) {
     TRegister t = new_integer_register(list, size);
     load_reference_to_register(list, loc.size, size, loc.reference, t);
     compare_reference_register_and_branch(list, size, cmp, ref, t, label);
@@ -531,11 +518,11 @@ void tcg::compare_reference_location_and_branch(TAsmList* list, TCgSize size, TO
 
 void tcg::load_location_to_mm_register(TAsmList* list, TCgSize size, const tlocation& loc, TRegister r,
                                        pmmshuffle shuffle) {
-  if (cgls_is_register_kind(loc.kind))
+  if (is_integer_register_kind(loc.kind))
     move_integer_register_to_mm_register(list, loc.size, size, loc.register_, r, shuffle);
-  else if (cgls_is_mm_kind(loc.kind))
+  else if (is_mm_register_kind(loc.kind))
     move_mm_register_to_register(list, loc.size, size, loc.register_, r, shuffle);
-  else if (cgls_is_memory_kind(loc.kind))
+  else if (is_memory_kind(loc.kind))
     load_reference_to_mm_register(list, loc.size, size, loc.reference, r, shuffle);
   else
     report_internal_error(200310121);
@@ -543,23 +530,23 @@ void tcg::load_location_to_mm_register(TAsmList* list, TCgSize size, const tloca
 
 void tcg::store_mm_register_to_location(TAsmList* list, TCgSize size, TRegister r, const tlocation& loc,
                                         pmmshuffle shuffle) {
-  if (cgls_is_mm_kind(loc.kind))
+  if (is_mm_register_kind(loc.kind))
     move_mm_register_to_register(list, size, loc.size, r, loc.register_, shuffle);
-  else if (cgls_is_memory_kind(loc.kind))
+  else if (is_memory_kind(loc.kind))
     store_mm_register_to_reference(list, size, loc.size, r, loc.reference, shuffle);
   else
     report_internal_error(200310122);
 }
 
 void tcg::load_location_to_fpu_register(TAsmList* list, TCgSize size, const tlocation& loc, TRegister r) {
-  if (cgls_is_fpu_kind(loc.kind)) move_fpu_register_to_register(list, loc.size, size, loc.register_, r);
-  else if (cgls_is_memory_kind(loc.kind)) load_reference_to_fpu_register(list, loc.size, size, loc.reference, r);
+  if (is_fpu_register_kind(loc.kind)) move_fpu_register_to_register(list, loc.size, size, loc.register_, r);
+  else if (is_memory_kind(loc.kind)) load_reference_to_fpu_register(list, loc.size, size, loc.reference, r);
   else report_internal_error(200203301);
 }
 
 void tcg::store_fpu_register_to_location(TAsmList* list, TCgSize size, TRegister r, const tlocation& loc) {
-  if (cgls_is_fpu_kind(loc.kind)) move_fpu_register_to_register(list, size, loc.size, r, loc.register_);
-  else if (cgls_is_memory_kind(loc.kind)) store_fpu_register_to_reference(list, size, loc.size, r, loc.reference);
+  if (is_fpu_register_kind(loc.kind)) move_fpu_register_to_register(list, size, loc.size, r, loc.register_);
+  else if (is_memory_kind(loc.kind)) store_fpu_register_to_reference(list, size, loc.size, r, loc.reference);
   else report_internal_error(48991);
 }
 

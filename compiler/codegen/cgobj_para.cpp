@@ -19,8 +19,6 @@ namespace qxc {
 namespace {
 
 bool cgpara_big_endian() { return target_system.endian == endian_big; }
-bool cgpara_register_kind(TCGLoc kind) { return kind == LOC_REGISTER || kind == LOC_CREGISTER; }
-bool cgpara_memory_kind(TCGLoc kind) { return kind == LOC_REFERENCE || kind == LOC_CREFERENCE; }
 bool cgpara_is_vector_size(TCgSize size) {
   return (size >= OS_M8 && size <= OS_M128) || (size >= OS_MS8 && size <= OS_MS128);
 }
@@ -38,15 +36,6 @@ treference cgpara_part_reference(const TCGPara& location, const TCGParaLocation&
 
 bool cgpara_integer_destination(TRegister r) {
   return register_type_of(r) == R_INTREGISTER || register_type_of(r) == R_ADDRESSREGISTER;
-}
-
-// A copy of the shuffle with every element move reduced to an in-place
-// one; the copy holds all the shuffle's entries.
-std::vector<std::uint8_t> cgpara_stripped_copy(const tmmshuffle* shuffle) {
-  std::vector<std::uint8_t> bytes(1 + static_cast<std::size_t>(shuffle->len));
-  std::memcpy(bytes.data(), shuffle, bytes.size());
-  strip_shuffle(reinterpret_cast<tmmshuffle*>(bytes.data()));
-  return bytes;
 }
 
 }  // namespace
@@ -96,11 +85,11 @@ void tcg::load_constant_to_parameter(TAsmList* list, TCgSize /*size*/, aint valu
   location.require_single_part();
   paramanager->reserve_parameter_registers(list, location);
   const TCGParaLocation& part = *location.first_part;
-  if (cgpara_register_kind(part.loc)) {
+  if (is_integer_register_kind(part.loc)) {
     if (part.shiftval < 0)
       value = static_cast<aint>(static_cast<std::uint64_t>(value) << ((-part.shiftval) & 63));
     load_constant_to_register(list, part.size, value, part.register_);
-  } else if (cgpara_memory_kind(part.loc)) {
+  } else if (is_memory_kind(part.loc)) {
     store_constant_to_reference(list, part.size, value, cgpara_part_reference(location, part));
   } else {
     report_internal_error(2010053109);
@@ -209,7 +198,7 @@ void tcg::copy_reference_to_parameter_reference(TAsmList* list, TCgSize size, ai
 void tcg::load_address_to_parameter(TAsmList* list, const treference& ref, const TCGPara& location) {
   location.require_single_part();
   const TCGParaLocation& part = *location.first_part;
-  if (cgpara_register_kind(part.loc)) {
+  if (is_integer_register_kind(part.loc)) {
     paramanager->reserve_parameter_registers(list, location);
     load_address_to_register(list, ref, part.register_);
     return;
@@ -306,7 +295,7 @@ void tcg::load_mm_reference_to_parameter(TAsmList* list, TCgSize size, const tre
   TRegister t = new_mm_register(list, part.size);
   load_reference_to_mm_register(list, size, part.size, ref, t, shuffle);
   if (shuffle_reorders(shuffle)) {
-    std::vector<std::uint8_t> stripped_bytes = cgpara_stripped_copy(shuffle);
+    std::vector<std::uint8_t> stripped_bytes = in_place_shuffle_copy(shuffle);
     auto* stripped = reinterpret_cast<tmmshuffle*>(stripped_bytes.data());
     load_mm_register_to_parameter(list, part.size, t, location, stripped);
   } else {
@@ -318,7 +307,7 @@ void tcg::load_mm_location_to_parameter(TAsmList* list, const tlocation& loc, co
                                         pmmshuffle shuffle) {
   if (loc.kind == LOC_MMREGISTER || loc.kind == LOC_CMMREGISTER)
     load_mm_register_to_parameter(list, loc.size, loc.register_, location, shuffle);
-  else if (cgpara_memory_kind(loc.kind))
+  else if (is_memory_kind(loc.kind))
     load_mm_reference_to_parameter(list, loc.size, loc.reference, location, shuffle);
   else
     report_internal_error(200310123);

@@ -228,14 +228,14 @@ std::vector<std::uint64_t> cgt_operands(int bytes) {
 // One form of an operation: builds code that leaves the result in a
 // register or at the memory address 0x100, from the operands a and b.
 enum cgt_form : std::uint8_t {
-  form_register,           // d := a; d := d op b
-  form_constant,           // d := a; d := d op #b
-  form_register_memory,    // [m] := a; [m] := [m] op b
-  form_memory_register,    // d := a; d := d op [m = b]
-  form_constant_memory,    // [m] := a; [m] := [m] op #b
-  form_three,              // d := a op b, three registers
-  form_three_shared,       // d := b; d := a op d
-  form_three_constant,     // d := a op #b
+  cgt_form_register,           // d := a; d := d op b
+  cgt_form_constant,           // d := a; d := d op #b
+  cgt_form_register_memory,    // [m] := a; [m] := [m] op b
+  cgt_form_memory_register,    // d := a; d := d op [m = b]
+  cgt_form_constant_memory,    // [m] := a; [m] := [m] op #b
+  cgt_form_three,              // d := a op b, three registers
+  cgt_form_three_shared,       // d := b; d := a op d
+  cgt_form_three_constant,     // d := a op #b
 };
 const char* const cgt_form_names[] = {"register", "constant", "register to memory", "memory to register",
                                       "constant to memory", "three registers", "three with shared destination",
@@ -258,15 +258,15 @@ TEST_F(CgObjTest, EveryFormOfEveryOperationComputesTheRightValue) {
                                           : as;
       for (std::uint64_t a : as) {
         for (std::uint64_t b : bs) {
-          for (int f = form_register; f <= form_three_constant; ++f) {
+          for (int f = cgt_form_register; f <= cgt_form_three_constant; ++f) {
             const auto form = static_cast<cgt_form>(f);
-            const bool memory_result = form == form_register_memory || form == form_constant_memory;
+            const bool memory_result = form == cgt_form_register_memory || form == cgt_form_constant_memory;
             const bool constant_form =
-                form == form_constant || form == form_constant_memory || form == form_three_constant;
-            if (cgt_is_unary(op) && (constant_form || form == form_three || form == form_three_shared)) continue;
+                form == cgt_form_constant || form == cgt_form_constant_memory || form == cgt_form_three_constant;
+            if (cgt_is_unary(op) && (constant_form || form == cgt_form_three || form == cgt_form_three_shared)) continue;
             std::uint64_t want = 0;
             // The unary operations work on the operand their form reads.
-            const std::uint64_t unary_operand = form == form_register_memory ? a : b;
+            const std::uint64_t unary_operand = form == cgt_form_register_memory ? a : b;
             if (!cgt_expected(op, s.bytes, cgt_is_unary(op) ? 0 : a, cgt_is_unary(op) ? unary_operand : b, want))
               continue;
             TAsmList* list = &session.list;
@@ -281,33 +281,33 @@ TEST_F(CgObjTest, EveryFormOfEveryOperationComputesTheRightValue) {
             cg->load_constant_to_register(list, s.size, static_cast<aint>(a), ra);
             cg->load_constant_to_register(list, s.size, static_cast<aint>(b), rb);
             switch (form) {
-              case form_register:
+              case cgt_form_register:
                 cg->move_register_to_register(list, s.size, s.size, ra, d);
                 cg->operation_register_register(list, op, s.size, rb, d);
                 break;
-              case form_constant:
+              case cgt_form_constant:
                 cg->move_register_to_register(list, s.size, s.size, ra, d);
                 cg->operation_constant_register(list, op, s.size, static_cast<aint>(b), d);
                 break;
-              case form_register_memory:
+              case cgt_form_register_memory:
                 cg->store_register_to_reference(list, s.size, s.size, ra, m);
                 cg->operation_register_reference(list, op, s.size, cgt_is_unary(op) ? 0 : rb, m);
                 break;
-              case form_memory_register:
+              case cgt_form_memory_register:
                 cg->store_register_to_reference(list, s.size, s.size, rb, m);
                 cg->move_register_to_register(list, s.size, s.size, ra, d);
                 cg->operation_reference_register(list, op, s.size, m, d);
                 break;
-              case form_constant_memory:
+              case cgt_form_constant_memory:
                 cg->store_register_to_reference(list, s.size, s.size, ra, m);
                 cg->operation_constant_reference(list, op, s.size, static_cast<aint>(b), m);
                 break;
-              case form_three: cg->operation_register_register_to_register(list, op, s.size, rb, ra, d); break;
-              case form_three_shared:
+              case cgt_form_three: cg->operation_register_register_to_register(list, op, s.size, rb, ra, d); break;
+              case cgt_form_three_shared:
                 cg->move_register_to_register(list, s.size, s.size, rb, d);
                 cg->operation_register_register_to_register(list, op, s.size, d, ra, d);
                 break;
-              case form_three_constant:
+              case cgt_form_three_constant:
                 cg->operation_constant_register_to_register(list, op, s.size, static_cast<aint>(b), ra, d);
                 break;
             }
