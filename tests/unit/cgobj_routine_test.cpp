@@ -19,6 +19,10 @@
 #include "codegen_fixture.h"
 #include "driver/globals.h"
 #include "driver/systems.h"
+#include "symbols/symdef.h"
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
+#include "symtable_fixture.h"
 #include "testcpu.h"
 
 namespace qxc {
@@ -130,6 +134,80 @@ TEST_F(CgObjRoutineTest, IndirectSymbolsHaveOneEntryPerSymbolWhereTheTargetNeeds
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->binding, AB_WEAK_EXTERNAL);
   EXPECT_EQ(bar->symbol_type, AT_FUNCTION);
+}
+
+// ---------------------------------------------------------------------------
+// The self adjustment of method thunks.
+
+class CgObjSelfTest : public testing_symtable::SymtableFixture {
+ protected:
+  void SetUp() override {
+    SymtableFixture::SetUp();
+    module = new_module("U", 1);
+    cgbase_initialisation();
+    asmdata = create<TAsmData>(&module_name);
+    current_asmdata = asmdata;
+  }
+  void TearDown() override {
+    for (tprocdef* def : routines) free_object(def);
+    current_asmdata = nullptr;
+    free_object(asmdata);
+    SymtableFixture::TearDown();
+  }
+  // A method whose caller-side locations are given: `self` in the part.
+  tprocdef* method_with_self(const TCGParaLocation& self_part, const char* self_name = "self") {
+    tprocdef* def = create<tprocdef>(2, false);
+    routines.push_back(def);
+    auto* self = create<tparavarsym>(self_name, std::uint16_t{1}, vs_value, module_pointer_def(), tvaroptions());
+    def->parameter_table->insert_symbol(self, false);
+    def->rebuild_parameter_list();
+    *self->caller_loc->append_part() = self_part;
+    self->caller_loc->first_part->next = nullptr;
+    def->location_sides = callbothsides;
+    return def;
+  }
+  tdef* module_pointer_def() {
+    tdef* def = create<torddef>(build_pointer_size == 8 ? s64bit : s32bit, constexprint_from_int64(0),
+                                constexprint_from_int64(0), false);
+    module->globalsymtable->add_definition(def);
+    return def;
+  }
+
+  testing_symtable::ttestmodule* module = nullptr;
+  shortstring module_name{"U"};
+  TAsmData* asmdata = nullptr;
+  std::vector<tprocdef*> routines;
+};
+
+TEST_F(CgObjSelfTest, SelfIsAdjustedInItsRegisterOrInMemoryAboveTheReturnWord) {
+  ttestcgsession session;
+  TCGParaLocation in_register{};
+  in_register.loc = LOC_REGISTER;
+  in_register.size = cgrtt_address_size;
+  in_register.register_ = make_register(R_INTREGISTER, 1, cgrtt_word_sub);
+  session.cg->adjust_self_parameter(&session.list, method_with_self(in_register), 24);
+  TCGParaLocation in_memory{};
+  in_memory.loc = LOC_REFERENCE;
+  in_memory.size = cgrtt_address_size;
+  in_memory.reference.base = NR_STACK_POINTER_REG;
+  in_memory.reference.offset = 0x10;
+  session.cg->adjust_self_parameter(&session.list, method_with_self(in_memory), 8);
+  ttestmachine machine(false, 0x200);
+  machine.write_register(in_register.register_, 0x1000);
+  machine.write_register(NR_STACK_POINTER_REG, 0x100);
+  machine.store(0x110 + build_pointer_size, build_pointer_size, 0x2000);
+  ASSERT_TRUE(machine.run(session.list)) << machine.failure << "\n" << list_text(session.list);
+  EXPECT_EQ(machine.read_register(in_register.register_), 0x1000u - 24);
+  EXPECT_EQ(machine.load(0x110 + build_pointer_size, build_pointer_size), 0x2000u - 8);
+
+  TCGParaLocation in_fpu{};
+  in_fpu.loc = LOC_FPUREGISTER;
+  EXPECT_EQ(internal_error_of([&] { session.cg->adjust_self_parameter(&session.list, method_with_self(in_fpu), 8); }),
+            200309189);
+  EXPECT_EQ(internal_error_of([&] {
+              session.cg->adjust_self_parameter(&session.list, method_with_self(in_register, "other"), 8);
+            }),
+            200305251);
 }
 
 // ---------------------------------------------------------------------------
