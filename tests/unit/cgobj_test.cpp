@@ -418,7 +418,8 @@ TEST_F(CgObjTest, DivisionByAConstantGivesTheExactQuotient) {
       ttestcgsession session;
       for (std::int64_t n : dividends) {
         std::vector<std::int64_t> values = {n};
-        if (s.bytes == 8) values.push_back(n * 0x100000007LL);
+        if (s.bytes == 8)
+          values.push_back(static_cast<std::int64_t>(static_cast<std::uint64_t>(n) * 0x100000007u));
         for (std::int64_t v : values) {
           TAsmList* list = &session.list;
           list->free_all_items();

@@ -872,9 +872,13 @@ ttestcgsession::ttestcgsession(bool with_address_allocator) {
   cg = create<ttestcg>(with_address_allocator);
   current_cg = cg;
 #if defined(QXC_CPU_I386)
-  current_cg64 = create<ttestcg64>();
+  saved_pairs_ = current_cg64;
+  pairs_ = create<ttestcg64>();
+  current_cg64 = static_cast<tcg64*>(pairs_);
 #else
-  current_cg128 = create<tcg128>();
+  saved_pairs_ = current_cg128;
+  pairs_ = create<tcg128>();
+  current_cg128 = static_cast<tcg128*>(pairs_);
 #endif
   cg->set_up_register_allocators();
 }
@@ -883,10 +887,11 @@ ttestcgsession::~ttestcgsession() {
   cg->tear_down_register_allocators();
   list.free_all_items();
 #if defined(QXC_CPU_I386)
-  free_and_nil(current_cg64);
+  current_cg64 = static_cast<tcg64*>(saved_pairs_);
 #else
-  free_and_nil(current_cg128);
+  current_cg128 = static_cast<tcg128*>(saved_pairs_);
 #endif
+  free_object(pairs_);
   free_object(cg);
   current_cg = saved_cg_;
   paramanager = saved_manager_;

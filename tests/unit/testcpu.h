@@ -311,6 +311,8 @@ class ttestcgsession {
   qxc::tprocinfo* saved_procinfo_ = nullptr;
   qxc::ttgobj* saved_tg_ = nullptr;
   qxc::tcg* saved_cg_ = nullptr;
+  qxc::TObject* pairs_ = nullptr;  // the pair generator of the build
+  qxc::TObject* saved_pairs_ = nullptr;
   qxc::tparamanager* saved_manager_ = nullptr;
 };
 
