@@ -184,7 +184,7 @@ TEST_F(CgObjSelfTest, SelfIsAdjustedInItsRegisterOrInMemoryAboveTheReturnWord) {
   TCGParaLocation in_register{};
   in_register.loc = LOC_REGISTER;
   in_register.size = cgrtt_address_size;
-  in_register.register_ = make_register(R_INTREGISTER, 1, cgrtt_word_sub);
+  in_register.register_ = make_register(R_INTREGISTER, 3, cgrtt_word_sub);
   session.cg->adjust_self_parameter(&session.list, method_with_self(in_register), 24);
   TCGParaLocation in_memory{};
   in_memory.loc = LOC_REFERENCE;
