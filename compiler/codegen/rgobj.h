@@ -194,6 +194,8 @@ class trgobj : public TObject {
 
   tcpuregisterset reserved_set;
   tcpuregisterset used_in_routine;
+  // The callee-saved registers the routine's save code has dealt with.
+  tcpuregisterset preserved_by_routine;
   bool separate_spill_registers = false;
   std::uint16_t reginfo_capacity = 0;
   std::uint16_t reginfo_growth = 16;

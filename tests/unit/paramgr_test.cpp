@@ -13,12 +13,14 @@
 #include "codegen/cgobj.h"
 #include "codegen/parabase.h"
 #include "codegen/procinfo.h"
+#include "codegen/rgobj.h"
 #include "codegen/tgobj.h"
 #include "driver/globals.h"
 #include "driver/systems.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symtable_fixture.h"
+#include "testcpu.h"
 
 #if defined(QXC_CPU_AARCH64)
 #include "cpu/aarch64/cpupara.h"
@@ -125,7 +127,8 @@ class ParaManagerTest : public SymtableFixture {
     current_asmdata = asmdata;
     current_procinfo = create<ttestprocinfo>();
     current_tg = create<ttgobj>();
-    current_cg = create<tcg>();
+    current_cg = create<testing_cpu::ttestcg>();
+    current_cg->set_up_register_allocators();
     list = create<TAsmList>();
     manager = create<ttestparamanager>();
     paramanager = manager;
@@ -134,6 +137,7 @@ class ParaManagerTest : public SymtableFixture {
     paramanager = nullptr;
     free_object(manager);
     free_object(list);
+    current_cg->tear_down_register_allocators();
     free_and_nil(current_cg);
     free_and_nil(current_tg);
     free_and_nil(current_procinfo);
@@ -515,17 +519,26 @@ TEST_F(ParaManagerTest, OnlyProcessorRegistersAreClaimedAndReleased) {
   add(LOC_CMMREGISTER, cpu_mm);
   add(LOC_REFERENCE, NR_STACK_POINTER_REG);
 
+  // A claim reaches the register's allocator, which marks the register
+  // allocated in the list; the release marks it released.
+  auto marked = [&](const char* kind, TRegister r) {
+    return testing_cpu::list_text(*list).find(std::string(kind) + " " + virtual_register_name(r).str() + "\n") !=
+           std::string::npos;
+  };
   manager->reserve_parameter_registers(list, location);
-  EXPECT_TRUE(current_cg->is_reserved(cpu_int));
-  EXPECT_TRUE(current_cg->is_reserved(cpu_fpu));
-  EXPECT_TRUE(current_cg->is_reserved(cpu_mm));
-  EXPECT_FALSE(current_cg->is_reserved(NR_STACK_POINTER_REG)) << "a memory part claims nothing";
+  EXPECT_TRUE(marked("alloc", cpu_int));
+  EXPECT_TRUE(marked("alloc", cpu_fpu));
+  EXPECT_TRUE(marked("alloc", cpu_mm));
+  EXPECT_TRUE(current_cg->allocators[R_INTREGISTER]->used_in_routine.contains(3));
+  EXPECT_FALSE(marked("alloc", NR_STACK_POINTER_REG)) << "a memory part claims nothing";
+  EXPECT_FALSE(marked("alloc", virtual_int));
+  EXPECT_FALSE(marked("alloc", virtual_mm));
   EXPECT_TRUE(testing_symtable::internal_errors.empty()) << "virtual registers are never claimed";
 
   manager->release_parameter_registers(list, location);
-  EXPECT_FALSE(current_cg->is_reserved(cpu_int));
-  EXPECT_FALSE(current_cg->is_reserved(cpu_fpu));
-  EXPECT_FALSE(current_cg->is_reserved(cpu_mm));
+  EXPECT_TRUE(marked("dealloc", cpu_int));
+  EXPECT_TRUE(marked("dealloc", cpu_fpu));
+  EXPECT_TRUE(marked("dealloc", cpu_mm));
 
   add(LOC_CONSTANT, 0);
   manager->reserve_parameter_registers(list, location);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "codegen/cg128.h"
+#include "codegen/cg64.h"
 #include "codegen/cgutils.h"
 #include "driver/classes/cclasses.h"
 
@@ -12,8 +14,9 @@ namespace qxc::testing_cpu {
 
 namespace {
 
-const char* const testcpu_op_names[] = {"mov", "movi", "ld",   "st",   "add", "sub", "mul",
-                                     "xor", "addi", "add3", "bcc", "jmp", "call"};
+const char* const testcpu_op_names[] = {"mov",  "movi", "ld",    "st",   "add",  "sub",   "mul",  "xor",
+                                        "addi", "add3", "bcc",   "jmp",  "call", "ldx",   "stx",  "movx",
+                                        "opr",  "opc",  "mulhi", "cmpb", "lea",  "copy",  "callr"};
 const char* const testcpu_cond_names[] = {"eq", "ne", "lt", "ge"};
 
 tai_cpu_abstract* testcpu_spill_load(const treference& ref, TRegister r) {
@@ -45,6 +48,70 @@ std::int64_t testcpu_signed_of(int bytes, std::uint64_t value) {
 
 std::uint32_t testcpu_register_key(TRegister r) { return r & 0xFF00FFFFu; }
 
+// The value read at `from` bytes (sign- or zero-extended), then cut to `to`
+// bytes and extended again by the destination's signedness.
+std::uint64_t testcpu_convert(std::uint64_t value, int from, bool from_signed, int to, bool to_signed) {
+  std::uint64_t v = from_signed ? static_cast<std::uint64_t>(testcpu_signed_of(from, value)) : testcpu_mask_to(from, value);
+  return to_signed ? static_cast<std::uint64_t>(testcpu_signed_of(to, v)) : testcpu_mask_to(to, v);
+}
+
+// x op y at the width; false on a division by zero or an operation the
+// machine lacks.
+bool testcpu_operate(topcg op, int bytes, std::uint64_t x, std::uint64_t y, std::uint64_t& result) {
+  const int bits = 8 * bytes;
+  const std::uint64_t ux = testcpu_mask_to(bytes, x);
+  const std::uint64_t uy = testcpu_mask_to(bytes, y);
+  const std::int64_t sx = testcpu_signed_of(bytes, x);
+  const std::int64_t sy = testcpu_signed_of(bytes, y);
+  const int count = static_cast<int>(uy & static_cast<std::uint64_t>(bits - 1));
+  switch (op) {
+    case OP_MOVE: result = uy; break;
+    case OP_ADD: result = ux + uy; break;
+    case OP_SUB: result = ux - uy; break;
+    case OP_AND: result = ux & uy; break;
+    case OP_OR: result = ux | uy; break;
+    case OP_XOR: result = ux ^ uy; break;
+    case OP_MUL:
+    case OP_IMUL: result = ux * uy; break;
+    case OP_NEG: result = 0 - uy; break;
+    case OP_NOT: result = ~uy; break;
+    case OP_SHL: result = ux << count; break;
+    case OP_SHR: result = ux >> count; break;
+    case OP_SAR: result = static_cast<std::uint64_t>(sx >> count); break;
+    case OP_ROL: result = count == 0 ? ux : (ux << count) | (ux >> (bits - count)); break;
+    case OP_ROR: result = count == 0 ? ux : (ux >> count) | (ux << (bits - count)); break;
+    case OP_DIV:
+      if (uy == 0) return false;
+      result = ux / uy;
+      break;
+    case OP_IDIV:
+      if (sy == 0 || (sy == -1 && sx == testcpu_signed_of(bytes, std::uint64_t{1} << (bits - 1)))) return false;
+      result = static_cast<std::uint64_t>(sx / sy);
+      break;
+    default: return false;
+  }
+  result = testcpu_mask_to(bytes, result);
+  return true;
+}
+
+bool testcpu_compare(TOpCmp cmp, int bytes, std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t ua = testcpu_mask_to(bytes, a), ub = testcpu_mask_to(bytes, b);
+  const std::int64_t sa = testcpu_signed_of(bytes, a), sb = testcpu_signed_of(bytes, b);
+  switch (cmp) {
+    case OC_EQ: return ua == ub;
+    case OC_NE: return ua != ub;
+    case OC_GT: return sa > sb;
+    case OC_LT: return sa < sb;
+    case OC_GTE: return sa >= sb;
+    case OC_LTE: return sa <= sb;
+    case OC_A: return ua > ub;
+    case OC_B: return ua < ub;
+    case OC_AE: return ua >= ub;
+    case OC_BE: return ua <= ub;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 int register_bytes(TRegister r) {
@@ -73,7 +140,15 @@ topertype ttestinstruction::get_operand_access_type(int n) const {
     case tm_mov:
     case tm_movi:
     case tm_ld:
-    case tm_add3: return n == 0 ? operand_write : operand_read;
+    case tm_add3:
+    case tm_ldx:
+    case tm_movx:
+    case tm_mulhi:
+    case tm_lea: return n == 0 ? operand_write : operand_read;
+    case tm_opr:
+      if (cg_op == OP_NEG || cg_op == OP_NOT || cg_op == OP_MOVE) return n == 0 ? operand_write : operand_read;
+      return n == 0 ? operand_readwrite : operand_read;
+    case tm_opc:
     case tm_add:
     case tm_sub:
     case tm_mul:
@@ -86,6 +161,16 @@ topertype ttestinstruction::get_operand_access_type(int n) const {
 std::string instruction_text(const ttestinstruction& instruction) {
   std::string text = testcpu_op_names[instruction.test_op];
   if (instruction.test_op == tm_bcc) text += testcpu_cond_names[instruction.test_cond];
+  if (instruction.test_op == tm_opr || instruction.test_op == tm_opc) {
+    static const char* const op_names[] = {"none", "move", "add", "and", "div", "idiv", "imul", "mul", "neg",
+                                           "not",  "or",   "sar", "shl", "shr", "sub",  "xor",  "rol", "ror"};
+    text += std::string(".") + op_names[instruction.cg_op];
+  }
+  if (instruction.test_op == tm_ldx || instruction.test_op == tm_stx || instruction.test_op == tm_movx ||
+      instruction.test_op == tm_opr || instruction.test_op == tm_opc)
+    text += std::to_string(instruction.test_op == tm_ldx || instruction.test_op == tm_movx
+                               ? instruction.from_bytes
+                               : instruction.to_bytes);
   for (int n = 0; n < instruction.operand_count; ++n) {
     text += n == 0 ? " " : ", ";
     const toper& o = *instruction.operands[n];
@@ -409,6 +494,70 @@ bool ttestmachine::run(const TAsmList& list, std::uint64_t step_limit) {
         item = it->second;
         break;
       }
+      case tm_ldx: {
+        std::uint64_t loaded = load(address_of(*i.operands[1]->ref), i.from_bytes);
+        write_register(reg(0), testcpu_convert(loaded, i.from_bytes, i.from_signed, i.to_bytes, i.to_signed));
+        break;
+      }
+      case tm_stx: store(address_of(*i.operands[1]->ref), i.to_bytes, value(0)); break;
+      case tm_movx:
+        write_register(reg(0), testcpu_convert(value(1), i.from_bytes, i.from_signed, i.to_bytes, i.to_signed));
+        break;
+      case tm_opr:
+      case tm_opc: {
+        const bool unary = i.cg_op == OP_NEG || i.cg_op == OP_NOT || i.cg_op == OP_MOVE;
+        std::uint64_t x = unary ? 0 : value(0);
+        std::uint64_t y = i.test_op == tm_opr ? value(1) : static_cast<std::uint64_t>(i.operands[1]->val);
+        std::uint64_t result = 0;
+        if (!testcpu_operate(i.cg_op, i.to_bytes, x, y, result)) {
+          failure = "operation the machine cannot do";
+          break;
+        }
+        write_register(reg(0), result);
+        break;
+      }
+      case tm_mulhi: {
+        const int bits = 8 * i.to_bytes;
+        std::uint64_t result;
+        if (i.to_signed) {
+          __int128 product = static_cast<__int128>(testcpu_signed_of(i.to_bytes, value(1))) *
+                             static_cast<__int128>(testcpu_signed_of(i.to_bytes, value(2)));
+          result = static_cast<std::uint64_t>(static_cast<unsigned __int128>(product >> bits));
+        } else {
+          unsigned __int128 product = static_cast<unsigned __int128>(testcpu_mask_to(i.to_bytes, value(1))) *
+                                      static_cast<unsigned __int128>(testcpu_mask_to(i.to_bytes, value(2)));
+          result = static_cast<std::uint64_t>(product >> bits);
+        }
+        write_register(reg(0), testcpu_mask_to(i.to_bytes, result));
+        break;
+      }
+      case tm_lea: write_register(reg(0), address_of(*i.operands[1]->ref)); break;
+      case tm_copy: {
+        std::uint64_t from = address_of(*i.operands[0]->ref);
+        std::uint64_t to = address_of(*i.operands[1]->ref);
+        std::uint64_t length = static_cast<std::uint64_t>(i.operands[2]->val);
+        for (std::uint64_t n = 0; n < length && failure.empty(); ++n) store(to + n, 1, load(from + n, 1));
+        break;
+      }
+      case tm_cmpb: {
+        if (!testcpu_compare(i.cmp, i.to_bytes, value(1), value(0))) break;
+        auto it = labels.find(i.target);
+        if (it == labels.end()) {
+          failure = "jump to a label not in the list";
+          break;
+        }
+        item = it->second;
+        break;
+      }
+      case tm_callr: {
+        auto it = routines.find("*");
+        if (it == routines.end()) {
+          failure = "indirect call without a routine";
+          break;
+        }
+        it->second(*this);
+        break;
+      }
       case tm_call: {
         auto it = routines.find(i.callee);
         if (it == routines.end()) {
@@ -422,5 +571,348 @@ bool ttestmachine::run(const TAsmList& list, std::uint64_t step_limit) {
   }
   return failure.empty();
 }
+
+// ---------------------------------------------------------------------------
+// The machine's low-level code generator.
+
+namespace {
+
+bool testcpu_is_signed(TCgSize size) { return size >= OS_S8 && size <= OS_S128; }
+
+std::uint8_t testcpu_bytes_of(TCgSize size) {
+  std::int32_t bytes = tcgsize_byte_size[size];
+  return static_cast<std::uint8_t>(bytes <= 0 || bytes > 8 ? 8 : bytes);
+}
+
+std::vector<TSuperRegister> testcpu_numbers(int from, int to) {
+  std::vector<TSuperRegister> numbers;
+  for (int n = from; n <= to; ++n) numbers.push_back(static_cast<TSuperRegister>(n));
+  return numbers;
+}
+
+trgobj* testcpu_allocator(TRegisterType type, TSubRegister sub, const std::vector<TSuperRegister>& usable,
+                          std::uint16_t first_virtual) {
+  return create<trgobj>(type, sub, usable.data(), static_cast<std::int32_t>(usable.size()) - 1, first_virtual,
+                        tcpuregisterset());
+}
+
+constexpr TSubRegister testcpu_word_sub = build_pointer_size == 8 ? R_SUBQ : R_SUBD;
+
+}  // namespace
+
+void ttestcg::set_up_register_allocators() {
+  tcg::set_up_register_allocators();
+  allocators[R_INTREGISTER] =
+      testcpu_allocator(R_INTREGISTER, testcpu_word_sub, ttestbackend::usable_order(), first_virtual_int_superregister);
+  allocators[R_FPUREGISTER] = testcpu_allocator(R_FPUREGISTER, R_SUBNONE,
+                                                testcpu_numbers(0, first_virtual_fpu_superregister - 1),
+                                                first_virtual_fpu_superregister);
+  allocators[R_MMREGISTER] = testcpu_allocator(R_MMREGISTER, R_SUBMMWHOLE,
+                                               testcpu_numbers(0, first_virtual_mm_superregister - 1),
+                                               first_virtual_mm_superregister);
+  if (with_address_allocator_)
+    allocators[R_ADDRESSREGISTER] = testcpu_allocator(R_ADDRESSREGISTER, testcpu_word_sub, ttestbackend::usable_order(),
+                                                      first_virtual_int_superregister);
+}
+
+void ttestcg::tear_down_register_allocators() {
+  for (auto& a : allocators) free_and_nil(a);
+  tcg::tear_down_register_allocators();
+}
+
+ttestinstruction* ttestcg::emit(TAsmList* list, ttestinstruction* instruction) {
+  list->append_item(instruction);
+  return instruction;
+}
+
+void ttestcg::emit_convert(TAsmList* list, ttestop op, TCgSize fromsize, TCgSize tosize, TRegister r,
+                           const treference* ref, TRegister source) {
+  auto i = create<ttestinstruction>(op);
+  i->from_bytes = testcpu_bytes_of(fromsize);
+  i->from_signed = testcpu_is_signed(fromsize);
+  i->to_bytes = testcpu_bytes_of(tosize);
+  i->to_signed = testcpu_is_signed(tosize);
+  i->set_register_operand(0, r);
+  if (ref != nullptr) i->set_reference_operand(1, *ref);
+  else i->set_register_operand(1, source);
+  emit(list, i);
+  if (op == tm_movx && fromsize == tosize) record_move_instruction(i);
+}
+
+void ttestcg::call_routine_by_name(TAsmList* list, const shortstring& name, bool /*weak*/) {
+  auto i = create<ttestinstruction>(tm_call);
+  i->callee = name.str();
+  emit(list, i);
+}
+
+void ttestcg::call_routine_by_register(TAsmList* list, TRegister r) {
+  auto i = create<ttestinstruction>(tm_callr);
+  i->set_register_operand(0, r);
+  emit(list, i);
+}
+
+void ttestcg::load_constant_to_register(TAsmList* list, TCgSize size, aint value, TRegister r) {
+  auto i = create<ttestinstruction>(tm_movi);
+  i->set_register_operand(0, r);
+  i->set_constant_operand(1, testcpu_is_signed(size) ? testcpu_signed_of(testcpu_bytes_of(size), static_cast<std::uint64_t>(value))
+                                                     : static_cast<std::int64_t>(testcpu_mask_to(testcpu_bytes_of(size), static_cast<std::uint64_t>(value))));
+  emit(list, i);
+}
+
+void ttestcg::store_register_to_reference(TAsmList* list, TCgSize fromsize, TCgSize tosize, TRegister r,
+                                          const treference& ref) {
+  emit_convert(list, tm_stx, fromsize, tosize, r, &ref, 0);
+}
+
+void ttestcg::move_register_to_register(TAsmList* list, TCgSize fromsize, TCgSize tosize, TRegister source,
+                                        TRegister destination) {
+  emit_convert(list, tm_movx, fromsize, tosize, destination, nullptr, source);
+}
+
+void ttestcg::load_reference_to_register(TAsmList* list, TCgSize fromsize, TCgSize tosize, const treference& ref,
+                                         TRegister r) {
+  emit_convert(list, tm_ldx, fromsize, tosize, r, &ref, 0);
+}
+
+void ttestcg::load_address_to_register(TAsmList* list, const treference& ref, TRegister r) {
+  auto i = create<ttestinstruction>(tm_lea);
+  i->set_register_operand(0, r);
+  i->set_reference_operand(1, ref);
+  emit(list, i);
+}
+
+void ttestcg::multiply_high_registers(TAsmList* list, TCgSize size, TRegister source1, TRegister source2,
+                                      TRegister destination) {
+  auto i = create<ttestinstruction>(tm_mulhi);
+  i->to_bytes = testcpu_bytes_of(size);
+  i->to_signed = testcpu_is_signed(size);
+  i->set_register_operand(0, destination);
+  i->set_register_operand(1, source1);
+  i->set_register_operand(2, source2);
+  emit(list, i);
+}
+
+void ttestcg::move_fpu_register_to_register(TAsmList* list, TCgSize fromsize, TCgSize tosize, TRegister source,
+                                            TRegister destination) {
+  emit_convert(list, tm_movx, fromsize, tosize, destination, nullptr, source);
+}
+
+void ttestcg::load_reference_to_fpu_register(TAsmList* list, TCgSize fromsize, TCgSize tosize,
+                                             const treference& ref, TRegister r) {
+  emit_convert(list, tm_ldx, fromsize, tosize, r, &ref, 0);
+}
+
+void ttestcg::store_fpu_register_to_reference(TAsmList* list, TCgSize fromsize, TCgSize tosize, TRegister r,
+                                              const treference& ref) {
+  emit_convert(list, tm_stx, fromsize, tosize, r, &ref, 0);
+}
+
+void ttestcg::move_mm_register_to_register(TAsmList* list, TCgSize fromsize, TCgSize tosize, TRegister source,
+                                           TRegister destination, pmmshuffle /*shuffle*/) {
+  emit_convert(list, tm_movx, fromsize, tosize, destination, nullptr, source);
+}
+
+void ttestcg::load_reference_to_mm_register(TAsmList* list, TCgSize fromsize, TCgSize tosize,
+                                            const treference& ref, TRegister r, pmmshuffle /*shuffle*/) {
+  emit_convert(list, tm_ldx, fromsize, tosize, r, &ref, 0);
+}
+
+void ttestcg::store_mm_register_to_reference(TAsmList* list, TCgSize fromsize, TCgSize tosize, TRegister r,
+                                             const treference& ref, pmmshuffle /*shuffle*/) {
+  emit_convert(list, tm_stx, fromsize, tosize, r, &ref, 0);
+}
+
+void ttestcg::mm_operation_register_register(TAsmList* list, topcg op, TCgSize size, TRegister source,
+                                             TRegister destination, pmmshuffle /*shuffle*/) {
+  operation_register_register(list, op, size, source, destination);
+}
+
+void ttestcg::operation_constant_register(TAsmList* list, topcg op, TCgSize size, aint value, TRegister r) {
+  simplify_constant_operation(size, op, value);
+  if (op == OP_NONE) return;
+  if (op == OP_MOVE) {
+    load_constant_to_register(list, size, value, r);
+    return;
+  }
+  auto i = create<ttestinstruction>(tm_opc);
+  i->cg_op = op;
+  i->to_bytes = testcpu_bytes_of(size);
+  i->to_signed = testcpu_is_signed(size);
+  i->set_register_operand(0, r);
+  i->set_constant_operand(1, value);
+  emit(list, i);
+}
+
+void ttestcg::operation_register_register(TAsmList* list, topcg op, TCgSize size, TRegister source,
+                                          TRegister destination) {
+  auto i = create<ttestinstruction>(tm_opr);
+  i->cg_op = op;
+  i->to_bytes = testcpu_bytes_of(size);
+  i->to_signed = testcpu_is_signed(size);
+  i->set_register_operand(0, destination);
+  i->set_register_operand(1, source);
+  emit(list, i);
+}
+
+void ttestcg::compare_register_register_and_branch(TAsmList* list, TCgSize size, TOpCmp cmp, TRegister r1,
+                                                   TRegister r2, TAsmLabel* label) {
+  auto i = create<ttestinstruction>(tm_cmpb);
+  i->cmp = cmp;
+  i->to_bytes = testcpu_bytes_of(size);
+  i->set_register_operand(0, r1);
+  i->set_register_operand(1, r2);
+  i->target = label;
+  i->is_jump = true;
+  emit(list, i);
+}
+
+void ttestcg::jump_to_symbol(TAsmList* list, const shortstring& name) {
+  auto i = create<ttestinstruction>(tm_jmp);
+  i->callee = name.str();
+  emit(list, i);
+}
+
+void ttestcg::jump_always(TAsmList* list, TAsmLabel* label) {
+  auto i = create<ttestinstruction>(tm_jmp);
+  i->target = label;
+  i->is_jump = true;
+  emit(list, i);
+}
+
+// The machine has no flags: a flags condition is never true.
+void ttestcg::jump_on_flags(TAsmList* /*list*/, const TResFlags& /*flags*/, TAsmLabel* /*label*/) {}
+
+void ttestcg::flags_to_register(TAsmList* list, TCgSize size, const TResFlags& /*flags*/, TRegister r) {
+  load_constant_to_register(list, size, 0, r);
+}
+
+void ttestcg::copy_block(TAsmList* list, const treference& source, const treference& destination, aint length) {
+  auto i = create<ttestinstruction>(tm_copy);
+  i->set_reference_operand(0, source);
+  i->set_reference_operand(1, destination);
+  i->set_constant_operand(2, length);
+  emit(list, i);
+}
+
+void ttestcg::emit_overflow_check(TAsmList* /*list*/, const tlocation& /*loc*/, tdef* /*def*/) {}
+void ttestcg::emit_routine_entry(TAsmList* /*list*/, aint /*local_size*/, bool /*no_stack_frame*/) {}
+void ttestcg::emit_routine_exit(TAsmList* /*list*/, aint /*parameter_size*/, bool /*no_stack_frame*/) {}
+
+// ---------------------------------------------------------------------------
+// The machine's parameter manager.
+
+namespace {
+const TSuperRegister testcpu_saved_integers[] = {9, 10, 0xFFFF};
+const TSuperRegister testcpu_saved_addresses[] = {11};
+const TSuperRegister testcpu_saved_vectors[] = {4, 5};
+
+tcpuregisterset testcpu_set_of(std::initializer_list<std::pair<int, int>> ranges) {
+  tcpuregisterset set;
+  for (auto [from, to] : ranges)
+    for (int n = from; n <= to && n <= highest_cpu_superregister; ++n) set.include(static_cast<std::uint8_t>(n));
+  return set;
+}
+}  // namespace
+
+bool ttestparamanager_cpu::passes_by_address(tvarspez varspez, tdef* /*def*/, tproccalloption /*calloption*/) {
+  return varspez == vs_var || varspez == vs_out || varspez == vs_constref;
+}
+
+std::int64_t ttestparamanager_cpu::compute_parameter_locations(tabstractprocdef* /*def*/, tcallercallee /*side*/) {
+  return 0;
+}
+
+std::int64_t ttestparamanager_cpu::compute_varargs_locations(tabstractprocdef* /*def*/,
+                                                             tvarargsparalist* /*arguments*/) {
+  return 0;
+}
+
+void ttestparamanager_cpu::compute_result_location(tabstractprocdef* /*def*/, tcallercallee /*side*/,
+                                                  tdef* /*explicit_def*/, TCGPara& /*location*/) {}
+
+tcpuregisterset ttestparamanager_cpu::volatile_integer_registers(tproccalloption) {
+  return testcpu_set_of({{0, 7}});
+}
+tcpuregisterset ttestparamanager_cpu::volatile_fpu_registers(tproccalloption) { return testcpu_set_of({{0, 7}}); }
+tcpuregisterset ttestparamanager_cpu::volatile_mm_registers(tproccalloption) {
+  return testcpu_set_of({{0, 3}, {16, 31}});
+}
+std::span<const TSuperRegister> ttestparamanager_cpu::callee_saved_integer_registers(tproccalloption) {
+  return testcpu_saved_integers;
+}
+std::span<const TSuperRegister> ttestparamanager_cpu::callee_saved_address_registers(tproccalloption) {
+  return testcpu_saved_addresses;
+}
+std::span<const TSuperRegister> ttestparamanager_cpu::callee_saved_mm_registers(tproccalloption) {
+  return testcpu_saved_vectors;
+}
+
+// ---------------------------------------------------------------------------
+// A code-generation session.
+
+class ttestcgsession::tsessionprocinfo : public tprocinfo {
+  QXC_CLASS(tsessionprocinfo, tprocinfo)
+
+  tsessionprocinfo() : tprocinfo(nullptr) {}
+  void compute_frame_size() override {}
+};
+
+ttestcgsession::ttestcgsession(bool with_address_allocator) {
+  saved_procinfo_ = current_procinfo;
+  saved_tg_ = current_tg;
+  saved_cg_ = current_cg;
+  saved_manager_ = paramanager;
+  procinfo_ = create<tsessionprocinfo>();
+  procinfo_->frame_pointer = ttestbackend::frame_register();
+  current_procinfo = procinfo_;
+  tg_ = create<ttgobj>();
+  current_tg = tg_;
+  manager_ = create<ttestparamanager_cpu>();
+  paramanager = manager_;
+  cg = create<ttestcg>(with_address_allocator);
+  current_cg = cg;
+#if defined(QXC_CPU_I386)
+  saved_pairs_ = current_cg64;
+  pairs_ = create<ttestcg64>();
+  current_cg64 = static_cast<tcg64*>(pairs_);
+#else
+  saved_pairs_ = current_cg128;
+  pairs_ = create<tcg128>();
+  current_cg128 = static_cast<tcg128*>(pairs_);
+#endif
+  cg->set_up_register_allocators();
+}
+
+ttestcgsession::~ttestcgsession() {
+  cg->tear_down_register_allocators();
+  list.free_all_items();
+#if defined(QXC_CPU_I386)
+  current_cg64 = static_cast<tcg64*>(saved_pairs_);
+#else
+  current_cg128 = static_cast<tcg128*>(saved_pairs_);
+#endif
+  free_object(pairs_);
+  free_object(cg);
+  current_cg = saved_cg_;
+  paramanager = saved_manager_;
+  free_object(manager_);
+  current_tg = saved_tg_;
+  free_object(tg_);
+  current_procinfo = saved_procinfo_;
+  free_object(procinfo_);
+}
+
+#if defined(QXC_CPU_I386)
+void ttestcg64::move_register_pair_to_register_pair(TAsmList* list, tregister64 source, tregister64 destination) {
+  current_cg->move_register_to_register(list, OS_32, OS_32, source.reglo, destination.reglo);
+  current_cg->move_register_to_register(list, OS_32, OS_32, source.reghi, destination.reghi);
+}
+
+void ttestcg64::operation_register_pair_register_pair(TAsmList* list, topcg op, TCgSize /*size*/,
+                                                      tregister64 source, tregister64 destination) {
+  current_cg->operation_register_register(list, op, OS_32, source.reglo, destination.reglo);
+  current_cg->operation_register_register(list, op, OS_32, source.reghi, destination.reghi);
+}
+#endif
 
 }  // namespace qxc::testing_cpu

@@ -15,6 +15,10 @@
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
 #include "codegen/cgbase.h"
+#include "codegen/cg128.h"
+#include "codegen/cg64.h"
+#include "codegen/cgobj.h"
+#include "codegen/paramgr.h"
 #include "codegen/procinfo.h"
 #include "codegen/rgobj.h"
 #include "codegen/tgobj.h"
@@ -34,7 +38,19 @@ enum ttestop : std::uint8_t {
   tm_add3,  // add3 d, a, b: d := a + b
   tm_bcc,   // bcc a, b, label: jump when a <cond> b (signed)
   tm_jmp,   // jmp label
-  tm_call   // call name
+  tm_call,  // call name
+  // The forms the low-level code generator of the machine emits; each
+  // carries its operand sizes in the instruction.
+  tm_ldx,    // ldx d, [ref]: load from_bytes, extend by from_signed, then to to_bytes/to_signed
+  tm_stx,    // stx s, [ref]: store the low to_bytes of s
+  tm_movx,   // movx d, s: s at from_bytes/from_signed, converted to to_bytes/to_signed
+  tm_opr,    // opr d, s: d := d cg_op s at to_bytes (NEG, NOT, MOVE only read s)
+  tm_opc,    // opc d, #c: d := d cg_op c at to_bytes
+  tm_mulhi,  // mulhi d, a, b: high to_bytes of the full product, signed when to_signed
+  tm_cmpb,   // cmpb a, b, label: jump when b cmp a holds at to_bytes
+  tm_lea,    // lea d, [ref]
+  tm_copy,   // copy [src], [dst], #len
+  tm_callr   // callr r: indirect call; the machine runs the routine named "*"
 };
 
 enum ttestcond : std::uint8_t { tc_eq, tc_ne, tc_lt, tc_ge };
@@ -53,6 +69,12 @@ class ttestinstruction : public qxc::tai_cpu_abstract {
 
   ttestop test_op;
   ttestcond test_cond = tc_eq;
+  std::uint8_t from_bytes = 8;
+  std::uint8_t to_bytes = 8;
+  bool from_signed = false;
+  bool to_signed = false;
+  qxc::topcg cg_op = qxc::OP_NONE;
+  qxc::TOpCmp cmp = qxc::OC_NONE;
   qxc::TAsmLabel* target = nullptr;
   std::string callee;
 };
@@ -166,5 +188,132 @@ class ttestmachine {
 
 // Bytes of a register of the sub-register (8 for none).
 int register_bytes(qxc::TRegister r);
+
+// The machine's low-level code generator: the abstract core, the vector
+// operations and the high multiplication as machine instructions, with
+// allocators for the integer, floating-point and vector registers (and for
+// address registers when asked for).  Floating-point and vector registers
+// hold bit patterns of at most 8 bytes.
+class ttestcg : public qxc::tcg {
+  QXC_CLASS(ttestcg, qxc::tcg)
+
+  explicit ttestcg(bool with_address_allocator = false) : with_address_allocator_(with_address_allocator) {}
+
+  void set_up_register_allocators() override;
+  void tear_down_register_allocators() override;
+
+  void call_routine_by_name(qxc::TAsmList* list, const qxc::shortstring& name, bool weak) override;
+  void call_routine_by_register(qxc::TAsmList* list, qxc::TRegister r) override;
+  void load_constant_to_register(qxc::TAsmList* list, qxc::TCgSize size, qxc::aint value,
+                                 qxc::TRegister r) override;
+  void store_register_to_reference(qxc::TAsmList* list, qxc::TCgSize fromsize, qxc::TCgSize tosize,
+                                   qxc::TRegister r, const qxc::treference& ref) override;
+  void move_register_to_register(qxc::TAsmList* list, qxc::TCgSize fromsize, qxc::TCgSize tosize,
+                                 qxc::TRegister source, qxc::TRegister destination) override;
+  void load_reference_to_register(qxc::TAsmList* list, qxc::TCgSize fromsize, qxc::TCgSize tosize,
+                                  const qxc::treference& ref, qxc::TRegister r) override;
+  void load_address_to_register(qxc::TAsmList* list, const qxc::treference& ref, qxc::TRegister r) override;
+  void multiply_high_registers(qxc::TAsmList* list, qxc::TCgSize size, qxc::TRegister source1,
+                               qxc::TRegister source2, qxc::TRegister destination) override;
+  void move_fpu_register_to_register(qxc::TAsmList* list, qxc::TCgSize fromsize, qxc::TCgSize tosize,
+                                     qxc::TRegister source, qxc::TRegister destination) override;
+  void load_reference_to_fpu_register(qxc::TAsmList* list, qxc::TCgSize fromsize, qxc::TCgSize tosize,
+                                      const qxc::treference& ref, qxc::TRegister r) override;
+  void store_fpu_register_to_reference(qxc::TAsmList* list, qxc::TCgSize fromsize, qxc::TCgSize tosize,
+                                       qxc::TRegister r, const qxc::treference& ref) override;
+  void move_mm_register_to_register(qxc::TAsmList* list, qxc::TCgSize fromsize, qxc::TCgSize tosize,
+                                    qxc::TRegister source, qxc::TRegister destination,
+                                    qxc::pmmshuffle shuffle) override;
+  void load_reference_to_mm_register(qxc::TAsmList* list, qxc::TCgSize fromsize, qxc::TCgSize tosize,
+                                     const qxc::treference& ref, qxc::TRegister r, qxc::pmmshuffle shuffle) override;
+  void store_mm_register_to_reference(qxc::TAsmList* list, qxc::TCgSize fromsize, qxc::TCgSize tosize,
+                                      qxc::TRegister r, const qxc::treference& ref, qxc::pmmshuffle shuffle) override;
+  void mm_operation_register_register(qxc::TAsmList* list, qxc::topcg op, qxc::TCgSize size, qxc::TRegister source,
+                                      qxc::TRegister destination, qxc::pmmshuffle shuffle) override;
+  void operation_constant_register(qxc::TAsmList* list, qxc::topcg op, qxc::TCgSize size, qxc::aint value,
+                                   qxc::TRegister r) override;
+  void operation_register_register(qxc::TAsmList* list, qxc::topcg op, qxc::TCgSize size, qxc::TRegister source,
+                                   qxc::TRegister destination) override;
+  void compare_register_register_and_branch(qxc::TAsmList* list, qxc::TCgSize size, qxc::TOpCmp cmp,
+                                            qxc::TRegister r1, qxc::TRegister r2, qxc::TAsmLabel* label) override;
+  void jump_to_symbol(qxc::TAsmList* list, const qxc::shortstring& name) override;
+  void jump_always(qxc::TAsmList* list, qxc::TAsmLabel* label) override;
+  void jump_on_flags(qxc::TAsmList* list, const qxc::TResFlags& flags, qxc::TAsmLabel* label) override;
+  void flags_to_register(qxc::TAsmList* list, qxc::TCgSize size, const qxc::TResFlags& flags,
+                         qxc::TRegister r) override;
+  void copy_block(qxc::TAsmList* list, const qxc::treference& source, const qxc::treference& destination,
+                  qxc::aint length) override;
+  void emit_overflow_check(qxc::TAsmList* list, const qxc::tlocation& loc, qxc::tdef* def) override;
+  void emit_routine_entry(qxc::TAsmList* list, qxc::aint local_size, bool no_stack_frame) override;
+  void emit_routine_exit(qxc::TAsmList* list, qxc::aint parameter_size, bool no_stack_frame) override;
+
+ private:
+  ttestinstruction* emit(qxc::TAsmList* list, ttestinstruction* instruction);
+  void emit_convert(qxc::TAsmList* list, ttestop op, qxc::TCgSize fromsize, qxc::TCgSize tosize, qxc::TRegister r,
+                    const qxc::treference* ref, qxc::TRegister source);
+  bool with_address_allocator_;
+};
+
+#if defined(QXC_CPU_I386)
+// The machine's 64-bit pair generator: pair moves, and pair operations half
+// by half (the logical operations only).
+class ttestcg64 : public qxc::tcg64 {
+  QXC_CLASS(ttestcg64, qxc::tcg64)
+
+  void move_register_pair_to_register_pair(qxc::TAsmList* list, qxc::tregister64 source,
+                                           qxc::tregister64 destination) override;
+  void operation_register_pair_register_pair(qxc::TAsmList* list, qxc::topcg op, qxc::TCgSize size,
+                                             qxc::tregister64 source, qxc::tregister64 destination) override;
+};
+#endif
+
+// A parameter manager for the machine: integer registers 0 to 7, floating-
+// point registers 0 to 7 and vector registers 0 to 3 and 16 and up are
+// destroyed by calls; integer registers 9 and 10, address register 11 and
+// vector registers 4 and 5 are saved by the callee.
+class ttestparamanager_cpu : public qxc::tparamanager {
+  QXC_CLASS(ttestparamanager_cpu, qxc::tparamanager)
+
+  bool passes_by_address(qxc::tvarspez varspez, qxc::tdef* def, qxc::tproccalloption calloption) override;
+  std::int64_t compute_parameter_locations(qxc::tabstractprocdef* def, qxc::tcallercallee side) override;
+  std::int64_t compute_varargs_locations(qxc::tabstractprocdef* def, qxc::tvarargsparalist* arguments) override;
+  void compute_result_location(qxc::tabstractprocdef* def, qxc::tcallercallee side, qxc::tdef* explicit_def,
+                               qxc::TCGPara& location) override;
+  qxc::tcpuregisterset volatile_integer_registers(qxc::tproccalloption calloption) override;
+  qxc::tcpuregisterset volatile_fpu_registers(qxc::tproccalloption calloption) override;
+  qxc::tcpuregisterset volatile_mm_registers(qxc::tproccalloption calloption) override;
+  std::span<const qxc::TSuperRegister> callee_saved_integer_registers(qxc::tproccalloption calloption) override;
+  std::span<const qxc::TSuperRegister> callee_saved_address_registers(qxc::tproccalloption calloption) override;
+  std::span<const qxc::TSuperRegister> callee_saved_mm_registers(qxc::tproccalloption calloption) override;
+};
+
+// One routine body's worth of code generation on the machine: a current
+// routine with a temporary generator whose frame register is
+// `ttestbackend::frame_register()`, the machine's generator as the current
+// low-level generator with its allocators set up, its pair generator, and
+// the machine's parameter manager.  The previous globals come back on
+// destruction.
+class ttestcgsession {
+ public:
+  explicit ttestcgsession(bool with_address_allocator = false);
+  ~ttestcgsession();
+  ttestcgsession(const ttestcgsession&) = delete;
+  ttestcgsession& operator=(const ttestcgsession&) = delete;
+
+  ttestcg* cg = nullptr;
+  qxc::TAsmList list;
+
+ private:
+  class tsessionprocinfo;
+  qxc::tprocinfo* procinfo_ = nullptr;
+  qxc::ttgobj* tg_ = nullptr;
+  ttestparamanager_cpu* manager_ = nullptr;
+  qxc::tprocinfo* saved_procinfo_ = nullptr;
+  qxc::ttgobj* saved_tg_ = nullptr;
+  qxc::tcg* saved_cg_ = nullptr;
+  qxc::TObject* pairs_ = nullptr;  // the pair generator of the build
+  qxc::TObject* saved_pairs_ = nullptr;
+  qxc::tparamanager* saved_manager_ = nullptr;
+};
 
 }  // namespace qxc::testing_cpu

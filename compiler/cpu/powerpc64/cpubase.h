@@ -43,4 +43,14 @@ inline constexpr std::uint16_t first_virtual_mm_superregister = 32;
 // the stack pointer ("r1") are known.
 std::uint32_t find_register_by_name(const shortstring& name);
 
+// The sub-register that a value of the size occupies in a register of the
+// type, and the size a register holds.  Least forms until the register
+// tables exist: integer and address registers by byte count, vector
+// registers by scalar or whole, others without sub-register.
+enum TRegisterType : std::uint8_t;
+enum TSubRegister : std::uint8_t;
+enum TCgSize : std::uint8_t;
+TSubRegister subregister_for_tcgsize(TRegisterType type, TCgSize size);
+TCgSize tcgsize_of_register(std::uint32_t r);
+
 }  // namespace qxc
