@@ -722,6 +722,8 @@ void ttempdeletenode::write_to_unit_file(Tcompilerqxufile& file) {
 void ttempdeletenode::resolve_node_links() {
   tnode::resolve_node_links();
   ttempcreatenode* creation = linked_creation(create_index);
+  // A second stored deletion of one temp would free its record twice.
+  if (!creation->owns_loaded_record) emit_message(unit_f_error_reading_qxu_file);
   tempinfo = creation->tempinfo;
   creation->owns_loaded_record = false;
 }

@@ -217,7 +217,9 @@ tabstractprocdef::tabstractprocdef(tdeftyp kind, std::uint8_t level, bool regist
 tabstractprocdef::tabstractprocdef(tdeftyp kind, Tcompilerqxufile& f) : tstoreddef(kind, f) {
   result_def_ref = f.read_reference();
   routine_kind = static_cast<tproctypeoption>(f.read_uint8());
-  calling_convention = static_cast<tproccalloption>(f.read_uint8());
+  const std::uint8_t convention = f.read_uint8();
+  if (convention >= tproccalloption_count) f.flag_read_error(2026122880);
+  calling_convention = static_cast<tproccalloption>(convention);
   f.read_normal_set(routine_options);
   size = build_pointer_size;
   if (routine_options.contains(po_explicitparaloc)) {
@@ -259,7 +261,7 @@ void tabstractprocdef::build_reference_records() {
 
 void tabstractprocdef::resolve_reference_records() {
   tstoreddef::resolve_reference_records();
-  result_def = static_cast<tdef*>(result_def_ref.look_up_target());
+  result_def = resolve_reference<tdef>(result_def_ref);
   if (routine_options.contains(po_explicitparaloc)) {
     result_location[callerside_location].resolve_type_reference();
     location_sides = callerside;
@@ -778,8 +780,8 @@ void tprocdef::build_body_reference_records() {
 
 void tprocdef::resolve_reference_records() {
   tabstractprocdef::resolve_reference_records();
-  owner_struct = static_cast<tdef*>(owner_struct_ref.look_up_target());
-  routine_symbol = static_cast<tprocsym*>(routine_symbol_ref.look_up_target());
+  owner_struct = resolve_reference<tdef>(owner_struct_ref);
+  routine_symbol = resolve_reference<tprocsym>(routine_symbol_ref);
 }
 
 void tprocdef::resolve_body_reference_records() {
@@ -789,7 +791,7 @@ void tprocdef::resolve_body_reference_records() {
   locals->resolve_reference_records(false);
   locals->resolve_body_reference_records(false);
   if (inline_tree_resolve_references != nullptr) inline_tree_resolve_references(inline_body->inline_code);
-  result_symbol = static_cast<tsym*>(result_symbol_ref.look_up_target());
+  result_symbol = resolve_reference<tsym>(result_symbol_ref);
 }
 
 TSymtable* tprocdef::symtable_of_kind(tgetsymtable kind) {

@@ -312,7 +312,7 @@ void tenumdef::build_reference_records() {
 void tenumdef::resolve_reference_records() {
   tstoreddef::resolve_reference_records();
   if (options.contains(df_copied_def)) {
-    base_def = static_cast<tenumdef*>(base_def_ref.look_up_target());
+    base_def = resolve_reference<tenumdef>(base_def_ref);
     if (enum_table == nullptr && base_def != nullptr && base_def->enum_table != nullptr) {
       enum_table = base_def->enum_table;
       enum_table->share();
@@ -514,7 +514,7 @@ void tfiledef::build_reference_records() {
 
 void tfiledef::resolve_reference_records() {
   tstoreddef::resolve_reference_records();
-  if (file_kind == ft_typed) element_def = static_cast<tdef*>(element_def_ref.look_up_target());
+  if (file_kind == ft_typed) element_def = resolve_reference<tdef>(element_def_ref);
 }
 
 shortstring tfiledef::type_display_name() {

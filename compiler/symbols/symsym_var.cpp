@@ -115,7 +115,7 @@ void tabstractvarsym::build_reference_records() {
   var_def_ref.record_target(var_def);
 }
 
-void tabstractvarsym::resolve_reference_records() { var_def = static_cast<tdef*>(var_def_ref.look_up_target()); }
+void tabstractvarsym::resolve_reference_records() { var_def = resolve_reference<tdef>(var_def_ref); }
 
 void tabstractvarsym::assign_type(tdef* def) {
   var_def = def;
@@ -234,7 +234,7 @@ void tabstractnormalvarsym::build_reference_records() {
 
 void tabstractnormalvarsym::resolve_reference_records() {
   tabstractvarsym::resolve_reference_records();
-  default_const = static_cast<tsym*>(default_const_ref.look_up_target());
+  default_const = resolve_reference<tsym>(default_const_ref);
 }
 
 // ---------------------------------------------------------------------------
@@ -373,7 +373,7 @@ void tstaticvarsym::build_reference_records() {
 
 void tstaticvarsym::resolve_reference_records() {
   tabstractnormalvarsym::resolve_reference_records();
-  static_field = static_cast<tsym*>(static_field_ref.look_up_target());
+  static_field = resolve_reference<tsym>(static_field_ref);
 }
 
 shortstring tstaticvarsym::assembler_name() {

@@ -55,6 +55,12 @@ void expect_entry(Tcompilerqxufile& f, std::uint8_t number) {
   if (f.next_entry() != number) emit_message(unit_f_error_reading_qxu_file);
 }
 
+// An entry must be read to its last byte and without a failed read: a
+// loader that stopped early or ran past its entry met a damaged file.
+void require_entry_consumed(Tcompilerqxufile& f) {
+  if (f.error || !f.at_end_of_entry()) emit_message(unit_f_error_reading_qxu_file);
+}
+
 [[noreturn]] void invalid_entry(std::uint8_t number) {
   emit_message1(unit_f_invalid_qxu_file_entry, std::to_string(number));
   throw ECompilerAbort();
@@ -110,6 +116,7 @@ void tstoredsymtable::remove_symbol(TSymEntry* sym) {
 void tstoredsymtable::load_from_unit_file(Tcompilerqxufile& f) {
   expect_entry(f, ibsymtableoptions);
   f.read_small_set(table_options);
+  require_entry_consumed(f);
 
   expect_entry(f, ibstartdefs);
   for (;;) {
@@ -118,6 +125,7 @@ void tstoredsymtable::load_from_unit_file(Tcompilerqxufile& f) {
     tdefinitionentryloader load = definition_entry_loaders[number];
     if (load == nullptr) invalid_entry(number);
     add_definition(load(f));
+    require_entry_consumed(f);
   }
 
   expect_entry(f, ibstartsyms);
@@ -127,6 +135,7 @@ void tstoredsymtable::load_from_unit_file(Tcompilerqxufile& f) {
     tsymbolentryloader load = symbol_entry_loaders[number];
     if (load == nullptr) invalid_entry(number);
     insert_symbol(load(f), false);
+    require_entry_consumed(f);
   }
   contents_flags_known = true;
 }
@@ -331,6 +340,7 @@ void tabstractrecordsymtable::load_from_unit_file(Tcompilerqxufile& f) {
   record_align_min = f.read_uint8();
   if (field_alignment_mode == -1) field_alignment = f.read_uint8();
   f.read_small_set(management_operators);
+  require_entry_consumed(f);
   tstoredsymtable::load_from_unit_file(f);
 }
 

@@ -46,6 +46,18 @@ struct tderef {
   TObject* look_up_target() const;
 };
 
+// The object a reference read from a compiled-unit file designates, which
+// must be of the class wanted (nil passes): a reference that names another
+// kind of object (a symbol where a definition is wanted, a definition of
+// another class), or a record that does not exist, comes from a damaged or
+// foreign file and ends the compilation with 10014.
+TObject* look_up_checked_target(const tderef& ref, const TClassInfo* wanted);
+
+template <class T>
+T* resolve_reference(const tderef& ref) {
+  return static_cast<T*>(look_up_checked_target(ref, T::static_class()));
+}
+
 // ---------------------------------------------------------------------------
 // Type definitions.
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "driver/globals.h"
 #include "symtable_fixture.h"
@@ -159,6 +161,43 @@ TEST_F(Symtype, BadReferencesAreInternalErrors) {
               f.write_reference(tderef());
             }),
             2019022201);
+}
+
+// References read back from a file are checked for the kind of object they
+// name; what does not fit is a damaged file (10014), not a bad cast.
+TEST_F(Symtype, ResolvedReferencesMustNameTheKindWanted) {
+  ttestmodule* m = new_module("MAIN", 1);
+  auto* def = create<ttestdef>(orddef);
+  m->globalsymtable->add_definition(def);
+  auto* sym = ttypesymclass->construct("T", def);
+  m->globalsymtable->insert_symbol(sym, false);
+  tderef to_def, to_sym, to_nil, beyond, unset;
+  to_def.record_target(def);
+  to_sym.record_target(sym);
+  to_nil.record_target(nullptr);
+  beyond.data_index = 100000;
+
+  EXPECT_EQ(resolve_reference<tdef>(to_def), def);
+  EXPECT_EQ(resolve_reference<tstoreddef>(to_def), def);
+  EXPECT_EQ(resolve_reference<tsym>(to_sym), sym);
+  EXPECT_EQ(resolve_reference<tdef>(to_nil), nullptr);
+  struct Case {
+    const char* what;
+    std::function<void()> resolve;
+  };
+  const Case cases[] = {
+      {"a symbol where a definition is wanted", [&] { resolve_reference<tdef>(to_sym); }},
+      {"a definition where a symbol is wanted", [&] { resolve_reference<tsym>(to_def); }},
+      {"a definition of another class", [&] { resolve_reference<tprocdef>(to_def); }},
+      {"a record beyond the data", [&] { resolve_reference<tdef>(beyond); }},
+      {"an unset reference", [&] { resolve_reference<tdef>(unset); }},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> texts = abort_messages(c.resolve);
+    ASSERT_EQ(texts.size(), 1u) << c.what;
+    EXPECT_EQ(texts[0].substr(0, 5), "10014") << c.what;
+    EXPECT_TRUE(internal_errors.empty()) << c.what;
+  }
 }
 
 TEST_F(Symtype, ReferencesLeaveTheChecksumsAlone) {
