@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -12,10 +14,14 @@
 
 #include "driver/classes/cstreams.h"
 #include "driver/constint.h"
+#include "driver/systems.h"
+#include "nodes/nbas.h"
+#include "nodes/node.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
+#include "nodetestkit.h"
 #include "symtable_fixture.h"
 #include "unitfile_reading.h"
 
@@ -84,17 +90,15 @@ class DamagedTables : public SymtableFixture {
     return t;
   }
 
-  // The file of the table: the announcement of the module's lists and
-  // reference data, then the table's entries.
-  bytes representative_file() {
-    tglobalsymtable* t = representative_table();
-    t->register_all();
-    t->build_reference_records();
+  // The bytes of a compiled-unit file of this deliverable's processor and
+  // Linux, its entries written by the body.
+  static bytes unit_file(const std::function<void(Tcompilerqxufile&)>& body) {
     auto* stream = create<TCMemoryStream>();
     auto* out = create<Tcompilerqxufile>("mem.qxu");
     EXPECT_TRUE(out->start_writing_on_stream(stream));
-    write_announcement(*out, table_follows_entry, *module_);
-    t->write_to_unit_file(*out);
+    out->header.common.cpu = static_cast<std::uint16_t>(target_cpu);
+    out->header.common.target = static_cast<std::uint16_t>(target_system.system);
+    body(*out);
     out->flush();
     out->store_header();
     EXPECT_FALSE(out->error);
@@ -102,8 +106,40 @@ class DamagedTables : public SymtableFixture {
     const auto* p = static_cast<const std::uint8_t*>(stream->memory());
     bytes b(p, p + stream->size());
     free_object(stream);
+    return b;
+  }
+
+  // The file of the table: the announcement of the module's lists and
+  // reference data, then the table's entries.
+  bytes representative_file() {
+    tglobalsymtable* t = representative_table();
+    // The module's own interface table: its references name no other unit.
+    TSymtable::release(module_->globalsymtable);
+    module_->globalsymtable = t;
+    t->register_all();
+    t->build_reference_records();
+    bytes b = unit_file([&](Tcompilerqxufile& out) {
+      write_announcement(out, table_follows_entry, *module_);
+      t->write_to_unit_file(out);
+    });
+    module_->globalsymtable = nullptr;
     TSymtable::release(t);
     void_type = nullptr;
+    return b;
+  }
+
+  // A tree of the basic nodes and a temp's life, with no types named.
+  bytes tree_file() {
+    register_node_classes();
+    ttempcreatenode* t = testing_nodes::temp(nullptr, 4);
+    tnode* root = testing_nodes::block({testing_nodes::nothing(), t, testing_nodes::temp_ref(t),
+                                        testing_nodes::temp_delete(t)});
+    root->build_deref_data();
+    bytes b = unit_file([&](Tcompilerqxufile& out) {
+      write_announcement(out, tree_follows_entry, *module_);
+      write_node_tree_entry(out, root);
+    });
+    delete root;
     return b;
   }
 
@@ -155,28 +191,38 @@ TEST_F(DamagedTables, TheRepresentativeTableLoadsWhole) {
   EXPECT_EQ(tally.symbols, 8);
 }
 
-// Every byte after the header changed three ways, and every truncation: each
-// load ends in a clean load or in the damaged-file messages, never in an
-// internal error, a crash or a sanitizer report.
+TEST_F(DamagedTables, ATreeOfTempsLoadsWhole) {
+  treadtally tally;
+  ASSERT_EQ(outcome_of(tree_file(), &tally), "loaded");
+  EXPECT_EQ(tally.trees, 1);
+}
+
+// Every byte after the header changed three ways, and every truncation, of
+// the representative table and of a small node tree: each load ends in a
+// clean load or in the damaged-file messages, never in another internal
+// error, a crash or a sanitizer report.
 TEST_F(DamagedTables, EveryChangedByteAndEveryCutEndsInAMessageOrALoad) {
-  const bytes sound = representative_file();
-  ASSERT_GT(sound.size(), static_cast<std::size_t>(qxu_header_size));
-  std::set<std::string> seen;
-  for (std::size_t i = qxu_header_size; i < sound.size(); ++i) {
-    for (std::uint8_t mask : {0x01, 0x80, 0xFF}) {
-      bytes b = sound;
-      b[i] ^= mask;
-      const std::string outcome = outcome_of(b);
-      seen.insert(outcome);
-      EXPECT_TRUE(is_damage_message(outcome)) << "byte " << i << " ^ " << int{mask} << ": " << outcome;
+  const std::pair<const char*, bytes> files[] = {{"table", representative_file()}, {"tree", tree_file()}};
+  for (const auto& [what, sound] : files) {
+    SCOPED_TRACE(what);
+    ASSERT_GT(sound.size(), static_cast<std::size_t>(qxu_header_size));
+    std::set<std::string> seen;
+    for (std::size_t i = qxu_header_size; i < sound.size(); ++i) {
+      for (std::uint8_t mask : {0x01, 0x80, 0xFF}) {
+        bytes b = sound;
+        b[i] ^= mask;
+        const std::string outcome = outcome_of(b);
+        seen.insert(outcome);
+        EXPECT_TRUE(is_damage_message(outcome)) << "byte " << i << " ^ " << int{mask} << ": " << outcome;
+      }
     }
+    for (std::size_t n = qxu_header_size; n < sound.size(); ++n) {
+      const std::string outcome = outcome_of(bytes(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(n)));
+      seen.insert(outcome);
+      EXPECT_TRUE(is_damage_message(outcome)) << "cut at " << n << ": " << outcome;
+    }
+    EXPECT_TRUE(seen.count("message 10014")) << "damage is noticed";
   }
-  for (std::size_t n = qxu_header_size; n < sound.size(); ++n) {
-    const std::string outcome = outcome_of(bytes(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(n)));
-    seen.insert(outcome);
-    EXPECT_TRUE(is_damage_message(outcome)) << "cut at " << n << ": " << outcome;
-  }
-  EXPECT_TRUE(seen.count("message 10014")) << "damage is noticed";
 }
 
 // The places the byte changes above reach only by chance, each with the
@@ -229,6 +275,25 @@ TEST_F(DamagedTables, ReferencesIndicesAndEntriesThatDoNotFit) {
        "message 10014"},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome_of(c.file), c.outcome) << c.what;
+}
+
+// Writes the table and tree seeds of the compiled-unit fuzz target into the
+// directory QXC_SEED_DIR names (run by hand in the i386 build when the
+// stored forms change: --gtest_also_run_disabled_tests).
+TEST_F(DamagedTables, DISABLED_WriteFuzzSeeds) {
+  const char* dir = std::getenv("QXC_SEED_DIR");
+  ASSERT_NE(dir, nullptr);
+  const tsystemcpu saved_cpu = target_cpu;
+  const tsystem saved_system = target_system.system;
+  target_cpu = cpu_i386;
+  target_system.system = system_i386_linux;
+  const std::pair<const char*, bytes> seeds[] = {{"table.qxu", representative_file()}, {"tree.qxu", tree_file()}};
+  target_cpu = saved_cpu;
+  target_system.system = saved_system;
+  for (const auto& [name, b] : seeds) {
+    std::ofstream out(std::string(dir) + "/" + name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  }
 }
 
 }  // namespace

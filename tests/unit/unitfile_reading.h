@@ -32,8 +32,8 @@
 
 namespace qxc::testing_unitfile {
 
-inline constexpr std::uint8_t table_follows_entry = 1;
-inline constexpr std::uint8_t tree_follows_entry = 3;
+inline constexpr std::uint8_t table_follows_entry = 101;
+inline constexpr std::uint8_t tree_follows_entry = 103;
 // The lists are sized from the file: bounded so that a damaged count cannot
 // ask for the memory of millions of entries.
 inline constexpr std::int32_t most_loaded_items = 4096;
