@@ -11,6 +11,7 @@
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
 #include "symbols/defcmp.h"
+#include "symbols/symdef.h"
 #include "symbols/symmodule.h"
 
 namespace qxc {
@@ -406,6 +407,24 @@ tenumsymtable::tenumsymtable(TDefEntry* enum_def) : tabstractsubsymtable("") {
   owning_def = enum_def;
 }
 
+void tenumsymtable::insert_symbol(TSymEntry* sym, bool check_duplicate) {
+  if (owning_def != nullptr && owning_def->is_a(tenumdef::static_class()) && sym->is_a(tenumsym::static_class())) {
+    auto* def = static_cast<tenumdef*>(owning_def);
+    const asizeint v = static_cast<tenumsym*>(sym)->value;
+    if (symbols->item_count() > 0) {
+      if (v > def->max_value + 1) def->has_gaps = true;
+      if (v < def->min_value) def->set_min_value(v);
+      if (v > def->max_value) def->set_max_value(v);
+    } else {
+      // A first value above 0 leaves the values from 0 up unnamed.
+      if (v > 0) def->has_gaps = true;
+      def->set_min_value(v);
+      def->set_max_value(v);
+    }
+  }
+  tabstractsubsymtable::insert_symbol(sym, check_duplicate);
+}
+
 tarraysymtable::tarraysymtable(TDefEntry* array_def) : tabstractsubsymtable("") {
   table_kind = arraysymtable;
   owning_def = array_def;
@@ -426,6 +445,33 @@ tabstractuniTSymtable::tabstractuniTSymtable(std::string_view table_name, std::i
     : tstoredsymtable(table_name) {
   module_id = unit_index;
   level = 1;
+}
+
+namespace {
+
+// A record or object definition of the table, not generic, or one nested in
+// their member tables, with a class constructor or destructor.
+bool table_has_class_constructors(const TSymtable* table) {
+  for (std::int32_t i = 0; i < table->definitions->item_count(); ++i) {
+    auto* def = static_cast<tdef*>(table->definitions->item_at(i));
+    if (!def->is_a(tabstractrecorddef::static_class()) || def->options.contains(df_generic)) continue;
+    auto* record = static_cast<tabstractrecorddef*>(def);
+    if (record->object_options.contains(oo_has_class_constructor) ||
+        record->object_options.contains(oo_has_class_destructor))
+      return true;
+    if (record->member_table != nullptr && table_has_class_constructors(record->member_table)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool tabstractuniTSymtable::contents_need_management() {
+  const bool was_known = contents_flags_known;
+  if (tstoredsymtable::contents_need_management()) return true;
+  if (was_known || !table_has_class_constructors(this)) return false;
+  table_options.include(sto_needs_init_final);
+  return true;
 }
 
 bool tabstractuniTSymtable::is_in_current_module() {

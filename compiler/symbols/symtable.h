@@ -231,6 +231,9 @@ class tabstractuniTSymtable : public tstoredsymtable {
 
   // The current module's interface or implementation table.
   bool is_in_current_module() override;
+  // Also true, when first computed, for a unit whose records or objects
+  // (nested ones too) have class constructors or destructors.
+  bool contents_need_management() override;
   // Unit and namespace symbols, generic placeholders and program parameters
   // may give way to a new symbol of their name; anything else is a
   // duplicate.
@@ -321,6 +324,9 @@ class tenumsymtable : public tabstractsubsymtable {
   QXC_CLASS(tenumsymtable, tabstractsubsymtable)
 
   explicit tenumsymtable(TDefEntry* enum_def);
+
+  // Keeps the enumeration's bounds and gap flag with the values inserted.
+  void insert_symbol(TSymEntry* sym, bool check_duplicate) override;
 };
 
 // The definitions declared inside an array type.
