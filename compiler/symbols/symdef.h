@@ -968,6 +968,14 @@ class tprocdef : public tabstractprocdef {
   tprocdef(std::uint8_t level, bool register_now);
   explicit tprocdef(Tcompilerqxufile& f);
   ~tprocdef() override;
+
+ private:
+  // The fields of the entry after the base class's; what the destructor
+  // frees.
+  void load_own_parts(Tcompilerqxufile& f);
+  void free_own_parts();
+
+ public:
   void after_construction() override;
 
   static tprocdef* construct(std::uint8_t level, bool register_now);

@@ -238,7 +238,7 @@ tobjectdef::tobjectdef(Tcompilerqxufile& f) : tabstractrecorddef(objectdef, f), 
     read_target_extra(f);
   } else {
     read_target_extra(f);
-    member_table->load_from_unit_file(f);
+    load_owned_table(member_table, f);
   }
   spare_flag = false;
 }

@@ -219,7 +219,7 @@ tabstractprocdef::tabstractprocdef(tdeftyp kind, Tcompilerqxufile& f) : tstoredd
   routine_kind = static_cast<tproctypeoption>(f.read_uint8());
   const std::uint8_t convention = f.read_uint8();
   if (convention >= tproccalloption_count) f.flag_read_error(2026122880);
-  calling_convention = static_cast<tproccalloption>(convention);
+  calling_convention = convention < tproccalloption_count ? static_cast<tproccalloption>(convention) : pocall_none;
   f.read_normal_set(routine_options);
   size = build_pointer_size;
   if (routine_options.contains(po_explicitparaloc)) {
@@ -646,7 +646,18 @@ void tprocdef::after_construction() {
 
 tprocdef* tprocdef::construct(std::uint8_t level, bool register_now) { return cprocdef->construct(level, register_now); }
 
+// This class's destructor does not run when loading fails: its parts are
+// freed before the failure passes on.
 tprocdef::tprocdef(Tcompilerqxufile& f) : tabstractprocdef(procdef, f), alias_names(create<TCmdStrList>()) {
+  try {
+    load_own_parts(f);
+  } catch (...) {
+    free_own_parts();
+    throw;
+  }
+}
+
+void tprocdef::load_own_parts(Tcompilerqxufile& f) {
   if (routine_options.contains(po_has_mangledname)) explicit_asm_name = pshortstring(f.read_shortstring());
   intrinsic_number = f.read_uint16();
   const std::uint8_t level = f.read_uint8();
@@ -683,6 +694,7 @@ tprocdef::tprocdef(Tcompilerqxufile& f) : tabstractprocdef(procdef, f), alias_na
   }
   read_target_extra(f);
   auto* params = create<tparasymtable>(this, level);
+  // The parameter table goes with the base class should loading fail.
   parameter_table = params;
   params->load_from_unit_file(f);
   if (inline_body != nullptr) {
@@ -696,7 +708,9 @@ tprocdef::tprocdef(Tcompilerqxufile& f) : tabstractprocdef(procdef, f), alias_na
   impl_options.exclude(pio_has_inlininginfo);
 }
 
-tprocdef::~tprocdef() {
+tprocdef::~tprocdef() { free_own_parts(); }
+
+void tprocdef::free_own_parts() {
   free_and_nil(alias_names);
   if (local_table != nullptr && local_table->table_kind != staticsymtable) TSymtable::release(local_table);
   local_table = nullptr;

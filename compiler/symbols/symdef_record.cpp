@@ -343,7 +343,7 @@ trecorddef::trecorddef(Tcompilerqxufile& f) : tabstractrecorddef(recorddef, f) {
   table->padding_size = f.read_uint16();
   f.read_small_set(table->own_management_operators);
   read_target_extra(f);
-  table->load_from_unit_file(f);
+  load_owned_table(table, f);
   table->owning_def = this;
 }
 

@@ -255,7 +255,7 @@ tarraydef::tarraydef(Tcompilerqxufile& f) : tstoreddef(arraydef, f), range_def(n
   read_target_extra(f);
   auto* table = create<tarraysymtable>(this);
   array_table = table;
-  table->load_from_unit_file(f);
+  load_owned_table(table, f);
 }
 
 tarraydef::~tarraydef() { TSymtable::release(array_table); }

@@ -233,7 +233,7 @@ tenumdef::tenumdef(Tcompilerqxufile& f) : tstoreddef(enumdef, f) {
     read_target_extra(f);
     auto* table = create<tenumsymtable>(this);
     enum_table = table;
-    table->load_from_unit_file(f);
+    load_owned_table(table, f);
   }
 }
 

@@ -501,7 +501,13 @@ tpropertysym::tpropertysym(Tcompilerqxufile& f) : tstoredsym(propertysym, f) {
   if (has_own_parameters()) {
     auto* table = create<tparasymtable>(nullptr, 0);
     param_table = table;
-    table->load_from_unit_file(f);
+    // The destructor does not run when loading fails here.
+    try {
+      load_owned_table(table, f);
+    } catch (...) {
+      for (auto& list : access) free_and_nil(list);
+      throw;
+    }
   }
 }
 

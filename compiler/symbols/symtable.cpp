@@ -93,6 +93,15 @@ tsymbolmodule* current_symbol_module() { return symbol_module(); }
 
 }  // namespace
 
+void load_owned_table(tstoredsymtable* table, Tcompilerqxufile& f) {
+  try {
+    table->load_from_unit_file(f);
+  } catch (...) {
+    TSymtable::release(table);
+    throw;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // tstoredsymtable
 

@@ -408,6 +408,11 @@ extern terrordef* error_definition;
 // loaders of the classes built so far; the initial macro table on a new
 // macro lookup stack.  Shutdown frees them.
 void symtable_init();
+
+// Loads the entries of a table that an object being loaded owns.  Should the
+// loading end the compilation, the table is released first: the destructor
+// of an object whose load constructor failed does not run.
+void load_owned_table(tstoredsymtable* table, Tcompilerqxufile& f);
 void symtable_done();
 // Every global of the unit back to its start-up value, freeing what exists
 // (tests).

@@ -395,12 +395,6 @@ std::uint8_t position_width_code(std::int64_t v) {
 
 }  // namespace
 
-// Bad data read from a compiled-unit file is a damaged file, not a fault of
-// the compiler: the compilation of the module stops with 10014.
-void Tcompilerqxufile::flag_read_error(std::int32_t code) {
-  tqxufile::flag_read_error(code);
-  emit_message(unit_f_error_reading_qxu_file);
-}
 
 void Tcompilerqxufile::write_file_position(const tfileposinfo& pos) {
   tchecksumpause guard(count_crc);
@@ -540,8 +534,10 @@ tpropaccesslist* Tcompilerqxufile::read_access_list() {
     const std::uint8_t kind = read_uint8();
     if (kind == sl_none) break;
     if (kind >= tsltype_count) {
+      // An unknown item kind is a damaged file.
       free_object(list);
-      report_internal_error(200110204);
+      flag_read_error(200110204);
+      return nullptr;
     }
     const auto sl = static_cast<tsltype>(kind);
     if (sl == sl_vec) {

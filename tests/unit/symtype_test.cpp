@@ -295,7 +295,9 @@ TEST_F(Symtype, AccessListsKeepTheirStepsAndIndexValuesBeyond32Bits) {
   free_object(back);
 }
 
-TEST_F(Symtype, UnknownAccessStepIsAnInternalError) {
+// Access lists come from the entries of symbols: an unknown step is a
+// damaged file, which the loader of the entry reports (10014).
+TEST_F(Symtype, UnknownAccessStepIsADamagedFile) {
   new_module("MAIN", 1);
   tderef ref;
   ref.data_index = 0;
@@ -305,7 +307,9 @@ TEST_F(Symtype, UnknownAccessStepIsAnInternalError) {
     out.complete_entry(1);
   });
   ASSERT_EQ(f->next_entry(), 1);
-  EXPECT_EQ(internal_error_of([&] { free_object(f->read_access_list()); }), 200110204);
+  EXPECT_EQ(f->read_access_list(), nullptr);
+  EXPECT_TRUE(f->error);
+  EXPECT_TRUE(internal_errors.empty());
 }
 
 // ---------------------------------------------------------------------------

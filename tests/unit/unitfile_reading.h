@@ -47,6 +47,7 @@ inline bool is_readers_own_internal_error(std::int32_t code) {
       2014050601, 2014050602,                       // item kinds of symbols and their bindings
       2011091201, 2011091202,                       // stored directive kinds
       2007010210, 2007010211,                       // operand kinds
+      2004040903,                                   // more operands than the processor has
       200208151, 200208152, 200208153,              // node record marker, kind, class
       200311072, 200311073, 200311075,              // node numbers and temp links
       2010051301,                                   // a parameter location part kind
