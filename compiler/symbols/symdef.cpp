@@ -455,9 +455,13 @@ shortstring compose_assembler_name(const shortstring& prefix, TSymtable* table, 
   }
   while (table->table_kind == ObjectSymtable || table->table_kind == recordsymtable) {
     auto* record = static_cast<tdef*>(table->owning_def);
-    if (record == nullptr || (record->def_kind != recorddef && record->def_kind != objectdef))
+    if (record == nullptr || (record->def_kind != recorddef && record->def_kind != objectdef) ||
+        !record->is_a(tabstractrecorddef::static_class()))
       report_internal_error(200204174);
-    const shortstring record_name = record->type_sym != nullptr ? record->type_sym->lookup_name() : shortstring();
+    // The record definition's own name, upper case: a type symbol may name
+    // the record under another name (an alias, a specialisation).
+    const pshortstring& own_name = static_cast<tabstractrecorddef*>(record)->record_name;
+    const shortstring record_name = own_name.is_nil() ? shortstring() : own_name.value();
     nested = upcase_shortstring(record_name) + "_$_" + nested;
     table = record->owner;
     if (table == nullptr) report_internal_error(200204175);
