@@ -455,13 +455,18 @@ shortstring compose_assembler_name(const shortstring& prefix, TSymtable* table, 
   }
   while (table->table_kind == ObjectSymtable || table->table_kind == recordsymtable) {
     auto* record = static_cast<tdef*>(table->owning_def);
-    if (record == nullptr || (record->def_kind != recorddef && record->def_kind != objectdef) ||
-        !record->is_a(tabstractrecorddef::static_class()))
+    if (record == nullptr || (record->def_kind != recorddef && record->def_kind != objectdef))
       report_internal_error(200204174);
     // The record definition's own name, upper case: a type symbol may name
-    // the record under another name (an alias, a specialisation).
-    const pshortstring& own_name = static_cast<tabstractrecorddef*>(record)->record_name;
-    const shortstring record_name = own_name.is_nil() ? shortstring() : own_name.value();
+    // the record under another name.  A definition of record kind outside
+    // the record classes has no name of its own but its type symbol's.
+    shortstring record_name;
+    if (record->is_a(tabstractrecorddef::static_class())) {
+      const pshortstring& own_name = static_cast<tabstractrecorddef*>(record)->record_name;
+      if (!own_name.is_nil()) record_name = own_name.value();
+    } else if (record->type_sym != nullptr) {
+      record_name = record->type_sym->lookup_name();
+    }
     nested = upcase_shortstring(record_name) + "_$_" + nested;
     table = record->owner;
     if (table == nullptr) report_internal_error(200204175);

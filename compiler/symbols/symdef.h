@@ -1189,6 +1189,14 @@ class tobjectdef : public tabstractrecorddef {
   explicit tobjectdef(Tcompilerqxufile& f);
   ~tobjectdef() override;
 
+ private:
+  // The fields of the entry after the base class's; what the destructor
+  // frees.
+  void load_own_parts(Tcompilerqxufile& f);
+  void free_own_parts();
+
+ public:
+
   static tobjectdef* construct(tobjecttyp kind, const shortstring& name, tobjectdef* parent, bool register_now);
 
   std::int32_t last_dispatch_id = 0;

@@ -186,7 +186,18 @@ tobjectdef::tobjectdef(tobjecttyp kind, const shortstring& name, tobjectdef* par
   if (has_interface_list(kind)) implemented_interfaces = TKZObjectList::construct_owning();
 }
 
+// This class's destructor does not run when loading fails: its parts are
+// freed before the failure passes on.
 tobjectdef::tobjectdef(Tcompilerqxufile& f) : tabstractrecorddef(objectdef, f), vmt_entries(create<TKZList>()) {
+  try {
+    load_own_parts(f);
+  } catch (...) {
+    free_own_parts();
+    throw;
+  }
+}
+
+void tobjectdef::load_own_parts(Tcompilerqxufile& f) {
   object_kind = static_cast<tobjecttyp>(f.read_uint8());
   helper_kind = static_cast<thelpertype>(f.read_uint8());
   const shortstring external = f.read_shortstring();
@@ -238,12 +249,14 @@ tobjectdef::tobjectdef(Tcompilerqxufile& f) : tabstractrecorddef(objectdef, f), 
     read_target_extra(f);
   } else {
     read_target_extra(f);
-    load_owned_table(member_table, f);
+    member_table->load_from_unit_file(f);
   }
   spare_flag = false;
 }
 
-tobjectdef::~tobjectdef() {
+tobjectdef::~tobjectdef() { free_own_parts(); }
+
+void tobjectdef::free_own_parts() {
   TSymtable::release(member_table);
   member_table = nullptr;
   delete guid;

@@ -36,7 +36,7 @@ inline constexpr std::uint8_t table_follows_entry = 101;
 inline constexpr std::uint8_t tree_follows_entry = 103;
 // The lists are sized from the file: bounded so that a damaged count cannot
 // ask for the memory of millions of entries.
-inline constexpr std::int32_t most_loaded_items = 4096;
+inline constexpr std::int32_t most_loaded_items = 1024;
 
 // The internal errors that the list-item and node readers give by design for
 // frames, markers and kinds they do not know: an input that ends in one of
@@ -82,10 +82,9 @@ inline void write_announcement(Tcompilerqxufile& f, std::uint8_t number, const t
 namespace reading_detail {
 
 inline void forget_module_contents(tsymbolmodule& module) {
-  for (TKZObjectList* list : {module.symbol_list, module.definition_list}) {
-    for (std::int32_t i = 0; i < list->item_count(); ++i) list->set_item_at(i, nullptr);
-    list->resize_count(0);
-  }
+  // The lists do not own what they name.
+  module.symbol_list->resize_count(0);
+  module.definition_list->resize_count(0);
   module.reference_data->reset_contents();
 }
 
