@@ -271,12 +271,14 @@ void tstoreddef::insert_into_current_table() {
 }
 
 shortstring tstoreddef::index_as_hex() {
-  if (!has_index() && index >= -2) {
-    // A provisional index: the next free place, which registration keeps.
-    if (tsymbolmodule* module = symbol_module()) {
-      const std::int32_t position = module->definition_list->append(this);
-      index = -position - 3;
-    }
+  // Not registered (-2) or registered outside a module (-1): a provisional
+  // index, the next free place, which registration keeps.  Without a module
+  // being compiled there is no place to give.
+  if (index == -2 || index == -1) {
+    tsymbolmodule* module = symbol_module();
+    if (module == nullptr) report_internal_error(2015102505);
+    const std::int32_t position = module->definition_list->append(this);
+    index = -position - 3;
   }
   return hex8(static_cast<std::uint32_t>(index < -2 ? position_in_module() : index));
 }

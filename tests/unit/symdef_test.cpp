@@ -170,6 +170,29 @@ TEST_F(Symdefs, AnonymousTypesAreNamedByTheirPosition) {
   free_and_nil(symtable_stack);
 }
 
+// A definition not registered, or registered while no module was compiled,
+// gets a provisional place in the module; without a module there is none.
+TEST_F(Symdefs, IndexAsHexGivesUnregisteredDefinitionsAProvisionalPlace) {
+  ttestmodule* m = new_module("MYUNIT", 1);
+  m->definition_list->append(nullptr);  // one place taken already
+  const std::pair<std::int32_t, const char*> cases[] = {{-2, "00000001"}, {-1, "00000002"}};
+  for (const auto& [start, hex] : cases) {
+    auto* def = byte_def();
+    def->index = start;
+    const std::int32_t place = m->definition_list->item_count();
+    EXPECT_EQ(def->index_as_hex().str(), hex) << start;
+    EXPECT_EQ(def->index, -place - 3) << start;
+    EXPECT_EQ(m->definition_list->item_at(place), def) << start;
+    m->definition_list->set_item_at(place, nullptr);
+    free_object(def);
+  }
+  current_test_module = nullptr;
+  auto* lone = byte_def();
+  lone->index = -1;
+  EXPECT_EQ(internal_error_of([&] { lone->index_as_hex(); }), 2015102505);
+  free_object(lone);
+}
+
 // ---------------------------------------------------------------------------
 // Sizes, alignments and names.
 
