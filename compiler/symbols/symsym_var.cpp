@@ -191,7 +191,18 @@ void tfieldvarsym::write_to_unit_file(Tcompilerqxufile& f) {
 }
 
 shortstring tfieldvarsym::assembler_name() {
-  if (!options.contains(sp_static)) return tsym::assembler_name();
+  if (!options.contains(sp_static)) {
+    // An instance variable of an Objective-C class is reached through the
+    // run time's offset symbol, named after the class and the field.
+    TDefEntry* structure = owner != nullptr ? owner->owning_def : nullptr;
+    if (structure == nullptr || !is_objc_class_type(static_cast<tdef*>(structure))) return tsym::assembler_name();
+    if (ivar_name.is_nil()) {
+      const pshortstring& class_name = static_cast<tobjectdef*>(structure)->external_name;
+      ivar_name = pshortstring(shortstring(target_system.c_prefix) + "OBJC_IVAR_$_" +
+                               (class_name.is_nil() ? shortstring() : class_name.value()) + "." + source_name());
+    }
+    return ivar_name.value();
+  }
   // A class-level field lives in a static variable named after the
   // structure and the field.
   if (owner == nullptr || owner->name.is_nil()) report_internal_error(2007012501);
