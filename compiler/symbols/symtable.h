@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "driver/enumset.h"
 #include "driver/shortstr.h"
@@ -111,6 +112,8 @@ class tabstractrecordsymtable : public tstoredsymtable {
   std::int64_t data_size = 0;
   std::int64_t data_bit_size = 0;
   std::int64_t padding_size = 0;
+  // Set when a variant part was inserted into a record's table.
+  bool has_variant_parts = false;
 
   // An enumeration type goes to the table that holds the record, so that
   // its members are reachable from there.
@@ -148,6 +151,24 @@ class tabstractrecordsymtable : public tstoredsymtable {
   // Whether the record holds exactly one non-static field, through arrays
   // of one element and nested records; the innermost type of that field.
   bool single_field_type(tdef*& field_type);
+  // Appends to the list a new tmanagementoperatorfield for every field, at
+  // any depth of nested records, objects and C++ classes, whose record type
+  // declares the operator: its routine and the field's offset from the
+  // start of this table.  Internal error 2018082301 for a nil list.
+  void list_operator_fields(tmanagementoperator op, TKZList* list);
+
+ private:
+  // The fields of each operator, gathered on first use.
+  std::vector<struct tmanagementoperatorfield> operator_fields_[tmanagementoperator_count];
+  bool operator_fields_known_[tmanagementoperator_count] = {};
+};
+
+// One field that needs a management operator: the record's operator routine
+// and the field's offset (an item of list_operator_fields' lists, which the
+// caller frees with delete).
+struct tmanagementoperatorfield {
+  tdef* routine;
+  std::int64_t offset;
 };
 
 class trecordsymtable : public tabstractrecordsymtable {
