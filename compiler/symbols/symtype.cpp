@@ -240,6 +240,8 @@ TObject* target_of_reference(const tderef& ref, bool from_file) {
   if (ref.data_index < 0) fail(200306067);
   tsymbolmodule* current = reference_module();
   tdynamicarray* data = current->reference_data;
+  // Checked before seeking: a seek past the end would grow the data.
+  if (static_cast<std::uint32_t>(ref.data_index) >= data->total_size()) fail(200310221);
   data->seek_to(static_cast<std::uint32_t>(ref.data_index));
   std::uint8_t length = 0;
   if (data->read_bytes(&length, 1) != 1) fail(200310221);

@@ -192,12 +192,14 @@ TEST_F(Symtype, ResolvedReferencesMustNameTheKindWanted) {
       {"a record beyond the data", [&] { resolve_reference<tdef>(beyond); }},
       {"an unset reference", [&] { resolve_reference<tdef>(unset); }},
   };
+  const std::uint32_t data_size = m->reference_data->total_size();
   for (const Case& c : cases) {
     const std::vector<std::string> texts = abort_messages(c.resolve);
     ASSERT_EQ(texts.size(), 1u) << c.what;
     EXPECT_EQ(texts[0].substr(0, 5), "10014") << c.what;
     EXPECT_TRUE(internal_errors.empty()) << c.what;
   }
+  EXPECT_EQ(m->reference_data->total_size(), data_size) << "a reference beyond the data does not grow it";
 }
 
 TEST_F(Symtype, ReferencesLeaveTheChecksumsAlone) {
