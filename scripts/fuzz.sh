@@ -59,6 +59,14 @@ for t in "${targets[@]}"; do
     # New inputs go to a scratch corpus; the seeds in the tree stay as they are.
     work=$(mktemp -d)
     echo "== $t: seeds, then 30 s"
+    # The seeds alone first: a target that checks its seeds still reach its
+    # readers (QXC_FUZZ_SEED_CHECK) fails here when they do not.
+    if ! QXC_FUZZ_SEED_CHECK=1 "$exe" "${limits[@]}" -runs=0 -artifact_prefix="$findings/" "$seeds" \
+         </dev/null 2>"$findings/seeds.txt"; then
+      tail -n 20 "$findings/seeds.txt" >&2
+      echo "fuzz target $t: its seeds fail or no longer reach its readers" >&2
+      status=1
+    fi
     if ! stage "fuzz $t" "$exe" "${limits[@]}" "${dict[@]}" -max_total_time=30 -artifact_prefix="$findings/" \
          "$work" "$seeds" </dev/null 2>"$findings/log.txt"; then
       tail -n 60 "$findings/log.txt" >&2

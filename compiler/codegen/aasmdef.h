@@ -19,7 +19,7 @@ class TAsmDataDef : public TAsmData {
                                       TAsmsymtype symbol_type, tdef* def) override;
 
  private:
-  void make_indirection_symbol(TAsmSymbol* symbol, tdef* def);
+  void make_indirection_symbol(TAsmSymbol* symbol, tdef* def, bool record_with_module);
 };
 extern const TAsmDataClass TAsmDataDef_record;
 

@@ -14,7 +14,7 @@ void tai_cpu_abstract_sym::prepare_operand_references(toper& operand) {
 void tai_cpu_abstract_sym::resolve_operand_references(toper& operand) {
   if (operand.operand_type != top_local) return;
   tlocaloper& local = *operand.localoper;
-  local.local_symbol = static_cast<tsym*>(local.local_symbol_ref.look_up_target());
+  local.local_symbol = resolve_reference<tsym>(local.local_symbol_ref);
 }
 
 }  // namespace qxc

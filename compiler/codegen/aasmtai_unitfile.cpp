@@ -2,6 +2,7 @@
 // data, the classes that read the kinds back, and the operand records.
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "codegen/aasmtai.h"
@@ -146,29 +147,35 @@ const tai_class tai_seh_directive_item_record = {tai_seh_directive::static_class
 
 taiclassarray item_class_table = {};
 
+namespace {
+
+// The classes that read back the stored items of each kind, but for the
+// alignment and instruction items, whose classes the back end installs.
+struct tstoreditemclass {
+  taitype kind;
+  const tai_class* cls;
+};
+const tstoreditemclass stored_item_classes[] = {
+    {ait_section, &tai_section_item_record},       {ait_comment, &tai_comment_item_record},
+    {ait_string, &tai_string_item_record},         {ait_datablock, &tai_datablock_item_record},
+    {ait_symbol, &tai_symbol_item_record},         {ait_symbol_end, &tai_symbol_end_item_record},
+    {ait_directive, &tai_directive_item_record},   {ait_label, &tai_label_item_record},
+    {ait_const, &tai_const_item_record},           {ait_realconst, &tai_realconst_item_record},
+    {ait_stab, &tai_stab_item_record},             {ait_force_line, &tai_force_line_item_record},
+    {ait_function_name, &tai_function_name_item_record}, {ait_symbolpair, &tai_symbolpair_item_record},
+    {ait_cutobject, &tai_cutobject_item_record},   {ait_regalloc, &tai_regalloc_item_record},
+    {ait_tempalloc, &tai_tempalloc_item_record},   {ait_marker, &tai_marker_item_record},
+    {ait_seh_directive, &tai_seh_directive_item_record},
+};
+static_assert(std::size(stored_item_classes) == 19);
+
+}  // namespace
+
 void fill_item_class_table(const tai_class* alignment_class, const tai_class* instruction_class) {
   for (const tai_class*& entry : item_class_table) entry = nullptr;
   item_class_table[ait_align] = alignment_class;
-  item_class_table[ait_section] = &tai_section_item_record;
-  item_class_table[ait_comment] = &tai_comment_item_record;
-  item_class_table[ait_string] = &tai_string_item_record;
   item_class_table[ait_instruction] = instruction_class;
-  item_class_table[ait_datablock] = &tai_datablock_item_record;
-  item_class_table[ait_symbol] = &tai_symbol_item_record;
-  item_class_table[ait_symbol_end] = &tai_symbol_end_item_record;
-  item_class_table[ait_directive] = &tai_directive_item_record;
-  item_class_table[ait_label] = &tai_label_item_record;
-  item_class_table[ait_const] = &tai_const_item_record;
-  item_class_table[ait_realconst] = &tai_realconst_item_record;
-  item_class_table[ait_stab] = &tai_stab_item_record;
-  item_class_table[ait_force_line] = &tai_force_line_item_record;
-  item_class_table[ait_function_name] = &tai_function_name_item_record;
-  item_class_table[ait_symbolpair] = &tai_symbolpair_item_record;
-  item_class_table[ait_cutobject] = &tai_cutobject_item_record;
-  item_class_table[ait_regalloc] = &tai_regalloc_item_record;
-  item_class_table[ait_tempalloc] = &tai_tempalloc_item_record;
-  item_class_table[ait_marker] = &tai_marker_item_record;
-  item_class_table[ait_seh_directive] = &tai_seh_directive_item_record;
+  for (const tstoreditemclass& item : stored_item_classes) item_class_table[item.kind] = item.cls;
 }
 
 void write_list_item(Tcompilerqxufile& file, const tai* item) {

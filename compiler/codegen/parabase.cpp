@@ -109,7 +109,7 @@ std::int32_t TCGPara::part_count() const {
 }
 
 void TCGPara::resolve_type_reference() {
-  def = static_cast<tdef*>(def_reference.look_up_target());
+  def = resolve_reference<tdef>(def_reference);
 }
 
 void TCGPara::write_to_unit_file(Tcompilerqxufile& f) const {
@@ -134,16 +134,32 @@ void TCGPara::write_to_unit_file(Tcompilerqxufile& f) const {
   }
 }
 
+namespace {
+
+// An operand size of one byte.  A value outside the sizes is bad data: the
+// file's error flag is set and OS_NO read instead, so that no size table is
+// read out of bounds.
+TCgSize read_stored_operand_size(Tcompilerqxufile& f) {
+  const std::uint8_t b = f.read_uint8();
+  if (b >= TCgSize_count) {
+    f.error = true;
+    return OS_NO;
+  }
+  return static_cast<TCgSize>(b);
+}
+
+}  // namespace
+
 void TCGPara::load_from_unit_file(Tcompilerqxufile& f) {
   clear_parts();
   alignment = static_cast<std::int8_t>(f.read_uint8());
-  size = static_cast<TCgSize>(f.read_uint8());
+  size = read_stored_operand_size(f);
   byte_size = f.read_target_int();
   def_reference = f.read_reference();
   std::uint8_t count = f.read_uint8();
   for (std::uint8_t i = 0; i < count; ++i) {
     TCGParaLocation* part = append_part();
-    part->size = static_cast<TCgSize>(f.read_uint8());
+    part->size = read_stored_operand_size(f);
     part->loc = static_cast<TCGLoc>(f.read_uint8());
     if (part->loc == LOC_REFERENCE) {
       part->reference.base = f.read_uint32();

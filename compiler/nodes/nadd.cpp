@@ -37,7 +37,7 @@ void taddnode::build_deref_data() {
 // damaged file.
 void taddnode::resolve_deref_data() {
   tbinopnode::resolve_deref_data();
-  TObject* def = floatcalcdefref.look_up_target();
+  TObject* def = look_up_checked_target(floatcalcdefref, TObject::static_class());
   if (def != nullptr && !def->is_a(tdef::static_class())) {
     emit_message(unit_f_error_reading_qxu_file);
     return;

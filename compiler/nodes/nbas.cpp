@@ -493,7 +493,7 @@ void ttempcreatenode::build_deref_data() {
 // A reference temp runs its value itself; any other temp is assigned it.
 void ttempcreatenode::resolve_deref_data() {
   tnode::resolve_deref_data();
-  TObject* target = tempinfo->temptypedefref.look_up_target();
+  TObject* target = look_up_checked_target(tempinfo->temptypedefref, TObject::static_class());
   if (target != nullptr && !target->is_a(tdef::static_class())) emit_message(unit_f_error_reading_qxu_file);
   tempinfo->temptypedef = static_cast<tdef*>(target);
   if (tempinfo->withnode != nullptr) tempinfo->withnode->resolve_deref_data();
@@ -722,6 +722,8 @@ void ttempdeletenode::write_to_unit_file(Tcompilerqxufile& file) {
 void ttempdeletenode::resolve_node_links() {
   tnode::resolve_node_links();
   ttempcreatenode* creation = linked_creation(create_index);
+  // A second stored deletion of one temp would free its record twice.
+  if (!creation->owns_loaded_record) emit_message(unit_f_error_reading_qxu_file);
   tempinfo = creation->tempinfo;
   creation->owns_loaded_record = false;
 }

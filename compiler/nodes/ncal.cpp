@@ -210,11 +210,11 @@ void tcallnode::build_deref_data() {
 // parameter symbols are not stored with the arguments.
 void tcallnode::resolve_deref_data() {
   tbinarynode::resolve_deref_data();
-  TObject* sym = routine_symbol_ref.look_up_target();
+  TObject* sym = look_up_checked_target(routine_symbol_ref, TObject::static_class());
   if (sym != nullptr && !sym->is_a(tprocsym::static_class())) report_damaged_call();
   routine_symbol = static_cast<tprocsym*>(sym);
   if (routine_symbol != nullptr) routine_table = routine_symbol->owner;
-  TObject* def = proc_ref.look_up_target();
+  TObject* def = look_up_checked_target(proc_ref, TObject::static_class());
   if (def != nullptr && !def->is_a(tabstractprocdef::static_class())) report_damaged_call();
   proc = static_cast<tabstractprocdef*>(def);
   resolve_deref_if_present(methodpointer);

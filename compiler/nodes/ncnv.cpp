@@ -113,7 +113,7 @@ void ttypeconvnode::build_deref_data() {
 
 void ttypeconvnode::resolve_deref_data() {
   tunarynode::resolve_deref_data();
-  TObject* def = targetdefref.look_up_target();
+  TObject* def = look_up_checked_target(targetdefref, TObject::static_class());
   if (def == nullptr || !def->is_a(tdef::static_class())) {
     emit_message(unit_f_error_reading_qxu_file);
     return;

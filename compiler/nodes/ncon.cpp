@@ -65,7 +65,7 @@ void note_got_use(TCGLoc loc) {
   if (current_procinfo != nullptr) current_procinfo->flags.include(pi_needs_got);
 }
 
-tdef* resolved_def(const tderef& ref) { return static_cast<tdef*>(ref.look_up_target()); }
+tdef* resolved_def(const tderef& ref) { return resolve_reference<tdef>(ref); }
 
 // The code page of a string type, with 0 meaning the source code page.
 std::uint16_t code_page_or_source(const tdef* def) {

@@ -73,13 +73,13 @@ void tloadnode::build_deref_data() {
 // checked or generated.
 void tloadnode::resolve_deref_data() {
   tunarynode::resolve_deref_data();
-  TObject* sym = symbolref.look_up_target();
+  TObject* sym = look_up_checked_target(symbolref, TObject::static_class());
   if (sym == nullptr || !sym->is_a(tsym::static_class())) {
     emit_message(unit_f_error_reading_qxu_file);
     return;
   }
   symbol = static_cast<tsym*>(sym);
-  TObject* def = procdefref.look_up_target();
+  TObject* def = look_up_checked_target(procdefref, TObject::static_class());
   if (def != nullptr && !def->is_a(tprocdef::static_class())) {
     emit_message(unit_f_error_reading_qxu_file);
     return;
@@ -314,8 +314,8 @@ void ttypenode::build_deref_data() {
 
 void ttypenode::resolve_deref_data() {
   tnode::resolve_deref_data();
-  TObject* def = typedefref.look_up_target();
-  TObject* sym = typesymref.look_up_target();
+  TObject* def = look_up_checked_target(typedefref, TObject::static_class());
+  TObject* sym = look_up_checked_target(typesymref, TObject::static_class());
   if (def == nullptr || !def->is_a(tdef::static_class()) || (sym != nullptr && !sym->is_a(tsym::static_class()))) {
     emit_message(unit_f_error_reading_qxu_file);
     return;
@@ -387,7 +387,7 @@ void trttinode::build_deref_data() {
 
 void trttinode::resolve_deref_data() {
   tnode::resolve_deref_data();
-  TObject* def = rttidefref.look_up_target();
+  TObject* def = look_up_checked_target(rttidefref, TObject::static_class());
   if (def == nullptr || !def->is_a(tdef::static_class())) {
     emit_message(unit_f_error_reading_qxu_file);
     return;

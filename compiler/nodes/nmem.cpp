@@ -181,7 +181,7 @@ void tloadparentfpnode::build_deref_data() {
 
 void tloadparentfpnode::resolve_deref_data() {
   tunarynode::resolve_deref_data();
-  TObject* def = parentpdref.look_up_target();
+  TObject* def = look_up_checked_target(parentpdref, TObject::static_class());
   if (def == nullptr || !def->is_a(tprocdef::static_class())) {
     emit_message(unit_f_error_reading_qxu_file);
     return;
@@ -260,7 +260,7 @@ void taddrnode::build_deref_data() {
 // damaged file.
 void taddrnode::resolve_deref_data() {
   tunarynode::resolve_deref_data();
-  TObject* def = procvar_typeref.look_up_target();
+  TObject* def = look_up_checked_target(procvar_typeref, TObject::static_class());
   if (def != nullptr && !def->is_a(tdef::static_class())) {
     emit_message(unit_f_error_reading_qxu_file);
     return;
@@ -528,7 +528,7 @@ void tsubscriptnode::build_deref_data() {
 // file is damaged.
 void tsubscriptnode::resolve_deref_data() {
   tunarynode::resolve_deref_data();
-  TObject* sym = fieldsymref.look_up_target();
+  TObject* sym = look_up_checked_target(fieldsymref, TObject::static_class());
   if (sym == nullptr || !sym->is_a(tfieldvarsym::static_class())) {
     emit_message(unit_f_error_reading_qxu_file);
     return;

@@ -171,6 +171,8 @@ void register_loaded_node(tnode* node) {
   if (i >= node_index_list->capacity())
     node_index_list->resize_capacity((i / node_index_list_step + 1) * node_index_list_step);
   if (i >= node_index_list->item_count()) node_index_list->resize_count(i + 1);
+  // Two records under one number: the links to it would be ambiguous.
+  if (node_index_list->item_at(i) != nullptr) report_damaged_entry();
   node_index_list->set_item_at(i, node);
 }
 

@@ -214,11 +214,12 @@ bool tscannerfile::open_input() {
   return true;
 }
 
+// The line number stays that of the end of the input: what is reported
+// there (an open conditional block, the end of the file) keeps its line.
 void tscannerfile::release_current_input() {
   if (input_file != nullptr) input_file->close_and_release();
   buffer_base = ended_input;
   read_pointer = ended_input;
-  line_number = 0;
   line_start_offset = 0;
   token_offset = 0;
   next_token_offset = 0;
@@ -568,6 +569,12 @@ void tscannerfile::skip_line_comment() {
 // Positions.
 
 void tscannerfile::compute_position(std::int32_t& offset, tfileposinfo& position) {
+  // Past the end of the input the position stays the end's.
+  if (read_pointer == ended_input && end_of_input_position_.line != 0) {
+    offset = end_of_input_offset_;
+    position = end_of_input_position_;
+    return;
+  }
   offset = buffer_file_offset + static_cast<std::int32_t>(read_pointer - buffer_base);
   position.line = line_number;
   position.column = static_cast<std::uint16_t>(offset - line_start_offset);

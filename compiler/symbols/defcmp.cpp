@@ -481,6 +481,11 @@ tequaltype tcomparison::to_string() {
       if (sk == tk && (sk != st_shortstring || source->max_length == target->max_length) &&
           (sk != st_unicodestring || source->code_page == target->code_page))
         return te_equal;
+      // Unicode strings of two code pages have no conversion between them.
+      if (sk == st_unicodestring && tk == st_unicodestring) {
+        conversion = tc_not_possible;
+        return te_incompatible;
+      }
       conversion = tc_string_2_string;
       switch (sk) {
         case st_shortstring:

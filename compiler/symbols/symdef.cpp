@@ -84,7 +84,7 @@ void tgenericconstraintdata::build_reference_records() {
 
 void tgenericconstraintdata::resolve_reference_records() {
   for (std::int32_t i = 0; i < interface_refs->count; ++i)
-    interfaces->append(static_cast<tderef*>(interface_refs->item_at(i))->look_up_target());
+    interfaces->append(resolve_reference<tdef>(*static_cast<tderef*>(interface_refs->item_at(i))));
 }
 
 // ---------------------------------------------------------------------------
@@ -105,6 +105,8 @@ tstoreddef::tstoreddef(tdeftyp kind, Tcompilerqxufile& f) : tdef(kind) {
     // The index comes from the file: one outside the definition count that
     // the header announced means a damaged file.
     if (index < 0 || index >= module->definition_list->item_count()) emit_message(unit_f_error_reading_qxu_file);
+    // A second entry under an index already taken: a damaged file.
+    if (module->definition_list->item_at(index) != nullptr) emit_message(unit_f_error_reading_qxu_file);
     module->definition_list->set_item_at(index, this);
   }
   type_sym_ref = f.read_reference();
@@ -220,15 +222,14 @@ void tstoreddef::build_reference_records() {
 }
 
 void tstoreddef::resolve_reference_records() {
-  type_sym = static_cast<tsym*>(type_sym_ref.look_up_target());
-  if (options.contains(df_specialization)) generic_def = static_cast<tdef*>(generic_def_ref.look_up_target());
+  type_sym = resolve_reference<tsym>(type_sym_ref);
+  if (options.contains(df_specialization)) generic_def = resolve_reference<tdef>(generic_def_ref);
   if (generic_constraints != nullptr) generic_constraints->resolve_reference_records();
   if (generic_params != nullptr) {
     if (generic_param_refs == nullptr) report_internal_error(2014052302);
     if (generic_param_refs->count != generic_params->item_count()) report_internal_error(2014052303);
     for (std::int32_t i = 0; i < generic_params->item_count(); ++i)
-      generic_params->set_item_at(
-          i, static_cast<TKZHashObject*>(static_cast<tderef*>(generic_param_refs->item_at(i))->look_up_target()));
+      generic_params->set_item_at(i, resolve_reference<tsym>(*static_cast<tderef*>(generic_param_refs->item_at(i))));
   }
 }
 
@@ -270,12 +271,14 @@ void tstoreddef::insert_into_current_table() {
 }
 
 shortstring tstoreddef::index_as_hex() {
-  if (!has_index() && index >= -2) {
-    // A provisional index: the next free place, which registration keeps.
-    if (tsymbolmodule* module = symbol_module()) {
-      const std::int32_t position = module->definition_list->append(this);
-      index = -position - 3;
-    }
+  // Not registered (-2) or registered outside a module (-1): a provisional
+  // index, the next free place, which registration keeps.  Without a module
+  // being compiled there is no place to give.
+  if (index == -2 || index == -1) {
+    tsymbolmodule* module = symbol_module();
+    if (module == nullptr) report_internal_error(2015102505);
+    const std::int32_t position = module->definition_list->append(this);
+    index = -position - 3;
   }
   return hex8(static_cast<std::uint32_t>(index < -2 ? position_in_module() : index));
 }
@@ -456,7 +459,16 @@ shortstring compose_assembler_name(const shortstring& prefix, TSymtable* table, 
     auto* record = static_cast<tdef*>(table->owning_def);
     if (record == nullptr || (record->def_kind != recorddef && record->def_kind != objectdef))
       report_internal_error(200204174);
-    const shortstring record_name = record->type_sym != nullptr ? record->type_sym->lookup_name() : shortstring();
+    // The record definition's own name, upper case: a type symbol may name
+    // the record under another name.  A definition of record kind outside
+    // the record classes has no name of its own but its type symbol's.
+    shortstring record_name;
+    if (record->is_a(tabstractrecorddef::static_class())) {
+      const pshortstring& own_name = static_cast<tabstractrecorddef*>(record)->record_name;
+      if (!own_name.is_nil()) record_name = own_name.value();
+    } else if (record->type_sym != nullptr) {
+      record_name = record->type_sym->lookup_name();
+    }
     nested = upcase_shortstring(record_name) + "_$_" + nested;
     table = record->owner;
     if (table == nullptr) report_internal_error(200204175);

@@ -971,6 +971,14 @@ class tprocdef : public tabstractprocdef {
   tprocdef(std::uint8_t level, bool register_now);
   explicit tprocdef(Tcompilerqxufile& f);
   ~tprocdef() override;
+
+ private:
+  // The fields of the entry after the base class's; what the destructor
+  // frees.
+  void load_own_parts(Tcompilerqxufile& f);
+  void free_own_parts();
+
+ public:
   void after_construction() override;
 
   static tprocdef* construct(std::uint8_t level, bool register_now);
@@ -1183,6 +1191,14 @@ class tobjectdef : public tabstractrecorddef {
   // Entry 48; well-known root classes and interfaces register themselves.
   explicit tobjectdef(Tcompilerqxufile& f);
   ~tobjectdef() override;
+
+ private:
+  // The fields of the entry after the base class's; what the destructor
+  // frees.
+  void load_own_parts(Tcompilerqxufile& f);
+  void free_own_parts();
+
+ public:
 
   static tobjectdef* construct(tobjecttyp kind, const shortstring& name, tobjectdef* parent, bool register_now);
 

@@ -139,8 +139,8 @@ void TImplementedInterface::build_reference_records() {
 }
 
 void TImplementedInterface::resolve_reference_records() {
-  interface_def = static_cast<tobjectdef*>(interface_def_ref.look_up_target());
-  implementing_symbol = static_cast<tsym*>(implementing_symbol_ref.look_up_target());
+  interface_def = resolve_reference<tobjectdef>(interface_def_ref);
+  implementing_symbol = resolve_reference<tsym>(implementing_symbol_ref);
 }
 
 void TImplementedInterface::add_name_mapping(const shortstring& method_name, const shortstring& target_name) {
@@ -186,7 +186,18 @@ tobjectdef::tobjectdef(tobjecttyp kind, const shortstring& name, tobjectdef* par
   if (has_interface_list(kind)) implemented_interfaces = TKZObjectList::construct_owning();
 }
 
+// This class's destructor does not run when loading fails: its parts are
+// freed before the failure passes on.
 tobjectdef::tobjectdef(Tcompilerqxufile& f) : tabstractrecorddef(objectdef, f), vmt_entries(create<TKZList>()) {
+  try {
+    load_own_parts(f);
+  } catch (...) {
+    free_own_parts();
+    throw;
+  }
+}
+
+void tobjectdef::load_own_parts(Tcompilerqxufile& f) {
   object_kind = static_cast<tobjecttyp>(f.read_uint8());
   helper_kind = static_cast<thelpertype>(f.read_uint8());
   const shortstring external = f.read_shortstring();
@@ -243,7 +254,9 @@ tobjectdef::tobjectdef(Tcompilerqxufile& f) : tabstractrecorddef(objectdef, f), 
   spare_flag = false;
 }
 
-tobjectdef::~tobjectdef() {
+tobjectdef::~tobjectdef() { free_own_parts(); }
+
+void tobjectdef::free_own_parts() {
   TSymtable::release(member_table);
   member_table = nullptr;
   delete guid;
@@ -421,7 +434,7 @@ void tobjectdef::record_called_vmt_entry(std::int32_t slot) {
 tdef* tobjectdef::ancestor_def() {
   // A parent known only by its reference is looked up on the first question.
   if (parent == nullptr && parent_ref.data_index != -1)
-    parent = static_cast<tobjectdef*>(parent_ref.look_up_target());
+    parent = resolve_reference<tobjectdef>(parent_ref);
   return parent;
 }
 
@@ -529,18 +542,18 @@ void tobjectdef::build_reference_records() {
 
 void tobjectdef::resolve_reference_records() {
   tstoreddef::resolve_reference_records();
-  vmt_field = static_cast<tfieldvarsym*>(vmt_field_ref.look_up_target());
-  parent = static_cast<tobjectdef*>(parent_ref.look_up_target());
+  vmt_field = resolve_reference<tfieldvarsym>(vmt_field_ref);
+  parent = resolve_reference<tobjectdef>(parent_ref);
   if (options.contains(df_copied_def)) {
-    cloned_def = static_cast<tabstractrecorddef*>(cloned_def_ref.look_up_target());
+    cloned_def = resolve_reference<tabstractrecorddef>(cloned_def_ref);
     if (member_table == nullptr) take_member_table_of(cloned_def);
   } else {
     member_table->resolve_reference_records(false);
   }
-  if (object_kind == odt_helper) extended_def = static_cast<tdef*>(extended_def_ref.look_up_target());
+  if (object_kind == odt_helper) extended_def = resolve_reference<tdef>(extended_def_ref);
   for (std::int32_t i = 0; i < vmt_entries->count; ++i) {
     tvmtentry* entry = vmt_entry_at(vmt_entries, i);
-    entry->routine = static_cast<tprocdef*>(entry->routine_ref.look_up_target());
+    entry->routine = resolve_reference<tprocdef>(entry->routine_ref);
   }
   if (implemented_interfaces != nullptr)
     for (std::int32_t i = 0; i < implemented_interfaces->item_count(); ++i)

@@ -213,7 +213,9 @@ tabstractprocdef::tabstractprocdef(tdeftyp kind, std::uint8_t level, bool regist
 tabstractprocdef::tabstractprocdef(tdeftyp kind, Tcompilerqxufile& f) : tstoreddef(kind, f) {
   result_def_ref = f.read_reference();
   routine_kind = static_cast<tproctypeoption>(f.read_uint8());
-  calling_convention = static_cast<tproccalloption>(f.read_uint8());
+  const std::uint8_t convention = f.read_uint8();
+  if (convention >= tproccalloption_count) f.flag_read_error(2026122890);
+  calling_convention = convention < tproccalloption_count ? static_cast<tproccalloption>(convention) : pocall_none;
   f.read_normal_set(routine_options);
   size = build_pointer_size;
   if (routine_options.contains(po_explicitparaloc)) {
@@ -255,7 +257,7 @@ void tabstractprocdef::build_reference_records() {
 
 void tabstractprocdef::resolve_reference_records() {
   tstoreddef::resolve_reference_records();
-  result_def = static_cast<tdef*>(result_def_ref.look_up_target());
+  result_def = resolve_reference<tdef>(result_def_ref);
   if (routine_options.contains(po_explicitparaloc)) {
     result_location[callerside_location].resolve_type_reference();
     location_sides = callerside;
@@ -640,7 +642,18 @@ void tprocdef::after_construction() {
 
 tprocdef* tprocdef::construct(std::uint8_t level, bool register_now) { return cprocdef->construct(level, register_now); }
 
+// This class's destructor does not run when loading fails: its parts are
+// freed before the failure passes on.
 tprocdef::tprocdef(Tcompilerqxufile& f) : tabstractprocdef(procdef, f), alias_names(create<TCmdStrList>()) {
+  try {
+    load_own_parts(f);
+  } catch (...) {
+    free_own_parts();
+    throw;
+  }
+}
+
+void tprocdef::load_own_parts(Tcompilerqxufile& f) {
   if (routine_options.contains(po_has_mangledname)) explicit_asm_name = pshortstring(f.read_shortstring());
   intrinsic_number = f.read_uint16();
   const std::uint8_t level = f.read_uint8();
@@ -677,6 +690,7 @@ tprocdef::tprocdef(Tcompilerqxufile& f) : tabstractprocdef(procdef, f), alias_na
   }
   read_target_extra(f);
   auto* params = create<tparasymtable>(this, level);
+  // The parameter table goes with the base class should loading fail.
   parameter_table = params;
   params->load_from_unit_file(f);
   if (inline_body != nullptr) {
@@ -690,7 +704,9 @@ tprocdef::tprocdef(Tcompilerqxufile& f) : tabstractprocdef(procdef, f), alias_na
   impl_options.exclude(pio_has_inlininginfo);
 }
 
-tprocdef::~tprocdef() {
+tprocdef::~tprocdef() { free_own_parts(); }
+
+void tprocdef::free_own_parts() {
   free_and_nil(alias_names);
   if (local_table != nullptr && local_table->table_kind != staticsymtable) TSymtable::release(local_table);
   local_table = nullptr;
@@ -774,8 +790,8 @@ void tprocdef::build_body_reference_records() {
 
 void tprocdef::resolve_reference_records() {
   tabstractprocdef::resolve_reference_records();
-  owner_struct = static_cast<tdef*>(owner_struct_ref.look_up_target());
-  routine_symbol = static_cast<tprocsym*>(routine_symbol_ref.look_up_target());
+  owner_struct = resolve_reference<tdef>(owner_struct_ref);
+  routine_symbol = resolve_reference<tprocsym>(routine_symbol_ref);
 }
 
 void tprocdef::resolve_body_reference_records() {
@@ -785,7 +801,7 @@ void tprocdef::resolve_body_reference_records() {
   locals->resolve_reference_records(false);
   locals->resolve_body_reference_records(false);
   if (inline_tree_resolve_references != nullptr) inline_tree_resolve_references(inline_body->inline_code);
-  result_symbol = static_cast<tsym*>(result_symbol_ref.look_up_target());
+  result_symbol = resolve_reference<tsym>(result_symbol_ref);
 }
 
 TSymtable* tprocdef::symtable_of_kind(tgetsymtable kind) {

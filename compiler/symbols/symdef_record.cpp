@@ -343,7 +343,7 @@ trecorddef::trecorddef(Tcompilerqxufile& f) : tabstractrecorddef(recorddef, f) {
   table->padding_size = f.read_uint16();
   f.read_small_set(table->own_management_operators);
   read_target_extra(f);
-  table->load_from_unit_file(f);
+  load_owned_table(table, f);
   table->owning_def = this;
 }
 
@@ -403,7 +403,7 @@ void trecorddef::build_reference_records() {
 void trecorddef::resolve_reference_records() {
   tstoreddef::resolve_reference_records();
   if (options.contains(df_copied_def)) {
-    cloned_def = static_cast<tabstractrecorddef*>(cloned_def_ref.look_up_target());
+    cloned_def = resolve_reference<tabstractrecorddef>(cloned_def_ref);
     if (member_table == nullptr) take_member_table_of(cloned_def);
   } else {
     member_table->resolve_reference_records(false);

@@ -49,7 +49,7 @@ void tabstractpointerdef::build_reference_records() {
 
 void tabstractpointerdef::resolve_reference_records() {
   tstoreddef::resolve_reference_records();
-  pointed_def = static_cast<tdef*>(pointed_def_ref.look_up_target());
+  pointed_def = resolve_reference<tdef>(pointed_def_ref);
 }
 
 std::int8_t tabstractpointerdef::natural_alignment() {
@@ -192,7 +192,7 @@ void tsetdef::build_reference_records() {
 
 void tsetdef::resolve_reference_records() {
   tstoreddef::resolve_reference_records();
-  element_def = static_cast<tdef*>(element_def_ref.look_up_target());
+  element_def = resolve_reference<tdef>(element_def_ref);
 }
 
 shortstring tsetdef::type_display_name() {
@@ -255,7 +255,7 @@ tarraydef::tarraydef(Tcompilerqxufile& f) : tstoreddef(arraydef, f), range_def(n
   read_target_extra(f);
   auto* table = create<tarraysymtable>(this);
   array_table = table;
-  table->load_from_unit_file(f);
+  load_owned_table(table, f);
 }
 
 tarraydef::~tarraydef() { TSymtable::release(array_table); }
@@ -375,8 +375,8 @@ void tarraydef::build_reference_records() {
 void tarraydef::resolve_reference_records() {
   tstoreddef::resolve_reference_records();
   static_cast<tstoredsymtable*>(array_table)->resolve_reference_records(false);
-  element_def = static_cast<tdef*>(element_def_ref.look_up_target());
-  range_def = static_cast<tdef*>(range_def_ref.look_up_target());
+  element_def = resolve_reference<tdef>(element_def_ref);
+  range_def = resolve_reference<tdef>(range_def_ref);
 }
 
 tstoreddef* tarraydef::make_distinct_copy() {

@@ -233,7 +233,7 @@ tenumdef::tenumdef(Tcompilerqxufile& f) : tstoreddef(enumdef, f) {
     read_target_extra(f);
     auto* table = create<tenumsymtable>(this);
     enum_table = table;
-    table->load_from_unit_file(f);
+    load_owned_table(table, f);
   }
 }
 
@@ -325,7 +325,7 @@ void tenumdef::build_reference_records() {
 void tenumdef::resolve_reference_records() {
   tstoreddef::resolve_reference_records();
   if (options.contains(df_copied_def)) {
-    base_def = static_cast<tenumdef*>(base_def_ref.look_up_target());
+    base_def = resolve_reference<tenumdef>(base_def_ref);
     if (enum_table == nullptr && base_def != nullptr && base_def->enum_table != nullptr) {
       enum_table = base_def->enum_table;
       enum_table->share();
@@ -527,7 +527,7 @@ void tfiledef::build_reference_records() {
 
 void tfiledef::resolve_reference_records() {
   tstoreddef::resolve_reference_records();
-  if (file_kind == ft_typed) element_def = static_cast<tdef*>(element_def_ref.look_up_target());
+  if (file_kind == ft_typed) element_def = resolve_reference<tdef>(element_def_ref);
 }
 
 shortstring tfiledef::type_display_name() {

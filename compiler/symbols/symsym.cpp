@@ -142,6 +142,8 @@ tstoredsym::tstoredsym(tsymtyp kind, Tcompilerqxufile& f) : tsym(kind, f.read_sh
     // The index comes from the file: one outside the symbol count that the
     // header announced means a damaged file.
     if (index < 0 || index >= module->symbol_list->item_count()) emit_message(unit_f_error_reading_qxu_file);
+    // A second entry under an index already taken: a damaged file.
+    if (module->symbol_list->item_at(index) != nullptr) emit_message(unit_f_error_reading_qxu_file);
     module->symbol_list->set_item_at(index, this);
   }
   file_pos = f.read_file_position();
@@ -247,7 +249,7 @@ void tnamespacesym::build_reference_records() {
 }
 
 void tnamespacesym::resolve_reference_records() {
-  linked_sym = static_cast<tsym*>(linked_sym_ref.look_up_target());
+  linked_sym = resolve_reference<tsym>(linked_sym_ref);
 }
 
 // ---------------------------------------------------------------------------
@@ -314,7 +316,7 @@ void tprocsym::build_reference_records() {
 void tprocsym::resolve_reference_records() {
   if (overload_refs == nullptr) report_internal_error(200611031);
   overloads->clear_all();
-  for (const tderef& ref : *overload_refs) overloads->append(ref.look_up_target());
+  for (const tderef& ref : *overload_refs) overloads->append(resolve_reference<tprocdef>(ref));
 }
 
 void tprocsym::check_forward_bodies() {
@@ -501,7 +503,13 @@ tpropertysym::tpropertysym(Tcompilerqxufile& f) : tstoredsym(propertysym, f) {
   if (has_own_parameters()) {
     auto* table = create<tparasymtable>(nullptr, 0);
     param_table = table;
-    table->load_from_unit_file(f);
+    // The destructor does not run when loading fails here.
+    try {
+      load_owned_table(table, f);
+    } catch (...) {
+      for (auto& list : access) free_and_nil(list);
+      throw;
+    }
   }
 }
 
@@ -536,11 +544,11 @@ void tpropertysym::build_reference_records() {
 }
 
 void tpropertysym::resolve_reference_records() {
-  index_def = static_cast<tdef*>(index_def_ref.look_up_target());
-  prop_def = static_cast<tdef*>(prop_def_ref.look_up_target());
+  index_def = resolve_reference<tdef>(index_def_ref);
+  prop_def = resolve_reference<tdef>(prop_def_ref);
   for (auto* list : access) list->resolve_reference_records();
   if (property_options.contains(ppo_overrides)) {
-    overridden = static_cast<tpropertysym*>(overridden_ref.look_up_target());
+    overridden = resolve_reference<tpropertysym>(overridden_ref);
     if (property_options.contains(ppo_hasparameters) && overridden != nullptr &&
         overridden->param_table != nullptr && param_table != overridden->param_table) {
       TSymtable::release(param_table);

@@ -282,7 +282,7 @@ void tconstsym::build_reference_records() {
 
 void tconstsym::resolve_reference_records() {
   if (stores_type_reference(const_kind, 2015120801))
-    const_def = static_cast<tdef*>(const_def_ref.look_up_target());
+    const_def = resolve_reference<tdef>(const_def_ref);
   else
     const_def = wide_string_type(value.length);
 }
@@ -308,7 +308,7 @@ void tenumsym::build_reference_records() {
   enum_def_ref.record_target(enum_def);
 }
 
-void tenumsym::resolve_reference_records() { enum_def = static_cast<tdef*>(enum_def_ref.look_up_target()); }
+void tenumsym::resolve_reference_records() { enum_def = resolve_reference<tdef>(enum_def_ref); }
 
 // ---------------------------------------------------------------------------
 // ttypesym
@@ -335,7 +335,7 @@ void ttypesym::build_reference_records() {
   type_def_ref.record_target(type_def);
 }
 
-void ttypesym::resolve_reference_records() { type_def = static_cast<tdef*>(type_def_ref.look_up_target()); }
+void ttypesym::resolve_reference_records() { type_def = resolve_reference<tdef>(type_def_ref); }
 
 shortstring ttypesym::display_name() {
   if (pretty_name.empty()) return source_name();

@@ -115,7 +115,7 @@ void tabstractvarsym::build_reference_records() {
   var_def_ref.record_target(var_def);
 }
 
-void tabstractvarsym::resolve_reference_records() { var_def = static_cast<tdef*>(var_def_ref.look_up_target()); }
+void tabstractvarsym::resolve_reference_records() { var_def = resolve_reference<tdef>(var_def_ref); }
 
 void tabstractvarsym::assign_type(tdef* def) {
   var_def = def;
@@ -191,7 +191,18 @@ void tfieldvarsym::write_to_unit_file(Tcompilerqxufile& f) {
 }
 
 shortstring tfieldvarsym::assembler_name() {
-  if (!options.contains(sp_static)) return tsym::assembler_name();
+  if (!options.contains(sp_static)) {
+    // An instance variable of an Objective-C class is reached through the
+    // run time's offset symbol, named after the class and the field.
+    TDefEntry* structure = owner != nullptr ? owner->owning_def : nullptr;
+    if (structure == nullptr || !is_objc_class_type(static_cast<tdef*>(structure))) return tsym::assembler_name();
+    if (ivar_name.is_nil()) {
+      const pshortstring& class_name = static_cast<tobjectdef*>(structure)->external_name;
+      ivar_name = pshortstring(shortstring(target_system.c_prefix) + "OBJC_IVAR_$_" +
+                               (class_name.is_nil() ? shortstring() : class_name.value()) + "." + source_name());
+    }
+    return ivar_name.value();
+  }
   // A class-level field lives in a static variable named after the
   // structure and the field.
   if (owner == nullptr || owner->name.is_nil()) report_internal_error(2007012501);
@@ -234,7 +245,7 @@ void tabstractnormalvarsym::build_reference_records() {
 
 void tabstractnormalvarsym::resolve_reference_records() {
   tabstractvarsym::resolve_reference_records();
-  default_const = static_cast<tsym*>(default_const_ref.look_up_target());
+  default_const = resolve_reference<tsym>(default_const_ref);
 }
 
 // ---------------------------------------------------------------------------
@@ -373,7 +384,7 @@ void tstaticvarsym::build_reference_records() {
 
 void tstaticvarsym::resolve_reference_records() {
   tabstractnormalvarsym::resolve_reference_records();
-  static_field = static_cast<tsym*>(static_field_ref.look_up_target());
+  static_field = resolve_reference<tsym>(static_field_ref);
 }
 
 shortstring tstaticvarsym::assembler_name() {

@@ -11,6 +11,7 @@
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
 #include "symbols/defcmp.h"
+#include "symbols/symdef.h"
 #include "symbols/symmodule.h"
 
 namespace qxc {
@@ -55,6 +56,12 @@ void expect_entry(Tcompilerqxufile& f, std::uint8_t number) {
   if (f.next_entry() != number) emit_message(unit_f_error_reading_qxu_file);
 }
 
+// An entry must be read to its last byte and without a failed read: a
+// loader that stopped early or ran past its entry met a damaged file.
+void require_entry_consumed(Tcompilerqxufile& f) {
+  if (f.error || !f.at_end_of_entry()) emit_message(unit_f_error_reading_qxu_file);
+}
+
 [[noreturn]] void invalid_entry(std::uint8_t number) {
   emit_message1(unit_f_invalid_qxu_file_entry, std::to_string(number));
   throw ECompilerAbort();
@@ -86,6 +93,15 @@ tsymbolmodule* current_symbol_module() { return symbol_module(); }
 
 }  // namespace
 
+void load_owned_table(tstoredsymtable* table, Tcompilerqxufile& f) {
+  try {
+    table->load_from_unit_file(f);
+  } catch (...) {
+    TSymtable::release(table);
+    throw;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // tstoredsymtable
 
@@ -110,6 +126,7 @@ void tstoredsymtable::remove_symbol(TSymEntry* sym) {
 void tstoredsymtable::load_from_unit_file(Tcompilerqxufile& f) {
   expect_entry(f, ibsymtableoptions);
   f.read_small_set(table_options);
+  require_entry_consumed(f);
 
   expect_entry(f, ibstartdefs);
   for (;;) {
@@ -118,6 +135,7 @@ void tstoredsymtable::load_from_unit_file(Tcompilerqxufile& f) {
     tdefinitionentryloader load = definition_entry_loaders[number];
     if (load == nullptr) invalid_entry(number);
     add_definition(load(f));
+    require_entry_consumed(f);
   }
 
   expect_entry(f, ibstartsyms);
@@ -127,6 +145,7 @@ void tstoredsymtable::load_from_unit_file(Tcompilerqxufile& f) {
     tsymbolentryloader load = symbol_entry_loaders[number];
     if (load == nullptr) invalid_entry(number);
     insert_symbol(load(f), false);
+    require_entry_consumed(f);
   }
   contents_flags_known = true;
 }
@@ -331,6 +350,7 @@ void tabstractrecordsymtable::load_from_unit_file(Tcompilerqxufile& f) {
   record_align_min = f.read_uint8();
   if (field_alignment_mode == -1) field_alignment = f.read_uint8();
   f.read_small_set(management_operators);
+  require_entry_consumed(f);
   tstoredsymtable::load_from_unit_file(f);
 }
 
@@ -396,6 +416,24 @@ tenumsymtable::tenumsymtable(TDefEntry* enum_def) : tabstractsubsymtable("") {
   owning_def = enum_def;
 }
 
+void tenumsymtable::insert_symbol(TSymEntry* sym, bool check_duplicate) {
+  if (owning_def != nullptr && owning_def->is_a(tenumdef::static_class()) && sym->is_a(tenumsym::static_class())) {
+    auto* def = static_cast<tenumdef*>(owning_def);
+    const asizeint v = static_cast<tenumsym*>(sym)->value;
+    if (symbols->item_count() > 0) {
+      if (v > def->max_value + 1) def->has_gaps = true;
+      if (v < def->min_value) def->set_min_value(v);
+      if (v > def->max_value) def->set_max_value(v);
+    } else {
+      // A first value above 0 leaves the values from 0 up unnamed.
+      if (v > 0) def->has_gaps = true;
+      def->set_min_value(v);
+      def->set_max_value(v);
+    }
+  }
+  tabstractsubsymtable::insert_symbol(sym, check_duplicate);
+}
+
 tarraysymtable::tarraysymtable(TDefEntry* array_def) : tabstractsubsymtable("") {
   table_kind = arraysymtable;
   owning_def = array_def;
@@ -416,6 +454,33 @@ tabstractuniTSymtable::tabstractuniTSymtable(std::string_view table_name, std::i
     : tstoredsymtable(table_name) {
   module_id = unit_index;
   level = 1;
+}
+
+namespace {
+
+// A record or object definition of the table, not generic, or one nested in
+// their member tables, with a class constructor or destructor.
+bool table_has_class_constructors(const TSymtable* table) {
+  for (std::int32_t i = 0; i < table->definitions->item_count(); ++i) {
+    auto* def = static_cast<tdef*>(table->definitions->item_at(i));
+    if (!def->is_a(tabstractrecorddef::static_class()) || def->options.contains(df_generic)) continue;
+    auto* record = static_cast<tabstractrecorddef*>(def);
+    if (record->object_options.contains(oo_has_class_constructor) ||
+        record->object_options.contains(oo_has_class_destructor))
+      return true;
+    if (record->member_table != nullptr && table_has_class_constructors(record->member_table)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool tabstractuniTSymtable::contents_need_management() {
+  const bool was_known = contents_flags_known;
+  if (tstoredsymtable::contents_need_management()) return true;
+  if (was_known || !table_has_class_constructors(this)) return false;
+  table_options.include(sto_needs_init_final);
+  return true;
 }
 
 bool tabstractuniTSymtable::is_in_current_module() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "driver/enumset.h"
 #include "driver/shortstr.h"
@@ -111,6 +112,8 @@ class tabstractrecordsymtable : public tstoredsymtable {
   std::int64_t data_size = 0;
   std::int64_t data_bit_size = 0;
   std::int64_t padding_size = 0;
+  // Set when a variant part was inserted into a record's table.
+  bool has_variant_parts = false;
 
   // An enumeration type goes to the table that holds the record, so that
   // its members are reachable from there.
@@ -148,6 +151,24 @@ class tabstractrecordsymtable : public tstoredsymtable {
   // Whether the record holds exactly one non-static field, through arrays
   // of one element and nested records; the innermost type of that field.
   bool single_field_type(tdef*& field_type);
+  // Appends to the list a new tmanagementoperatorfield for every field, at
+  // any depth of nested records, objects and C++ classes, whose record type
+  // declares the operator: its routine and the field's offset from the
+  // start of this table.  Internal error 2018082301 for a nil list.
+  void list_operator_fields(tmanagementoperator op, TKZList* list);
+
+ private:
+  // The fields of each operator, gathered on first use.
+  std::vector<struct tmanagementoperatorfield> operator_fields_[tmanagementoperator_count];
+  bool operator_fields_known_[tmanagementoperator_count] = {};
+};
+
+// One field that needs a management operator: the record's operator routine
+// and the field's offset (an item of list_operator_fields' lists, which the
+// caller frees with delete).
+struct tmanagementoperatorfield {
+  tdef* routine;
+  std::int64_t offset;
 };
 
 class trecordsymtable : public tabstractrecordsymtable {
@@ -231,6 +252,9 @@ class tabstractuniTSymtable : public tstoredsymtable {
 
   // The current module's interface or implementation table.
   bool is_in_current_module() override;
+  // Also true, when first computed, for a unit whose records or objects
+  // (nested ones too) have class constructors or destructors.
+  bool contents_need_management() override;
   // Unit and namespace symbols, generic placeholders and program parameters
   // may give way to a new symbol of their name; anything else is a
   // duplicate.
@@ -321,6 +345,9 @@ class tenumsymtable : public tabstractsubsymtable {
   QXC_CLASS(tenumsymtable, tabstractsubsymtable)
 
   explicit tenumsymtable(TDefEntry* enum_def);
+
+  // Keeps the enumeration's bounds and gap flag with the values inserted.
+  void insert_symbol(TSymEntry* sym, bool check_duplicate) override;
 };
 
 // The definitions declared inside an array type.
@@ -402,6 +429,11 @@ extern terrordef* error_definition;
 // loaders of the classes built so far; the initial macro table on a new
 // macro lookup stack.  Shutdown frees them.
 void symtable_init();
+
+// Loads the entries of a table that an object being loaded owns.  Should the
+// loading end the compilation, the table is released first: the destructor
+// of an object whose load constructor failed does not run.
+void load_owned_table(tstoredsymtable* table, Tcompilerqxufile& f);
 void symtable_done();
 // Every global of the unit back to its start-up value, freeing what exists
 // (tests).

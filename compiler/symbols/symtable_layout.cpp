@@ -279,6 +279,7 @@ void tabstractrecordsymtable::insert_variant_part(tabstractrecordsymtable* varia
     static_cast<tdef*>(variant->definitions->item_at(i))->attach_to_table(this);
   data_size = saved_size;
   field_alignment = saved_alignment;
+  if (owning_def != nullptr && owning_def->def_kind == recorddef) has_variant_parts = true;
 }
 
 void tabstractrecordsymtable::align_record_size() {
@@ -306,6 +307,8 @@ void tabstractrecordsymtable::store_record_size(std::int64_t size) {
 }
 
 tfieldvarsym* tabstractrecordsymtable::field_at_or_after_offset(std::int64_t offset) {
+  // Fields of variant parts overlap: no field is "the" one at an offset.
+  if (has_variant_parts) report_internal_error(2014090403);
   for (std::int32_t i = 0; i < symbols->item_count(); ++i) {
     tfieldvarsym* field = field_at(this, i);
     if (field != nullptr && !is_static_field(field) && field->field_offset >= offset) return field;
@@ -323,6 +326,7 @@ TSymtable* tabstractrecordsymtable::outer_non_record_table() {
 }
 
 bool tabstractrecordsymtable::single_field_type(tdef*& field_type) {
+  if (has_variant_parts) return false;
   TSymtable* table = this;
   for (;;) {
     tfieldvarsym* single = nullptr;
@@ -349,6 +353,56 @@ bool tabstractrecordsymtable::single_field_type(tdef*& field_type) {
     field_type = type;
     return true;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Fields that need management operators
+
+namespace {
+
+// The member table of a field type that brings management operators along:
+// a record, an old-style object or a C++ class.
+tabstractrecordsymtable* managed_member_table_of(tdef* type) {
+  if (type == nullptr || !type->is_a(tabstractrecorddef::static_class())) return nullptr;
+  if (type->def_kind == objectdef) {
+    const tobjecttyp kind = static_cast<tobjectdef*>(type)->object_kind;
+    if (kind != odt_object && kind != odt_cppclass) return nullptr;
+  } else if (type->def_kind != recorddef) {
+    return nullptr;
+  }
+  return static_cast<tabstractrecorddef*>(type)->member_table;
+}
+
+}  // namespace
+
+void tabstractrecordsymtable::list_operator_fields(tmanagementoperator op, TKZList* list) {
+  if (list == nullptr) report_internal_error(2018082301);
+  if (op == mop_none || !management_operators.contains(op)) return;
+  if (!operator_fields_known_[op]) {
+    std::vector<tmanagementoperatorfield>& fields = operator_fields_[op];
+    for (std::int32_t i = 0; i < symbols->item_count(); ++i) {
+      tfieldvarsym* field = field_at(this, i);
+      if (field == nullptr) continue;
+      tdef* type = field->var_def;
+      tabstractrecordsymtable* members = managed_member_table_of(type);
+      if (members == nullptr) continue;
+      if (type->def_kind == recorddef && members->is_a(trecordsymtable::static_class()) &&
+          static_cast<trecordsymtable*>(members)->own_management_operators.contains(op)) {
+        tdef* routine = find_management_operator(op, type);
+        if (routine == nullptr) report_internal_error(2018082302);
+        fields.push_back({routine, field->field_offset});
+      }
+      TKZList nested;
+      members->list_operator_fields(op, &nested);
+      for (std::int32_t j = 0; j < nested.count; ++j) {
+        auto* inner = static_cast<tmanagementoperatorfield*>(nested.item_at(j));
+        fields.push_back({inner->routine, inner->offset + field->field_offset});
+        delete inner;
+      }
+    }
+    operator_fields_known_[op] = true;
+  }
+  for (const tmanagementoperatorfield& f : operator_fields_[op]) list->append(new tmanagementoperatorfield(f));
 }
 
 }  // namespace qxc

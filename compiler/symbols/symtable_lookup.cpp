@@ -699,7 +699,9 @@ tobjectdef* resolve_formal_class(tobjectdef* class_def, bool report) {
       tobjectdef* full = as_object_type(type);
       if (full == nullptr) continue;
       if (full->object_kind != class_def->object_kind || full->object_options.contains(oo_is_formal)) continue;
-      if (!full->object_options.contains(oo_is_forward)) {
+      // The names are compared where a report is asked for; a type
+      // comparison resolves silently.
+      if (report && !full->object_options.contains(oo_is_forward)) {
         const shortstring formal_name = imported_class_name(class_def);
         const shortstring full_name = imported_class_name(full);
         if (formal_name.view() != full_name.view()) {

@@ -227,22 +227,33 @@ void tderef::record_target(TObject* target) {
   data->write_bytes(record, length + 1u);
 }
 
-TObject* tderef::look_up_target() const {
-  if (data_index < 0) report_internal_error(200306067);
+namespace {
+
+// The target of a reference record.  A record that is not there or does not
+// parse is an internal error of the record's maker, or, for a reference read
+// back from a compiled-unit file (from_file), a damaged file: 10014.
+TObject* target_of_reference(const tderef& ref, bool from_file) {
+  auto fail = [from_file](std::int32_t code) {
+    if (from_file) emit_message(unit_f_error_reading_qxu_file);
+    report_internal_error(code);
+  };
+  if (ref.data_index < 0) fail(200306067);
   tsymbolmodule* current = reference_module();
   tdynamicarray* data = current->reference_data;
-  data->seek_to(static_cast<std::uint32_t>(data_index));
+  // Checked before seeking: a seek past the end would grow the data.
+  if (static_cast<std::uint32_t>(ref.data_index) >= data->total_size()) fail(200310221);
+  data->seek_to(static_cast<std::uint32_t>(ref.data_index));
   std::uint8_t length = 0;
-  if (data->read_bytes(&length, 1) != 1) report_internal_error(200310221);
+  if (data->read_bytes(&length, 1) != 1) fail(200310221);
   std::uint8_t record[255];
-  if (data->read_bytes(record, length) != length) report_internal_error(200310222);
+  if (data->read_bytes(record, length) != length) fail(200310222);
 
   tsymbolmodule* module = current;
   TObject* result = nullptr;
   std::uint32_t i = 0;
   // An item whose number does not fit in the record is a short record too.
   auto take = [&](int width) {
-    if (i + width > length) report_internal_error(200310222);
+    if (i + width > length) fail(200310222);
     std::uint32_t v = get_big_endian(&record[i], width);
     i += width;
     return v;
@@ -251,11 +262,12 @@ TObject* tderef::look_up_target() const {
     std::uint8_t kind = record[i++];
     switch (kind) {
       case deref_nil:
-        if (length != 1) report_internal_error(200306232);
+        if (length != 1) fail(200306232);
         result = nullptr;
         break;
       case deref_unit:
         module = current->module_for_unit_number(static_cast<std::uint16_t>(take(2)));
+        if (module == nullptr) emit_message(unit_f_error_reading_qxu_file);
         break;
       case deref_symid:
       case deref_defid: {
@@ -268,10 +280,20 @@ TObject* tderef::look_up_target() const {
         break;
       }
       default:
-        report_internal_error(200212277);
+        fail(200212277);
     }
   }
   return result;
+}
+
+}  // namespace
+
+TObject* tderef::look_up_target() const { return target_of_reference(*this, false); }
+
+TObject* look_up_checked_target(const tderef& ref, const TClassInfo* wanted) {
+  TObject* target = target_of_reference(ref, true);
+  if (target != nullptr && !target->is_a(wanted)) emit_message(unit_f_error_reading_qxu_file);
+  return target;
 }
 
 // ---------------------------------------------------------------------------
@@ -341,18 +363,18 @@ void tpropaccesslist::build_reference_records() {
 }
 
 void tpropaccesslist::resolve_reference_records() {
-  proc_def = static_cast<tdef*>(proc_def_ref.look_up_target());
+  proc_def = resolve_reference<tdef>(proc_def_ref);
   for (tpropaccesslistitem* item = first; item != nullptr; item = item->next) {
     switch (item->kind) {
       case sl_load:
       case sl_call:
       case sl_subscript:
-        item->sym = static_cast<tsym*>(item->ref.look_up_target());
+        item->sym = resolve_reference<tsym>(item->ref);
         break;
       case sl_vec:
       case sl_typeconv:
       case sl_absolutetype:
-        item->def = static_cast<tdef*>(item->ref.look_up_target());
+        item->def = resolve_reference<tdef>(item->ref);
         break;
       default:
         report_internal_error(200110205);
@@ -375,7 +397,6 @@ std::uint8_t position_width_code(std::int64_t v) {
 
 }  // namespace
 
-void Tcompilerqxufile::flag_read_error(std::int32_t code) { report_internal_error(code); }
 
 void Tcompilerqxufile::write_file_position(const tfileposinfo& pos) {
   tchecksumpause guard(count_crc);
@@ -515,8 +536,10 @@ tpropaccesslist* Tcompilerqxufile::read_access_list() {
     const std::uint8_t kind = read_uint8();
     if (kind == sl_none) break;
     if (kind >= tsltype_count) {
+      // An unknown item kind is a damaged file.
       free_object(list);
-      report_internal_error(200110204);
+      flag_read_error(200110204);
+      return nullptr;
     }
     const auto sl = static_cast<tsltype>(kind);
     if (sl == sl_vec) {

@@ -46,6 +46,18 @@ struct tderef {
   TObject* look_up_target() const;
 };
 
+// The object a reference read from a compiled-unit file designates, which
+// must be of the class wanted (nil passes): a reference that names another
+// kind of object (a symbol where a definition is wanted, a definition of
+// another class), or a record that does not exist, comes from a damaged or
+// foreign file and ends the compilation with 10014.
+TObject* look_up_checked_target(const tderef& ref, const TClassInfo* wanted);
+
+template <class T>
+T* resolve_reference(const tderef& ref) {
+  return static_cast<T*>(look_up_checked_target(ref, T::static_class()));
+}
+
 // ---------------------------------------------------------------------------
 // Type definitions.
 
@@ -242,8 +254,10 @@ class Tcompilerqxufile : public tqxufile {
 
   explicit Tcompilerqxufile(std::string_view file_name) : tqxufile(file_name) {}
 
-  // Bad data found by a reader is an internal error with the reader's code.
-  void flag_read_error(std::int32_t code) override;
+  // Bad data found by a reader sets the error flag (the entry file's own
+  // behaviour): the loader that reads the entry ends the compilation with
+  // 10014 once the entry is read, when what it loaded is owned and can be
+  // freed.
 
   // A compressed position: a lead byte of three 2-bit width codes (file
   // index, line, column), then the three values.  Positions never change the
@@ -265,8 +279,8 @@ class Tcompilerqxufile : public tqxufile {
   Tconstexprint read_constexprint();
   // The routine's reference, then per item its kind and its reference (an
   // index step: its value and the value type's reference), closed by a 0
-  // byte.  Reading creates the list; a kind of 7 or more is internal error
-  // 200110204.
+  // byte.  Reading creates the list; a kind of 7 or more is a damaged file
+  // (10014).
   void write_access_list(const tpropaccesslist& list);
   tpropaccesslist* read_access_list();
 };

@@ -1,20 +1,27 @@
 // Fuzz target: a compiled-unit file read as a loading module reads it (the
 // compiler's file class): the header and its checks, then the entries up to
-// the closing one.  An entry of an even number holds an assembler list
-// (item frames up to the end frame, as an inline-assembler block is stored).
-// Until the loaders of whole symbol tables can be driven here, the body of
-// an entry of an odd number is read as typed values, each chosen by the
-// byte before it, so that every reader meets bad lengths, bad kinds and
-// values cut at the end of an entry.  Bad data in a compiled-unit file is an
-// internal error of its reader by design, which ends the compilation: here
-// it ends the input like a fatal message.
+// the closing one through the reading loop the unit tests share
+// (tests/unit/unitfile_reading.h): whole symbol tables and node trees after
+// the entries that announce them, assembler lists in entries of even
+// numbers, typed values in those of odd numbers.  The class tables of
+// stored items and nodes are filled as the parser's start-up fills them.
+//
+// Damaged data must end in a message of the unit-file readers or in one of
+// the internal errors the list-item and node readers give by design for
+// frames and kinds they do not know; any other internal error is a crash.
+//
+// A run over the seeds checks that they still reach the readers: with
+// QXC_FUZZ_SEED_CHECK set in the environment, the inputs of the run must
+// together read back list items, a symbol table and a node tree, else the
+// target fails when it ends (scripts/fuzz.sh --ci runs the seeds so first).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "codegen/aasmdata.h"
-#include "codegen/aasmtai.h"
 #include "codegen/cgbase.h"
 #include "cpu/x86/aasmcpu.h"
 #include "driver/classes/cstreams.h"
@@ -24,57 +31,41 @@
 #include "driver/utilroutines.h"
 #include "fuzz_support.h"
 #include "modules/qxu.h"
-#include "symbols/symtype.h"
+#include "nodes/node.h"
+#include "symbols/builtinsyms.h"
+#include "symbols/symmodule.h"
+#include "symbols/symtable.h"
+#include "unitfile_reading.h"
 
 namespace {
 
 std::string unit_path;
+qxc::testing_unitfile::treadtally run_tally;
 
-// Reads the rest of the current entry as typed values.
-void read_entry_body(qxc::Tcompilerqxufile& f) {
-  while (!f.at_end_of_entry() && !f.error) {
-    std::uint8_t set[32];
-    char bytes[64];
-    switch (f.read_uint8() % 19) {
-      case 0: f.read_uint16(); break;
-      case 1: f.read_int32(); break;
-      case 2: f.read_uint64(); break;
-      case 3: f.read_target_int(); break;
-      case 4: f.read_target_sizeuint(); break;
-      case 5: f.read_real(); break;
-      case 6: f.read_shortstring(); break;
-      case 7: f.read_heap_shortstring(); break;
-      case 8: f.read_ansistring(); break;
-      case 9: f.read_small_set(set); break;
-      case 10: f.read_normal_set(set); break;
-      case 11: f.read_bytes(bytes, f.read_uint8() % 65); break;
-      case 12: f.read_available_bytes(bytes, 64); break;
-      case 13: f.read_file_position(); break;
-      case 14: f.read_reference(); break;
-      case 15: f.read_guid(); break;
-      case 16: f.read_constexprint(); break;
-      case 17: qxc::free_object(f.read_access_list()); break;
-      default: return;  // the next entry
-    }
-  }
+void check_seeds_read_back() {
+  if (run_tally.list_items > 0 && run_tally.tables > 0 && run_tally.trees > 0) return;
+  std::fprintf(stderr, "seed check: the inputs read back %d list items, %d symbol tables, %d node trees\n",
+               static_cast<int>(run_tally.list_items), static_cast<int>(run_tally.tables),
+               static_cast<int>(run_tally.trees));
+  std::_Exit(1);
 }
 
-// Reads the item frames of the current entry into a list, as a loading
-// module reads an assembler block.
-void read_assembler_list(qxc::Tcompilerqxufile& f) {
-  using namespace qxc;
-  TAsmList* list = TAsmList::create_list();
-  try {
-    while (tai* item = read_list_item(f)) {
-      list->append_item(item);
-      if (item->item_kind == ait_section) ++list->section_count;
-      item->resolve_references_after_loading();
-    }
-  } catch (...) {
-    free_object(list);
-    throw;
-  }
-  free_object(list);
+constexpr std::int32_t fuzzed_module_id = 1;
+
+// The module being loaded; it names no other units.
+class tfuzzedmodule : public qxc::tsymbolmodule {
+  QXC_CLASS(tfuzzedmodule, qxc::tsymbolmodule)
+ public:
+  tfuzzedmodule() : qxc::tsymbolmodule("FUZZED") {}
+  std::uint16_t unit_number_for_module(std::int32_t) override { return 0; }
+  qxc::tsymbolmodule* module_for_unit_number(std::uint16_t) override { return nullptr; }
+};
+
+tfuzzedmodule* fuzzed_module = nullptr;
+
+bool accept_readers_internal_error(std::int32_t code) {
+  if (qxc::testing_unitfile::is_readers_own_internal_error(code)) return true;
+  return qxc_fuzz::crash_on_internal_error(code);
 }
 
 }  // namespace
@@ -83,7 +74,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qxc::utilroutines_initialisation();
   qxc::cgbase_initialisation();
   qxc::aasmcpu_initialisation();
+  qxc::node_initialisation();
+  qxc::node_tree_storage_initialisation();
+  // As the parser's start-up does before any compiled unit is read.
+  qxc::register_node_classes();
+  qxc::register_assembler_item_classes();
   unit_path = qxc_fuzz::make_scratch_dir("qxc_fuzz_qxu_") + "/unit.qxu";
+  if (std::getenv("QXC_FUZZ_SEED_CHECK") != nullptr) std::atexit(check_seeds_read_back);
   return 0;
 }
 
@@ -93,33 +90,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reset_cstreams_state();
   reset_comphook_state();
   qxc_fuzz::install_fuzz_hooks();
-  internal_error_hook = [](std::int32_t) { return true; };
+  internal_error_hook = accept_readers_internal_error;
   reset_messageout_state();
   init_messages();
   target_cpu = cpu_i386;
   target_system.system = system_i386_linux;
+  reset_symtable_state();
+  symtable_init();
+  fuzzed_module = create<tfuzzedmodule>();
+  symbol_current_module = [] { return static_cast<tsymbolmodule*>(fuzzed_module); };
+  current_module_unit_index = [](std::int32_t& unit_index) {
+    unit_index = fuzzed_module_id;
+    return true;
+  };
 
   shortstring module_name("FUZZED");
   TAsmData* asm_data = create<TAsmData>(&module_name);
   current_asmdata = asm_data;
   auto* f = create<Tcompilerqxufile>(unit_path);
+  testing_unitfile::treadtally tally;
   try {
-    if (f->open_for_reading() && f->check_header()) {
-      for (;;) {
-        std::uint8_t number = f->next_entry();
-        if (number == 0 || number == end_entry_number) break;
-        if (number % 2 == 0)
-          read_assembler_list(*f);
-        else
-          read_entry_body(*f);
-      }
-    }
+    if (f->open_for_reading() && f->check_header())
+      testing_unitfile::read_unit_file_contents(*f, *fuzzed_module, fuzzed_module_id, tally);
   } catch (const ECompilerAbort&) {
   }
   free_object(f);
   current_asmdata = nullptr;
   free_object(asm_data);
+  symbol_current_module = nullptr;
+  current_module_unit_index = nullptr;
+  free_object(fuzzed_module);
+  fuzzed_module = nullptr;
+  reset_symtable_state();
   reset_messageout_state();
   reset_comphook_state();
+  run_tally.list_items += tally.list_items;
+  run_tally.tables += tally.tables;
+  run_tally.trees += tally.trees;
   return 0;
 }

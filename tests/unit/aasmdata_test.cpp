@@ -8,6 +8,7 @@
 #include "codegen/aasmdef.h"
 #include "codegen_fixture.h"
 #include "driver/globals.h"
+#include "modules/fmodule.h"
 
 namespace qxc {
 namespace {
@@ -203,6 +204,43 @@ TEST_F(AsmData, IndirectionSymbolsOfGlobalData) {
   def_data->enter_plain_symbol_definition("forced", AB_GLOBAL, AT_DATA_FORCEINDIRECT, nullptr);
   EXPECT_EQ(def_data->lists[al_indirectglobals]->count, items);
 
+  current_asmdata = data;
+  free_object(def_data);
+}
+
+// A forced companion outside the package systems is one of the module's own
+// symbols, so that units using it can name it; on those systems it is not.
+TEST_F(AsmData, ForcedIndirectionSymbolsAreRecordedWithTheModuleOutsideThePackageSystems) {
+  TAsmDataDef* def_data = create<TAsmDataDef>(&module_name);
+  current_asmdata = def_data;
+  tmodule* module = create<tmodule>(nullptr, shortstring("UNITA"), std::string(), true);
+  tmodule* saved_module = active_module;
+  active_module = module;
+  target_system.flags = tsystemflagset{tf_supports_packages};
+  struct Case {
+    tsystem system;
+    const char* name;
+    TAsmsymtype type;
+    bool recorded;
+  } cases[] = {
+      {system_aarch64_linux, "forced", AT_DATA_FORCEINDIRECT, true},
+      {system_i386_Win32, "packaged", AT_DATA_FORCEINDIRECT, false},
+      {system_i386_Win32, "plain", AT_DATA, false},
+  };
+  for (const Case& c : cases) {
+    target_system.system = c.system;
+    def_data->enter_plain_symbol_definition(c.name, AB_GLOBAL, c.type, nullptr);
+    shortstring indirect_name(c.name);
+    indirect_name.append("$indirect");
+    auto* entry = static_cast<tmoduleasmsymbol*>(module->defined_asm_symbols->find_by_name(indirect_name));
+    ASSERT_EQ(entry != nullptr, c.recorded) << c.name;
+    if (entry == nullptr) continue;
+    EXPECT_EQ(entry->binding, AB_INDIRECT);
+    EXPECT_EQ(entry->symbol_type, AT_DATA);
+  }
+  EXPECT_EQ(module->defined_asm_symbols->item_count(), 1);
+  active_module = saved_module;
+  free_object(module);
   current_asmdata = data;
   free_object(def_data);
 }

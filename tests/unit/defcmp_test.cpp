@@ -238,6 +238,8 @@ TEST_F(DefCmp, StringsRateByKindCodePageAndSourceNode) {
   tstringdef* short10 = keep(tstringdef::construct_short(10, false));
   tstringdef* cp1252 = keep(tstringdef::construct_ansi(1252, false));
   tstringdef* cp1251 = keep(tstringdef::construct_ansi(1251, false));
+  tstringdef* unicode_other_page = keep(tstringdef::construct_unicode(false));
+  unicode_other_page->code_page = 1201;
   tarraydef* chars = array(0, 9, char_);
   tarraydef* big_chars = array(0, 299, char_);
   check({
@@ -251,6 +253,9 @@ TEST_F(DefCmp, StringsRateByKindCodePageAndSourceNode) {
       {"ShortString to the default ansi", shortstr_, ansistr_, nothingn, none, te_convert_l3, tc_string_2_string},
       {"AnsiString to UnicodeString", ansistr_, unicodestr_, nothingn, none, te_convert_l4, tc_string_2_string},
       {"UnicodeString to WideString", unicodestr_, widestr_, nothingn, none, te_convert_l1, tc_string_2_string},
+      // No conversion leads from one code page of unicode strings to another.
+      {"UnicodeString to one of another code page", unicodestr_, unicode_other_page, nothingn, none,
+       te_incompatible, tc_not_possible},
       {"WideString to ShortString", widestr_, shortstr_, nothingn, none, te_convert_l3, tc_string_2_string},
       {"Char to ShortString", char_, shortstr_, nothingn, none, te_convert_l1, tc_char_2_string},
       {"WideChar to UnicodeString", widechar_, unicodestr_, nothingn, none, te_convert_l1, tc_char_2_string},

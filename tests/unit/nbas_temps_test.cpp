@@ -259,6 +259,20 @@ TEST_F(StoredTemps, AStoredReferenceToAnotherKindOfNodeIsAnInternalError) {
   EXPECT_EQ(internal_error_of([&] { keep(load_node_tree_entry(*f)); }), 200311075);
 }
 
+// Two stored deletions of one temp would both free its record: the second
+// is a damaged file.
+TEST_F(StoredTemps, TwoStoredDeletionsOfOneTempAreADamagedFile) {
+  ttempcreatenode* t = temp(longint_type, 4);
+  ttempdeletenode* second = temp_delete(t);
+  tnode* root = keep(block({t, temp_delete(t), second}));
+  root->build_deref_data();
+  Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { write_node_tree_entry(out, root); });
+  second->tempinfo = nullptr;  // the tree in memory frees the record once
+  const std::vector<std::string> texts = abort_messages([&] { keep(load_node_tree_entry(*f)); });
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].substr(0, 5), "10014");
+}
+
 // ---------------------------------------------------------------------------
 // Statement-list builders
 

@@ -481,6 +481,9 @@ TEST_F(NodeUnitFile, DamagedOrHostileEntriesEndTheCompilationCleanly) {
       {"index beyond the entry", with([](bytes& b) { b[2] = b[3] = b[4] = 0xFF, b[5] = 0x7F; }),
        node_tree_entry_number, "message 10014"},
       {"block type out of range", with([](bytes& b) { b[6] = 200; }), node_tree_entry_number, "message 10014"},
+      // The child's record (after the root's 27 bytes) under the root's number.
+      {"two records under one number", with([](bytes& b) { b[27 + 2] = 1; }), node_tree_entry_number,
+       "message 10014"},
       {"nested 100000 deep", deep, node_tree_entry_number, "message 10014"},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome_of_loading(entry_of(c.body, c.entry)), c.outcome) << c.what;

@@ -165,6 +165,54 @@ TEST_F(ParaUnitFileTest, LoadingAnUnknownKindStops) {
   free_object(f);
 }
 
+// An operand size beyond the sizes, of the location or of a part, is bad
+// data: the file's error flag is set and no size is taken from the byte.
+TEST_F(ParaUnitFileTest, OperandSizesOutOfRangeAreBadData) {
+  TCGPara p;
+  p.size = OS_32;
+  p.def_reference.data_index = 0x5A5B5C5D;
+  add_register_part(p, OS_64, LOC_REGISTER, make_register(R_INTREGISTER, 3, R_SUBQ), 0);
+  const std::string file = write_para(p);
+  const bytes sound = file_bytes(file);
+  const std::uint8_t mark[] = {0x5D, 0x5C, 0x5B, 0x5A};
+  const auto reference_at = static_cast<std::size_t>(
+      std::search(sound.begin(), sound.end(), std::begin(mark), std::end(mark)) - sound.begin());
+  ASSERT_LT(reference_at, sound.size());
+  const std::size_t location_size_at = reference_at - address_width - 1;
+  const std::size_t part_size_at = reference_at + 5;
+  ASSERT_EQ(sound[location_size_at], OS_32);
+  ASSERT_EQ(sound[part_size_at], OS_64);
+
+  struct Case {
+    std::size_t at;
+    std::uint8_t value;
+    bool bad;
+  };
+  const Case cases[] = {
+      {location_size_at, static_cast<std::uint8_t>(TCgSize_count - 1), false},
+      {location_size_at, static_cast<std::uint8_t>(TCgSize_count), true},
+      {location_size_at, 0xFF, true},
+      {part_size_at, static_cast<std::uint8_t>(TCgSize_count), true},
+      {part_size_at, 0x80, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "byte " << c.at << " = " << int{c.value});
+    bytes raw = sound;
+    raw[c.at] = c.value;
+    put_file_bytes(file, raw);
+    Tcompilerqxufile* f = create<Tcompilerqxufile>(file);
+    ASSERT_TRUE(f->open_for_reading());
+    ASSERT_EQ(f->next_entry(), 40);
+    TCGPara q;
+    q.load_from_unit_file(*f);
+    EXPECT_EQ(f->error, c.bad);
+    EXPECT_LT(static_cast<std::size_t>(q.size), TCgSize_count);
+    ASSERT_NE(q.first_part, nullptr);
+    EXPECT_LT(static_cast<std::size_t>(q.first_part->size), TCgSize_count);
+    free_object(f);
+  }
+}
+
 TEST(ParaLocationTest, CopyIsIndependentAndNotTemporary) {
   TCGPara p;
   p.temporary = true;

@@ -198,6 +198,23 @@ TEST_F(ForeignObjects, MetadataNamesFollowTheRunTimeAbi) {
             pascal_class->tstoreddef::type_info_symbol_name(fullrtti));
 }
 
+// An instance field of an Objective-C class is named by the run time's
+// offset symbol of the class and field, built once; other instance fields
+// have no assembler name.
+TEST_F(ForeignObjects, InstanceFieldsOfObjectiveCClassesAreNamedByTheirOffsetSymbol) {
+  tobjectdef* cls = object(odt_objcclass, "NSFoo");
+  tobjectdef* plain = object(odt_class, "TPlain");
+  tfieldvarsym* field = tfieldvarsymclass->construct("count", vs_value, integer_, {});
+  cls->member_table->insert_symbol(field, false);
+  tfieldvarsym* other = tfieldvarsymclass->construct("count", vs_value, integer_, {});
+  plain->member_table->insert_symbol(other, false);
+  target_system.c_prefix = "_";
+  EXPECT_EQ(field->assembler_name().str(), "_OBJC_IVAR_$_NSFoo.count");
+  target_system.c_prefix = "";
+  EXPECT_EQ(field->assembler_name().str(), "_OBJC_IVAR_$_NSFoo.count") << "kept once built";
+  EXPECT_EQ(internal_error_of([&] { other->assembler_name(); }), 200204171);
+}
+
 TEST_F(ForeignObjects, SelectorColonsMustMatchTheVisibleParameters) {
   tobjectdef* cls = object(odt_objcclass, "NSFoo");
   tprocdef* two = method(cls, "setValueForKey", "setValue:forKey:");

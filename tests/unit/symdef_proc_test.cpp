@@ -197,28 +197,23 @@ TEST_F(RoutineDefs, LongSuffixesBecomeChecksums) {
     add_parameter(def, "a", 1, vs_value, ordinal(u8bit, type_name.c_str()));
     return def->mangled_parameter_suffix(name_length).str();
   };
-  auto checksum_of = [](const std::string& text) {
-    const std::uint32_t crc = crc32_accumulate(0, text.data(), static_cast<std::int32_t>(text.size()));
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%08X", crc);
-    return std::string("$crc") + hex;
-  };
   const std::string eleven(11, 'A'), twelve(12, 'B'), sixty_four(64, 'C');
+  // The checksums are the CRC-32 of the type names.
   struct Case {
     std::string type_name;
     std::int32_t name_length;
-    bool replaced;
+    const char* suffix;  // nil: "$" and the type name
   };
   const Case cases[] = {
-      {eleven, 200, false},     // 12 characters: never replaced
-      {twelve, 87, false},      // 13 characters after a name of 87: 100 in all
-      {twelve, 88, true},       // 101 in all
-      {sixty_four, 0, true},    // 65 characters on its own
-      {std::string(63, 'D'), 0, false},
+      {eleven, 200, nullptr},             // 12 characters: never replaced
+      {twelve, 87, nullptr},              // 13 characters after a name of 87: 100 in all
+      {twelve, 88, "$crc8393769F"},       // 101 in all
+      {sixty_four, 0, "$crcBDCC710E"},    // 65 characters on its own
+      {std::string(63, 'D'), 0, nullptr},
   };
   for (const Case& c : cases) {
     const std::string got = suffix_of(c.type_name, c.name_length);
-    EXPECT_EQ(got, c.replaced ? checksum_of(c.type_name) : "$" + c.type_name)
+    EXPECT_EQ(got, c.suffix != nullptr ? std::string(c.suffix) : "$" + c.type_name)
         << c.type_name.size() << " after " << c.name_length;
   }
 }

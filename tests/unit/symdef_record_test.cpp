@@ -132,6 +132,16 @@ TEST_F(Records, LayoutValuesTravelThroughTheEntryAndTheRestIsDropped) {
   EXPECT_TRUE(internal_errors.empty());
 }
 
+// The record part of a member's assembler name is the record's own name,
+// not that of a type symbol naming it under another name.
+TEST_F(Records, AssemblerNamesOfMembersUseTheRecordsOwnName) {
+  ttestmodule* m = new_module("MAIN", 1);
+  trecorddef* rec = new_record("TPoint", m->globalsymtable);
+  rec->type_sym = create<ttypesym>("TAlias", rec);
+  m->globalsymtable->insert_symbol(rec->type_sym, false);
+  EXPECT_EQ(compose_assembler_name("", rec->member_table, "X").str(), "MAIN$_$TPOINT_$__$$_X");
+}
+
 TEST_F(Records, BitPackedSizeIsKeptInBitsToo) {
   ttestmodule* m = new_module("MAIN", 1);
   auto* table = create<tglobalsymtable>("Main", 1);

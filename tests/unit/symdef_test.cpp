@@ -109,11 +109,8 @@ TEST_F(Symdefs, AssemblerNamesJoinPrefixUnitNestingAndSuffix) {
   // limit at the outermost routine.
   TSymtable* deep = unit;
   for (int i = 0; i < 8; ++i) deep = routine_scope(deep, "ROUTINE_NAME");
-  const std::string deep_name = compose_assembler_name("", deep, "X").str();
-  ASSERT_EQ(deep_name.size(), std::string("MYUNIT$_$$CRC12345678_$$_X").size()) << deep_name;
-  EXPECT_EQ(deep_name.substr(0, 13), "MYUNIT$_$$CRC");
-  EXPECT_EQ(deep_name.find_first_not_of("0123456789ABCDEF", 13), 21u) << deep_name;
-  EXPECT_EQ(deep_name.substr(21), "_$$_X");
+  // CC647059 is the CRC-32 of the eight parts joined by "_" (103 characters).
+  EXPECT_EQ(compose_assembler_name("", deep, "X").str(), "MYUNIT$_$$CRCCC647059_$$_X");
 
   target_system.system = system_aarch64_darwin;
   EXPECT_EQ(compose_assembler_name("RTTI", unit, "TFOO").str(), "_RTTI_$MYUNIT_$$_TFOO");
@@ -137,12 +134,13 @@ TEST_F(Symdefs, ImportNames) {
     const char* name;
     std::int32_t index;
     tproccalloption convention;
-    const char* expected;  // "*" stands for 8 hexadecimal digits
+    const char* expected;
   };
   const Case cases[] = {
       {system_i386_Win32, "USER32.DLL", "MessageBoxA", 0, pocall_none, "_$dll$user32$MessageBoxA"},
       {system_i386_Win32, "/opt/lib/user32.dll", "MessageBoxA", 0, pocall_none, "_$dll$user32$MessageBoxA"},
-      {system_i386_Win32, "my-lib.dll", "MessageBoxA", 0, pocall_none, "_$dll$crc$*$MessageBoxA"},
+      // A name with other characters stands as the CRC-32 of "my-lib".
+      {system_i386_Win32, "my-lib.dll", "MessageBoxA", 0, pocall_none, "_$dll$crc$F57CAAA4$MessageBoxA"},
       {system_i386_Win32, "USER32.DLL", "", 12, pocall_none, "_$dll$user32$_index_12"},
       {system_i386_Win32, "user32", "Is?", 0, pocall_none, "_$dll$user32$Is__q$$"},
       {system_x86_64_linux, "libc.so", "", 7, pocall_cdecl, "_index_7"},
@@ -150,17 +148,7 @@ TEST_F(Symdefs, ImportNames) {
   };
   for (const Case& c : cases) {
     target_system.system = c.system;
-    const std::string got = compose_import_name(c.library, c.name, c.index, c.convention).str();
-    const std::string want = c.expected;
-    const std::size_t star = want.find('*');
-    if (star == std::string::npos) {
-      EXPECT_EQ(got, want);
-    } else {
-      ASSERT_EQ(got.size(), want.size() + 7) << got;
-      EXPECT_EQ(got.substr(0, star), want.substr(0, star));
-      EXPECT_EQ(got.substr(star + 8), want.substr(star + 1));
-      EXPECT_EQ(got.find_first_not_of("0123456789ABCDEF", star), star + 8) << got;
-    }
+    EXPECT_EQ(compose_import_name(c.library, c.name, c.index, c.convention).str(), c.expected);
   }
   // cdecl imports take the target's C symbol prefix.
   target_system.c_prefix = "_";
@@ -180,6 +168,29 @@ TEST_F(Symdefs, AnonymousTypesAreNamedByTheirPosition) {
   EXPECT_EQ(array->index, 0);
   symtable_stack->pop_table(m->globalsymtable);
   free_and_nil(symtable_stack);
+}
+
+// A definition not registered, or registered while no module was compiled,
+// gets a provisional place in the module; without a module there is none.
+TEST_F(Symdefs, IndexAsHexGivesUnregisteredDefinitionsAProvisionalPlace) {
+  ttestmodule* m = new_module("MYUNIT", 1);
+  m->definition_list->append(nullptr);  // one place taken already
+  const std::pair<std::int32_t, const char*> cases[] = {{-2, "00000001"}, {-1, "00000002"}};
+  for (const auto& [start, hex] : cases) {
+    auto* def = byte_def();
+    def->index = start;
+    const std::int32_t place = m->definition_list->item_count();
+    EXPECT_EQ(def->index_as_hex().str(), hex) << start;
+    EXPECT_EQ(def->index, -place - 3) << start;
+    EXPECT_EQ(m->definition_list->item_at(place), def) << start;
+    m->definition_list->set_item_at(place, nullptr);
+    free_object(def);
+  }
+  current_test_module = nullptr;
+  auto* lone = byte_def();
+  lone->index = -1;
+  EXPECT_EQ(internal_error_of([&] { lone->index_as_hex(); }), 2015102505);
+  free_object(lone);
 }
 
 // ---------------------------------------------------------------------------

@@ -43,7 +43,10 @@ class ttestmodule : public tsymbolmodule {
       if (m->id == module_id) reference_map.push_back(m);
     return static_cast<std::uint16_t>(reference_map.size());
   }
-  tsymbolmodule* module_for_unit_number(std::uint16_t number) override { return reference_map.at(number - 1); }
+  // Nil for a number the map does not hold (a damaged file names one).
+  tsymbolmodule* module_for_unit_number(std::uint16_t number) override {
+    return number >= 1 && number <= reference_map.size() ? reference_map[number - 1] : nullptr;
+  }
 };
 
 inline ttestmodule* current_test_module = nullptr;

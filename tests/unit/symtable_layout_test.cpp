@@ -273,6 +273,66 @@ TEST_F(Layout, VariantPartsArePlacedAtTheirOffset) {
   EXPECT_EQ(table->field_at_or_after_offset(17), nullptr);
 }
 
+// A record with a variant part has overlapping fields: no single field and
+// no field "at" an offset.
+TEST_F(Layout, VariantPartsMarkTheirRecord) {
+  trecorddef* rec = crecorddef->construct("TVar", create<trecordsymtable>("TVar", 8, 0, 8));
+  keep(rec);
+  trecordsymtable* variant = record_table(8);
+  variant->insert_field(field(variant, "X", type_of(f_int64)), vis_public);
+  rec->member_table->insert_variant_part(variant, 0);
+  tables_.erase(std::find(tables_.begin(), tables_.end(), variant));
+  TSymtable::release(variant);
+  EXPECT_TRUE(rec->member_table->has_variant_parts);
+  tdef* found = nullptr;
+  EXPECT_FALSE(rec->member_table->single_field_type(found)) << "one field, but in a variant part";
+  EXPECT_EQ(internal_error_of([&] { rec->member_table->field_at_or_after_offset(0); }), 2014090403);
+}
+
+// The fields that need a management operator, at any depth of nested
+// records, with their offsets from the outer record.
+TEST_F(Layout, OperatorFieldsAreListedWithTheirOffsets) {
+  // TInner declares Initialize.
+  trecorddef* inner = crecorddef->construct("TInner", create<trecordsymtable>("TInner", 8, 0, 8));
+  keep(inner);
+  inner->record_table()->add_own_management_operator(mop_initialize);
+  auto* init = create<tprocsym>(shortstring("$initialize"));
+  inner->member_table->insert_symbol(init, false);
+  tprocdef* op = tprocdef::construct(1, false);
+  op->routine_kind = potype_operator;
+  inner->member_table->add_definition(op);
+  init->overloads->append(op);
+  // TMid holds a TInner at 4; TOuter a byte, a TInner at 8, a TMid at 16.
+  trecorddef* mid = crecorddef->construct("TMid", create<trecordsymtable>("TMid", 8, 0, 8));
+  keep(mid);
+  tfieldvarsym* mid_inner = field(mid->member_table, "I", inner);
+  mid->member_table->management_operators.include(mop_initialize);
+  mid_inner->field_offset = 4;
+  trecordsymtable* outer = record_table(8);
+  outer->management_operators.include(mop_initialize);
+  field(outer, "A", type_of(f_byte))->field_offset = 0;
+  field(outer, "B", inner)->field_offset = 8;
+  field(outer, "C", mid)->field_offset = 16;
+
+  auto listed = [&](tmanagementoperator which) {
+    TKZList list;
+    outer->list_operator_fields(which, &list);
+    std::vector<std::pair<tdef*, std::int64_t>> pairs;
+    for (std::int32_t i = 0; i < list.count; ++i) {
+      auto* item = static_cast<tmanagementoperatorfield*>(list.item_at(i));
+      pairs.emplace_back(item->routine, item->offset);
+      delete item;
+    }
+    return pairs;
+  };
+  const std::vector<std::pair<tdef*, std::int64_t>> expected = {{op, 8}, {op, 20}};
+  EXPECT_EQ(listed(mop_initialize), expected);
+  EXPECT_EQ(listed(mop_initialize), expected) << "the second answer comes from the first";
+  EXPECT_TRUE(listed(mop_finalize).empty()) << "an operator the record does not need";
+  EXPECT_TRUE(listed(mop_none).empty());
+  EXPECT_EQ(internal_error_of([&] { outer->list_operator_fields(mop_initialize, nullptr); }), 2018082301);
+}
+
 TEST_F(Layout, SingleFieldThroughArraysOfOneElementAndRecords) {
   trecordsymtable* inner = record_table(8);
   tdef* dbl = type_of(f_double);

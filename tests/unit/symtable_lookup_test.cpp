@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "symbols/defcmp.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
@@ -976,6 +977,12 @@ TEST_F(ObjectLookup, FormalClassesResolveToTheFullDefinitionInScope) {
   ASSERT_EQ(shown_messages.size(), 2u);
   EXPECT_NE(shown_messages[0].text.find("\"NSView\""), std::string::npos);
   EXPECT_NE(shown_messages[1].text.find("\"UIView\""), std::string::npos);
+  // Without a report, as when types are compared, nothing is given: the
+  // names are reported once, where a report is asked for.
+  shown_messages.clear();
+  EXPECT_EQ(resolve_formal_class(formal, false), full);
+  EXPECT_TRUE(types_are_equal(formal, full));
+  EXPECT_TRUE(shown_messages.empty());
 
   // A forward full declaration is taken without the comparison.
   shown_messages.clear();

@@ -331,6 +331,70 @@ TEST_F(Symtables, ManagementOptionsAreRecomputedAfterAnInsertion) {
   TSymtable::release(members);
 }
 
+// Each enumeration value inserted keeps the type's bounds and gap flag: a
+// value beyond the next one after the highest leaves a gap, and so does a
+// first value above 0.
+TEST_F(Symtables, EnumerationValuesSetTheBoundsAndGapsOfTheirType) {
+  new_module("MAIN", 1);
+  struct Case {
+    std::vector<std::int32_t> values;
+    asizeint min, max;
+    bool gaps;
+  };
+  const Case cases[] = {
+      {{0, 1, 2}, 0, 2, false}, {{0, 1, 5}, 0, 5, true},  {{1, 2}, 1, 2, true},
+      {{3}, 3, 3, true},        {{-2, -1, 0}, -2, 0, false}, {{0, 2}, 0, 2, true},
+  };
+  for (const Case& c : cases) {
+    auto* e = create<tenumdef>();
+    std::string trace;
+    for (std::int32_t v : c.values) {
+      const std::string name = "V" + std::to_string(e->enum_table->symbols->item_count());
+      e->enum_table->insert_symbol(create<tenumsym>(shortstring(name), e, v), false);
+      trace += std::to_string(v) + " ";
+    }
+    EXPECT_EQ(e->min_value, c.min) << trace;
+    EXPECT_EQ(e->max_value, c.max) << trace;
+    EXPECT_EQ(e->has_gaps, c.gaps) << trace;
+    free_object(e);
+  }
+}
+
+// A unit whose records or objects have class constructors or destructors
+// needs initialisation and finalisation, unless they are generic.
+TEST_F(Symtables, ClassConstructorsOfUnitTypesNeedManagement) {
+  new_module("MAIN", 1);
+  struct Case {
+    const char* what;
+    tobjectoption option;
+    bool generic;
+    bool nested;
+    bool needed;
+  };
+  const Case cases[] = {
+      {"a plain record", oo_has_valid_guid, false, false, false},
+      {"a class constructor", oo_has_class_constructor, false, false, true},
+      {"a class destructor", oo_has_class_destructor, false, false, true},
+      {"a generic with a class constructor", oo_has_class_constructor, true, false, false},
+      {"a nested record with a class constructor", oo_has_class_constructor, false, true, true},
+  };
+  for (const Case& c : cases) {
+    auto* table = create<tglobalsymtable>("Main", 1);
+    trecorddef* outer = crecorddef->construct("TOuter", create<trecordsymtable>("TOuter", 0, 1, 8));
+    table->add_definition(outer);
+    trecorddef* flagged = outer;
+    if (c.nested) {
+      flagged = crecorddef->construct("TInner", create<trecordsymtable>("TInner", 0, 1, 8));
+      outer->member_table->add_definition(flagged);
+    }
+    flagged->object_options.include(c.option);
+    if (c.generic) flagged->options.include(df_generic);
+    EXPECT_EQ(table->contents_need_management(), c.needed) << c.what;
+    EXPECT_EQ(table->table_options.contains(sto_needs_init_final), c.needed) << c.what;
+    TSymtable::release(table);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Unit tables, nested types, with tables.
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "driver/globals.h"
 #include "symtable_fixture.h"
@@ -161,6 +163,45 @@ TEST_F(Symtype, BadReferencesAreInternalErrors) {
             2019022201);
 }
 
+// References read back from a file are checked for the kind of object they
+// name; what does not fit is a damaged file (10014), not a bad cast.
+TEST_F(Symtype, ResolvedReferencesMustNameTheKindWanted) {
+  ttestmodule* m = new_module("MAIN", 1);
+  auto* def = create<ttestdef>(orddef);
+  m->globalsymtable->add_definition(def);
+  auto* sym = ttypesymclass->construct("T", def);
+  m->globalsymtable->insert_symbol(sym, false);
+  tderef to_def, to_sym, to_nil, beyond, unset;
+  to_def.record_target(def);
+  to_sym.record_target(sym);
+  to_nil.record_target(nullptr);
+  beyond.data_index = 100000;
+
+  EXPECT_EQ(resolve_reference<tdef>(to_def), def);
+  EXPECT_EQ(resolve_reference<tstoreddef>(to_def), def);
+  EXPECT_EQ(resolve_reference<tsym>(to_sym), sym);
+  EXPECT_EQ(resolve_reference<tdef>(to_nil), nullptr);
+  struct Case {
+    const char* what;
+    std::function<void()> resolve;
+  };
+  const Case cases[] = {
+      {"a symbol where a definition is wanted", [&] { resolve_reference<tdef>(to_sym); }},
+      {"a definition where a symbol is wanted", [&] { resolve_reference<tsym>(to_def); }},
+      {"a definition of another class", [&] { resolve_reference<tprocdef>(to_def); }},
+      {"a record beyond the data", [&] { resolve_reference<tdef>(beyond); }},
+      {"an unset reference", [&] { resolve_reference<tdef>(unset); }},
+  };
+  const std::uint32_t data_size = m->reference_data->total_size();
+  for (const Case& c : cases) {
+    const std::vector<std::string> texts = abort_messages(c.resolve);
+    ASSERT_EQ(texts.size(), 1u) << c.what;
+    EXPECT_EQ(texts[0].substr(0, 5), "10014") << c.what;
+    EXPECT_TRUE(internal_errors.empty()) << c.what;
+  }
+  EXPECT_EQ(m->reference_data->total_size(), data_size) << "a reference beyond the data does not grow it";
+}
+
 TEST_F(Symtype, ReferencesLeaveTheChecksumsAlone) {
   new_module("MAIN", 1);
   tderef ref;
@@ -256,7 +297,9 @@ TEST_F(Symtype, AccessListsKeepTheirStepsAndIndexValuesBeyond32Bits) {
   free_object(back);
 }
 
-TEST_F(Symtype, UnknownAccessStepIsAnInternalError) {
+// Access lists come from the entries of symbols: an unknown step is a
+// damaged file, which the loader of the entry reports (10014).
+TEST_F(Symtype, UnknownAccessStepIsADamagedFile) {
   new_module("MAIN", 1);
   tderef ref;
   ref.data_index = 0;
@@ -266,7 +309,9 @@ TEST_F(Symtype, UnknownAccessStepIsAnInternalError) {
     out.complete_entry(1);
   });
   ASSERT_EQ(f->next_entry(), 1);
-  EXPECT_EQ(internal_error_of([&] { free_object(f->read_access_list()); }), 200110204);
+  EXPECT_EQ(f->read_access_list(), nullptr);
+  EXPECT_TRUE(f->error);
+  EXPECT_TRUE(internal_errors.empty());
 }
 
 // ---------------------------------------------------------------------------
