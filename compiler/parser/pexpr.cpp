@@ -78,6 +78,12 @@ tnode* pexpr_read_operand() {
     if (negative) v = constexprint_negate(v);
     return ordconstnode_class->create_ordinal_constant(v, smallest_integer_type_for_value(v), false);
   }
+  if (current_token == _CCHAR) {
+    const std::string text = token_upper_text.str();
+    const auto c = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
+    consume_expected_token(_CCHAR);
+    return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(c), char_type, false);
+  }
   if (current_token == _ID) {
     const shortstring written = token_original_text;
     tsym* sym = nullptr;
