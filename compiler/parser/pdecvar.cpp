@@ -96,6 +96,13 @@ bool pdecvar_read_linkage(std::vector<tabstractvarsym*>& vars) {
   }
 }
 
+// An alignment between the settings' bounds; an upper bound of 0 sets no limit.
+std::int32_t pdecvar_clamp_alignment(std::int32_t value, std::int32_t low, std::int32_t high) {
+  if (value < low) value = low;
+  if (high > 0 && value > high) value = high;
+  return value;
+}
+
 [[noreturn]] void pdecvar_not_built_yet(const char* what) {
   report_message_text(vl_fatal, std::string(what) + " cannot be compiled yet");
   throw ECompilerAbort();
@@ -264,9 +271,9 @@ void read_record_fields(tabstractrecordsymtable* table, bool in_variant) {
       } else if (mode == -2) {
         align = 1;
       } else if (mode == 0 || mode == -1) {
-        align = std::clamp<std::int32_t>(union_table->record_alignment, a.record_align_min, a.max_c_record_align);
+        align = pdecvar_clamp_alignment(union_table->record_alignment, a.record_align_min, a.max_c_record_align);
       } else {
-        align = std::clamp<std::int32_t>(table->field_alignment, a.record_align_min, a.record_align_max);
+        align = pdecvar_clamp_alignment(table->field_alignment, a.record_align_min, a.record_align_max);
       }
       std::int64_t offset = table->data_size;
       if (align > 1) offset = (offset + align - 1) / align * align;
