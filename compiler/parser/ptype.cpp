@@ -94,8 +94,10 @@ tdef* ptype_read_enumeration() {
     first = false;
     const tfileposinfo saved = current_file_position;
     current_file_position = pos;
+    // A member named twice is reported once, by the enumeration's own table.
+    const bool repeated = def->enum_table->find_plain(symbol_lookup_name(name)) != nullptr;
     def->enum_table->insert_symbol(tenumsymclass->construct(name, def, static_cast<std::int32_t>(value)), true);
-    if (!current_settings.local_switches.contains(cs_scopedenums))
+    if (!repeated && !current_settings.local_switches.contains(cs_scopedenums))
       owner->insert_symbol(tenumsymclass->construct(name, def, static_cast<std::int32_t>(value)), true);
     current_file_position = saved;
     if (current_token != _COMMA) break;

@@ -1,7 +1,6 @@
-// Errors of type definitions: each is reported at its position and parsing
-// goes on with the error type; the note on enumeration values that do not
-// ascend comes once per enumeration; a pointer target never declared in
-// its section is reported at the target's name when the section ends.
+// Errors of type definitions are reported at their positions and parsing
+// goes on with the error type; the enumeration note comes once; a forward
+// target never declared is reported at its name when the section ends.
 // RUN: not %qxc -vn %s 2>&1 | FileCheck %s --implicit-check-not=Error: --implicit-check-not=Note:
 // CHECK: type_errors.pas(22,13) Error: Type "TSelf" is not completely defined
 // CHECK: type_errors.pas(23,28) Error: Type "TSelf" is not completely defined
@@ -13,8 +12,9 @@
 // CHECK: type_errors.pas(31,12) Error: High range limit < low range limit
 // CHECK: type_errors.pas(32,30) Error: Invalid codepage
 // CHECK: type_errors.pas(36,24) Error: Data types which require initialization/finalization cannot be used in variant records
+// CHECK: type_errors.pas(38,19) Error: Duplicate identifier "d1"
 // CHECK: type_errors.pas(20,15) Error: Forward type not resolved "TMissing"
-// CHECK: Fatal: There were 10 errors compiling module, stopping
+// CHECK: Fatal: There were 11 errors compiling module, stopping
 program type_errors;
 type
   PMissing = ^TMissing;
@@ -35,5 +35,6 @@ type
     case Byte of
       0: (s: AnsiString);
   end;
+  TDup = (d1, d2, d1);
 begin
 end.
