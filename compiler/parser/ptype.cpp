@@ -1,6 +1,7 @@
 // Type definitions and anonymous types; forward pointer targets.
 #include "parser/ptype.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -346,6 +347,9 @@ tdef* read_anonymous_type() { return read_type_definition(nullptr); }
 
 void resolve_type_forwards() {
   if (pending_forward_types == nullptr) return;
+  // A distinct copy of a pointer shares its original's forward target: each
+  // forward type is freed once, after every pointer to it is resolved.
+  std::vector<tforwarddef*> resolved;
   for (tdef* def : *pending_forward_types) {
     if (def->def_kind != pointerdef) report_internal_error(200811071);
     auto* pointer = static_cast<tpointerdef*>(def);
@@ -353,18 +357,19 @@ void resolve_type_forwards() {
     auto* forward = static_cast<tforwarddef*>(pointer->pointed_def);
     if (forward->forward_name.is_nil()) report_internal_error(200211201);
     const shortstring written = forward->forward_name.value();
-    const tfileposinfo pos = forward->forward_pos;
     tsym* sym = nullptr;
     TSymtable* table = nullptr;
     if (lookup_type_symbol(symbol_lookup_name(written), sym, table) && sym->sym_kind == typesym) {
       pointer->pointed_def = static_cast<ttypesym*>(sym)->type_def;
       sym->ref_count++;
     } else {
-      emit_message1_at(pos, sym_e_forward_type_not_resolved, written.str());
+      const bool reported = std::find(resolved.begin(), resolved.end(), forward) != resolved.end();
+      if (!reported) emit_message1_at(forward->forward_pos, sym_e_forward_type_not_resolved, written.str());
       pointer->pointed_def = error_definition;
     }
-    free_object(forward);
+    if (std::find(resolved.begin(), resolved.end(), forward) == resolved.end()) resolved.push_back(forward);
   }
+  for (tforwarddef* forward : resolved) free_object(forward);
   pending_forward_types->clear();
 }
 

@@ -105,6 +105,22 @@ TEST_F(TypeSections, AnUnresolvedForwardTargetIsTheErrorType) {
   EXPECT_EQ(static_cast<tpointerdef*>(type_of("PX"))->pointed_def, error_definition);
 }
 
+TEST_F(TypeSections, ADistinctPointerCopyResolvesItsTargetAndReportsAMissingOneOnce) {
+  compile_program(
+      "program p;\n"
+      "type\n"
+      "  P = type ^TLater;\n"
+      "  Q = type ^TNone;\n"
+      "  TLater = record a: Byte; end;\n"
+      "begin end.\n");
+  EXPECT_EQ(error_numbers(), std::vector<std::int32_t>{5009});
+  ASSERT_NE(type_of("P"), nullptr);
+  ASSERT_EQ(type_of("P")->def_kind, pointerdef);
+  EXPECT_TRUE(type_of("P")->options.contains(df_unique));
+  EXPECT_EQ(static_cast<tpointerdef*>(type_of("P"))->pointed_def, type_of("TLater"));
+  EXPECT_EQ(static_cast<tpointerdef*>(type_of("Q"))->pointed_def, error_definition);
+}
+
 TEST_F(TypeSections, VariantFieldsLieAfterTheFixedFieldsAtTheUnionsAlignment) {
   compile_program(
       "program p;\n"
