@@ -312,6 +312,21 @@ tdef* ptype_read_packed(ttypesym* sym) {
   return result;
 }
 
+// `file`, the system's untyped file, or `file of` a type that needs no
+// initialisation.
+tdef* ptype_read_file() {
+  consume_expected_token(_FILE);
+  if (current_token != _OF) return file_type;
+  consume_expected_token(_OF);
+  tdef* element = read_anonymous_type();
+  if (element == error_definition) return element;
+  if (is_managed_type(element)) {
+    emit_message(parser_e_typed_files_cannot_contain);
+    return error_definition;
+  }
+  return tfiledef::construct_typed(element);
+}
+
 }  // namespace
 
 tdef* read_type_definition(ttypesym* sym) {
@@ -334,6 +349,8 @@ tdef* read_type_definition(ttypesym* sym) {
     case _PACKED:
     case _BITPACKED:
       return ptype_read_packed(sym);
+    case _FILE:
+      return ptype_read_file();
     case _STRING:
       consume_expected_token(_STRING);
       return parse_string_type_declaration();
