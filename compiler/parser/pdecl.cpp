@@ -1,6 +1,7 @@
 // Declaration sections.
 #include "parser/pdecl.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
@@ -54,6 +56,15 @@ bool pdecl_structure_stop() {
 
 void pdecl_insert(tsym* sym) { symtable_stack->top->symtable->insert_symbol(sym, true); }
 
+// A new[] copy of the characters with a terminating zero, as constant
+// symbols take them over.
+char* pdecl_copy_text(const char* text, std::int32_t len) {
+  char* copy = new char[static_cast<std::size_t>(len) + 1];
+  if (len > 0) std::memcpy(copy, text, static_cast<std::size_t>(len));
+  copy[len] = '\0';
+  return copy;
+}
+
 }  // namespace
 
 void read_typed_constant() {
@@ -76,6 +87,10 @@ tconstsym* parse_constant_value(const shortstring& name, const tfileposinfo& pos
       sym = tconstsymclass->construct_value(name, constpointer, c->value.uvalue, c->typedef_);
     else
       sym = tconstsymclass->construct_ordinal(name, constord, c->value, c->typedef_);
+  } else if (n->nodetype == stringconstn && !static_cast<tstringconstnode*>(n)->is_wide()) {
+    auto* c = static_cast<tstringconstnode*>(n);
+    char* text = pdecl_copy_text(c->as_text(), c->len);
+    sym = tconstsymclass->construct_string(name, conststring, text, c->len, nullptr);
   } else if (n->nodetype != errorn) {
     emit_message(parser_e_illegal_expression);
   }
@@ -137,6 +152,63 @@ void parse_const_entries(bool in_structure, bool allow_typed_const, bool& generi
 void parse_const_section(bool& generic_follows) {
   consume_expected_token(_CONST);
   parse_const_entries(false, true, generic_follows);
+}
+
+// ---------------------------------------------------------------------------
+// Resource strings.
+
+void parse_resourcestring_section(bool& generic_follows) {
+  consume_expected_token(current_token);
+  generic_follows = false;
+  const TSymtabletype kind = symtable_stack->top->symtable->table_kind;
+  if (kind != globalsymtable && kind != staticsymtable) emit_message(parser_e_resourcestrings_can_only_static);
+  const tblock_type saved_block = block_type;
+  block_type = bt_const;
+  try {
+    bool first = true;
+    while (current_token == _ID) {
+      const bool name_was_generic = pdecl_name_is_generic();
+      const shortstring written = token_original_text;
+      const tfileposinfo pos = current_token_position;
+      consume_expected_token(_ID);
+      if (!first && pdecl_generic_routine_follows(name_was_generic)) {
+        generic_follows = true;
+        break;
+      }
+      first = false;
+      consume_expected_token(_EQ);
+      tnode* n = parse_typed_expression();
+      const tfileposinfo saved = current_file_position;
+      current_file_position = pos;
+      tconstsym* sym = nullptr;
+      if (n->nodetype == stringconstn && !static_cast<tstringconstnode*>(n)->is_wide()) {
+        auto* c = static_cast<tstringconstnode*>(n);
+        sym = tconstsymclass->construct_string(written, constresourcestring, pdecl_copy_text(c->as_text(), c->len),
+                                               c->len, nullptr);
+      } else if (n->nodetype == ordconstn && is_char_type(static_cast<tordconstnode*>(n)->typedef_)) {
+        const char one = static_cast<char>(static_cast<tordconstnode*>(n)->value.uvalue);
+        sym = tconstsymclass->construct_string(written, constresourcestring, pdecl_copy_text(&one, 1), 1, nullptr);
+      } else if (n->nodetype != errorn) {
+        emit_message(parser_e_illegal_expression);
+      }
+      current_file_position = saved;
+      delete n;
+      tsymoptions hints;
+      pshortstring deprecation;
+      parse_symbol_hint_directives(hints, deprecation);
+      if (sym != nullptr) {
+        sym->options += hints;
+        sym->deprecation_message = std::move(deprecation);
+        sym->visibility = symtable_stack->top->symtable->current_visibility;
+        pdecl_insert(sym);
+      }
+      consume_expected_token(_SEMICOLON);
+    }
+  } catch (...) {
+    block_type = saved_block;
+    throw;
+  }
+  block_type = saved_block;
 }
 
 // ---------------------------------------------------------------------------

@@ -18,6 +18,8 @@ void parse_type_section(bool& generic_follows);
 void parse_type_entries(bool in_structure, bool& generic_follows);
 void parse_var_section(bool& generic_follows);
 void parse_threadvar_section(bool& generic_follows);
+// `resourcestring` (a keyword or an identifier by mode) is the current token.
+void parse_resourcestring_section(bool& generic_follows);
 
 // The constant symbol of a constant expression; nil (after a message) when
 // the expression is no constant.

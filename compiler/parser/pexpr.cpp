@@ -1,6 +1,7 @@
 // Expressions: the entries through which declarations read values.
 #include "parser/pexpr.h"
 
+#include <cstring>
 #include <string>
 
 #include "driver/globals.h"
@@ -77,6 +78,14 @@ tnode* pexpr_read_operand() {
     if (magnitude <= static_cast<std::uint64_t>(INT64_MAX)) v = constexprint_from_int64(static_cast<std::int64_t>(magnitude));
     if (negative) v = constexprint_negate(v);
     return ordconstnode_class->create_ordinal_constant(v, smallest_integer_type_for_value(v), false);
+  }
+  if (current_token == _CSTRING) {
+    const auto len = static_cast<std::int32_t>(string_token_text.size());
+    char* buffer = new char[static_cast<std::size_t>(len) + 1];
+    std::memcpy(buffer, string_token_text.data(), static_cast<std::size_t>(len));
+    buffer[len] = '\0';
+    consume_expected_token(_CSTRING);
+    return stringconstnode_class->create_from_buffer(buffer, len, nullptr);
   }
   if (current_token == _CCHAR) {
     const std::string text = token_upper_text.str();

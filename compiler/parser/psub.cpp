@@ -132,8 +132,11 @@ void psub_read_section(ttoken t, bool& pending_generic) {
     case _THREADVAR:
       parse_threadvar_section(generic_follows);
       break;
+    case _RESOURCESTRING:
+      parse_resourcestring_section(generic_follows);
+      break;
     default:
-      // The property, resource-string and exports readers are not built yet.
+      // The property and exports readers are not built yet.
       psub_not_built_yet(std::string("Declaration sections (") + std::string(token_text(t)) + ")");
   }
   if (generic_follows) pending_generic = true;
@@ -181,7 +184,7 @@ void parse_interface_declarations() {
       psub_read_section(_PROPERTY, pending_generic);
       continue;
     }
-    if (current_token == _ID && current_id_token == _RESOURCESTRING) {
+    if (current_token == _RESOURCESTRING || (current_token == _ID && current_id_token == _RESOURCESTRING)) {
       psub_drop_pending_generic(pending_generic);
       psub_read_section(_RESOURCESTRING, pending_generic);
       continue;
@@ -235,7 +238,7 @@ void parse_implementation_declarations(bool /*is_library*/) {
       default:
         break;
     }
-    if (current_token == _ID && current_id_token == _RESOURCESTRING) {
+    if (current_token == _RESOURCESTRING || (current_token == _ID && current_id_token == _RESOURCESTRING)) {
       psub_drop_pending_generic(pending_generic);
       psub_read_section(_RESOURCESTRING, pending_generic);
       continue;

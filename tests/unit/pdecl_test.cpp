@@ -71,7 +71,7 @@ class TypeSections : public ModuleFixture {
   // The messages about the source: without the progress messages and the
   // fatal that ends the compilation.
   std::vector<std::int32_t> error_numbers() const {
-    static constexpr std::int32_t progress[] = {2032, 3104, 3106, 8001, 10026};
+    static constexpr std::int32_t progress[] = {2032, 3101, 3104, 3106, 8001, 10026};
     std::vector<std::int32_t> numbers;
     for (const auto& m : shown_messages)
       if (std::find(std::begin(progress), std::end(progress), m.number) == std::end(progress))
@@ -185,6 +185,46 @@ TEST_F(TypeSections, ARecordFieldOfItsOwnTypeIsIncompleteButADynamicArrayOfItIsN
   auto* self = static_cast<tfieldvarsym*>(table->find_plain(symbol_lookup_name(shortstring("self"))));
   ASSERT_NE(self, nullptr);
   EXPECT_EQ(self->var_def, error_definition);
+}
+
+TEST_F(TypeSections, ConstantsAndResourceStringsBecomeConstantSymbols) {
+  compile_program(
+      "{$mode objkzr}\n"
+      "program p;\n"
+      "const k = -2; s = 'abc';\n"
+      "resourcestring\n"
+      "  r1 = 'hello';\n"
+      "  r2 = 'x';\n"
+      "  r3 = 5;\n"
+      "begin end.\n");
+  EXPECT_EQ(error_numbers(), std::vector<std::int32_t>{3203});
+  struct tcase {
+    const char* name;
+    tconsttyp kind;
+    const char* text;  // nil for an ordinal
+  };
+  const tcase cases[] = {
+      {"k", constord, nullptr},
+      {"s", conststring, "abc"},
+      {"r1", constresourcestring, "hello"},
+      {"r2", constresourcestring, "x"},
+  };
+  for (const tcase& c : cases) {
+    tsym* sym = symbol(c.name);
+    ASSERT_NE(sym, nullptr) << c.name;
+    ASSERT_EQ(sym->sym_kind, constsym) << c.name;
+    auto* constant = static_cast<tconstsym*>(sym);
+    EXPECT_EQ(constant->const_kind, c.kind) << c.name;
+    if (c.text == nullptr) {
+      EXPECT_EQ(constant->value.ordinal.svalue, -2);
+    } else {
+      EXPECT_EQ(std::string(static_cast<const char*>(constant->value.data),
+                            static_cast<std::size_t>(constant->value.length)),
+                c.text)
+          << c.name;
+    }
+  }
+  EXPECT_EQ(symbol("r3"), nullptr);
 }
 
 }  // namespace
