@@ -14,6 +14,7 @@
 #include "nodes/node.h"
 #include "nodes/passdriver.h"
 #include "parser/parsestatement.h"
+#include "parser/pdecl.h"
 #include "parser/parsetokens.h"
 #include "scanner/scanner.h"
 #include "symbols/symdef.h"
@@ -111,8 +112,35 @@ bool psub_is_routine_token(ttoken t) {
   return t == _FUNCTION || t == _PROCEDURE || t == _OPERATOR || t == _CONSTRUCTOR || t == _DESTRUCTOR;
 }
 
-// The section and routine readers are not built yet.
-void psub_read_section(ttoken t) { psub_not_built_yet(std::string("Declaration sections (") + std::string(token_text(t)) + ")"); }
+// One section; a section that ends at `generic` before a routine leaves the
+// pending generic flag set.
+void psub_read_section(ttoken t, bool& pending_generic) {
+  bool generic_follows = false;
+  switch (t) {
+    case _TYPE:
+      parse_type_section(generic_follows);
+      break;
+    case _VAR:
+      parse_var_section(generic_follows);
+      break;
+    case _CONST:
+      parse_const_section(generic_follows);
+      break;
+    case _LABEL:
+      parse_label_section();
+      break;
+    case _THREADVAR:
+      parse_threadvar_section(generic_follows);
+      break;
+    case _RESOURCESTRING:
+      parse_resourcestring_section(generic_follows);
+      break;
+    default:
+      // The property and exports readers are not built yet.
+      psub_not_built_yet(std::string("Declaration sections (") + std::string(token_text(t)) + ")");
+  }
+  if (generic_follows) pending_generic = true;
+}
 void psub_read_routine() { psub_not_built_yet("Routine declarations"); }
 
 // A pending `generic` before something that is no routine.
@@ -134,7 +162,7 @@ void parse_interface_declarations() {
       case _CONST:
       case _THREADVAR:
         psub_drop_pending_generic(pending_generic);
-        psub_read_section(current_token);
+        psub_read_section(current_token, pending_generic);
         continue;
       case _FUNCTION:
       case _PROCEDURE:
@@ -153,12 +181,12 @@ void parse_interface_declarations() {
     }
     if (current_token == _ID && current_id_token == _PROPERTY && current_settings.mode_switches.contains(m_kzr)) {
       psub_drop_pending_generic(pending_generic);
-      psub_read_section(_PROPERTY);
+      psub_read_section(_PROPERTY, pending_generic);
       continue;
     }
-    if (current_token == _ID && current_id_token == _RESOURCESTRING) {
+    if (current_token == _RESOURCESTRING || (current_token == _ID && current_id_token == _RESOURCESTRING)) {
       psub_drop_pending_generic(pending_generic);
-      psub_read_section(_RESOURCESTRING);
+      psub_read_section(_RESOURCESTRING, pending_generic);
       continue;
     }
     break;
@@ -179,7 +207,7 @@ void parse_implementation_declarations(bool /*is_library*/) {
       case _LABEL:
       case _THREADVAR:
         psub_drop_pending_generic(pending_generic);
-        psub_read_section(current_token);
+        psub_read_section(current_token, pending_generic);
         continue;
       case _CLASS:
         consume_expected_token(_CLASS);
@@ -200,19 +228,19 @@ void parse_implementation_declarations(bool /*is_library*/) {
         continue;
       case _EXPORTS:
         psub_drop_pending_generic(pending_generic);
-        psub_read_section(_EXPORTS);
+        psub_read_section(_EXPORTS, pending_generic);
         continue;
       case _PROPERTY:
         if (!current_settings.mode_switches.contains(m_kzr)) break;
         psub_drop_pending_generic(pending_generic);
-        psub_read_section(_PROPERTY);
+        psub_read_section(_PROPERTY, pending_generic);
         continue;
       default:
         break;
     }
-    if (current_token == _ID && current_id_token == _RESOURCESTRING) {
+    if (current_token == _RESOURCESTRING || (current_token == _ID && current_id_token == _RESOURCESTRING)) {
       psub_drop_pending_generic(pending_generic);
-      psub_read_section(_RESOURCESTRING);
+      psub_read_section(_RESOURCESTRING, pending_generic);
       continue;
     }
     if (current_token == _ID && current_id_token == _OPERATOR && class_method) {

@@ -1,0 +1,368 @@
+// Declaration sections.
+#include "parser/pdecl.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/comphook.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/msgidx.h"
+#include "nodes/ncon.h"
+#include "nodes/node.h"
+#include "parser/parsetokens.h"
+#include "parser/pdecvar.h"
+#include "parser/pexpr.h"
+#include "parser/ptype.h"
+#include "scanner/scanner.h"
+#include "symbols/builtinsyms.h"
+#include "symbols/defutil.h"
+#include "symbols/symdef.h"
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
+
+namespace qxc {
+
+namespace {
+
+// Whether the entry name just consumed was `generic` and a routine follows:
+// the section ends there and the routine read next is generic.
+bool pdecl_generic_routine_follows(bool name_was_generic) {
+  if (!name_was_generic) return false;
+  return current_token == _CLASS || current_token == _FUNCTION || current_token == _PROCEDURE;
+}
+
+bool pdecl_name_is_generic() {
+  return !current_settings.mode_switches.contains(m_delphi) && current_token == _ID && current_id_token == _GENERIC;
+}
+
+bool pdecl_structure_stop() {
+  if (current_token != _ID) return true;
+  switch (current_id_token) {
+    case _PUBLIC:
+    case _STRICT:
+    case _PRIVATE:
+    case _PROTECTED:
+    case _PUBLISHED:
+      return true;
+    case _FINAL:
+      return current_settings.mode_switches.contains(m_final_fields);
+    default:
+      return false;
+  }
+}
+
+void pdecl_insert(tsym* sym) { symtable_stack->top->symtable->insert_symbol(sym, true); }
+
+// A new[] copy of the characters with a terminating zero, as constant
+// symbols take them over.
+char* pdecl_copy_text(const char* text, std::int32_t len) {
+  char* copy = new char[static_cast<std::size_t>(len) + 1];
+  if (len > 0) std::memcpy(copy, text, static_cast<std::size_t>(len));
+  copy[len] = '\0';
+  return copy;
+}
+
+}  // namespace
+
+void read_typed_constant() {
+  report_message_text(vl_fatal, "Typed constants cannot be compiled yet");
+  throw ECompilerAbort();
+}
+
+// ---------------------------------------------------------------------------
+// Constants.
+
+tconstsym* parse_constant_value(const shortstring& name, const tfileposinfo& position) {
+  if (name.length() == 0) report_internal_error(9584582);
+  tnode* n = parse_typed_expression();
+  const tfileposinfo saved = current_file_position;
+  current_file_position = position;
+  tconstsym* sym = nullptr;
+  if (n->nodetype == ordconstn) {
+    auto* c = static_cast<tordconstnode*>(n);
+    if (c->typedef_ != nullptr && c->typedef_->def_kind == pointerdef)
+      sym = tconstsymclass->construct_value(name, constpointer, c->value.uvalue, c->typedef_);
+    else
+      sym = tconstsymclass->construct_ordinal(name, constord, c->value, c->typedef_);
+  } else if (n->nodetype == stringconstn && !static_cast<tstringconstnode*>(n)->is_wide()) {
+    auto* c = static_cast<tstringconstnode*>(n);
+    char* text = pdecl_copy_text(c->as_text(), c->len);
+    sym = tconstsymclass->construct_string(name, conststring, text, c->len, nullptr);
+  } else if (n->nodetype != errorn) {
+    emit_message(parser_e_illegal_expression);
+  }
+  current_file_position = saved;
+  delete n;
+  return sym;
+}
+
+void parse_const_entries(bool in_structure, bool allow_typed_const, bool& generic_follows) {
+  const tblock_type saved_block = block_type;
+  block_type = bt_const;
+  generic_follows = false;
+  try {
+    bool first = true;
+    while (current_token == _ID) {
+      const bool name_was_generic = pdecl_name_is_generic();
+      const shortstring written = token_original_text;
+      const tfileposinfo pos = current_token_position;
+      consume_expected_token(_ID);
+      if (!first && pdecl_generic_routine_follows(name_was_generic)) {
+        generic_follows = true;
+        break;
+      }
+      first = false;
+      if (current_token == _COLON) {
+        if (!allow_typed_const) {
+          emit_message(parser_e_typed_constants_not_allowed);
+          skip_tokens_until(_SEMICOLON);
+        }
+        block_type = bt_const_type;
+        consume_expected_token(_COLON);
+        read_anonymous_type();
+        block_type = bt_const;
+        consume_expected_token(_EQ);
+        read_typed_constant();
+      }
+      consume_expected_token(_EQ);
+      tconstsym* sym = parse_constant_value(written, pos);
+      tsymoptions hints;
+      pshortstring deprecation;
+      parse_symbol_hint_directives(hints, deprecation);
+      if (sym != nullptr) {
+        sym->options += hints;
+        sym->deprecation_message = std::move(deprecation);
+        sym->visibility = symtable_stack->top->symtable->current_visibility;
+        pdecl_insert(sym);
+      } else {
+        }
+      consume_expected_token(_SEMICOLON);
+      if (in_structure && pdecl_structure_stop()) break;
+    }
+  } catch (...) {
+    block_type = saved_block;
+    throw;
+  }
+  block_type = saved_block;
+}
+
+void parse_const_section(bool& generic_follows) {
+  consume_expected_token(_CONST);
+  parse_const_entries(false, true, generic_follows);
+}
+
+// ---------------------------------------------------------------------------
+// Resource strings.
+
+void parse_resourcestring_section(bool& generic_follows) {
+  consume_expected_token(current_token);
+  generic_follows = false;
+  const TSymtabletype kind = symtable_stack->top->symtable->table_kind;
+  if (kind != globalsymtable && kind != staticsymtable) emit_message(parser_e_resourcestrings_can_only_static);
+  const tblock_type saved_block = block_type;
+  block_type = bt_const;
+  try {
+    bool first = true;
+    while (current_token == _ID) {
+      const bool name_was_generic = pdecl_name_is_generic();
+      const shortstring written = token_original_text;
+      const tfileposinfo pos = current_token_position;
+      consume_expected_token(_ID);
+      if (!first && pdecl_generic_routine_follows(name_was_generic)) {
+        generic_follows = true;
+        break;
+      }
+      first = false;
+      consume_expected_token(_EQ);
+      tnode* n = parse_typed_expression();
+      const tfileposinfo saved = current_file_position;
+      current_file_position = pos;
+      tconstsym* sym = nullptr;
+      if (n->nodetype == stringconstn && !static_cast<tstringconstnode*>(n)->is_wide()) {
+        auto* c = static_cast<tstringconstnode*>(n);
+        sym = tconstsymclass->construct_string(written, constresourcestring, pdecl_copy_text(c->as_text(), c->len),
+                                               c->len, nullptr);
+      } else if (n->nodetype == ordconstn && is_char_type(static_cast<tordconstnode*>(n)->typedef_)) {
+        const char one = static_cast<char>(static_cast<tordconstnode*>(n)->value.uvalue);
+        sym = tconstsymclass->construct_string(written, constresourcestring, pdecl_copy_text(&one, 1), 1, nullptr);
+      } else if (n->nodetype != errorn) {
+        emit_message(parser_e_illegal_expression);
+      }
+      current_file_position = saved;
+      delete n;
+      tsymoptions hints;
+      pshortstring deprecation;
+      parse_symbol_hint_directives(hints, deprecation);
+      if (sym != nullptr) {
+        sym->options += hints;
+        sym->deprecation_message = std::move(deprecation);
+        sym->visibility = symtable_stack->top->symtable->current_visibility;
+        pdecl_insert(sym);
+      }
+      consume_expected_token(_SEMICOLON);
+    }
+  } catch (...) {
+    block_type = saved_block;
+    throw;
+  }
+  block_type = saved_block;
+}
+
+// ---------------------------------------------------------------------------
+// Labels.
+
+shortstring label_name_of_digits(const shortstring& digits, bool by_value) {
+  if (!by_value) return digits;
+  std::string text = digits.str();
+  const std::size_t first = text.find_first_not_of('0');
+  // All zeros: the label is "0", not an empty name.
+  if (first == std::string::npos) return shortstring("0");
+  return shortstring(text.substr(first));
+}
+
+void parse_label_section() {
+  consume_expected_token(_LABEL);
+  if (!current_settings.module_switches.contains(cs_support_goto)) emit_message(sym_e_goto_label_not_supported);
+  const bool by_value = current_settings.mode_switches.contains(m_iso) || current_settings.mode_switches.contains(m_extpas);
+  for (;;) {
+    if (current_token == _ID) {
+      pdecl_insert(tlabelsymclass->construct(token_original_text));
+    } else if (current_token == _INTCONST) {
+      pdecl_insert(tlabelsymclass->construct(label_name_of_digits(token_upper_text, by_value)));
+    } else {
+      consume_expected_token(_ID);
+      return;
+    }
+    consume_expected_token(current_token);
+    if (current_token == _SEMICOLON) break;
+    consume_expected_token(_COMMA);
+  }
+  consume_expected_token(_SEMICOLON);
+}
+
+// ---------------------------------------------------------------------------
+// Types.
+
+void parse_type_entries(bool in_structure, bool& generic_follows) {
+  const tblock_type saved_block = block_type;
+  std::vector<tdef*>* saved_pending = pending_forward_types;
+  std::vector<tdef*> pending;
+  pending_forward_types = &pending;
+  block_type = bt_type;
+  generic_follows = false;
+  try {
+    bool first = true;
+    while (current_token == _ID) {
+      const bool name_was_generic = pdecl_name_is_generic();
+      const shortstring upper = token_upper_text;
+      const shortstring written = token_original_text;
+      const tfileposinfo pos = current_token_position;
+      consume_expected_token(_ID);
+      if (!first && pdecl_generic_routine_follows(name_was_generic)) {
+        generic_follows = true;
+        break;
+      }
+      if (name_was_generic && current_token == _ID) {
+        report_message_text(vl_fatal, "Generic types cannot be compiled yet");
+        throw ECompilerAbort();
+      }
+      first = false;
+      if (current_token == _LT) {
+        report_message_text(vl_fatal, "Generic types cannot be compiled yet");
+        throw ECompilerAbort();
+      }
+      consume_expected_token(_EQ);
+      bool is_unique = false;
+      if (current_token == _TYPE) {
+        consume_expected_token(_TYPE);
+        is_unique = true;
+      }
+      TSymtable* top = symtable_stack->top->symtable;
+      TSymEntry* existing = top->find_plain(upper);
+      if (existing != nullptr && static_cast<tsym*>(existing)->sym_kind == typesym)
+        emit_message1(parser_h_type_redefinition, written.str());
+      const tfileposinfo saved = current_file_position;
+      current_file_position = pos;
+      ttypesym* sym = ttypesymclass->construct(written, error_definition);
+      sym->visibility = top->current_visibility;
+      top->insert_symbol(sym, true);
+      current_file_position = saved;
+      tdef* def = read_type_definition(sym);
+      if (def->type_sym != nullptr && def->type_sym != sym) sym->options += sp_explicitrename;
+      if (is_unique && def != error_definition) {
+        tstoreddef* copy = static_cast<tstoreddef*>(def)->make_distinct_copy();
+        if (copy != nullptr) {
+          copy->options += df_unique;
+          if (copy->def_kind == stringdef && static_cast<tstringdef*>(copy)->string_kind == st_ansistring &&
+              current_token == _LKLAMMER) {
+            consume_expected_token(_LKLAMMER);
+            tconstoperand cp = parse_constant_operand();
+            std::uint16_t code_page = 0;
+            if (cp.kind == tconstoperandkind::ordinal && cp.value.svalue >= 0 && cp.value.svalue <= 65535)
+              code_page = static_cast<std::uint16_t>(cp.value.svalue);
+            else if (cp.kind == tconstoperandkind::ordinal)
+              emit_message(parser_e_invalid_codepage);
+            else if (cp.kind != tconstoperandkind::none)
+              emit_message(parser_e_illegal_expression);
+            static_cast<tstringdef*>(copy)->code_page = code_page;
+            consume_expected_token(_RKLAMMER);
+          }
+          if (copy->def_kind == pointerdef && static_cast<tpointerdef*>(copy)->pointed_def->def_kind == forwarddef) {
+            // The copy stands for the pointer read: only the copy's target is resolved.
+            auto* original = static_cast<tpointerdef*>(def);
+            if (original->pointed_def != static_cast<tpointerdef*>(copy)->pointed_def) {
+              free_object(original->pointed_def);
+              original->pointed_def = error_definition;
+            }
+            std::erase(pending, def);
+            pending.push_back(copy);
+          }
+          def = copy;
+        }
+      }
+      if (def->type_sym == nullptr) def->type_sym = sym;
+      sym->type_def = def;
+      tsymoptions hints;
+      pshortstring deprecation;
+      parse_symbol_hint_directives(hints, deprecation);
+      sym->options += hints;
+      if (deprecation) sym->deprecation_message = std::move(deprecation);
+      consume_expected_token(_SEMICOLON);
+      if (in_structure && pdecl_structure_stop()) break;
+    }
+    resolve_type_forwards();
+  } catch (...) {
+    pending_forward_types = saved_pending;
+    block_type = saved_block;
+    throw;
+  }
+  pending_forward_types = saved_pending;
+  block_type = saved_block;
+}
+
+void parse_type_section(bool& generic_follows) {
+  consume_expected_token(_TYPE);
+  parse_type_entries(false, generic_follows);
+}
+
+// ---------------------------------------------------------------------------
+// Variables.
+
+void parse_var_section(bool& generic_follows) {
+  consume_expected_token(_VAR);
+  generic_follows = false;
+  parse_var_entries();
+}
+
+void parse_threadvar_section(bool& generic_follows) {
+  consume_expected_token(_THREADVAR);
+  generic_follows = false;
+  const TSymtabletype kind = symtable_stack->top->symtable->table_kind;
+  if (kind != globalsymtable && kind != staticsymtable) emit_message(parser_e_threadvars_can_only_static);
+  parse_var_entries();
+}
+
+}  // namespace qxc

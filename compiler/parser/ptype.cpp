@@ -1,0 +1,393 @@
+// Type definitions and anonymous types; forward pointer targets.
+#include "parser/ptype.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "driver/constint.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/msgidx.h"
+#include "parser/parsetokens.h"
+#include "parser/pdecvar.h"
+#include "parser/pexpr.h"
+#include "scanner/scanner.h"
+#include "symbols/builtinsyms.h"
+#include "symbols/defutil.h"
+#include "symbols/symdef.h"
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
+
+namespace qxc {
+
+std::vector<tdef*>* pending_forward_types = nullptr;
+
+namespace {
+
+tdef* ptype_error_type() { return error_definition; }
+
+// A type given by its name, or a subrange of two constants.
+tdef* ptype_read_expression_type() {
+  tconstoperand low = parse_constant_operand();
+  if (current_token != _POINTPOINT) {
+    if (low.kind == tconstoperandkind::type_name) return low.def;
+    if (low.kind != tconstoperandkind::none) emit_message(sym_e_error_type_definition);
+    return ptype_error_type();
+  }
+  consume_expected_token(_POINTPOINT);
+  tconstoperand high = parse_constant_operand();
+  if (low.kind != tconstoperandkind::ordinal || high.kind != tconstoperandkind::ordinal) {
+    emit_message(sym_e_error_type_definition);
+    return ptype_error_type();
+  }
+  if (constexprint_less(high.value, low.value)) {
+    emit_message(parser_e_high_range_limit_low);
+    high.value = low.value;
+  }
+  if (low.def != nullptr && low.def->def_kind == enumdef) {
+    auto* base = static_cast<tenumdef*>(low.def);
+    return tenumdef::construct_subrange(base->root_enumeration(), static_cast<asizeint>(low.value.svalue),
+                                        static_cast<asizeint>(high.value.svalue));
+  }
+  if (low.def != nullptr && is_char_type(low.def))
+    return create<torddef>(uchar, low.value, high.value, true);
+  if (low.def != nullptr && is_boolean_type(low.def))
+    return create<torddef>(pasbool1, low.value, high.value, true);
+  if (low.value.is_signed && low.value.svalue < 0 && !high.value.is_signed &&
+      high.value.uvalue > static_cast<std::uint64_t>(INT64_MAX)) {
+    emit_message(type_e_cant_evaluate_constant_expression);
+    return ptype_error_type();
+  }
+  return create<torddef>(integer_kind_for_range(low.value, high.value), low.value, high.value, true);
+}
+
+tdef* ptype_read_enumeration() {
+  consume_expected_token(_LKLAMMER);
+  auto* def = create<tenumdef>();
+  TSymtable* owner = symtable_stack->top->symtable;
+  std::int64_t running = -1;
+  bool first = true;
+  bool ascending_reported = false;
+  for (;;) {
+    const shortstring name = token_original_text;
+    const tfileposinfo pos = current_token_position;
+    consume_expected_token(_ID);
+    std::int64_t value = running + 1;
+    const bool kzr_assign = current_token == _ASSIGNMENT && current_settings.mode_switches.contains(m_kzr);
+    if (!current_settings.mode_switches.contains(m_tp7) && (current_token == _EQ || kzr_assign)) {
+      consume_expected_token(current_token);
+      tconstoperand v = parse_constant_operand();
+      if (v.kind == tconstoperandkind::ordinal) {
+        value = v.value.svalue;
+        if (!first && value <= running && !ascending_reported) {
+          emit_message(parser_n_values_enumeration_types_ascending);
+          ascending_reported = true;
+        }
+      } else if (v.kind != tconstoperandkind::none) {
+        emit_message(parser_e_illegal_expression);
+      }
+      def->has_gaps = true;
+    }
+    if (first || value < def->min_value) def->set_min_value(static_cast<asizeint>(value));
+    if (first || value > def->max_value) def->set_max_value(static_cast<asizeint>(value));
+    running = value;
+    first = false;
+    const tfileposinfo saved = current_file_position;
+    current_file_position = pos;
+    // A member named twice is reported once, by the enumeration's own table.
+    const bool repeated = def->enum_table->find_plain(symbol_lookup_name(name)) != nullptr;
+    def->enum_table->insert_symbol(tenumsymclass->construct(name, def, static_cast<std::int32_t>(value)), true);
+    if (!repeated && !current_settings.local_switches.contains(cs_scopedenums))
+      owner->insert_symbol(tenumsymclass->construct(name, def, static_cast<std::int32_t>(value)), true);
+    current_file_position = saved;
+    if (current_token != _COMMA) break;
+    consume_expected_token(_COMMA);
+  }
+  consume_expected_token(_RKLAMMER);
+  def->compute_size();
+  return def;
+}
+
+tdef* ptype_read_pointer() {
+  consume_expected_token(current_token);
+  if (current_token != _ID) {
+    emit_message(type_e_type_identifier_expected);
+    return ptype_error_type();
+  }
+  const shortstring name = token_upper_text;
+  const shortstring written = token_original_text;
+  const tfileposinfo pos = current_token_position;
+  consume_expected_token(_ID);
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  tdef* target = nullptr;
+  if (block_type == bt_type && pending_forward_types != nullptr) {
+    // Inside a type section the target may be declared later in it.
+    target = cforwarddef->construct(written, pos);
+  } else if (!lookup_type_symbol(name, sym, table)) {
+    report_identifier_not_found(written);
+    target = ptype_error_type();
+  } else if (sym->sym_kind != typesym) {
+    emit_message(type_e_type_identifier_expected);
+    target = ptype_error_type();
+  } else {
+    target = static_cast<ttypesym*>(sym)->type_def;
+  }
+  tpointerdef* def = cpointerdef->construct(target, true);
+  if (target->def_kind == forwarddef) pending_forward_types->push_back(def);
+  return def;
+}
+
+// The index range of an array from its index type.
+void ptype_set_index_range(tarraydef* array, tdef* index) {
+  if (index->def_kind == orddef) {
+    auto* ord = static_cast<torddef*>(index);
+    switch (ord->ord_kind) {
+      case u64bit:
+      case u128bit:
+      case s128bit:
+      case uvoid:
+      case scurrency:
+        emit_message1(parser_e_type_cannot_used_array, index->type_display_name().str());
+        return;
+      default:
+        array->low_range = static_cast<asizeint>(ord->low.svalue);
+        array->high_range = static_cast<asizeint>(ord->high.svalue);
+        array->range_def = index;
+        return;
+    }
+  }
+  if (index->def_kind == enumdef) {
+    auto* e = static_cast<tenumdef*>(index);
+    if (current_settings.mode_switches.contains(m_kzr) && e->root_enumeration()->has_gaps)
+      emit_message(type_e_enums_assignments_cannot_used);
+    array->low_range = e->min_value;
+    array->high_range = e->max_value;
+    array->range_def = index;
+    return;
+  }
+  if (index->def_kind != errordef) emit_message(sym_e_error_type_definition);
+}
+
+// One index of a static array: a type, or a range of two constants.
+void ptype_read_array_index(tarraydef* array) {
+  if (current_token == _LKLAMMER) {
+    ptype_set_index_range(array, ptype_read_enumeration());
+    return;
+  }
+  tconstoperand low = parse_constant_operand();
+  if (current_token != _POINTPOINT) {
+    if (low.kind == tconstoperandkind::type_name) {
+      ptype_set_index_range(array, low.def);
+    } else if (low.kind != tconstoperandkind::none) {
+      emit_message(sym_e_error_type_definition);
+    }
+    return;
+  }
+  consume_expected_token(_POINTPOINT);
+  tconstoperand high = parse_constant_operand();
+  if (low.kind != tconstoperandkind::ordinal || high.kind != tconstoperandkind::ordinal) {
+    emit_message(sym_e_error_type_definition);
+    return;
+  }
+  if (constexprint_less(high.value, low.value)) {
+    emit_message(parser_e_upper_bound_range_less);
+    high.value = low.value;
+  }
+  if (!high.value.is_signed && high.value.uvalue > static_cast<std::uint64_t>(INT64_MAX)) {
+    emit_message(parser_e_range_array_too_large);
+    return;
+  }
+  array->low_range = static_cast<asizeint>(low.value.svalue);
+  array->high_range = static_cast<asizeint>(high.value.svalue);
+  if (low.def != nullptr && !is_integer_type(low.def))
+    array->range_def = low.def;
+  else
+    array->range_def = smallest_integer_type_for_range(low.value, high.value);
+}
+
+tdef* ptype_read_array(bool bit_packed) {
+  consume_expected_token(_ARRAY);
+  tarraydef* outer = carraydef->construct(0, 0, native_sint_type);
+  tarraydef* inner = outer;
+  if (current_token == _LECKKLAMMER) {
+    consume_expected_token(_LECKKLAMMER);
+    for (;;) {
+      ptype_read_array_index(inner);
+      if (bit_packed) inner->array_options.include(ado_IsBitPacked);
+      if (current_token != _COMMA) break;
+      consume_expected_token(_COMMA);
+      tarraydef* next = carraydef->construct(0, 0, native_sint_type);
+      inner->assign_element_def(next);
+      inner = next;
+    }
+    consume_expected_token(_RECKKLAMMER);
+  } else {
+    outer->low_range = 0;
+    outer->high_range = -1;
+    outer->array_options.include(ado_IsDynamicArray);
+    if (bit_packed) emit_message(parser_e_dynamic_arrays_cannot_packed);
+  }
+  consume_expected_token(_OF);
+  tdef* element = read_anonymous_type();
+  inner->assign_element_def(element);
+  if (bit_packed && is_managed_type(element)) emit_message(type_e_elements_packed_arrays_cannot);
+  return outer;
+}
+
+tdef* ptype_read_set() {
+  consume_expected_token(_SET);
+  consume_expected_token(_OF);
+  tdef* base = read_anonymous_type();
+  if (base->def_kind == orddef) {
+    auto* ord = static_cast<torddef*>(base);
+    if (ord->ord_kind != uvoid && ord->ord_kind != uwidechar && !(ord->low.is_signed && ord->low.svalue < 0) &&
+        ((ord->high.is_signed && ord->high.svalue <= 255) || (!ord->high.is_signed && ord->high.uvalue <= 255)))
+      return create<tsetdef>(base, static_cast<asizeint>(ord->low.svalue), static_cast<asizeint>(ord->high.svalue),
+                             true);
+  } else if (base->def_kind == enumdef) {
+    auto* e = static_cast<tenumdef*>(base);
+    if (e->min_value >= 0 && e->max_value <= 255) return create<tsetdef>(base, e->min_value, e->max_value, true);
+  }
+  if (base->def_kind != errordef) emit_message(sym_e_illegal_type_declaration_set);
+  return ptype_error_type();
+}
+
+tdef* ptype_read_record(ttypesym* sym) {
+  consume_expected_token(_RECORD);
+  const talignmentinfo& a = current_settings.alignment;
+  const std::string name = sym != nullptr ? sym->source_name().str() : std::string();
+  auto* table = create<trecordsymtable>(name, current_settings.record_packing,
+                                        static_cast<std::uint8_t>(a.record_align_min),
+                                        static_cast<std::uint8_t>(a.max_c_record_align));
+  trecorddef* record = crecorddef->construct(shortstring(name), table);
+  // The record's own name stands for the record inside it, so that a
+  // dynamic array of it can be a field; a direct field of it is incomplete.
+  tdef* saved_sym_type = sym != nullptr ? sym->type_def : nullptr;
+  if (sym != nullptr) {
+    sym->type_def = record;
+    record->type_sym = sym;
+  }
+  push_declared_structure(record);
+  symtable_stack->push_table(table);
+  try {
+    read_record_fields(table, false);
+    consume_expected_token(_END);
+  } catch (...) {
+    symtable_stack->pop_table(table);
+    pop_declared_structure();
+    if (sym != nullptr) sym->type_def = saved_sym_type;
+    throw;
+  }
+  symtable_stack->pop_table(table);
+  pop_declared_structure();
+  if (sym != nullptr) sym->type_def = saved_sym_type;
+  table->align_record_size();
+  if (table->uses_bit_packing() && is_managed_type(record)) emit_message(type_e_elements_packed_arrays_cannot);
+  return record;
+}
+
+tdef* ptype_read_packed(ttypesym* sym) {
+  const bool bit_packed =
+      current_token == _BITPACKED || current_settings.local_switches.contains(cs_bitpacking);
+  consume_expected_token(current_token);
+  if (current_token == _ARRAY) return ptype_read_array(bit_packed);
+  if (current_token == _SET) return ptype_read_set();
+  const std::int8_t saved_packing = current_settings.record_packing;
+  current_settings.record_packing = bit_packed ? static_cast<std::int8_t>(-2) : static_cast<std::int8_t>(1);
+  tdef* result = nullptr;
+  try {
+    if (current_token == _RECORD) {
+      result = ptype_read_record(sym);
+    } else {
+      consume_expected_token(_RECORD);
+      result = ptype_error_type();
+    }
+  } catch (...) {
+    current_settings.record_packing = saved_packing;
+    throw;
+  }
+  current_settings.record_packing = saved_packing;
+  return result;
+}
+
+// `file`, the system's untyped file, or `file of` a type that needs no
+// initialisation.
+tdef* ptype_read_file() {
+  consume_expected_token(_FILE);
+  if (current_token != _OF) return file_type;
+  consume_expected_token(_OF);
+  tdef* element = read_anonymous_type();
+  if (element == error_definition) return element;
+  if (is_managed_type(element)) {
+    emit_message(parser_e_typed_files_cannot_contain);
+    return error_definition;
+  }
+  return tfiledef::construct_typed(element);
+}
+
+}  // namespace
+
+tdef* read_type_definition(ttypesym* sym) {
+  tparsernestingguard guard;
+  const bool iso_like = current_settings.mode_switches.contains(m_iso) || current_settings.mode_switches.contains(m_extpas);
+  switch (current_token) {
+    case _CARET:
+      return ptype_read_pointer();
+    case _KLAMMERAFFE:
+      if (iso_like) return ptype_read_pointer();
+      break;
+    case _LKLAMMER:
+      return ptype_read_enumeration();
+    case _SET:
+      return ptype_read_set();
+    case _ARRAY:
+      return ptype_read_array(false);
+    case _RECORD:
+      return ptype_read_record(sym);
+    case _PACKED:
+    case _BITPACKED:
+      return ptype_read_packed(sym);
+    case _FILE:
+      return ptype_read_file();
+    case _STRING:
+      consume_expected_token(_STRING);
+      return parse_string_type_declaration();
+    default:
+      break;
+  }
+  return ptype_read_expression_type();
+}
+
+tdef* read_anonymous_type() { return read_type_definition(nullptr); }
+
+void resolve_type_forwards() {
+  if (pending_forward_types == nullptr) return;
+  // A distinct copy of a pointer shares its original's forward target: each
+  // forward type is freed once, after every pointer to it is resolved.
+  std::vector<tforwarddef*> resolved;
+  for (tdef* def : *pending_forward_types) {
+    if (def->def_kind != pointerdef) report_internal_error(200811071);
+    auto* pointer = static_cast<tpointerdef*>(def);
+    if (pointer->pointed_def == nullptr || pointer->pointed_def->def_kind != forwarddef) continue;
+    auto* forward = static_cast<tforwarddef*>(pointer->pointed_def);
+    if (forward->forward_name.is_nil()) report_internal_error(200211201);
+    const shortstring written = forward->forward_name.value();
+    tsym* sym = nullptr;
+    TSymtable* table = nullptr;
+    if (lookup_type_symbol(symbol_lookup_name(written), sym, table) && sym->sym_kind == typesym) {
+      pointer->pointed_def = static_cast<ttypesym*>(sym)->type_def;
+      sym->ref_count++;
+    } else {
+      const bool reported = std::find(resolved.begin(), resolved.end(), forward) != resolved.end();
+      if (!reported) emit_message1_at(forward->forward_pos, sym_e_forward_type_not_resolved, written.str());
+      pointer->pointed_def = error_definition;
+    }
+    if (std::find(resolved.begin(), resolved.end(), forward) == resolved.end()) resolved.push_back(forward);
+  }
+  for (tforwarddef* forward : resolved) free_object(forward);
+  pending_forward_types->clear();
+}
+
+}  // namespace qxc

@@ -1,0 +1,60 @@
+// Record layout: the variant part lies after the fixed fields at an offset
+// rounded up to the union's alignment, and the size is that offset plus the
+// largest branch; packed records place it at the next byte.  Types declared
+// later in their section resolve pointer targets; subranges and
+// enumerations give their bounds.
+// RUN: not %qxc %s 2>&1 | FileCheck %s --implicit-check-not=Error: --implicit-check-not=Warning:
+// CHECK: Fatal: Selected assembler output not supported
+program layout;
+type
+  TPlain = record
+    a: Byte;
+    case tag: Byte of
+      0: (w: Word);
+      1: (l: LongInt; b: Byte);
+  end;
+  TPacked = packed record
+    a: Byte;
+    case Byte of
+      0: (w: Word);
+      1: (l: LongInt; b: Byte);
+  end;
+  TNested = record
+    a: Byte;
+    case Byte of
+      0: (b: Word;
+          case Byte of
+            0: (c: LongInt);
+            1: (d: Byte));
+      1: (e: Byte);
+  end;
+  TNoTag = record
+    w: Word;
+    case Boolean of
+      False: (x: Byte);
+  end;
+{$if sizeof(TPlain) <> 12}{$error TPlain}{$endif}
+{$if sizeof(TPacked) <> 6}{$error TPacked}{$endif}
+{$if sizeof(TNested) <> 12}{$error TNested}{$endif}
+{$if sizeof(TNoTag) <> 4}{$error TNoTag}{$endif}
+  PNode = ^TNode;
+  TNode = record
+    next: PNode;
+    items: array of TNode;
+  end;
+  TColor = (red, green, blue);
+  TDigit = 0..9;
+  TLetters = 'a'..'z';
+  TGrid = array[1..3, TColor] of Byte;
+  TColors = set of TColor;
+  TBytes = set of Byte;
+{$if sizeof(TNode) <> 2 * sizeof(Pointer)}{$error TNode}{$endif}
+{$if high(TColor) <> blue}{$error TColor}{$endif}
+{$if high(TDigit) <> 9}{$error TDigit}{$endif}
+{$if sizeof(TDigit) <> 1}{$error TDigit size}{$endif}
+{$if sizeof(TLetters) <> 1}{$error TLetters}{$endif}
+{$if sizeof(TGrid) <> 9}{$error TGrid}{$endif}
+{$if sizeof(TColors) <> 4}{$error TColors}{$endif}
+{$if sizeof(TBytes) <> 32}{$error TBytes}{$endif}
+begin
+end.
