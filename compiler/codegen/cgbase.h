@@ -352,6 +352,14 @@ struct tlocation {
   };
 };
 
+// The sub-register of a register type that holds a value of a size, and the
+// size a register's sub-register holds, as every back end answers them until
+// its register table has its own: integer, address and temporary registers
+// by byte count, floating-point and vector registers by scalar size or the
+// whole register, other types without sub-register.
+TSubRegister common_subregister_for_tcgsize(TRegisterType type, TCgSize size);
+TCgSize common_tcgsize_of_register(std::uint32_t r);
+
 // Start-up and shutdown of the unit: the scalar move shuffle.
 void cgbase_initialisation();
 void cgbase_finalisation();
