@@ -54,12 +54,12 @@ void pdecobj_read_attributes(tobjectdef* def) {
 
 void pdecobj_add_interface(tobjectdef* def, tdef* type) {
   if (!is_interface_type(type)) {
-    emit_message1(type_e_interface_type_expected_but, type->type_display_name().str());
+    emit_message1(type_e_interface_type_expected_but, type_name_for_message(type, nullptr).str());
     return;
   }
   auto* intf = static_cast<tobjectdef*>(type);
   if (intf->object_options.contains(oo_is_forward) || intf->object_options.contains(oo_is_formal)) {
-    emit_message1(parser_e_forward_declaration_must_resolved, intf->type_display_name().str());
+    emit_message1(parser_e_forward_declaration_must_resolved, type_name_for_message(intf, nullptr).str());
     return;
   }
   if (def->implemented_interfaces == nullptr) def->implemented_interfaces = new TKZObjectList(true);
@@ -83,14 +83,14 @@ void pdecobj_read_parents(tobjectdef* def) {
     if (def->object_kind == odt_dispinterface) {
       emit_message_at(pos, parser_e_dispinterface_cannot_parent_class);
     } else if (first != error_definition && first->def_kind != objectdef) {
-      emit_message1_at(pos, type_e_class_type_expected_but, first->type_display_name().str());
+      emit_message1_at(pos, type_e_class_type_expected_but, type_name_for_message(first, nullptr).str());
     } else if (first != error_definition) {
       auto* object = static_cast<tobjectdef*>(first);
       switch (def->object_kind) {
         case odt_class:
           if (is_class_type(object)) {
             if (object->object_options.contains(oo_is_sealed))
-              emit_message1_at(pos, parser_e_cannot_create_descendant_sealed, object->type_display_name().str());
+              emit_message1_at(pos, parser_e_cannot_create_descendant_sealed, type_name_for_message(object, nullptr).str());
             parent = object;
           } else if (is_interface_type(object)) {
             first_interface = object;
@@ -103,7 +103,7 @@ void pdecobj_read_parents(tobjectdef* def) {
           if (!is_old_object_type(object)) {
             emit_message_at(pos, parser_e_mix_different_kind_objects);
           } else if (object->object_options.contains(oo_is_sealed)) {
-            emit_message1_at(pos, parser_e_cannot_create_descendant_sealed, object->type_display_name().str());
+            emit_message1_at(pos, parser_e_cannot_create_descendant_sealed, type_name_for_message(object, nullptr).str());
           }
           parent = object;
           break;
@@ -140,7 +140,7 @@ void pdecobj_read_parents(tobjectdef* def) {
   }
   if (parent != nullptr) {
     if (parent->object_options.contains(oo_is_forward)) {
-      emit_message1(parser_e_forward_declaration_class_must, parent->type_display_name().str());
+      emit_message1(parser_e_forward_declaration_class_must, type_name_for_message(parent, nullptr).str());
     } else {
       def->set_parent(parent);
     }
@@ -190,7 +190,7 @@ void pdecobj_read_extended_type(tobjectdef* def) {
       if (is_class_type(type)) {
         extended = type;
       } else if (type != error_definition) {
-        emit_message1_at(pos, type_e_class_type_expected_but, type->type_display_name().str());
+        emit_message1_at(pos, type_e_class_type_expected_but, type_name_for_message(type, nullptr).str());
       }
       break;
     case ht_record:
