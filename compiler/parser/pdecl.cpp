@@ -157,6 +157,24 @@ void parse_const_section(bool& generic_follows) {
 // ---------------------------------------------------------------------------
 // Resource strings.
 
+void parse_module_property_section() {
+  consume_expected_token(current_token);
+  const TSymtabletype kind = symtable_stack->top->symtable->table_kind;
+  if (kind != globalsymtable && kind != staticsymtable) emit_message(parser_e_properties_can_only_static);
+  const tblock_type saved_block = block_type;
+  block_type = bt_const;
+  try {
+    while (current_token == _ID) {
+      read_property_declaration(false, nullptr, symtable_stack->top->symtable->current_visibility);
+      consume_expected_token(_SEMICOLON);
+    }
+  } catch (...) {
+    block_type = saved_block;
+    throw;
+  }
+  block_type = saved_block;
+}
+
 void parse_resourcestring_section(bool& generic_follows) {
   consume_expected_token(current_token);
   generic_follows = false;

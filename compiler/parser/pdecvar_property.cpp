@@ -78,9 +78,9 @@ bool pdecprop_read_access_path(tdef* structure, tpropaccesslist* list, tdef*& ty
   const shortstring written = token_original_text;
   tsym* sym = pdecprop_find(structure, token_upper_text);
   consume_expected_token(_ID);
-  if (sym != nullptr && sym->sym_kind == fieldvarsym) {
+  if (sym != nullptr && (sym->sym_kind == fieldvarsym || (structure == nullptr && sym->sym_kind == staticvarsym))) {
     list->append_entry(sl_load, sym);
-    type = static_cast<tfieldvarsym*>(sym)->var_def;
+    type = static_cast<tabstractvarsym*>(sym)->var_def;
   } else if (sym != nullptr && sym->sym_kind == procsym) {
     list->append_entry(sl_call, sym);
     list->proc_def = nullptr;
