@@ -20,6 +20,9 @@ const tsystemrow system_unit_rows[] = {
     {"TGUID", memsystem_kind::record, nullptr, {"D1:LongWord", "D2:Word", "D3:Word", "D4:QWord"}},
     {"JMP_BUF", memsystem_kind::record, nullptr, {"REGS:Int64", "SP:Pointer"}},
     {"TEXCEPTADDR", memsystem_kind::record, nullptr, {"BUF:Pointer", "NEXT:Pointer", "FRAMETYPE:LongInt"}},
+    {"TObject", memsystem_kind::class_type, nullptr, {}},
+    {"IUnknown", memsystem_kind::com_interface, nullptr, {}},
+    {"IDispatch", memsystem_kind::com_interface, "IUnknown", {}},
 };
 const std::size_t system_unit_row_count = std::size(system_unit_rows);
 
@@ -101,6 +104,28 @@ trecorddef* memsystem_make_record(TSymtable* unit_table, const tsystemrow& row) 
   return record;
 }
 
+// A class or interface with no members of its own; the system unit's root
+// class and interfaces become the default parents.
+tobjectdef* memsystem_make_object(TSymtable* unit_table, const tsystemrow& row, tobjecttyp kind) {
+  tobjectdef* parent = nullptr;
+  if (row.result != nullptr) {
+    tdef* def = memsystem_row_type(unit_table, row.result);
+    if (def->def_kind != objectdef) report_internal_error(2026122895);
+    parent = static_cast<tobjectdef*>(def);
+  }
+  tobjectdef* def = cobjectdef->construct(kind, shortstring(row.name), nullptr, true);
+  if (parent != nullptr) def->set_parent(parent);
+  if (kind == odt_class) def->insert_vmt_field();
+  def->member_table->align_record_size();
+  if (unit_table == system_unit_symtable) {
+    const shortstring upper = symbol_lookup_name(shortstring(row.name));
+    if (kind == odt_class && upper == shortstring("TOBJECT")) class_tobject_type = def;
+    if (kind == odt_interfacecom && upper == shortstring("IUNKNOWN")) interface_iunknown_type = def;
+    if (kind == odt_interfacecom && upper == shortstring("IDISPATCH")) interface_idispatch_type = def;
+  }
+  return def;
+}
+
 void add_memsystem_row_type(TSymtable* table, const char* name, tdef* def) {
   if (table == system_unit_symtable) {
     add_builtin_type(name, def);
@@ -129,6 +154,12 @@ void memsystem_enter_row(TSymtable* table, const tsystemrow& row) {
       add_memsystem_row_type(table, row.name, array);
       return;
     }
+    case memsystem_kind::class_type:
+      add_memsystem_row_type(table, row.name, memsystem_make_object(table, row, odt_class));
+      return;
+    case memsystem_kind::com_interface:
+      add_memsystem_row_type(table, row.name, memsystem_make_object(table, row, odt_interfacecom));
+      return;
   }
 }
 

@@ -22,7 +22,9 @@ enum class tsystemrowkind : std::uint8_t {
   alias,      // a second name for the type `result`
   record,     // a record whose fields are "NAME:Type" entries of `parameters`
   pointer,    // a pointer to the type `result`
-  open_array  // an open array of the type `result`, for open-array parameters
+  open_array,  // an open array of the type `result`, for open-array parameters
+  class_type,  // a class deriving from the class `result` (nil: a root class)
+  com_interface  // an interface deriving from the interface `result` (nil: a root interface)
 };
 
 inline constexpr std::size_t system_row_max_parameters = 6;
@@ -43,6 +45,9 @@ extern const std::size_t system_unit_row_count;
 // name no earlier row or built-in type gives is internal error 2026122801.
 void enter_system_rows(TSymtable* table, const tsystemrow* rows, std::size_t count);
 
+// In the system unit the rows "TObject", "IUnknown" and "IDispatch" become
+// the default parents of classes, interfaces and dispinterfaces.
+//
 // Fills system_unit_symtable (which must be set, and on the symbol lookup
 // stack): the built-in types, the intrinsics and system_unit_rows.
 void build_memory_system_unit();

@@ -13,6 +13,7 @@
 #include "nodes/ncon.h"
 #include "nodes/node.h"
 #include "parser/parsetokens.h"
+#include "parser/pdecobj.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
 #include "parser/ptype.h"
@@ -157,6 +158,24 @@ void parse_const_section(bool& generic_follows) {
 // ---------------------------------------------------------------------------
 // Resource strings.
 
+void parse_module_property_section() {
+  consume_expected_token(current_token);
+  const TSymtabletype kind = symtable_stack->top->symtable->table_kind;
+  if (kind != globalsymtable && kind != staticsymtable) emit_message(parser_e_properties_can_only_static);
+  const tblock_type saved_block = block_type;
+  block_type = bt_const;
+  try {
+    while (current_token == _ID) {
+      read_property_declaration(false, nullptr, symtable_stack->top->symtable->current_visibility);
+      consume_expected_token(_SEMICOLON);
+    }
+  } catch (...) {
+    block_type = saved_block;
+    throw;
+  }
+  block_type = saved_block;
+}
+
 void parse_resourcestring_section(bool& generic_follows) {
   consume_expected_token(current_token);
   generic_follows = false;
@@ -246,6 +265,23 @@ void parse_label_section() {
 // ---------------------------------------------------------------------------
 // Types.
 
+namespace {
+
+// The class, interface or dispinterface declared ahead under that symbol,
+// when the current token starts its body; nil otherwise.
+tobjectdef* pdecl_forward_class_to_complete(TSymEntry* existing) {
+  if (existing == nullptr || static_cast<tsym*>(existing)->sym_kind != typesym) return nullptr;
+  if (current_token != _CLASS && current_token != _INTERFACE && current_token != _DISPINTERFACE) return nullptr;
+  tdef* def = static_cast<ttypesym*>(existing)->type_def;
+  if (def == nullptr || def->def_kind != objectdef) return nullptr;
+  auto* object = static_cast<tobjectdef*>(def);
+  if (!object->object_options.contains(oo_is_forward) || !is_reference_kind_object_or_dispinterface_type(object))
+    return nullptr;
+  return object;
+}
+
+}  // namespace
+
 void parse_type_entries(bool in_structure, bool& generic_follows) {
   const tblock_type saved_block = block_type;
   std::vector<tdef*>* saved_pending = pending_forward_types;
@@ -282,6 +318,25 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
       }
       TSymtable* top = symtable_stack->top->symtable;
       TSymEntry* existing = top->find_plain(upper);
+      if (tobjectdef* forward = pdecl_forward_class_to_complete(existing)) {
+        // The body of a class declared ahead completes that class in place.
+        auto* sym = static_cast<ttypesym*>(existing);
+        tobjecttyp kind = odt_class;
+        if (current_token == _DISPINTERFACE)
+          kind = odt_dispinterface;
+        else if (current_token == _INTERFACE)
+          kind = current_settings.interface_type == it_interfacecorba ? odt_interfacecorba : odt_interfacecom;
+        consume_expected_token(current_token);
+        parse_object_declaration(kind, written, sym, forward, ht_none);
+        tsymoptions hints;
+        pshortstring deprecation;
+        parse_symbol_hint_directives(hints, deprecation);
+        sym->options += hints;
+        if (deprecation) sym->deprecation_message = std::move(deprecation);
+        consume_expected_token(_SEMICOLON);
+        if (in_structure && pdecl_structure_stop()) break;
+        continue;
+      }
       if (existing != nullptr && static_cast<tsym*>(existing)->sym_kind == typesym)
         emit_message1(parser_h_type_redefinition, written.str());
       const tfileposinfo saved = current_file_position;

@@ -20,6 +20,8 @@ void parse_var_section(bool& generic_follows);
 void parse_threadvar_section(bool& generic_follows);
 // `resourcestring` (a keyword or an identifier by mode) is the current token.
 void parse_resourcestring_section(bool& generic_follows);
+// `property` and global property declarations, each followed by `;`.
+void parse_module_property_section();
 
 // The constant symbol of a constant expression; nil (after a message) when
 // the expression is no constant.

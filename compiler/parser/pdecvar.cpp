@@ -166,6 +166,35 @@ void parse_var_entries() {
   block_type = saved_block;
 }
 
+void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibility) {
+  const tblock_type saved_block = block_type;
+  block_type = bt_var;
+  try {
+    std::vector<tpdecvar_name> names = pdecvar_read_names();
+    consume_expected_token(_COLON);
+    tdef* def = read_anonymous_type();
+    if (!pdecvar_field_type_complete(def)) def = error_definition;
+    tsymoptions hints;
+    pshortstring deprecation;
+    parse_symbol_hint_directives(hints, deprecation);
+    const tfileposinfo saved_pos = current_file_position;
+    for (const tpdecvar_name& n : names) {
+      current_file_position = n.pos;
+      tfieldvarsym* f = tfieldvarsymclass->construct(n.written, vs_value, def, tvaroptions());
+      f->options += hints;
+      f->visibility = visibility;
+      table->insert_symbol(f, true);
+      table->insert_field(f, visibility);
+    }
+    current_file_position = saved_pos;
+    if (current_token != _END) consume_expected_token(_SEMICOLON);
+  } catch (...) {
+    block_type = saved_block;
+    throw;
+  }
+  block_type = saved_block;
+}
+
 void read_record_fields(tabstractrecordsymtable* table, bool in_variant) {
   const tblock_type saved_block = block_type;
   block_type = bt_var;

@@ -2,6 +2,8 @@
 // lists of records with their variant parts.
 #pragma once
 
+#include "symbols/symconst.h"
+
 namespace qxc {
 
 class tabstractrecordsymtable;
@@ -17,5 +19,16 @@ void read_record_fields(tabstractrecordsymtable* table, bool in_variant);
 // field types).
 void push_declared_structure(class tdef* def);
 void pop_declared_structure();
+
+// A property from its name to the end of its clauses (the `;` is left to
+// the caller), entered into the top table; structure is nil for a global
+// property.
+class tpropertysym* read_property_declaration(bool is_class_property, tdef* structure, tvisibility visibility);
+// A property member of a structure: `property`, the declaration, `;`, and
+// the `default;` and hint clauses that follow.
+void parse_structure_property(bool is_class_property, tdef* structure, tvisibility visibility);
+// One field entry of an object type: names, `:`, type, hints and `;`,
+// entered with that visibility.
+void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibility);
 
 }  // namespace qxc

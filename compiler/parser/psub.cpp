@@ -135,8 +135,11 @@ void psub_read_section(ttoken t, bool& pending_generic) {
     case _RESOURCESTRING:
       parse_resourcestring_section(generic_follows);
       break;
+    case _PROPERTY:
+      parse_module_property_section();
+      break;
     default:
-      // The property and exports readers are not built yet.
+      // The exports reader is not built yet.
       psub_not_built_yet(std::string("Declaration sections (") + std::string(token_text(t)) + ")");
   }
   if (generic_follows) pending_generic = true;

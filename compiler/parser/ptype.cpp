@@ -10,6 +10,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "parser/parsetokens.h"
+#include "parser/pdecobj.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
 #include "scanner/scanner.h"
@@ -254,8 +255,8 @@ tdef* ptype_read_set() {
   return ptype_error_type();
 }
 
-tdef* ptype_read_record(ttypesym* sym) {
-  consume_expected_token(_RECORD);
+tdef* ptype_read_record(ttypesym* sym, bool keyword_read = false) {
+  if (!keyword_read) consume_expected_token(_RECORD);
   const talignmentinfo& a = current_settings.alignment;
   const std::string name = sym != nullptr ? sym->source_name().str() : std::string();
   auto* table = create<trecordsymtable>(name, current_settings.record_packing,
@@ -327,6 +328,25 @@ tdef* ptype_read_file() {
   return tfiledef::construct_typed(element);
 }
 
+// The object types: the keyword that names the kind, then the declaration.
+// `class of` is a class reference, which is not read here.
+tdef* ptype_read_object_type(ttypesym* sym, tobjecttyp kind) {
+  const shortstring written = sym != nullptr ? sym->source_name() : shortstring();
+  consume_expected_token(current_token);
+  if (kind == odt_class && current_token == _ID && current_id_token == _HELPER) {
+    consume_expected_token(_ID);
+    return parse_object_declaration(odt_helper, written, sym, nullptr, ht_class);
+  }
+  return parse_object_declaration(kind, written, sym, nullptr, ht_none);
+}
+
+// A helper after `record` or `class` and `helper`.
+tdef* ptype_read_helper(ttypesym* sym, thelpertype helper) {
+  consume_expected_token(_ID);
+  const shortstring written = sym != nullptr ? sym->source_name() : shortstring();
+  return parse_object_declaration(odt_helper, written, sym, nullptr, helper);
+}
+
 }  // namespace
 
 tdef* read_type_definition(ttypesym* sym) {
@@ -345,7 +365,18 @@ tdef* read_type_definition(ttypesym* sym) {
     case _ARRAY:
       return ptype_read_array(false);
     case _RECORD:
-      return ptype_read_record(sym);
+      consume_expected_token(_RECORD);
+      if (current_token == _ID && current_id_token == _HELPER) return ptype_read_helper(sym, ht_record);
+      return ptype_read_record(sym, true);
+    case _CLASS:
+      return ptype_read_object_type(sym, odt_class);
+    case _OBJECT:
+      return ptype_read_object_type(sym, odt_object);
+    case _INTERFACE:
+      return ptype_read_object_type(sym, current_settings.interface_type == it_interfacecorba ? odt_interfacecorba
+                                                                                              : odt_interfacecom);
+    case _DISPINTERFACE:
+      return ptype_read_object_type(sym, odt_dispinterface);
     case _PACKED:
     case _BITPACKED:
       return ptype_read_packed(sym);

@@ -631,6 +631,7 @@ void tpropertysym::bind_accessor(tpropaccesslisttypes kind, tsym* sym, tdef* typ
   const bool is_static = options.contains(sp_static);
   switch (sym == nullptr ? abstractsym : sym->sym_kind) {
     case fieldvarsym:
+    case staticvarsym:  // the variable of a global property
       if (type == nullptr) report_internal_error(200310071);
       if (rate_implicit_conversion(type, prop_def, nothingn) < te_equal) {
         report_incompatible_types(type, prop_def);

@@ -1,0 +1,320 @@
+// Property declarations: global properties and the property members of
+// records, objects, classes, interfaces and helpers.
+#include <string>
+#include <vector>
+
+#include "driver/constint.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/msgidx.h"
+#include "parser/parsetokens.h"
+#include "parser/pdecvar.h"
+#include "parser/pexpr.h"
+#include "parser/ptype.h"
+#include "scanner/scanner.h"
+#include "symbols/builtinsyms.h"
+#include "symbols/defutil.h"
+#include "symbols/symdef.h"
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
+
+namespace qxc {
+
+namespace {
+
+// The property's default when it has none.
+constexpr std::int32_t pdecprop_no_default = static_cast<std::int32_t>(0x80000000u);
+
+bool pdecprop_is(ttoken t) { return current_token == t || (current_token == _ID && current_id_token == t); }
+
+bool pdecprop_in_object(tdef* structure) {
+  return structure != nullptr && structure->def_kind == objectdef;
+}
+
+tsym* pdecprop_find(tdef* structure, const shortstring& name) {
+  if (structure != nullptr) return lookup_member_in_ancestors(structure, name);
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  return lookup_symbol(name, sym, table) ? sym : nullptr;
+}
+
+// The parameters in brackets, into the property's own parameter table.
+void pdecprop_read_parameters(tpropertysym* property) {
+  consume_expected_token(_LECKKLAMMER);
+  auto* table = create<tparasymtable>(nullptr, static_cast<std::uint8_t>(2));
+  property->param_table = table;
+  std::uint16_t number = 0;
+  for (;;) {
+    tvarspez spez = vs_value;
+    if (consume_token_if(_VAR)) {
+      spez = vs_var;
+    } else if (consume_token_if(_CONST)) {
+      spez = vs_const;
+    }
+    std::vector<shortstring> names;
+    do {
+      names.push_back(token_original_text);
+      consume_expected_token(_ID);
+    } while (consume_token_if(_COMMA));
+    tdef* def = formal_type;
+    if (consume_token_if(_COLON)) def = read_anonymous_type();
+    for (const shortstring& n : names) {
+      number = static_cast<std::uint16_t>(number + 10);
+      table->insert_symbol(tparavarsymclass->construct(n, number, spez, def, tvaroptions()), true);
+    }
+    if (!consume_token_if(_SEMICOLON)) break;
+  }
+  consume_expected_token(_RECKKLAMMER);
+  if (number > 0) property->property_options.include(ppo_hasparameters);
+}
+
+// One access path: a field or routine, then array elements and record fields.
+bool pdecprop_read_access_path(tdef* structure, tpropaccesslist* list, tdef*& type) {
+  type = error_definition;
+  if (current_token != _ID) {
+    emit_message(parser_e_illegal_symbol_property_access);
+    return false;
+  }
+  const shortstring written = token_original_text;
+  tsym* sym = pdecprop_find(structure, token_upper_text);
+  consume_expected_token(_ID);
+  if (sym != nullptr && (sym->sym_kind == fieldvarsym || (structure == nullptr && sym->sym_kind == staticvarsym))) {
+    list->append_entry(sl_load, sym);
+    type = static_cast<tabstractvarsym*>(sym)->var_def;
+  } else if (sym != nullptr && sym->sym_kind == procsym) {
+    list->append_entry(sl_call, sym);
+    list->proc_def = nullptr;
+    return true;
+  } else {
+    emit_message1(parser_e_unknown_class_field_method, written.str());
+    return false;
+  }
+  while (current_token == _POINT) {
+    consume_expected_token(_POINT);
+    if (type == nullptr || (!is_record_type(type) && !is_old_object_type(type))) {
+      emit_message(type_e_record_type_expected);
+      if (current_token == _ID) consume_expected_token(_ID);
+      type = error_definition;
+      return false;
+    }
+    const shortstring member_written = token_original_text;
+    tsym* member = lookup_member_in_ancestors(type, token_upper_text);
+    consume_expected_token(_ID);
+    if (member == nullptr || member->sym_kind != fieldvarsym) {
+      emit_message1(sym_e_unknown_record_field_identifier, member_written.str());
+      type = error_definition;
+      return false;
+    }
+    list->append_entry(sl_subscript, member);
+    type = static_cast<tfieldvarsym*>(member)->var_def;
+  }
+  if (current_token != _SEMICOLON && current_token != _ID && current_token != _END) {
+    emit_message(parser_e_illegal_symbol_property_access);
+    return false;
+  }
+  return true;
+}
+
+// `stored` and its symbol or constant.
+void pdecprop_read_stored(tpropertysym* property, tdef* structure) {
+  property->property_options.include(ppo_stored);
+  property->access[palt_stored]->clear();
+  if (current_token != _ID || current_id_token == _DEFAULT) return;
+  if (lookup_structure_member(structure, token_upper_text) == nullptr &&
+      lookup_member_in_ancestors(structure, token_upper_text) == nullptr) {
+    tsym* sym = nullptr;
+    TSymtable* table = nullptr;
+    if (lookup_symbol(token_upper_text, sym, table) && sym->sym_kind == constsym) {
+      auto* c = static_cast<tconstsym*>(sym);
+      if (c->const_def != nullptr && is_boolean_type(c->const_def) && c->const_kind == constord) {
+        if (c->value.ordinal.uvalue == 0)
+          property->property_options.exclude(ppo_stored);
+      } else {
+        emit_message(parser_e_type_storage_symbol_must);
+      }
+      consume_expected_token(_ID);
+      return;
+    }
+  }
+  tdef* type = nullptr;
+  if (!pdecprop_read_access_path(structure, property->access[palt_stored], type)) return;
+  tpropaccesslistitem* first = property->access[palt_stored]->first;
+  if (first == nullptr) return;
+  if (first->kind == sl_call) {
+    // Routine accessors need method headings, which the class reader does
+    // not take yet.
+    emit_message(parser_e_symbol_isnt_allowed_storage);
+    return;
+  }
+  if (type == nullptr) report_internal_error(200310073);
+  if (!is_boolean_type(type) || property->property_options.contains(ppo_hasparameters))
+    emit_message(parser_e_type_storage_symbol_must);
+}
+
+bool pdecprop_allows_default(tpropertysym* property) {
+  tdef* t = property->prop_def;
+  if (t == nullptr || property->property_options.contains(ppo_hasparameters)) return false;
+  if (property->property_options.contains(ppo_indexed) && t->def_kind == arraydef) return false;
+  if (is_ordinal_type(t) || is_class_type(t) || is_single_type(t) || is_pointer_type(t) || t->def_kind == classrefdef)
+    return true;
+  if (is_set_type(t)) {
+    const asizeint size = t->byte_size();
+    return size == 1 || size == 2 || size == 4;
+  }
+  return false;
+}
+
+bool pdecprop_default_is_zero(tdef* t) {
+  return is_string_type(t) || is_single_double_or_extended_type(t) || is_pointer_type(t);
+}
+
+// `default` and a constant.
+void pdecprop_read_default(tpropertysym* property) {
+  const tfileposinfo pos = current_token_position;
+  const bool allowed = pdecprop_allows_default(property);
+  if (!allowed) emit_message_at(pos, parser_e_property_cannot_default_value);
+  tconstoperand value = parse_constant_operand();
+  if (!allowed || value.kind == tconstoperandkind::none) return;
+  if (value.kind != tconstoperandkind::ordinal) {
+    emit_message_at(pos, parser_e_default_value_property_must);
+    return;
+  }
+  const Tconstexprint& v = value.value;
+  const bool too_low = v.is_signed && v.svalue < -2147483648LL;
+  const bool too_high = v.is_signed ? v.svalue > 4294967295LL : v.uvalue > 4294967295ULL;
+  if (too_low || too_high) {
+    emit_message3_at(pos, type_e_range_check_error_while, constexprint_to_text(v).str(), "-2147483648", "4294967295");
+    return;
+  }
+  property->default_value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v.uvalue & 0xffffffffu));
+}
+
+}  // namespace
+
+tpropertysym* read_property_declaration(bool is_class_property, tdef* structure, tvisibility visibility) {
+  if (current_token != _ID) consume_expected_token(_ID);
+  const tfileposinfo name_pos = current_token_position;
+  tpropertysym* property = tpropertysymclass->construct(token_original_text);
+  consume_expected_token(_ID);
+  property->visibility = visibility;
+  property->default_value = pdecprop_no_default;
+  if (is_class_property) property->options.include(sp_static);
+  {
+    const tfileposinfo saved = current_file_position;
+    current_file_position = name_pos;
+    symtable_stack->top_table()->insert_symbol(property, true);
+    current_file_position = saved;
+  }
+  if (current_token == _LECKKLAMMER) {
+    if (visibility == vis_published && !current_settings.mode_switches.contains(m_delphi))
+      emit_message(parser_e_kind_property_cannot_published);
+    pdecprop_read_parameters(property);
+  }
+  const bool has_parameters = property->property_options.contains(ppo_hasparameters);
+  if (current_token == _COLON || has_parameters || structure == nullptr) {
+    consume_expected_token(_COLON);
+    property->prop_def = read_anonymous_type();
+    if (pdecprop_is(_INDEX)) {
+      consume_expected_token(current_token);
+      tconstoperand index = parse_constant_operand();
+      if (index.kind == tconstoperandkind::ordinal && index.def != nullptr && !is_64bit_integer_type(index.def)) {
+        property->index_value = static_cast<std::int32_t>(index.value.uvalue & 0xffffffffu);
+        property->index_def = is_integer_type(index.def) ? native_sint_type : index.def;
+      } else {
+        if (index.kind != tconstoperandkind::none) emit_message(parser_e_value_property_index_must);
+        property->index_def = index.def != nullptr ? index.def : native_sint_type;
+      }
+      property->property_options.include(ppo_indexed);
+    }
+  } else {
+    tsym* inherited = nullptr;
+    if (pdecprop_in_object(structure) && !is_dispinterface_type(structure) && structure->ancestor_def() != nullptr)
+      inherited = lookup_member_in_ancestors(structure->ancestor_def(), symbol_lookup_name(property->source_name()));
+    if (inherited == nullptr || inherited->sym_kind != propertysym) {
+      emit_message(parser_e_no_property_found_override);
+      property->prop_def = error_definition;
+    } else {
+      auto* overridden = static_cast<tpropertysym*>(inherited);
+      std::int32_t count = 0;
+      property->inherit_from_overridden(overridden, nullptr, nullptr, count);
+      property->set_overridden(overridden);
+      property->property_options.include(ppo_overrides);
+    }
+  }
+  if (property->visibility == vis_published && property->prop_def != nullptr &&
+      (!property->prop_def->can_be_published() || is_class_property) && !is_interface_type(structure)) {
+    emit_message(parser_e_kind_property_cannot_published);
+    property->visibility = vis_public;
+  }
+  bool has_read = false;
+  bool has_write = false;
+  if (pdecprop_is(_READ)) {
+    consume_expected_token(current_token);
+    property->access[palt_read]->clear();
+    tdef* type = nullptr;
+    if (pdecprop_read_access_path(structure, property->access[palt_read], type)) {
+      tpropaccesslistitem* first = property->access[palt_read]->first;
+      property->bind_accessor(palt_read, first != nullptr ? first->sym : nullptr, type, nullptr);
+    }
+    has_read = true;
+  }
+  if (pdecprop_is(_WRITE)) {
+    consume_expected_token(current_token);
+    property->access[palt_write]->clear();
+    tdef* type = nullptr;
+    if (pdecprop_read_access_path(structure, property->access[palt_write], type)) {
+      tpropaccesslistitem* first = property->access[palt_write]->first;
+      property->bind_accessor(palt_write, first != nullptr ? first->sym : nullptr, type, nullptr);
+    }
+    has_write = true;
+  }
+  if (!has_read && !has_write && !property->property_options.contains(ppo_overrides) && !is_interface_type(structure))
+    consume_expected_token(_READ);
+  const bool object_storage = pdecprop_in_object(structure) && !is_dispinterface_type(structure) && !is_class_property;
+  if (object_storage) {
+    if (!property->property_options.contains(ppo_overrides)) property->property_options.include(ppo_stored);
+    if (pdecprop_is(_STORED)) {
+      consume_expected_token(current_token);
+      pdecprop_read_stored(property, structure);
+    }
+  }
+  if (!property->property_options.contains(ppo_overrides) && pdecprop_default_is_zero(property->prop_def))
+    property->default_value = 0;
+  if (!is_record_type(structure)) {
+    if (current_token == _ID && current_id_token == _DEFAULT) {
+      consume_expected_token(_ID);
+      pdecprop_read_default(property);
+    } else if (pdecprop_is(_NODEFAULT)) {
+      consume_expected_token(current_token);
+      property->default_value = pdecprop_no_default;
+    }
+  }
+  return property;
+}
+
+void parse_structure_property(bool is_class_property, tdef* structure, tvisibility visibility) {
+  consume_expected_token(current_token);  // `property`
+  tpropertysym* property = read_property_declaration(is_class_property, structure, visibility);
+  consume_expected_token(_SEMICOLON);
+  if (current_token == _ID && current_id_token == _DEFAULT) {
+    consume_expected_token(_ID);
+    if (current_token == _COLON) {
+      emit_message(parser_e_fields_cannot_appear_after);
+      while (current_token != _SEMICOLON && current_token != _EOF) consume_expected_token(current_token);
+    } else {
+      auto* record = static_cast<tabstractrecorddef*>(structure);
+      if (record->object_options.contains(oo_has_default_property)) emit_message(parser_e_only_one_default_property);
+      record->object_options.include(oo_has_default_property);
+      property->property_options.include(ppo_defaultproperty);
+      if (!property->property_options.contains(ppo_hasparameters)) emit_message(parser_e_default_property_must_array);
+    }
+    consume_expected_token(_SEMICOLON);
+  }
+  tsymoptions hints;
+  pshortstring deprecation;
+  parse_symbol_hint_directives(hints, deprecation);
+  property->options += hints;
+  if (!hints.empty()) consume_token_if(_SEMICOLON);
+}
+
+}  // namespace qxc
