@@ -881,9 +881,14 @@ ttestcgsession::ttestcgsession(bool with_address_allocator) {
   current_cg128 = static_cast<tcg128*>(pairs_);
 #endif
   cg->set_up_register_allocators();
+  saved_hlcg_ = current_hlcg;
+  hlcg = create<ttesthlcg>();
+  current_hlcg = hlcg;
 }
 
 ttestcgsession::~ttestcgsession() {
+  current_hlcg = saved_hlcg_;
+  free_object(hlcg);
   cg->tear_down_register_allocators();
   list.free_all_items();
 #if defined(QXC_CPU_I386)
