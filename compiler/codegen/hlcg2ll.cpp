@@ -150,6 +150,22 @@ void thlcg2ll::flags_to_register(TAsmList* list, tdef* def, const TResFlags& fla
   current_cg->flags_to_register(list, tcgsize_of_type(def), flags, r);
 }
 
+// The code-generation utilities install their routines at start-up; a call
+// before that is a fault of the compiler.
+void thlcg2ll::branch_on_boolean_node(TAsmList* list, tnode* node, TAsmLabel* true_label, TAsmLabel* false_label) {
+  if (branch_on_boolean_location_hook == nullptr) report_internal_error(2026122851);
+  branch_on_boolean_location_hook(list, node, true_label, false_label);
+}
+void thlcg2ll::store_incoming_parameters(TAsmList* list) {
+  if (store_incoming_parameter_values_hook == nullptr) report_internal_error(2026122851);
+  store_incoming_parameter_values_hook(list);
+}
+void thlcg2ll::store_incoming_parameter(TAsmList* list, tdef* def, const TCGPara& parameter,
+                                        tlocation& destination, bool reuse) {
+  if (load_parameter_from_incoming_location_hook == nullptr) report_internal_error(2026122851);
+  load_parameter_from_incoming_location_hook(list, def, parameter, destination, reuse);
+}
+
 TCgSize thlcg2ll::float_size_for_mm_register(TRegister r, TCgSize size) {
   if (register_type_of(r) != R_MMREGISTER) return size;
   switch (size) {

@@ -58,6 +58,11 @@ class thlcg2ll : public thlcgobj {
   void jump_on_flags(TAsmList* list, const TResFlags& flags, TAsmLabel* label) override;
   void flags_to_register(TAsmList* list, tdef* def, const TResFlags& flags, TRegister r) override;
 
+  void branch_on_boolean_node(TAsmList* list, tnode* node, TAsmLabel* true_label, TAsmLabel* false_label) override;
+  void store_incoming_parameters(TAsmList* list) override;
+  void store_incoming_parameter(TAsmList* list, tdef* def, const TCGPara& parameter, tlocation& destination,
+                                bool reuse) override;
+
   // For a vector register the integer sizes of 4, 8 and 16 bytes become the
   // floating-point and whole-register sizes; anything else is unchanged.
   virtual TCgSize float_size_for_mm_register(TRegister r, TCgSize size);

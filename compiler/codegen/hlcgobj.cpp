@@ -19,6 +19,9 @@
 namespace qxc {
 
 thlcgobj* current_hlcg = nullptr;
+tbranch_on_boolean_location_proc branch_on_boolean_location_hook = nullptr;
+tstore_incoming_parameter_values_proc store_incoming_parameter_values_hook = nullptr;
+tload_parameter_from_incoming_location_proc load_parameter_from_incoming_location_hook = nullptr;
 
 namespace {
 
@@ -219,6 +222,10 @@ void thlcgobj::compare_location_register_and_branch(TAsmList* list, tdef* def, T
 void thlcgobj::jump_always(TAsmList*, TAsmLabel*) { hlcgobj_abstract(); }
 void thlcgobj::jump_on_flags(TAsmList*, const TResFlags&, TAsmLabel*) { hlcgobj_abstract(); }
 void thlcgobj::flags_to_register(TAsmList*, tdef*, const TResFlags&, TRegister) { hlcgobj_abstract(); }
+
+void thlcgobj::branch_on_boolean_node(TAsmList*, tnode*, TAsmLabel*, TAsmLabel*) { hlcgobj_abstract(); }
+void thlcgobj::store_incoming_parameters(TAsmList*) { hlcgobj_abstract(); }
+void thlcgobj::store_incoming_parameter(TAsmList*, tdef*, const TCGPara&, tlocation&, bool) { hlcgobj_abstract(); }
 
 void thlcgobj::emit_label(TAsmList* list, TAsmLabel* label) { current_cg->emit_label(list, label); }
 

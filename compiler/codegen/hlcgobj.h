@@ -13,7 +13,9 @@ namespace qxc {
 
 class TAsmList;
 class TAsmLabel;
+class TCGPara;
 class tdef;
+class tnode;
 
 // The register file a value of the type lives in; R_INVALIDREGISTER for
 // types no register holds (variants, files, forward types).
@@ -84,6 +86,12 @@ class thlcgobj : public TObject {
   virtual void jump_on_flags(TAsmList* list, const TResFlags& flags, TAsmLabel* label);
   virtual void flags_to_register(TAsmList* list, tdef* def, const TResFlags& flags, TRegister r);
 
+  // Routine-level operations of the code-generation utilities.
+  virtual void branch_on_boolean_node(TAsmList* list, tnode* node, TAsmLabel* true_label, TAsmLabel* false_label);
+  virtual void store_incoming_parameters(TAsmList* list);
+  virtual void store_incoming_parameter(TAsmList* list, tdef* def, const TCGPara& parameter, tlocation& destination,
+                                        bool reuse);
+
   // Location conversions.
   virtual void force_location_into_register(TAsmList* list, tlocation& loc, tdef* fromdef, tdef* todef,
                                             bool may_stay_constant);
@@ -95,6 +103,17 @@ class thlcgobj : public TObject {
 // The type-aware code generator of the code being generated; nil between
 // the creation of the generators and their release.
 extern thlcgobj* current_hlcg;
+
+// The code-generation utilities of the node tree, reached through these
+// hooks that their unit installs; nil until it has.
+using tbranch_on_boolean_location_proc = void (*)(TAsmList* list, tnode* node, TAsmLabel* true_label,
+                                                 TAsmLabel* false_label);
+using tstore_incoming_parameter_values_proc = void (*)(TAsmList* list);
+using tload_parameter_from_incoming_location_proc = void (*)(TAsmList* list, tdef* def, const TCGPara& parameter,
+                                                            tlocation& destination, bool reuse);
+extern tbranch_on_boolean_location_proc branch_on_boolean_location_hook;
+extern tstore_incoming_parameter_values_proc store_incoming_parameter_values_hook;
+extern tload_parameter_from_incoming_location_proc load_parameter_from_incoming_location_hook;
 
 // Frees the type-aware generator, clears its variable, then releases the
 // low-level generators.

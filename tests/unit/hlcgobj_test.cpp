@@ -13,9 +13,11 @@
 #include "codegen/aasmdata.h"
 #include "codegen/cgutils.h"
 #include "codegen/hlcg2ll.h"
+#include "codegen/parabase.h"
 #include "codegen_fixture.h"
 #include "driver/globals.h"
 #include "driver/systems.h"
+#include "ncg/ncgutil.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symtable.h"
@@ -172,6 +174,93 @@ TEST_F(HlCgObjTest, AVectorRegisterTakesFloatingPointSizes) {
     EXPECT_EQ(bridge.float_size_for_mm_register(mm, given), want) << tcgsize_name(given).str();
     EXPECT_EQ(bridge.float_size_for_mm_register(integer, given), given) << tcgsize_name(given).str();
   }
+}
+
+// The routine-level operations reach the code-generation utilities through
+// their hooks, with the arguments as given.
+struct hlt_routed_call {
+  int which = 0;
+  TAsmList* list = nullptr;
+  tnode* node = nullptr;
+  TAsmLabel* true_label = nullptr;
+  TAsmLabel* false_label = nullptr;
+  tdef* def = nullptr;
+  const TCGPara* parameter = nullptr;
+  tlocation* destination = nullptr;
+  bool reuse = false;
+};
+hlt_routed_call hlt_routed;
+
+TEST_F(HlCgObjTest, TheBridgeRoutesRoutineOperationsThroughTheUtilityHooks) {
+  const auto saved_branch = branch_on_boolean_location_hook;
+  const auto saved_store = store_incoming_parameter_values_hook;
+  const auto saved_load = load_parameter_from_incoming_location_hook;
+  ttestcgsession session;
+  TAsmList* list = &session.list;
+  thlcgobj* hl = session.hlcg;
+  auto* node = reinterpret_cast<tnode*>(&session);  // only passed on, never read
+  TAsmLabel* t = nullptr;
+  TAsmLabel* f = nullptr;
+  current_asmdata->create_jump_label(t);
+  current_asmdata->create_jump_label(f);
+  TCGPara parameter;
+  tlocation destination;
+  clear_location(destination, LOC_REGISTER, OS_32);
+
+  branch_on_boolean_location_hook = nullptr;
+  store_incoming_parameter_values_hook = nullptr;
+  load_parameter_from_incoming_location_hook = nullptr;
+  EXPECT_EQ(hlt_error_of([&] { hl->branch_on_boolean_node(list, node, t, f); }), 2026122851);
+  EXPECT_EQ(hlt_error_of([&] { hl->store_incoming_parameters(list); }), 2026122851);
+  EXPECT_EQ(hlt_error_of([&] { hl->store_incoming_parameter(list, s32, parameter, destination, true); }), 2026122851);
+
+  branch_on_boolean_location_hook = [](TAsmList* l, tnode* n, TAsmLabel* tl, TAsmLabel* fl) {
+    hlt_routed = {};
+    hlt_routed.which = 1;
+    hlt_routed.list = l;
+    hlt_routed.node = n;
+    hlt_routed.true_label = tl;
+    hlt_routed.false_label = fl;
+  };
+  store_incoming_parameter_values_hook = [](TAsmList* l) {
+    hlt_routed = {};
+    hlt_routed.which = 2;
+    hlt_routed.list = l;
+  };
+  load_parameter_from_incoming_location_hook = [](TAsmList* l, tdef* d, const TCGPara& p, tlocation& dest, bool r) {
+    hlt_routed = {};
+    hlt_routed.which = 3;
+    hlt_routed.list = l;
+    hlt_routed.def = d;
+    hlt_routed.parameter = &p;
+    hlt_routed.destination = &dest;
+    hlt_routed.reuse = r;
+  };
+  hl->branch_on_boolean_node(list, node, t, f);
+  EXPECT_EQ(hlt_routed.which, 1);
+  EXPECT_EQ(hlt_routed.list, list);
+  EXPECT_EQ(hlt_routed.node, node);
+  EXPECT_EQ(hlt_routed.true_label, t);
+  EXPECT_EQ(hlt_routed.false_label, f);
+  hl->store_incoming_parameters(list);
+  EXPECT_EQ(hlt_routed.which, 2);
+  EXPECT_EQ(hlt_routed.list, list);
+  hl->store_incoming_parameter(list, s32, parameter, destination, true);
+  EXPECT_EQ(hlt_routed.which, 3);
+  EXPECT_EQ(hlt_routed.def, s32);
+  EXPECT_EQ(hlt_routed.parameter, &parameter);
+  EXPECT_EQ(hlt_routed.destination, &destination);
+  EXPECT_TRUE(hlt_routed.reuse);
+
+  // The utilities' own unit installs its routines.
+  ncgutil_initialisation();
+  EXPECT_EQ(branch_on_boolean_location_hook, &branch_on_boolean_location);
+  EXPECT_EQ(store_incoming_parameter_values_hook, &store_incoming_parameter_values);
+  EXPECT_EQ(load_parameter_from_incoming_location_hook, &load_parameter_from_incoming_location);
+
+  branch_on_boolean_location_hook = saved_branch;
+  store_incoming_parameter_values_hook = saved_store;
+  load_parameter_from_incoming_location_hook = saved_load;
 }
 
 // ---------------------------------------------------------------------------
