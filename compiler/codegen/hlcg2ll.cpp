@@ -46,6 +46,11 @@ void thlcg2ll::load_reference_to_register(TAsmList* list, tdef* fromdef, tdef* t
 void thlcg2ll::load_address_to_register(TAsmList* list, tdef*, tdef*, const treference& ref, TRegister r) {
   current_cg->load_address_to_register(list, ref, r);
 }
+void thlcg2ll::copy_reference_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const treference& source,
+                                           const treference& destination) {
+  current_cg->copy_reference_to_reference(list, tcgsize_of_type(fromdef), tcgsize_of_type(todef), source,
+                                          destination);
+}
 void thlcg2ll::copy_block(TAsmList* list, tdef* def, const treference& source, const treference& destination) {
   current_cg->copy_block(list, source, destination, def->byte_size());
 }

@@ -26,6 +26,8 @@ class thlcg2ll : public thlcgobj {
                                   TRegister r) override;
   void load_address_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
                                 TRegister r) override;
+  void copy_reference_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const treference& source,
+                                   const treference& destination) override;
   void copy_block(TAsmList* list, tdef* def, const treference& source, const treference& destination) override;
 
   void load_constant_to_location(TAsmList* list, tdef* def, aint value, const tlocation& loc) override;

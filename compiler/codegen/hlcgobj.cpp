@@ -15,6 +15,7 @@
 #include "driver/utilroutines.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
+#include "symbols/symsym.h"
 
 namespace qxc {
 
@@ -118,7 +119,22 @@ void thlcgobj::load_reference_to_register(TAsmList*, tdef*, tdef*, const trefere
 void thlcgobj::load_address_to_register(TAsmList*, tdef*, tdef*, const treference&, TRegister) {
   hlcgobj_abstract();
 }
-void thlcgobj::copy_block(TAsmList*, tdef*, const treference&, const treference&) { hlcgobj_abstract(); }
+void thlcgobj::copy_reference_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const treference& source,
+                                           const treference& destination) {
+  if (same_reference(source, destination)) return;
+  TRegister r = new_integer_register(list, todef);
+  load_reference_to_register(list, fromdef, todef, source, r);
+  store_register_to_reference(list, todef, todef, r, destination);
+}
+void thlcgobj::copy_block(TAsmList* list, tdef* def, const treference& source, const treference& destination) {
+  copy_reference_to_reference(list, def, def, source, destination);
+}
+void thlcgobj::point_reference_at_field(TAsmList*, tdef*, tfieldvarsym* field, treference& ref) {
+  ref.offset += field->field_offset;
+  if (field->field_offset != 0)
+    ref.alignment = static_cast<std::uint8_t>(
+        largest_dividing_alignment(ref.alignment, static_cast<std::int32_t>(field->field_offset)));
+}
 
 void thlcgobj::load_constant_to_location(TAsmList* list, tdef* def, aint value, const tlocation& loc) {
   if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
@@ -151,7 +167,7 @@ void thlcgobj::load_location_to_register(TAsmList* list, tdef* fromdef, tdef* to
   else if (is_memory_kind(loc.kind))
     load_reference_to_register(list, fromdef, todef, loc.reference, r);
   else
-    report_internal_error(2010120403);
+    report_internal_error(2010120201);
 }
 
 void thlcgobj::store_location_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
@@ -162,9 +178,9 @@ void thlcgobj::store_location_to_reference(TAsmList* list, tdef* fromdef, tdef* 
   else if (is_integer_register_kind(loc.kind))
     store_register_to_reference(list, fromdef, todef, loc.register_, ref);
   else if (is_memory_kind(loc.kind))
-    current_cg->copy_reference_to_reference(list, loc.size, tcgsize_of_type(todef), loc.reference, ref);
+    copy_reference_to_reference(list, fromdef, todef, loc.reference, ref);
   else
-    report_internal_error(2010120404);
+    report_internal_error(2010120403);
 }
 
 void thlcgobj::operation_constant_register(TAsmList*, topcg, tdef*, aint, TRegister) { hlcgobj_abstract(); }

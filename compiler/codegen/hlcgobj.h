@@ -16,6 +16,7 @@ class TAsmLabel;
 class TCGPara;
 class tdef;
 class tnode;
+class tfieldvarsym;
 
 // The register file a value of the type lives in; R_INVALIDREGISTER for
 // types no register holds (variants, files, forward types).
@@ -50,7 +51,12 @@ class thlcgobj : public TObject {
                                           TRegister r);
   virtual void load_address_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
                                         TRegister r);
+  virtual void copy_reference_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const treference& source,
+                                           const treference& destination);
   virtual void copy_block(TAsmList* list, tdef* def, const treference& source, const treference& destination);
+  // Advances the reference to the field; its alignment becomes the one that
+  // still holds at the field's offset.
+  virtual void point_reference_at_field(TAsmList* list, tdef* recorddef, tfieldvarsym* field, treference& ref);
 
   // Location dispatchers.
   virtual void load_constant_to_location(TAsmList* list, tdef* def, aint value, const tlocation& loc);

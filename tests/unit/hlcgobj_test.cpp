@@ -20,6 +20,7 @@
 #include "ncg/ncgutil.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
+#include "symbols/symsym.h"
 #include "symbols/symtable.h"
 #include "symtable_fixture.h"
 #include "testcpu.h"
@@ -344,6 +345,64 @@ TEST_F(HlCgObjTest, LoadsAndStoresOverEveryLocationKindGiveTheValue) {
                                                                  << list_text(*list);
     }
   }
+}
+
+// The machine's type-aware generator with the generic composite copies and
+// constant stores instead of the bridge's.
+class hlt_generic_hlcg : public testing_cpu::ttesthlcg {
+  QXC_CLASS(hlt_generic_hlcg, testing_cpu::ttesthlcg)
+
+  void copy_reference_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const treference& source,
+                                   const treference& destination) override {
+    thlcgobj::copy_reference_to_reference(list, fromdef, todef, source, destination);
+  }
+  void store_constant_to_reference(TAsmList* list, tdef* def, aint value, const treference& ref) override {
+    thlcgobj::store_constant_to_reference(list, def, value, ref);
+  }
+};
+
+TEST_F(HlCgObjTest, GenericCopiesGoThroughARegisterOfTheDestinationTypeAndSkipIdenticalReferences) {
+  ttestcgsession session;
+  TAsmList* list = &session.list;
+  hlt_generic_hlcg generic;
+  const treference source = memory_at(list, 0x100, 4);
+  list->free_all_items();
+  generic.copy_reference_to_reference(list, s32, s32, source, source);
+  EXPECT_TRUE(list->is_empty()) << list_text(*list);
+
+  for (bool big : {false, true}) {
+    target_system.endian = big ? endian_big : endian_little;
+    list->free_all_items();
+    const treference from = memory_at(list, 0x100, 2);
+    const treference to = memory_at(list, 0x200, 4);
+    generic.store_constant_to_reference(list, s16, -2, from);
+    generic.copy_reference_to_reference(list, s16, s32, from, to);
+    ttestmachine machine(big, 0x1000);
+    ASSERT_TRUE(machine.run(*list)) << machine.failure << "\n" << list_text(*list);
+    EXPECT_EQ(machine.load(0x100, 2), 0xfffeu) << list_text(*list);
+    EXPECT_EQ(machine.load(0x200, 4), 0xfffffffeu) << list_text(*list);
+  }
+}
+
+TEST_F(HlCgObjTest, AFieldReferenceKeepsTheAlignmentThatHoldsAtTheFieldOffset) {
+  ttestcgsession session;
+  struct field_case {
+    asizeint offset;
+    std::uint8_t alignment;
+    std::uint8_t want;
+  };
+  const std::vector<field_case> cases = {{6, 8, 2}, {0, 8, 8}, {8, 4, 4}, {3, 8, 1}, {12, 16, 4}};
+  tfieldvarsym* field = tfieldvarsymclass->construct(shortstring("F"), vs_value, s32, tvaroptions());
+  for (const field_case& c : cases) {
+    field->field_offset = c.offset;
+    treference ref;
+    clear_reference(ref, c.alignment, tvolatilityset());
+    ref.offset = 10;
+    session.hlcg->point_reference_at_field(&session.list, nullptr, field, ref);
+    EXPECT_EQ(ref.offset, 10 + c.offset);
+    EXPECT_EQ(ref.alignment, c.want) << "offset " << c.offset << " alignment " << int(c.alignment);
+  }
+  free_object(field);
 }
 
 TEST_F(HlCgObjTest, KindsADispatchCannotTakeStopWithTheirInternalError) {
