@@ -5,6 +5,7 @@
 
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
+#include "codegen/cg64.h"
 #include "codegen/cgobj.h"
 #include "codegen/cgutils.h"
 #include "codegen/tgobj.h"
@@ -245,9 +246,82 @@ void thlcgobj::store_incoming_parameter(TAsmList*, tdef*, const TCGPara&, tlocat
 
 void thlcgobj::emit_label(TAsmList* list, TAsmLabel* label) { current_cg->emit_label(list, label); }
 
+#if defined(QXC_CPU_I386)
+namespace {
+
+// A 64-bit value in the i386 compiler: a pair of 32-bit registers.  A
+// narrower source fills the low register as a 32-bit value and the high one
+// by the source's sign.
+void hlcgobj_force_into_register_pair(thlcgobj* hl, TAsmList* list, tlocation& loc, tdef* fromdef,
+                                      bool may_stay_constant, TCgSize size) {
+  if (loc.size == OS_64 || loc.size == OS_S64) {
+    tregister64 pair;
+    const bool keep = may_stay_constant && loc.kind == LOC_CREGISTER;
+    if (keep) {
+      pair = make_register_pair(loc.register_, loc.register_high);
+    } else {
+      pair = make_register_pair(current_cg->new_integer_register(list, OS_32),
+                                current_cg->new_integer_register(list, OS_32));
+    }
+    current_cg64->load_location_to_register_pair(list, loc, pair);
+    const TCGLoc entry_kind = loc.kind;
+    tlocation old = loc;
+    clear_location(loc, keep ? LOC_CREGISTER : LOC_REGISTER, size);
+    loc.register_ = pair.reglo;
+    loc.register_high = pair.reghi;
+    if (entry_kind == LOC_REFERENCE) release_location_temp(list, old);
+    return;
+  }
+  const bool unsigned_source = tcgsize_unsigned[loc.size] == loc.size;
+  const bool constant = loc.kind == LOC_CONSTANT;
+  const aint constant_value = loc.value;
+  tlocation low_loc = loc;
+  TRegister low;
+  if (loc.kind == LOC_REGISTER) {
+    low = current_cg->resize_register(list, loc.register_, OS_32);
+    clear_location(low_loc, LOC_REGISTER, OS_32);
+    low_loc.register_ = low;
+  } else {
+    low = current_cg->new_integer_register(list, OS_32);
+  }
+  // The low half as a 32-bit value of the source's signedness.
+  const TCgSize low_size = unsigned_source ? OS_32 : OS_S32;
+  if (low_loc.kind == LOC_JUMP || low_loc.kind == LOC_FLAGS) {
+    tlocation copy = low_loc;
+    hl->force_location_into_register(list, copy, fromdef, fromdef, false);
+    current_cg->move_register_to_register(list, copy.size, low_size, copy.register_, low);
+  } else if (low_loc.kind == LOC_REGISTER && low_loc.register_ == low) {
+    // already in place
+  } else {
+    current_cg->load_location_to_register(list, low_size, low_loc, low);
+  }
+  TRegister high = current_cg->new_integer_register(list, OS_32);
+  if (unsigned_source)
+    current_cg->load_constant_to_register(list, OS_32, 0, high);
+  else if (constant)
+    current_cg->load_constant_to_register(list, OS_32, constant_value < 0 ? -1 : 0, high);
+  else
+    current_cg->operation_constant_register_to_register(list, OP_SAR, OS_32, 31, low, high);
+  const TCGLoc entry_kind = loc.kind;
+  tlocation old = loc;
+  clear_location(loc, LOC_REGISTER, size);
+  loc.register_ = low;
+  loc.register_high = high;
+  if (entry_kind == LOC_REFERENCE) release_location_temp(list, old);
+}
+
+}  // namespace
+#endif
+
 void thlcgobj::force_location_into_register(TAsmList* list, tlocation& loc, tdef* fromdef, tdef* todef,
                                             bool may_stay_constant) {
   const TCgSize size = tcgsize_of_type(todef);
+#if defined(QXC_CPU_I386)
+  if (size == OS_64 || size == OS_S64) {
+    hlcgobj_force_into_register_pair(this, list, loc, fromdef, may_stay_constant, size);
+    return;
+  }
+#endif
   const std::int32_t bytes = tcgsize_byte_size[size];
   const TCGLoc entry_kind = loc.kind;
   TRegister r;

@@ -574,16 +574,18 @@ TEST_F(HlCgObjTest, AFlagsLocationReleasesTheFlagsRegister) {
 }
 
 TEST_F(HlCgObjTest, ANarrowedMemoryLocationReadsTheLowPartInBothByteOrders) {
+  // The widest integer the compiler keeps in one register, read as 16 bits.
+  tdef* wide = build_word_size == 8 ? static_cast<tdef*>(s64) : static_cast<tdef*>(s32);
+  const aint value = static_cast<aint>(std::uint64_t{0x1122334455667788});
   for (bool big : {false, true}) {
     target_system.endian = big ? endian_big : endian_little;
     ttestcgsession session;
     TAsmList* list = &session.list;
     thlcgobj* hl = session.hlcg;
     tlocation loc;
-    clear_reference_location(loc, LOC_REFERENCE, OS_S64, 1, tvolatilityset());
-    loc.reference = memory_at(list, 0x100, 8);
-    if (build_word_size < 8) continue;
-    hl->store_constant_to_reference(list, s64, 0x1122334455667788, loc.reference);
+    clear_reference_location(loc, LOC_REFERENCE, tcgsize_of_type(wide), 1, tvolatilityset());
+    loc.reference = memory_at(list, 0x100, static_cast<std::uint8_t>(build_word_size));
+    hl->store_constant_to_reference(list, wide, value, loc.reference);
     hl->force_location_into_register(list, loc, s16, s16, false);
     EXPECT_EQ(loc.kind, LOC_REGISTER);
     EXPECT_EQ(loc.size, OS_S16);
@@ -608,6 +610,66 @@ TEST_F(HlCgObjTest, AConstantRegisterStaysWhenAllowedAndOtherwiseIsCopied) {
     EXPECT_EQ(loc.register_ == own, may_stay);
   }
 }
+
+#if defined(QXC_CPU_I386)
+TEST_F(HlCgObjTest, A64BitValueInThe386CompilerTakesARegisterPairExtendedBySign) {
+  struct pair_case {
+    const char* what;
+    tdef* def;
+    TCGLoc kind;
+    aint value;
+    std::uint64_t want;
+  };
+  const std::vector<pair_case> cases = {
+      {"signed register", s32, LOC_REGISTER, -5, 0xfffffffffffffffbull},
+      {"unsigned register", u32, LOC_REGISTER, -5, 0x00000000fffffffbull},
+      {"positive signed register", s32, LOC_REGISTER, 7, 7},
+      {"negative constant", s32, LOC_CONSTANT, -5, 0xfffffffffffffffbull},
+      {"positive constant", s32, LOC_CONSTANT, 5, 5},
+      {"signed memory", s16, LOC_REFERENCE, -5, 0xfffffffffffffffbull},
+      {"unsigned memory", u16, LOC_REFERENCE, -5, 0xfffbull},
+      {"64-bit memory", s64, LOC_REFERENCE, -5, 0xfffffffffffffffbull},
+  };
+  for (bool big : {false, true}) {
+    target_system.endian = big ? endian_big : endian_little;
+    for (const pair_case& c : cases) {
+      ttestcgsession session;
+      TAsmList* list = &session.list;
+      thlcgobj* hl = session.hlcg;
+      tlocation loc;
+      const TCgSize size = tcgsize_of_type(c.def);
+      if (c.kind == LOC_REFERENCE) {
+        clear_reference_location(loc, LOC_REFERENCE, size, 4, tvolatilityset());
+        loc.reference = memory_at(list, 0x100, 4);
+        if (c.def == s64) {
+          treference high = loc.reference;
+          high.offset += 4;
+          hl->store_constant_to_reference(list, s32, big ? -1 : c.value, loc.reference);
+          hl->store_constant_to_reference(list, s32, big ? c.value : -1, high);
+        } else {
+          hl->store_constant_to_reference(list, c.def, c.value, loc.reference);
+        }
+      } else {
+        clear_location(loc, c.kind, size);
+        if (c.kind == LOC_CONSTANT) {
+          loc.value = c.value;
+        } else {
+          loc.register_ = hl->new_register_matching_def(list, c.def);
+          hl->load_constant_to_register(list, c.def, c.value, loc.register_);
+        }
+      }
+      hl->force_location_into_register(list, loc, c.def, s64, false);
+      ASSERT_EQ(loc.kind, LOC_REGISTER) << c.what;
+      EXPECT_EQ(loc.size, OS_S64) << c.what;
+      ttestmachine machine(big, 0x1000);
+      ASSERT_TRUE(machine.run(*list)) << c.what << ": " << machine.failure << "\n" << list_text(*list);
+      const std::uint64_t got = (machine.read_register(loc.register_high) << 32) |
+                                (machine.read_register(loc.register_) & 0xffffffffu);
+      EXPECT_EQ(got, c.want) << c.what << (big ? " big" : " little") << "\n" << list_text(*list);
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace qxc

@@ -261,11 +261,14 @@ class ttesthlcg : public qxc::thlcg2ll {
 };
 
 #if defined(QXC_CPU_I386)
-// The machine's 64-bit pair generator: pair moves, and pair operations half
-// by half (the logical operations only).
+// The machine's 64-bit pair generator: pair moves, pair loads from a
+// location (register pair, constant or memory in the target's byte order),
+// and pair operations half by half (the logical operations only).
 class ttestcg64 : public qxc::tcg64 {
   QXC_CLASS(ttestcg64, qxc::tcg64)
 
+  void load_location_to_register_pair(qxc::TAsmList* list, const qxc::tlocation& loc,
+                                      qxc::tregister64 pair) override;
   void move_register_pair_to_register_pair(qxc::TAsmList* list, qxc::tregister64 source,
                                            qxc::tregister64 destination) override;
   void operation_register_pair_register_pair(qxc::TAsmList* list, qxc::topcg op, qxc::TCgSize size,
