@@ -324,12 +324,9 @@ void thlcgobj::force_location_into_register(TAsmList* list, tlocation& loc, tdef
 #endif
   const std::int32_t bytes = tcgsize_byte_size[size];
   const TCGLoc entry_kind = loc.kind;
-  TRegister r;
-  if (may_stay_constant && loc.kind == LOC_CREGISTER && tcgsize_byte_size[loc.size] == bytes &&
-      (loc.size == size || bytes == 8))
-    r = loc.register_;
-  else
-    r = new_register_matching_def(list, todef);
+  const bool keep = may_stay_constant && loc.kind == LOC_CREGISTER && tcgsize_byte_size[loc.size] == bytes &&
+                    (loc.size == size || bytes == 8);
+  const TRegister r = keep ? loc.register_ : new_register_matching_def(list, todef);
   bool narrowed = false;
   if (loc.kind == LOC_JUMP) {
     // True is all ones for a Boolean whose every non-zero value is true.
@@ -361,9 +358,7 @@ void thlcgobj::force_location_into_register(TAsmList* list, tlocation& loc, tdef
     load_location_to_register(list, fromdef, todef, loc, r);
   }
   tlocation old = loc;
-  clear_location(loc, (may_stay_constant && r == old.register_ && old.kind == LOC_CREGISTER) ? LOC_CREGISTER
-                                                                                           : LOC_REGISTER,
-                 size);
+  clear_location(loc, keep ? LOC_CREGISTER : LOC_REGISTER, size);
   loc.register_ = r;
   if (entry_kind == LOC_REFERENCE) release_location_temp(list, old);
 }
