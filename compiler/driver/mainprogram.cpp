@@ -16,6 +16,7 @@
 #include "driver/utilroutines.h"
 #include "link/targets_init.h"
 #include "modules/fmodule.h"
+#include "ncg/ncgutil.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
 #include "scanner/localswitch.h"
@@ -69,6 +70,7 @@ const tunitstartup startup_units[] = {
     {"node", &node_initialisation, nullptr},
     {"node (stored trees)", &node_tree_storage_initialisation, nullptr},
     {"nflw", &nflw_initialisation, nullptr},
+    {"ncgutil", &ncgutil_initialisation, nullptr},
     {"messageout", &messageout_initialisation, &messageout_finalisation},
     {"sigintguard", &sigintguard_initialisation, &sigintguard_finalisation},
     // the code-generator node units ncgbas to ncpuset

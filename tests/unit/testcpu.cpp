@@ -9,6 +9,8 @@
 #include "codegen/cg64.h"
 #include "codegen/cgutils.h"
 #include "driver/classes/cclasses.h"
+#include "driver/messageout.h"
+#include "driver/systems.h"
 
 namespace qxc::testing_cpu {
 
@@ -881,9 +883,14 @@ ttestcgsession::ttestcgsession(bool with_address_allocator) {
   current_cg128 = static_cast<tcg128*>(pairs_);
 #endif
   cg->set_up_register_allocators();
+  saved_hlcg_ = current_hlcg;
+  hlcg = create<ttesthlcg>();
+  current_hlcg = hlcg;
 }
 
 ttestcgsession::~ttestcgsession() {
+  current_hlcg = saved_hlcg_;
+  free_object(hlcg);
   cg->tear_down_register_allocators();
   list.free_all_items();
 #if defined(QXC_CPU_I386)
@@ -906,6 +913,23 @@ ttestcgsession::~ttestcgsession() {
 void ttestcg64::move_register_pair_to_register_pair(TAsmList* list, tregister64 source, tregister64 destination) {
   current_cg->move_register_to_register(list, OS_32, OS_32, source.reglo, destination.reglo);
   current_cg->move_register_to_register(list, OS_32, OS_32, source.reghi, destination.reghi);
+}
+
+void ttestcg64::load_location_to_register_pair(TAsmList* list, const tlocation& loc, tregister64 pair) {
+  if (is_integer_register_kind(loc.kind)) {
+    move_register_pair_to_register_pair(list, make_register_pair(loc.register_, loc.register_high), pair);
+  } else if (loc.kind == LOC_CONSTANT) {
+    current_cg->load_constant_to_register(list, OS_32, static_cast<aint>(loc.value & 0xffffffff), pair.reglo);
+    current_cg->load_constant_to_register(list, OS_32, static_cast<aint>(loc.value >> 32), pair.reghi);
+  } else if (is_memory_kind(loc.kind)) {
+    treference low = loc.reference;
+    treference high = loc.reference;
+    (target_system.endian == endian_big ? low : high).offset += 4;
+    current_cg->load_reference_to_register(list, OS_32, OS_32, low, pair.reglo);
+    current_cg->load_reference_to_register(list, OS_32, OS_32, high, pair.reghi);
+  } else {
+    report_internal_error(2026122855);
+  }
 }
 
 void ttestcg64::operation_register_pair_register_pair(TAsmList* list, topcg op, TCgSize /*size*/,

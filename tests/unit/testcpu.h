@@ -18,6 +18,7 @@
 #include "codegen/cg128.h"
 #include "codegen/cg64.h"
 #include "codegen/cgobj.h"
+#include "codegen/hlcg2ll.h"
 #include "codegen/paramgr.h"
 #include "codegen/procinfo.h"
 #include "codegen/rgobj.h"
@@ -254,12 +255,20 @@ class ttestcg : public qxc::tcg {
   bool with_address_allocator_;
 };
 
+// The machine's type-aware generator: the bridge to `ttestcg` as it is.
+class ttesthlcg : public qxc::thlcg2ll {
+  QXC_CLASS(ttesthlcg, qxc::thlcg2ll)
+};
+
 #if defined(QXC_CPU_I386)
-// The machine's 64-bit pair generator: pair moves, and pair operations half
-// by half (the logical operations only).
+// The machine's 64-bit pair generator: pair moves, pair loads from a
+// location (register pair, constant or memory in the target's byte order),
+// and pair operations half by half (the logical operations only).
 class ttestcg64 : public qxc::tcg64 {
   QXC_CLASS(ttestcg64, qxc::tcg64)
 
+  void load_location_to_register_pair(qxc::TAsmList* list, const qxc::tlocation& loc,
+                                      qxc::tregister64 pair) override;
   void move_register_pair_to_register_pair(qxc::TAsmList* list, qxc::tregister64 source,
                                            qxc::tregister64 destination) override;
   void operation_register_pair_register_pair(qxc::TAsmList* list, qxc::topcg op, qxc::TCgSize size,
@@ -290,8 +299,9 @@ class ttestparamanager_cpu : public qxc::tparamanager {
 // One routine body's worth of code generation on the machine: a current
 // routine with a temporary generator whose frame register is
 // `ttestbackend::frame_register()`, the machine's generator as the current
-// low-level generator with its allocators set up, its pair generator, and
-// the machine's parameter manager.  The previous globals come back on
+// low-level generator with its allocators set up, its pair generator, the
+// machine's type-aware generator as the current one, and the machine's
+// parameter manager.  The previous globals come back on
 // destruction.
 class ttestcgsession {
  public:
@@ -301,6 +311,7 @@ class ttestcgsession {
   ttestcgsession& operator=(const ttestcgsession&) = delete;
 
   ttestcg* cg = nullptr;
+  ttesthlcg* hlcg = nullptr;
   qxc::TAsmList list;
 
  private:
@@ -311,6 +322,7 @@ class ttestcgsession {
   qxc::tprocinfo* saved_procinfo_ = nullptr;
   qxc::ttgobj* saved_tg_ = nullptr;
   qxc::tcg* saved_cg_ = nullptr;
+  qxc::thlcgobj* saved_hlcg_ = nullptr;
   qxc::TObject* pairs_ = nullptr;  // the pair generator of the build
   qxc::TObject* saved_pairs_ = nullptr;
   qxc::tparamanager* saved_manager_ = nullptr;

@@ -1,0 +1,188 @@
+// The bridge from the type-aware code generator to the low-level one.
+#include "codegen/hlcg2ll.h"
+
+#include "codegen/cgobj.h"
+#include "driver/messageout.h"
+#include "symbols/defutil.h"
+#include "symbols/symtype.h"
+
+namespace qxc {
+
+namespace {
+
+bool hlcg2ll_is_bitpacked(TCGLoc kind) {
+  return kind == LOC_SUBSETREG || kind == LOC_CSUBSETREG || kind == LOC_SUBSETREF || kind == LOC_CSUBSETREF;
+}
+
+// The size with which a location of one type is read as another.
+TCgSize hlcg2ll_location_read_size(tdef* fromdef, tdef* todef, const tlocation& loc) {
+  return fromdef == todef ? loc.size : tcgsize_of_type(todef);
+}
+
+}  // namespace
+
+void thlcg2ll::set_up_register_allocators() { current_cg->set_up_register_allocators(); }
+void thlcg2ll::tear_down_register_allocators() { current_cg->tear_down_register_allocators(); }
+
+void thlcg2ll::load_constant_to_register(TAsmList* list, tdef* def, aint value, TRegister r) {
+  current_cg->load_constant_to_register(list, tcgsize_of_type(def), value, r);
+}
+void thlcg2ll::store_constant_to_reference(TAsmList* list, tdef* def, aint value, const treference& ref) {
+  current_cg->store_constant_to_reference(list, tcgsize_of_type(def), value, ref);
+}
+void thlcg2ll::store_register_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                           const treference& ref) {
+  current_cg->store_register_to_reference(list, tcgsize_of_type(fromdef), tcgsize_of_type(todef), r, ref);
+}
+void thlcg2ll::move_register_to_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                         TRegister destination) {
+  current_cg->move_register_to_register(list, tcgsize_of_type(fromdef), tcgsize_of_type(todef), source,
+                                        destination);
+}
+void thlcg2ll::load_reference_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                          TRegister r) {
+  current_cg->load_reference_to_register(list, tcgsize_of_type(fromdef), tcgsize_of_type(todef), ref, r);
+}
+void thlcg2ll::load_address_to_register(TAsmList* list, tdef*, tdef*, const treference& ref, TRegister r) {
+  current_cg->load_address_to_register(list, ref, r);
+}
+void thlcg2ll::copy_reference_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const treference& source,
+                                           const treference& destination) {
+  current_cg->copy_reference_to_reference(list, tcgsize_of_type(fromdef), tcgsize_of_type(todef), source,
+                                          destination);
+}
+void thlcg2ll::copy_block(TAsmList* list, tdef* def, const treference& source, const treference& destination) {
+  current_cg->copy_block(list, source, destination, def->byte_size());
+}
+
+void thlcg2ll::load_constant_to_location(TAsmList* list, tdef* def, aint value, const tlocation& loc) {
+  if (hlcg2ll_is_bitpacked(loc.kind))
+    thlcgobj::load_constant_to_location(list, def, value, loc);
+  else
+    current_cg->load_constant_to_location(list, value, loc);
+}
+
+void thlcg2ll::store_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                          const tlocation& loc) {
+  if (hlcg2ll_is_bitpacked(loc.kind)) {
+    thlcgobj::store_register_to_location(list, fromdef, todef, r, loc);
+    return;
+  }
+  TCgSize size;
+  if (fromdef == todef && fromdef->def_kind != floatdef) {
+    size = loc.size;
+  } else {
+    const aint bytes = fromdef->byte_size();
+    size = bytes == 16 ? OS_128 : integer_tcgsize(bytes);
+  }
+  current_cg->store_register_to_location(list, size, r, loc);
+}
+
+void thlcg2ll::load_location_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                         TRegister r) {
+  if (hlcg2ll_is_bitpacked(loc.kind))
+    thlcgobj::load_location_to_register(list, fromdef, todef, loc, r);
+  else
+    current_cg->load_location_to_register(list, hlcg2ll_location_read_size(fromdef, todef, loc), loc, r);
+}
+
+void thlcg2ll::store_location_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                           const treference& ref) {
+  if (hlcg2ll_is_bitpacked(loc.kind))
+    thlcgobj::store_location_to_reference(list, fromdef, todef, loc, ref);
+  else
+    current_cg->store_location_to_reference(list, hlcg2ll_location_read_size(fromdef, todef, loc), loc, ref);
+}
+
+void thlcg2ll::operation_constant_register(TAsmList* list, topcg op, tdef* def, aint value, TRegister r) {
+  current_cg->operation_constant_register(list, op, tcgsize_of_type(def), value, r);
+}
+void thlcg2ll::operation_register_register(TAsmList* list, topcg op, tdef* def, TRegister source,
+                                           TRegister destination) {
+  current_cg->operation_register_register(list, op, tcgsize_of_type(def), source, destination);
+}
+void thlcg2ll::operation_constant_register_to_register(TAsmList* list, topcg op, tdef* def, aint value,
+                                                       TRegister source, TRegister destination) {
+  current_cg->operation_constant_register_to_register(list, op, tcgsize_of_type(def), value, source, destination);
+}
+void thlcg2ll::operation_register_register_to_register(TAsmList* list, topcg op, tdef* def, TRegister source1,
+                                                       TRegister source2, TRegister destination) {
+  current_cg->operation_register_register_to_register(list, op, tcgsize_of_type(def), source1, source2,
+                                                      destination);
+}
+void thlcg2ll::operation_constant_location(TAsmList* list, topcg op, tdef* def, aint value,
+                                           const tlocation& loc) {
+  if (hlcg2ll_is_bitpacked(loc.kind))
+    thlcgobj::operation_constant_location(list, op, def, value, loc);
+  else
+    current_cg->operation_constant_location(list, op, value, loc);
+}
+void thlcg2ll::operation_register_location(TAsmList* list, topcg op, tdef* def, TRegister r,
+                                           const tlocation& loc) {
+  if (hlcg2ll_is_bitpacked(loc.kind))
+    thlcgobj::operation_register_location(list, op, def, r, loc);
+  else
+    current_cg->operation_register_location(list, op, r, loc);
+}
+
+void thlcg2ll::compare_constant_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
+                                                    TRegister r, TAsmLabel* label) {
+  current_cg->compare_constant_register_and_branch(list, tcgsize_of_type(def), cmp, value, r, label);
+}
+void thlcg2ll::compare_register_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, TRegister r1,
+                                                    TRegister r2, TAsmLabel* label) {
+  current_cg->compare_register_register_and_branch(list, tcgsize_of_type(def), cmp, r1, r2, label);
+}
+void thlcg2ll::compare_constant_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
+                                                    const tlocation& loc, TAsmLabel* label) {
+  if (hlcg2ll_is_bitpacked(loc.kind))
+    thlcgobj::compare_constant_location_and_branch(list, def, cmp, value, loc, label);
+  else
+    current_cg->compare_constant_location_and_branch(list, tcgsize_of_type(def), cmp, value, loc, label);
+}
+void thlcg2ll::compare_location_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const tlocation& loc,
+                                                    TRegister r, TAsmLabel* label) {
+  if (hlcg2ll_is_bitpacked(loc.kind))
+    thlcgobj::compare_location_register_and_branch(list, def, cmp, loc, r, label);
+  else
+    current_cg->compare_location_register_and_branch(list, tcgsize_of_type(def), cmp, loc, r, label);
+}
+void thlcg2ll::jump_always(TAsmList* list, TAsmLabel* label) { current_cg->jump_always(list, label); }
+void thlcg2ll::jump_on_flags(TAsmList* list, const TResFlags& flags, TAsmLabel* label) {
+  current_cg->jump_on_flags(list, flags, label);
+}
+void thlcg2ll::flags_to_register(TAsmList* list, tdef* def, const TResFlags& flags, TRegister r) {
+  current_cg->flags_to_register(list, tcgsize_of_type(def), flags, r);
+}
+
+// The code-generation utilities install their routines at start-up; a call
+// before that is a fault of the compiler.
+void thlcg2ll::branch_on_boolean_node(TAsmList* list, tnode* node, TAsmLabel* true_label, TAsmLabel* false_label) {
+  if (branch_on_boolean_location_hook == nullptr) report_internal_error(2026122851);
+  branch_on_boolean_location_hook(list, node, true_label, false_label);
+}
+void thlcg2ll::store_incoming_parameters(TAsmList* list) {
+  if (store_incoming_parameter_values_hook == nullptr) report_internal_error(2026122851);
+  store_incoming_parameter_values_hook(list);
+}
+void thlcg2ll::store_incoming_parameter(TAsmList* list, tdef* def, const TCGPara& parameter,
+                                        tlocation& destination, bool reuse) {
+  if (load_parameter_from_incoming_location_hook == nullptr) report_internal_error(2026122851);
+  load_parameter_from_incoming_location_hook(list, def, parameter, destination, reuse);
+}
+
+TCgSize thlcg2ll::float_size_for_mm_register(TRegister r, TCgSize size) {
+  if (register_type_of(r) != R_MMREGISTER) return size;
+  switch (size) {
+    case OS_32:
+      return OS_F32;
+    case OS_64:
+      return OS_F64;
+    case OS_128:
+      return OS_M128;
+    default:
+      return size;
+  }
+}
+
+}  // namespace qxc

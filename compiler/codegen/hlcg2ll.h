@@ -1,0 +1,73 @@
+// The bridge from the type-aware code generator to the low-level one: each
+// type becomes its operand size and the operation of the same name on the
+// current low-level generator does the work.  Bit-packed locations still go
+// through the type-aware generator's own code.
+#pragma once
+
+#include "codegen/hlcgobj.h"
+
+namespace qxc {
+
+class thlcg2ll : public thlcgobj {
+  QXC_CLASS(thlcg2ll, thlcgobj)
+
+  thlcg2ll() = default;
+
+  void set_up_register_allocators() override;
+  void tear_down_register_allocators() override;
+
+  void load_constant_to_register(TAsmList* list, tdef* def, aint value, TRegister r) override;
+  void store_constant_to_reference(TAsmList* list, tdef* def, aint value, const treference& ref) override;
+  void store_register_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                   const treference& ref) override;
+  void move_register_to_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                 TRegister destination) override;
+  void load_reference_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                  TRegister r) override;
+  void load_address_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                TRegister r) override;
+  void copy_reference_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const treference& source,
+                                   const treference& destination) override;
+  void copy_block(TAsmList* list, tdef* def, const treference& source, const treference& destination) override;
+
+  void load_constant_to_location(TAsmList* list, tdef* def, aint value, const tlocation& loc) override;
+  void store_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                  const tlocation& loc) override;
+  void load_location_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                 TRegister r) override;
+  void store_location_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                   const treference& ref) override;
+
+  void operation_constant_register(TAsmList* list, topcg op, tdef* def, aint value, TRegister r) override;
+  void operation_register_register(TAsmList* list, topcg op, tdef* def, TRegister source,
+                                   TRegister destination) override;
+  void operation_constant_register_to_register(TAsmList* list, topcg op, tdef* def, aint value, TRegister source,
+                                               TRegister destination) override;
+  void operation_register_register_to_register(TAsmList* list, topcg op, tdef* def, TRegister source1,
+                                               TRegister source2, TRegister destination) override;
+  void operation_constant_location(TAsmList* list, topcg op, tdef* def, aint value, const tlocation& loc) override;
+  void operation_register_location(TAsmList* list, topcg op, tdef* def, TRegister r, const tlocation& loc) override;
+
+  void compare_constant_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value, TRegister r,
+                                            TAsmLabel* label) override;
+  void compare_register_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, TRegister r1, TRegister r2,
+                                            TAsmLabel* label) override;
+  void compare_constant_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
+                                            const tlocation& loc, TAsmLabel* label) override;
+  void compare_location_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const tlocation& loc,
+                                            TRegister r, TAsmLabel* label) override;
+  void jump_always(TAsmList* list, TAsmLabel* label) override;
+  void jump_on_flags(TAsmList* list, const TResFlags& flags, TAsmLabel* label) override;
+  void flags_to_register(TAsmList* list, tdef* def, const TResFlags& flags, TRegister r) override;
+
+  void branch_on_boolean_node(TAsmList* list, tnode* node, TAsmLabel* true_label, TAsmLabel* false_label) override;
+  void store_incoming_parameters(TAsmList* list) override;
+  void store_incoming_parameter(TAsmList* list, tdef* def, const TCGPara& parameter, tlocation& destination,
+                                bool reuse) override;
+
+  // For a vector register the integer sizes of 4, 8 and 16 bytes become the
+  // floating-point and whole-register sizes; anything else is unchanged.
+  virtual TCgSize float_size_for_mm_register(TRegister r, TCgSize size);
+};
+
+}  // namespace qxc

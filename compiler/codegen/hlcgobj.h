@@ -1,0 +1,128 @@
+// The type-aware code generator: every operand is described by its language
+// type, and code is emitted in terms of types and locations.  A back end
+// whose instructions only care about operand sizes derives from `thlcg2ll`
+// (codegen/hlcg2ll), which turns each type into an operand size and calls
+// the low-level generator.
+#pragma once
+
+#include "codegen/cgbase.h"
+#include "driver/pasbase.h"
+#include "driver/shortstr.h"
+
+namespace qxc {
+
+class TAsmList;
+class TAsmLabel;
+class TCGPara;
+class tdef;
+class tnode;
+class tfieldvarsym;
+
+// The register file a value of the type lives in; R_INVALIDREGISTER for
+// types no register holds (variants, files, forward types).
+TRegisterType register_type_for_def(tdef* def);
+
+class thlcgobj : public TObject {
+  QXC_CLASS(thlcgobj, TObject)
+
+  thlcgobj() = default;
+
+  virtual void set_up_register_allocators();
+  virtual void tear_down_register_allocators();
+
+  // Register requests by type.
+  virtual TRegister new_integer_register(TAsmList* list, tdef* def);
+  virtual TRegister new_address_register(TAsmList* list, tdef* def);
+  virtual TRegister new_fpu_register(TAsmList* list, tdef* def);
+  virtual TRegister new_mm_register(TAsmList* list, tdef* def);
+  virtual TRegister new_flags_register(TAsmList* list, tdef* def);
+  virtual TRegister new_temporary_register(TAsmList* list, tdef* def);
+  // A new register of the register file of the type.
+  TRegister new_register_matching_def(TAsmList* list, tdef* def);
+
+  // Loads, stores and moves.
+  virtual void load_constant_to_register(TAsmList* list, tdef* def, aint value, TRegister r);
+  virtual void store_constant_to_reference(TAsmList* list, tdef* def, aint value, const treference& ref);
+  virtual void store_register_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                           const treference& ref);
+  virtual void move_register_to_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                         TRegister destination);
+  virtual void load_reference_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                          TRegister r);
+  virtual void load_address_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                        TRegister r);
+  virtual void copy_reference_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const treference& source,
+                                           const treference& destination);
+  virtual void copy_block(TAsmList* list, tdef* def, const treference& source, const treference& destination);
+  // Advances the reference to the field; its alignment becomes the one that
+  // still holds at the field's offset.
+  virtual void point_reference_at_field(TAsmList* list, tdef* recorddef, tfieldvarsym* field, treference& ref);
+
+  // Location dispatchers.
+  virtual void load_constant_to_location(TAsmList* list, tdef* def, aint value, const tlocation& loc);
+  virtual void store_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                          const tlocation& loc);
+  virtual void load_location_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                         TRegister r);
+  virtual void store_location_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                           const treference& ref);
+
+  // Operations.
+  virtual void operation_constant_register(TAsmList* list, topcg op, tdef* def, aint value, TRegister r);
+  virtual void operation_register_register(TAsmList* list, topcg op, tdef* def, TRegister source,
+                                           TRegister destination);
+  virtual void operation_constant_register_to_register(TAsmList* list, topcg op, tdef* def, aint value,
+                                                       TRegister source, TRegister destination);
+  virtual void operation_register_register_to_register(TAsmList* list, topcg op, tdef* def, TRegister source1,
+                                                       TRegister source2, TRegister destination);
+  virtual void operation_constant_location(TAsmList* list, topcg op, tdef* def, aint value, const tlocation& loc);
+  virtual void operation_register_location(TAsmList* list, topcg op, tdef* def, TRegister r,
+                                           const tlocation& loc);
+
+  // Comparisons and jumps.
+  virtual void compare_constant_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
+                                                    TRegister r, TAsmLabel* label);
+  virtual void compare_register_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, TRegister r1,
+                                                    TRegister r2, TAsmLabel* label);
+  virtual void compare_constant_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
+                                                    const tlocation& loc, TAsmLabel* label);
+  virtual void compare_location_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const tlocation& loc,
+                                                    TRegister r, TAsmLabel* label);
+  virtual void jump_always(TAsmList* list, TAsmLabel* label);
+  virtual void jump_on_flags(TAsmList* list, const TResFlags& flags, TAsmLabel* label);
+  virtual void flags_to_register(TAsmList* list, tdef* def, const TResFlags& flags, TRegister r);
+
+  // Routine-level operations of the code-generation utilities.
+  virtual void branch_on_boolean_node(TAsmList* list, tnode* node, TAsmLabel* true_label, TAsmLabel* false_label);
+  virtual void store_incoming_parameters(TAsmList* list);
+  virtual void store_incoming_parameter(TAsmList* list, tdef* def, const TCGPara& parameter, tlocation& destination,
+                                        bool reuse);
+
+  // Location conversions.
+  virtual void force_location_into_register(TAsmList* list, tlocation& loc, tdef* fromdef, tdef* todef,
+                                            bool may_stay_constant);
+
+  // --- non-virtual
+  void emit_label(TAsmList* list, TAsmLabel* label);
+};
+
+// The type-aware code generator of the code being generated; nil between
+// the creation of the generators and their release.
+extern thlcgobj* current_hlcg;
+
+// The code-generation utilities of the node tree, reached through these
+// hooks that their unit installs; nil until it has.
+using tbranch_on_boolean_location_proc = void (*)(TAsmList* list, tnode* node, TAsmLabel* true_label,
+                                                 TAsmLabel* false_label);
+using tstore_incoming_parameter_values_proc = void (*)(TAsmList* list);
+using tload_parameter_from_incoming_location_proc = void (*)(TAsmList* list, tdef* def, const TCGPara& parameter,
+                                                            tlocation& destination, bool reuse);
+extern tbranch_on_boolean_location_proc branch_on_boolean_location_hook;
+extern tstore_incoming_parameter_values_proc store_incoming_parameter_values_hook;
+extern tload_parameter_from_incoming_location_proc load_parameter_from_incoming_location_hook;
+
+// Frees the type-aware generator, clears its variable, then releases the
+// low-level generators.
+void release_code_generators();
+
+}  // namespace qxc
