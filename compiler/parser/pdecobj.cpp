@@ -280,6 +280,7 @@ void pdecobj_read_members(tobjectdef* def) {
       pdecobj_not_built_yet("Method declarations");
     if (current_token == _TYPE || current_token == _CONST || current_token == _THREADVAR)
       pdecobj_not_built_yet("Nested types, constants and thread variables of object types");
+    if (current_token == _VAR && class_prefix) pdecobj_not_built_yet("Class fields");
     if (current_token == _VAR) {
       consume_expected_token(_VAR);
       fields_allowed = true;
