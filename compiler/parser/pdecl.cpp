@@ -101,53 +101,45 @@ tconstsym* parse_constant_value(const shortstring& name, const tfileposinfo& pos
 }
 
 void parse_const_entries(bool in_structure, bool allow_typed_const, bool& generic_follows) {
-  const tblock_type saved_block = block_type;
-  block_type = bt_const;
+  const tblocktypeguard block_guard(bt_const);
   generic_follows = false;
-  try {
-    bool first = true;
-    while (current_token == _ID) {
-      const bool name_was_generic = pdecl_name_is_generic();
-      const shortstring written = token_original_text;
-      const tfileposinfo pos = current_token_position;
-      consume_expected_token(_ID);
-      if (!first && pdecl_generic_routine_follows(name_was_generic)) {
-        generic_follows = true;
-        break;
-      }
-      first = false;
-      if (current_token == _COLON) {
-        if (!allow_typed_const) {
-          emit_message(parser_e_typed_constants_not_allowed);
-          skip_tokens_until(_SEMICOLON);
-        }
-        block_type = bt_const_type;
-        consume_expected_token(_COLON);
-        read_anonymous_type();
-        block_type = bt_const;
-        consume_expected_token(_EQ);
-        read_typed_constant();
-      }
-      consume_expected_token(_EQ);
-      tconstsym* sym = parse_constant_value(written, pos);
-      tsymoptions hints;
-      pshortstring deprecation;
-      parse_symbol_hint_directives(hints, deprecation);
-      if (sym != nullptr) {
-        sym->options += hints;
-        sym->deprecation_message = std::move(deprecation);
-        sym->visibility = symtable_stack->top->symtable->current_visibility;
-        pdecl_insert(sym);
-      } else {
-        }
-      consume_expected_token(_SEMICOLON);
-      if (in_structure && pdecl_structure_stop()) break;
+  bool first = true;
+  while (current_token == _ID) {
+    const bool name_was_generic = pdecl_name_is_generic();
+    const shortstring written = token_original_text;
+    const tfileposinfo pos = current_token_position;
+    consume_expected_token(_ID);
+    if (!first && pdecl_generic_routine_follows(name_was_generic)) {
+      generic_follows = true;
+      break;
     }
-  } catch (...) {
-    block_type = saved_block;
-    throw;
+    first = false;
+    if (current_token == _COLON) {
+      if (!allow_typed_const) {
+        emit_message(parser_e_typed_constants_not_allowed);
+        skip_tokens_until(_SEMICOLON);
+      }
+      block_type = bt_const_type;
+      consume_expected_token(_COLON);
+      read_anonymous_type();
+      block_type = bt_const;
+      consume_expected_token(_EQ);
+      read_typed_constant();
+    }
+    consume_expected_token(_EQ);
+    tconstsym* sym = parse_constant_value(written, pos);
+    tsymoptions hints;
+    pshortstring deprecation;
+    parse_symbol_hint_directives(hints, deprecation);
+    if (sym != nullptr) {
+      sym->options += hints;
+      sym->deprecation_message = std::move(deprecation);
+      sym->visibility = symtable_stack->top->symtable->current_visibility;
+      pdecl_insert(sym);
+    }
+    consume_expected_token(_SEMICOLON);
+    if (in_structure && pdecl_structure_stop()) break;
   }
-  block_type = saved_block;
 }
 
 void parse_const_section(bool& generic_follows) {
@@ -156,78 +148,67 @@ void parse_const_section(bool& generic_follows) {
 }
 
 // ---------------------------------------------------------------------------
-// Resource strings.
+// Property sections of a module.
 
 void parse_module_property_section() {
   consume_expected_token(current_token);
   const TSymtabletype kind = symtable_stack->top->symtable->table_kind;
   if (kind != globalsymtable && kind != staticsymtable) emit_message(parser_e_properties_can_only_static);
-  const tblock_type saved_block = block_type;
-  block_type = bt_const;
-  try {
-    while (current_token == _ID) {
-      read_property_declaration(false, nullptr, symtable_stack->top->symtable->current_visibility);
-      consume_expected_token(_SEMICOLON);
-    }
-  } catch (...) {
-    block_type = saved_block;
-    throw;
+  const tblocktypeguard block_guard(bt_const);
+  while (current_token == _ID) {
+    read_property_declaration(false, nullptr, symtable_stack->top->symtable->current_visibility);
+    consume_expected_token(_SEMICOLON);
   }
-  block_type = saved_block;
 }
+
+// ---------------------------------------------------------------------------
+// Resource strings.
 
 void parse_resourcestring_section(bool& generic_follows) {
   consume_expected_token(current_token);
   generic_follows = false;
   const TSymtabletype kind = symtable_stack->top->symtable->table_kind;
   if (kind != globalsymtable && kind != staticsymtable) emit_message(parser_e_resourcestrings_can_only_static);
-  const tblock_type saved_block = block_type;
-  block_type = bt_const;
-  try {
-    bool first = true;
-    while (current_token == _ID) {
-      const bool name_was_generic = pdecl_name_is_generic();
-      const shortstring written = token_original_text;
-      const tfileposinfo pos = current_token_position;
-      consume_expected_token(_ID);
-      if (!first && pdecl_generic_routine_follows(name_was_generic)) {
-        generic_follows = true;
-        break;
-      }
-      first = false;
-      consume_expected_token(_EQ);
-      tnode* n = parse_typed_expression();
-      const tfileposinfo saved = current_file_position;
-      current_file_position = pos;
-      tconstsym* sym = nullptr;
-      if (n->nodetype == stringconstn && !static_cast<tstringconstnode*>(n)->is_wide()) {
-        auto* c = static_cast<tstringconstnode*>(n);
-        sym = tconstsymclass->construct_string(written, constresourcestring, pdecl_copy_text(c->as_text(), c->len),
-                                               c->len, nullptr);
-      } else if (n->nodetype == ordconstn && is_char_type(static_cast<tordconstnode*>(n)->typedef_)) {
-        const char one = static_cast<char>(static_cast<tordconstnode*>(n)->value.uvalue);
-        sym = tconstsymclass->construct_string(written, constresourcestring, pdecl_copy_text(&one, 1), 1, nullptr);
-      } else if (n->nodetype != errorn) {
-        emit_message(parser_e_illegal_expression);
-      }
-      current_file_position = saved;
-      delete n;
-      tsymoptions hints;
-      pshortstring deprecation;
-      parse_symbol_hint_directives(hints, deprecation);
-      if (sym != nullptr) {
-        sym->options += hints;
-        sym->deprecation_message = std::move(deprecation);
-        sym->visibility = symtable_stack->top->symtable->current_visibility;
-        pdecl_insert(sym);
-      }
-      consume_expected_token(_SEMICOLON);
+  const tblocktypeguard block_guard(bt_const);
+  bool first = true;
+  while (current_token == _ID) {
+    const bool name_was_generic = pdecl_name_is_generic();
+    const shortstring written = token_original_text;
+    const tfileposinfo pos = current_token_position;
+    consume_expected_token(_ID);
+    if (!first && pdecl_generic_routine_follows(name_was_generic)) {
+      generic_follows = true;
+      break;
     }
-  } catch (...) {
-    block_type = saved_block;
-    throw;
+    first = false;
+    consume_expected_token(_EQ);
+    tnode* n = parse_typed_expression();
+    const tfileposinfo saved = current_file_position;
+    current_file_position = pos;
+    tconstsym* sym = nullptr;
+    if (n->nodetype == stringconstn && !static_cast<tstringconstnode*>(n)->is_wide()) {
+      auto* c = static_cast<tstringconstnode*>(n);
+      sym = tconstsymclass->construct_string(written, constresourcestring, pdecl_copy_text(c->as_text(), c->len),
+                                             c->len, nullptr);
+    } else if (n->nodetype == ordconstn && is_char_type(static_cast<tordconstnode*>(n)->typedef_)) {
+      const char one = static_cast<char>(static_cast<tordconstnode*>(n)->value.uvalue);
+      sym = tconstsymclass->construct_string(written, constresourcestring, pdecl_copy_text(&one, 1), 1, nullptr);
+    } else if (n->nodetype != errorn) {
+      emit_message(parser_e_illegal_expression);
+    }
+    current_file_position = saved;
+    delete n;
+    tsymoptions hints;
+    pshortstring deprecation;
+    parse_symbol_hint_directives(hints, deprecation);
+    if (sym != nullptr) {
+      sym->options += hints;
+      sym->deprecation_message = std::move(deprecation);
+      sym->visibility = symtable_stack->top->symtable->current_visibility;
+      pdecl_insert(sym);
+    }
+    consume_expected_token(_SEMICOLON);
   }
-  block_type = saved_block;
 }
 
 // ---------------------------------------------------------------------------
@@ -283,11 +264,10 @@ tobjectdef* pdecl_forward_class_to_complete(TSymEntry* existing) {
 }  // namespace
 
 void parse_type_entries(bool in_structure, bool& generic_follows) {
-  const tblock_type saved_block = block_type;
+  const tblocktypeguard block_guard(bt_type);
   std::vector<tdef*>* saved_pending = pending_forward_types;
   std::vector<tdef*> pending;
   pending_forward_types = &pending;
-  block_type = bt_type;
   generic_follows = false;
   try {
     bool first = true;
@@ -391,11 +371,9 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
     resolve_type_forwards();
   } catch (...) {
     pending_forward_types = saved_pending;
-    block_type = saved_block;
     throw;
   }
   pending_forward_types = saved_pending;
-  block_type = saved_block;
 }
 
 void parse_type_section(bool& generic_follows) {

@@ -44,6 +44,19 @@ enum tblock_type : std::uint8_t {
 };
 extern tblock_type block_type;
 
+// Sets the block type for a reader and gives the caller's back on every way
+// out, exceptions included.
+class tblocktypeguard {
+ public:
+  explicit tblocktypeguard(tblock_type inner) : saved_(block_type) { block_type = inner; }
+  ~tblocktypeguard() { block_type = saved_; }
+  tblocktypeguard(const tblocktypeguard&) = delete;
+  tblocktypeguard& operator=(const tblocktypeguard&) = delete;
+
+ private:
+  tblock_type saved_;
+};
+
 // ---------------------------------------------------------------------------
 // The module being compiled, as far as the scanner reads it.  The module
 // unit installs these; while `scanner_current_module` is nil (or returns
