@@ -78,7 +78,7 @@ void read_typed_constant() {
 
 tconstsym* parse_constant_value(const shortstring& name, const tfileposinfo& position) {
   if (name.length() == 0) report_internal_error(9584582);
-  tnode* n = parse_typed_expression();
+  tnode* n = parse_typed_expression(texprflags{ef_accept_equal});
   const tfileposinfo saved = current_file_position;
   current_file_position = position;
   tconstsym* sym = nullptr;
@@ -182,7 +182,7 @@ void parse_resourcestring_section(bool& generic_follows) {
     }
     first = false;
     consume_expected_token(_EQ);
-    tnode* n = parse_typed_expression();
+    tnode* n = parse_typed_expression(texprflags{ef_accept_equal});
     const tfileposinfo saved = current_file_position;
     current_file_position = pos;
     tconstsym* sym = nullptr;

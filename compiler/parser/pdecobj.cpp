@@ -171,7 +171,7 @@ void pdecobj_read_guid(tobjectdef* def) {
       }
     } else {
       emit_message(parser_e_illegal_expression);
-      parse_sub_expression();
+      delete parse_sub_expression(opcompare, texprflags{ef_accept_equal}, nullptr);
     }
     consume_expected_token(_RECKKLAMMER);
   } else if (def->object_kind == odt_dispinterface) {

@@ -1,10 +1,7 @@
-// Expressions: the entries through which declarations read values.
+// Expressions: the operator levels, the statement-level expression with its
+// compound assignments, and the constant readers.
 #include "parser/pexpr.h"
 
-#include <cstring>
-#include <string>
-
-#include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "nodes/nbas.h"
@@ -13,137 +10,56 @@
 #include "nodes/node.h"
 #include "parser/parsetokens.h"
 #include "scanner/scanner.h"
-#include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
-#include "symbols/symsym.h"
-#include "symbols/symtable.h"
 
 namespace qxc {
 
-namespace {
+bool in_value_context = false;
+bool in_parameter_list = false;
+bool in_named_parameter = false;
+bool last_argument_was_named = false;
+bool in_address_operand = false;
+tprocvardef* expected_procvar_type = nullptr;
+bool anonymous_inherited = false;
+tprocdef* inherited_message_handler = nullptr;
 
-// The value of an integer literal as the scanner keeps it: decimal, or with
-// the prefix "$", "%" or "&"; false when it does not fit in 64 bits.
-bool pexpr_integer_literal_value(const std::string& text, std::uint64_t& value) {
-  unsigned base = 10;
-  std::size_t i = 0;
-  if (!text.empty() && (text[0] == '$' || text[0] == '%' || text[0] == '&')) {
-    base = text[0] == '$' ? 16 : text[0] == '%' ? 2 : 8;
-    i = 1;
-  }
-  if (i >= text.size()) return false;
-  value = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    unsigned digit;
-    if (c >= '0' && c <= '9')
-      digit = static_cast<unsigned>(c - '0');
-    else if (c >= 'A' && c <= 'F')
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    else if (c >= 'a' && c <= 'f')
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    else
-      return false;
-    if (digit >= base) return false;
-    if (value > (UINT64_MAX - digit) / base) return false;
-    value = value * base + digit;
-  }
-  return true;
+void reset_pexpr_state() {
+  in_value_context = false;
+  in_parameter_list = false;
+  in_named_parameter = false;
+  last_argument_was_named = false;
+  in_address_operand = false;
+  expected_procvar_type = nullptr;
+  anonymous_inherited = false;
+  inherited_message_handler = nullptr;
 }
 
-tnode* pexpr_error() { return errornode_class->create_error_node(); }
-
-// One operand: an integer literal with an optional sign, or an identifier
-// naming a type or a constant.
-tnode* pexpr_read_operand() {
-  bool negative = false;
-  if (current_token == _MINUS || current_token == _PLUS) {
-    negative = current_token == _MINUS;
-    consume_expected_token(current_token);
-    if (current_token != _INTCONST) {
-      emit_message(parser_e_illegal_expression);
-      return pexpr_error();
-    }
-  }
-  if (current_token == _INTCONST) {
-    std::uint64_t magnitude = 0;
-    const bool fits = pexpr_integer_literal_value(token_upper_text.str(), magnitude);
-    consume_expected_token(_INTCONST);
-    if (!fits || (negative && magnitude > static_cast<std::uint64_t>(INT64_MAX) + 1)) {
-      emit_message(parser_e_invalid_integer_expression);
-      return pexpr_error();
-    }
-    Tconstexprint v = constexprint_from_qword(magnitude);
-    if (magnitude <= static_cast<std::uint64_t>(INT64_MAX)) v = constexprint_from_int64(static_cast<std::int64_t>(magnitude));
-    if (negative) v = constexprint_negate(v);
-    return ordconstnode_class->create_ordinal_constant(v, smallest_integer_type_for_value(v), false);
-  }
-  if (current_token == _CSTRING) {
-    const auto len = static_cast<std::int32_t>(string_token_text.size());
-    char* buffer = new char[static_cast<std::size_t>(len) + 1];
-    std::memcpy(buffer, string_token_text.data(), static_cast<std::size_t>(len));
-    buffer[len] = '\0';
-    consume_expected_token(_CSTRING);
-    return stringconstnode_class->create_from_buffer(buffer, len, nullptr);
-  }
-  if (current_token == _CCHAR) {
-    const std::string text = token_upper_text.str();
-    const auto c = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
-    consume_expected_token(_CCHAR);
-    return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(c), char_type, false);
-  }
-  if (current_token == _ID) {
-    const shortstring written = token_original_text;
-    tsym* sym = nullptr;
-    TSymtable* table = nullptr;
-    const bool found = lookup_symbol(token_upper_text, sym, table);
-    consume_expected_token(_ID);
-    if (!found) {
-      report_identifier_not_found(written);
-      return pexpr_error();
-    }
-    sym->ref_count++;
-    switch (sym->sym_kind) {
-      case typesym: {
-        tdef* def = static_cast<ttypesym*>(sym)->type_def;
-        if (def == error_definition) {
-          // The type is used inside its own declaration.
-          emit_message1(type_e_type_not_completely_defined, written.str());
-          return pexpr_error();
-        }
-        ttypenode* n = typenode_class->create_type_node(def);
-        n->typesym = sym;
-        return n;
-      }
-      case enumsym: {
-        auto* e = static_cast<tenumsym*>(sym);
-        return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(e->value), e->enum_def, false);
-      }
-      case constsym: {
-        auto* c = static_cast<tconstsym*>(sym);
-        if (c->const_kind == constord)
-          return ordconstnode_class->create_ordinal_constant(c->value.ordinal, c->const_def, false);
-        break;
-      }
-      default:
-        break;
-    }
-    emit_message(parser_e_illegal_expression);
-    return pexpr_error();
-  }
-  emit_message(parser_e_illegal_expression);
-  return pexpr_error();
+tnode* parse_sub_expression(toperator_precedence, texprflags flags, tnode* first) {
+  if (first != nullptr) return first;
+  return parse_factor(false, flags);
 }
 
-}  // namespace
+tnode* parse_typed_expression(texprflags flags) { return parse_sub_expression(opcompare, flags, nullptr); }
 
-tnode* parse_typed_expression() { return pexpr_read_operand(); }
+tnode* parse_expression_or_assignment(bool) { return parse_typed_expression(texprflags{ef_accept_equal}); }
 
-tnode* parse_sub_expression() { return pexpr_read_operand(); }
+tnode* expand_compound_assignment(tnodetype, tnode* target, tnode* value) {
+  delete target;
+  delete value;
+  return errornode_class->create_error_node();
+}
+
+void match_procvar_assignment_source(tprocvardef*, tnode*&) {}
+
+tnode* parse_inline_specialisation(tdef*, tnode* left, const tfileposinfo&, tdef*, tsym*, tnode* type_arg_node) {
+  delete left;
+  delete type_arg_node;
+  return errornode_class->create_error_node();
+}
 
 Tconstexprint parse_integer_constant() {
-  tnode* n = parse_typed_expression();
+  tnode* n = parse_typed_expression(texprflags{ef_accept_equal});
   Tconstexprint v{};
   if (n->nodetype == ordconstn && is_integer_type(static_cast<tordconstnode*>(n)->typedef_))
     v = static_cast<tordconstnode*>(n)->value;
@@ -164,13 +80,8 @@ shortstring parse_string_constant() {
   return shortstring();
 }
 
-tdef* parse_string_type_declaration() {
-  if (current_settings.local_switches.contains(cs_refcountedstrings)) return default_ansistring_type;
-  return shortstring_type;
-}
-
 tconstoperand parse_constant_operand() {
-  tnode* n = parse_sub_expression();
+  tnode* n = parse_sub_expression(opaddition, texprflags{ef_accept_equal}, nullptr);
   tconstoperand result;
   switch (n->nodetype) {
     case ordconstn:

@@ -1,24 +1,94 @@
-// Expressions: the entries through which declarations read values.
+// Expressions: operator levels, factors, identifiers, postfix qualifiers,
+// routine calls, property accesses, member reads and built-in routine calls.
 #pragma once
 
+#include <cstdint>
+
 #include "driver/constint.h"
+#include "driver/enumset.h"
+#include "driver/finput.h"
 #include "driver/shortstr.h"
+#include "nodes/compinnr.h"
+#include "nodes/ncal.h"
+#include "scanner/tokens.h"
+#include "symbols/symconst.h"
 
 namespace qxc {
 
 class tnode;
 class tdef;
+class tsym;
+class ttypesym;
+class tprocsym;
+class tpropertysym;
+class tprocvardef;
+class tprocdef;
+class tarraydef;
+class tabstractrecorddef;
+class TSymtable;
+class tspecializationcontext;
 
+// Flags passed down the expression readers.
+enum texprflag : std::uint8_t {
+  // `=` is a comparison; without it `=` ends the expression.
+  ef_accept_equal,
+  // Identifiers are looked up as type names only.
+  ef_type_only,
+  // The operand was introduced by `specialize`: no postfix qualifiers.
+  ef_had_specialize,
+};
+using texprflags = enumset<texprflag, 4>;
+
+// ---------------------------------------------------------------------------
+// Reader state shared by the expression readers.  Whoever changes one saves
+// the old value and restores it.
+
+// Set while a value is read (typed expressions, the right side of `:=`);
+// cleared while a routine call is built.
+extern bool in_value_context;
+// Set while the arguments of a call or built-in routine are read.
+extern bool in_parameter_list;
+// Set while one argument of a dispatch call is read: `Name :=` is a named
+// argument then.
+extern bool in_named_parameter;
+// Set by the identifier reader when it produced a named argument.
+extern bool last_argument_was_named;
+// Set while the operand of `@` (or `Addr`, `Ofs`, `Seg`) is read.
+extern bool in_address_operand;
+// The routine type a routine name on the right side is to match, or nil.
+extern tprocvardef* expected_procvar_type;
+// Set while a bare `inherited` builds its call from the current routine's
+// parameters.
+extern bool anonymous_inherited;
+// The ancestor's handler found for a bare `inherited` in a message handler.
+extern tprocdef* inherited_message_handler;
+
+// Back to the start-up state (tests).
+void reset_pexpr_state();
+
+// ---------------------------------------------------------------------------
+// Operator levels (pexpr.cpp)
+
+// The operators of `level` and of the higher levels; `first`, when given, is
+// the first operand of the power level instead of a factor.
+tnode* parse_sub_expression(toperator_precedence level, texprflags flags, tnode* first);
 // A complete expression, type-checked; never nil (an error node after an error).
-tnode* parse_typed_expression();
-// An expression without the comparison level.
-tnode* parse_sub_expression();
+tnode* parse_typed_expression(texprflags flags);
+// A statement-level expression with `:=`, `..` or a compound assignment.
+tnode* parse_expression_or_assignment(bool type_check);
+// `target op= value` as an assignment, or a block when the target holds a call.
+tnode* expand_compound_assignment(tnodetype op, tnode* target, tnode* value);
+// In the procedure-variable modes replaces a parameterless call in `slot` by
+// the address of the overload that matches `def`.
+void match_procvar_assignment_source(tprocvardef* def, tnode*& slot);
 // An integer constant; 0 after an error.
 Tconstexprint parse_integer_constant();
 // A string constant; empty after an error.
 shortstring parse_string_constant();
-// The type written as `string`, with `string` consumed.
-tdef* parse_string_type_declaration();
+// Continues Name<Type ...> after the first type argument was read as the
+// right operand of `<`.
+tnode* parse_inline_specialisation(tdef* generic, tnode* left, const tfileposinfo& less_pos, tdef* first_arg,
+                                   tsym* generic_sym, tnode* type_arg_node);
 
 // What a constant operand of a declaration names: a type, an ordinal value
 // with its type, or nothing after an error (already reported).
@@ -28,7 +98,60 @@ struct tconstoperand {
   tdef* def = nullptr;
   Tconstexprint value{};
 };
-// Reads an expression and classifies it.
+// Reads an expression without the comparison level and classifies it.
 tconstoperand parse_constant_operand();
+
+// ---------------------------------------------------------------------------
+// Factors (pexpr_factor.cpp)
+
+// One operand; never nil.
+tnode* parse_factor(bool address, texprflags flags);
+// After `[`: the first array-constructor node of the chain.
+tnode* parse_set_constructor();
+// `string` with or without a length; `string` is consumed here.
+void parse_string_type_declaration(tdef*& def, bool length_allowed);
+// A real constant of the literal text, or an error node.
+tnode* create_real_constant_node(const shortstring& text);
+// Whether the identifier `self` denotes the instance here.
+bool is_self_identifier();
+
+// ---------------------------------------------------------------------------
+// Identifiers (pexpr_ident.cpp)
+
+void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool& again);
+bool implicit_member_context(tsym* sym, TSymtable* table, tnode*& node, tabstractrecorddef*& structure);
+bool implicit_self_node(TSymtable* table, tnode*& node);
+bool specialise_symbol_in_expression(tsym*& sym, TSymtable*& table, tspecializationcontext*& context);
+tnode* handle_type_symbol_in_expression(tdef* def, bool address, bool& again, ttypesym* sym, bool ordinal_casts_only);
+bool with_table_on_stack();
+// Type.Member references for the type reader.
+void parse_qualified_type_reference(tdef*& def);
+
+// ---------------------------------------------------------------------------
+// Postfix qualifiers (pexpr_postfix.cpp)
+
+// Applies `^`, `[...]`, `.name` and call parentheses; true when the node changed.
+bool parse_postfix_operators(tnode*& node, bool& again, bool address);
+bool try_type_helper_member(bool address, bool& again, tnode*& node, tdef* def);
+tnode* build_dynamic_array_constructor(tarraydef* def);
+void build_variant_array_access(tnode*& node);
+void skip_designator_rest();
+
+// ---------------------------------------------------------------------------
+// Calls, argument lists, properties and members (pexpr_call.cpp)
+
+void build_routine_call(tprocsym* sym, TSymtable* table, tabstractrecorddef* structure, bool address, bool& again,
+                        tnode*& node, tcallnodeflags flags, tspecializationcontext* context);
+// The argument chain up to `closing` (not consumed), or nil.
+tnode* parse_call_parameters(bool colon_arguments, bool dispatch_call, ttoken closing);
+void handle_property_access(tpropertysym* sym, TSymtable* table, tnode*& node);
+void read_member(tabstractrecorddef* structure, bool address, tsym* sym, tnode*& node, bool& again,
+                 tcallnodeflags flags, tspecializationcontext* context);
+
+// ---------------------------------------------------------------------------
+// Built-in routines (pexpr_builtin.cpp)
+
+// Called with the routine's name consumed.
+tnode* parse_builtin_routine_call(tinlinenumber number);
 
 }  // namespace qxc

@@ -382,9 +382,11 @@ tdef* read_type_definition(ttypesym* sym) {
       return ptype_read_packed(sym);
     case _FILE:
       return ptype_read_file();
-    case _STRING:
-      consume_expected_token(_STRING);
-      return parse_string_type_declaration();
+    case _STRING: {
+      tdef* def = nullptr;
+      parse_string_type_declaration(def, true);
+      return def;
+    }
     default:
       break;
   }
