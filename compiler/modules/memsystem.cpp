@@ -23,6 +23,41 @@ const tsystemrow system_unit_rows[] = {
     {"TObject", memsystem_kind::class_type, nullptr, {}},
     {"IUnknown", memsystem_kind::com_interface, nullptr, {}},
     {"IDispatch", memsystem_kind::com_interface, "IUnknown", {}},
+
+    // The run-time helpers that the parser's trees call by name, with their
+    // arguments in call order.  Heap memory and the initialisation and
+    // finalisation of managed values (New, Dispose, Initialize, Finalize):
+    {"kzr_getmem", memsystem_kind::routine, "Pointer", {"@size_sint"}},
+    {"kzr_freemem", memsystem_kind::routine, nullptr, {"Pointer"}},
+    {"kzr_initialize", memsystem_kind::routine, nullptr, {"Pointer", "Pointer"}},
+    {"kzr_finalize", memsystem_kind::routine, nullptr, {"Pointer", "Pointer"}},
+    {"kzr_initialize_array", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@size_sint"}},
+    {"kzr_finalize_array", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@size_sint"}},
+    // SetString by string kind and buffer: string, buffer, length and, for
+    // an ansistring, its code page.
+    {"kzr_setstring_shortstr", memsystem_kind::routine, nullptr, {"out ShortString", "$char_pointer", "@size_sint"}},
+    {"kzr_setstring_ansistr_pansichar", memsystem_kind::routine, nullptr,
+     {"out AnsiString", "$char_pointer", "@size_sint", "Word"}},
+    {"kzr_setstring_ansistr_pwidechar", memsystem_kind::routine, nullptr,
+     {"out AnsiString", "$widechar_pointer", "@size_sint", "Word"}},
+    {"kzr_setstring_widestr_pansichar", memsystem_kind::routine, nullptr,
+     {"out WideString", "$char_pointer", "@size_sint"}},
+    {"kzr_setstring_widestr_pwidechar", memsystem_kind::routine, nullptr,
+     {"out WideString", "$widechar_pointer", "@size_sint"}},
+    {"kzr_setstring_unicodestr_pansichar", memsystem_kind::routine, nullptr,
+     {"out UnicodeString", "$char_pointer", "@size_sint"}},
+    {"kzr_setstring_unicodestr_pwidechar", memsystem_kind::routine, nullptr,
+     {"out UnicodeString", "$widechar_pointer", "@size_sint"}},
+    // Dynamic-array construction: the array, its initialisation type
+    // information, the dimension count and the address of the lengths.
+    {"kzr_dynarray_setlength", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer", "@size_sint", "Pointer"}},
+    // The buffer variable of a file in the ISO modes.
+    {"kzr_getbuf_text", memsystem_kind::routine, "Pointer", {"var Text"}},
+    {"kzr_getbuf_typedfile", memsystem_kind::routine, "Pointer", {"var $formal"}},
+    // Indexing a variant array: the result or the variant, the variant or
+    // the value, the address of the index array and the index count.
+    {"kzr_vararray_get", memsystem_kind::routine, nullptr, {"var $formal", "const $formal", "Pointer", "@size_sint"}},
+    {"kzr_vararray_put", memsystem_kind::routine, nullptr, {"var $formal", "const $formal", "Pointer", "@size_sint"}},
 };
 const std::size_t system_unit_row_count = std::size(system_unit_rows);
 

@@ -132,7 +132,6 @@ const tfixturerow fixture_system_rows[] = {
     // Dynamic arrays.
     {"kzr_dynarray_assign", K::routine, nullptr, {"var Pointer", "Pointer", "Pointer"}},
     {"kzr_dynarray_high", K::routine, "SIZEINT", {"Pointer"}},
-    {"kzr_dynarray_setlength", K::routine, nullptr, {"var Pointer", "Pointer", "SIZEINT", "Pointer"}},
     // Its result is forced to the copied array's type; any managed result
     // is returned alike.
     {"kzr_dynarray_copy", K::routine, "AnsiString", {"Pointer", "Pointer", "SIZEINT", "SIZEINT"}},
@@ -154,11 +153,8 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_popaddrstack", K::routine, nullptr, {}},
     {"kzr_longjmp", K::routine, nullptr, {"var JMP_BUF", "@size_sint"}},
 
-    // Managed types and memory.
-    {"kzr_initialize", K::routine, nullptr, {"Pointer", "Pointer"}},
-    {"kzr_finalize", K::routine, nullptr, {"Pointer", "Pointer"}},
-    {"kzr_getmem", K::routine, "Pointer", {"SIZEINT"}},
-    {"kzr_freemem", K::routine, nullptr, {"Pointer"}},
+    // Managed types (heap memory and the initialisation helpers are rows of
+    // the in-memory system unit).
     // Generated initialisation, finalisation and trashing.
     {"kzr_widestr_decr_ref", K::routine, nullptr, {"var Pointer"}},
     {"kzr_unicodestr_decr_ref", K::routine, nullptr, {"var Pointer"}},
