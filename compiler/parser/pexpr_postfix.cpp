@@ -117,6 +117,8 @@ void pexpr_postfix_index(tnode*& node, bool& again) {
     tpropertysym* property = find_default_property(def);
     if (property == nullptr) {
       emit_message(parser_e_no_default_property_available);
+      // The brackets belong to the failed qualifier: one error per designator.
+      skip_designator_rest();
       pexpr_postfix_fail(node, again);
       return;
     }
@@ -352,6 +354,8 @@ void pexpr_postfix_member(tnode*& node, bool& again, bool address) {
       if (target != nullptr && (target->def_kind == recorddef || target->def_kind == objectdef ||
                                 target->def_kind == classrefdef))
         emit_message(parser_h_may_pointer_dereference_missing);
+      // The member name belongs to the failed qualifier.
+      if (current_token == _ID) consume_expected_token(_ID);
       skip_designator_rest();
       pexpr_postfix_fail(node, again);
       return;
@@ -416,6 +420,7 @@ void pexpr_postfix_member(tnode*& node, bool& again, bool address) {
     return;
   }
   if (!pexpr_postfix_is_undefined(def)) emit_message(parser_e_illegal_qualifier);
+  if (current_token == _ID) consume_expected_token(_ID);
   pexpr_postfix_fail(node, again);
 }
 
