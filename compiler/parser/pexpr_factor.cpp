@@ -105,6 +105,7 @@ tnode* pexpr_factor_error() { return errornode_class->create_error_node(); }
 // The integer literal under the cursor (its text may carry a leading "-").
 tnode* pexpr_factor_integer_literal() {
   const std::string text = token_upper_text.str();
+  const tfileposinfo pos = current_token_position;
   consume_expected_token(_INTCONST);
   std::int64_t signed_value = 0;
   if (pexpr_factor_literal_int64(text, signed_value)) {
@@ -119,7 +120,7 @@ tnode* pexpr_factor_integer_literal() {
   long double real_value = 0;
   if (best_real_type != nullptr && pexpr_factor_text_to_real(text, real_value))
     return realconstnode_class->create_real_constant(best_real_type, static_cast<bestreal>(real_value));
-  emit_message(parser_e_invalid_integer_expression);
+  emit_message_at(pos, parser_e_invalid_integer_expression);
   return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(1), ptr_sint_type, false);
 }
 

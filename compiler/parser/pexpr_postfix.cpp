@@ -173,6 +173,7 @@ void pexpr_postfix_real_from_integer(tnode*& node, bool& again) {
   again = false;
   if (current_token == _ID && token_upper_text.length() > 0 && token_upper_text.str()[0] == 'E') {
     std::string text = pexpr_postfix_decimal_text(value) + ".0E";
+    const tfileposinfo pos = current_token_position;
     const std::string exponent = token_upper_text.str().substr(1);
     consume_expected_token(_ID);
     bool valid = true;
@@ -201,7 +202,7 @@ void pexpr_postfix_real_from_integer(tnode*& node, bool& again) {
     }
     delete node;
     if (!valid) {
-      emit_message(parser_e_illegal_floating_point_constant);
+      emit_message_at(pos, parser_e_illegal_floating_point_constant);
       node = pexpr_postfix_error();
       return;
     }
