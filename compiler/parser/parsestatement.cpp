@@ -1,5 +1,5 @@
-// The statement parser: its state and the statement readers.  Only empty
-// statements are read so far.
+// The statement parser: its state and the statement readers.  So far every
+// non-empty statement is read as an expression or assignment.
 #include "parser/parsestatement.h"
 
 #include <string>
@@ -7,6 +7,8 @@
 #include "driver/comphook.h"
 #include "driver/messageout.h"
 #include "nodes/nbas.h"
+#include "nodes/nflw.h"
+#include "parser/pexpr.h"
 #include "parser/parsetokens.h"
 #include "scanner/scanner.h"
 
@@ -28,9 +30,16 @@ tnode* parse_statement() {
     case _EOF:
       return nullptr;
     default:
-      report_message_text(vl_fatal, "Statements cannot be compiled yet");
-      throw ECompilerAbort();
+      break;
   }
+  tnode* statement = parse_expression_or_assignment(true);
+  if (statement->nodetype == labeln && static_cast<tlabelnode*>(statement)->left == nullptr) {
+    // `Label: statement`
+    tnode* labelled = parse_statement();
+    if (labelled == nullptr) labelled = nothingnode_class->create_nothing();
+    static_cast<tlabelnode*>(statement)->left = labelled;
+  }
+  return statement;
 }
 
 tnode* parse_compound_statement() {
@@ -41,10 +50,18 @@ tnode* parse_compound_statement() {
   else
     consume_expected_token(_BEGIN);
   tnode* statements = nullptr;
+  tstatementnode* last = nullptr;
   for (;;) {
     tnode* statement = parse_statement();
-    // Only empty statements are read so far: nothing to keep.
-    delete statement;
+    if (statement != nullptr) {
+      tstatementnode* element = statementnode_class->create_statement(statement, nullptr);
+      element->pos = statement->pos;
+      if (last == nullptr)
+        statements = element;
+      else
+        last->right = element;
+      last = element;
+    }
     if (!consume_token_if(_SEMICOLON)) break;
   }
   consume_expected_token(_END);

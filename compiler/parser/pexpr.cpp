@@ -2,9 +2,21 @@
 // compound assignments, and the constant readers.
 #include "parser/pexpr.h"
 
+#include <string>
+#include <string_view>
+
+#include "driver/comphook.h"
+#include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
+#include "nodes/nadd.h"
 #include "nodes/nbas.h"
+#include "nodes/ncal.h"
+#include "nodes/ncnv.h"
+#include "nodes/nmat.h"
+#include "nodes/nmem.h"
+#include "nodes/nset.h"
+#include "nodes/passdriver.h"
 #include "nodes/ncon.h"
 #include "nodes/nld.h"
 #include "nodes/node.h"
@@ -12,6 +24,8 @@
 #include "scanner/scanner.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 
@@ -35,27 +49,342 @@ void reset_pexpr_state() {
   inherited_message_handler = nullptr;
 }
 
-tnode* parse_sub_expression(toperator_precedence, texprflags flags, tnode* first) {
-  if (first != nullptr) return first;
-  return parse_factor(false, flags);
+namespace {
+
+// The operand after an operator at `level`.
+tnode* pexpr_level_operand(toperator_precedence level, texprflags flags, tnode* first) {
+  if (level == oppower) {
+    if (first != nullptr) return first;
+    return parse_factor(false, flags);
+  }
+  return parse_sub_expression(static_cast<toperator_precedence>(level + 1), flags + texprflags{ef_accept_equal},
+                              first);
 }
 
-tnode* parse_typed_expression(texprflags flags) { return parse_sub_expression(opcompare, flags, nullptr); }
-
-tnode* parse_expression_or_assignment(bool) { return parse_typed_expression(texprflags{ef_accept_equal}); }
-
-tnode* expand_compound_assignment(tnodetype, tnode* target, tnode* value) {
-  delete target;
-  delete value;
-  return errornode_class->create_error_node();
+// The symbol of a generic that the operand names, or nil.
+tsym* pexpr_generic_symbol_of(tnode* n) {
+  switch (n->nodetype) {
+    case loadn: {
+      tsym* sym = static_cast<tloadnode*>(n)->symbol;
+      return sym != nullptr && sym->options.contains(sp_generic_dummy) ? sym : nullptr;
+    }
+    case typen: {
+      tsym* sym = static_cast<ttypenode*>(n)->typesym;
+      if (sym == nullptr) sym = static_cast<ttypenode*>(n)->typedef_->type_sym;
+      return sym != nullptr && sym->options.contains(sp_generic_dummy) ? sym : nullptr;
+    }
+    case loadvmtaddrn: {
+      tnode* operand = static_cast<tunarynode*>(n)->left;
+      return operand != nullptr && operand->nodetype == typen ? pexpr_generic_symbol_of(operand) : nullptr;
+    }
+    case specializen:
+      return static_cast<tspecializenode*>(n)->sym;
+    default:
+      return nullptr;
+  }
 }
 
-void match_procvar_assignment_source(tprocvardef*, tnode*&) {}
+bool pexpr_is_type_operand(tnode* n) {
+  return n->nodetype == typen ||
+         (n->nodetype == loadvmtaddrn && static_cast<tunarynode*>(n)->left != nullptr &&
+          static_cast<tunarynode*>(n)->left->nodetype == typen);
+}
+
+tdef* pexpr_type_operand_def(tnode* n) {
+  if (n->nodetype == loadvmtaddrn) n = static_cast<tunarynode*>(n)->left;
+  return static_cast<ttypenode*>(n)->typedef_;
+}
+
+tsym* pexpr_type_operand_sym(tnode* n) {
+  if (n->nodetype == loadvmtaddrn) n = static_cast<tunarynode*>(n)->left;
+  auto* t = static_cast<ttypenode*>(n);
+  return t->typesym != nullptr ? t->typesym : t->typedef_->type_sym;
+}
+
+tdef* pexpr_generic_definition_of(tsym* sym, std::int32_t internal_error) {
+  if (sym->sym_kind == typesym) return static_cast<ttypesym*>(sym)->type_def;
+  if (sym->sym_kind == procsym) {
+    auto* overloads = static_cast<tprocsym*>(sym)->overloads;
+    return overloads != nullptr && overloads->item_count() > 0 ? static_cast<tdef*>(overloads->item_at(0)) : nullptr;
+  }
+  report_internal_error(internal_error);
+}
+
+// `<` after an operand: a specialisation in mode delphi, otherwise `ltn`.
+tnode* pexpr_less_than(tnode* left, tnode* right, const tfileposinfo& pos) {
+  tsym* generic_sym = pexpr_generic_symbol_of(left);
+  if (generic_sym != nullptr && pexpr_is_type_operand(right) &&
+      current_settings.mode_switches.contains(m_delphi) &&
+      (current_token == _GT || current_token == _COMMA || current_token == _RSHARPBRACKET)) {
+    tdef* generic = nullptr;
+    if (left->nodetype == specializen) generic = pexpr_generic_definition_of(generic_sym, 2015092701);
+    tsym* argument_sym = pexpr_type_operand_sym(right);
+    if (argument_sym != nullptr) emit_symbol_hints_at(argument_sym, argument_sym->options, argument_sym->deprecation_message, left->pos);
+    tnode* result =
+        parse_inline_specialisation(generic, left, pos, pexpr_type_operand_def(right), generic_sym, right);
+    return result;
+  }
+  if (left->resultdef == nullptr) check_types_report_error(left);
+  if (left->nodetype == typen) {
+    auto* t = static_cast<ttypenode*>(left);
+    tsym* sym = t->typesym != nullptr ? t->typesym : t->typedef_->type_sym;
+    if (t->typedef_->def_kind == undefineddef && sym != nullptr && !sym->options.contains(sp_generic_para)) {
+      report_identifier_not_found(sym->source_name());
+      delete left;
+      left = errornode_class->create_error_node();
+    } else if (sym != nullptr) {
+      switch (t->typedef_->def_kind) {
+        case arraydef:
+        case recorddef:
+        case objectdef:
+        case procvardef:
+          emit_symbol_hints_at(sym, sym->options, sym->deprecation_message, left->pos);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  return addnode_class->create_binary_operator(ltn, left, right);
+}
+
+// In mode delphi `x is TFoo<T>` and `x as TFoo<T>` specialise the right operand first.
+tnode* pexpr_specialised_type_operand(tnode* right) {
+  if (!current_settings.mode_switches.contains(m_delphi)) return right;
+  if (current_token != _LT && current_token != _LSHARPBRACKET) return right;
+  tsym* generic_sym = pexpr_generic_symbol_of(right);
+  if (generic_sym == nullptr) return right;
+  tdef* generic = pexpr_generic_definition_of(generic_sym, 2015072401);
+  const tfileposinfo pos = current_token_position;
+  delete right;
+  return parse_inline_specialisation(generic, nullptr, pos, nullptr, nullptr, nullptr);
+}
+
+tnode* pexpr_build_operator(ttoken op, tnode* left, tnode* right, const tfileposinfo& pos) {
+  switch (op) {
+    case _PLUS:
+      return addnode_class->create_binary_operator(addn, left, right);
+    case _MINUS:
+      return addnode_class->create_binary_operator(subn, left, right);
+    case _STAR:
+      return addnode_class->create_binary_operator(muln, left, right);
+    case _SLASH:
+      return addnode_class->create_binary_operator(slashn, left, right);
+    case _EQ:
+      return addnode_class->create_binary_operator(equaln, left, right);
+    case _GT:
+      return addnode_class->create_binary_operator(gtn, left, right);
+    case _LT:
+      return pexpr_less_than(left, right, pos);
+    case _GTE:
+      return addnode_class->create_binary_operator(gten, left, right);
+    case _LTE:
+      return addnode_class->create_binary_operator(lten, left, right);
+    case _NE:
+      return addnode_class->create_binary_operator(unequaln, left, right);
+    case _SYMDIF:
+      return addnode_class->create_binary_operator(symdifn, left, right);
+    case _STARSTAR:
+      return addnode_class->create_binary_operator(starstarn, left, right);
+    case _OP_AS:
+      return asnode_class->create_as(left, right);
+    case _OP_IS:
+      return isnode_class->create_is(left, right);
+    case _OP_IN:
+      return innode_class->create_in(left, right);
+    case _OP_OR:
+    case _PIPE: {
+      tnode* n = addnode_class->create_binary_operator(orn, left, right);
+      if (op == _PIPE) n->flags.include(nf_short_bool);
+      return n;
+    }
+    case _OP_AND:
+    case _AMPERSAND: {
+      tnode* n = addnode_class->create_binary_operator(andn, left, right);
+      if (op == _AMPERSAND) n->flags.include(nf_short_bool);
+      return n;
+    }
+    case _OP_DIV:
+      return moddivnode_class->create_binary_operator(divn, left, right);
+    case _OP_MOD: {
+      tnode* n = moddivnode_class->create_binary_operator(modn, left, right);
+      if (current_settings.mode_switches.contains(m_isolike_mod)) n->flags.include(nf_isomod);
+      return n;
+    }
+    case _OP_SHL:
+      return shlshrnode_class->create_binary_operator(shln, left, right);
+    case _OP_SHR:
+      return shlshrnode_class->create_binary_operator(shrn, left, right);
+    case _OP_XOR:
+      return addnode_class->create_binary_operator(xorn, left, right);
+    default:
+      report_internal_error(2026122900);
+  }
+}
+
+}  // namespace
+
+tnode* parse_sub_expression(toperator_precedence level, texprflags flags, tnode* first) {
+  tnode* left = pexpr_level_operand(level, flags, first);
+  for (;;) {
+    const ttoken op = current_token;
+    if (op > _GENERICSPECIALTOKEN || !precedence_operator_sets[level].contains(op)) break;
+    if (op == _EQ && !flags.contains(ef_accept_equal)) break;
+    const tfileposinfo pos = current_token_position;
+    consume_expected_token(op);
+    if (op == _CARET) {
+      // No operator takes a caret: it followed an operand that takes no
+      // qualifier (a literal, a set constructor, `string` or `file`).
+      emit_message_at(pos, parser_e_illegal_expression);
+      delete (level == oppower ? parse_factor(false, texprflags{})
+                               : pexpr_level_operand(level, texprflags{ef_accept_equal}, nullptr));
+      continue;
+    }
+    tnode* right = level == oppower ? parse_factor(false, texprflags{})
+                                    : pexpr_level_operand(level, flags + texprflags{ef_accept_equal}, nullptr);
+    if (op == _OP_AS || op == _OP_IS) right = pexpr_specialised_type_operand(right);
+    left = pexpr_build_operator(op, left, right, pos);
+    left->pos = pos;
+  }
+  return left;
+}
+
+tnode* parse_typed_expression(texprflags flags) {
+  const bool old_value_context = in_value_context;
+  in_value_context = true;
+  tnode* n = parse_sub_expression(opcompare, flags, nullptr);
+  if (n->resultdef == nullptr) check_types_report_error(n);
+  in_value_context = old_value_context;
+  return n;
+}
+
+tnode* parse_expression_or_assignment(bool type_check) {
+  const bool old_value_context = in_value_context;
+  tnode* left = parse_sub_expression(opcompare, texprflags{ef_accept_equal}, nullptr);
+  if (type_check && left->resultdef == nullptr) check_types_report_error(left);
+  const tfileposinfo pos = current_token_position;
+  tnode* result = left;
+  bool had_operator = true;
+  // The right side of `:=` and of the compound assignments.
+  auto read_value = [&]() {
+    in_value_context = true;
+    consume_expected_token(current_token);
+    tprocvardef* const old_expected = expected_procvar_type;
+    if (left->resultdef != nullptr && left->resultdef->def_kind == procvardef)
+      expected_procvar_type = static_cast<tprocvardef*>(left->resultdef);
+    tnode* right = parse_sub_expression(opcompare, texprflags{ef_accept_equal}, nullptr);
+    if (expected_procvar_type != nullptr) match_procvar_assignment_source(expected_procvar_type, right);
+    expected_procvar_type = old_expected;
+    return right;
+  };
+  switch (current_token) {
+    case _ASSIGNMENT: {
+      tnode* right = read_value();
+      result = assignmentnode_class->create_assignment(left, right);
+      break;
+    }
+    case _POINTPOINT: {
+      consume_expected_token(_POINTPOINT);
+      tnode* right = parse_sub_expression(opcompare, texprflags{ef_accept_equal}, nullptr);
+      result = rangenode_class->create_range(left, right);
+      break;
+    }
+    case _PLUSASN:
+    case _MINUSASN:
+    case _STARASN:
+    case _SLASHASN: {
+      const ttoken op = current_token;
+      tnode* right = read_value();
+      const tnodetype kind = op == _PLUSASN ? addn : op == _MINUSASN ? subn : op == _STARASN ? muln : slashn;
+      result = expand_compound_assignment(kind, left, right);
+      break;
+    }
+    default:
+      had_operator = false;
+      break;
+  }
+  if (had_operator) result->pos = pos;
+  if (type_check && result->resultdef == nullptr) check_types_report_error(result);
+  in_value_context = old_value_context;
+  return result;
+}
+
+tnode* expand_compound_assignment(tnodetype op, tnode* target, tnode* value) {
+  if (target->flags.contains(nf_isproperty)) {
+    emit_message(type_e_variable_identifier_expected);
+    delete target;
+    delete value;
+    return errornode_class->create_error_node();
+  }
+  tnode* inner = target;
+  for (;;) {
+    switch (inner->nodetype) {
+      case subscriptn:
+      case derefn:
+      case typeconvn:
+      case vecn:
+        inner = static_cast<tunarynode*>(inner)->left;
+        if (inner == nullptr) report_internal_error(200410121);
+        continue;
+      default:
+        break;
+    }
+    break;
+  }
+  if (inner->nodetype != calln) {
+    tnode* operation = addnode_class->create_binary_operator(op, copy_node_tree(target), value);
+    return assignmentnode_class->create_assignment(target, operation);
+  }
+  // The call is evaluated once: its result's address goes into a temporary.
+  check_types_report_error(target);
+  if (target->resultdef == nullptr || target->nodetype == errorn) {
+    delete target;
+    delete value;
+    return errornode_class->create_error_node();
+  }
+  tstatementnode* cursor = nullptr;
+  tblocknode* block = create_internal_block(cursor);
+  tdef* pointer_type = tpointerdef::shared_pointer_to(target->resultdef);
+  ttempcreatenode* temp = tempcreatenode_class->create_temp(pointer_type, build_pointer_size, tt_persistent, false);
+  chain_statement(cursor, temp);
+  chain_statement(cursor, assignmentnode_class->create_assignment(temprefnode_class->create_temp_ref(temp),
+                                                                  addrnode_class->create_address_of(target)));
+  tnode* operation = addnode_class->create_binary_operator(
+      op, derefnode_class->create_deref(temprefnode_class->create_temp_ref(temp)), value);
+  chain_statement(cursor, assignmentnode_class->create_assignment(
+                              derefnode_class->create_deref(temprefnode_class->create_temp_ref(temp)), operation));
+  chain_statement(cursor, tempdeletenode_class->create_temp_delete(temp));
+  return block;
+}
+
+void match_procvar_assignment_source(tprocvardef* def, tnode*& slot) {
+  if (def == nullptr) report_internal_error(200301121);
+  if (!current_settings.mode_switches.contains(m_tp_procvar) &&
+      !current_settings.mode_switches.contains(m_mac_procvar))
+    return;
+  tnode** place = &slot;
+  while ((*place)->nodetype == typeconvn && static_cast<ttypeconvnode*>(*place)->convtype == tc_equal)
+    place = &static_cast<ttypeconvnode*>(*place)->left;
+  if ((*place)->nodetype != calln) return;
+  auto* call = static_cast<tcallnode*>(*place);
+  if (call->left != nullptr || call->routine_symbol == nullptr) return;
+  tdef* match = call->routine_symbol->find_procvar_match(def);
+  if (match == nullptr) return;
+  tloadnode* load = loadnode_class->create_load_of_routine(call->routine_symbol, static_cast<tprocdef*>(match),
+                                                           call->routine_table);
+  if (def->routine_options.contains(po_methodpointer) && call->methodpointer != nullptr)
+    load->left = copy_node_tree(call->methodpointer);
+  load->pos = call->pos;
+  delete call;
+  *place = load;
+}
 
 tnode* parse_inline_specialisation(tdef*, tnode* left, const tfileposinfo&, tdef*, tsym*, tnode* type_arg_node) {
+  // Specialisations inside expressions are not read yet.
   delete left;
   delete type_arg_node;
-  return errornode_class->create_error_node();
+  report_message_text(vl_fatal, "Specialisations in expressions cannot be compiled yet");
+  throw ECompilerAbort();
 }
 
 Tconstexprint parse_integer_constant() {
@@ -63,26 +392,51 @@ Tconstexprint parse_integer_constant() {
   Tconstexprint v{};
   if (n->nodetype == ordconstn && is_integer_type(static_cast<tordconstnode*>(n)->typedef_))
     v = static_cast<tordconstnode*>(n)->value;
-  else if (n->nodetype != errorn)
-    emit_message(type_e_ordinal_expression_expected);
+  else if (!error_already_reported && n->nodetype != errorn)
+    emit_message(parser_e_illegal_expression);
   delete n;
   return v;
 }
 
 shortstring parse_string_constant() {
-  if (current_token == _CSTRING || current_token == _CCHAR) {
-    shortstring s(current_token == _CSTRING ? string_token_text : token_upper_text.str());
-    consume_expected_token(current_token);
-    return s;
+  tnode* n = parse_typed_expression(texprflags{ef_accept_equal});
+  shortstring s;
+  if (n->nodetype == stringconstn && !static_cast<tstringconstnode*>(n)->is_wide()) {
+    auto* c = static_cast<tstringconstnode*>(n);
+    s = shortstring(std::string_view(c->as_text(), static_cast<std::size_t>(c->len)));
+  } else if (n->nodetype == ordconstn && is_char_type(static_cast<tordconstnode*>(n)->typedef_)) {
+    s = shortstring(std::string(1, static_cast<char>(static_cast<tordconstnode*>(n)->value.uvalue)));
+  } else if (n->nodetype != errorn) {
+    emit_message(parser_e_illegal_expression);
   }
-  emit_message(parser_e_illegal_expression);
-  consume_expected_token(_CSTRING);
-  return shortstring();
+  delete n;
+  return s;
 }
 
 tconstoperand parse_constant_operand() {
-  tnode* n = parse_sub_expression(opaddition, texprflags{ef_accept_equal}, nullptr);
   tconstoperand result;
+  if (current_token == _ID) {
+    // A type name is a type here, not the start of a cast: the declaration
+    // reads what follows it (a code page, a subrange's `..`).
+    tsym* sym = nullptr;
+    TSymtable* table = nullptr;
+    lookup_symbol(token_upper_text, sym, table);
+    if (sym != nullptr && sym->sym_kind == typesym && static_cast<ttypesym*>(sym)->type_def != nullptr &&
+        static_cast<ttypesym*>(sym)->type_def != error_definition) {
+      ttoken next = _ID;
+      const tfileposinfo pos = current_token_position;
+      resolve_unit_qualifier_simple(sym, table, next, true, token_upper_text);
+      if (sym != nullptr && sym->sym_kind == typesym) {
+        emit_symbol_hints_at(sym, sym->options, sym->deprecation_message, pos);
+        consume_expected_token(next);
+        sym->count_use();
+        result.kind = tconstoperandkind::type_name;
+        result.def = static_cast<ttypesym*>(sym)->type_def;
+        return result;
+      }
+    }
+  }
+  tnode* n = parse_sub_expression(opaddition, texprflags{ef_accept_equal}, nullptr);
   switch (n->nodetype) {
     case ordconstn:
       result.kind = tconstoperandkind::ordinal;

@@ -1,18 +1,31 @@
-// Factors: literals, unary operators, parentheses, set constructors and the
-// special operands.
-#include "parser/pexpr.h"
-
+// Factors: literals, unary operators, parentheses, set constructors, `@`,
+// `inherited`, `string` and `file` casts, and the string type reader.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "codegen/procinfo.h"
+#include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "nodes/nbas.h"
+#include "nodes/ncal.h"
+#include "nodes/ncnv.h"
 #include "nodes/ncon.h"
+#include "nodes/nflw.h"
+#include "nodes/ninl.h"
 #include "nodes/nld.h"
+#include "nodes/nmat.h"
+#include "nodes/nmem.h"
 #include "nodes/node.h"
+#include "nodes/nutils.h"
+#include "nodes/passdriver.h"
 #include "parser/parsetokens.h"
+#include "parser/pexpr.h"
+#include "parser/psub.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
@@ -24,132 +37,583 @@ namespace qxc {
 
 namespace {
 
-// The value of an integer literal as the scanner keeps it: decimal, or with
-// the prefix "$", "%" or "&"; false when it does not fit in 64 bits.
-bool pexpr_integer_literal_value(const std::string& text, std::uint64_t& value) {
-  unsigned base = 10;
+// An integer literal as the scanner keeps it (decimal, or after "$", "%" or
+// "&"), with an optional leading "-"; false when it does not fit.
+bool pexpr_factor_literal_int64(const std::string& text, std::int64_t& value) {
   std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) i = 1;
+  unsigned base = 10;
+  if (i < text.size() && (text[i] == '$' || text[i] == '%' || text[i] == '&')) {
+    base = text[i] == '$' ? 16 : text[i] == '%' ? 2 : 8;
+    ++i;
+  }
+  if (i >= text.size()) return false;
+  std::uint64_t magnitude = 0;
+  const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), magnitude, static_cast<int>(base));
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  if (negative) {
+    if (magnitude > static_cast<std::uint64_t>(INT64_MAX) + 1) return false;
+    value = magnitude == static_cast<std::uint64_t>(INT64_MAX) + 1 ? INT64_MIN
+                                                                   : -static_cast<std::int64_t>(magnitude);
+    return true;
+  }
+  if (magnitude > static_cast<std::uint64_t>(INT64_MAX)) return false;
+  value = static_cast<std::int64_t>(magnitude);
+  return true;
+}
+
+bool pexpr_factor_literal_uint64(const std::string& text, std::uint64_t& value) {
+  std::size_t i = 0;
+  unsigned base = 10;
   if (!text.empty() && (text[0] == '$' || text[0] == '%' || text[0] == '&')) {
     base = text[0] == '$' ? 16 : text[0] == '%' ? 2 : 8;
     i = 1;
   }
   if (i >= text.size()) return false;
-  value = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    unsigned digit;
-    if (c >= '0' && c <= '9')
-      digit = static_cast<unsigned>(c - '0');
-    else if (c >= 'A' && c <= 'F')
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    else if (c >= 'a' && c <= 'f')
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    else
-      return false;
-    if (digit >= base) return false;
-    if (value > (UINT64_MAX - digit) / base) return false;
-    value = value * base + digit;
-  }
-  return true;
+  const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value, static_cast<int>(base));
+  return error == std::errc() && end == text.data() + text.size();
 }
 
-tnode* pexpr_error() { return errornode_class->create_error_node(); }
-
-// One operand: an integer literal with an optional sign, or an identifier
-// naming a type or a constant.
-tnode* pexpr_factor_operand() {
-  bool negative = false;
-  if (current_token == _MINUS || current_token == _PLUS) {
-    negative = current_token == _MINUS;
-    consume_expected_token(current_token);
-    if (current_token != _INTCONST) {
-      emit_message(parser_e_illegal_expression);
-      return pexpr_error();
-    }
+// A floating-point text of the source (digits, optional fraction and
+// exponent, optional leading sign); false when it is none.
+bool pexpr_factor_text_to_real(const std::string& text, long double& value) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  bool digits = false;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
   }
-  if (current_token == _INTCONST) {
-    std::uint64_t magnitude = 0;
-    const bool fits = pexpr_integer_literal_value(token_upper_text.str(), magnitude);
-    consume_expected_token(_INTCONST);
-    if (!fits || (negative && magnitude > static_cast<std::uint64_t>(INT64_MAX) + 1)) {
-      emit_message(parser_e_invalid_integer_expression);
-      return pexpr_error();
-    }
-    Tconstexprint v = constexprint_from_qword(magnitude);
-    if (magnitude <= static_cast<std::uint64_t>(INT64_MAX)) v = constexprint_from_int64(static_cast<std::int64_t>(magnitude));
-    if (negative) v = constexprint_negate(v);
+  if (!digits) return false;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    bool exponent_digits = false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, exponent_digits = true;
+    if (!exponent_digits) return false;
+  }
+  if (i != text.size()) return false;
+  char* end = nullptr;
+  value = std::strtold(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+}
+
+tnode* pexpr_factor_error() { return errornode_class->create_error_node(); }
+
+// The integer literal under the cursor (its text may carry a leading "-").
+tnode* pexpr_factor_integer_literal() {
+  const std::string text = token_upper_text.str();
+  const tfileposinfo pos = current_token_position;
+  consume_expected_token(_INTCONST);
+  std::int64_t signed_value = 0;
+  if (pexpr_factor_literal_int64(text, signed_value)) {
+    const Tconstexprint v = constexprint_from_int64(signed_value);
     return ordconstnode_class->create_ordinal_constant(v, smallest_integer_type_for_value(v), false);
   }
-  if (current_token == _CSTRING) {
-    const auto len = static_cast<std::int32_t>(string_token_text.size());
-    char* buffer = new char[static_cast<std::size_t>(len) + 1];
-    std::memcpy(buffer, string_token_text.data(), static_cast<std::size_t>(len));
-    buffer[len] = '\0';
-    consume_expected_token(_CSTRING);
-    return stringconstnode_class->create_from_buffer(buffer, len, nullptr);
+  std::uint64_t unsigned_value = 0;
+  if (pexpr_factor_literal_uint64(text, unsigned_value)) {
+    const Tconstexprint v = constexprint_from_qword(unsigned_value);
+    return ordconstnode_class->create_ordinal_constant(v, smallest_integer_type_for_value(v), false);
   }
-  if (current_token == _CCHAR) {
-    const std::string text = token_upper_text.str();
-    const auto c = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
-    consume_expected_token(_CCHAR);
-    return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(c), char_type, false);
+  long double real_value = 0;
+  if (best_real_type != nullptr && pexpr_factor_text_to_real(text, real_value))
+    return realconstnode_class->create_real_constant(best_real_type, static_cast<bestreal>(real_value));
+  emit_message_at(pos, parser_e_invalid_integer_expression);
+  return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(1), ptr_sint_type, false);
+}
+
+// Whether the next token starts a qualifier the factor hands on.
+bool pexpr_factor_qualifier_follows(bool caret, bool bracket, bool point) {
+  return (caret && current_token == _CARET) || (bracket && current_token == _LECKKLAMMER) ||
+         (point && current_token == _POINT);
+}
+
+tnode* pexpr_factor_postfix(tnode* n, bool address) {
+  bool again = true;
+  parse_postfix_operators(n, again, address);
+  return n;
+}
+
+// `-` before an operand.
+tnode* pexpr_factor_minus() {
+  consume_expected_token(_MINUS);
+  if (current_token == _INTCONST && !current_settings.mode_switches.contains(m_isolike_unary_minus)) {
+    // The literal is read negative, so that the lowest signed value fits.
+    token_upper_text = shortstring("-" + token_upper_text.str());
+    tnode* n = parse_sub_expression(oppower, texprflags{}, nullptr);
+    if (n->nodetype != starstarn) return n;
+    // The literal was the base of `**`: -a**b is -(a**b).
+    tnode* base = static_cast<tbinarynode*>(n)->left;
+    if (base->nodetype == ordconstn) {
+      auto* c = static_cast<tordconstnode*>(base);
+      c->value = constexprint_negate(c->value);
+    } else if (base->nodetype == realconstn) {
+      auto* c = static_cast<trealconstnode*>(base);
+      c->value_real = -c->value_real;
+      c->value_currency = -c->value_currency;
+    } else {
+      report_internal_error(20021029);
+    }
+    return unaryminusnode_class->create_negate(n);
   }
-  if (current_token == _ID) {
-    const shortstring written = token_original_text;
-    tsym* sym = nullptr;
-    TSymtable* table = nullptr;
-    const bool found = lookup_symbol(token_upper_text, sym, table);
+  const toperator_precedence level =
+      current_settings.mode_switches.contains(m_isolike_unary_minus) ? opmultiply : oppower;
+  return unaryminusnode_class->create_negate(parse_sub_expression(level, texprflags{}, nullptr));
+}
+
+// `@` and its operand.
+tnode* pexpr_factor_address_operator() {
+  const tfileposinfo pos = current_token_position;
+  consume_expected_token(_KLAMMERAFFE);
+  const bool old_address = in_address_operand;
+  in_address_operand = true;
+  tnode* operand;
+  if (current_token == _LKLAMMER) {
+    consume_expected_token(_LKLAMMER);
+    operand = parse_factor(true, texprflags{});
+    if (current_token != _RKLAMMER) operand = parse_sub_expression(opcompare, texprflags{ef_accept_equal}, operand);
+    consume_expected_token(_RKLAMMER);
+  } else {
+    operand = parse_factor(true, texprflags{});
+  }
+  const bool routine_load = operand->nodetype == loadn && static_cast<tloadnode*>(operand)->symbol != nullptr &&
+                            static_cast<tloadnode*>(operand)->symbol->sym_kind == procsym;
+  if (pexpr_factor_qualifier_follows(true, true, true) &&
+      !(current_token == _CARET && current_settings.mode_switches.contains(m_tp_procvar) && routine_load))
+    operand = pexpr_factor_postfix(operand, true);
+  in_address_operand = old_address;
+  taddrnode* address = addrnode_class->create_address_of(operand);
+  address->pos = pos;
+  if (current_settings.local_switches.contains(cs_typed_addresses)) address->addrnodeflags.include(anf_typedaddr);
+  if (expected_procvar_type != nullptr && operand->nodetype == loadn) address->procvar_type = expected_procvar_type;
+  tnode* result = address;
+  if (pexpr_factor_qualifier_follows(true, true, true)) result = pexpr_factor_postfix(result, false);
+  return result;
+}
+
+// `string` or `file` as a cast or a type.
+tnode* pexpr_factor_cast_to(tdef* def, bool address) {
+  consume_expected_token(_LKLAMMER);
+  tnode* value = parse_typed_expression(texprflags{ef_accept_equal});
+  consume_expected_token(_RKLAMMER);
+  tnode* n = typeconvnode_class->create_explicit_conversion(value, def);
+  return pexpr_factor_postfix(n, address);
+}
+
+tnode* pexpr_factor_return() {
+  consume_expected_token(_RETURN);
+  tnode* value = nullptr;
+  if (current_token != _SEMICOLON && current_token != _END && current_token != _ELSE)
+    value = parse_typed_expression(texprflags{ef_accept_equal});
+  tprocdef* routine = current_procinfo != nullptr ? current_procinfo->procdef : nullptr;
+  if (value != nullptr &&
+      (routine == nullptr || routine->routine_kind == potype_constructor ||
+       routine->routine_kind == potype_destructor || routine->result_def == nullptr ||
+       is_void_type(routine->result_def))) {
+    emit_message(parser_e_procedures_cannot_return_value);
+    delete value;
+    value = nullptr;
+  }
+  return exitnode_class->create_exit(value);
+}
+
+tnode* pexpr_factor_inherited(bool address, bool& postfix) {
+  postfix = false;
+  consume_expected_token(_INHERITED);
+  auto* structure = current_structure_def;
+  tprocdef* routine = current_procinfo != nullptr ? current_procinfo->procdef : nullptr;
+  if (routine == nullptr || structure == nullptr || structure->def_kind != objectdef) {
+    if (structure != nullptr && structure->def_kind == recorddef)
+      emit_message(parser_e_use_inherited_not_allowed);
+    else
+      emit_message(parser_e_methods_can_only_other);
+    return pexpr_factor_error();
+  }
+  auto* object = static_cast<tobjectdef*>(structure);
+  if (object->helper_kind == ht_record && current_settings.mode_switches.contains(m_delphi)) {
+    emit_message(parser_e_use_inherited_not_allowed);
+    return pexpr_factor_error();
+  }
+  tobjectdef* parent = object->parent;
+  const bool anonymous = current_token != _ID;
+  shortstring name;
+  shortstring written;
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  const bool old_anonymous = anonymous_inherited;
+  tprocdef* const old_handler = inherited_message_handler;
+  bool message_handler = false;
+  if (!anonymous) {
+    name = token_upper_text;
+    written = token_original_text;
     consume_expected_token(_ID);
-    if (!found) {
-      report_identifier_not_found(written);
-      return pexpr_error();
+    anonymous_inherited = false;
+  } else {
+    name = routine->routine_symbol != nullptr ? routine->routine_symbol->lookup_name() : shortstring();
+    anonymous_inherited = true;
+    inherited_message_handler = nullptr;
+    if (routine->routine_options.contains(po_msgint) && parent != nullptr) {
+      message_handler = true;
+      tprocdef* handler = nullptr;
+      tprocsym* handler_sym = nullptr;
+      if (lookup_message_handler_by_number(parent, routine->message_number, handler, handler_sym, table)) {
+        inherited_message_handler = handler;
+        sym = handler_sym;
+      }
+    } else if (routine->routine_options.contains(po_msgstr) && parent != nullptr &&
+               !routine->message_string.is_nil()) {
+      message_handler = true;
+      tprocdef* handler = nullptr;
+      tprocsym* handler_sym = nullptr;
+      if (lookup_message_handler_by_name(parent, shortstring(routine->message_string.view()), handler, handler_sym,
+                                         table)) {
+        inherited_message_handler = handler;
+        sym = handler_sym;
+      }
     }
-    sym->ref_count++;
-    switch (sym->sym_kind) {
-      case typesym: {
-        tdef* def = static_cast<ttypesym*>(sym)->type_def;
-        if (def == error_definition) {
-          // The type is used inside its own declaration.
-          emit_message1(type_e_type_not_completely_defined, written.str());
-          return pexpr_error();
-        }
-        ttypenode* n = typenode_class->create_type_node(def);
-        n->typesym = sym;
-        return n;
-      }
-      case enumsym: {
-        auto* e = static_cast<tenumsym*>(sym);
-        return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(e->value), e->enum_def, false);
-      }
-      case constsym: {
-        auto* c = static_cast<tconstsym*>(sym);
-        if (c->const_kind == constord)
-          return ordconstnode_class->create_ordinal_constant(c->value.ordinal, c->const_def, false);
-        break;
-      }
-      default:
-        break;
-    }
-    emit_message(parser_e_illegal_expression);
-    return pexpr_error();
   }
-  emit_message(parser_e_illegal_expression);
-  return pexpr_error();
+  if (sym == nullptr && !message_handler && name.length() > 0) {
+    if (object->helper_kind != ht_none)
+      lookup_helper_member(object, object, name, tsymbol_search_flags{ssf_has_inherited}, sym, table);
+    else if (parent != nullptr)
+      lookup_class_member_visible_from(parent, object, name, tsymbol_search_flags{}, sym, table);
+  }
+  tnode* result = nullptr;
+  if (sym == nullptr) {
+    if (!anonymous) {
+      emit_message1(sym_e_identifier_idents_no_member, written.str());
+      result = pexpr_factor_error();
+    } else if (!message_handler || parent == nullptr) {
+      result = nothingnode_class->create_nothing();
+    } else {
+      tsym* fallback = lookup_structure_member(parent, shortstring("DEFAULTHANDLER"));
+      if (fallback == nullptr) fallback = lookup_member_in_ancestors(parent, shortstring("DEFAULTHANDLER"));
+      if (fallback == nullptr || fallback->sym_kind != procsym) report_internal_error(200303171);
+      tnode* method_pointer = nullptr;
+      bool again = false;
+      build_routine_call(static_cast<tprocsym*>(fallback), fallback->owner, nullptr, false, again, method_pointer,
+                         tcallnodeflags{}, nullptr);
+      result = method_pointer;
+    }
+    anonymous_inherited = old_anonymous;
+    inherited_message_handler = old_handler;
+    return result;
+  }
+  switch (sym->sym_kind) {
+    case procsym: {
+      tdef* type = parent;
+      if (routine->routine_options.contains(po_classmethod) || routine->routine_options.contains(po_staticmethod))
+        type = create<tclassrefdef>(type);
+      ttypenode* method_pointer = typenode_class->create_type_node(type);
+      method_pointer->helperallowed = true;
+      tnode* n = method_pointer;
+      emit_symbol_hints(sym, sym->options, sym->deprecation_message);
+      current_procinfo->flags.include(pi_has_inherited);
+      tcallnodeflags flags{cnf_inherited};
+      if (anonymous) flags.include(cnf_anon_inherited);
+      bool again = true;
+      read_member(parent, address, sym, n, again, flags, nullptr);
+      result = n;
+      postfix = again;
+      break;
+    }
+    case propertysym: {
+      tnode* n = nullptr;
+      bool again = true;
+      current_procinfo->flags.include(pi_has_inherited);
+      read_member(parent, address, sym, n, again, tcallnodeflags{cnf_inherited}, nullptr);
+      result = n;
+      postfix = again;
+      break;
+    }
+    default:
+      emit_message(parser_e_method_identifier_expected);
+      result = pexpr_factor_error();
+      break;
+  }
+  anonymous_inherited = old_anonymous;
+  inherited_message_handler = old_handler;
+  return result;
+}
+
+// The operand of an identifier: `self`, or what the identifier reader builds.
+tnode* pexpr_factor_identifier(bool address, texprflags flags, bool& changed_by_postfix, tfileposinfo& pos) {
+  pos = current_token_position;
+  tnode* n = nullptr;
+  bool again = true;
+  if (current_id_token == _SELF && is_self_identifier()) {
+    n = make_self_load();
+    consume_expected_token(_ID);
+  } else {
+    parse_identifier_factor(address, flags, n, again);
+  }
+  if (n == nullptr) return nullptr;
+  if (!again) return n;
+  if (n->nodetype == specializen || flags.contains(ef_had_specialize)) return n;
+  if (current_settings.mode_switches.contains(m_delphi) && block_type == bt_body &&
+      (current_token == _LT || current_token == _LSHARPBRACKET)) {
+    // A generic name: the `<` is left to the operator level.
+    tsym* sym = nullptr;
+    if (n->nodetype == typen)
+      sym = static_cast<ttypenode*>(n)->typesym;
+    else if (n->nodetype == loadvmtaddrn && static_cast<tunarynode*>(n)->left->nodetype == typen)
+      sym = static_cast<ttypenode*>(static_cast<tunarynode*>(n)->left)->typesym;
+    else if (n->nodetype == loadn)
+      sym = static_cast<tloadnode*>(n)->symbol;
+    if (sym != nullptr && sym->options.contains(sp_generic_dummy)) return n;
+  }
+  if (current_token == _CARET && address && current_settings.mode_switches.contains(m_tp_procvar) &&
+      n->nodetype == loadn && static_cast<tloadnode*>(n)->symbol->sym_kind == procsym)
+    return n;
+  const tfileposinfo after = current_token_position;
+  if (parse_postfix_operators(n, again, address)) {
+    changed_by_postfix = true;
+    pos = after;
+  }
+  return n;
 }
 
 }  // namespace
 
-tnode* parse_factor(bool, texprflags) { return pexpr_factor_operand(); }
-
-tnode* parse_set_constructor() { return errornode_class->create_error_node(); }
-
-void parse_string_type_declaration(tdef*& def, bool) {
-  consume_expected_token(_STRING);
-  def = current_settings.local_switches.contains(cs_refcountedstrings) ? default_ansistring_type : shortstring_type;
+tnode* parse_factor(bool address, texprflags flags) {
+  const tfileposinfo pos = current_token_position;
+  tfileposinfo node_pos = pos;
+  tnode* n = nullptr;
+  bool skip_type_check = false;
+  switch (current_token) {
+    case _ID: {
+      bool changed = false;
+      n = pexpr_factor_identifier(address, flags, changed, node_pos);
+      // A node without type whose qualifiers were not read keeps it so.
+      if (n != nullptr && !changed && n->resultdef == nullptr) skip_type_check = n->nodetype == specializen;
+      break;
+    }
+    case _PLUS: {
+      tparsernestingguard guard;
+      consume_expected_token(_PLUS);
+      n = unaryplusnode_class->create_unary_plus(parse_factor(false, texprflags{}));
+      break;
+    }
+    case _MINUS: {
+      tparsernestingguard guard;
+      n = pexpr_factor_minus();
+      break;
+    }
+    case _OP_NOT: {
+      tparsernestingguard guard;
+      consume_expected_token(_OP_NOT);
+      n = notnode_class->create_not(parse_factor(false, texprflags{}));
+      break;
+    }
+    case _LECKKLAMMER: {
+      tparsernestingguard guard;
+      consume_expected_token(_LECKKLAMMER);
+      n = parse_set_constructor();
+      consume_expected_token(_RECKKLAMMER);
+      break;
+    }
+    case _LKLAMMER: {
+      tparsernestingguard guard;
+      consume_expected_token(_LKLAMMER);
+      n = parse_typed_expression(texprflags{ef_accept_equal});
+      consume_expected_token(_RKLAMMER);
+      if (pexpr_factor_qualifier_follows(true, true, true)) n = pexpr_factor_postfix(n, address);
+      break;
+    }
+    case _KLAMMERAFFE:
+      n = pexpr_factor_address_operator();
+      break;
+    case _REALNUMBER:
+      n = create_real_constant_node(token_upper_text);
+      consume_expected_token(_REALNUMBER);
+      if (pexpr_factor_qualifier_follows(false, false, true)) n = pexpr_factor_postfix(n, address);
+      break;
+    case _INTCONST:
+      n = pexpr_factor_integer_literal();
+      if (pexpr_factor_qualifier_follows(false, false, true)) n = pexpr_factor_postfix(n, address);
+      break;
+    case _CSTRING: {
+      const auto len = static_cast<std::int32_t>(string_token_text.size());
+      char* buffer = new char[static_cast<std::size_t>(len) + 1];
+      std::memcpy(buffer, string_token_text.data(), static_cast<std::size_t>(len));
+      buffer[len] = '\0';
+      consume_expected_token(_CSTRING);
+      n = stringconstnode_class->create_from_buffer(buffer, len, nullptr);
+      if (pexpr_factor_qualifier_follows(true, true, true)) n = pexpr_factor_postfix(n, address);
+      break;
+    }
+    case _CCHAR: {
+      const std::string text = token_upper_text.str();
+      const auto c = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
+      consume_expected_token(_CCHAR);
+      n = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(c), char_type, false);
+      if (pexpr_factor_qualifier_follows(false, false, true)) n = pexpr_factor_postfix(n, address);
+      break;
+    }
+    case _CWSTRING: {
+      if (widestring_unit_count(wide_token_text) == 1)
+        n = ordconstnode_class->create_ordinal_constant(
+            constexprint_from_int64(widestring_unit_at(wide_token_text, 0)), widechar_type, false);
+      else
+        n = stringconstnode_class->create_from_widestring(wide_token_text);
+      consume_expected_token(_CWSTRING);
+      if (pexpr_factor_qualifier_follows(true, true, true)) n = pexpr_factor_postfix(n, address);
+      break;
+    }
+    case _CWCHAR: {
+      const std::int64_t unit =
+          widestring_unit_count(wide_token_text) > 0 ? widestring_unit_at(wide_token_text, 0) : 0;
+      consume_expected_token(_CWCHAR);
+      n = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(unit), widechar_type, false);
+      if (pexpr_factor_qualifier_follows(false, false, true)) n = pexpr_factor_postfix(n, address);
+      break;
+    }
+    case _NIL:
+      consume_expected_token(_NIL);
+      n = nilnode_class->create_nil();
+      if (pexpr_factor_qualifier_follows(true, false, true)) n = pexpr_factor_postfix(n, address);
+      break;
+    case _FILE:
+      consume_expected_token(_FILE);
+      if (current_token == _LKLAMMER)
+        n = pexpr_factor_cast_to(file_type, address);
+      else
+        n = typenode_class->create_type_node(file_type);
+      break;
+    case _RETURN:
+      n = pexpr_factor_return();
+      break;
+    case _STRING: {
+      tdef* def = nullptr;
+      parse_string_type_declaration(def, true);
+      if (current_token == _LKLAMMER) {
+        n = pexpr_factor_cast_to(def, address);
+      } else {
+        n = typenode_class->create_type_node(def);
+        if (pexpr_factor_qualifier_follows(false, false, true)) n = pexpr_factor_postfix(n, address);
+      }
+      break;
+    }
+    case _INHERITED: {
+      bool postfix = false;
+      n = pexpr_factor_inherited(address, postfix);
+      if (postfix && n->nodetype != specializen) {
+        bool again = true;
+        parse_postfix_operators(n, again, address);
+      }
+      break;
+    }
+    case _OBJCPROTOCOL: {
+      consume_expected_token(_OBJCPROTOCOL);
+      consume_expected_token(_LKLAMMER);
+      tnode* operand = parse_factor(false, texprflags{});
+      consume_expected_token(_RKLAMMER);
+      n = inlinenode_class->create_intrinsic(in_objc_protocol_x, false, operand);
+      break;
+    }
+    default:
+      emit_message(parser_e_illegal_expression);
+      n = pexpr_factor_error();
+      // The token is dropped so that the reader moves on; the end of the
+      // file stays for the enclosing reader to report.
+      if (current_token != _EOF) consume_expected_token(current_token);
+      break;
+  }
+  if (n == nullptr) n = pexpr_factor_error();
+  if (n->resultdef == nullptr && !skip_type_check) check_types_report_error(n);
+  if (n->nodetype != errorn) n->pos = node_pos;
+  return n;
 }
 
-tnode* create_real_constant_node(const shortstring&) { return errornode_class->create_error_node(); }
+tnode* parse_set_constructor() {
+  tarrayconstructornode* first = nullptr;
+  if (current_token == _RECKKLAMMER) {
+    first = arrayconstructornode_class->create_array_constructor(nullptr, nullptr);
+  } else {
+    tarrayconstructornode* last = nullptr;
+    do {
+      tnode* element = parse_typed_expression(texprflags{ef_accept_equal});
+      if (current_token == _POINTPOINT) {
+        consume_expected_token(_POINTPOINT);
+        tnode* high = parse_typed_expression(texprflags{ef_accept_equal});
+        element = arrayconstructorrangenode_class->create_range_element(element, high);
+      }
+      tarrayconstructornode* node = arrayconstructornode_class->create_array_constructor(element, nullptr);
+      if (last == nullptr)
+        first = node;
+      else
+        last->right = node;
+      last = node;
+    } while (consume_token_if(_COMMA));
+  }
+  return first;
+}
 
-bool is_self_identifier() { return false; }
+void parse_string_type_declaration(tdef*& def, bool length_allowed) {
+  def = shortstring_type;
+  consume_expected_token(_STRING);
+  if (current_token != _LECKKLAMMER) {
+    if (current_settings.local_switches.contains(cs_refcountedstrings))
+      def = current_settings.mode_switches.contains(m_default_unicodestring) ? static_cast<tdef*>(unicodestring_type)
+                                                                               : default_ansistring_type;
+    return;
+  }
+  if (!length_allowed) emit_message(parser_e_parameters_result_types_cannot);
+  consume_expected_token(_LECKKLAMMER);
+  tnode* length = parse_typed_expression(texprflags{ef_accept_equal});
+  if (length->nodetype != ordconstn || !is_integer_type(static_cast<tordconstnode*>(length)->typedef_)) {
+    if (length->nodetype != errorn) emit_message(parser_e_illegal_expression);
+  } else {
+    const Tconstexprint value = static_cast<tordconstnode*>(length)->value;
+    std::int64_t n = 255;
+    const bool in_range = !value.overflow && (value.is_signed ? value.svalue >= 1 && value.svalue <= 255
+                                                            : value.uvalue >= 1 && value.uvalue <= 255);
+    if (!in_range)
+      emit_message(parser_e_string_length_must_value);
+    else
+      n = value.is_signed ? value.svalue : static_cast<std::int64_t>(value.uvalue);
+    if (n != 255) def = tstringdef::construct_short(static_cast<std::uint8_t>(n), true);
+  }
+  consume_expected_token(_RECKKLAMMER);
+  delete length;
+}
+
+tnode* create_real_constant_node(const shortstring& text) {
+  long double parsed = 0;
+  if (!pexpr_factor_text_to_real(text.str(), parsed)) {
+    emit_message(parser_e_illegal_floating_point_constant);
+    parsed = 1.0L;
+  }
+  if (current_settings.fpu_type == fpu_none || best_real_type == nullptr) {
+    emit_message(parser_e_floating_point_not_supported);
+    return pexpr_factor_error();
+  }
+  const auto value = static_cast<bestreal>(parsed);
+  tdef* def = best_real_type;
+  if (current_settings.min_float_const_precision == s32real && s32real_type != nullptr &&
+      static_cast<bestreal>(static_cast<float>(value)) == value)
+    def = s32real_type;
+  else if (current_settings.min_float_const_precision == s64real && s64real_type != nullptr && !std::isnan(value))
+    def = s64real_type;
+  trealconstnode* n = realconstnode_class->create_real_constant(def, value);
+  // A text that is also a currency value keeps it exactly.
+  const long double scaled = parsed * 10000.0L;
+  if (std::isfinite(scaled) && std::fabs(scaled) < 9.2233720368547758e18L)
+    n->value_currency = static_cast<std::int64_t>(std::llroundl(scaled));
+  return n;
+}
+
+bool is_self_identifier() {
+  if (block_type == bt_type || block_type == bt_const || block_type == bt_const_type || block_type == bt_var_type)
+    return false;
+  if (current_structure_def == nullptr || current_procinfo == nullptr || current_procinfo->procdef == nullptr)
+    return false;
+  tprocdef* routine = current_procinfo->procdef;
+  if (routine->routine_options.contains(po_staticmethod)) return false;
+  return routine->routine_kind != potype_operator && routine->routine_kind != potype_class_constructor &&
+         routine->routine_kind != potype_class_destructor;
+}
 
 }  // namespace qxc

@@ -1,31 +1,520 @@
-// Identifiers in expressions: what the symbol behind a name makes.
+// Identifiers in expressions: what the symbol behind a name makes, the
+// implicit `self` of members, type names and casts, and Type.Member
+// references of the type reader.
+#include "codegen/procinfo.h"
+#include "driver/comphook.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/msgidx.h"
+#include "modules/fmodule.h"
+#include "modules/qxu.h"
 #include "nodes/nbas.h"
+#include "nodes/ncal.h"
+#include "nodes/ncnv.h"
+#include "nodes/ncon.h"
+#include "nodes/nflw.h"
+#include "nodes/nld.h"
+#include "nodes/nmem.h"
+#include "nodes/node.h"
+#include "nodes/nutils.h"
+#include "nodes/passdriver.h"
+#include "parser/parsetokens.h"
 #include "parser/pexpr.h"
+#include "parser/psub.h"
+#include "scanner/scanner.h"
+#include "symbols/builtinsyms.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 
-void parse_identifier_factor(bool, texprflags, tnode*& node, bool& again) {
-  again = false;
-  node = errornode_class->create_error_node();
+namespace {
+
+tnode* pexpr_ident_error() { return errornode_class->create_error_node(); }
+
+[[noreturn]] void pexpr_ident_specialisation_not_built() {
+  report_message_text(vl_fatal, "Specialisations in expressions cannot be compiled yet");
+  throw ECompilerAbort();
 }
 
-bool implicit_member_context(tsym*, TSymtable*, tnode*&, tabstractrecorddef*& structure) {
-  structure = nullptr;
+bool pexpr_ident_is_structure_table(const TSymtable* table) {
+  return table != nullptr && (table->table_kind == ObjectSymtable || table->table_kind == recordsymtable);
+}
+
+tdef* pexpr_ident_table_structure(const TSymtable* table) { return static_cast<tdef*>(table->owning_def); }
+
+bool pexpr_ident_is_class_like(tdef* def) {
+  if (def->def_kind != objectdef) return false;
+  switch (static_cast<tobjectdef*>(def)->object_kind) {
+    case odt_class:
+    case odt_objcclass:
+    case odt_javaclass:
+    case odt_interfacejava:
+    case odt_interfacecom:
+    case odt_interfacecorba:
+    case odt_dispinterface:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool pexpr_ident_in_type_block() {
+  return block_type == bt_type || block_type == bt_const_type || block_type == bt_var_type;
+}
+
+// The routine whose `self` members are reached through: the outermost one.
+tprocdef* pexpr_ident_outermost_routine() {
+  if (current_procinfo == nullptr) return nullptr;
+  tprocinfo* outer = current_procinfo->outermost_routine();
+  return outer != nullptr ? outer->procdef : nullptr;
+}
+
+bool pexpr_ident_routine_has_self(tprocdef* routine) {
+  if (routine == nullptr || routine->owner_struct == nullptr) return false;
+  if (routine->routine_options.contains(po_staticmethod) || routine->routine_options.contains(po_classmethod))
+    return false;
+  return routine->routine_kind != potype_operator && routine->routine_kind != potype_class_constructor &&
+         routine->routine_kind != potype_class_destructor;
+}
+
+// A type node of the structure, wrapped in a class reference load for
+// classes and objects.
+tnode* pexpr_ident_structure_type_node(tdef* structure) {
+  tnode* n = typenode_class->create_type_node(structure);
+  if (structure->def_kind == objectdef) n = loadvmtaddrnode_class->create_load_vmt_address(n);
+  return n;
+}
+
+// The method pointer of a member found in a structure's own table.
+tnode* pexpr_ident_member_method_pointer(tsym* sym, tdef* structure) {
+  tdef* current = current_structure_def;
+  const bool nested_reach =
+      current != nullptr && current != structure && is_nested_within(current, structure);
+  if (!nested_reach && !sym->options.contains(sp_static)) {
+    tprocdef* outer = pexpr_ident_outermost_routine();
+    if (outer == nullptr || pexpr_ident_routine_has_self(outer)) return make_self_load();
+    if (outer->owner_struct != nullptr) return pexpr_ident_structure_type_node(outer->owner_struct);
+    return make_self_load();
+  }
+  if (structure->def_kind == recorddef) return typenode_class->create_type_node(structure);
+  return pexpr_ident_structure_type_node(structure);
+}
+
+// The node of an absolute variable that names another variable.
+tnode* pexpr_ident_absolute(tabsolutevarsym* sym, TSymtable* table) {
+  if (sym->abs_kind != tovar || sym->ref == nullptr) return loadnode_class->create_load(sym, table);
+  tnode* n = nullptr;
+  property_access_list_to_node(n, nullptr, sym->ref);
+  if (n == nullptr) return pexpr_ident_error();
+  n = typeconvnode_class->create_internal_conversion(n, sym->var_def);
+  n->flags.include(nf_absolute);
+  return n;
+}
+
+// A label: its definition, or with `@` its address.
+tnode* pexpr_ident_label(tlabelsym* label, bool address) {
+  if (address) {
+    TSymtable* top = symtable_stack != nullptr ? symtable_stack->top_table() : nullptr;
+    if (label->owner != nullptr && top != nullptr && label->owner->level != top->level)
+      emit_message(parser_e_taking_address_labels_defined);
+    return loadnode_class->create_load(label, label->owner);
+  }
+  consume_expected_token(_COLON);
+  if (label->defined) emit_message(sym_e_label_already_defined);
+  TSymtable* top = symtable_stack != nullptr ? symtable_stack->top_table() : nullptr;
+  if (label->owner != nullptr && top != nullptr && label->owner->level != top->level) {
+    label->nonlocal = true;
+    if (current_procinfo != nullptr && current_procinfo->procdef != nullptr) {
+      tprocdef* routine = current_procinfo->procdef;
+      routine->routine_options.exclude(po_inline);
+      if (routine->routine_kind == potype_unitinit || routine->routine_kind == potype_unitfinalize)
+        emit_message(sym_e_gotos_initialization_finalization_blocks);
+    }
+  }
+  label->defined = true;
+  tlabelnode* n = labelnode_class->create_label(nullptr, label);
+  label->code = n;
+  return n;
+}
+
+// Whether the function-result variable stands for a recursive call here.
+bool pexpr_ident_result_name_is_call() {
+  if (current_token == _LKLAMMER) return true;
+  const tmodeswitches& modes = current_settings.mode_switches;
+  const bool value_modes = modes.contains(m_delphi) || modes.contains(m_tp7) || modes.contains(m_mac) ||
+                           modes.contains(m_iso) || modes.contains(m_extpas);
+  return value_modes && (in_parameter_list || in_value_context);
+}
+
+bool pexpr_ident_derives_from(tobjectdef* object, tdef* ancestor) {
+  for (; object != nullptr; object = object->parent)
+    if (object == ancestor) return true;
   return false;
 }
 
-bool implicit_self_node(TSymtable*, tnode*&) { return false; }
+}  // namespace
 
-bool specialise_symbol_in_expression(tsym*&, TSymtable*&, tspecializationcontext*&) { return false; }
+void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool& again) {
+  again = true;
+  node = nullptr;
+  if (current_token != _ID) {
+    consume_expected_token(_ID);
+    node = pexpr_ident_error();
+    return;
+  }
+  const bool specialize_allowed = !current_settings.mode_switches.contains(m_delphi) &&
+                                  !flags.contains(ef_had_specialize) &&
+                                  (pexpr_ident_in_type_block() || block_type == bt_body);
+  if ((specialize_allowed && current_id_token == _SPECIALIZE) || flags.contains(ef_had_specialize))
+    pexpr_ident_specialisation_not_built();
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  if (flags.contains(ef_type_only))
+    lookup_type_symbol(token_upper_text, sym, table);
+  else
+    lookup_symbol(token_upper_text, sym, table);
+  ttoken next = _ID;
+  bool is_specialize = false;
+  const bool unit_prefix =
+      resolve_unit_qualifier(sym, table, next, true, specialize_allowed, is_specialize, token_upper_text);
+  if (is_specialize) pexpr_ident_specialisation_not_built();
+  const shortstring name = token_upper_text;
+  const shortstring written = token_original_text;
+  const tfileposinfo pos = current_token_position;
+  consume_expected_token(next);
 
-tnode* handle_type_symbol_in_expression(tdef*, bool, bool& again, ttypesym*, bool) {
-  again = false;
-  return errornode_class->create_error_node();
+  // `Name :=` inside the arguments of a dispatch call.
+  if (!unit_prefix && in_named_parameter && current_token == _ASSIGNMENT) {
+    last_argument_was_named = true;
+    node = stringconstnode_class->create_from_shortstring(name);
+    consume_expected_token(_ASSIGNMENT);
+    return;
+  }
+
+  if (sym != nullptr && sym->sym_kind == typesym && sym->options.contains(sp_generic_dummy) &&
+      (current_token == _LT || current_token == _LSHARPBRACKET) && !current_settings.mode_switches.contains(m_delphi))
+    pexpr_ident_specialisation_not_built();
+
+  if (sym == nullptr) {
+    report_identifier_not_found_at(pos, written);
+    sym = error_symbol;
+    table = nullptr;
+  } else if (!(sym->sym_kind == typesym && sym->options.contains(sp_generic_dummy) &&
+               (current_token == _LT || current_token == _LSHARPBRACKET))) {
+    emit_symbol_hints_at(sym, sym->options, sym->deprecation_message, pos);
+  }
+
+  // The name of the current function standing for its result.
+  if (sym->sym_kind == localvarsym || sym->sym_kind == paravarsym || sym->sym_kind == absolutevarsym) {
+    auto* var = static_cast<tabstractvarsym*>(sym);
+    if (var->var_options.contains(vo_is_funcret) && !var->var_options.contains(vo_is_result) &&
+        pexpr_ident_result_name_is_call()) {
+      TSymtable* owner = var->owner;
+      auto* routine = owner != nullptr ? static_cast<tdef*>(owner->owning_def) : nullptr;
+      if (routine == nullptr || (routine->def_kind != procdef)) {
+        emit_message(parser_e_illegal_expression);
+        sym = error_symbol;
+        table = nullptr;
+      } else {
+        auto* pd = static_cast<tprocdef*>(routine);
+        sym = pd->routine_symbol;
+        table = pd->routine_symbol->owner;
+      }
+    }
+  }
+
+  switch (sym->sym_kind) {
+    case staticvarsym:
+    case localvarsym:
+    case paravarsym:
+    case fieldvarsym: {
+      tabstractrecorddef* structure = nullptr;
+      tnode* method_pointer = nullptr;
+      if (implicit_member_context(sym, table, method_pointer, structure)) {
+        if (pexpr_ident_is_structure_table(sym->owner)) {
+          node = method_pointer;
+          read_member(structure, address, sym, node, again, tcallnodeflags{}, nullptr);
+        } else {
+          node = subscriptnode_class->create_field_access(static_cast<tfieldvarsym*>(sym), method_pointer);
+        }
+      } else {
+        node = loadnode_class->create_load(sym, table);
+      }
+      break;
+    }
+    case typesym: {
+      auto* type_sym = static_cast<ttypesym*>(sym);
+      tdef* def = type_sym->type_def;
+      if (def == nullptr) {
+        again = false;
+        break;
+      }
+      if ((def == variant_type || def == olevariant_type) && def != nullptr) {
+        auto* module = static_cast<tmodule*>(symbol_current_module != nullptr ? symbol_current_module() : nullptr);
+        // Outside the system unit, which holds the variant types.
+        if (module != nullptr && system_unit_symtable != nullptr) module->flags |= mf_uses_variants;
+      }
+      if (def == error_definition) {
+        // The type is used inside its own declaration.
+        emit_message1(type_e_type_not_completely_defined, written.str());
+        node = pexpr_ident_error();
+        again = false;
+        break;
+      }
+      if (current_settings.mode_switches.contains(m_delphi) && sym->options.contains(sp_generic_dummy) &&
+          (current_token == _LT || current_token == _LSHARPBRACKET)) {
+        if (pexpr_ident_in_type_block()) pexpr_ident_specialisation_not_built();
+        node = specializenode_class->create_specialize(nullptr, address ? 1 : 0, sym);
+        break;
+      }
+      node = handle_type_symbol_in_expression(def, address, again, type_sym, false);
+      break;
+    }
+    case procsym: {
+      tabstractrecorddef* structure = nullptr;
+      tnode* method_pointer = nullptr;
+      if (pexpr_ident_is_structure_table(table) ||
+          (table != nullptr && table->table_kind == withsymtable)) {
+        if (table->table_kind == withsymtable) {
+          implicit_member_context(sym, table, method_pointer, structure);
+          if (!pexpr_ident_is_structure_table(sym->owner)) report_internal_error(2007012006);
+        } else {
+          structure = static_cast<tabstractrecorddef*>(pexpr_ident_table_structure(table));
+          tdef* current = current_structure_def;
+          if (current != nullptr && current != structure && is_nested_within(current, structure))
+            method_pointer = loadvmtaddrnode_class->create_load_vmt_address(typenode_class->create_type_node(structure));
+          else
+            method_pointer = pexpr_ident_member_method_pointer(sym, structure);
+        }
+        node = method_pointer;
+        read_member(structure, address, sym, node, again, tcallnodeflags{}, nullptr);
+      } else {
+        tcallnodeflags call_flags;
+        if (unit_prefix) call_flags.include(cnf_unit_specified);
+        bool wants_address = address && current_token != _LECKKLAMMER && current_token != _POINT;
+        if (!current_settings.mode_switches.contains(m_tp_procvar)) wants_address = wants_address && current_token != _CARET;
+        node = nullptr;
+        build_routine_call(static_cast<tprocsym*>(sym), table, nullptr, wants_address, again, node, call_flags, nullptr);
+      }
+      break;
+    }
+    case constsym: {
+      auto* c = static_cast<tconstsym*>(sym);
+      if (c->const_kind == constresourcestring) {
+        node = loadnode_class->create_load(sym, table);
+        check_types_report_error(node);
+        node->resultdef = default_ansistring_type;
+      } else {
+        node = create_constant_node_for_symbol(c);
+      }
+      break;
+    }
+    case enumsym: {
+      auto* e = static_cast<tenumsym*>(sym);
+      node = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(e->value), e->enum_def, true);
+      break;
+    }
+    case errorsym:
+      node = pexpr_ident_error();
+      if (current_token == _LKLAMMER) {
+        consume_expected_token(_LKLAMMER);
+        delete parse_call_parameters(false, false, _RKLAMMER);
+        consume_expected_token(_RKLAMMER);
+      }
+      break;
+    case syssym:
+      node = parse_builtin_routine_call(static_cast<tinlinenumber>(static_cast<tsyssym*>(sym)->number));
+      break;
+    case labelsym:
+      node = pexpr_ident_label(static_cast<tlabelsym*>(sym), address);
+      break;
+    case absolutevarsym:
+      node = pexpr_ident_absolute(static_cast<tabsolutevarsym*>(sym), table);
+      break;
+    case propertysym: {
+      tabstractrecorddef* structure = nullptr;
+      tnode* method_pointer = nullptr;
+      if (implicit_member_context(sym, table, method_pointer, structure)) {
+        if (!pexpr_ident_is_structure_table(sym->owner)) report_internal_error(2009111510);
+        node = method_pointer;
+        read_member(structure, address, sym, node, again, tcallnodeflags{}, nullptr);
+      } else {
+        node = nullptr;
+        handle_property_access(static_cast<tpropertysym*>(sym), table, node);
+      }
+      break;
+    }
+    case undefinedsym:
+      node = nothingnode_class->create_nothing();
+      node->resultdef = cundefineddef->construct(true);
+      break;
+    default:
+      emit_message(parser_e_illegal_expression);
+      node = pexpr_ident_error();
+      break;
+  }
+  if (node != nullptr && node->nodetype != errorn) node->pos = pos;
 }
 
-bool with_table_on_stack() { return false; }
+bool implicit_member_context(tsym* sym, TSymtable* table, tnode*& node, tabstractrecorddef*& structure) {
+  structure = nullptr;
+  if (table == nullptr) return false;
+  switch (table->table_kind) {
+    case ObjectSymtable:
+    case recordsymtable:
+      structure = static_cast<tabstractrecorddef*>(pexpr_ident_table_structure(table));
+      if (node == nullptr) node = pexpr_ident_member_method_pointer(sym, structure);
+      return true;
+    case withsymtable: {
+      auto* with = static_cast<twithsymtable*>(table);
+      structure = static_cast<tabstractrecorddef*>(pexpr_ident_table_structure(table));
+      if (node != nullptr) report_internal_error(2007012002);
+      if (with->with_node != nullptr) node = copy_node_tree(static_cast<tnode*>(with->with_node));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
 
-void parse_qualified_type_reference(tdef*&) {}
+bool implicit_self_node(TSymtable* table, tnode*& node) {
+  if (node != nullptr || table == nullptr) return false;
+  switch (table->table_kind) {
+    case withsymtable: {
+      auto* with = static_cast<twithsymtable*>(table);
+      tdef* def = pexpr_ident_table_structure(table);
+      if (def != nullptr && def->def_kind == objectdef && with->with_node != nullptr)
+        node = copy_node_tree(static_cast<tnode*>(with->with_node));
+      return false;
+    }
+    case ObjectSymtable:
+    case recordsymtable: {
+      tprocdef* outer = pexpr_ident_outermost_routine();
+      if (current_procinfo == nullptr || outer == nullptr || pexpr_ident_routine_has_self(outer)) {
+        node = make_self_load();
+      } else if (outer->owner_struct != nullptr) {
+        tnode* type = typenode_class->create_type_node(outer->owner_struct);
+        node = table->table_kind == recordsymtable ? type : loadvmtaddrnode_class->create_load_vmt_address(type);
+      } else {
+        node = make_self_load();
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool specialise_symbol_in_expression(tsym*&, TSymtable*&, tspecializationcontext*&) {
+  pexpr_ident_specialisation_not_built();
+}
+
+tnode* handle_type_symbol_in_expression(tdef* def, bool address, bool& again, ttypesym* sym, bool ordinal_casts_only) {
+  if (sym == nullptr) sym = static_cast<ttypesym*>(def->type_sym);
+  if ((!ordinal_casts_only || is_ordinal_type(def)) && current_token == _LKLAMMER) {
+    consume_expected_token(_LKLAMMER);
+    tnode* value = parse_typed_expression(texprflags{ef_accept_equal});
+    consume_expected_token(_RKLAMMER);
+    if (def->def_kind == objectdef && static_cast<tobjectdef*>(def)->helper_kind != ht_none) {
+      emit_message(parser_e_objective_c_categories_object);
+      delete value;
+      return pexpr_ident_error();
+    }
+    return typeconvnode_class->create_explicit_conversion(value, def);
+  }
+  const bool record_like = def->def_kind == recorddef ||
+                           (def->def_kind == objectdef && static_cast<tobjectdef*>(def)->object_kind == odt_object);
+  if (current_token == _POINT && record_like) {
+    consume_expected_token(_POINT);
+    ttypenode* type_node = typenode_class->create_type_node(def);
+    type_node->typesym = sym;
+    tnode* n = type_node;
+    if (current_token != _ID) {
+      if (current_token == _SPECIALIZE || current_id_token == _SPECIALIZE) pexpr_ident_specialisation_not_built();
+      emit_message(type_e_type_identifier_expected);
+      delete n;
+      again = false;
+      return pexpr_ident_error();
+    }
+    if (!current_settings.mode_switches.contains(m_delphi) && current_id_token == _SPECIALIZE)
+      pexpr_ident_specialisation_not_built();
+    tsym* member = nullptr;
+    TSymtable* table = nullptr;
+    tdef* current = current_structure_def;
+    if (current != nullptr && current != def && !address && def->def_kind == objectdef &&
+        current->def_kind == objectdef && pexpr_ident_derives_from(static_cast<tobjectdef*>(current), def))
+      lookup_class_member_visible_from(def, current, token_upper_text, tsymbol_search_flags{}, member, table);
+    else
+      lookup_own_member(def, token_upper_text, member, table);
+    if (member == nullptr) {
+      emit_message1(sym_e_identifier_idents_no_member, token_original_text.str());
+      consume_expected_token(_ID);
+      delete n;
+      again = false;
+      return pexpr_ident_error();
+    }
+    emit_symbol_hints_at(member, member->options, member->deprecation_message, current_token_position);
+    consume_expected_token(_ID);
+    if (member->sym_kind == typesym && member->options.contains(sp_generic_dummy) &&
+        (current_token == _LT || current_token == _LSHARPBRACKET))
+      return specializenode_class->create_specialize(n, address ? 1 : 0, member);
+    read_member(static_cast<tabstractrecorddef*>(def), address, member, n, again, tcallnodeflags{}, nullptr);
+    return n;
+  }
+  if (pexpr_ident_is_class_like(def)) {
+    const bool java_interface = static_cast<tobjectdef*>(def)->object_kind == odt_interfacejava;
+    if (!address || current_token != _POINT || java_interface) {
+      ttypenode* type_node = typenode_class->create_type_node(def);
+      type_node->typesym = sym;
+      if (pexpr_ident_in_type_block()) return type_node;
+      return loadvmtaddrnode_class->create_load_vmt_address(type_node);
+    }
+    // @TClass.Method
+    consume_expected_token(_POINT);
+    tsym* member = nullptr;
+    TSymtable* table = nullptr;
+    if (current_token == _ID) lookup_own_member(def, token_upper_text, member, table);
+    if (member == nullptr) {
+      emit_message1(sym_e_identifier_idents_no_member, token_original_text.str());
+      consume_expected_token(_ID);
+      again = false;
+      return pexpr_ident_error();
+    }
+    emit_symbol_hints(member, member->options, member->deprecation_message);
+    consume_expected_token(_ID);
+    ttypenode* type_node = typenode_class->create_type_node(def);
+    type_node->typesym = sym;
+    tnode* n = type_node;
+    if (member->sym_kind == procsym && (current_token == _CARET || current_token == _POINT) &&
+        !pexpr_ident_in_type_block())
+      n = loadvmtaddrnode_class->create_load_vmt_address(n);
+    read_member(static_cast<tabstractrecorddef*>(def), address, member, n, again, tcallnodeflags{}, nullptr);
+    return n;
+  }
+  ttypenode* type_node = typenode_class->create_type_node(def);
+  type_node->typesym = sym;
+  return type_node;
+}
+
+bool with_table_on_stack() {
+  if (symtable_stack == nullptr) return false;
+  for (TSymtablestackitem* item = symtable_stack->top; item != nullptr; item = item->next)
+    if (item->symtable != nullptr && item->symtable->table_kind == withsymtable) return true;
+  return false;
+}
+
+void parse_qualified_type_reference(tdef*& def) {
+  if (def == nullptr) report_internal_error(2011053001);
+  bool again = true;
+  tnode* n = typenode_class->create_type_node(def);
+  const tblock_type old_block = block_type;
+  parse_postfix_operators(n, again, false);
+  block_type = old_block;
+  def = n->nodetype == typen ? static_cast<ttypenode*>(n)->typedef_ : static_cast<tdef*>(error_definition);
+  delete n;
+}
 
 }  // namespace qxc
