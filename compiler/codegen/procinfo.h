@@ -15,6 +15,7 @@ class TAsmList;
 class TAsmLabel;
 class TAsmSymbol;
 class tdef;
+class tlabelsym;
 class tprocdef;
 
 class tprocinfo : public TLinkedListItem {
@@ -46,7 +47,9 @@ class tprocinfo : public TLinkedListItem {
   TAsmLabel* break_label = nullptr;
   TAsmLabel* continue_label = nullptr;
   TAsmLabel* exit_label = nullptr;
-  TAsmSymbol* nested_exit_label = nullptr;
+  // The label "$nestedexit" that an exit naming this routine from a nested
+  // routine jumps to; nil until such an exit is read.
+  tlabelsym* nested_exit_label = nullptr;
   TAsmList* code = nullptr;
   TAsmList* data = nullptr;
   std::int64_t max_outgoing_parameter_area = 0;

@@ -66,6 +66,20 @@ extern tprocdef* inherited_message_handler;
 // Back to the start-up state (tests).
 void reset_pexpr_state();
 
+// Gives one of the flags above a value while the guard lives and puts the
+// old value back when the reader that made it is left, by any way.
+class tpexprflagguard {
+ public:
+  tpexprflagguard(bool& flag, bool value) : flag_(flag), saved_(flag) { flag = value; }
+  ~tpexprflagguard() { flag_ = saved_; }
+  tpexprflagguard(const tpexprflagguard&) = delete;
+  tpexprflagguard& operator=(const tpexprflagguard&) = delete;
+
+ private:
+  bool& flag_;
+  bool saved_;
+};
+
 // ---------------------------------------------------------------------------
 // Operator levels (pexpr.cpp)
 
@@ -151,7 +165,9 @@ void read_member(tabstractrecorddef* structure, bool address, tsym* sym, tnode*&
 // ---------------------------------------------------------------------------
 // Built-in routines (pexpr_builtin.cpp)
 
-// Called with the routine's name consumed.
-tnode* parse_builtin_routine_call(tinlinenumber number);
+// Called with the routine's name consumed; `written` is the name as the
+// source wrote it, for the messages that quote it (empty: the registered
+// name of the intrinsic).
+tnode* parse_builtin_routine_call(tinlinenumber number, const shortstring& written = shortstring());
 
 }  // namespace qxc
