@@ -1,6 +1,7 @@
 // Tests of the expression readers' tree builders: compound assignments (a
 // target holding a call is evaluated once, through a temp; a property is no
-// target) and the choice of an overload for a routine-variable target.
+// target) and, in the routine-variable modes, the address of a routine
+// instead of its call on the right side of an assignment.
 #include "parser/pexpr.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "nodetestkit.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
+#include "symbols/symsym.h"
 
 namespace qxc {
 namespace {
@@ -98,6 +100,65 @@ TEST_F(CompoundAssignments, APropertyIsNoTarget) {
   ASSERT_EQ(shown_messages.size(), 1u);
   EXPECT_EQ(shown_messages[0].number, 4004);
   delete n;
+}
+
+class RoutineVariableSources : public testing_nodes::CallPassFixture {
+ protected:
+  void SetUp() override {
+    CallPassFixture::SetUp();
+    reset_pexpr_state();
+    // procedure Run; and a variable type `procedure` that it matches.
+    run = tprocdef::construct(1, false);
+    test_module->globalsymtable->add_definition(run);
+    run_sym = tprocsymclass->construct(shortstring("RUN"));
+    test_module->globalsymtable->insert_symbol(run_sym, true);
+    run_sym->overloads->append(run);
+    run->routine_symbol = run_sym;
+    run->routine_kind = potype_procedure;
+    run->result_def = void_type;
+    target = cprocvardef->construct(1, false);
+    test_module->globalsymtable->add_definition(target);
+  }
+
+  tnode* call_of_run() const {
+    return callnode_class->create_call(nullptr, run_sym, test_module->globalsymtable, nullptr, tcallnodeflags{},
+                                       nullptr);
+  }
+
+  tprocdef* run = nullptr;
+  tprocsym* run_sym = nullptr;
+  tprocvardef* target = nullptr;
+};
+
+TEST_F(RoutineVariableSources, AParameterlessCallBecomesTheRoutineOnlyInTheRoutineVariableModes) {
+  struct tcase {
+    const char* mode;
+    tmodeswitch mode_switch;
+    bool becomes_routine;
+  };
+  const tcase cases[] = {{"tp", m_tp_procvar, true}, {"mac", m_mac_procvar, true}, {"objkzr", m_objkzr, false}};
+  for (const tcase& c : cases) {
+    current_settings.mode_switches = tmodeswitches{c.mode_switch};
+    tnode* value = call_of_run();
+    match_procvar_assignment_source(target, value);
+    if (c.becomes_routine) {
+      ASSERT_EQ(value->nodetype, loadn) << c.mode;
+      EXPECT_EQ(static_cast<tloadnode*>(value)->symbol, run_sym) << c.mode;
+      EXPECT_EQ(static_cast<tloadnode*>(value)->procdef, run) << c.mode;
+    } else {
+      EXPECT_EQ(value->nodetype, calln) << c.mode;
+    }
+    delete value;
+  }
+}
+
+TEST_F(RoutineVariableSources, ACallWithArgumentsStaysACall) {
+  current_settings.mode_switches = tmodeswitches{m_tp_procvar};
+  tnode* value = callnode_class->create_call(callparanode_class->create_para(ord(1, longint_type), nullptr), run_sym,
+                                             test_module->globalsymtable, nullptr, tcallnodeflags{}, nullptr);
+  match_procvar_assignment_source(target, value);
+  EXPECT_EQ(value->nodetype, calln);
+  delete value;
 }
 
 }  // namespace
