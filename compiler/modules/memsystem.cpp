@@ -24,6 +24,10 @@ const tsystemrow system_unit_rows[] = {
     {"IUnknown", memsystem_kind::com_interface, nullptr, {}},
     {"IDispatch", memsystem_kind::com_interface, "IUnknown", {}},
 
+    // The integer types of the text input and output helpers.
+    {"VALSINT", memsystem_kind::alias, "@native_sint", {}},
+    {"VALUINT", memsystem_kind::alias, "@native_uint", {}},
+
     // The run-time helpers that the parser's trees call by name, with their
     // arguments in call order.  Heap memory and the initialisation and
     // finalisation of managed values (New, Dispose, Initialize, Finalize):
@@ -58,6 +62,41 @@ const tsystemrow system_unit_rows[] = {
     // the value, the address of the index array and the index count.
     {"kzr_vararray_get", memsystem_kind::routine, nullptr, {"var $formal", "const $formal", "Pointer", "@size_sint"}},
     {"kzr_vararray_put", memsystem_kind::routine, nullptr, {"var $formal", "const $formal", "Pointer", "@size_sint"}},
+
+    // Text input and output, which Write, Read, Str and Val become when
+    // they are type-checked.
+    {"kzr_get_output", memsystem_kind::routine, "Pointer", {}},
+    {"kzr_get_input", memsystem_kind::routine, "Pointer", {}},
+    {"kzr_write_text_sint", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "VALSINT"}},
+    {"kzr_write_text_ansistr", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "AnsiString"}},
+    {"kzr_write_end", memsystem_kind::routine, nullptr, {"var Text"}},
+    {"kzr_writeln_end", memsystem_kind::routine, nullptr, {"var Text"}},
+    {"kzr_write_text_uint", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "VALUINT"}},
+    {"kzr_write_text_shortstr", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "const ShortString"}},
+    {"kzr_write_text_char", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "Char"}},
+    {"kzr_write_text_boolean", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "Boolean"}},
+    {"kzr_write_text_float", memsystem_kind::routine, nullptr,
+     {"LongInt", "LongInt", "LongInt", "var Text", "Extended"}},
+    {"kzr_write_text_enum", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "LongInt", "var Text", "LongInt"}},
+    {"kzr_write_text_sint_iso", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "VALSINT"}},
+    {"kzr_read_text_sint", memsystem_kind::routine, nullptr, {"var Text", "out VALSINT"}},
+    {"kzr_read_text_uint", memsystem_kind::routine, nullptr, {"var Text", "out VALUINT"}},
+    {"kzr_read_text_shortstr", memsystem_kind::routine, nullptr, {"var Text", "out ShortString"}},
+    {"kzr_read_end", memsystem_kind::routine, nullptr, {"var Text"}},
+    {"kzr_readln_end", memsystem_kind::routine, nullptr, {"var Text"}},
+    {"kzr_typed_write", memsystem_kind::routine, nullptr, {"LongInt", "var $formal", "const $formal"}},
+    {"kzr_shortstr_sint", memsystem_kind::routine, nullptr, {"VALSINT", "LongInt", "out ShortString"}},
+    {"kzr_shortstr_uint", memsystem_kind::routine, nullptr, {"VALUINT", "LongInt", "out ShortString"}},
+    {"kzr_shortstr_bool", memsystem_kind::routine, nullptr, {"Boolean", "LongInt", "out ShortString"}},
+    {"kzr_shortstr_float", memsystem_kind::routine, nullptr,
+     {"Extended", "LongInt", "LongInt", "LongInt", "out ShortString"}},
+    {"kzr_shortstr_enum", memsystem_kind::routine, nullptr,
+     {"LongInt", "LongInt", "Pointer", "Pointer", "out ShortString"}},
+    {"kzr_ansistr_sint", memsystem_kind::routine, nullptr, {"VALSINT", "LongInt", "out AnsiString", "Word"}},
+    {"kzr_val_sint_shortstr", memsystem_kind::routine, "VALSINT", {"LongInt", "const ShortString", "out VALSINT"}},
+    {"kzr_val_uint_shortstr", memsystem_kind::routine, "VALUINT", {"const ShortString", "out VALSINT"}},
+    {"kzr_val_real_shortstr", memsystem_kind::routine, "Extended", {"const ShortString", "out VALSINT"}},
+    {"kzr_val_enum_shortstr", memsystem_kind::routine, "LongInt", {"Pointer", "const ShortString", "out VALSINT"}},
 };
 const std::size_t system_unit_row_count = std::size(system_unit_rows);
 

@@ -24,8 +24,6 @@ using K = tfixturekind;
 // call order.
 const tfixturerow fixture_system_rows[] = {
     // System types.
-    {"VALSINT", K::alias, "@native_sint", {}},
-    {"VALUINT", K::alias, "@native_uint", {}},
     {"SIZEINT", K::alias, "@size_sint", {}},
     {"HRESULT", K::alias, "LongInt", {}},
     {"TMETHOD", K::record, nullptr, {"CODE:Pointer", "DATA:Pointer"}},
@@ -98,36 +96,6 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_uchar_to_char", K::routine, "Char", {"WideChar"}},
     {"kzr_char_to_uchar", K::routine, "WideChar", {"Char"}},
 
-    // Text input and output.
-    {"kzr_get_output", K::routine, "Pointer", {}},
-    {"kzr_get_input", K::routine, "Pointer", {}},
-    {"kzr_write_text_sint", K::routine, nullptr, {"LongInt", "var Text", "VALSINT"}},
-    {"kzr_write_text_ansistr", K::routine, nullptr, {"LongInt", "var Text", "AnsiString"}},
-    {"kzr_write_end", K::routine, nullptr, {"var Text"}},
-    {"kzr_writeln_end", K::routine, nullptr, {"var Text"}},
-    {"kzr_write_text_uint", K::routine, nullptr, {"LongInt", "var Text", "VALUINT"}},
-    {"kzr_write_text_shortstr", K::routine, nullptr, {"LongInt", "var Text", "const ShortString"}},
-    {"kzr_write_text_char", K::routine, nullptr, {"LongInt", "var Text", "Char"}},
-    {"kzr_write_text_boolean", K::routine, nullptr, {"LongInt", "var Text", "Boolean"}},
-    {"kzr_write_text_float", K::routine, nullptr, {"LongInt", "LongInt", "LongInt", "var Text", "Extended"}},
-    {"kzr_write_text_enum", K::routine, nullptr, {"Pointer", "Pointer", "LongInt", "var Text", "LongInt"}},
-    {"kzr_write_text_sint_iso", K::routine, nullptr, {"LongInt", "var Text", "VALSINT"}},
-    {"kzr_read_text_sint", K::routine, nullptr, {"var Text", "out VALSINT"}},
-    {"kzr_read_text_uint", K::routine, nullptr, {"var Text", "out VALUINT"}},
-    {"kzr_read_text_shortstr", K::routine, nullptr, {"var Text", "out ShortString"}},
-    {"kzr_read_end", K::routine, nullptr, {"var Text"}},
-    {"kzr_readln_end", K::routine, nullptr, {"var Text"}},
-    {"kzr_typed_write", K::routine, nullptr, {"LongInt", "var $formal", "const $formal"}},
-    {"kzr_shortstr_sint", K::routine, nullptr, {"VALSINT", "LongInt", "out ShortString"}},
-    {"kzr_shortstr_uint", K::routine, nullptr, {"VALUINT", "LongInt", "out ShortString"}},
-    {"kzr_shortstr_bool", K::routine, nullptr, {"Boolean", "LongInt", "out ShortString"}},
-    {"kzr_shortstr_float", K::routine, nullptr, {"Extended", "LongInt", "LongInt", "LongInt", "out ShortString"}},
-    {"kzr_shortstr_enum", K::routine, nullptr, {"LongInt", "LongInt", "Pointer", "Pointer", "out ShortString"}},
-    {"kzr_ansistr_sint", K::routine, nullptr, {"VALSINT", "LongInt", "out AnsiString", "Word"}},
-    {"kzr_val_sint_shortstr", K::routine, "VALSINT", {"LongInt", "const ShortString", "out VALSINT"}},
-    {"kzr_val_uint_shortstr", K::routine, "VALUINT", {"const ShortString", "out VALSINT"}},
-    {"kzr_val_real_shortstr", K::routine, "Extended", {"const ShortString", "out VALSINT"}},
-    {"kzr_val_enum_shortstr", K::routine, "LongInt", {"Pointer", "const ShortString", "out VALSINT"}},
 
     // Dynamic arrays.
     {"kzr_dynarray_assign", K::routine, nullptr, {"var Pointer", "Pointer", "Pointer"}},
