@@ -24,7 +24,8 @@ const tsystemrow system_unit_rows[] = {
     {"IUnknown", memsystem_kind::com_interface, nullptr, {}},
     {"IDispatch", memsystem_kind::com_interface, "IUnknown", {}},
 
-    // The integer types of the text input and output helpers.
+    // The integer types of the helpers' parameters.
+    {"SIZEINT", memsystem_kind::alias, "@size_sint", {}},
     {"VALSINT", memsystem_kind::alias, "@native_sint", {}},
     {"VALUINT", memsystem_kind::alias, "@native_uint", {}},
 
@@ -62,6 +63,78 @@ const tsystemrow system_unit_rows[] = {
     // the value, the address of the index array and the index count.
     {"kzr_vararray_get", memsystem_kind::routine, nullptr, {"var $formal", "const $formal", "Pointer", "@size_sint"}},
     {"kzr_vararray_put", memsystem_kind::routine, nullptr, {"var $formal", "const $formal", "Pointer", "@size_sint"}},
+
+    // Strings: assignments, conversions, concatenation, comparison and the
+    // string intrinsics.
+    {"kzr_ansistr_assign", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer"}},
+    {"kzr_widestr_assign", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer"}},
+    {"kzr_unicodestr_assign", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer"}},
+    {"kzr_shortstr_to_shortstr", memsystem_kind::routine, nullptr, {"out ShortString", "const ShortString"}},
+    {"kzr_ansistr_to_shortstr", memsystem_kind::routine, nullptr, {"out ShortString", "AnsiString"}},
+    {"kzr_unicodestr_to_shortstr", memsystem_kind::routine, nullptr, {"out ShortString", "UnicodeString"}},
+    {"kzr_shortstr_to_ansistr", memsystem_kind::routine, "AnsiString", {"const ShortString", "Word"}},
+    // The library takes a string of any code page (a raw byte string),
+    // which passing untyped stands for here.
+    {"kzr_ansistr_to_ansistr", memsystem_kind::routine, "AnsiString", {"const $formal", "Word"}},
+    {"kzr_ansistr_to_unicodestr", memsystem_kind::routine, "UnicodeString", {"AnsiString"}},
+    {"kzr_unicodestr_to_ansistr", memsystem_kind::routine, "AnsiString", {"UnicodeString", "Word"}},
+    {"PSHORTSTRING", memsystem_kind::pointer, "ShortString", {}},
+    {"TSHORTSTRINGPTRARRAY", memsystem_kind::open_array, "PSHORTSTRING", {}},
+    {"kzr_shortstr_concat_multi", memsystem_kind::routine, nullptr, {"var ShortString", "const TSHORTSTRINGPTRARRAY"}},
+    {"kzr_shortstr_concat", memsystem_kind::routine, nullptr,
+     {"var ShortString", "const ShortString", "const ShortString"}},
+    {"kzr_ansistr_concat", memsystem_kind::routine, nullptr, {"var AnsiString", "AnsiString", "AnsiString", "Word"}},
+    {"TANSISTRINGARRAY", memsystem_kind::open_array, "AnsiString", {}},
+    {"kzr_ansistr_concat_multi", memsystem_kind::routine, nullptr,
+     {"var AnsiString", "const TANSISTRINGARRAY", "Word"}},
+    {"kzr_unicodestr_concat", memsystem_kind::routine, nullptr,
+     {"var UnicodeString", "UnicodeString", "UnicodeString"}},
+    {"kzr_shortstr_compare", memsystem_kind::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
+    {"kzr_shortstr_compare_equal", memsystem_kind::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
+    {"kzr_ansistr_compare", memsystem_kind::routine, "SIZEINT", {"AnsiString", "AnsiString"}},
+    {"kzr_ansistr_compare_equal", memsystem_kind::routine, "SIZEINT", {"AnsiString", "AnsiString"}},
+    {"kzr_unicodestr_compare", memsystem_kind::routine, "SIZEINT", {"UnicodeString", "UnicodeString"}},
+    {"kzr_unicodestr_compare_equal", memsystem_kind::routine, "SIZEINT", {"UnicodeString", "UnicodeString"}},
+    {"kzr_ansistr_unique", memsystem_kind::routine, "Pointer", {"var Pointer"}},
+    {"kzr_ansistr_decr_ref", memsystem_kind::routine, nullptr, {"var Pointer"}},
+    {"kzr_pchar_length", memsystem_kind::routine, "SIZEINT", {"$char_pointer"}},
+    {"kzr_pwidechar_length", memsystem_kind::routine, "SIZEINT", {"$widechar_pointer"}},
+    {"kzr_ansistr_setlength", memsystem_kind::routine, nullptr, {"var AnsiString", "SIZEINT", "Word"}},
+    {"kzr_shortstr_setlength", memsystem_kind::routine, nullptr, {"var ShortString", "SIZEINT"}},
+    {"kzr_unicodestr_setlength", memsystem_kind::routine, nullptr, {"var UnicodeString", "SIZEINT"}},
+    {"kzr_ansistr_copy", memsystem_kind::routine, "AnsiString", {"AnsiString", "SIZEINT", "SIZEINT"}},
+    {"kzr_unicodestr_copy", memsystem_kind::routine, "UnicodeString", {"UnicodeString", "SIZEINT", "SIZEINT"}},
+    {"kzr_shortstr_copy", memsystem_kind::routine, "ShortString", {"const ShortString", "SIZEINT", "SIZEINT"}},
+    {"kzr_char_copy", memsystem_kind::routine, "ShortString", {"Char", "SIZEINT", "SIZEINT"}},
+    {"kzr_shortstr_insert", memsystem_kind::routine, nullptr, {"const ShortString", "var ShortString", "SIZEINT"}},
+    {"kzr_shortstr_insert_char", memsystem_kind::routine, nullptr, {"Char", "var ShortString", "SIZEINT"}},
+    {"kzr_ansistr_insert", memsystem_kind::routine, nullptr, {"AnsiString", "var AnsiString", "SIZEINT"}},
+    {"kzr_unicodestr_insert", memsystem_kind::routine, nullptr, {"UnicodeString", "var UnicodeString", "SIZEINT"}},
+    {"kzr_shortstr_delete", memsystem_kind::routine, nullptr, {"var ShortString", "SIZEINT", "SIZEINT"}},
+    {"kzr_ansistr_delete", memsystem_kind::routine, nullptr, {"var AnsiString", "SIZEINT", "SIZEINT"}},
+    {"kzr_unicodestr_delete", memsystem_kind::routine, nullptr, {"var UnicodeString", "SIZEINT", "SIZEINT"}},
+    {"kzr_shortstr_to_chararray", memsystem_kind::routine, nullptr, {"out $formal", "const ShortString"}},
+    {"kzr_ansistr_to_chararray", memsystem_kind::routine, nullptr, {"out $formal", "AnsiString"}},
+    {"kzr_chararray_to_shortstr", memsystem_kind::routine, nullptr, {"out ShortString", "const $formal", "Boolean"}},
+    {"kzr_chararray_to_ansistr", memsystem_kind::routine, "AnsiString", {"const $formal", "Word", "Boolean"}},
+    {"kzr_pchar_to_ansistr", memsystem_kind::routine, "AnsiString", {"$char_pointer", "Word"}},
+    {"kzr_char_to_ansistr", memsystem_kind::routine, "AnsiString", {"Char", "Word"}},
+    {"kzr_uchar_to_ansistr", memsystem_kind::routine, "AnsiString", {"WideChar", "Word"}},
+    {"kzr_uchar_to_unicodestr", memsystem_kind::routine, "UnicodeString", {"WideChar"}},
+    {"kzr_uchar_to_char", memsystem_kind::routine, "Char", {"WideChar"}},
+    {"kzr_char_to_uchar", memsystem_kind::routine, "WideChar", {"Char"}},
+
+    // Dynamic arrays: assignments, bounds and the array intrinsics.
+    {"kzr_dynarray_assign", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer", "Pointer"}},
+    {"kzr_dynarray_high", memsystem_kind::routine, "SIZEINT", {"Pointer"}},
+    // Its result is forced to the copied array's type; any managed result
+    // is returned alike.
+    {"kzr_dynarray_copy", memsystem_kind::routine, "AnsiString", {"Pointer", "Pointer", "SIZEINT", "SIZEINT"}},
+    {"kzr_dynarray_insert", memsystem_kind::routine, nullptr,
+     {"var Pointer", "SIZEINT", "Pointer", "SIZEINT", "Pointer"}},
+    {"kzr_dynarray_delete", memsystem_kind::routine, nullptr, {"var Pointer", "SIZEINT", "SIZEINT", "Pointer"}},
+    {"kzr_dynarray_concat", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer", "Pointer", "Pointer"}},
+    {"kzr_dynarray_concat_multi", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer", "const $formal"}},
 
     // Text input and output, which Write, Read, Str and Val become when
     // they are type-checked.
