@@ -28,6 +28,13 @@ const tsystemrow system_unit_rows[] = {
     {"SIZEINT", memsystem_kind::alias, "@size_sint", {}},
     {"VALSINT", memsystem_kind::alias, "@native_sint", {}},
     {"VALUINT", memsystem_kind::alias, "@native_uint", {}},
+    // Method pointers and variants as the helpers see them.
+    {"TMETHOD", memsystem_kind::record, nullptr, {"CODE:Pointer", "DATA:Pointer"}},
+    {"TVARDATA",
+     memsystem_kind::record,
+     nullptr,
+     {"VTYPE:Word", "RES1:Word", "RES2:LongWord", "VDATA:Int64", "VEXTRA:Pointer"}},
+    {"PVARDATA", memsystem_kind::pointer, "TVARDATA", {}},
 
     // The run-time helpers that the parser's trees call by name, with their
     // arguments in call order.  Heap memory and the initialisation and
@@ -36,6 +43,11 @@ const tsystemrow system_unit_rows[] = {
     {"kzr_freemem", memsystem_kind::routine, nullptr, {"Pointer"}},
     {"kzr_initialize", memsystem_kind::routine, nullptr, {"Pointer", "Pointer"}},
     {"kzr_finalize", memsystem_kind::routine, nullptr, {"Pointer", "Pointer"}},
+    {"kzr_widestr_decr_ref", memsystem_kind::routine, nullptr, {"var Pointer"}},
+    {"kzr_unicodestr_decr_ref", memsystem_kind::routine, nullptr, {"var Pointer"}},
+    {"kzr_intf_decr_ref", memsystem_kind::routine, nullptr, {"var Pointer"}},
+    {"kzr_variant_init", memsystem_kind::routine, nullptr, {"var TVARDATA"}},
+    {"kzr_variant_clear", memsystem_kind::routine, nullptr, {"var TVARDATA"}},
     {"kzr_initialize_array", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@size_sint"}},
     {"kzr_finalize_array", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@size_sint"}},
     // SetString by string kind and buffer: string, buffer, length and, for
@@ -56,6 +68,10 @@ const tsystemrow system_unit_rows[] = {
     // Dynamic-array construction: the array, its initialisation type
     // information, the dimension count and the address of the lengths.
     {"kzr_dynarray_setlength", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer", "@size_sint", "Pointer"}},
+    // Calls on variants and dispatch interfaces: the result, the variant or
+    // interface, the call descriptor and the packed arguments.
+    {"kzr_dispatch_by_id", memsystem_kind::routine, nullptr, {"PVARDATA", "Pointer", "Pointer", "Pointer"}},
+    {"kzr_dispinvoke_variant", memsystem_kind::routine, nullptr, {"PVARDATA", "const TVARDATA", "Pointer", "Pointer"}},
     // The buffer variable of a file in the ISO modes.
     {"kzr_getbuf_text", memsystem_kind::routine, "Pointer", {"var Text"}},
     {"kzr_getbuf_typedfile", memsystem_kind::routine, "Pointer", {"var $formal"}},

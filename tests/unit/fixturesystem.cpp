@@ -25,9 +25,6 @@ using K = tfixturekind;
 const tfixturerow fixture_system_rows[] = {
     // System types.
     {"HRESULT", K::alias, "LongInt", {}},
-    {"TMETHOD", K::record, nullptr, {"CODE:Pointer", "DATA:Pointer"}},
-    {"TVARDATA", K::record, nullptr, {"VTYPE:Word", "RES1:Word", "RES2:LongWord", "VDATA:Int64", "VEXTRA:Pointer"}},
-    {"PVARDATA", K::pointer, "TVARDATA", {}},
     {"FLOAT32REC", K::record, nullptr, {"VALUE:LongWord"}},
     {"FLOAT64", K::record, nullptr, {"LOW:LongWord", "HIGH:LongWord"}},
     // A record whose copies need the managed-copy helper.
@@ -55,14 +52,8 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_popaddrstack", K::routine, nullptr, {}},
     {"kzr_longjmp", K::routine, nullptr, {"var JMP_BUF", "@size_sint"}},
 
-    // Managed types (heap memory and the initialisation helpers are rows of
-    // the in-memory system unit).
-    // Generated initialisation, finalisation and trashing.
-    {"kzr_widestr_decr_ref", K::routine, nullptr, {"var Pointer"}},
-    {"kzr_unicodestr_decr_ref", K::routine, nullptr, {"var Pointer"}},
-    {"kzr_intf_decr_ref", K::routine, nullptr, {"var Pointer"}},
-    {"kzr_variant_init", K::routine, nullptr, {"var TVARDATA"}},
-    {"kzr_variant_clear", K::routine, nullptr, {"var TVARDATA"}},
+    // Generated initialisation, finalisation and trashing (the helpers of
+    // heap memory and managed values are rows of the in-memory system unit).
     {"kzr_fillmem", K::routine, nullptr, {"var $formal", "SIZEINT", "Byte"}},
     {"kzr_help_fail", K::routine, nullptr, {"Pointer", "Pointer", "LongInt"}},
     {"RAWBYTESTRING", K::alias, "AnsiString", {}},
@@ -123,10 +114,6 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_intf_assign_by_iid", K::routine, nullptr, {"var Pointer", "Pointer", "const TGUID"}},
     {"kzr_copy_proc", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
     {"kzr_widestr_to_shortstr", K::routine, nullptr, {"out ShortString", "WideString"}},
-
-    // Dispatch-interface and variant calls.
-    {"kzr_dispatch_by_id", K::routine, nullptr, {"PVARDATA", "Pointer", "Pointer", "Pointer"}},
-    {"kzr_dispinvoke_variant", K::routine, nullptr, {"PVARDATA", "const TVARDATA", "Pointer", "Pointer"}},
 
     // Classes.
     {"kzr_do_is", K::routine, "Boolean", {"Pointer", "Pointer"}},
