@@ -160,6 +160,30 @@ tnode* pexpr_specialised_type_operand(tnode* right) {
   return parse_inline_specialisation(generic, nullptr, pos, nullptr, nullptr, nullptr);
 }
 
+bool pexpr_ends_expression(ttoken t) {
+  switch (t) {
+    case _SEMICOLON:
+    case _END:
+    case _ELSE:
+    case _UNTIL:
+    case _THEN:
+    case _DO:
+    case _OF:
+    case _TO:
+    case _DOWNTO:
+    case _RKLAMMER:
+    case _RECKKLAMMER:
+    case _COMMA:
+    case _COLON:
+    case _ASSIGNMENT:
+    case _POINTPOINT:
+    case _EOF:
+      return true;
+    default:
+      return false;
+  }
+}
+
 tnode* pexpr_build_operator(ttoken op, tnode* left, tnode* right, const tfileposinfo& pos) {
   switch (op) {
     case _PLUS:
@@ -236,8 +260,11 @@ tnode* parse_sub_expression(toperator_precedence level, texprflags flags, tnode*
       // No operator takes a caret: it followed an operand that takes no
       // qualifier (a literal, a set constructor, `string` or `file`).
       emit_message_at(pos, parser_e_illegal_expression);
-      delete (level == oppower ? parse_factor(false, texprflags{})
-                               : pexpr_level_operand(level, texprflags{ef_accept_equal}, nullptr));
+      // An operand written after it is read and dropped; a token that ends
+      // the expression stays for the caller.
+      if (!pexpr_ends_expression(current_token))
+        delete (level == oppower ? parse_factor(false, texprflags{})
+                                 : pexpr_level_operand(level, texprflags{ef_accept_equal}, nullptr));
       continue;
     }
     tnode* right = level == oppower ? parse_factor(false, texprflags{})

@@ -339,7 +339,9 @@ tnode* pexpr_factor_inherited(bool address, bool& postfix) {
 }
 
 // The operand of an identifier: `self`, or what the identifier reader builds.
-tnode* pexpr_factor_identifier(bool address, texprflags flags, bool& changed_by_postfix, tfileposinfo& pos) {
+// `postfix_suppressed` tells that the qualifiers after the identifier are
+// left to the caller (a generic before `<`, `@Routine^`).
+tnode* pexpr_factor_identifier(bool address, texprflags flags, bool& postfix_suppressed, tfileposinfo& pos) {
   pos = current_token_position;
   tnode* n = nullptr;
   bool again = true;
@@ -351,6 +353,7 @@ tnode* pexpr_factor_identifier(bool address, texprflags flags, bool& changed_by_
   }
   if (n == nullptr) return nullptr;
   if (!again) return n;
+  postfix_suppressed = true;
   if (n->nodetype == specializen || flags.contains(ef_had_specialize)) return n;
   if (current_settings.mode_switches.contains(m_delphi) && block_type == bt_body &&
       (current_token == _LT || current_token == _LSHARPBRACKET)) {
@@ -367,11 +370,9 @@ tnode* pexpr_factor_identifier(bool address, texprflags flags, bool& changed_by_
   if (current_token == _CARET && address && current_settings.mode_switches.contains(m_tp_procvar) &&
       n->nodetype == loadn && static_cast<tloadnode*>(n)->symbol->sym_kind == procsym)
     return n;
+  postfix_suppressed = false;
   const tfileposinfo after = current_token_position;
-  if (parse_postfix_operators(n, again, address)) {
-    changed_by_postfix = true;
-    pos = after;
-  }
+  if (parse_postfix_operators(n, again, address)) pos = after;
   return n;
 }
 
@@ -383,13 +384,9 @@ tnode* parse_factor(bool address, texprflags flags) {
   tnode* n = nullptr;
   bool skip_type_check = false;
   switch (current_token) {
-    case _ID: {
-      bool changed = false;
-      n = pexpr_factor_identifier(address, flags, changed, node_pos);
-      // A node without type whose qualifiers were not read keeps it so.
-      if (n != nullptr && !changed && n->resultdef == nullptr) skip_type_check = n->nodetype == specializen;
+    case _ID:
+      n = pexpr_factor_identifier(address, flags, skip_type_check, node_pos);
       break;
-    }
     case _PLUS: {
       tparsernestingguard guard;
       consume_expected_token(_PLUS);

@@ -229,7 +229,7 @@ void pexpr_postfix_structure_member(tnode*& node, bool& again, bool address, tde
   tsym* member = nullptr;
   TSymtable* table = nullptr;
   if (visible_from_class)
-    lookup_class_member_visible_from(structure, current_structure_def, token_upper_text,
+    lookup_class_member_visible_from(structure, structure, token_upper_text,
                                      tsymbol_search_flags{ssf_search_helper}, member, table);
   else if (!lookup_own_member(structure, token_upper_text, member, table))
     lookup_in_active_helpers(structure, current_structure_def, token_upper_text, member, table);

@@ -31,6 +31,7 @@ tdef* ptype_error_type() { return error_definition; }
 // A type given by its name, or a subrange of two constants.
 tdef* ptype_read_expression_type() {
   tconstoperand low = parse_constant_operand();
+  if (low.kind == tconstoperandkind::type_name && current_token == _POINT) parse_qualified_type_reference(low.def);
   if (current_token != _POINTPOINT) {
     if (low.kind == tconstoperandkind::type_name) return low.def;
     if (low.kind != tconstoperandkind::none) emit_message(sym_e_error_type_definition);
