@@ -137,15 +137,17 @@ tnode* intrinsic_extended_new_dispose(bool is_new, tnode* pointer) {
   consume_expected_token(_ID);
   tdef* def = pointer->resultdef;
 
+  // The routine's name is read already: what may follow it (its
+  // arguments) is skipped, not read as another operand.
   if (intrinsic_is_undefined_type(def)) {
     delete pointer;
-    delete parse_factor(false, texprflags{});
+    intrinsic_skip_to_closing_parenthesis();
     return nothingnode_class->create_nothing();
   }
   if (def == nullptr || def->def_kind != pointerdef) {
     emit_message1(type_e_pointer_type_expected_but, type_name_for_message(def, nullptr).view());
     delete pointer;
-    delete parse_factor(false, texprflags{});
+    intrinsic_skip_to_closing_parenthesis();
     return intrinsic_error_node();
   }
   tdef* target = intrinsic_pointed_type(def);
