@@ -15,7 +15,8 @@ namespace qxc {
 
 using memsystem_kind = tsystemrowkind;
 
-// The records the parser and the code generator look up in every system unit.
+// The records and types the parser and the code generator look up in every
+// system unit, and the run-time helpers that parsed trees call by name.
 const tsystemrow system_unit_rows[] = {
     {"TGUID", memsystem_kind::record, nullptr, {"D1:LongWord", "D2:Word", "D3:Word", "D4:QWord"}},
     {"JMP_BUF", memsystem_kind::record, nullptr, {"REGS:Int64", "SP:Pointer"}},
