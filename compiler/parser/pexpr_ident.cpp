@@ -214,7 +214,8 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
         pexpr_ident_result_name_is_call()) {
       TSymtable* owner = var->owner;
       auto* routine = owner != nullptr ? static_cast<tdef*>(owner->owning_def) : nullptr;
-      if (routine == nullptr || (routine->def_kind != procdef)) {
+      if (routine == nullptr || routine->def_kind != procdef ||
+          static_cast<tprocdef*>(routine)->routine_symbol == nullptr) {
         emit_message(parser_e_illegal_expression);
         sym = error_symbol;
         table = nullptr;

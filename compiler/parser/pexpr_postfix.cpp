@@ -282,6 +282,23 @@ void pexpr_postfix_variant_dispatch(tnode*& node) {
   node = lower_dispatch_call(node, arguments, kind, name, -1, as_statement ? nullptr : static_cast<tdef*>(variant_type));
 }
 
+// `.selector` on an Objective-C `id`: a message to whatever class answers it.
+void pexpr_postfix_objc_id_message(tnode*& node, bool& again, bool address) {
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  if (current_token == _ID) lookup_any_objc_category_method(token_upper_text, sym, table);
+  if (current_token == _ID) consume_expected_token(_ID);
+  if (sym == nullptr || sym->sym_kind != procsym) {
+    emit_message(parser_e_method_identifier_expected);
+    pexpr_postfix_fail(node, again);
+    return;
+  }
+  const bool wants_address = address && current_token != _CARET && current_token != _POINT;
+  build_routine_call(static_cast<tprocsym*>(sym), table, nullptr, wants_address, again, node,
+                     tcallnodeflags{cnf_objc_id_call}, nullptr);
+  check_types_report_error(node);
+}
+
 // `.` after an operand.
 void pexpr_postfix_member(tnode*& node, bool& again, bool address) {
   consume_expected_token(_POINT);
@@ -349,6 +366,10 @@ void pexpr_postfix_member(tnode*& node, bool& again, bool address) {
       pexpr_postfix_variant_dispatch(node);
       return;
     case pointerdef: {
+      if (def == objc_id_type && objc_id_type != nullptr) {
+        pexpr_postfix_objc_id_message(node, again, address);
+        return;
+      }
       if (try_type_helper_member(address, again, node, nullptr)) return;
       emit_message(parser_e_illegal_qualifier);
       tdef* target = static_cast<tpointerdef*>(def)->pointed_def;
