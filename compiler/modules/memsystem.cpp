@@ -29,12 +29,13 @@ const tsystemrow system_unit_rows[] = {
     {"SIZEINT", memsystem_kind::alias, "@size_sint", {}},
     {"VALSINT", memsystem_kind::alias, "@native_sint", {}},
     {"VALUINT", memsystem_kind::alias, "@native_uint", {}},
-    // Method pointers and variants as the helpers see them.
+    // Method pointers and variants as the helpers see them; a variant's
+    // record is as large as a variant (16 bytes, 24 on 64-bit targets).
     {"TMETHOD", memsystem_kind::record, nullptr, {"CODE:Pointer", "DATA:Pointer"}},
     {"TVARDATA",
      memsystem_kind::record,
      nullptr,
-     {"VTYPE:Word", "RES1:Word", "RES2:LongWord", "VDATA:Int64", "VEXTRA:Pointer"}},
+     {"VTYPE:Word", "RES1:Word", "RES2:Word", "RES3:Word", "VDATA:Pointer", "VEXTRA:Pointer"}},
     {"PVARDATA", memsystem_kind::pointer, "TVARDATA", {}},
 
     // The run-time helpers that the parser's trees call by name, with their
