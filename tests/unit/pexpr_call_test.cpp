@@ -57,7 +57,6 @@ class PropertyAccess : public testing_nodes::CallPassFixture {
       p->index_def = longint_type;
     }
     if (reader != nullptr) {
-      p->access[palt_read] = create<tpropaccesslist>();
       p->access[palt_read]->append_entry(sl_call, reader);
       if (reader->sym_kind == procsym)
         p->access[palt_read]->proc_def = static_cast<tdef*>(static_cast<tprocsym*>(reader)->overloads->item_at(0));
