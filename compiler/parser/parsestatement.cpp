@@ -8,8 +8,8 @@
 #include "driver/messageout.h"
 #include "nodes/nbas.h"
 #include "nodes/nflw.h"
-#include "parser/pexpr.h"
 #include "parser/parsetokens.h"
+#include "parser/pexpr.h"
 #include "scanner/scanner.h"
 
 namespace qxc {
@@ -35,7 +35,13 @@ tnode* parse_statement() {
   tnode* statement = parse_expression_or_assignment(true);
   if (statement->nodetype == labeln && static_cast<tlabelnode*>(statement)->left == nullptr) {
     // `Label: statement`
-    tnode* labelled = parse_statement();
+    tnode* labelled = nullptr;
+    try {
+      labelled = parse_statement();
+    } catch (...) {
+      delete statement;
+      throw;
+    }
     if (labelled == nullptr) labelled = nothingnode_class->create_nothing();
     static_cast<tlabelnode*>(statement)->left = labelled;
   }
@@ -51,20 +57,26 @@ tnode* parse_compound_statement() {
     consume_expected_token(_BEGIN);
   tnode* statements = nullptr;
   tstatementnode* last = nullptr;
-  for (;;) {
-    tnode* statement = parse_statement();
-    if (statement != nullptr) {
-      tstatementnode* element = statementnode_class->create_statement(statement, nullptr);
-      element->pos = statement->pos;
-      if (last == nullptr)
-        statements = element;
-      else
-        last->right = element;
-      last = element;
+  try {
+    for (;;) {
+      tnode* statement = parse_statement();
+      if (statement != nullptr) {
+        tstatementnode* element = statementnode_class->create_statement(statement, nullptr);
+        element->pos = statement->pos;
+        if (last == nullptr)
+          statements = element;
+        else
+          last->right = element;
+        last = element;
+      }
+      if (!consume_token_if(_SEMICOLON)) break;
     }
-    if (!consume_token_if(_SEMICOLON)) break;
+    consume_expected_token(_END);
+  } catch (...) {
+    // A fatal error: the statements read so far go with the unwinding.
+    delete statements;
+    throw;
   }
-  consume_expected_token(_END);
   tnode* block = blocknode_class->create_block(statements);
   block->pos = start;
   return block;

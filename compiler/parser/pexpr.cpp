@@ -13,13 +13,13 @@
 #include "nodes/nbas.h"
 #include "nodes/ncal.h"
 #include "nodes/ncnv.h"
-#include "nodes/nmat.h"
-#include "nodes/nmem.h"
-#include "nodes/nset.h"
-#include "nodes/passdriver.h"
 #include "nodes/ncon.h"
 #include "nodes/nld.h"
+#include "nodes/nmat.h"
+#include "nodes/nmem.h"
 #include "nodes/node.h"
+#include "nodes/nset.h"
+#include "nodes/passdriver.h"
 #include "parser/parsetokens.h"
 #include "scanner/scanner.h"
 #include "symbols/defutil.h"
@@ -51,14 +51,37 @@ void reset_pexpr_state() {
 
 namespace {
 
+// Restores a reader flag on every way out, exceptions included.
+class pexpr_saved_flag {
+ public:
+  explicit pexpr_saved_flag(bool& flag) : flag_(flag), old_(flag) {}
+  ~pexpr_saved_flag() { flag_ = old_; }
+  pexpr_saved_flag(const pexpr_saved_flag&) = delete;
+  pexpr_saved_flag& operator=(const pexpr_saved_flag&) = delete;
+
+ private:
+  bool& flag_;
+  bool old_;
+};
+
+class pexpr_saved_procvar_type {
+ public:
+  pexpr_saved_procvar_type() : old_(expected_procvar_type) {}
+  ~pexpr_saved_procvar_type() { expected_procvar_type = old_; }
+  pexpr_saved_procvar_type(const pexpr_saved_procvar_type&) = delete;
+  pexpr_saved_procvar_type& operator=(const pexpr_saved_procvar_type&) = delete;
+
+ private:
+  tprocvardef* old_;
+};
+
 // The operand after an operator at `level`.
 tnode* pexpr_level_operand(toperator_precedence level, texprflags flags, tnode* first) {
   if (level == oppower) {
     if (first != nullptr) return first;
     return parse_factor(false, flags);
   }
-  return parse_sub_expression(static_cast<toperator_precedence>(level + 1), flags + texprflags{ef_accept_equal},
-                              first);
+  return parse_sub_expression(static_cast<toperator_precedence>(level + 1), flags + texprflags{ef_accept_equal}, first);
 }
 
 // The symbol of a generic that the operand names, or nil.
@@ -85,9 +108,8 @@ tsym* pexpr_generic_symbol_of(tnode* n) {
 }
 
 bool pexpr_is_type_operand(tnode* n) {
-  return n->nodetype == typen ||
-         (n->nodetype == loadvmtaddrn && static_cast<tunarynode*>(n)->left != nullptr &&
-          static_cast<tunarynode*>(n)->left->nodetype == typen);
+  return n->nodetype == typen || (n->nodetype == loadvmtaddrn && static_cast<tunarynode*>(n)->left != nullptr &&
+                                  static_cast<tunarynode*>(n)->left->nodetype == typen);
 }
 
 tdef* pexpr_type_operand_def(tnode* n) {
@@ -113,15 +135,14 @@ tdef* pexpr_generic_definition_of(tsym* sym, std::int32_t internal_error) {
 // `<` after an operand: a specialisation in mode delphi, otherwise `ltn`.
 tnode* pexpr_less_than(tnode* left, tnode* right, const tfileposinfo& pos) {
   tsym* generic_sym = pexpr_generic_symbol_of(left);
-  if (generic_sym != nullptr && pexpr_is_type_operand(right) &&
-      current_settings.mode_switches.contains(m_delphi) &&
+  if (generic_sym != nullptr && pexpr_is_type_operand(right) && current_settings.mode_switches.contains(m_delphi) &&
       (current_token == _GT || current_token == _COMMA || current_token == _RSHARPBRACKET)) {
     tdef* generic = nullptr;
     if (left->nodetype == specializen) generic = pexpr_generic_definition_of(generic_sym, 2015092701);
     tsym* argument_sym = pexpr_type_operand_sym(right);
-    if (argument_sym != nullptr) emit_symbol_hints_at(argument_sym, argument_sym->options, argument_sym->deprecation_message, left->pos);
-    tnode* result =
-        parse_inline_specialisation(generic, left, pos, pexpr_type_operand_def(right), generic_sym, right);
+    if (argument_sym != nullptr)
+      emit_symbol_hints_at(argument_sym, argument_sym->options, argument_sym->deprecation_message, left->pos);
+    tnode* result = parse_inline_specialisation(generic, left, pos, pexpr_type_operand_def(right), generic_sym, right);
     return result;
   }
   if (left->resultdef == nullptr) check_types_report_error(left);
@@ -250,89 +271,101 @@ tnode* pexpr_build_operator(ttoken op, tnode* left, tnode* right, const tfilepos
 
 tnode* parse_sub_expression(toperator_precedence level, texprflags flags, tnode* first) {
   tnode* left = pexpr_level_operand(level, flags, first);
-  for (;;) {
-    const ttoken op = current_token;
-    if (op > _GENERICSPECIALTOKEN || !precedence_operator_sets[level].contains(op)) break;
-    if (op == _EQ && !flags.contains(ef_accept_equal)) break;
-    const tfileposinfo pos = current_token_position;
-    consume_expected_token(op);
-    if (op == _CARET) {
-      // No operator takes a caret: it followed an operand that takes no
-      // qualifier (a literal, a set constructor, `string` or `file`).
-      emit_message_at(pos, parser_e_illegal_expression);
-      // An operand written after it is read and dropped; a token that ends
-      // the expression stays for the caller.
-      if (!pexpr_ends_expression(current_token))
-        delete (level == oppower ? parse_factor(false, texprflags{})
-                                 : pexpr_level_operand(level, texprflags{ef_accept_equal}, nullptr));
-      continue;
+  try {
+    for (;;) {
+      const ttoken op = current_token;
+      if (op > _GENERICSPECIALTOKEN || !precedence_operator_sets[level].contains(op)) break;
+      if (op == _EQ && !flags.contains(ef_accept_equal)) break;
+      const tfileposinfo pos = current_token_position;
+      consume_expected_token(op);
+      if (op == _CARET) {
+        // No operator takes a caret: it followed an operand that takes no
+        // qualifier (a literal, a set constructor, `string` or `file`).
+        emit_message_at(pos, parser_e_illegal_expression);
+        // An operand written after it is read and dropped; a token that
+        // ends the expression stays for the caller.
+        if (!pexpr_ends_expression(current_token))
+          delete (level == oppower ? parse_factor(false, texprflags{})
+                                   : pexpr_level_operand(level, texprflags{ef_accept_equal}, nullptr));
+        continue;
+      }
+      tnode* right = level == oppower ? parse_factor(false, texprflags{})
+                                      : pexpr_level_operand(level, flags + texprflags{ef_accept_equal}, nullptr);
+      if (op == _OP_AS || op == _OP_IS) right = pexpr_specialised_type_operand(right);
+      tnode* const old_left = left;
+      left = nullptr;
+      left = pexpr_build_operator(op, old_left, right, pos);
+      left->pos = pos;
     }
-    tnode* right = level == oppower ? parse_factor(false, texprflags{})
-                                    : pexpr_level_operand(level, flags + texprflags{ef_accept_equal}, nullptr);
-    if (op == _OP_AS || op == _OP_IS) right = pexpr_specialised_type_operand(right);
-    left = pexpr_build_operator(op, left, right, pos);
-    left->pos = pos;
+  } catch (...) {
+    // A fatal error: the operand read so far goes with the unwinding.
+    delete left;
+    throw;
   }
   return left;
 }
 
 tnode* parse_typed_expression(texprflags flags) {
-  const bool old_value_context = in_value_context;
+  pexpr_saved_flag saved_value_context(in_value_context);
   in_value_context = true;
   tnode* n = parse_sub_expression(opcompare, flags, nullptr);
   if (n->resultdef == nullptr) check_types_report_error(n);
-  in_value_context = old_value_context;
   return n;
 }
 
 tnode* parse_expression_or_assignment(bool type_check) {
-  const bool old_value_context = in_value_context;
+  pexpr_saved_flag saved_value_context(in_value_context);
   tnode* left = parse_sub_expression(opcompare, texprflags{ef_accept_equal}, nullptr);
-  if (type_check && left->resultdef == nullptr) check_types_report_error(left);
-  const tfileposinfo pos = current_token_position;
   tnode* result = left;
-  bool had_operator = true;
-  // The right side of `:=` and of the compound assignments.
-  auto read_value = [&]() {
-    in_value_context = true;
-    consume_expected_token(current_token);
-    tprocvardef* const old_expected = expected_procvar_type;
-    if (left->resultdef != nullptr && left->resultdef->def_kind == procvardef)
-      expected_procvar_type = static_cast<tprocvardef*>(left->resultdef);
-    tnode* right = parse_sub_expression(opcompare, texprflags{ef_accept_equal}, nullptr);
-    if (expected_procvar_type != nullptr) match_procvar_assignment_source(expected_procvar_type, right);
-    expected_procvar_type = old_expected;
-    return right;
-  };
-  switch (current_token) {
-    case _ASSIGNMENT: {
-      tnode* right = read_value();
-      result = assignmentnode_class->create_assignment(left, right);
-      break;
-    }
-    case _POINTPOINT: {
-      consume_expected_token(_POINTPOINT);
+  try {
+    if (type_check && left->resultdef == nullptr) check_types_report_error(left);
+    result = left;
+    const tfileposinfo pos = current_token_position;
+    bool had_operator = true;
+    // The right side of `:=` and of the compound assignments.
+    auto read_value = [&]() {
+      in_value_context = true;
+      consume_expected_token(current_token);
+      pexpr_saved_procvar_type saved_expected;
+      if (left->resultdef != nullptr && left->resultdef->def_kind == procvardef)
+        expected_procvar_type = static_cast<tprocvardef*>(left->resultdef);
       tnode* right = parse_sub_expression(opcompare, texprflags{ef_accept_equal}, nullptr);
-      result = rangenode_class->create_range(left, right);
-      break;
+      if (expected_procvar_type != nullptr) match_procvar_assignment_source(expected_procvar_type, right);
+      return right;
+    };
+    switch (current_token) {
+      case _ASSIGNMENT: {
+        tnode* right = read_value();
+        result = assignmentnode_class->create_assignment(left, right);
+        break;
+      }
+      case _POINTPOINT: {
+        consume_expected_token(_POINTPOINT);
+        tnode* right = parse_sub_expression(opcompare, texprflags{ef_accept_equal}, nullptr);
+        result = rangenode_class->create_range(left, right);
+        break;
+      }
+      case _PLUSASN:
+      case _MINUSASN:
+      case _STARASN:
+      case _SLASHASN: {
+        const ttoken op = current_token;
+        tnode* right = read_value();
+        const tnodetype kind = op == _PLUSASN ? addn : op == _MINUSASN ? subn : op == _STARASN ? muln : slashn;
+        result = nullptr;
+        result = expand_compound_assignment(kind, left, right);
+        break;
+      }
+      default:
+        had_operator = false;
+        break;
     }
-    case _PLUSASN:
-    case _MINUSASN:
-    case _STARASN:
-    case _SLASHASN: {
-      const ttoken op = current_token;
-      tnode* right = read_value();
-      const tnodetype kind = op == _PLUSASN ? addn : op == _MINUSASN ? subn : op == _STARASN ? muln : slashn;
-      result = expand_compound_assignment(kind, left, right);
-      break;
-    }
-    default:
-      had_operator = false;
-      break;
+    if (had_operator) result->pos = pos;
+    if (type_check && result->resultdef == nullptr) check_types_report_error(result);
+  } catch (...) {
+    delete result;
+    throw;
   }
-  if (had_operator) result->pos = pos;
-  if (type_check && result->resultdef == nullptr) check_types_report_error(result);
-  in_value_context = old_value_context;
   return result;
 }
 
@@ -386,8 +419,7 @@ tnode* expand_compound_assignment(tnodetype op, tnode* target, tnode* value) {
 
 void match_procvar_assignment_source(tprocvardef* def, tnode*& slot) {
   if (def == nullptr) report_internal_error(200301121);
-  if (!current_settings.mode_switches.contains(m_tp_procvar) &&
-      !current_settings.mode_switches.contains(m_mac_procvar))
+  if (!current_settings.mode_switches.contains(m_tp_procvar) && !current_settings.mode_switches.contains(m_mac_procvar))
     return;
   tnode** place = &slot;
   while ((*place)->nodetype == typeconvn && static_cast<ttypeconvnode*>(*place)->convtype == tc_equal)
@@ -397,8 +429,8 @@ void match_procvar_assignment_source(tprocvardef* def, tnode*& slot) {
   if (call->left != nullptr || call->routine_symbol == nullptr) return;
   tdef* match = call->routine_symbol->find_procvar_match(def);
   if (match == nullptr) return;
-  tloadnode* load = loadnode_class->create_load_of_routine(call->routine_symbol, static_cast<tprocdef*>(match),
-                                                           call->routine_table);
+  tloadnode* load =
+      loadnode_class->create_load_of_routine(call->routine_symbol, static_cast<tprocdef*>(match), call->routine_table);
   if (def->routine_options.contains(po_methodpointer) && call->methodpointer != nullptr)
     load->left = copy_node_tree(call->methodpointer);
   load->pos = call->pos;

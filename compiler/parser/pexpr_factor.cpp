@@ -50,12 +50,12 @@ bool pexpr_factor_literal_int64(const std::string& text, std::int64_t& value) {
   }
   if (i >= text.size()) return false;
   std::uint64_t magnitude = 0;
-  const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), magnitude, static_cast<int>(base));
+  const auto [end, error] =
+      std::from_chars(text.data() + i, text.data() + text.size(), magnitude, static_cast<int>(base));
   if (error != std::errc() || end != text.data() + text.size()) return false;
   if (negative) {
     if (magnitude > static_cast<std::uint64_t>(INT64_MAX) + 1) return false;
-    value = magnitude == static_cast<std::uint64_t>(INT64_MAX) + 1 ? INT64_MIN
-                                                                   : -static_cast<std::int64_t>(magnitude);
+    value = magnitude == static_cast<std::uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
     return true;
   }
   if (magnitude > static_cast<std::uint64_t>(INT64_MAX)) return false;
@@ -102,6 +102,25 @@ bool pexpr_factor_text_to_real(const std::string& text, long double& value) {
 
 tnode* pexpr_factor_error() { return errornode_class->create_error_node(); }
 
+// Restores the reader state that `@` and `inherited` change, on every way out.
+class pexpr_factor_saved_state {
+ public:
+  pexpr_factor_saved_state()
+      : address_(in_address_operand), anonymous_(anonymous_inherited), handler_(inherited_message_handler) {}
+  ~pexpr_factor_saved_state() {
+    in_address_operand = address_;
+    anonymous_inherited = anonymous_;
+    inherited_message_handler = handler_;
+  }
+  pexpr_factor_saved_state(const pexpr_factor_saved_state&) = delete;
+  pexpr_factor_saved_state& operator=(const pexpr_factor_saved_state&) = delete;
+
+ private:
+  bool address_;
+  bool anonymous_;
+  tprocdef* handler_;
+};
+
 // The integer literal under the cursor (its text may carry a leading "-").
 tnode* pexpr_factor_integer_literal() {
   const std::string text = token_upper_text.str();
@@ -130,10 +149,10 @@ bool pexpr_factor_qualifier_follows(bool caret, bool bracket, bool point) {
          (point && current_token == _POINT);
 }
 
-tnode* pexpr_factor_postfix(tnode* n, bool address) {
+// Applies the qualifiers to the node in the slot.
+void pexpr_factor_postfix(tnode*& n, bool address) {
   bool again = true;
   parse_postfix_operators(n, again, address);
-  return n;
 }
 
 // `-` before an operand.
@@ -167,29 +186,30 @@ tnode* pexpr_factor_minus() {
 tnode* pexpr_factor_address_operator() {
   const tfileposinfo pos = current_token_position;
   consume_expected_token(_KLAMMERAFFE);
-  const bool old_address = in_address_operand;
-  in_address_operand = true;
   tnode* operand;
-  if (current_token == _LKLAMMER) {
-    consume_expected_token(_LKLAMMER);
-    operand = parse_factor(true, texprflags{});
-    if (current_token != _RKLAMMER) operand = parse_sub_expression(opcompare, texprflags{ef_accept_equal}, operand);
-    consume_expected_token(_RKLAMMER);
-  } else {
-    operand = parse_factor(true, texprflags{});
+  {
+    pexpr_factor_saved_state saved;
+    in_address_operand = true;
+    if (current_token == _LKLAMMER) {
+      consume_expected_token(_LKLAMMER);
+      operand = parse_factor(true, texprflags{});
+      if (current_token != _RKLAMMER) operand = parse_sub_expression(opcompare, texprflags{ef_accept_equal}, operand);
+      consume_expected_token(_RKLAMMER);
+    } else {
+      operand = parse_factor(true, texprflags{});
+    }
+    const bool routine_load = operand->nodetype == loadn && static_cast<tloadnode*>(operand)->symbol != nullptr &&
+                              static_cast<tloadnode*>(operand)->symbol->sym_kind == procsym;
+    if (pexpr_factor_qualifier_follows(true, true, true) &&
+        !(current_token == _CARET && current_settings.mode_switches.contains(m_tp_procvar) && routine_load))
+      pexpr_factor_postfix(operand, true);
   }
-  const bool routine_load = operand->nodetype == loadn && static_cast<tloadnode*>(operand)->symbol != nullptr &&
-                            static_cast<tloadnode*>(operand)->symbol->sym_kind == procsym;
-  if (pexpr_factor_qualifier_follows(true, true, true) &&
-      !(current_token == _CARET && current_settings.mode_switches.contains(m_tp_procvar) && routine_load))
-    operand = pexpr_factor_postfix(operand, true);
-  in_address_operand = old_address;
   taddrnode* address = addrnode_class->create_address_of(operand);
   address->pos = pos;
   if (current_settings.local_switches.contains(cs_typed_addresses)) address->addrnodeflags.include(anf_typedaddr);
   if (expected_procvar_type != nullptr && operand->nodetype == loadn) address->procvar_type = expected_procvar_type;
   tnode* result = address;
-  if (pexpr_factor_qualifier_follows(true, true, true)) result = pexpr_factor_postfix(result, false);
+  if (pexpr_factor_qualifier_follows(true, true, true)) pexpr_factor_postfix(result, false);
   return result;
 }
 
@@ -199,7 +219,8 @@ tnode* pexpr_factor_cast_to(tdef* def, bool address) {
   tnode* value = parse_typed_expression(texprflags{ef_accept_equal});
   consume_expected_token(_RKLAMMER);
   tnode* n = typeconvnode_class->create_explicit_conversion(value, def);
-  return pexpr_factor_postfix(n, address);
+  pexpr_factor_postfix(n, address);
+  return n;
 }
 
 tnode* pexpr_factor_return() {
@@ -208,10 +229,9 @@ tnode* pexpr_factor_return() {
   if (current_token != _SEMICOLON && current_token != _END && current_token != _ELSE)
     value = parse_typed_expression(texprflags{ef_accept_equal});
   tprocdef* routine = current_procinfo != nullptr ? current_procinfo->procdef : nullptr;
-  if (value != nullptr &&
-      (routine == nullptr || routine->routine_kind == potype_constructor ||
-       routine->routine_kind == potype_destructor || routine->result_def == nullptr ||
-       is_void_type(routine->result_def))) {
+  if (value != nullptr && (routine == nullptr || routine->routine_kind == potype_constructor ||
+                           routine->routine_kind == potype_destructor || routine->result_def == nullptr ||
+                           is_void_type(routine->result_def))) {
     emit_message(parser_e_procedures_cannot_return_value);
     delete value;
     value = nullptr;
@@ -242,8 +262,7 @@ tnode* pexpr_factor_inherited(bool address, bool& postfix) {
   shortstring written;
   tsym* sym = nullptr;
   TSymtable* table = nullptr;
-  const bool old_anonymous = anonymous_inherited;
-  tprocdef* const old_handler = inherited_message_handler;
+  pexpr_factor_saved_state saved;
   bool message_handler = false;
   if (!anonymous) {
     name = token_upper_text;
@@ -262,8 +281,7 @@ tnode* pexpr_factor_inherited(bool address, bool& postfix) {
         inherited_message_handler = handler;
         sym = handler_sym;
       }
-    } else if (routine->routine_options.contains(po_msgstr) && parent != nullptr &&
-               !routine->message_string.is_nil()) {
+    } else if (routine->routine_options.contains(po_msgstr) && parent != nullptr && !routine->message_string.is_nil()) {
       message_handler = true;
       tprocdef* handler = nullptr;
       tprocsym* handler_sym = nullptr;
@@ -297,8 +315,6 @@ tnode* pexpr_factor_inherited(bool address, bool& postfix) {
                          tcallnodeflags{}, nullptr);
       result = method_pointer;
     }
-    anonymous_inherited = old_anonymous;
-    inherited_message_handler = old_handler;
     return result;
   }
   switch (sym->sym_kind) {
@@ -333,8 +349,6 @@ tnode* pexpr_factor_inherited(bool address, bool& postfix) {
       result = pexpr_factor_error();
       break;
   }
-  anonymous_inherited = old_anonymous;
-  inherited_message_handler = old_handler;
   return result;
 }
 
@@ -383,140 +397,146 @@ tnode* parse_factor(bool address, texprflags flags) {
   tfileposinfo node_pos = pos;
   tnode* n = nullptr;
   bool skip_type_check = false;
-  switch (current_token) {
-    case _ID:
-      n = pexpr_factor_identifier(address, flags, skip_type_check, node_pos);
-      break;
-    case _PLUS: {
-      tparsernestingguard guard;
-      consume_expected_token(_PLUS);
-      n = unaryplusnode_class->create_unary_plus(parse_factor(false, texprflags{}));
-      break;
-    }
-    case _MINUS: {
-      tparsernestingguard guard;
-      n = pexpr_factor_minus();
-      break;
-    }
-    case _OP_NOT: {
-      tparsernestingguard guard;
-      consume_expected_token(_OP_NOT);
-      n = notnode_class->create_not(parse_factor(false, texprflags{}));
-      break;
-    }
-    case _LECKKLAMMER: {
-      tparsernestingguard guard;
-      consume_expected_token(_LECKKLAMMER);
-      n = parse_set_constructor();
-      consume_expected_token(_RECKKLAMMER);
-      break;
-    }
-    case _LKLAMMER: {
-      tparsernestingguard guard;
-      consume_expected_token(_LKLAMMER);
-      n = parse_typed_expression(texprflags{ef_accept_equal});
-      consume_expected_token(_RKLAMMER);
-      if (pexpr_factor_qualifier_follows(true, true, true)) n = pexpr_factor_postfix(n, address);
-      break;
-    }
-    case _KLAMMERAFFE:
-      n = pexpr_factor_address_operator();
-      break;
-    case _REALNUMBER:
-      n = create_real_constant_node(token_upper_text);
-      consume_expected_token(_REALNUMBER);
-      if (pexpr_factor_qualifier_follows(false, false, true)) n = pexpr_factor_postfix(n, address);
-      break;
-    case _INTCONST:
-      n = pexpr_factor_integer_literal();
-      if (pexpr_factor_qualifier_follows(false, false, true)) n = pexpr_factor_postfix(n, address);
-      break;
-    case _CSTRING: {
-      const auto len = static_cast<std::int32_t>(string_token_text.size());
-      char* buffer = new char[static_cast<std::size_t>(len) + 1];
-      std::memcpy(buffer, string_token_text.data(), static_cast<std::size_t>(len));
-      buffer[len] = '\0';
-      consume_expected_token(_CSTRING);
-      n = stringconstnode_class->create_from_buffer(buffer, len, nullptr);
-      if (pexpr_factor_qualifier_follows(true, true, true)) n = pexpr_factor_postfix(n, address);
-      break;
-    }
-    case _CCHAR: {
-      const std::string text = token_upper_text.str();
-      const auto c = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
-      consume_expected_token(_CCHAR);
-      n = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(c), char_type, false);
-      if (pexpr_factor_qualifier_follows(false, false, true)) n = pexpr_factor_postfix(n, address);
-      break;
-    }
-    case _CWSTRING: {
-      if (widestring_unit_count(wide_token_text) == 1)
-        n = ordconstnode_class->create_ordinal_constant(
-            constexprint_from_int64(widestring_unit_at(wide_token_text, 0)), widechar_type, false);
-      else
-        n = stringconstnode_class->create_from_widestring(wide_token_text);
-      consume_expected_token(_CWSTRING);
-      if (pexpr_factor_qualifier_follows(true, true, true)) n = pexpr_factor_postfix(n, address);
-      break;
-    }
-    case _CWCHAR: {
-      const std::int64_t unit =
-          widestring_unit_count(wide_token_text) > 0 ? widestring_unit_at(wide_token_text, 0) : 0;
-      consume_expected_token(_CWCHAR);
-      n = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(unit), widechar_type, false);
-      if (pexpr_factor_qualifier_follows(false, false, true)) n = pexpr_factor_postfix(n, address);
-      break;
-    }
-    case _NIL:
-      consume_expected_token(_NIL);
-      n = nilnode_class->create_nil();
-      if (pexpr_factor_qualifier_follows(true, false, true)) n = pexpr_factor_postfix(n, address);
-      break;
-    case _FILE:
-      consume_expected_token(_FILE);
-      if (current_token == _LKLAMMER)
-        n = pexpr_factor_cast_to(file_type, address);
-      else
-        n = typenode_class->create_type_node(file_type);
-      break;
-    case _RETURN:
-      n = pexpr_factor_return();
-      break;
-    case _STRING: {
-      tdef* def = nullptr;
-      parse_string_type_declaration(def, true);
-      if (current_token == _LKLAMMER) {
-        n = pexpr_factor_cast_to(def, address);
-      } else {
-        n = typenode_class->create_type_node(def);
-        if (pexpr_factor_qualifier_follows(false, false, true)) n = pexpr_factor_postfix(n, address);
+  try {
+    switch (current_token) {
+      case _ID:
+        n = pexpr_factor_identifier(address, flags, skip_type_check, node_pos);
+        break;
+      case _PLUS: {
+        tparsernestingguard guard;
+        consume_expected_token(_PLUS);
+        n = unaryplusnode_class->create_unary_plus(parse_factor(false, texprflags{}));
+        break;
       }
-      break;
-    }
-    case _INHERITED: {
-      bool postfix = false;
-      n = pexpr_factor_inherited(address, postfix);
-      if (postfix && n->nodetype != specializen) {
-        bool again = true;
-        parse_postfix_operators(n, again, address);
+      case _MINUS: {
+        tparsernestingguard guard;
+        n = pexpr_factor_minus();
+        break;
       }
-      break;
+      case _OP_NOT: {
+        tparsernestingguard guard;
+        consume_expected_token(_OP_NOT);
+        n = notnode_class->create_not(parse_factor(false, texprflags{}));
+        break;
+      }
+      case _LECKKLAMMER: {
+        tparsernestingguard guard;
+        consume_expected_token(_LECKKLAMMER);
+        n = parse_set_constructor();
+        consume_expected_token(_RECKKLAMMER);
+        break;
+      }
+      case _LKLAMMER: {
+        tparsernestingguard guard;
+        consume_expected_token(_LKLAMMER);
+        n = parse_typed_expression(texprflags{ef_accept_equal});
+        consume_expected_token(_RKLAMMER);
+        if (pexpr_factor_qualifier_follows(true, true, true)) pexpr_factor_postfix(n, address);
+        break;
+      }
+      case _KLAMMERAFFE:
+        n = pexpr_factor_address_operator();
+        break;
+      case _REALNUMBER:
+        n = create_real_constant_node(token_upper_text);
+        consume_expected_token(_REALNUMBER);
+        if (pexpr_factor_qualifier_follows(false, false, true)) pexpr_factor_postfix(n, address);
+        break;
+      case _INTCONST:
+        n = pexpr_factor_integer_literal();
+        if (pexpr_factor_qualifier_follows(false, false, true)) pexpr_factor_postfix(n, address);
+        break;
+      case _CSTRING: {
+        const auto len = static_cast<std::int32_t>(string_token_text.size());
+        char* buffer = new char[static_cast<std::size_t>(len) + 1];
+        std::memcpy(buffer, string_token_text.data(), static_cast<std::size_t>(len));
+        buffer[len] = '\0';
+        consume_expected_token(_CSTRING);
+        n = stringconstnode_class->create_from_buffer(buffer, len, nullptr);
+        if (pexpr_factor_qualifier_follows(true, true, true)) pexpr_factor_postfix(n, address);
+        break;
+      }
+      case _CCHAR: {
+        const std::string text = token_upper_text.str();
+        const auto c = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
+        consume_expected_token(_CCHAR);
+        n = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(c), char_type, false);
+        if (pexpr_factor_qualifier_follows(false, false, true)) pexpr_factor_postfix(n, address);
+        break;
+      }
+      case _CWSTRING: {
+        if (widestring_unit_count(wide_token_text) == 1)
+          n = ordconstnode_class->create_ordinal_constant(
+              constexprint_from_int64(widestring_unit_at(wide_token_text, 0)), widechar_type, false);
+        else
+          n = stringconstnode_class->create_from_widestring(wide_token_text);
+        consume_expected_token(_CWSTRING);
+        if (pexpr_factor_qualifier_follows(true, true, true)) pexpr_factor_postfix(n, address);
+        break;
+      }
+      case _CWCHAR: {
+        const std::int64_t unit =
+            widestring_unit_count(wide_token_text) > 0 ? widestring_unit_at(wide_token_text, 0) : 0;
+        consume_expected_token(_CWCHAR);
+        n = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(unit), widechar_type, false);
+        if (pexpr_factor_qualifier_follows(false, false, true)) pexpr_factor_postfix(n, address);
+        break;
+      }
+      case _NIL:
+        consume_expected_token(_NIL);
+        n = nilnode_class->create_nil();
+        if (pexpr_factor_qualifier_follows(true, false, true)) pexpr_factor_postfix(n, address);
+        break;
+      case _FILE:
+        consume_expected_token(_FILE);
+        if (current_token == _LKLAMMER)
+          n = pexpr_factor_cast_to(file_type, address);
+        else
+          n = typenode_class->create_type_node(file_type);
+        break;
+      case _RETURN:
+        n = pexpr_factor_return();
+        break;
+      case _STRING: {
+        tdef* def = nullptr;
+        parse_string_type_declaration(def, true);
+        if (current_token == _LKLAMMER) {
+          n = pexpr_factor_cast_to(def, address);
+        } else {
+          n = typenode_class->create_type_node(def);
+          if (pexpr_factor_qualifier_follows(false, false, true)) pexpr_factor_postfix(n, address);
+        }
+        break;
+      }
+      case _INHERITED: {
+        bool postfix = false;
+        n = pexpr_factor_inherited(address, postfix);
+        if (postfix && n->nodetype != specializen) {
+          bool again = true;
+          parse_postfix_operators(n, again, address);
+        }
+        break;
+      }
+      case _OBJCPROTOCOL: {
+        consume_expected_token(_OBJCPROTOCOL);
+        consume_expected_token(_LKLAMMER);
+        tnode* operand = parse_factor(false, texprflags{});
+        consume_expected_token(_RKLAMMER);
+        n = inlinenode_class->create_intrinsic(in_objc_protocol_x, false, operand);
+        break;
+      }
+      default:
+        emit_message(parser_e_illegal_expression);
+        n = pexpr_factor_error();
+        // The token is dropped so that the reader moves on; the end of the
+        // file stays for the enclosing reader to report.
+        if (current_token != _EOF) consume_expected_token(current_token);
+        break;
     }
-    case _OBJCPROTOCOL: {
-      consume_expected_token(_OBJCPROTOCOL);
-      consume_expected_token(_LKLAMMER);
-      tnode* operand = parse_factor(false, texprflags{});
-      consume_expected_token(_RKLAMMER);
-      n = inlinenode_class->create_intrinsic(in_objc_protocol_x, false, operand);
-      break;
-    }
-    default:
-      emit_message(parser_e_illegal_expression);
-      n = pexpr_factor_error();
-      // The token is dropped so that the reader moves on; the end of the
-      // file stays for the enclosing reader to report.
-      if (current_token != _EOF) consume_expected_token(current_token);
-      break;
+  } catch (...) {
+    // A fatal error: the operand read so far goes with the unwinding.
+    delete n;
+    throw;
   }
   if (n == nullptr) n = pexpr_factor_error();
   if (n->resultdef == nullptr && !skip_type_check) check_types_report_error(n);
@@ -530,20 +550,25 @@ tnode* parse_set_constructor() {
     first = arrayconstructornode_class->create_array_constructor(nullptr, nullptr);
   } else {
     tarrayconstructornode* last = nullptr;
-    do {
-      tnode* element = parse_typed_expression(texprflags{ef_accept_equal});
-      if (current_token == _POINTPOINT) {
-        consume_expected_token(_POINTPOINT);
-        tnode* high = parse_typed_expression(texprflags{ef_accept_equal});
-        element = arrayconstructorrangenode_class->create_range_element(element, high);
-      }
-      tarrayconstructornode* node = arrayconstructornode_class->create_array_constructor(element, nullptr);
-      if (last == nullptr)
-        first = node;
-      else
-        last->right = node;
-      last = node;
-    } while (consume_token_if(_COMMA));
+    try {
+      do {
+        tnode* element = parse_typed_expression(texprflags{ef_accept_equal});
+        if (current_token == _POINTPOINT) {
+          consume_expected_token(_POINTPOINT);
+          tnode* high = parse_typed_expression(texprflags{ef_accept_equal});
+          element = arrayconstructorrangenode_class->create_range_element(element, high);
+        }
+        tarrayconstructornode* node = arrayconstructornode_class->create_array_constructor(element, nullptr);
+        if (last == nullptr)
+          first = node;
+        else
+          last->right = node;
+        last = node;
+      } while (consume_token_if(_COMMA));
+    } catch (...) {
+      delete first;
+      throw;
+    }
   }
   return first;
 }
@@ -554,7 +579,7 @@ void parse_string_type_declaration(tdef*& def, bool length_allowed) {
   if (current_token != _LECKKLAMMER) {
     if (current_settings.local_switches.contains(cs_refcountedstrings))
       def = current_settings.mode_switches.contains(m_default_unicodestring) ? static_cast<tdef*>(unicodestring_type)
-                                                                               : default_ansistring_type;
+                                                                             : default_ansistring_type;
     return;
   }
   if (!length_allowed) emit_message(parser_e_parameters_result_types_cannot);
@@ -566,7 +591,7 @@ void parse_string_type_declaration(tdef*& def, bool length_allowed) {
     const Tconstexprint value = static_cast<tordconstnode*>(length)->value;
     std::int64_t n = 255;
     const bool in_range = !value.overflow && (value.is_signed ? value.svalue >= 1 && value.svalue <= 255
-                                                            : value.uvalue >= 1 && value.uvalue <= 255);
+                                                              : value.uvalue >= 1 && value.uvalue <= 255);
     if (!in_range)
       emit_message(parser_e_string_length_must_value);
     else

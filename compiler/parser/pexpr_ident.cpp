@@ -91,8 +91,7 @@ tnode* pexpr_ident_structure_type_node(tdef* structure) {
 // The method pointer of a member found in a structure's own table.
 tnode* pexpr_ident_member_method_pointer(tsym* sym, tdef* structure) {
   tdef* current = current_structure_def;
-  const bool nested_reach =
-      current != nullptr && current != structure && is_nested_within(current, structure);
+  const bool nested_reach = current != nullptr && current != structure && is_nested_within(current, structure);
   if (!nested_reach && !sym->options.contains(sp_static)) {
     tprocdef* outer = pexpr_ident_outermost_routine();
     if (outer == nullptr || pexpr_ident_routine_has_self(outer)) return make_self_load();
@@ -277,8 +276,7 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
     case procsym: {
       tabstractrecorddef* structure = nullptr;
       tnode* method_pointer = nullptr;
-      if (pexpr_ident_is_structure_table(table) ||
-          (table != nullptr && table->table_kind == withsymtable)) {
+      if (pexpr_ident_is_structure_table(table) || (table != nullptr && table->table_kind == withsymtable)) {
         if (table->table_kind == withsymtable) {
           implicit_member_context(sym, table, method_pointer, structure);
           if (!pexpr_ident_is_structure_table(sym->owner)) report_internal_error(2007012006);
@@ -286,7 +284,8 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
           structure = static_cast<tabstractrecorddef*>(pexpr_ident_table_structure(table));
           tdef* current = current_structure_def;
           if (current != nullptr && current != structure && is_nested_within(current, structure))
-            method_pointer = loadvmtaddrnode_class->create_load_vmt_address(typenode_class->create_type_node(structure));
+            method_pointer =
+                loadvmtaddrnode_class->create_load_vmt_address(typenode_class->create_type_node(structure));
           else
             method_pointer = pexpr_ident_member_method_pointer(sym, structure);
         }
@@ -296,9 +295,11 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
         tcallnodeflags call_flags;
         if (unit_prefix) call_flags.include(cnf_unit_specified);
         bool wants_address = address && current_token != _LECKKLAMMER && current_token != _POINT;
-        if (!current_settings.mode_switches.contains(m_tp_procvar)) wants_address = wants_address && current_token != _CARET;
+        if (!current_settings.mode_switches.contains(m_tp_procvar))
+          wants_address = wants_address && current_token != _CARET;
         node = nullptr;
-        build_routine_call(static_cast<tprocsym*>(sym), table, nullptr, wants_address, again, node, call_flags, nullptr);
+        build_routine_call(static_cast<tprocsym*>(sym), table, nullptr, wants_address, again, node, call_flags,
+                           nullptr);
       }
       break;
     }

@@ -86,15 +86,16 @@ void pexpr_postfix_dereference(tnode*& node, bool& again) {
   if (modes.contains(m_isolike_io) && def->def_kind == filedef) {
     auto* file = static_cast<tfiledef*>(def);
     if (file->file_kind == ft_text) {
-      node = derefnode_class->create_deref(
-          callnode_class->create_helper_call(shortstring("kzr_getbuf_text"), callparanode_class->create_para(node, nullptr)));
+      node = derefnode_class->create_deref(callnode_class->create_helper_call(
+          shortstring("kzr_getbuf_text"), callparanode_class->create_para(node, nullptr)));
       check_types_report_error(node);
       return;
     }
     if (file->file_kind == ft_typed) {
-      tnode* buffer =
-          callnode_class->create_helper_call(shortstring("kzr_getbuf_typedfile"), callparanode_class->create_para(node, nullptr));
-      buffer = typeconvnode_class->create_internal_conversion(buffer, tpointerdef::shared_pointer_to(file->element_def));
+      tnode* buffer = callnode_class->create_helper_call(shortstring("kzr_getbuf_typedfile"),
+                                                         callparanode_class->create_para(node, nullptr));
+      buffer =
+          typeconvnode_class->create_internal_conversion(buffer, tpointerdef::shared_pointer_to(file->element_def));
       node = derefnode_class->create_deref(buffer);
       check_types_report_error(node);
       return;
@@ -229,8 +230,8 @@ void pexpr_postfix_structure_member(tnode*& node, bool& again, bool address, tde
   tsym* member = nullptr;
   TSymtable* table = nullptr;
   if (visible_from_class)
-    lookup_class_member_visible_from(structure, structure, token_upper_text,
-                                     tsymbol_search_flags{ssf_search_helper}, member, table);
+    lookup_class_member_visible_from(structure, structure, token_upper_text, tsymbol_search_flags{ssf_search_helper},
+                                     member, table);
   else if (!lookup_own_member(structure, token_upper_text, member, table))
     lookup_in_active_helpers(structure, current_structure_def, token_upper_text, member, table);
   const tfileposinfo pos = current_token_position;
@@ -279,7 +280,8 @@ void pexpr_postfix_variant_dispatch(tnode*& node) {
     return;
   }
   const bool as_statement = !in_value_context && !in_parameter_list && current_token == _SEMICOLON;
-  node = lower_dispatch_call(node, arguments, kind, name, -1, as_statement ? nullptr : static_cast<tdef*>(variant_type));
+  node =
+      lower_dispatch_call(node, arguments, kind, name, -1, as_statement ? nullptr : static_cast<tdef*>(variant_type));
 }
 
 // `.selector` on an Objective-C `id`: a message to whatever class answers it.
@@ -373,8 +375,8 @@ void pexpr_postfix_member(tnode*& node, bool& again, bool address) {
       if (try_type_helper_member(address, again, node, nullptr)) return;
       emit_message(parser_e_illegal_qualifier);
       tdef* target = static_cast<tpointerdef*>(def)->pointed_def;
-      if (target != nullptr && (target->def_kind == recorddef || target->def_kind == objectdef ||
-                                target->def_kind == classrefdef))
+      if (target != nullptr &&
+          (target->def_kind == recorddef || target->def_kind == objectdef || target->def_kind == classrefdef))
         emit_message(parser_h_may_pointer_dereference_missing);
       // The member name belongs to the failed qualifier.
       if (current_token == _ID) consume_expected_token(_ID);
@@ -479,11 +481,26 @@ void pexpr_postfix_procvar(tnode*& node, bool& again) {
   }
 }
 
+bool pexpr_postfix_loop(tnode*& node, bool& again, bool address, bool& changed);
+
 }  // namespace
 
 bool parse_postfix_operators(tnode*& node, bool& again, bool address) {
   bool changed = false;
   again = true;
+  try {
+    return pexpr_postfix_loop(node, again, address, changed);
+  } catch (...) {
+    // A fatal error: the designator read so far goes with the unwinding.
+    delete node;
+    node = nullptr;
+    throw;
+  }
+}
+
+namespace {
+
+bool pexpr_postfix_loop(tnode*& node, bool& again, bool address, bool& changed) {
   while (again) {
     error_already_reported = false;
     bool replaced = false;
@@ -515,6 +532,8 @@ bool parse_postfix_operators(tnode*& node, bool& again, bool address) {
   }
   return changed;
 }
+
+}  // namespace
 
 bool try_type_helper_member(bool address, bool& again, tnode*& node, tdef* def) {
   if (current_token != _ID || !pexpr_postfix_type_helper_block()) return false;
@@ -571,7 +590,8 @@ tnode* build_dynamic_array_constructor(tarraydef* def) {
     if (current_token != _RKLAMMER) {
       do {
         tnode* value = parse_typed_expression(texprflags{ef_accept_equal});
-        tnode* index = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(count), def->range_def, false);
+        tnode* index =
+            ordconstnode_class->create_ordinal_constant(constexprint_from_int64(count), def->range_def, false);
         tnode* target = vecnode_class->create_index(temprefnode_class->create_temp_ref(array_temp), index);
         chain_statement(element_cursor, assignmentnode_class->create_assignment(target, value));
         ++count;
@@ -582,9 +602,10 @@ tnode* build_dynamic_array_constructor(tarraydef* def) {
   ttempcreatenode* count_temp =
       tempcreatenode_class->create_temp(ptr_sint_type, ptr_sint_type->byte_size(), tt_persistent, false);
   chain_statement(cursor, count_temp);
-  chain_statement(cursor, assignmentnode_class->create_assignment(
-                              temprefnode_class->create_temp_ref(count_temp),
-                              ordconstnode_class->create_ordinal_constant(constexprint_from_int64(count), native_sint_type, false)));
+  chain_statement(
+      cursor, assignmentnode_class->create_assignment(temprefnode_class->create_temp_ref(count_temp),
+                                                      ordconstnode_class->create_ordinal_constant(
+                                                          constexprint_from_int64(count), native_sint_type, false)));
   // Arguments in call order: array, initialisation information, dimension
   // count, address of the count; the chain holds the last first.
   tnode* arguments = callparanode_class->create_para(
@@ -634,7 +655,8 @@ void build_variant_array_access(tnode*& node) {
   if (current_token == _ASSIGNMENT) {
     consume_expected_token(_ASSIGNMENT);
     tnode* value = parse_typed_expression(texprflags{ef_accept_equal});
-    tnode* arguments = callparanode_class->create_para(typeconvnode_class->create_conversion(node, variant_type), nullptr);
+    tnode* arguments =
+        callparanode_class->create_para(typeconvnode_class->create_conversion(node, variant_type), nullptr);
     arguments = callparanode_class->create_para(typeconvnode_class->create_conversion(value, variant_type), arguments);
     arguments = callparanode_class->create_para(index_address(), arguments);
     arguments = callparanode_class->create_para(index_count(), arguments);

@@ -1,19 +1,20 @@
 // Tests of the expression readers' tree builders: compound assignments (a
 // target holding a call is evaluated once, through a temp; a property is no
 // target) and the choice of an overload for a routine-variable target.
+#include "parser/pexpr.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "driver/globals.h"
+#include "ncal_firstpass_fixture.h"
 #include "nodes/ncal.h"
 #include "nodes/ncnv.h"
 #include "nodes/ncon.h"
 #include "nodes/nld.h"
 #include "nodes/node.h"
-#include "ncal_firstpass_fixture.h"
 #include "nodetestkit.h"
-#include "parser/pexpr.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
 
