@@ -15,7 +15,8 @@ namespace qxc {
 
 using memsystem_kind = tsystemrowkind;
 
-// The records the parser and the code generator look up in every system unit.
+// The records and types the parser and the code generator look up in every
+// system unit, and the run-time helpers that parsed trees call by name.
 const tsystemrow system_unit_rows[] = {
     {"TGUID", memsystem_kind::record, nullptr, {"D1:LongWord", "D2:Word", "D3:Word", "D4:QWord"}},
     {"JMP_BUF", memsystem_kind::record, nullptr, {"REGS:Int64", "SP:Pointer"}},
@@ -24,6 +25,19 @@ const tsystemrow system_unit_rows[] = {
     {"IUnknown", memsystem_kind::com_interface, nullptr, {}},
     {"IDispatch", memsystem_kind::com_interface, "IUnknown", {}},
 
+    // The integer types of the helpers' parameters.
+    {"SIZEINT", memsystem_kind::alias, "@size_sint", {}},
+    {"VALSINT", memsystem_kind::alias, "@native_sint", {}},
+    {"VALUINT", memsystem_kind::alias, "@native_uint", {}},
+    // Method pointers and variants as the helpers see them; a variant's
+    // record is as large as a variant (16 bytes, 24 on 64-bit targets).
+    {"TMETHOD", memsystem_kind::record, nullptr, {"CODE:Pointer", "DATA:Pointer"}},
+    {"TVARDATA",
+     memsystem_kind::record,
+     nullptr,
+     {"VTYPE:Word", "RES1:Word", "RES2:Word", "RES3:Word", "VDATA:Pointer", "VEXTRA:Pointer"}},
+    {"PVARDATA", memsystem_kind::pointer, "TVARDATA", {}},
+
     // The run-time helpers that the parser's trees call by name, with their
     // arguments in call order.  Heap memory and the initialisation and
     // finalisation of managed values (New, Dispose, Initialize, Finalize):
@@ -31,6 +45,11 @@ const tsystemrow system_unit_rows[] = {
     {"kzr_freemem", memsystem_kind::routine, nullptr, {"Pointer"}},
     {"kzr_initialize", memsystem_kind::routine, nullptr, {"Pointer", "Pointer"}},
     {"kzr_finalize", memsystem_kind::routine, nullptr, {"Pointer", "Pointer"}},
+    {"kzr_widestr_decr_ref", memsystem_kind::routine, nullptr, {"var Pointer"}},
+    {"kzr_unicodestr_decr_ref", memsystem_kind::routine, nullptr, {"var Pointer"}},
+    {"kzr_intf_decr_ref", memsystem_kind::routine, nullptr, {"var Pointer"}},
+    {"kzr_variant_init", memsystem_kind::routine, nullptr, {"var TVARDATA"}},
+    {"kzr_variant_clear", memsystem_kind::routine, nullptr, {"var TVARDATA"}},
     {"kzr_initialize_array", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@size_sint"}},
     {"kzr_finalize_array", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@size_sint"}},
     // SetString by string kind and buffer: string, buffer, length and, for
@@ -51,6 +70,10 @@ const tsystemrow system_unit_rows[] = {
     // Dynamic-array construction: the array, its initialisation type
     // information, the dimension count and the address of the lengths.
     {"kzr_dynarray_setlength", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer", "@size_sint", "Pointer"}},
+    // Calls on variants and dispatch interfaces: the result, the variant or
+    // interface, the call descriptor and the packed arguments.
+    {"kzr_dispatch_by_id", memsystem_kind::routine, nullptr, {"PVARDATA", "Pointer", "Pointer", "Pointer"}},
+    {"kzr_dispinvoke_variant", memsystem_kind::routine, nullptr, {"PVARDATA", "const TVARDATA", "Pointer", "Pointer"}},
     // The buffer variable of a file in the ISO modes.
     {"kzr_getbuf_text", memsystem_kind::routine, "Pointer", {"var Text"}},
     {"kzr_getbuf_typedfile", memsystem_kind::routine, "Pointer", {"var $formal"}},
@@ -58,6 +81,113 @@ const tsystemrow system_unit_rows[] = {
     // the value, the address of the index array and the index count.
     {"kzr_vararray_get", memsystem_kind::routine, nullptr, {"var $formal", "const $formal", "Pointer", "@size_sint"}},
     {"kzr_vararray_put", memsystem_kind::routine, nullptr, {"var $formal", "const $formal", "Pointer", "@size_sint"}},
+
+    // Strings: assignments, conversions, concatenation, comparison and the
+    // string intrinsics.
+    {"kzr_ansistr_assign", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer"}},
+    {"kzr_widestr_assign", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer"}},
+    {"kzr_unicodestr_assign", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer"}},
+    {"kzr_shortstr_to_shortstr", memsystem_kind::routine, nullptr, {"out ShortString", "const ShortString"}},
+    {"kzr_ansistr_to_shortstr", memsystem_kind::routine, nullptr, {"out ShortString", "AnsiString"}},
+    {"kzr_unicodestr_to_shortstr", memsystem_kind::routine, nullptr, {"out ShortString", "UnicodeString"}},
+    {"kzr_shortstr_to_ansistr", memsystem_kind::routine, "AnsiString", {"const ShortString", "Word"}},
+    // The library takes a string of any code page (a raw byte string),
+    // which passing untyped stands for here.
+    {"kzr_ansistr_to_ansistr", memsystem_kind::routine, "AnsiString", {"const $formal", "Word"}},
+    {"kzr_ansistr_to_unicodestr", memsystem_kind::routine, "UnicodeString", {"AnsiString"}},
+    {"kzr_unicodestr_to_ansistr", memsystem_kind::routine, "AnsiString", {"UnicodeString", "Word"}},
+    {"PSHORTSTRING", memsystem_kind::pointer, "ShortString", {}},
+    {"TSHORTSTRINGPTRARRAY", memsystem_kind::open_array, "PSHORTSTRING", {}},
+    {"kzr_shortstr_concat_multi", memsystem_kind::routine, nullptr, {"var ShortString", "const TSHORTSTRINGPTRARRAY"}},
+    {"kzr_shortstr_concat", memsystem_kind::routine, nullptr,
+     {"var ShortString", "const ShortString", "const ShortString"}},
+    {"kzr_ansistr_concat", memsystem_kind::routine, nullptr, {"var AnsiString", "AnsiString", "AnsiString", "Word"}},
+    {"TANSISTRINGARRAY", memsystem_kind::open_array, "AnsiString", {}},
+    {"kzr_ansistr_concat_multi", memsystem_kind::routine, nullptr,
+     {"var AnsiString", "const TANSISTRINGARRAY", "Word"}},
+    {"kzr_unicodestr_concat", memsystem_kind::routine, nullptr,
+     {"var UnicodeString", "UnicodeString", "UnicodeString"}},
+    {"kzr_shortstr_compare", memsystem_kind::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
+    {"kzr_shortstr_compare_equal", memsystem_kind::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
+    {"kzr_ansistr_compare", memsystem_kind::routine, "SIZEINT", {"AnsiString", "AnsiString"}},
+    {"kzr_ansistr_compare_equal", memsystem_kind::routine, "SIZEINT", {"AnsiString", "AnsiString"}},
+    {"kzr_unicodestr_compare", memsystem_kind::routine, "SIZEINT", {"UnicodeString", "UnicodeString"}},
+    {"kzr_unicodestr_compare_equal", memsystem_kind::routine, "SIZEINT", {"UnicodeString", "UnicodeString"}},
+    {"kzr_ansistr_unique", memsystem_kind::routine, "Pointer", {"var Pointer"}},
+    {"kzr_ansistr_decr_ref", memsystem_kind::routine, nullptr, {"var Pointer"}},
+    {"kzr_pchar_length", memsystem_kind::routine, "SIZEINT", {"$char_pointer"}},
+    {"kzr_pwidechar_length", memsystem_kind::routine, "SIZEINT", {"$widechar_pointer"}},
+    {"kzr_ansistr_setlength", memsystem_kind::routine, nullptr, {"var AnsiString", "SIZEINT", "Word"}},
+    {"kzr_shortstr_setlength", memsystem_kind::routine, nullptr, {"var ShortString", "SIZEINT"}},
+    {"kzr_unicodestr_setlength", memsystem_kind::routine, nullptr, {"var UnicodeString", "SIZEINT"}},
+    {"kzr_ansistr_copy", memsystem_kind::routine, "AnsiString", {"AnsiString", "SIZEINT", "SIZEINT"}},
+    {"kzr_unicodestr_copy", memsystem_kind::routine, "UnicodeString", {"UnicodeString", "SIZEINT", "SIZEINT"}},
+    {"kzr_shortstr_copy", memsystem_kind::routine, "ShortString", {"const ShortString", "SIZEINT", "SIZEINT"}},
+    {"kzr_char_copy", memsystem_kind::routine, "ShortString", {"Char", "SIZEINT", "SIZEINT"}},
+    {"kzr_shortstr_insert", memsystem_kind::routine, nullptr, {"const ShortString", "var ShortString", "SIZEINT"}},
+    {"kzr_shortstr_insert_char", memsystem_kind::routine, nullptr, {"Char", "var ShortString", "SIZEINT"}},
+    {"kzr_ansistr_insert", memsystem_kind::routine, nullptr, {"AnsiString", "var AnsiString", "SIZEINT"}},
+    {"kzr_unicodestr_insert", memsystem_kind::routine, nullptr, {"UnicodeString", "var UnicodeString", "SIZEINT"}},
+    {"kzr_shortstr_delete", memsystem_kind::routine, nullptr, {"var ShortString", "SIZEINT", "SIZEINT"}},
+    {"kzr_ansistr_delete", memsystem_kind::routine, nullptr, {"var AnsiString", "SIZEINT", "SIZEINT"}},
+    {"kzr_unicodestr_delete", memsystem_kind::routine, nullptr, {"var UnicodeString", "SIZEINT", "SIZEINT"}},
+    {"kzr_shortstr_to_chararray", memsystem_kind::routine, nullptr, {"out $formal", "const ShortString"}},
+    {"kzr_ansistr_to_chararray", memsystem_kind::routine, nullptr, {"out $formal", "AnsiString"}},
+    {"kzr_chararray_to_shortstr", memsystem_kind::routine, nullptr, {"out ShortString", "const $formal", "Boolean"}},
+    {"kzr_chararray_to_ansistr", memsystem_kind::routine, "AnsiString", {"const $formal", "Word", "Boolean"}},
+    {"kzr_pchar_to_ansistr", memsystem_kind::routine, "AnsiString", {"$char_pointer", "Word"}},
+    {"kzr_char_to_ansistr", memsystem_kind::routine, "AnsiString", {"Char", "Word"}},
+    {"kzr_uchar_to_ansistr", memsystem_kind::routine, "AnsiString", {"WideChar", "Word"}},
+    {"kzr_uchar_to_unicodestr", memsystem_kind::routine, "UnicodeString", {"WideChar"}},
+    {"kzr_uchar_to_char", memsystem_kind::routine, "Char", {"WideChar"}},
+    {"kzr_char_to_uchar", memsystem_kind::routine, "WideChar", {"Char"}},
+
+    // Dynamic arrays: assignments, bounds and the array intrinsics.
+    {"kzr_dynarray_assign", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer", "Pointer"}},
+    {"kzr_dynarray_high", memsystem_kind::routine, "SIZEINT", {"Pointer"}},
+    // Its result is forced to the copied array's type; any managed result
+    // is returned alike.
+    {"kzr_dynarray_copy", memsystem_kind::routine, "AnsiString", {"Pointer", "Pointer", "SIZEINT", "SIZEINT"}},
+    {"kzr_dynarray_insert", memsystem_kind::routine, nullptr,
+     {"var Pointer", "SIZEINT", "Pointer", "SIZEINT", "Pointer"}},
+    {"kzr_dynarray_delete", memsystem_kind::routine, nullptr, {"var Pointer", "SIZEINT", "SIZEINT", "Pointer"}},
+    {"kzr_dynarray_concat", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer", "Pointer", "Pointer"}},
+    {"kzr_dynarray_concat_multi", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer", "const $formal"}},
+
+    // Text input and output, which Write, Read, Str and Val become when
+    // they are type-checked.
+    {"kzr_get_output", memsystem_kind::routine, "Pointer", {}},
+    {"kzr_get_input", memsystem_kind::routine, "Pointer", {}},
+    {"kzr_write_text_sint", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "VALSINT"}},
+    {"kzr_write_text_ansistr", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "AnsiString"}},
+    {"kzr_write_end", memsystem_kind::routine, nullptr, {"var Text"}},
+    {"kzr_writeln_end", memsystem_kind::routine, nullptr, {"var Text"}},
+    {"kzr_write_text_uint", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "VALUINT"}},
+    {"kzr_write_text_shortstr", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "const ShortString"}},
+    {"kzr_write_text_char", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "Char"}},
+    {"kzr_write_text_boolean", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "Boolean"}},
+    {"kzr_write_text_float", memsystem_kind::routine, nullptr,
+     {"LongInt", "LongInt", "LongInt", "var Text", "Extended"}},
+    {"kzr_write_text_enum", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "LongInt", "var Text", "LongInt"}},
+    {"kzr_write_text_sint_iso", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "VALSINT"}},
+    {"kzr_read_text_sint", memsystem_kind::routine, nullptr, {"var Text", "out VALSINT"}},
+    {"kzr_read_text_uint", memsystem_kind::routine, nullptr, {"var Text", "out VALUINT"}},
+    {"kzr_read_text_shortstr", memsystem_kind::routine, nullptr, {"var Text", "out ShortString"}},
+    {"kzr_read_end", memsystem_kind::routine, nullptr, {"var Text"}},
+    {"kzr_readln_end", memsystem_kind::routine, nullptr, {"var Text"}},
+    {"kzr_typed_write", memsystem_kind::routine, nullptr, {"LongInt", "var $formal", "const $formal"}},
+    {"kzr_shortstr_sint", memsystem_kind::routine, nullptr, {"VALSINT", "LongInt", "out ShortString"}},
+    {"kzr_shortstr_uint", memsystem_kind::routine, nullptr, {"VALUINT", "LongInt", "out ShortString"}},
+    {"kzr_shortstr_bool", memsystem_kind::routine, nullptr, {"Boolean", "LongInt", "out ShortString"}},
+    {"kzr_shortstr_float", memsystem_kind::routine, nullptr,
+     {"Extended", "LongInt", "LongInt", "LongInt", "out ShortString"}},
+    {"kzr_shortstr_enum", memsystem_kind::routine, nullptr,
+     {"LongInt", "LongInt", "Pointer", "Pointer", "out ShortString"}},
+    {"kzr_ansistr_sint", memsystem_kind::routine, nullptr, {"VALSINT", "LongInt", "out AnsiString", "Word"}},
+    {"kzr_val_sint_shortstr", memsystem_kind::routine, "VALSINT", {"LongInt", "const ShortString", "out VALSINT"}},
+    {"kzr_val_uint_shortstr", memsystem_kind::routine, "VALUINT", {"const ShortString", "out VALSINT"}},
+    {"kzr_val_real_shortstr", memsystem_kind::routine, "Extended", {"const ShortString", "out VALSINT"}},
+    {"kzr_val_enum_shortstr", memsystem_kind::routine, "LongInt", {"Pointer", "const ShortString", "out VALSINT"}},
 };
 const std::size_t system_unit_row_count = std::size(system_unit_rows);
 

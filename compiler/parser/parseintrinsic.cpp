@@ -93,8 +93,7 @@ bool intrinsic_is_object_with_vmt(tdef* def) {
 }
 
 tnode* intrinsic_size_argument(tdef* def) {
-  return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(def->byte_size()), native_sint_type,
-                                                      true);
+  return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(def->byte_size()), native_sint_type, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -138,20 +137,23 @@ tnode* intrinsic_extended_new_dispose(bool is_new, tnode* pointer) {
   consume_expected_token(_ID);
   tdef* def = pointer->resultdef;
 
+  // The routine's name is read already: what may follow it (its
+  // arguments) is skipped, not read as another operand.
   if (intrinsic_is_undefined_type(def)) {
     delete pointer;
-    delete parse_factor(false, texprflags{});
+    intrinsic_skip_to_closing_parenthesis();
     return nothingnode_class->create_nothing();
   }
   if (def == nullptr || def->def_kind != pointerdef) {
     emit_message1(type_e_pointer_type_expected_but, type_name_for_message(def, nullptr).view());
     delete pointer;
-    delete parse_factor(false, texprflags{});
+    intrinsic_skip_to_closing_parenthesis();
     return intrinsic_error_node();
   }
   tdef* target = intrinsic_pointed_type(def);
   if (target->def_kind != objectdef || is_class_type(target)) {
-    emit_message(target->def_kind != objectdef ? parser_e_pointer_object_expected : parser_e_extended_syntax_new_dispose);
+    emit_message(target->def_kind != objectdef ? parser_e_pointer_object_expected
+                                               : parser_e_extended_syntax_new_dispose);
     delete pointer;
     intrinsic_skip_to_closing_parenthesis();
     return intrinsic_error_node();
@@ -219,7 +221,8 @@ tnode* intrinsic_plain_dispose(tnode* pointer, tdef* target) {
   tnode* through = pointer;
   if (target->needs_managed_init()) {
     if (tree_has_side_effects(pointer)) {
-      temp = tempcreatenode_class->create_temp(pointer->resultdef, pointer->resultdef->byte_size(), tt_persistent, true);
+      temp =
+          tempcreatenode_class->create_temp(pointer->resultdef, pointer->resultdef->byte_size(), tt_persistent, true);
       chain_statement(cursor, temp);
       chain_statement(cursor, assignmentnode_class->create_assignment(intrinsic_temp_ref(temp), pointer));
       through = nullptr;
@@ -238,16 +241,16 @@ tnode* intrinsic_plain_new(tnode* pointer, tdef* target) {
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
   tdef* pointer_type = pointer->resultdef;
-  ttempcreatenode* temp = tempcreatenode_class->create_temp(pointer_type, pointer_type->byte_size(), tt_persistent, true);
+  ttempcreatenode* temp =
+      tempcreatenode_class->create_temp(pointer_type, pointer_type->byte_size(), tt_persistent, true);
   chain_statement(cursor, temp);
-  chain_statement(cursor,
-                  assignmentnode_class->create_assignment(
-                      intrinsic_temp_ref(temp),
-                      callnode_class->create_helper_call("kzr_getmem",
-                                                         intrinsic_helper_arguments({intrinsic_size_argument(target)}))));
+  chain_statement(cursor, assignmentnode_class->create_assignment(
+                              intrinsic_temp_ref(temp),
+                              callnode_class->create_helper_call(
+                                  "kzr_getmem", intrinsic_helper_arguments({intrinsic_size_argument(target)}))));
   if (target->needs_managed_init() || (in_mode(m_isolike_io) && target->def_kind == filedef))
-    chain_statement(cursor, nodeutils_class->make_initialize_node(
-                                derefnode_class->create_deref(intrinsic_temp_ref(temp)), false));
+    chain_statement(
+        cursor, nodeutils_class->make_initialize_node(derefnode_class->create_deref(intrinsic_temp_ref(temp)), false));
   chain_statement(cursor, assignmentnode_class->create_assignment(pointer, intrinsic_temp_ref(temp)));
   tnode* tag_target = derefnode_class->create_deref(intrinsic_temp_ref(temp));
   parse_variant_record_tags(true, tag_target, target, cursor);
@@ -466,7 +469,7 @@ tnode* parse_new_function() {
 tnode* parse_setlength() {
   tnode* arguments = intrinsic_parenthesised_arguments();
   if (arguments == nullptr) {
-    emit_message1_guarded(parser_e_wrong_number_parameters_specified, "SetLength");
+    emit_message1(parser_e_wrong_number_parameters_specified, "SetLength");
     return intrinsic_error_node();
   }
   return inlinenode_class->create_intrinsic(in_setlength_x, false, arguments);
@@ -486,16 +489,15 @@ tnode* parse_setstring() {
     if (string_def != nullptr && string_def->def_kind == stringdef) {
       auto* kind = static_cast<tstringdef*>(string_def);
       if (kind->string_kind == st_ansistring)
-        arguments = callparanode_class->create_para(
-            ordconstnode_class->create_ordinal_constant(constexprint_from_int64(kind->effective_code_page()), word_type,
-                                                        true),
-            arguments);
+        arguments =
+            callparanode_class->create_para(ordconstnode_class->create_ordinal_constant(
+                                                constexprint_from_int64(kind->effective_code_page()), word_type, true),
+                                            arguments);
       helper = shortstring("kzr_setstring_") + kind->helper_name_part();
       if (kind->string_kind != st_shortstring) {
         tdef* buffer_def = buffer->left->resultdef;
-        const bool wide = buffer_def != nullptr &&
-                          (is_pointer_to_widechar_type(buffer_def) || is_widechar_type(buffer_def) ||
-                           is_widechar_array_type(buffer_def));
+        const bool wide = buffer_def != nullptr && (is_pointer_to_widechar_type(buffer_def) ||
+                                                    is_widechar_type(buffer_def) || is_widechar_array_type(buffer_def));
         helper.append(wide ? "_pwidechar" : "_pansichar");
       }
     }
@@ -518,7 +520,8 @@ tnode* parse_initialize_finalize(bool is_initialize) {
     tnode* value = static_cast<tcallparanode*>(arguments)->left;
     static_cast<tcallparanode*>(arguments)->left = nullptr;
     delete arguments;
-    return is_initialize ? nodeutils_class->make_initialize_node(value, true) : nodeutils_class->make_finalize_node(value);
+    return is_initialize ? nodeutils_class->make_initialize_node(value, true)
+                         : nodeutils_class->make_finalize_node(value);
   }
   if (count == 2) {
     auto* count_argument = static_cast<tcallparanode*>(arguments);
@@ -537,7 +540,7 @@ tnode* parse_initialize_finalize(bool is_initialize) {
                                     typeconvnode_class->create_internal_conversion(elements, native_sint_type)}));
   }
   delete arguments;
-  emit_message1_guarded(parser_e_wrong_number_parameters_specified, is_initialize ? "Initialize" : "Finalize");
+  emit_message1(parser_e_wrong_number_parameters_specified, is_initialize ? "Initialize" : "Finalize");
   return intrinsic_error_node();
 }
 

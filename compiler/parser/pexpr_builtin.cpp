@@ -110,8 +110,8 @@ tnode* builtin_assert() {
   tnode* chain = builtin_read_arguments_in_source_order(1, 2);
   auto* condition = static_cast<tcallparanode*>(chain);
   if (condition->right == nullptr)
-    condition->right = callparanode_class->create_para(stringconstnode_class->create_from_shortstring(shortstring()),
-                                                       nullptr);
+    condition->right =
+        callparanode_class->create_para(stringconstnode_class->create_from_shortstring(shortstring()), nullptr);
   return builtin_intrinsic(in_assert_x_y, chain);
 }
 
@@ -137,10 +137,10 @@ tnode* builtin_assigned() {
   if (!builtin_failed(value)) {
     tdef* def = value->resultdef;
     const bool fits = is_dynamic_array_type(def) || def->def_kind == pointerdef || def->def_kind == procdef ||
-                      def->def_kind == procvardef || def->def_kind == classrefdef ||
-                      is_implicit_reference_type(def) || def->def_kind == undefineddef;
+                      def->def_kind == procvardef || def->def_kind == classrefdef || is_implicit_reference_type(def) ||
+                      def->def_kind == undefineddef;
     if (!fits) {
-      emit_message(parser_e_illegal_parameter_list);
+      emit_message_at(value->pos, parser_e_illegal_parameter_list);
       delete value;
       return builtin_error_node();
     }
@@ -157,13 +157,13 @@ tnode* builtin_typeof() {
     fits = true;
   } else if (def != nullptr && def->def_kind == classrefdef) {
     tprocdef* routine = current_routine();
-    fits = routine != nullptr && (routine->routine_options.contains(po_classmethod) ||
-                                  routine->routine_options.contains(po_staticmethod));
+    fits = routine != nullptr &&
+           (routine->routine_options.contains(po_classmethod) || routine->routine_options.contains(po_staticmethod));
   }
   if (fits && def->def_kind == objectdef)
     fits = !is_objc_class_or_protocol_type(def) && !is_java_class_or_interface_type(def);
   if (!fits) {
-    emit_message(parser_e_class_identifier_expected);
+    emit_message_at(value->pos, parser_e_class_identifier_expected);
     delete value;
     return builtin_error_node();
   }
@@ -180,6 +180,10 @@ tnode* builtin_type_query(tinlinenumber number, const shortstring& written) {
     return builtin_error_node();
   }
   builtin_unwrap_vmt_load(value);
+  // GetTypeKind gives a value of the system unit's TTypeKind: without it
+  // the compilation stops here with 06047 rather than leaving the node
+  // without a type.
+  if (number == in_gettypekind_x && typekind_type == nullptr) find_system_type_symbol(shortstring("TTYPEKIND"));
   if (value->nodetype == typen) {
     auto* type = static_cast<ttypenode*>(value);
     type->allowed = true;
@@ -230,7 +234,8 @@ tnode* builtin_sizeof(tinlinenumber number) {
     return addnode_class->create_binary_operator(muln, size, builtin_size_constant(8));
   }
   if (def->def_kind == undefineddef || def->options.contains(df_genconstraint)) return builtin_intrinsic(number, value);
-  if (def->def_kind == forwarddef) emit_message1(type_e_type_not_completely_defined, type_name_for_message(def, nullptr).view());
+  if (def->def_kind == forwarddef)
+    emit_message1(type_e_type_not_completely_defined, type_name_for_message(def, nullptr).view());
   std::int64_t result = def->byte_size();
   if (bits) {
     const std::int64_t packed = builtin_packed_bit_size(value);
@@ -369,7 +374,7 @@ tnode* builtin_exit() {
     tprocdef* routine = current_routine();
     if (routine == nullptr || routine->routine_kind == potype_constructor ||
         routine->routine_kind == potype_destructor || is_void_type(routine->result_def)) {
-      emit_message(parser_e_procedures_cannot_return_value);
+      emit_message_at(value->pos, parser_e_procedures_cannot_return_value);
       delete value;
       value = nullptr;
     }

@@ -142,8 +142,7 @@ void pexpr_call_check_type_qualified_routine(tprocdef* routine, tdef* through, b
   if (through_object_type) {
     if (routine->routine_options.contains(po_staticmethod) || is_constructor) return;
     tdef* current = current_structure_def;
-    if (current == nullptr || !type_derives_from(current, through))
-      emit_message(parser_e_only_static_methods_static);
+    if (current == nullptr || !type_derives_from(current, through)) emit_message(parser_e_only_static_methods_static);
     return;
   }
   if (!routine->routine_options.contains(po_classmethod) && !is_constructor)
@@ -284,8 +283,8 @@ tnode* parse_call_parameters(bool colon_arguments, bool dispatch_call, ttoken cl
   try {
     for (;;) {
       tnode* name = nullptr;
-      tnode* value = dispatch_call ? pexpr_call_dispatch_argument(name)
-                                   : parse_typed_expression(pexpr_call_value_flags());
+      tnode* value =
+          dispatch_call ? pexpr_call_dispatch_argument(name) : parse_typed_expression(pexpr_call_value_flags());
       tcallparanode* argument = callparanode_class->create_para(value, chain);
       argument->third = name;
       chain = argument;
@@ -339,12 +338,12 @@ void handle_property_access(tpropertysym* sym, TSymtable* table, tnode*& node) {
       consume_expected_token(_ASSIGNMENT);
       tdef* type = sym->prop_def;
       tpexprprocvarguard procvar(type != nullptr && type->def_kind == procvardef ? static_cast<tprocvardef*>(type)
-                                                                                  : nullptr);
+                                                                                 : nullptr);
       tnode* value = parse_typed_expression(pexpr_call_value_flags());
       if (expected_procvar_type != nullptr) match_procvar_assignment_source(expected_procvar_type, value);
       arguments = callparanode_class->create_para(value, arguments);
-      tcallnode* call = callnode_class->create_call(arguments, static_cast<tprocsym*>(accessor), table,
-                                                    method_pointer, flags, nullptr);
+      tcallnode* call = callnode_class->create_call(arguments, static_cast<tprocsym*>(accessor), table, method_pointer,
+                                                    flags, nullptr);
       arguments = nullptr;
       call->flags.include(nf_isproperty);
       node = call;
@@ -366,8 +365,8 @@ void handle_property_access(tpropertysym* sym, TSymtable* table, tnode*& node) {
       tcallnodeflags flags;
       if (implicit_self_node(table, method_pointer)) flags.include(cnf_member_call);
       record_symbol_use(accessor);
-      tcallnode* call = callnode_class->create_call(arguments, static_cast<tprocsym*>(accessor), table,
-                                                    method_pointer, flags, nullptr);
+      tcallnode* call = callnode_class->create_call(arguments, static_cast<tprocsym*>(accessor), table, method_pointer,
+                                                    flags, nullptr);
       arguments = nullptr;
       call->flags.include(nf_isproperty);
       call->flags.include(nf_no_lvalue);
@@ -421,8 +420,7 @@ void read_member(tabstractrecorddef* structure, bool address, tsym* sym, tnode*&
       check_types_in_place(node);
       tprocdef* routine = pexpr_call_chosen_routine(node);
       if (routine == nullptr) return;
-      if (through_class_reference ||
-          (!flags.contains(cnf_inherited) && (through_record_type || through_object_type)))
+      if (through_class_reference || (!flags.contains(cnf_inherited) && (through_record_type || through_object_type)))
         pexpr_call_check_type_qualified_routine(routine, through, through_object_type && !through_class_reference);
       if (routine->routine_kind != potype_constructor || structure == nullptr) return;
       if (is_java_class_type(structure) && routine->owner_struct != structure)
@@ -448,8 +446,7 @@ void read_member(tabstractrecorddef* structure, bool address, tsym* sym, tnode*&
       return;
     }
     case propertysym:
-      if (through_class_reference && !sym->options.contains(sp_static))
-        emit_message(parser_e_only_class_methods_class);
+      if (through_class_reference && !sym->options.contains(sp_static)) emit_message(parser_e_only_class_methods_class);
       handle_property_access(static_cast<tpropertysym*>(sym), sym->owner, node);
       return;
     default:

@@ -24,13 +24,7 @@ using K = tfixturekind;
 // call order.
 const tfixturerow fixture_system_rows[] = {
     // System types.
-    {"VALSINT", K::alias, "@native_sint", {}},
-    {"VALUINT", K::alias, "@native_uint", {}},
-    {"SIZEINT", K::alias, "@size_sint", {}},
     {"HRESULT", K::alias, "LongInt", {}},
-    {"TMETHOD", K::record, nullptr, {"CODE:Pointer", "DATA:Pointer"}},
-    {"TVARDATA", K::record, nullptr, {"VTYPE:Word", "RES1:Word", "RES2:LongWord", "VDATA:Int64", "VEXTRA:Pointer"}},
-    {"PVARDATA", K::pointer, "TVARDATA", {}},
     {"FLOAT32REC", K::record, nullptr, {"VALUE:LongWord"}},
     {"FLOAT64", K::record, nullptr, {"LOW:LongWord", "HIGH:LongWord"}},
     // A record whose copies need the managed-copy helper.
@@ -42,103 +36,8 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_check_object", K::routine, nullptr, {"Pointer"}},
     {"kzr_check_object_ext", K::routine, nullptr, {"Pointer", "Pointer"}},
 
-    // Strings.
-    {"kzr_ansistr_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
-    {"kzr_widestr_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
-    {"kzr_unicodestr_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
-    {"kzr_shortstr_to_shortstr", K::routine, nullptr, {"out ShortString", "const ShortString"}},
-    {"kzr_ansistr_to_shortstr", K::routine, nullptr, {"out ShortString", "AnsiString"}},
-    {"kzr_unicodestr_to_shortstr", K::routine, nullptr, {"out ShortString", "UnicodeString"}},
-    {"kzr_shortstr_to_ansistr", K::routine, "AnsiString", {"const ShortString", "Word"}},
-    // The library takes a string of any code page (a raw byte string),
-    // which passing untyped stands for here.
-    {"kzr_ansistr_to_ansistr", K::routine, "AnsiString", {"const $formal", "Word"}},
-    {"kzr_ansistr_to_unicodestr", K::routine, "UnicodeString", {"AnsiString"}},
-    {"kzr_unicodestr_to_ansistr", K::routine, "AnsiString", {"UnicodeString", "Word"}},
-    {"PSHORTSTRING", K::pointer, "ShortString", {}},
-    {"TSHORTSTRINGPTRARRAY", K::open_array, "PSHORTSTRING", {}},
-    {"kzr_shortstr_concat_multi", K::routine, nullptr, {"var ShortString", "const TSHORTSTRINGPTRARRAY"}},
-    {"kzr_shortstr_concat", K::routine, nullptr, {"var ShortString", "const ShortString", "const ShortString"}},
-    {"kzr_ansistr_concat", K::routine, nullptr, {"var AnsiString", "AnsiString", "AnsiString", "Word"}},
-    {"TANSISTRINGARRAY", K::open_array, "AnsiString", {}},
-    {"kzr_ansistr_concat_multi", K::routine, nullptr, {"var AnsiString", "const TANSISTRINGARRAY", "Word"}},
-    {"kzr_unicodestr_concat", K::routine, nullptr, {"var UnicodeString", "UnicodeString", "UnicodeString"}},
-    {"kzr_shortstr_compare", K::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
-    {"kzr_shortstr_compare_equal", K::routine, "SIZEINT", {"const ShortString", "const ShortString"}},
-    {"kzr_ansistr_compare", K::routine, "SIZEINT", {"AnsiString", "AnsiString"}},
-    {"kzr_ansistr_compare_equal", K::routine, "SIZEINT", {"AnsiString", "AnsiString"}},
-    {"kzr_unicodestr_compare", K::routine, "SIZEINT", {"UnicodeString", "UnicodeString"}},
-    {"kzr_unicodestr_compare_equal", K::routine, "SIZEINT", {"UnicodeString", "UnicodeString"}},
-    {"kzr_ansistr_unique", K::routine, "Pointer", {"var Pointer"}},
-    {"kzr_ansistr_decr_ref", K::routine, nullptr, {"var Pointer"}},
-    {"kzr_pchar_length", K::routine, "SIZEINT", {"$char_pointer"}},
-    {"kzr_pwidechar_length", K::routine, "SIZEINT", {"$widechar_pointer"}},
-    {"kzr_ansistr_setlength", K::routine, nullptr, {"var AnsiString", "SIZEINT", "Word"}},
-    {"kzr_shortstr_setlength", K::routine, nullptr, {"var ShortString", "SIZEINT"}},
-    {"kzr_unicodestr_setlength", K::routine, nullptr, {"var UnicodeString", "SIZEINT"}},
-    {"kzr_ansistr_copy", K::routine, "AnsiString", {"AnsiString", "SIZEINT", "SIZEINT"}},
-    {"kzr_unicodestr_copy", K::routine, "UnicodeString", {"UnicodeString", "SIZEINT", "SIZEINT"}},
-    {"kzr_shortstr_copy", K::routine, "ShortString", {"const ShortString", "SIZEINT", "SIZEINT"}},
-    {"kzr_char_copy", K::routine, "ShortString", {"Char", "SIZEINT", "SIZEINT"}},
-    {"kzr_shortstr_insert", K::routine, nullptr, {"const ShortString", "var ShortString", "SIZEINT"}},
-    {"kzr_shortstr_insert_char", K::routine, nullptr, {"Char", "var ShortString", "SIZEINT"}},
-    {"kzr_ansistr_insert", K::routine, nullptr, {"AnsiString", "var AnsiString", "SIZEINT"}},
-    {"kzr_unicodestr_insert", K::routine, nullptr, {"UnicodeString", "var UnicodeString", "SIZEINT"}},
-    {"kzr_shortstr_delete", K::routine, nullptr, {"var ShortString", "SIZEINT", "SIZEINT"}},
-    {"kzr_ansistr_delete", K::routine, nullptr, {"var AnsiString", "SIZEINT", "SIZEINT"}},
-    {"kzr_unicodestr_delete", K::routine, nullptr, {"var UnicodeString", "SIZEINT", "SIZEINT"}},
-    {"kzr_shortstr_to_chararray", K::routine, nullptr, {"out $formal", "const ShortString"}},
-    {"kzr_ansistr_to_chararray", K::routine, nullptr, {"out $formal", "AnsiString"}},
-    {"kzr_chararray_to_shortstr", K::routine, nullptr, {"out ShortString", "const $formal", "Boolean"}},
-    {"kzr_chararray_to_ansistr", K::routine, "AnsiString", {"const $formal", "Word", "Boolean"}},
-    {"kzr_pchar_to_ansistr", K::routine, "AnsiString", {"$char_pointer", "Word"}},
-    {"kzr_char_to_ansistr", K::routine, "AnsiString", {"Char", "Word"}},
-    {"kzr_uchar_to_ansistr", K::routine, "AnsiString", {"WideChar", "Word"}},
-    {"kzr_uchar_to_unicodestr", K::routine, "UnicodeString", {"WideChar"}},
-    {"kzr_uchar_to_char", K::routine, "Char", {"WideChar"}},
-    {"kzr_char_to_uchar", K::routine, "WideChar", {"Char"}},
 
-    // Text input and output.
-    {"kzr_get_output", K::routine, "Pointer", {}},
-    {"kzr_get_input", K::routine, "Pointer", {}},
-    {"kzr_write_text_sint", K::routine, nullptr, {"LongInt", "var Text", "VALSINT"}},
-    {"kzr_write_text_ansistr", K::routine, nullptr, {"LongInt", "var Text", "AnsiString"}},
-    {"kzr_write_end", K::routine, nullptr, {"var Text"}},
-    {"kzr_writeln_end", K::routine, nullptr, {"var Text"}},
-    {"kzr_write_text_uint", K::routine, nullptr, {"LongInt", "var Text", "VALUINT"}},
-    {"kzr_write_text_shortstr", K::routine, nullptr, {"LongInt", "var Text", "const ShortString"}},
-    {"kzr_write_text_char", K::routine, nullptr, {"LongInt", "var Text", "Char"}},
-    {"kzr_write_text_boolean", K::routine, nullptr, {"LongInt", "var Text", "Boolean"}},
-    {"kzr_write_text_float", K::routine, nullptr, {"LongInt", "LongInt", "LongInt", "var Text", "Extended"}},
-    {"kzr_write_text_enum", K::routine, nullptr, {"Pointer", "Pointer", "LongInt", "var Text", "LongInt"}},
-    {"kzr_write_text_sint_iso", K::routine, nullptr, {"LongInt", "var Text", "VALSINT"}},
-    {"kzr_read_text_sint", K::routine, nullptr, {"var Text", "out VALSINT"}},
-    {"kzr_read_text_uint", K::routine, nullptr, {"var Text", "out VALUINT"}},
-    {"kzr_read_text_shortstr", K::routine, nullptr, {"var Text", "out ShortString"}},
-    {"kzr_read_end", K::routine, nullptr, {"var Text"}},
-    {"kzr_readln_end", K::routine, nullptr, {"var Text"}},
-    {"kzr_typed_write", K::routine, nullptr, {"LongInt", "var $formal", "const $formal"}},
-    {"kzr_shortstr_sint", K::routine, nullptr, {"VALSINT", "LongInt", "out ShortString"}},
-    {"kzr_shortstr_uint", K::routine, nullptr, {"VALUINT", "LongInt", "out ShortString"}},
-    {"kzr_shortstr_bool", K::routine, nullptr, {"Boolean", "LongInt", "out ShortString"}},
-    {"kzr_shortstr_float", K::routine, nullptr, {"Extended", "LongInt", "LongInt", "LongInt", "out ShortString"}},
-    {"kzr_shortstr_enum", K::routine, nullptr, {"LongInt", "LongInt", "Pointer", "Pointer", "out ShortString"}},
-    {"kzr_ansistr_sint", K::routine, nullptr, {"VALSINT", "LongInt", "out AnsiString", "Word"}},
-    {"kzr_val_sint_shortstr", K::routine, "VALSINT", {"LongInt", "const ShortString", "out VALSINT"}},
-    {"kzr_val_uint_shortstr", K::routine, "VALUINT", {"const ShortString", "out VALSINT"}},
-    {"kzr_val_real_shortstr", K::routine, "Extended", {"const ShortString", "out VALSINT"}},
-    {"kzr_val_enum_shortstr", K::routine, "LongInt", {"Pointer", "const ShortString", "out VALSINT"}},
 
-    // Dynamic arrays.
-    {"kzr_dynarray_assign", K::routine, nullptr, {"var Pointer", "Pointer", "Pointer"}},
-    {"kzr_dynarray_high", K::routine, "SIZEINT", {"Pointer"}},
-    // Its result is forced to the copied array's type; any managed result
-    // is returned alike.
-    {"kzr_dynarray_copy", K::routine, "AnsiString", {"Pointer", "Pointer", "SIZEINT", "SIZEINT"}},
-    {"kzr_dynarray_insert", K::routine, nullptr, {"var Pointer", "SIZEINT", "Pointer", "SIZEINT", "Pointer"}},
-    {"kzr_dynarray_delete", K::routine, nullptr, {"var Pointer", "SIZEINT", "SIZEINT", "Pointer"}},
-    {"kzr_dynarray_concat", K::routine, nullptr, {"var Pointer", "Pointer", "Pointer", "Pointer"}},
-    {"kzr_dynarray_concat_multi", K::routine, nullptr, {"var Pointer", "Pointer", "const $formal"}},
 
     // Sets.
     {"kzr_varset_add_sets", K::routine, nullptr, {"const $formal", "const $formal", "var $formal", "SIZEINT"}},
@@ -153,14 +52,8 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_popaddrstack", K::routine, nullptr, {}},
     {"kzr_longjmp", K::routine, nullptr, {"var JMP_BUF", "@size_sint"}},
 
-    // Managed types (heap memory and the initialisation helpers are rows of
-    // the in-memory system unit).
-    // Generated initialisation, finalisation and trashing.
-    {"kzr_widestr_decr_ref", K::routine, nullptr, {"var Pointer"}},
-    {"kzr_unicodestr_decr_ref", K::routine, nullptr, {"var Pointer"}},
-    {"kzr_intf_decr_ref", K::routine, nullptr, {"var Pointer"}},
-    {"kzr_variant_init", K::routine, nullptr, {"var TVARDATA"}},
-    {"kzr_variant_clear", K::routine, nullptr, {"var TVARDATA"}},
+    // Generated initialisation, finalisation and trashing (the helpers of
+    // heap memory and managed values are rows of the in-memory system unit).
     {"kzr_fillmem", K::routine, nullptr, {"var $formal", "SIZEINT", "Byte"}},
     {"kzr_help_fail", K::routine, nullptr, {"Pointer", "Pointer", "LongInt"}},
     {"RAWBYTESTRING", K::alias, "AnsiString", {}},
@@ -221,10 +114,6 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_intf_assign_by_iid", K::routine, nullptr, {"var Pointer", "Pointer", "const TGUID"}},
     {"kzr_copy_proc", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
     {"kzr_widestr_to_shortstr", K::routine, nullptr, {"out ShortString", "WideString"}},
-
-    // Dispatch-interface and variant calls.
-    {"kzr_dispatch_by_id", K::routine, nullptr, {"PVARDATA", "Pointer", "Pointer", "Pointer"}},
-    {"kzr_dispinvoke_variant", K::routine, nullptr, {"PVARDATA", "const TVARDATA", "Pointer", "Pointer"}},
 
     // Classes.
     {"kzr_do_is", K::routine, "Boolean", {"Pointer", "Pointer"}},
