@@ -269,6 +269,15 @@ tnode* pexpr_build_operator(ttoken op, tnode* left, tnode* right, const tfilepos
 
 }  // namespace
 
+void consume_expected_token_freeing(ttoken expected, tnode* owned) {
+  try {
+    consume_expected_token(expected);
+  } catch (...) {
+    delete owned;
+    throw;
+  }
+}
+
 tnode* parse_sub_expression(toperator_precedence level, texprflags flags, tnode* first) {
   tnode* left = pexpr_level_operand(level, flags, first);
   try {

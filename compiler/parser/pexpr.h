@@ -66,6 +66,10 @@ extern tprocdef* inherited_message_handler;
 // Back to the start-up state (tests).
 void reset_pexpr_state();
 
+// Consumes the expected token; when that ends the compilation (fatal
+// 02003), the node read so far is freed first.
+void consume_expected_token_freeing(ttoken expected, tnode* owned);
+
 // Gives one of the flags above a value while the guard lives and puts the
 // old value back when the reader that made it is left, by any way.
 class tpexprflagguard {

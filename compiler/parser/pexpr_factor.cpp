@@ -194,7 +194,7 @@ tnode* pexpr_factor_address_operator() {
       consume_expected_token(_LKLAMMER);
       operand = parse_factor(true, texprflags{});
       if (current_token != _RKLAMMER) operand = parse_sub_expression(opcompare, texprflags{ef_accept_equal}, operand);
-      consume_expected_token(_RKLAMMER);
+      consume_expected_token_freeing(_RKLAMMER, operand);
     } else {
       operand = parse_factor(true, texprflags{});
     }
@@ -217,7 +217,7 @@ tnode* pexpr_factor_address_operator() {
 tnode* pexpr_factor_cast_to(tdef* def, bool address) {
   consume_expected_token(_LKLAMMER);
   tnode* value = parse_typed_expression(texprflags{ef_accept_equal});
-  consume_expected_token(_RKLAMMER);
+  consume_expected_token_freeing(_RKLAMMER, value);
   tnode* n = typeconvnode_class->create_explicit_conversion(value, def);
   pexpr_factor_postfix(n, address);
   return n;
@@ -521,7 +521,7 @@ tnode* parse_factor(bool address, texprflags flags) {
         consume_expected_token(_OBJCPROTOCOL);
         consume_expected_token(_LKLAMMER);
         tnode* operand = parse_factor(false, texprflags{});
-        consume_expected_token(_RKLAMMER);
+        consume_expected_token_freeing(_RKLAMMER, operand);
         n = inlinenode_class->create_intrinsic(in_objc_protocol_x, false, operand);
         break;
       }
@@ -598,8 +598,8 @@ void parse_string_type_declaration(tdef*& def, bool length_allowed) {
       n = value.is_signed ? value.svalue : static_cast<std::int64_t>(value.uvalue);
     if (n != 255) def = tstringdef::construct_short(static_cast<std::uint8_t>(n), true);
   }
-  consume_expected_token(_RECKKLAMMER);
   delete length;
+  consume_expected_token(_RECKKLAMMER);
 }
 
 tnode* create_real_constant_node(const shortstring& text) {

@@ -419,7 +419,7 @@ tnode* handle_type_symbol_in_expression(tdef* def, bool address, bool& again, tt
   if ((!ordinal_casts_only || is_ordinal_type(def)) && current_token == _LKLAMMER) {
     consume_expected_token(_LKLAMMER);
     tnode* value = parse_typed_expression(texprflags{ef_accept_equal});
-    consume_expected_token(_RKLAMMER);
+    consume_expected_token_freeing(_RKLAMMER, value);
     if (def->def_kind == objectdef && static_cast<tobjectdef*>(def)->helper_kind != ht_none) {
       emit_message(parser_e_objective_c_categories_object);
       delete value;

@@ -202,6 +202,7 @@ void pexpr_postfix_real_from_integer(tnode*& node, bool& again) {
       valid = false;
     }
     delete node;
+    node = nullptr;
     if (!valid) {
       emit_message_at(pos, parser_e_illegal_floating_point_constant);
       node = pexpr_postfix_error();
@@ -211,6 +212,7 @@ void pexpr_postfix_real_from_integer(tnode*& node, bool& again) {
     return;
   }
   delete node;
+  node = nullptr;
   node = create_real_constant_node(shortstring(pexpr_postfix_decimal_text(value)));
 }
 
@@ -265,11 +267,11 @@ void pexpr_postfix_variant_dispatch(tnode*& node) {
   if (current_token == _LKLAMMER) {
     consume_expected_token(_LKLAMMER);
     arguments = parse_call_parameters(false, true, _RKLAMMER);
-    consume_expected_token(_RKLAMMER);
+    consume_expected_token_freeing(_RKLAMMER, arguments);
   } else if (current_token == _LECKKLAMMER) {
     consume_expected_token(_LECKKLAMMER);
     arguments = parse_call_parameters(false, true, _RECKKLAMMER);
-    consume_expected_token(_RECKKLAMMER);
+    consume_expected_token_freeing(_RECKKLAMMER, arguments);
     kind = 1;
   }
   if (current_token == _ASSIGNMENT && !in_value_context) {
@@ -420,6 +422,7 @@ void pexpr_postfix_member(tnode*& node, bool& again, bool address) {
           }
           consume_expected_token(_ID);
           delete node;
+          node = nullptr;
           node = build_dynamic_array_constructor(static_cast<tarraydef*>(def));
           return;
         }
@@ -459,7 +462,7 @@ void pexpr_postfix_procvar(tnode*& node, bool& again) {
     if (current_token == _LKLAMMER) {
       consume_expected_token(_LKLAMMER);
       tnode* value = parse_typed_expression(texprflags{ef_accept_equal});
-      consume_expected_token(_RKLAMMER);
+      consume_expected_token_freeing(_RKLAMMER, value);
       delete node;
       node = typeconvnode_class->create_explicit_conversion(value, def);
       return;
@@ -473,12 +476,32 @@ void pexpr_postfix_procvar(tnode*& node, bool& again) {
   }
   consume_expected_token(_LKLAMMER);
   tnode* arguments = parse_call_parameters(false, false, _RKLAMMER);
-  consume_expected_token(_RKLAMMER);
+  consume_expected_token_freeing(_RKLAMMER, arguments);
   node = callnode_class->create_procvar_call(arguments, node);
   if (current_token == _ASSIGNMENT) {
     emit_message(parser_e_illegal_expression);
     pexpr_postfix_fail(node, again);
   }
+}
+
+// The parenthesised elements of `TDynArr.Create(...)`, each assigned to its
+// place in the array temp; `elements` is nil without parentheses.
+void pexpr_postfix_read_array_elements(tarraydef* def, ttempcreatenode* array_temp, tblocknode*& elements,
+                                       std::int64_t& count) {
+  if (current_token != _LKLAMMER) return;
+  consume_expected_token(_LKLAMMER);
+  tstatementnode* element_cursor = nullptr;
+  elements = create_internal_block(element_cursor);
+  if (current_token != _RKLAMMER) {
+    do {
+      tnode* value = parse_typed_expression(texprflags{ef_accept_equal});
+      tnode* index = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(count), def->range_def, false);
+      tnode* target = vecnode_class->create_index(temprefnode_class->create_temp_ref(array_temp), index);
+      chain_statement(element_cursor, assignmentnode_class->create_assignment(target, value));
+      ++count;
+    } while (consume_token_if(_COMMA));
+  }
+  consume_expected_token(_RKLAMMER);
 }
 
 bool pexpr_postfix_loop(tnode*& node, bool& again, bool address, bool& changed);
@@ -583,21 +606,15 @@ tnode* build_dynamic_array_constructor(tarraydef* def) {
   chain_statement(cursor, array_temp);
   std::int64_t count = 0;
   tblocknode* elements = nullptr;
-  if (current_token == _LKLAMMER) {
-    consume_expected_token(_LKLAMMER);
-    tstatementnode* element_cursor = nullptr;
-    elements = create_internal_block(element_cursor);
-    if (current_token != _RKLAMMER) {
-      do {
-        tnode* value = parse_typed_expression(texprflags{ef_accept_equal});
-        tnode* index =
-            ordconstnode_class->create_ordinal_constant(constexprint_from_int64(count), def->range_def, false);
-        tnode* target = vecnode_class->create_index(temprefnode_class->create_temp_ref(array_temp), index);
-        chain_statement(element_cursor, assignmentnode_class->create_assignment(target, value));
-        ++count;
-      } while (consume_token_if(_COMMA));
-    }
-    consume_expected_token(_RKLAMMER);
+  try {
+    pexpr_postfix_read_array_elements(def, array_temp, elements, count);
+  } catch (...) {
+    // A fatal error: what was read goes with the unwinding (the temp's
+    // record goes with its deletion).
+    delete elements;
+    chain_statement(cursor, tempdeletenode_class->create_temp_delete(array_temp));
+    delete block;
+    throw;
   }
   ttempcreatenode* count_temp =
       tempcreatenode_class->create_temp(ptr_sint_type, ptr_sint_type->byte_size(), tt_persistent, false);
@@ -627,9 +644,14 @@ tnode* build_dynamic_array_constructor(tarraydef* def) {
 
 void build_variant_array_access(tnode*& node) {
   std::vector<tnode*> indices;
-  do {
-    indices.push_back(parse_typed_expression(texprflags{ef_accept_equal}));
-  } while (consume_token_if(_COMMA));
+  try {
+    do {
+      indices.push_back(parse_typed_expression(texprflags{ef_accept_equal}));
+    } while (consume_token_if(_COMMA));
+  } catch (...) {
+    for (tnode* index : indices) delete index;
+    throw;
+  }
   const auto count = static_cast<std::int64_t>(indices.size());
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
@@ -645,16 +667,25 @@ void build_variant_array_access(tnode*& node) {
                                 element, typeconvnode_class->create_conversion(indices[static_cast<std::size_t>(i)],
                                                                                native_sint_type)));
   }
-  consume_expected_token(_RECKKLAMMER);
+  tnode* value = nullptr;
+  try {
+    consume_expected_token(_RECKKLAMMER);
+    if (current_token == _ASSIGNMENT) {
+      consume_expected_token(_ASSIGNMENT);
+      value = parse_typed_expression(texprflags{ef_accept_equal});
+    }
+  } catch (...) {
+    chain_statement(cursor, tempdeletenode_class->create_temp_delete(index_temp));
+    delete block;
+    throw;
+  }
   auto index_address = [&]() {
     return addrnode_class->create_internal_address_of(temprefnode_class->create_temp_ref(index_temp));
   };
   auto index_count = [&]() {
     return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(count), native_sint_type, false);
   };
-  if (current_token == _ASSIGNMENT) {
-    consume_expected_token(_ASSIGNMENT);
-    tnode* value = parse_typed_expression(texprflags{ef_accept_equal});
+  if (value != nullptr) {
     tnode* arguments =
         callparanode_class->create_para(typeconvnode_class->create_conversion(node, variant_type), nullptr);
     arguments = callparanode_class->create_para(typeconvnode_class->create_conversion(value, variant_type), arguments);
