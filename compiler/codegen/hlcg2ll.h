@@ -65,6 +65,16 @@ class thlcg2ll : public thlcgobj {
   void store_incoming_parameter(TAsmList* list, tdef* def, const TCGPara& parameter, tlocation& destination,
                                 bool reuse) override;
 
+  // Calls and parameters (hlcg2ll_call.cpp).
+  void load_register_to_parameter(TAsmList* list, tdef* def, TRegister r, const TCGPara& para) override;
+  void load_constant_to_parameter(TAsmList* list, tdef* def, aint value, const TCGPara& para) override;
+  void load_reference_to_parameter(TAsmList* list, tdef* def, const treference& ref, const TCGPara& para) override;
+  void load_address_to_parameter(TAsmList* list, tdef* def, const treference& ref, const TCGPara& para) override;
+  void call_routine_by_name(TAsmList* list, tprocdef* pd, const shortstring& name, std::span<TCGPara* const> paras,
+                            tdef* forced_def, bool weak, TCGPara& result) override;
+  void call_routine_by_register(TAsmList* list, tabstractprocdef* pd, TRegister r, std::span<TCGPara* const> paras,
+                                TCGPara& result) override;
+
   // For a vector register the integer sizes of 4, 8 and 16 bytes become the
   // floating-point and whole-register sizes; anything else is unchanged.
   virtual TCgSize float_size_for_mm_register(TRegister r, TCgSize size);

@@ -241,8 +241,6 @@ void thlcgobj::jump_on_flags(TAsmList*, const TResFlags&, TAsmLabel*) { hlcgobj_
 void thlcgobj::flags_to_register(TAsmList*, tdef*, const TResFlags&, TRegister) { hlcgobj_abstract(); }
 
 void thlcgobj::branch_on_boolean_node(TAsmList*, tnode*, TAsmLabel*, TAsmLabel*) { hlcgobj_abstract(); }
-void thlcgobj::store_incoming_parameters(TAsmList*) { hlcgobj_abstract(); }
-void thlcgobj::store_incoming_parameter(TAsmList*, tdef*, const TCGPara&, tlocation&, bool) { hlcgobj_abstract(); }
 
 void thlcgobj::emit_label(TAsmList* list, TAsmLabel* label) { current_cg->emit_label(list, label); }
 
