@@ -261,7 +261,7 @@ void thlcgobj::call_result_location(tabstractprocdef* pd, tdef* forced_def, TCGP
     return;
   }
   pd->ensure_parameter_locations(callerside);
-  pd->result_location[callerside].copy(result);
+  paramanager->cached_result_location(pd, callerside).copy(result);
 }
 
 void thlcgobj::call_routine_definition(TAsmList* list, tprocdef* pd, std::span<TCGPara* const> paras,
