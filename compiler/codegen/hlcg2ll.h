@@ -74,6 +74,7 @@ class thlcg2ll : public thlcgobj {
                             tdef* forced_def, bool weak, TCGPara& result) override;
   void call_routine_by_register(TAsmList* list, tabstractprocdef* pd, TRegister r, std::span<TCGPara* const> paras,
                                 TCGPara& result) override;
+  void emit_profiling_call(TAsmList* list) override;
 
   // For a vector register the integer sizes of 4, 8 and 16 bytes become the
   // floating-point and whole-register sizes; anything else is unchanged.

@@ -34,4 +34,6 @@ void thlcg2ll::call_routine_by_register(TAsmList* list, tabstractprocdef* pd, TR
   call_result_location(pd, nullptr, result);
 }
 
+void thlcg2ll::emit_profiling_call(TAsmList* list) { current_cg->emit_profiling_call(list); }
+
 }  // namespace qxc

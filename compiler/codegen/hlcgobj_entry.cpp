@@ -52,12 +52,6 @@ bool entry_is_aarch64_target() {
   return s == system_aarch64_ios || s == system_aarch64_linux || s == system_aarch64_darwin;
 }
 
-// The conventions whose open arrays come without an upper bound.
-bool entry_is_c_style_convention(tproccalloption c) {
-  return c == pocall_cdecl || c == pocall_cppdecl || c == pocall_mwpascal || c == pocall_sysv_abi_cdecl ||
-         c == pocall_ms_abi_cdecl;
-}
-
 tprocdef* entry_routine() { return current_procinfo->procdef; }
 
 // The data of a location: with `holds_pointer` the location holds its
@@ -206,8 +200,7 @@ void thlcgobj::emit_body_end_code(TAsmList* list) {
     call_helper_with_arguments(list, "kzr_do_exit", {});
 }
 
-// The profiling call belongs to each processor's generator.
-void thlcgobj::emit_profiling_call(TAsmList* /*list*/) { report_internal_error(2026122982); }
+void thlcgobj::emit_profiling_call(TAsmList* /*list*/) {}
 
 void thlcgobj::initialize_managed_temps(TAsmList* list) {
   for (ttemprecord* temp = current_tg->all_temps; temp != nullptr; temp = temp->next) {
@@ -313,7 +306,7 @@ void thlcgobj::prepare_value_parameter(tsym* sym, TAsmList* list) {
       (entry_is_aarch64_target() || para->var_spez != vs_value || !open))
     return;
   tprocdef* pd = entry_routine();
-  if (open && entry_is_c_style_convention(pd->calling_convention)) return;
+  if (open && c_like_conventions.contains(pd->calling_convention)) return;
   const treference data = entry_reference_of(list, para->initial_loc, true, 1);
   if (open) {
     const tlocation high = entry_high_location(para, 2011020506);
@@ -387,7 +380,7 @@ void thlcgobj::finalize_managed_parameter(tsym* sym, TAsmList* list) {
     }
   }
   if (!entry_is_aarch64_target() && para->var_spez == vs_value && (open || is_array_of_const_type(def)) &&
-      !entry_is_c_style_convention(pd->calling_convention))
+      !c_like_conventions.contains(pd->calling_convention))
     free_value_open_array_copy(list, def, para->local_loc);
 }
 
