@@ -152,6 +152,8 @@ void thlcgobj::store_register_to_location(TAsmList* list, tdef* fromdef, tdef* t
   if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
   if (is_integer_register_kind(loc.kind))
     move_register_to_register(list, fromdef, todef, r, loc.register_);
+  else if (is_mm_register_kind(loc.kind))
+    move_integer_register_to_mm_register(list, fromdef, todef, r, loc.register_, scalar_move_shuffle);
   else if (is_memory_kind(loc.kind))
     store_register_to_reference(list, fromdef, todef, r, loc.reference);
   else

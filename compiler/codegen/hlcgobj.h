@@ -22,6 +22,13 @@ class tfieldvarsym;
 // types no register holds (variants, files, forward types).
 TRegisterType register_type_for_def(tdef* def);
 
+// Bytes of the temporary that holds a value of the type in memory: a
+// dynamic or open array is held by its pointer.
+std::int64_t memory_temp_size_of_type(tdef* def);
+// Internal error 2012062301 unless the type is a floating-point type, the
+// only values a vector register is put into memory as (one scalar).
+void check_vector_register_holds_float(tdef* def);
+
 class thlcgobj : public TObject {
   QXC_CLASS(thlcgobj, TObject)
 
@@ -101,6 +108,60 @@ class thlcgobj : public TObject {
   // Location conversions.
   virtual void force_location_into_register(TAsmList* list, tlocation& loc, tdef* fromdef, tdef* todef,
                                             bool may_stay_constant);
+
+  // --- floating-point and vector registers
+  virtual void move_fpu_register_to_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                             TRegister destination);
+  virtual void load_reference_to_fpu_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                              TRegister r);
+  virtual void store_fpu_register_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                               const treference& ref);
+  virtual void copy_fpu_reference_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const treference& source,
+                                               const treference& destination);
+  virtual void load_fpu_location_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                             TRegister r);
+  virtual void store_fpu_location_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                               const treference& ref);
+  virtual void store_fpu_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                              const tlocation& loc);
+  virtual void move_mm_register_to_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                            TRegister destination, pmmshuffle shuffle);
+  virtual void load_reference_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                             TRegister r, pmmshuffle shuffle);
+  virtual void store_mm_register_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                              const treference& ref, pmmshuffle shuffle);
+  virtual void copy_reference_to_reference_via_mm(TAsmList* list, tdef* fromdef, tdef* todef,
+                                                  const treference& source, const treference& destination,
+                                                  pmmshuffle shuffle);
+  virtual void load_location_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                            TRegister r, pmmshuffle shuffle);
+  virtual void store_mm_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                             const tlocation& loc, pmmshuffle shuffle);
+  virtual void store_location_to_reference_via_mm(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                                  const treference& ref, pmmshuffle shuffle);
+  virtual void move_integer_register_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                                    TRegister destination, pmmshuffle shuffle);
+  virtual void move_mm_register_to_integer_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                                    TRegister destination, pmmshuffle shuffle);
+
+  // --- location conversions
+  virtual void force_location_into_fpu_register(TAsmList* list, tlocation& loc, tdef* def, bool may_stay_variable);
+  virtual void force_location_into_memory(TAsmList* list, tlocation& loc, tdef* def);
+  // The type becomes the one the vector register holds.
+  virtual void force_location_into_mm_register(TAsmList* list, tlocation& loc, tdef*& def, bool may_stay_variable);
+  // The reference of the data the location designates; with `holds_pointer`
+  // the location holds the data's address.
+  virtual void reference_from_location(TAsmList* list, tdef* pointed_def, const tlocation& loc, treference& ref,
+                                       bool holds_pointer, std::uint8_t alignment);
+  // A copy of the location that shares no register with a variable.
+  virtual void copy_location_to_new_registers(TAsmList* list, tdef* def, const tlocation& source,
+                                              tlocation& destination);
+  virtual void init_base_offset_reference(tdef* pointed_def, treference& ref, TRegister base, aint offset,
+                                          treftemppos temp_position, std::uint8_t alignment,
+                                          tvolatilityset volatility);
+  // A new register of the register type holding a copy of `r`; the type
+  // sizes it.
+  void copy_to_new_register_of_type(TAsmList* list, tdef* def, TRegister r, TRegister& copy, TRegisterType type);
 
   // --- non-virtual
   void emit_label(TAsmList* list, TAsmLabel* label);
