@@ -310,4 +310,46 @@ void thlcg2ll::force_location_into_memory(TAsmList* list, tlocation& loc, tdef* 
   loc.reference.volatility = tvolatilityset();
 }
 
+// ---------------------------------------------------------------------------
+// Operations and comparisons with memory operands.
+
+void thlcg2ll::operation_constant_reference(TAsmList* list, topcg op, tdef* def, aint value,
+                                            const treference& ref) {
+  current_cg->operation_constant_reference(list, op, tcgsize_of_type(def), value, ref);
+}
+void thlcg2ll::operation_register_reference(TAsmList* list, topcg op, tdef* def, TRegister r,
+                                            const treference& ref) {
+  current_cg->operation_register_reference(list, op, tcgsize_of_type(def), r, ref);
+}
+void thlcg2ll::operation_reference_register(TAsmList* list, topcg op, tdef* def, const treference& ref,
+                                            TRegister r) {
+  current_cg->operation_reference_register(list, op, tcgsize_of_type(def), ref, r);
+}
+void thlcg2ll::operation_reference_location(TAsmList* list, topcg op, tdef* def, const treference& ref,
+                                            const tlocation& loc) {
+  if (hlcg2ll_is_bitpacked(loc.kind))
+    thlcgobj::operation_reference_location(list, op, def, ref, loc);
+  else
+    current_cg->operation_reference_location(list, op, ref, loc);
+}
+void thlcg2ll::compare_constant_reference_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
+                                                     const treference& ref, TAsmLabel* label) {
+  current_cg->compare_constant_reference_and_branch(list, tcgsize_of_type(def), cmp, value, ref, label);
+}
+void thlcg2ll::compare_reference_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const treference& ref,
+                                                     TRegister r, TAsmLabel* label) {
+  current_cg->compare_reference_register_and_branch(list, tcgsize_of_type(def), cmp, ref, r, label);
+}
+void thlcg2ll::compare_register_reference_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, TRegister r,
+                                                     const treference& ref, TAsmLabel* label) {
+  current_cg->compare_register_reference_and_branch(list, tcgsize_of_type(def), cmp, r, ref, label);
+}
+void thlcg2ll::compare_reference_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const treference& ref,
+                                                     const tlocation& loc, TAsmLabel* label) {
+  if (hlcg2ll_is_bitpacked(loc.kind))
+    thlcgobj::compare_reference_location_and_branch(list, def, cmp, ref, loc, label);
+  else
+    current_cg->compare_reference_location_and_branch(list, tcgsize_of_type(def), cmp, ref, loc, label);
+}
+
 }  // namespace qxc

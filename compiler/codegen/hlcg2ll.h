@@ -65,6 +65,23 @@ class thlcg2ll : public thlcgobj {
   void store_incoming_parameter(TAsmList* list, tdef* def, const TCGPara& parameter, tlocation& destination,
                                 bool reuse) override;
 
+  void operation_constant_reference(TAsmList* list, topcg op, tdef* def, aint value,
+                                    const treference& ref) override;
+  void operation_register_reference(TAsmList* list, topcg op, tdef* def, TRegister r,
+                                    const treference& ref) override;
+  void operation_reference_register(TAsmList* list, topcg op, tdef* def, const treference& ref,
+                                    TRegister r) override;
+  void operation_reference_location(TAsmList* list, topcg op, tdef* def, const treference& ref,
+                                    const tlocation& loc) override;
+  void compare_constant_reference_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
+                                             const treference& ref, TAsmLabel* label) override;
+  void compare_reference_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const treference& ref,
+                                             TRegister r, TAsmLabel* label) override;
+  void compare_register_reference_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, TRegister r,
+                                             const treference& ref, TAsmLabel* label) override;
+  void compare_reference_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const treference& ref,
+                                             const tlocation& loc, TAsmLabel* label) override;
+
   // Floating-point and vector registers: the types become their sizes, for a
   // vector register its floating-point size.
   void move_fpu_register_to_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
