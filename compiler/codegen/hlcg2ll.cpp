@@ -1,7 +1,11 @@
 // The bridge from the type-aware code generator to the low-level one.
 #include "codegen/hlcg2ll.h"
 
+#include "codegen/cg128.h"
+#include "codegen/cg64.h"
 #include "codegen/cgobj.h"
+#include "codegen/cgutils.h"
+#include "codegen/tgobj.h"
 #include "driver/messageout.h"
 #include "symbols/defutil.h"
 #include "symbols/symtype.h"
@@ -17,6 +21,11 @@ bool hlcg2ll_is_bitpacked(TCGLoc kind) {
 // The size with which a location of one type is read as another.
 TCgSize hlcg2ll_location_read_size(tdef* fromdef, tdef* todef, const tlocation& loc) {
   return fromdef == todef ? loc.size : tcgsize_of_type(todef);
+}
+
+// The size a vector register holds a value of the type in.
+TCgSize hlcg2ll_vector_size(thlcg2ll* hl, tdef* def, TRegister r) {
+  return hl->float_size_for_mm_register(r, vector_tcgsize_of_type(def));
 }
 
 }  // namespace
@@ -183,6 +192,164 @@ TCgSize thlcg2ll::float_size_for_mm_register(TRegister r, TCgSize size) {
     default:
       return size;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Floating-point and vector registers.
+
+void thlcg2ll::move_fpu_register_to_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                             TRegister destination) {
+  current_cg->move_fpu_register_to_register(list, tcgsize_of_type(fromdef), tcgsize_of_type(todef), source,
+                                            destination);
+}
+void thlcg2ll::load_reference_to_fpu_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                              TRegister r) {
+  current_cg->load_reference_to_fpu_register(list, tcgsize_of_type(fromdef), tcgsize_of_type(todef), ref, r);
+}
+void thlcg2ll::store_fpu_register_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                               const treference& ref) {
+  current_cg->store_fpu_register_to_reference(list, tcgsize_of_type(fromdef), tcgsize_of_type(todef), r, ref);
+}
+void thlcg2ll::copy_fpu_reference_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const treference& source,
+                                               const treference& destination) {
+  current_cg->copy_fpu_reference_to_reference(list, tcgsize_of_type(fromdef), tcgsize_of_type(todef), source,
+                                              destination);
+}
+void thlcg2ll::load_fpu_location_to_register(TAsmList* list, tdef* /*fromdef*/, tdef* todef, const tlocation& loc,
+                                             TRegister r) {
+  current_cg->load_location_to_fpu_register(list, tcgsize_of_type(todef), loc, r);
+}
+void thlcg2ll::store_fpu_register_to_location(TAsmList* list, tdef* /*fromdef*/, tdef* todef, TRegister r,
+                                              const tlocation& loc) {
+  TCgSize size = tcgsize_of_type(todef);
+  if (size < OS_F32 || size > OS_F128) size = float_tcgsize(tcgsize_byte_size[size]);
+  current_cg->store_fpu_register_to_location(list, size, r, loc);
+}
+
+void thlcg2ll::move_mm_register_to_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                            TRegister destination, pmmshuffle shuffle) {
+  current_cg->move_mm_register_to_register(list, hlcg2ll_vector_size(this, fromdef, source),
+                                           hlcg2ll_vector_size(this, todef, destination), source, destination,
+                                           shuffle);
+}
+void thlcg2ll::load_reference_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                             TRegister r, pmmshuffle shuffle) {
+  current_cg->load_reference_to_mm_register(list, vector_tcgsize_of_type(fromdef), hlcg2ll_vector_size(this, todef, r),
+                                            ref, r, shuffle);
+}
+void thlcg2ll::store_mm_register_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                              const treference& ref, pmmshuffle shuffle) {
+  current_cg->store_mm_register_to_reference(list, hlcg2ll_vector_size(this, fromdef, r), vector_tcgsize_of_type(todef),
+                                             r, ref, shuffle);
+}
+void thlcg2ll::load_location_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                            TRegister r, pmmshuffle shuffle) {
+  if (vector_tcgsize_of_type(fromdef) != loc.size) report_internal_error(2012071226);
+  if (loc.kind == LOC_CONSTANT || hlcg2ll_is_bitpacked(loc.kind)) {
+    // Through an integer register of the location's size.
+    const TRegister t = current_cg->new_integer_register(list, loc.size);
+    load_location_to_register(list, fromdef, fromdef, loc, t);
+    current_cg->move_integer_register_to_mm_register(list, tcgsize_of_type(fromdef),
+                                                     hlcg2ll_vector_size(this, todef, r), t, r, shuffle);
+    return;
+  }
+  current_cg->load_location_to_mm_register(list, hlcg2ll_vector_size(this, todef, r), loc, r, shuffle);
+}
+void thlcg2ll::store_mm_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                             const tlocation& loc, pmmshuffle shuffle) {
+  if (vector_tcgsize_of_type(todef) != loc.size) report_internal_error(2012071216);
+  current_cg->store_mm_register_to_location(list, hlcg2ll_vector_size(this, fromdef, r), r, loc, shuffle);
+}
+void thlcg2ll::move_integer_register_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                                    TRegister destination, pmmshuffle shuffle) {
+  current_cg->move_integer_register_to_mm_register(list, tcgsize_of_type(fromdef),
+                                                   hlcg2ll_vector_size(this, todef, destination), source,
+                                                   destination, shuffle);
+}
+void thlcg2ll::move_mm_register_to_integer_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                                    TRegister destination, pmmshuffle shuffle) {
+  current_cg->move_mm_register_to_integer_register(list, hlcg2ll_vector_size(this, fromdef, source),
+                                                   tcgsize_of_type(todef), source, destination, shuffle);
+}
+
+// ---------------------------------------------------------------------------
+// Location conversions.
+
+void thlcg2ll::force_location_into_memory(TAsmList* list, tlocation& loc, tdef* def) {
+  const bool in_register = loc.kind == LOC_CONSTANT || is_integer_register_kind(loc.kind);
+  if (!in_register && !is_fpu_register_kind(loc.kind) && !is_mm_register_kind(loc.kind)) {
+    thlcgobj::force_location_into_memory(list, loc, def);
+    return;
+  }
+  if (is_mm_register_kind(loc.kind)) check_vector_register_holds_float(def);
+  treference temp;
+  current_tg->allocate_temp_for_type(list, memory_temp_size_of_type(def), def, tt_normal, temp);
+  if (in_register) {
+#if defined(QXC_CPU_I386)
+    if (loc.size == OS_64 || loc.size == OS_S64)
+      current_cg64->store_location_to_reference(list, loc, temp);
+    else
+      store_location_to_reference(list, def, def, loc, temp);
+#else
+    if (loc.size == OS_128 || loc.size == OS_S128)
+      current_cg128->store_register_pair_location_to_reference(list, loc, temp);
+    else
+      store_location_to_reference(list, def, def, loc, temp);
+#endif
+  } else if (is_fpu_register_kind(loc.kind)) {
+    current_cg->store_fpu_register_to_reference(list, loc.size, loc.size, loc.register_, temp);
+  } else {
+    current_cg->store_mm_register_to_reference(list, loc.size, loc.size, loc.register_, temp, scalar_move_shuffle);
+  }
+  const TCgSize size = loc.size;
+  clear_reference_location(loc, LOC_REFERENCE, size, static_cast<std::uint8_t>(def->natural_alignment()),
+                           tvolatilityset());
+  const std::uint8_t alignment = loc.reference.alignment;
+  loc.reference = temp;
+  loc.reference.alignment = alignment;
+  loc.reference.volatility = tvolatilityset();
+}
+
+// ---------------------------------------------------------------------------
+// Operations and comparisons with memory operands.
+
+void thlcg2ll::operation_constant_reference(TAsmList* list, topcg op, tdef* def, aint value,
+                                            const treference& ref) {
+  current_cg->operation_constant_reference(list, op, tcgsize_of_type(def), value, ref);
+}
+void thlcg2ll::operation_register_reference(TAsmList* list, topcg op, tdef* def, TRegister r,
+                                            const treference& ref) {
+  current_cg->operation_register_reference(list, op, tcgsize_of_type(def), r, ref);
+}
+void thlcg2ll::operation_reference_register(TAsmList* list, topcg op, tdef* def, const treference& ref,
+                                            TRegister r) {
+  current_cg->operation_reference_register(list, op, tcgsize_of_type(def), ref, r);
+}
+void thlcg2ll::operation_reference_location(TAsmList* list, topcg op, tdef* def, const treference& ref,
+                                            const tlocation& loc) {
+  if (hlcg2ll_is_bitpacked(loc.kind))
+    thlcgobj::operation_reference_location(list, op, def, ref, loc);
+  else
+    current_cg->operation_reference_location(list, op, ref, loc);
+}
+void thlcg2ll::compare_constant_reference_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
+                                                     const treference& ref, TAsmLabel* label) {
+  current_cg->compare_constant_reference_and_branch(list, tcgsize_of_type(def), cmp, value, ref, label);
+}
+void thlcg2ll::compare_reference_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const treference& ref,
+                                                     TRegister r, TAsmLabel* label) {
+  current_cg->compare_reference_register_and_branch(list, tcgsize_of_type(def), cmp, ref, r, label);
+}
+void thlcg2ll::compare_register_reference_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, TRegister r,
+                                                     const treference& ref, TAsmLabel* label) {
+  current_cg->compare_register_reference_and_branch(list, tcgsize_of_type(def), cmp, r, ref, label);
+}
+void thlcg2ll::compare_reference_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const treference& ref,
+                                                     const tlocation& loc, TAsmLabel* label) {
+  if (hlcg2ll_is_bitpacked(loc.kind))
+    thlcgobj::compare_reference_location_and_branch(list, def, cmp, ref, loc, label);
+  else
+    current_cg->compare_reference_location_and_branch(list, tcgsize_of_type(def), cmp, ref, loc, label);
 }
 
 }  // namespace qxc

@@ -29,12 +29,7 @@ namespace {
 
 [[noreturn]] void hlcgobj_abstract() { run_time_error(rte_abstract_method); }
 
-// Bit-packed locations are not handled yet.
-[[noreturn]] void hlcgobj_bitpacked_location() { report_internal_error(2026122849); }
-
-bool hlcgobj_is_bitpacked(TCGLoc kind) {
-  return kind == LOC_SUBSETREG || kind == LOC_CSUBSETREG || kind == LOC_SUBSETREF || kind == LOC_CSUBSETREF;
-}
+bool hlcgobj_is_register_field(TCGLoc kind) { return kind == LOC_SUBSETREG || kind == LOC_CSUBSETREG; }
 
 }  // namespace
 
@@ -138,9 +133,12 @@ void thlcgobj::point_reference_at_field(TAsmList*, tdef*, tfieldvarsym* field, t
 }
 
 void thlcgobj::load_constant_to_location(TAsmList* list, tdef* def, aint value, const tlocation& loc) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
   if (is_integer_register_kind(loc.kind))
     load_constant_to_register(list, def, value, loc.register_);
+  else if (hlcgobj_is_register_field(loc.kind))
+    load_constant_to_register_bitfield(list, def, value, loc.sreg);
+  else if (is_subset_reference_kind(loc.kind))
+    load_constant_to_memory_bitfield(list, def, value, loc.sref);
   else if (is_memory_kind(loc.kind))
     store_constant_to_reference(list, def, value, loc.reference);
   else
@@ -149,9 +147,14 @@ void thlcgobj::load_constant_to_location(TAsmList* list, tdef* def, aint value, 
 
 void thlcgobj::store_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
                                           const tlocation& loc) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
   if (is_integer_register_kind(loc.kind))
     move_register_to_register(list, fromdef, todef, r, loc.register_);
+  else if (hlcgobj_is_register_field(loc.kind))
+    store_register_to_register_bitfield(list, fromdef, todef, r, loc.sreg);
+  else if (is_subset_reference_kind(loc.kind))
+    store_register_to_memory_bitfield(list, fromdef, todef, r, loc.sref);
+  else if (is_mm_register_kind(loc.kind))
+    move_integer_register_to_mm_register(list, fromdef, todef, r, loc.register_, scalar_move_shuffle);
   else if (is_memory_kind(loc.kind))
     store_register_to_reference(list, fromdef, todef, r, loc.reference);
   else
@@ -160,11 +163,14 @@ void thlcgobj::store_register_to_location(TAsmList* list, tdef* fromdef, tdef* t
 
 void thlcgobj::load_location_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
                                          TRegister r) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
   if (loc.kind == LOC_CONSTANT)
     load_constant_to_register(list, todef, loc.value, r);
   else if (is_integer_register_kind(loc.kind))
     move_register_to_register(list, fromdef, todef, loc.register_, r);
+  else if (hlcgobj_is_register_field(loc.kind))
+    load_register_bitfield_to_register(list, fromdef, todef, loc.sreg, r);
+  else if (is_subset_reference_kind(loc.kind))
+    load_memory_bitfield_to_register(list, fromdef, todef, loc.sref, r);
   else if (is_memory_kind(loc.kind))
     load_reference_to_register(list, fromdef, todef, loc.reference, r);
   else
@@ -173,11 +179,14 @@ void thlcgobj::load_location_to_register(TAsmList* list, tdef* fromdef, tdef* to
 
 void thlcgobj::store_location_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
                                            const treference& ref) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
   if (loc.kind == LOC_CONSTANT)
     store_constant_to_reference(list, todef, loc.value, ref);
   else if (is_integer_register_kind(loc.kind))
     store_register_to_reference(list, fromdef, todef, loc.register_, ref);
+  else if (hlcgobj_is_register_field(loc.kind))
+    store_register_bitfield_to_reference(list, fromdef, todef, loc.sreg, ref);
+  else if (is_subset_reference_kind(loc.kind))
+    store_memory_bitfield_to_reference(list, fromdef, todef, loc.sref, ref);
   else if (is_memory_kind(loc.kind))
     copy_reference_to_reference(list, fromdef, todef, loc.reference, ref);
   else
@@ -198,19 +207,29 @@ void thlcgobj::operation_register_register_to_register(TAsmList* list, topcg op,
 }
 void thlcgobj::operation_constant_location(TAsmList* list, topcg op, tdef* def, aint value,
                                            const tlocation& loc) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
   if (is_integer_register_kind(loc.kind))
     operation_constant_register(list, op, def, value, loc.register_);
+  else if (hlcgobj_is_register_field(loc.kind))
+    operation_constant_register_bitfield(list, op, def, def, value, loc.sreg);
+  else if (is_subset_reference_kind(loc.kind))
+    operation_constant_memory_bitfield(list, op, def, def, value, loc.sref);
+  else if (is_memory_kind(loc.kind))
+    operation_constant_reference(list, op, def, value, loc.reference);
   else
-    report_internal_error(2010120405);
+    report_internal_error(2010120428);
 }
 void thlcgobj::operation_register_location(TAsmList* list, topcg op, tdef* def, TRegister r,
                                            const tlocation& loc) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
   if (is_integer_register_kind(loc.kind))
     operation_register_register(list, op, def, r, loc.register_);
+  else if (hlcgobj_is_register_field(loc.kind))
+    operation_register_register_bitfield(list, op, def, def, r, loc.sreg);
+  else if (is_subset_reference_kind(loc.kind))
+    operation_register_memory_bitfield(list, op, def, def, r, loc.sref);
+  else if (is_memory_kind(loc.kind))
+    operation_register_reference(list, op, def, r, loc.reference);
   else
-    report_internal_error(2010120406);
+    report_internal_error(2010120429);
 }
 
 void thlcgobj::compare_constant_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
@@ -224,17 +243,32 @@ void thlcgobj::compare_register_register_and_branch(TAsmList*, tdef*, TOpCmp, TR
 }
 void thlcgobj::compare_constant_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
                                                     const tlocation& loc, TAsmLabel* label) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
-  TRegister r = new_register_matching_def(list, def);
-  load_location_to_register(list, def, def, loc, r);
-  compare_constant_register_and_branch(list, def, cmp, value, r, label);
+  if (is_integer_register_kind(loc.kind)) {
+    compare_constant_register_and_branch(list, def, cmp, value, loc.register_, label);
+  } else if (hlcgobj_is_register_field(loc.kind) || is_subset_reference_kind(loc.kind)) {
+    const TRegister r = new_integer_register(list, def);
+    load_location_to_register(list, def, def, loc, r);
+    compare_constant_register_and_branch(list, def, cmp, value, r, label);
+  } else if (is_memory_kind(loc.kind)) {
+    compare_constant_reference_and_branch(list, def, cmp, value, loc.reference, label);
+  } else {
+    report_internal_error(2010120430);
+  }
 }
 void thlcgobj::compare_location_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const tlocation& loc,
                                                     TRegister r, TAsmLabel* label) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
-  TRegister l = new_register_matching_def(list, def);
-  load_location_to_register(list, def, def, loc, l);
-  compare_register_register_and_branch(list, def, cmp, l, r, label);
+  if (loc.kind == LOC_CONSTANT)
+    compare_constant_register_and_branch(list, def, cmp, static_cast<aint>(loc.value), r, label);
+  else if (is_integer_register_kind(loc.kind))
+    compare_register_register_and_branch(list, def, cmp, loc.register_, r, label);
+  else if (hlcgobj_is_register_field(loc.kind))
+    compare_register_bitfield_register_and_branch(list, def, def, cmp, loc.sreg, r, label);
+  else if (is_subset_reference_kind(loc.kind))
+    compare_memory_bitfield_register_and_branch(list, def, def, cmp, loc.sref, r, label);
+  else if (is_memory_kind(loc.kind))
+    compare_reference_register_and_branch(list, def, cmp, loc.reference, r, label);
+  else
+    report_internal_error(2010120431);
 }
 void thlcgobj::jump_always(TAsmList*, TAsmLabel*) { hlcgobj_abstract(); }
 void thlcgobj::jump_on_flags(TAsmList*, const TResFlags&, TAsmLabel*) { hlcgobj_abstract(); }

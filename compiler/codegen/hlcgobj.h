@@ -31,6 +31,18 @@ class tarraydef;
 // types no register holds (variants, files, forward types).
 TRegisterType register_type_for_def(tdef* def);
 
+// Bytes of the temporary that holds a value of the type in memory: a
+// dynamic or open array is held by its pointer.
+std::int64_t memory_temp_size_of_type(tdef* def);
+// Internal error 2012062301 unless the type is a floating-point type, the
+// only values a vector register is put into memory as (one scalar).
+void check_vector_register_holds_float(tdef* def);
+
+// How a bit-field store fills the field: with a register's bits (masked to
+// the field first), with a register's bits known to be zero above the
+// field, with zeros, or with ones.
+enum tsubsetloadopt : std::uint8_t { SL_REG, SL_REGNOSRCMASK, SL_SETZERO, SL_SETMAX };
+
 class thlcgobj : public TObject {
   QXC_CLASS(thlcgobj, TObject)
 
@@ -207,6 +219,182 @@ class thlcgobj : public TObject {
   virtual void insert_routine_code_into_output(tprocdef* pd, TAsmList* code, TAsmList* data);
   void initialize_managed_parameter(tsym* sym, TAsmList* list);
   void finalize_managed_parameter(tsym* sym, TAsmList* list);
+
+  // --- floating-point and vector registers
+  virtual void move_fpu_register_to_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                             TRegister destination);
+  virtual void load_reference_to_fpu_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                              TRegister r);
+  virtual void store_fpu_register_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                               const treference& ref);
+  virtual void copy_fpu_reference_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const treference& source,
+                                               const treference& destination);
+  virtual void load_fpu_location_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                             TRegister r);
+  virtual void store_fpu_location_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                               const treference& ref);
+  virtual void store_fpu_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                              const tlocation& loc);
+  virtual void move_mm_register_to_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                            TRegister destination, pmmshuffle shuffle);
+  virtual void load_reference_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                             TRegister r, pmmshuffle shuffle);
+  virtual void store_mm_register_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                              const treference& ref, pmmshuffle shuffle);
+  virtual void copy_reference_to_reference_via_mm(TAsmList* list, tdef* fromdef, tdef* todef,
+                                                  const treference& source, const treference& destination,
+                                                  pmmshuffle shuffle);
+  virtual void load_location_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                            TRegister r, pmmshuffle shuffle);
+  virtual void store_mm_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                             const tlocation& loc, pmmshuffle shuffle);
+  virtual void store_location_to_reference_via_mm(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                                  const treference& ref, pmmshuffle shuffle);
+  virtual void move_integer_register_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                                    TRegister destination, pmmshuffle shuffle);
+  virtual void move_mm_register_to_integer_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                                    TRegister destination, pmmshuffle shuffle);
+
+  // --- location conversions
+  virtual void force_location_into_fpu_register(TAsmList* list, tlocation& loc, tdef* def, bool may_stay_variable);
+  virtual void force_location_into_memory(TAsmList* list, tlocation& loc, tdef* def);
+  // The type becomes the one the vector register holds.
+  virtual void force_location_into_mm_register(TAsmList* list, tlocation& loc, tdef*& def, bool may_stay_variable);
+  // The reference of the data the location designates; with `holds_pointer`
+  // the location holds the data's address.
+  virtual void reference_from_location(TAsmList* list, tdef* pointed_def, const tlocation& loc, treference& ref,
+                                       bool holds_pointer, std::uint8_t alignment);
+  // A copy of the location that shares no register with a variable.
+  virtual void copy_location_to_new_registers(TAsmList* list, tdef* def, const tlocation& source,
+                                              tlocation& destination);
+  virtual void init_base_offset_reference(tdef* pointed_def, treference& ref, TRegister base, aint offset,
+                                          treftemppos temp_position, std::uint8_t alignment,
+                                          tvolatilityset volatility);
+  // A new register of the register type holding a copy of `r`; the type
+  // sizes it.
+  void copy_to_new_register_of_type(TAsmList* list, tdef* def, TRegister r, TRegister& copy, TRegisterType type);
+
+  // --- operations with memory operands, on bit fields and on locations
+  virtual void operation_constant_reference(TAsmList* list, topcg op, tdef* def, aint value, const treference& ref);
+  virtual void operation_register_reference(TAsmList* list, topcg op, tdef* def, TRegister r, const treference& ref);
+  virtual void operation_reference_register(TAsmList* list, topcg op, tdef* def, const treference& ref, TRegister r);
+  virtual void operation_constant_register_bitfield(TAsmList* list, topcg op, tdef* def, tdef* fielddef, aint value,
+                                                    const tsubsetregister& sreg);
+  virtual void operation_constant_memory_bitfield(TAsmList* list, topcg op, tdef* def, tdef* fielddef, aint value,
+                                                  const tsubsetreference& sref);
+  virtual void operation_register_register_bitfield(TAsmList* list, topcg op, tdef* def, tdef* fielddef, TRegister r,
+                                                    const tsubsetregister& sreg);
+  virtual void operation_register_memory_bitfield(TAsmList* list, topcg op, tdef* def, tdef* fielddef, TRegister r,
+                                                  const tsubsetreference& sref);
+  virtual void operation_reference_location(TAsmList* list, topcg op, tdef* def, const treference& ref,
+                                            const tlocation& loc);
+  virtual void compare_constant_reference_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
+                                                     const treference& ref, TAsmLabel* label);
+  virtual void compare_reference_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const treference& ref,
+                                                     TRegister r, TAsmLabel* label);
+  virtual void compare_register_reference_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, TRegister r,
+                                                     const treference& ref, TAsmLabel* label);
+  virtual void compare_register_bitfield_register_and_branch(TAsmList* list, tdef* fielddef, tdef* def, TOpCmp cmp,
+                                                             const tsubsetregister& sreg, TRegister r,
+                                                             TAsmLabel* label);
+  virtual void compare_memory_bitfield_register_and_branch(TAsmList* list, tdef* fielddef, tdef* def, TOpCmp cmp,
+                                                           const tsubsetreference& sref, TRegister r,
+                                                           TAsmLabel* label);
+  virtual void compare_reference_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const treference& ref,
+                                                     const tlocation& loc, TAsmLabel* label);
+  // Jumps when the location compared with the register holds.
+  void compare_register_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, TRegister r,
+                                            const tlocation& loc, TAsmLabel* label);
+
+  // --- bit fields in registers (the field type's signedness decides the
+  // extension) and in memory
+  virtual void load_register_bitfield_to_register(TAsmList* list, tdef* fielddef, tdef* todef,
+                                                  const tsubsetregister& sreg, TRegister r);
+  virtual void store_register_to_register_bitfield(TAsmList* list, tdef* fromdef, tdef* fielddef, TRegister r,
+                                                   const tsubsetregister& sreg);
+  virtual void copy_register_bitfield_to_register_bitfield(TAsmList* list, tdef* fromfielddef, tdef* tofielddef,
+                                                           const tsubsetregister& source,
+                                                           const tsubsetregister& destination);
+  virtual void store_register_bitfield_to_reference(TAsmList* list, tdef* fielddef, tdef* todef,
+                                                    const tsubsetregister& sreg, const treference& ref);
+  virtual void load_reference_to_register_bitfield(TAsmList* list, tdef* fromdef, tdef* fielddef,
+                                                   const treference& ref, const tsubsetregister& sreg);
+  virtual void load_constant_to_register_bitfield(TAsmList* list, tdef* fielddef, aint value,
+                                                  const tsubsetregister& sreg);
+  virtual void store_register_bitfield_to_location(TAsmList* list, tdef* fielddef, tdef* todef,
+                                                   const tsubsetregister& sreg, const tlocation& loc);
+  virtual void load_memory_bitfield_to_register(TAsmList* list, tdef* fielddef, tdef* todef,
+                                                const tsubsetreference& sref, TRegister r);
+  virtual void store_register_to_memory_bitfield(TAsmList* list, tdef* fromdef, tdef* fielddef, TRegister r,
+                                                 const tsubsetreference& sref);
+  virtual void copy_memory_bitfield_to_memory_bitfield(TAsmList* list, tdef* fromfielddef, tdef* tofielddef,
+                                                       const tsubsetreference& source,
+                                                       const tsubsetreference& destination);
+  virtual void store_memory_bitfield_to_reference(TAsmList* list, tdef* fielddef, tdef* todef,
+                                                  const tsubsetreference& sref, const treference& ref);
+  virtual void load_reference_to_memory_bitfield(TAsmList* list, tdef* fromdef, tdef* fielddef,
+                                                 const treference& ref, const tsubsetreference& sref);
+  virtual void load_constant_to_memory_bitfield(TAsmList* list, tdef* fielddef, aint value,
+                                                const tsubsetreference& sref);
+  virtual void store_memory_bitfield_to_location(TAsmList* list, tdef* fielddef, tdef* todef,
+                                                 const tsubsetreference& sref, const tlocation& loc);
+  virtual void copy_memory_bitfield_to_register_bitfield(TAsmList* list, tdef* fromfielddef, tdef* tofielddef,
+                                                         const tsubsetreference& sref, const tsubsetregister& sreg);
+  virtual void copy_register_bitfield_to_memory_bitfield(TAsmList* list, tdef* fromfielddef, tdef* tofielddef,
+                                                         const tsubsetregister& sreg, const tsubsetreference& sref);
+  virtual void store_location_to_register_bitfield(TAsmList* list, tdef* fromdef, tdef* fielddef,
+                                                   const tlocation& loc, const tsubsetregister& sreg);
+  virtual void store_location_to_memory_bitfield(TAsmList* list, tdef* fromdef, tdef* fielddef,
+                                                 const tlocation& loc, const tsubsetreference& sref);
+  // Joins the two units of a field that straddles them: `v` holds the
+  // first, `w` the second (constant offset) or is loaded here (offset in
+  // the bit-index register).
+  virtual void merge_split_memory_bitfield(TAsmList* list, tdef* fielddef, std::int32_t unit_bits,
+                                           const tsubsetreference& sref, TRegister v, TRegister w);
+  virtual void merge_split_memory_bitfield_indexed(TAsmList* list, tdef* fielddef, std::int32_t unit_bits,
+                                                   const tsubsetreference& sref, TRegister v);
+  // `source` is unused for the two fill options.
+  virtual void store_to_memory_bitfield_with_option(TAsmList* list, tdef* fromdef, tdef* fielddef, TRegister source,
+                                                    const tsubsetreference& sref, tsubsetloadopt option);
+  virtual void store_to_register_bitfield_with_option(TAsmList* list, tdef* fromdef, tdef* fielddef,
+                                                      TRegister source, const tsubsetregister& sreg,
+                                                      tsubsetloadopt option);
+  // The unsigned type of the units the field is read and written in, and
+  // whether it may straddle two of them.
+  void memory_bitfield_load_unit(const tsubsetreference& sref, tdef*& unitdef, bool& extra_load);
+
+  // --- single bits: a test gives 0 or 1 of the destination type
+  tsubsetregister bit_as_register_bitfield(tdef* valuedef, aint bit, TRegister r);
+  tsubsetreference bit_as_memory_bitfield(aint bit, tdef* valuedef, const treference& ref);
+  tsubsetreference register_indexed_bit_as_memory_bitfield(TAsmList* list, tdef* numberdef, tdef* valuedef,
+                                                           TRegister number, const treference& ref);
+  virtual void test_bit_register_index_in_register(TAsmList* list, tdef* numberdef, tdef* valuedef, tdef* todef,
+                                                   TRegister number, TRegister value, TRegister destination);
+  virtual void test_bit_constant_index_in_reference(TAsmList* list, tdef* valuedef, tdef* todef, aint bit,
+                                                    const treference& ref, TRegister destination);
+  virtual void test_bit_constant_index_in_register(TAsmList* list, tdef* valuedef, tdef* todef, aint bit,
+                                                   TRegister value, TRegister destination);
+  virtual void test_bit_constant_index_in_register_bitfield(TAsmList* list, tdef* valuedef, tdef* todef, aint bit,
+                                                            const tsubsetregister& sreg, TRegister destination);
+  virtual void test_bit_register_index_in_reference(TAsmList* list, tdef* numberdef, tdef* valuedef, tdef* todef,
+                                                    TRegister number, const treference& ref, TRegister destination);
+  virtual void test_bit_register_index_in_location(TAsmList* list, tdef* numberdef, tdef* valuedef, tdef* todef,
+                                                   TRegister number, const tlocation& loc, TRegister destination);
+  virtual void test_bit_constant_index_in_location(TAsmList* list, tdef* valuedef, tdef* todef, aint bit,
+                                                   const tlocation& loc, TRegister destination);
+  virtual void set_bit_register_index_in_register(TAsmList* list, bool set, tdef* numberdef, tdef* valuedef,
+                                                  TRegister number, TRegister r);
+  virtual void set_bit_constant_index_in_reference(TAsmList* list, bool set, tdef* valuedef, aint bit,
+                                                   const treference& ref);
+  virtual void set_bit_constant_index_in_register(TAsmList* list, bool set, tdef* valuedef, aint bit, TRegister r);
+  virtual void set_bit_constant_index_in_register_bitfield(TAsmList* list, bool set, tdef* valuedef, aint bit,
+                                                           const tsubsetregister& sreg);
+  virtual void set_bit_register_index_in_reference(TAsmList* list, bool set, tdef* numberdef, tdef* valuedef,
+                                                   TRegister number, const treference& ref);
+  virtual void set_bit_register_index_in_location(TAsmList* list, bool set, tdef* numberdef, tdef* valuedef,
+                                                  TRegister number, const tlocation& loc);
+  virtual void set_bit_constant_index_in_location(TAsmList* list, bool set, tdef* valuedef, aint bit,
+                                                  const tlocation& loc);
 
   // --- non-virtual
   void emit_label(TAsmList* list, TAsmLabel* label);
