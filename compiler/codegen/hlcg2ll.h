@@ -70,6 +70,9 @@ class thlcg2ll : public thlcgobj {
   void load_constant_to_parameter(TAsmList* list, tdef* def, aint value, const TCGPara& para) override;
   void load_reference_to_parameter(TAsmList* list, tdef* def, const treference& ref, const TCGPara& para) override;
   void load_address_to_parameter(TAsmList* list, tdef* def, const treference& ref, const TCGPara& para) override;
+  void load_fpu_register_to_parameter(TAsmList* list, tdef* def, TRegister r, const TCGPara& para) override;
+  void load_fpu_reference_to_parameter(TAsmList* list, tdef* def, const treference& ref,
+                                       const TCGPara& para) override;
   void call_routine_by_name(TAsmList* list, tprocdef* pd, const shortstring& name, std::span<TCGPara* const> paras,
                             tdef* forced_def, bool weak, TCGPara& result) override;
   void call_routine_by_register(TAsmList* list, tabstractprocdef* pd, TRegister r, std::span<TCGPara* const> paras,

@@ -21,6 +21,14 @@ void thlcg2ll::load_address_to_parameter(TAsmList* list, tdef* /*def*/, const tr
   current_cg->load_address_to_parameter(list, ref, para);
 }
 
+void thlcg2ll::load_fpu_register_to_parameter(TAsmList* list, tdef* def, TRegister r, const TCGPara& para) {
+  current_cg->load_fpu_register_to_parameter(list, tcgsize_of_type(def), r, para);
+}
+void thlcg2ll::load_fpu_reference_to_parameter(TAsmList* list, tdef* def, const treference& ref,
+                                               const TCGPara& para) {
+  current_cg->load_fpu_reference_to_parameter(list, tcgsize_of_type(def), ref, para);
+}
+
 void thlcg2ll::call_routine_by_name(TAsmList* list, tprocdef* pd, const shortstring& name,
                                     std::span<TCGPara* const> /*paras*/, tdef* forced_def, bool weak,
                                     TCGPara& result) {

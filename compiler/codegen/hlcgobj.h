@@ -136,6 +136,16 @@ class thlcgobj : public TObject {
   // A floating-point value in memory; an integer part reads its bit pattern.
   virtual void load_fpu_reference_to_parameter(TAsmList* list, tdef* def, const treference& ref,
                                                const TCGPara& para);
+  virtual void load_fpu_register_to_parameter(TAsmList* list, tdef* def, TRegister r, const TCGPara& para);
+  virtual void load_mm_register_to_parameter(TAsmList* list, tdef* def, TRegister r, const TCGPara& para,
+                                             pmmshuffle shuffle);
+  virtual void load_mm_reference_to_parameter(TAsmList* list, tdef* def, const treference& ref, const TCGPara& para,
+                                              pmmshuffle shuffle);
+  virtual void load_mm_location_to_parameter(TAsmList* list, tdef* def, const tlocation& loc, const TCGPara& para,
+                                             pmmshuffle shuffle);
+  // A floating-point value in any register file or in memory.
+  virtual void pass_location_value_to_parameter(TAsmList* list, tdef* def, const tlocation& loc,
+                                                const TCGPara& para, aint size);
   // The call instruction; `result` receives the call's result location.
   virtual void call_routine_by_name(TAsmList* list, tprocdef* pd, const shortstring& name,
                                     std::span<TCGPara* const> paras, tdef* forced_def, bool weak,

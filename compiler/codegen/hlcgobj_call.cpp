@@ -1,6 +1,7 @@
 // The type-aware code generator's call operations: values into parameter
 // locations part by part, calls by name and through registers, calls of the
 // run-time support routines and forwarding routines.
+#include <cstring>
 #include <memory>
 
 #include "codegen/aasmdata.h"
@@ -48,11 +49,6 @@ bool hlcgcall_is_mm_part(const TCGParaLocation& part) {
   return part.loc == LOC_MMREGISTER || part.loc == LOC_CMMREGISTER;
 }
 
-// Moving values into floating-point and vector parameter registers needs
-// the floating-point and vector operations of the type-aware generator,
-// which are not built yet.
-[[noreturn]] void hlcgcall_register_file_not_built() { report_internal_error(2026122980); }
-
 // A value at the high end of its register: shifted left by the magnitude.
 void hlcgcall_shift_into_high_end(thlcgobj* hl, TAsmList* list, const TCGParaLocation& part) {
   if (part.shiftval < 0) hl->operation_constant_register(list, OP_SHL, part.def, -part.shiftval, part.register_);
@@ -89,7 +85,7 @@ void thlcgobj::load_register_to_parameter(TAsmList* list, tdef* def, TRegister r
     load_fpu_reference_to_parameter(list, part.def, temp, para);
     current_tg->release_temp(list, temp);
   } else if (hlcgcall_is_mm_part(part)) {
-    hlcgcall_register_file_not_built();
+    move_integer_register_to_mm_register(list, value_def, part.def, value, part.register_, scalar_move_shuffle);
   } else if (part.loc == LOC_REFERENCE) {
     store_register_to_reference(list, value_def, part.def, value,
                                 hlcgcall_slot_reference(part, hlcgcall_alignment_of(para)));
@@ -178,7 +174,8 @@ void thlcgobj::load_reference_to_parameter(TAsmList* list, tdef* def, const tref
       const bool scalar_float = s == OS_F32 || s == OS_F64 || s == OS_F128;
       const bool vector = (s >= OS_M8 && s <= OS_M128) || (s >= OS_MS8 && s <= OS_MS128);
       if (!scalar_float && !vector) report_internal_error(2010053101);
-      hlcgcall_register_file_not_built();
+      load_reference_to_mm_register(list, part->def, part->def, work, part->register_,
+                                    scalar_float ? scalar_move_shuffle : nullptr);
     } else if (part->loc == LOC_REFERENCE) {
       if (part->next != nullptr) report_internal_error(2017073001);
       const std::int64_t passed = para.byte_size - remaining;
@@ -236,11 +233,118 @@ void thlcgobj::load_fpu_reference_to_parameter(TAsmList* list, tdef* def, const 
     load_reference_to_parameter(list, part.def, through, para);
   } else if (hlcgcall_is_fpu_part(part)) {
     paramanager->reserve_parameter_part(list, part);
-    hlcgcall_register_file_not_built();
+    load_reference_to_fpu_register(list, def, part.def, ref, part.register_);
   } else if (part.loc == LOC_REFERENCE) {
     copy_block(list, def, ref, hlcgcall_slot_reference(part, hlcgcall_alignment_of(para)));
   } else {
     report_internal_error(2010120423);
+  }
+}
+
+void thlcgobj::load_fpu_register_to_parameter(TAsmList* list, tdef* def, TRegister r, const TCGPara& para) {
+  paramanager->reserve_parameter_registers(list, para);
+  const TCGParaLocation& part = *para.first_part;
+  if (hlcgcall_is_integer_part(part)) {
+    // Through memory into the integer register file.
+    treference temp;
+    current_tg->allocate_temp(list, def->byte_size(), def->natural_alignment(), tt_normal, temp);
+    store_fpu_register_to_reference(list, def, def, r, temp);
+    load_fpu_reference_to_parameter(list, def, temp, para);
+    current_tg->release_temp(list, temp);
+  } else if (hlcgcall_is_fpu_part(part)) {
+    para.require_single_part();
+    move_fpu_register_to_register(list, def, para.def, r, part.register_);
+  } else if (part.loc == LOC_REFERENCE) {
+    para.require_single_part();
+    store_fpu_register_to_reference(list, def, para.def, r, hlcgcall_slot_reference(part, hlcgcall_alignment_of(para)));
+  } else {
+    report_internal_error(2010120422);
+  }
+}
+
+void thlcgobj::load_mm_register_to_parameter(TAsmList* list, tdef* def, TRegister r, const TCGPara& para,
+                                             pmmshuffle shuffle) {
+  para.require_single_part();
+  paramanager->reserve_parameter_registers(list, para);
+  const TCGParaLocation& part = *para.first_part;
+  if (hlcgcall_is_integer_part(part)) {
+    if (shuffle != nullptr && !shuffle_is_empty(shuffle)) report_internal_error(2012071205);
+    move_mm_register_to_integer_register(list, def, para.def, r, part.register_, scalar_move_shuffle);
+  } else if (hlcgcall_is_mm_part(part)) {
+    move_mm_register_to_register(list, def, para.def, r, part.register_, shuffle);
+  } else if (part.loc == LOC_REFERENCE) {
+    store_mm_register_to_reference(list, def, para.def, r, hlcgcall_slot_reference(part, hlcgcall_alignment_of(para)),
+                                   shuffle);
+  } else {
+    report_internal_error(2012071204);
+  }
+}
+
+void thlcgobj::load_mm_reference_to_parameter(TAsmList* list, tdef* def, const treference& ref, const TCGPara& para,
+                                              pmmshuffle shuffle) {
+  para.require_single_part();
+  TRegister r = new_mm_register(list, para.def);
+  load_reference_to_mm_register(list, def, para.def, ref, r, shuffle);
+  if (shuffle == nullptr || !shuffle_reorders(shuffle)) {
+    load_mm_register_to_parameter(list, para.def, r, para, shuffle);
+    return;
+  }
+  // The register holds the elements in their new order already.
+  std::vector<std::uint8_t> copy(1 + 2 * static_cast<std::size_t>(shuffle->len) + 1);
+  std::memcpy(copy.data(), shuffle, 1 + static_cast<std::size_t>(shuffle->len));
+  auto* plain = reinterpret_cast<tmmshuffle*>(copy.data());
+  strip_shuffle(plain);
+  load_mm_register_to_parameter(list, para.def, r, para, plain);
+}
+
+void thlcgobj::load_mm_location_to_parameter(TAsmList* list, tdef* def, const tlocation& loc, const TCGPara& para,
+                                             pmmshuffle shuffle) {
+  if (loc.kind == LOC_MMREGISTER || loc.kind == LOC_CMMREGISTER)
+    load_mm_register_to_parameter(list, def, loc.register_, para, shuffle);
+  else if (is_memory_kind(loc.kind))
+    load_mm_reference_to_parameter(list, def, loc.reference, para, shuffle);
+  else
+    report_internal_error(2012071202);
+}
+
+void thlcgobj::pass_location_value_to_parameter(TAsmList* list, tdef* def, const tlocation& loc,
+                                                const TCGPara& para, aint /*size*/) {
+  const TCGParaLocation& part = *para.first_part;
+  const bool to_mm = hlcgcall_is_mm_part(part);
+  const bool to_fpu = hlcgcall_is_fpu_part(part);
+  const bool to_integer_fpu_or_memory = hlcgcall_is_integer_part(part) || to_fpu || part.loc == LOC_REFERENCE;
+  if (is_integer_register_kind(loc.kind)) {
+    load_location_to_parameter(list, def, loc, para);
+  } else if (loc.kind == LOC_FPUREGISTER || loc.kind == LOC_CFPUREGISTER) {
+    if (to_integer_fpu_or_memory) {
+      load_fpu_register_to_parameter(list, def, loc.register_, para);
+    } else if (to_mm) {
+      tlocation copy = loc;
+      tdef* mm_def = def;
+      force_location_into_mm_register(list, copy, mm_def, false);
+      load_mm_register_to_parameter(list, mm_def, copy.register_, para, scalar_move_shuffle);
+    } else {
+      report_internal_error(2011010210);
+    }
+  } else if (loc.kind == LOC_MMREGISTER || loc.kind == LOC_CMMREGISTER) {
+    if (hlcgcall_is_integer_part(part) || to_mm || part.loc == LOC_REFERENCE) {
+      load_mm_register_to_parameter(list, def, loc.register_, para, scalar_move_shuffle);
+    } else if (to_fpu) {
+      tlocation copy = loc;
+      force_location_into_fpu_register(list, copy, def, false);
+      load_fpu_register_to_parameter(list, def, copy.register_, para);
+    } else {
+      report_internal_error(200204249);
+    }
+  } else if (is_memory_kind(loc.kind)) {
+    if (to_integer_fpu_or_memory)
+      load_fpu_reference_to_parameter(list, def, loc.reference, para);
+    else if (to_mm)
+      load_mm_reference_to_parameter(list, def, loc.reference, para, scalar_move_shuffle);
+    else
+      report_internal_error(2011010211);
+  } else {
+    report_internal_error(2011010212);
   }
 }
 

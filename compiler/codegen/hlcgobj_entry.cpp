@@ -56,19 +56,10 @@ tprocdef* entry_routine() { return current_procinfo->procdef; }
 
 // The data of a location: with `holds_pointer` the location holds its
 // address.
-treference entry_reference_of(TAsmList* list, const tlocation& loc, bool holds_pointer, std::uint8_t alignment) {
+treference entry_reference_of(TAsmList* list, tdef* pointed_def, const tlocation& loc, bool holds_pointer,
+                              std::uint8_t alignment) {
   treference ref;
-  if (is_integer_register_kind(loc.kind)) {
-    if (!holds_pointer) report_internal_error(200410231);
-    make_base_reference(ref, loc.register_, 0, no_temp_position, alignment, tvolatilityset{});
-  } else if (is_memory_kind(loc.kind)) {
-    if (!holds_pointer) return loc.reference;
-    TRegister address = current_hlcg->new_address_register(list, void_pointer_type);
-    current_hlcg->load_reference_to_register(list, void_pointer_type, void_pointer_type, loc.reference, address);
-    make_base_reference(ref, address, 0, no_temp_position, alignment, tvolatilityset{});
-  } else {
-    report_internal_error(200309181);
-  }
+  current_hlcg->reference_from_location(list, pointed_def, loc, ref, holds_pointer, alignment);
   return ref;
 }
 
@@ -236,10 +227,20 @@ void thlcgobj::zero_register_variable(tsym* sym, TAsmList* list) {
 #endif
       load_constant_to_register(list, var->var_def, 0, loc.register_);
       return;
+    case LOC_CFPUREGISTER: {
+      // Loaded from the variable's own storage.
+      treference ref;
+      make_symbol_reference(ref, current_asmdata->reference_external_symbol(var->assembler_name(), AT_DATA), 0,
+                            static_cast<std::uint8_t>(bound_variable_alignment(var->var_def->natural_alignment())),
+                            tvolatilityset{});
+      load_reference_to_fpu_register(list, var->var_def, var->var_def, ref, loc.register_);
+      return;
+    }
+    case LOC_CMMREGISTER:
+      // Cleared with an exclusive or of the register with itself, which
+      // needs the vector operations of the type-aware generator.
+      report_internal_error(2026122980);
     default:
-      // Floating-point and vector register variables need the generator's
-      // floating-point and vector operations, not built yet.
-      if (loc.kind == LOC_CFPUREGISTER || loc.kind == LOC_CMMREGISTER) report_internal_error(2026122980);
       report_internal_error(200410124);
   }
 }
@@ -307,7 +308,7 @@ void thlcgobj::prepare_value_parameter(tsym* sym, TAsmList* list) {
     return;
   tprocdef* pd = entry_routine();
   if (open && c_like_conventions.contains(pd->calling_convention)) return;
-  const treference data = entry_reference_of(list, para->initial_loc, true, 1);
+  const treference data = entry_reference_of(list, def, para->initial_loc, true, 1);
   if (open) {
     const tlocation high = entry_high_location(para, 2011020506);
     if (is_bitpacked_array_type(def)) report_internal_error(2011020507);
@@ -345,7 +346,7 @@ void thlcgobj::initialize_managed_parameter(tsym* sym, TAsmList* list) {
   tprocdef* pd = entry_routine();
   if (para->var_spez == vs_value) {
     if (def->def_kind == variantdef && paramanager->passes_by_address(vs_value, def, pd->calling_convention)) return;
-    treference ref = entry_reference_of(list, para->initial_loc, entry_parameter_holds_pointer(para), 8);
+    treference ref = entry_reference_of(list, def, para->initial_loc, entry_parameter_holds_pointer(para), 8);
     if (!open) {
       increment_reference_count(list, def, ref);
     } else {
@@ -353,7 +354,7 @@ void thlcgobj::initialize_managed_parameter(tsym* sym, TAsmList* list) {
       call_managed_array_helper(list, element, ref, entry_high_location(para, 201003032), "kzr_addref_array");
     }
   } else if (para->var_spez == vs_out) {
-    treference ref = entry_reference_of(list, para->initial_loc, true, 1);
+    treference ref = entry_reference_of(list, def, para->initial_loc, true, 1);
     if (!open) {
       initialize_managed_value(list, def, ref);
     } else {
@@ -371,7 +372,7 @@ void thlcgobj::finalize_managed_parameter(tsym* sym, TAsmList* list) {
   const bool open = is_open_array_type(def);
   if (para->var_spez == vs_value && def->needs_managed_init()) {
     current_procinfo->flags.include(pi_needs_implicit_finally);
-    treference ref = entry_reference_of(list, para->local_loc, entry_parameter_holds_pointer(para), 8);
+    treference ref = entry_reference_of(list, def, para->local_loc, entry_parameter_holds_pointer(para), 8);
     if (!open) {
       finalize_managed_value(list, def, ref);
     } else {
@@ -399,28 +400,25 @@ void thlcgobj::load_location_to_result_location(TAsmList* list, tdef* def, const
   const bool float_place = loc.kind == LOC_FPUREGISTER || loc.kind == LOC_CFPUREGISTER ||
                            part->loc == LOC_FPUREGISTER || part->loc == LOC_CFPUREGISTER;
   if (def->def_kind == floatdef || float_place) {
-    // Floating-point results need the generator's floating-point and
-    // vector operations, not built yet.
-    report_internal_error(2026122980);
+    pass_location_value_to_parameter(list, def, loc, result, def->byte_size());
+    return;
   }
   if (result.part_count() == 1 || is_memory_kind(loc.kind)) {
-    if (loc.kind == LOC_CONSTANT || is_integer_register_kind(loc.kind) || is_memory_kind(loc.kind))
+    if (loc.kind == LOC_CONSTANT || is_integer_register_kind(loc.kind) || is_memory_kind(loc.kind)) {
       load_location_to_parameter(list, def, loc, result);
-    else if (loc.kind == LOC_MMREGISTER || loc.kind == LOC_CMMREGISTER)
-      report_internal_error(floats_in_vector_registers() ? 2026122980 : 2012071212);
-    else
+    } else if (loc.kind == LOC_MMREGISTER || loc.kind == LOC_CMMREGISTER) {
+      if (!floats_in_vector_registers()) report_internal_error(2012071212);
+      load_mm_location_to_parameter(list, def, loc, result, scalar_move_shuffle);
+    } else {
       report_internal_error(2011010213);
+    }
     return;
   }
   // Several parts: the value goes through memory.
-  treference temp;
-  current_tg->allocate_temp(list, def->byte_size(), def->natural_alignment(), tt_normal, temp);
-  store_location_to_reference(list, def, def, loc, temp);
-  tlocation in_memory;
-  clear_reference_location(in_memory, LOC_REFERENCE, loc.size, temp.alignment, tvolatilityset{});
-  in_memory.reference = temp;
+  tlocation in_memory = loc;
+  force_location_into_memory(list, in_memory, def);
   load_location_to_parameter(list, def, in_memory, result);
-  current_tg->release_temp(list, temp);
+  release_location_temp(list, in_memory);
 }
 
 void thlcgobj::load_function_result(TAsmList* list) {

@@ -302,3 +302,92 @@ TEST_F(HlCgCallTest, ForwardingRoutineJumpsToItsTarget) {
 
 }  // namespace
 }  // namespace qxc::testing_cpu
+
+namespace qxc::testing_cpu {
+namespace {
+
+TEST_F(HlCgCallTest, FloatingPointValuesReachPartsOfEveryKind) {
+  enum class hcall_from { fpu_register, mm_register, memory };
+  struct float_case {
+    const char* what;
+    hcall_from from;
+    TCGLoc part_kind;
+    bool single;
+  };
+  const float_case cases[] = {
+      {"single in a floating-point register to an integer part", hcall_from::fpu_register, LOC_REGISTER, true},
+      {"double in a floating-point register to a stack slot", hcall_from::fpu_register, LOC_REFERENCE, false},
+      {"double in memory to a floating-point part", hcall_from::memory, LOC_FPUREGISTER, false},
+      {"single in memory to an integer part", hcall_from::memory, LOC_REGISTER, true},
+      {"single in a vector register to an integer part", hcall_from::mm_register, LOC_REGISTER, true},
+      {"double in memory to a vector part", hcall_from::memory, LOC_MMREGISTER, false},
+  };
+  for (const auto& c : cases) {
+    ttestcallsession session;
+    tdef* def = c.single ? static_cast<tdef*>(s32real_type) : static_cast<tdef*>(s64real_type);
+    const TCgSize size = c.single ? OS_F32 : OS_F64;
+    const TCgSize int_size = c.single ? OS_32 : OS_64;
+    const int bytes = c.single ? 4 : 8;
+    const treference source = at(session, 0x300, 8);
+    tlocation loc;
+    switch (c.from) {
+      case hcall_from::fpu_register:
+        clear_location(loc, LOC_FPUREGISTER, size);
+        loc.register_ = session.hlcg->new_fpu_register(&session.list, def);
+        session.hlcg->load_reference_to_fpu_register(&session.list, def, def, source, loc.register_);
+        break;
+      case hcall_from::mm_register:
+        clear_location(loc, LOC_MMREGISTER, size);
+        loc.register_ = session.hlcg->new_mm_register(&session.list, def);
+        session.hlcg->load_reference_to_mm_register(&session.list, def, def, source, loc.register_,
+                                                    scalar_move_shuffle);
+        break;
+      case hcall_from::memory:
+        clear_reference_location(loc, LOC_REFERENCE, size, 8, tvolatilityset{});
+        loc.reference = source;
+        break;
+    }
+    TCGPara para;
+    para.def = def;
+    para.byte_size = bytes;
+    para.alignment = 8;
+    TCGParaLocation* part = para.append_part();
+    part->loc = c.part_kind;
+    part->def = c.part_kind == LOC_REGISTER ? (c.single ? ulong_type : qword_type) : def;
+    part->size = c.part_kind == LOC_REGISTER || c.part_kind == LOC_REFERENCE ? int_size : size;
+    TRegisterType type = c.part_kind == LOC_FPUREGISTER ? R_FPUREGISTER
+                         : c.part_kind == LOC_MMREGISTER ? R_MMREGISTER
+                                                         : R_INTREGISTER;
+    if (c.part_kind == LOC_REFERENCE) {
+      part->reference.base = NR_STACK_POINTER_REG;
+      part->reference.offset = 8;
+    } else {
+      part->register_ = make_register(type, 1, subregister_for_tcgsize(type, part->size));
+    }
+    session.hlcg->thlcgobj::pass_location_value_to_parameter(&session.list, def, loc, para, bytes);
+    ttestmachine machine(target_system.endian == endian_big, 0x10000);
+    const std::uint64_t bits = c.single ? 0x3FC00000u : 0x4009000000000000u;  // 1.5 and 3.125
+    machine.store(0x300, bytes, bits);
+    run(machine, session.list);
+    const std::uint64_t got = c.part_kind == LOC_REFERENCE
+                                  ? machine.load(ttestcallsession::stack_address + 8, bytes)
+                                  : machine.read_register(part->register_);
+    EXPECT_EQ(got, bits) << c.what << "\n" << list_text(session.list);
+  }
+
+  // A value that is in no register file and not in memory.
+  ttestcallsession session;
+  tlocation constant;
+  clear_location(constant, LOC_CONSTANT, OS_F64);
+  TCGPara para;
+  para.def = s64real_type;
+  register_part(para, 1, OS_64, qword_type);
+  EXPECT_EQ(qxc_test::internal_error_of([&] {
+              session.hlcg->thlcgobj::pass_location_value_to_parameter(&session.list, s64real_type, constant, para, 8);
+            }),
+            2011010212);
+  testing_symtable::internal_errors.clear();
+}
+
+}  // namespace
+}  // namespace qxc::testing_cpu
