@@ -311,6 +311,70 @@ void thlcg2ll::force_location_into_memory(TAsmList* list, tlocation& loc, tdef* 
 }
 
 // ---------------------------------------------------------------------------
+// Checked operations, bit scans, overflow checks, vector operations,
+// unaligned accesses.
+
+void thlcg2ll::operation_constant_register_to_register_checked(TAsmList* list, topcg op, tdef* def, aint value,
+                                                               TRegister source, TRegister destination,
+                                                               bool want_overflow, tlocation& overflow) {
+  current_cg->operation_constant_register_to_register_checked(list, op, tcgsize_of_type(def), value, source,
+                                                              destination, want_overflow, overflow);
+}
+void thlcg2ll::operation_register_register_to_register_checked(TAsmList* list, topcg op, tdef* def,
+                                                               TRegister source1, TRegister source2,
+                                                               TRegister destination, bool want_overflow,
+                                                               tlocation& overflow) {
+  current_cg->operation_register_register_to_register_checked(list, op, tcgsize_of_type(def), source1, source2,
+                                                              destination, want_overflow, overflow);
+}
+void thlcg2ll::bit_scan_register(TAsmList* list, bool reverse, tdef* fromdef, tdef* todef, TRegister source,
+                                 TRegister destination) {
+  current_cg->bit_scan_register(list, reverse, tcgsize_of_type(fromdef), tcgsize_of_type(todef), source,
+                                destination);
+}
+void thlcg2ll::flags_to_reference(TAsmList* list, tdef* def, const TResFlags& flags, const treference& ref) {
+  current_cg->flags_to_reference(list, tcgsize_of_type(def), flags, ref);
+}
+void thlcg2ll::emit_overflow_check(TAsmList* list, const tlocation& loc, tdef* def) {
+  current_cg->emit_overflow_check(list, loc, def);
+}
+void thlcg2ll::emit_overflow_check_with_location(TAsmList* list, const tlocation& loc, tdef* def,
+                                                 const tlocation& overflow) {
+  const tlocation copy = overflow;
+  current_cg->emit_overflow_check_with_location(list, loc, def, copy);
+}
+void thlcg2ll::mm_operation_register_register(TAsmList* list, topcg op, tdef* def, TRegister source,
+                                              TRegister destination, pmmshuffle shuffle) {
+  current_cg->mm_operation_register_register(list, op, vector_tcgsize_of_type(def), source, destination, shuffle);
+}
+void thlcg2ll::mm_operation_reference_register(TAsmList* list, topcg op, tdef* def, const treference& ref,
+                                               TRegister r, pmmshuffle shuffle) {
+  current_cg->mm_operation_reference_register(list, op, vector_tcgsize_of_type(def), ref, r, shuffle);
+}
+void thlcg2ll::mm_operation_location_register(TAsmList* list, topcg op, tdef* def, const tlocation& loc,
+                                              TRegister r, pmmshuffle shuffle) {
+  current_cg->mm_operation_location_register(list, op, vector_tcgsize_of_type(def), loc, r, shuffle);
+}
+void thlcg2ll::mm_operation_register_reference(TAsmList* list, topcg op, tdef* def, TRegister r,
+                                               const treference& ref, pmmshuffle shuffle) {
+  current_cg->mm_operation_register_reference(list, op, vector_tcgsize_of_type(def), r, ref, shuffle);
+}
+void thlcg2ll::store_register_to_unaligned_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                                     const treference& ref) {
+  current_cg->store_register_to_unaligned_reference(list, tcgsize_of_type(fromdef), tcgsize_of_type(todef), r,
+                                                    ref);
+}
+void thlcg2ll::load_unaligned_reference_to_register(TAsmList* list, tdef* fromdef, tdef* todef,
+                                                    const treference& ref, TRegister r) {
+  current_cg->load_unaligned_reference_to_register(list, tcgsize_of_type(fromdef), tcgsize_of_type(todef), ref,
+                                                   r);
+}
+void thlcg2ll::copy_block_unaligned(TAsmList* list, tdef* def, const treference& source,
+                                    const treference& destination) {
+  current_cg->copy_block_unaligned(list, source, destination, def->byte_size());
+}
+
+// ---------------------------------------------------------------------------
 // Operations and comparisons with memory operands.
 
 void thlcg2ll::operation_constant_reference(TAsmList* list, topcg op, tdef* def, aint value,

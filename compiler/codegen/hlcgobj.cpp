@@ -31,6 +31,12 @@ namespace {
 
 bool hlcgobj_is_register_field(TCGLoc kind) { return kind == LOC_SUBSETREG || kind == LOC_CSUBSETREG; }
 
+// The operations whose operands the three-operand form may exchange.
+bool hlcgobj_commutes(topcg op) {
+  return op == OP_MOVE || op == OP_ADD || op == OP_AND || op == OP_IMUL || op == OP_MUL || op == OP_OR ||
+         op == OP_XOR;
+}
+
 }  // namespace
 
 TRegisterType register_type_for_def(tdef* def) {
@@ -123,7 +129,15 @@ void thlcgobj::copy_reference_to_reference(TAsmList* list, tdef* fromdef, tdef* 
   store_register_to_reference(list, todef, todef, r, destination);
 }
 void thlcgobj::copy_block(TAsmList* list, tdef* def, const treference& source, const treference& destination) {
-  copy_reference_to_reference(list, def, def, source, destination);
+  // One register's worth, in the register file the type's values live in.
+  const bool vector = def->def_kind == floatdef ? floats_in_vector_registers(static_cast<tfloatdef*>(def))
+                                                : floats_in_vector_registers();
+  if (vector)
+    copy_reference_to_reference_via_mm(list, def, def, source, destination, scalar_move_shuffle);
+  else if (def->def_kind == floatdef)
+    copy_fpu_reference_to_reference(list, def, def, source, destination);
+  else
+    copy_reference_to_reference(list, def, def, source, destination);
 }
 void thlcgobj::point_reference_at_field(TAsmList*, tdef*, tfieldvarsym* field, treference& ref) {
   ref.offset += field->field_offset;
@@ -202,6 +216,18 @@ void thlcgobj::operation_constant_register_to_register(TAsmList* list, topcg op,
 }
 void thlcgobj::operation_register_register_to_register(TAsmList* list, topcg op, tdef* def, TRegister source1,
                                                        TRegister source2, TRegister destination) {
+  if (source1 == destination) {
+    // Moving source2 in first would overwrite source1.
+    if (hlcgobj_commutes(op)) {
+      operation_register_register(list, op, def, source2, destination);
+      return;
+    }
+    const TRegister t = new_integer_register(list, def);
+    move_register_to_register(list, def, def, source2, t);
+    operation_register_register(list, op, def, source1, t);
+    move_register_to_register(list, def, def, t, destination);
+    return;
+  }
   move_register_to_register(list, def, def, source2, destination);
   operation_register_register(list, op, def, source1, destination);
 }

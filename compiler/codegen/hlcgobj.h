@@ -149,6 +149,45 @@ class thlcgobj : public TObject {
   virtual void move_mm_register_to_integer_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
                                                     TRegister destination, pmmshuffle shuffle);
 
+  // --- the rest of the operations: checked forms, bit scans, flags into
+  // memory, overflow checks, vector operations, unaligned and stack-slot
+  // accesses, pointer retyping
+  virtual void operation_constant_register_to_register_checked(TAsmList* list, topcg op, tdef* def, aint value,
+                                                               TRegister source, TRegister destination,
+                                                               bool want_overflow, tlocation& overflow);
+  virtual void operation_register_register_to_register_checked(TAsmList* list, topcg op, tdef* def,
+                                                               TRegister source1, TRegister source2,
+                                                               TRegister destination, bool want_overflow,
+                                                               tlocation& overflow);
+  virtual void bit_scan_register(TAsmList* list, bool reverse, tdef* fromdef, tdef* todef, TRegister source,
+                                 TRegister destination);
+  virtual void flags_to_reference(TAsmList* list, tdef* def, const TResFlags& flags, const treference& ref);
+  virtual void emit_overflow_check(TAsmList* list, const tlocation& loc, tdef* def);
+  virtual void emit_overflow_check_with_location(TAsmList* list, const tlocation& loc, tdef* def,
+                                                 const tlocation& overflow);
+  virtual void mm_operation_register_register(TAsmList* list, topcg op, tdef* def, TRegister source,
+                                              TRegister destination, pmmshuffle shuffle);
+  virtual void mm_operation_reference_register(TAsmList* list, topcg op, tdef* def, const treference& ref,
+                                               TRegister r, pmmshuffle shuffle);
+  virtual void mm_operation_location_register(TAsmList* list, topcg op, tdef* def, const tlocation& loc,
+                                              TRegister r, pmmshuffle shuffle);
+  virtual void mm_operation_register_reference(TAsmList* list, topcg op, tdef* def, TRegister r,
+                                               const treference& ref, pmmshuffle shuffle);
+  virtual void store_register_to_unaligned_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                                     const treference& ref);
+  virtual void load_unaligned_reference_to_register(TAsmList* list, tdef* fromdef, tdef* todef,
+                                                    const treference& ref, TRegister r);
+  virtual void store_register_to_stack_temp(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                            const treference& ref);
+  virtual void store_constant_to_stack_temp(TAsmList* list, tdef* def, aint value, const treference& ref);
+  virtual void load_stack_temp_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                           TRegister r);
+  virtual void discard_stack_temp(TAsmList* list, const treference& ref);
+  virtual void copy_block_unaligned(TAsmList* list, tdef* def, const treference& source,
+                                    const treference& destination);
+  virtual void retype_pointer_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister& r);
+  virtual void retype_reference(TAsmList* list, tdef* fromdef, tdef* todef, treference& ref);
+
   // --- location conversions
   virtual void force_location_into_fpu_register(TAsmList* list, tlocation& loc, tdef* def, bool may_stay_variable);
   virtual void force_location_into_memory(TAsmList* list, tlocation& loc, tdef* def);

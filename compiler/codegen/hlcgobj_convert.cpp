@@ -1,6 +1,8 @@
 // The type-aware code generator's floating-point and vector moves between
 // locations, and the conversions of a location into a register of another
 // file, into memory or into the reference of the data it designates.
+#include <cstring>
+
 #include "codegen/aasmdata.h"
 #include "codegen/cgobj.h"
 #include "codegen/cgutils.h"
@@ -264,7 +266,8 @@ void thlcgobj::reference_from_location(TAsmList* list, tdef* pointed_def, const 
     init_base_offset_reference(pointed_def, ref, loc.register_, 0, no_temp_position, alignment, tvolatilityset());
   } else if (is_memory_kind(loc.kind)) {
     if (!holds_pointer) {
-      ref = loc.reference;
+      // Byte for byte, padding included, as references are compared.
+      std::memcpy(&ref, &loc.reference, sizeof ref);
       return;
     }
     const TRegister a = new_address_register(list, void_pointer_type);

@@ -1,8 +1,12 @@
 // The type-aware code generator's operations and comparisons with memory
 // and bit-field operands: each is reduced to the register forms.
+#include <vector>
+
 #include "codegen/cgobj.h"
 #include "codegen/hlcgobj.h"
 #include "driver/messageout.h"
+#include "driver/rtlprocess.h"
+#include "symbols/symdef.h"
 
 namespace qxc {
 
@@ -10,7 +14,101 @@ namespace {
 
 bool hlcgops_is_unary(topcg op) { return op == OP_NEG || op == OP_NOT; }
 
+[[noreturn]] void hlcgops_abstract() { run_time_error(rte_abstract_method); }
+
 }  // namespace
+
+void thlcgobj::operation_constant_register_to_register_checked(TAsmList* list, topcg op, tdef* def, aint value,
+                                                               TRegister source, TRegister destination,
+                                                               bool want_overflow, tlocation& overflow) {
+  overflow.kind = LOC_VOID;
+  if (want_overflow) report_internal_error(2010122910);
+  operation_constant_register_to_register(list, op, def, value, source, destination);
+}
+
+void thlcgobj::operation_register_register_to_register_checked(TAsmList* list, topcg op, tdef* def,
+                                                               TRegister source1, TRegister source2,
+                                                               TRegister destination, bool want_overflow,
+                                                               tlocation& overflow) {
+  overflow.kind = LOC_VOID;
+  if (want_overflow) report_internal_error(2010122911);
+  operation_register_register_to_register(list, op, def, source1, source2, destination);
+}
+
+void thlcgobj::bit_scan_register(TAsmList*, bool, tdef*, tdef*, TRegister, TRegister) { hlcgops_abstract(); }
+void thlcgobj::flags_to_reference(TAsmList*, tdef*, const TResFlags&, const treference&) { hlcgops_abstract(); }
+void thlcgobj::emit_overflow_check(TAsmList*, const tlocation&, tdef*) { hlcgops_abstract(); }
+void thlcgobj::emit_overflow_check_with_location(TAsmList*, const tlocation&, tdef*, const tlocation&) {
+  hlcgops_abstract();
+}
+void thlcgobj::mm_operation_register_register(TAsmList*, topcg, tdef*, TRegister, TRegister, pmmshuffle) {
+  hlcgops_abstract();
+}
+
+void thlcgobj::mm_operation_reference_register(TAsmList* list, topcg op, tdef* def, const treference& ref,
+                                               TRegister r, pmmshuffle shuffle) {
+  const TRegister t = new_mm_register(list, def);
+  load_reference_to_mm_register(list, def, def, ref, t, shuffle);
+  // The loaded value is already in place: the operation moves no elements.
+  if (shuffle_reorders(shuffle)) {
+    std::vector<std::uint8_t> in_place = in_place_shuffle_copy(shuffle);
+    mm_operation_register_register(list, op, def, t, r, reinterpret_cast<tmmshuffle*>(in_place.data()));
+  } else {
+    mm_operation_register_register(list, op, def, t, r, shuffle);
+  }
+}
+
+void thlcgobj::mm_operation_location_register(TAsmList* list, topcg op, tdef* def, const tlocation& loc,
+                                              TRegister r, pmmshuffle shuffle) {
+  if (is_mm_register_kind(loc.kind))
+    mm_operation_register_register(list, op, def, loc.register_, r, shuffle);
+  else if (is_memory_kind(loc.kind))
+    mm_operation_reference_register(list, op, def, loc.reference, r, shuffle);
+  else
+    report_internal_error(2012071201);
+}
+
+void thlcgobj::mm_operation_register_reference(TAsmList* list, topcg op, tdef* def, TRegister r,
+                                               const treference& ref, pmmshuffle shuffle) {
+  const TRegister t = new_mm_register(list, def);
+  load_reference_to_mm_register(list, def, def, ref, t, shuffle);
+  if (shuffle_reorders(shuffle)) {
+    std::vector<std::uint8_t> in_place_bytes = in_place_shuffle_copy(shuffle);
+    auto* in_place = reinterpret_cast<tmmshuffle*>(in_place_bytes.data());
+    mm_operation_register_register(list, op, def, r, t, in_place);
+    store_mm_register_to_reference(list, def, def, t, ref, in_place);
+  } else {
+    mm_operation_register_register(list, op, def, r, t, shuffle);
+    store_mm_register_to_reference(list, def, def, t, ref, shuffle);
+  }
+}
+
+void thlcgobj::store_register_to_unaligned_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                                     const treference& ref) {
+  store_register_to_reference(list, fromdef, todef, r, ref);
+}
+void thlcgobj::load_unaligned_reference_to_register(TAsmList* list, tdef* fromdef, tdef* todef,
+                                                    const treference& ref, TRegister r) {
+  load_reference_to_register(list, fromdef, todef, ref, r);
+}
+void thlcgobj::store_register_to_stack_temp(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                            const treference& ref) {
+  store_register_to_reference(list, fromdef, todef, r, ref);
+}
+void thlcgobj::store_constant_to_stack_temp(TAsmList* list, tdef* def, aint value, const treference& ref) {
+  store_constant_to_reference(list, def, value, ref);
+}
+void thlcgobj::load_stack_temp_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                           TRegister r) {
+  load_reference_to_register(list, fromdef, todef, ref, r);
+}
+void thlcgobj::discard_stack_temp(TAsmList*, const treference&) {}
+void thlcgobj::copy_block_unaligned(TAsmList* list, tdef* def, const treference& source,
+                                    const treference& destination) {
+  copy_block(list, def, source, destination);
+}
+void thlcgobj::retype_pointer_register(TAsmList*, tdef*, tdef*, TRegister&) {}
+void thlcgobj::retype_reference(TAsmList*, tdef*, tdef*, treference&) {}
 
 void thlcgobj::operation_constant_reference(TAsmList* list, topcg op, tdef* def, aint value, const treference& ref) {
   const TRegister r = new_integer_register(list, def);
