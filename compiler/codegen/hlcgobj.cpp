@@ -24,6 +24,7 @@ thlcgobj* current_hlcg = nullptr;
 tbranch_on_boolean_location_proc branch_on_boolean_location_hook = nullptr;
 tstore_incoming_parameter_values_proc store_incoming_parameter_values_hook = nullptr;
 tload_parameter_from_incoming_location_proc load_parameter_from_incoming_location_hook = nullptr;
+const tnodejumpaccess* node_jump_access = nullptr;
 
 namespace {
 
@@ -300,7 +301,6 @@ void thlcgobj::jump_always(TAsmList*, TAsmLabel*) { hlcgobj_abstract(); }
 void thlcgobj::jump_on_flags(TAsmList*, const TResFlags&, TAsmLabel*) { hlcgobj_abstract(); }
 void thlcgobj::flags_to_register(TAsmList*, tdef*, const TResFlags&, TRegister) { hlcgobj_abstract(); }
 
-void thlcgobj::branch_on_boolean_node(TAsmList*, tnode*, TAsmLabel*, TAsmLabel*) { hlcgobj_abstract(); }
 void thlcgobj::store_incoming_parameters(TAsmList*) { hlcgobj_abstract(); }
 void thlcgobj::store_incoming_parameter(TAsmList*, tdef*, const TCGPara&, tlocation&, bool) { hlcgobj_abstract(); }
 

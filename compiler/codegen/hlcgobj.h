@@ -331,6 +331,9 @@ class thlcgobj : public TObject {
 
   // --- non-virtual
   void emit_label(TAsmList* list, TAsmLabel* label);
+  // The node's value as jumps to its own labels when it already has a jump
+  // location, otherwise to two new ones.
+  void evaluate_boolean_node_as_jump(TAsmList* list, tnode* node);
 };
 
 // The type-aware code generator of the code being generated; nil between
@@ -347,6 +350,23 @@ using tload_parameter_from_incoming_location_proc = void (*)(TAsmList* list, tde
 extern tbranch_on_boolean_location_proc branch_on_boolean_location_hook;
 extern tstore_incoming_parameter_values_proc store_incoming_parameter_values_hook;
 extern tload_parameter_from_incoming_location_proc load_parameter_from_incoming_location_hook;
+
+// What the generic Boolean jump reads and changes of a node.  The node tree
+// lies above the code generator, so the node code generation's utilities
+// install the record (ncg/ncgutil); nil until they have.
+struct tnodejumpaccess {
+  bool (*has_error)(tnode* node);
+  // Makes the node's position the current one for messages and line
+  // information.
+  void (*make_position_current)(tnode* node);
+  tdef* (*result_type)(tnode* node);
+  // False when the node is no Boolean constant.
+  bool (*boolean_constant)(tnode* node, bool& value);
+  tlocation& (*location)(tnode* node);
+  // Writes the tree to standard output.
+  void (*print_tree)(tnode* node);
+};
+extern const tnodejumpaccess* node_jump_access;
 
 // Frees the type-aware generator, clears its variable, then releases the
 // low-level generators.

@@ -2,9 +2,13 @@
 // and bit-field operands: each is reduced to the register forms.
 #include <vector>
 
+#include "codegen/aasmdata.h"
 #include "codegen/cgobj.h"
+#include "codegen/cgutils.h"
 #include "codegen/hlcgobj.h"
+#include "driver/globals.h"
 #include "driver/messageout.h"
+#include "symbols/defutil.h"
 #include "driver/rtlprocess.h"
 #include "symbols/symdef.h"
 
@@ -255,6 +259,79 @@ void thlcgobj::compare_reference_location_and_branch(TAsmList* list, tdef* def, 
 void thlcgobj::compare_register_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, TRegister r,
                                                     const tlocation& loc, TAsmLabel* label) {
   compare_location_register_and_branch(list, def, swapped_comparison(cmp), loc, r, label);
+}
+
+// ---------------------------------------------------------------------------
+// Boolean nodes as jumps.
+
+namespace {
+
+const tnodejumpaccess& hlcgops_node_access() {
+  if (node_jump_access == nullptr) report_internal_error(2026122851);
+  return *node_jump_access;
+}
+
+// Puts the current position back however the jump code is left.
+class hlcgops_position_guard {
+ public:
+  hlcgops_position_guard() : saved_(current_file_position) {}
+  ~hlcgops_position_guard() { current_file_position = saved_; }
+  hlcgops_position_guard(const hlcgops_position_guard&) = delete;
+  hlcgops_position_guard& operator=(const hlcgops_position_guard&) = delete;
+
+ private:
+  tfileposinfo saved_;
+};
+
+}  // namespace
+
+void thlcgobj::branch_on_boolean_node(TAsmList* list, tnode* node, TAsmLabel* true_label, TAsmLabel* false_label) {
+  const tnodejumpaccess& access = hlcgops_node_access();
+  if (access.has_error(node)) return;
+  hlcgops_position_guard position;
+  access.make_position_current(node);
+  tdef* def = access.result_type(node);
+  if (def == nullptr || !is_boolean_type(def)) report_internal_error(2011010419);
+  tlocation& loc = access.location(node);
+  bool value = false;
+  if (access.boolean_constant(node, value)) {
+    jump_always(list, value ? true_label : false_label);
+  } else if (loc.kind == LOC_JUMP) {
+    if (loc.true_label != true_label) {
+      emit_label(list, loc.true_label);
+      jump_always(list, true_label);
+    }
+    if (loc.false_label != false_label) {
+      emit_label(list, loc.false_label);
+      jump_always(list, false_label);
+    }
+  } else if (loc.kind == LOC_FLAGS) {
+    jump_on_flags(list, loc.resflags, true_label);
+    current_cg->mark_register_released(list, make_register(R_SPECIALREGISTER, 0, R_SUBNONE));
+    jump_always(list, false_label);
+  } else if (is_integer_register_kind(loc.kind) || is_memory_kind(loc.kind) || loc.kind == LOC_SUBSETREG ||
+             loc.kind == LOC_CSUBSETREG || is_subset_reference_kind(loc.kind)) {
+    compare_constant_location_and_branch(list, def, OC_NE, 0, loc, true_label);
+    jump_always(list, false_label);
+  } else {
+    access.print_tree(node);
+    report_internal_error(2011010418);
+  }
+  make_jump_location(loc, true_label, false_label);
+}
+
+void thlcgobj::evaluate_boolean_node_as_jump(TAsmList* list, tnode* node) {
+  const tlocation& loc = hlcgops_node_access().location(node);
+  TAsmLabel* true_label = nullptr;
+  TAsmLabel* false_label = nullptr;
+  if (loc.kind == LOC_JUMP) {
+    true_label = loc.true_label;
+    false_label = loc.false_label;
+  } else {
+    current_asmdata->create_jump_label(true_label);
+    current_asmdata->create_jump_label(false_label);
+  }
+  branch_on_boolean_node(list, node, true_label, false_label);
 }
 
 }  // namespace qxc

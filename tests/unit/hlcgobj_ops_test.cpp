@@ -15,6 +15,9 @@
 #include "codegen/hlcg2ll.h"
 #include "codegen/hlcgobj.h"
 #include "hlcg_fixture.h"
+#include "ncg/ncgutil.h"
+#include "nodes/nbas.h"
+#include "nodes/ncon.h"
 #include "testcpu.h"
 
 namespace qxc {
@@ -81,6 +84,9 @@ class hlop_generic_hlcg : public testing_cpu::ttesthlcg {
   }
   void copy_block(TAsmList* list, tdef* def, const treference& source, const treference& destination) override {
     thlcgobj::copy_block(list, def, source, destination);
+  }
+  void branch_on_boolean_node(TAsmList* list, tnode* node, TAsmLabel* true_label, TAsmLabel* false_label) override {
+    thlcgobj::branch_on_boolean_node(list, node, true_label, false_label);
   }
 };
 
@@ -380,6 +386,192 @@ TEST_F(HlCgOpsTest, TheGenericBlockCopyMovesOneRegistersWorth) {
   ttestmachine machine = machine_for(false);
   ASSERT_TRUE(machine.run(*list)) << machine.failure << "\n" << list_text(*list);
   EXPECT_EQ(machine.load(0x200, 4), 0x11223344u) << list_text(*list);
+}
+
+// ---------------------------------------------------------------------------
+// Boolean nodes as jumps.
+
+class HlCgBooleanJumpTest : public HlCgOpsTest {
+ protected:
+  void SetUp() override {
+    HlCgOpsTest::SetUp();
+    saved_access = node_jump_access;
+    ncgutil_initialisation();
+    boolean = keep(create<torddef>(pasbool8, testing_hlcg::ordinal_value(0), testing_hlcg::ordinal_value(1), false));
+    current_asmdata->create_jump_label(true_label);
+    current_asmdata->create_jump_label(false_label);
+  }
+  void TearDown() override {
+    for (tnode* node : nodes) delete node;
+    node_jump_access = saved_access;
+    HlCgOpsTest::TearDown();
+  }
+  tnode* constant(bool value) {
+    nodes.push_back(ordconstnode_class->create_ordinal_constant(testing_hlcg::ordinal_value(value), boolean, false));
+    nodes.back()->resultdef = boolean;  // as the type check leaves it
+    return nodes.back();
+  }
+  // A node of the type whose value is in the location.
+  tnode* value_in(tdef* def, const tlocation& loc) {
+    tnode* node = nothingnode_class->create_nothing();
+    node->resultdef = def;
+    node->location = loc;
+    nodes.push_back(node);
+    return node;
+  }
+  // Runs the list and tells which label it reached: 1 the true one, 0 the false one.
+  int reached(TAsmList* list) {
+    thlcgobj* hl = current_hlcg;
+    TAsmLabel* done = nullptr;
+    current_asmdata->create_jump_label(done);
+    const TRegister result = hl->new_register_matching_def(list, u8);
+    hl->emit_label(list, true_label);
+    hl->load_constant_to_register(list, u8, 1, result);
+    hl->jump_always(list, done);
+    hl->emit_label(list, false_label);
+    hl->load_constant_to_register(list, u8, 0, result);
+    hl->emit_label(list, done);
+    ttestmachine machine = machine_for(target_system.endian == endian_big);
+    if (!machine.run(*list)) {
+      ADD_FAILURE() << machine.failure << "\n" << list_text(*list);
+      return -1;
+    }
+    return static_cast<int>(machine.read_register(result));
+  }
+
+  const tnodejumpaccess* saved_access = nullptr;
+  torddef* boolean = nullptr;
+  TAsmLabel* true_label = nullptr;
+  TAsmLabel* false_label = nullptr;
+  std::vector<tnode*> nodes;
+};
+
+TEST_F(HlCgBooleanJumpTest, ABooleanConstantGivesOneJumpToItsLabel) {
+  for (bool value : {true, false}) {
+    ttestcgsession session;
+    TAsmList* list = &session.list;
+    hlop_generic_hlcg hl;
+    tnode* node = constant(value);
+    hl.branch_on_boolean_node(list, node, true_label, false_label);
+    ASSERT_EQ(instruction_count(*list), 1u) << list_text(*list);
+    auto* jump = dynamic_cast<ttestinstruction*>(list->first);
+    ASSERT_NE(jump, nullptr);
+    EXPECT_EQ(jump->test_op, testing_cpu::tm_jmp);
+    EXPECT_EQ(jump->target, value ? true_label : false_label);
+    EXPECT_EQ(node->location.kind, LOC_JUMP);
+    EXPECT_EQ(node->location.true_label, true_label);
+    EXPECT_EQ(node->location.false_label, false_label);
+  }
+}
+
+TEST_F(HlCgBooleanJumpTest, AValueInARegisterMemoryOrABitFieldJumpsByWhetherItIsZero) {
+  for (bool big : {false, true}) {
+    set_byte_order(big);
+    for (TCGLoc kind : {LOC_REGISTER, LOC_REFERENCE, LOC_SUBSETREG}) {
+      for (aint value : {0, 1, 5}) {
+        ttestcgsession session;
+        TAsmList* list = &session.list;
+        hlop_generic_hlcg hl;
+        current_hlcg = &hl;
+        tlocation loc;
+        if (kind == LOC_REFERENCE) {
+          clear_reference_location(loc, LOC_REFERENCE, OS_8, 1, tvolatilityset());
+          loc.reference = memory_at(list, 0x100, 1);
+          hl.store_constant_to_reference(list, boolean, value, loc.reference);
+        } else if (kind == LOC_REGISTER) {
+          clear_location(loc, LOC_REGISTER, OS_8);
+          loc.register_ = hl.new_register_matching_def(list, boolean);
+          hl.load_constant_to_register(list, boolean, value, loc.register_);
+        } else {
+          clear_location(loc, LOC_SUBSETREG, OS_8);
+          const TRegister holder = hl.new_register_matching_def(list, u32);
+          hl.load_constant_to_register(list, u32, (value << 9) | 0x1ff, holder);  // ones around the field
+          loc.sreg = tsubsetregister{holder, 9, 3, OS_32};
+        }
+        tnode* node = value_in(boolean, loc);
+        hl.branch_on_boolean_node(list, node, true_label, false_label);
+        EXPECT_EQ(node->location.kind, LOC_JUMP);
+        EXPECT_EQ(reached(list), value != 0 ? 1 : 0) << "kind " << int(kind) << " value " << value << "\n"
+                                                     << list_text(*list);
+        current_hlcg = session.hlcg;
+      }
+    }
+  }
+}
+
+TEST_F(HlCgBooleanJumpTest, JumpLocationsLinkTheirOwnLabelsAndFlagsReleaseTheFlagsRegister) {
+  ttestcgsession session;
+  TAsmList* list = &session.list;
+  hlop_generic_hlcg hl;
+  // Already on the given labels: nothing to emit, also through the
+  // evaluation on the node's own labels.
+  tlocation same;
+  make_jump_location(same, true_label, false_label);
+  tnode* node = value_in(boolean, same);
+  hl.branch_on_boolean_node(list, node, true_label, false_label);
+  hl.evaluate_boolean_node_as_jump(list, node);
+  EXPECT_TRUE(list->is_empty()) << list_text(*list);
+
+  // On labels of its own: each leads on to the given one.
+  for (bool truth : {true, false}) {
+    list->free_all_items();
+    TAsmLabel* own_true = nullptr;
+    TAsmLabel* own_false = nullptr;
+    current_asmdata->create_jump_label(own_true);
+    current_asmdata->create_jump_label(own_false);
+    tlocation own;
+    make_jump_location(own, own_true, own_false);
+    hl.jump_always(list, truth ? own_true : own_false);
+    tnode* linked = value_in(boolean, own);
+    hl.branch_on_boolean_node(list, linked, true_label, false_label);
+    EXPECT_EQ(linked->location.true_label, true_label);
+    EXPECT_EQ(reached(list), truth ? 1 : 0) << list_text(*list);
+  }
+
+  list->free_all_items();
+  tlocation flags;
+  clear_location(flags, LOC_FLAGS, OS_8);
+  hl.branch_on_boolean_node(list, value_in(boolean, flags), true_label, false_label);
+  auto* last = dynamic_cast<ttestinstruction*>(list->last);
+  ASSERT_NE(last, nullptr) << list_text(*list);
+  EXPECT_EQ(last->target, false_label);
+  auto* release = dynamic_cast<tai_regalloc*>(list->last->previous);
+  ASSERT_NE(release, nullptr) << list_text(*list);
+  EXPECT_EQ(release->register_, 0x05000000u);
+  EXPECT_EQ(release->allocation_type, ra_dealloc);
+}
+
+TEST_F(HlCgBooleanJumpTest, ErroneousNodesAreLeftAloneAndOthersStop) {
+  ttestcgsession session;
+  TAsmList* list = &session.list;
+  hlop_generic_hlcg hl;
+  tlocation reg;
+  clear_location(reg, LOC_REGISTER, OS_8);
+  reg.register_ = hl.new_register_matching_def(list, boolean);
+  list->free_all_items();
+  tnode* erroneous = value_in(boolean, reg);
+  erroneous->flags.include(nf_error);
+  hl.branch_on_boolean_node(list, erroneous, true_label, false_label);
+  EXPECT_TRUE(list->is_empty());
+  EXPECT_EQ(erroneous->location.kind, LOC_REGISTER);
+
+  // The position of the node is current only while its jumps are made.
+  const tfileposinfo before = current_file_position;
+  tnode* positioned = constant(true);
+  positioned->pos.line = before.line + 7;
+  hl.branch_on_boolean_node(list, positioned, true_label, false_label);
+  EXPECT_EQ(current_file_position.line, before.line);
+
+  EXPECT_EQ(error_of([&] { hl.branch_on_boolean_node(list, value_in(s32, reg), true_label, false_label); }),
+            2011010419);
+  tlocation nothing;
+  clear_location(nothing, LOC_VOID, OS_NO);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(error_of([&] { hl.branch_on_boolean_node(list, value_in(boolean, nothing), true_label, false_label); }),
+            2011010418);
+  EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
+  node_jump_access = nullptr;
+  EXPECT_EQ(error_of([&] { hl.branch_on_boolean_node(list, constant(true), true_label, false_label); }), 2026122851);
 }
 
 }  // namespace
