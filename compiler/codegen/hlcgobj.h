@@ -331,6 +331,18 @@ class thlcgobj : public TObject {
 
   // --- non-virtual
   void emit_label(TAsmList* list, TAsmLabel* label);
+  // Record fields by name, for the records the compiler builds itself;
+  // internal error 2015111901 unless the name is a field of the record.
+  void named_field_reference(TAsmList* list, tdef* recorddef, const shortstring& name, const treference& recref,
+                             treference& fieldref, tdef*& fielddef);
+  void store_register_to_named_field(TAsmList* list, tdef* fromdef, tdef* recorddef, TRegister r,
+                                     const shortstring& name, const treference& recref);
+  void store_constant_to_named_field(TAsmList* list, tdef* recorddef, aint value, const shortstring& name,
+                                     const treference& recref);
+  void load_named_field_to_register(TAsmList* list, tdef* recorddef, tdef* todef, const shortstring& name,
+                                    const treference& recref, TRegister r);
+  void load_named_field_to_new_register(TAsmList* list, tdef* recorddef, const shortstring& name,
+                                        const treference& recref, tdef*& fielddef, TRegister& r);
   // The node's value as jumps to its own labels when it already has a jump
   // location, otherwise to two new ones.
   void evaluate_boolean_node_as_jump(TAsmList* list, tnode* node);

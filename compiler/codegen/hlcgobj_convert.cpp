@@ -14,6 +14,8 @@
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 
@@ -334,6 +336,51 @@ void thlcgobj::copy_location_to_new_registers(TAsmList* list, tdef* def, const t
     default:
       report_internal_error(2012012701);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Record fields by name.
+
+void thlcgobj::named_field_reference(TAsmList* list, tdef* recorddef, const shortstring& name,
+                                     const treference& recref, treference& fieldref, tdef*& fielddef) {
+  tsym* member = lookup_structure_member(recorddef, name);
+  if (member == nullptr || member->sym_kind != fieldvarsym) report_internal_error(2015111901);
+  auto* field = static_cast<tfieldvarsym*>(member);
+  std::memcpy(&fieldref, &recref, sizeof fieldref);
+  point_reference_at_field(list, recorddef, field, fieldref);
+  fielddef = field->var_def;
+}
+
+void thlcgobj::store_register_to_named_field(TAsmList* list, tdef* fromdef, tdef* recorddef, TRegister r,
+                                             const shortstring& name, const treference& recref) {
+  treference fieldref;
+  tdef* fielddef = nullptr;
+  named_field_reference(list, recorddef, name, recref, fieldref, fielddef);
+  store_register_to_reference(list, fromdef, fielddef, r, fieldref);
+}
+
+void thlcgobj::store_constant_to_named_field(TAsmList* list, tdef* recorddef, aint value, const shortstring& name,
+                                             const treference& recref) {
+  treference fieldref;
+  tdef* fielddef = nullptr;
+  named_field_reference(list, recorddef, name, recref, fieldref, fielddef);
+  store_constant_to_reference(list, fielddef, value, fieldref);
+}
+
+void thlcgobj::load_named_field_to_register(TAsmList* list, tdef* recorddef, tdef* todef, const shortstring& name,
+                                            const treference& recref, TRegister r) {
+  treference fieldref;
+  tdef* fielddef = nullptr;
+  named_field_reference(list, recorddef, name, recref, fieldref, fielddef);
+  load_reference_to_register(list, fielddef, todef, fieldref, r);
+}
+
+void thlcgobj::load_named_field_to_new_register(TAsmList* list, tdef* recorddef, const shortstring& name,
+                                                const treference& recref, tdef*& fielddef, TRegister& r) {
+  treference fieldref;
+  named_field_reference(list, recorddef, name, recref, fieldref, fielddef);
+  r = new_register_matching_def(list, fielddef);
+  load_reference_to_register(list, fielddef, fielddef, fieldref, r);
 }
 
 }  // namespace qxc
