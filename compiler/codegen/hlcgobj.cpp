@@ -30,8 +30,6 @@ namespace {
 
 [[noreturn]] void hlcgobj_abstract() { run_time_error(rte_abstract_method); }
 
-bool hlcgobj_is_register_field(TCGLoc kind) { return kind == LOC_SUBSETREG || kind == LOC_CSUBSETREG; }
-
 // The operations whose operands the three-operand form may exchange.
 bool hlcgobj_commutes(topcg op) {
   return op == OP_MOVE || op == OP_ADD || op == OP_AND || op == OP_IMUL || op == OP_MUL || op == OP_OR ||
@@ -150,7 +148,7 @@ void thlcgobj::point_reference_at_field(TAsmList*, tdef*, tfieldvarsym* field, t
 void thlcgobj::load_constant_to_location(TAsmList* list, tdef* def, aint value, const tlocation& loc) {
   if (is_integer_register_kind(loc.kind))
     load_constant_to_register(list, def, value, loc.register_);
-  else if (hlcgobj_is_register_field(loc.kind))
+  else if (is_subset_register_kind(loc.kind))
     load_constant_to_register_bitfield(list, def, value, loc.sreg);
   else if (is_subset_reference_kind(loc.kind))
     load_constant_to_memory_bitfield(list, def, value, loc.sref);
@@ -164,7 +162,7 @@ void thlcgobj::store_register_to_location(TAsmList* list, tdef* fromdef, tdef* t
                                           const tlocation& loc) {
   if (is_integer_register_kind(loc.kind))
     move_register_to_register(list, fromdef, todef, r, loc.register_);
-  else if (hlcgobj_is_register_field(loc.kind))
+  else if (is_subset_register_kind(loc.kind))
     store_register_to_register_bitfield(list, fromdef, todef, r, loc.sreg);
   else if (is_subset_reference_kind(loc.kind))
     store_register_to_memory_bitfield(list, fromdef, todef, r, loc.sref);
@@ -182,7 +180,7 @@ void thlcgobj::load_location_to_register(TAsmList* list, tdef* fromdef, tdef* to
     load_constant_to_register(list, todef, loc.value, r);
   else if (is_integer_register_kind(loc.kind))
     move_register_to_register(list, fromdef, todef, loc.register_, r);
-  else if (hlcgobj_is_register_field(loc.kind))
+  else if (is_subset_register_kind(loc.kind))
     load_register_bitfield_to_register(list, fromdef, todef, loc.sreg, r);
   else if (is_subset_reference_kind(loc.kind))
     load_memory_bitfield_to_register(list, fromdef, todef, loc.sref, r);
@@ -198,7 +196,7 @@ void thlcgobj::store_location_to_reference(TAsmList* list, tdef* fromdef, tdef* 
     store_constant_to_reference(list, todef, loc.value, ref);
   else if (is_integer_register_kind(loc.kind))
     store_register_to_reference(list, fromdef, todef, loc.register_, ref);
-  else if (hlcgobj_is_register_field(loc.kind))
+  else if (is_subset_register_kind(loc.kind))
     store_register_bitfield_to_reference(list, fromdef, todef, loc.sreg, ref);
   else if (is_subset_reference_kind(loc.kind))
     store_memory_bitfield_to_reference(list, fromdef, todef, loc.sref, ref);
@@ -236,7 +234,7 @@ void thlcgobj::operation_constant_location(TAsmList* list, topcg op, tdef* def, 
                                            const tlocation& loc) {
   if (is_integer_register_kind(loc.kind))
     operation_constant_register(list, op, def, value, loc.register_);
-  else if (hlcgobj_is_register_field(loc.kind))
+  else if (is_subset_register_kind(loc.kind))
     operation_constant_register_bitfield(list, op, def, def, value, loc.sreg);
   else if (is_subset_reference_kind(loc.kind))
     operation_constant_memory_bitfield(list, op, def, def, value, loc.sref);
@@ -249,7 +247,7 @@ void thlcgobj::operation_register_location(TAsmList* list, topcg op, tdef* def, 
                                            const tlocation& loc) {
   if (is_integer_register_kind(loc.kind))
     operation_register_register(list, op, def, r, loc.register_);
-  else if (hlcgobj_is_register_field(loc.kind))
+  else if (is_subset_register_kind(loc.kind))
     operation_register_register_bitfield(list, op, def, def, r, loc.sreg);
   else if (is_subset_reference_kind(loc.kind))
     operation_register_memory_bitfield(list, op, def, def, r, loc.sref);
@@ -272,7 +270,7 @@ void thlcgobj::compare_constant_location_and_branch(TAsmList* list, tdef* def, T
                                                     const tlocation& loc, TAsmLabel* label) {
   if (is_integer_register_kind(loc.kind)) {
     compare_constant_register_and_branch(list, def, cmp, value, loc.register_, label);
-  } else if (hlcgobj_is_register_field(loc.kind) || is_subset_reference_kind(loc.kind)) {
+  } else if (is_bitpacked_kind(loc.kind)) {
     const TRegister r = new_integer_register(list, def);
     load_location_to_register(list, def, def, loc, r);
     compare_constant_register_and_branch(list, def, cmp, value, r, label);
@@ -288,7 +286,7 @@ void thlcgobj::compare_location_register_and_branch(TAsmList* list, tdef* def, T
     compare_constant_register_and_branch(list, def, cmp, static_cast<aint>(loc.value), r, label);
   else if (is_integer_register_kind(loc.kind))
     compare_register_register_and_branch(list, def, cmp, loc.register_, r, label);
-  else if (hlcgobj_is_register_field(loc.kind))
+  else if (is_subset_register_kind(loc.kind))
     compare_register_bitfield_register_and_branch(list, def, def, cmp, loc.sreg, r, label);
   else if (is_subset_reference_kind(loc.kind))
     compare_memory_bitfield_register_and_branch(list, def, def, cmp, loc.sref, r, label);

@@ -23,10 +23,6 @@ namespace {
 
 [[noreturn]] void hlcgconvert_abstract() { run_time_error(rte_abstract_method); }
 
-bool hlcgconvert_is_bitpacked(TCGLoc kind) {
-  return kind == LOC_SUBSETREG || kind == LOC_CSUBSETREG || kind == LOC_SUBSETREF || kind == LOC_CSUBSETREF;
-}
-
 // The same processor register, whatever sub-register names it.
 bool hlcgconvert_same_register(TRegister a, TRegister b) {
   return register_type_of(a) == register_type_of(b) && superregister_of(a) == superregister_of(b);
@@ -148,7 +144,7 @@ void thlcgobj::load_location_to_mm_register(TAsmList* list, tdef* fromdef, tdef*
     move_integer_register_to_mm_register(list, fromdef, todef, loc.register_, r, shuffle);
   } else if (is_mm_register_kind(loc.kind)) {
     move_mm_register_to_register(list, fromdef, todef, loc.register_, r, shuffle);
-  } else if (hlcgconvert_is_bitpacked(loc.kind)) {
+  } else if (is_bitpacked_kind(loc.kind)) {
     // A bit field is extracted into an integer register of its own type first.
     const TRegister t = new_integer_register(list, fromdef);
     load_location_to_register(list, fromdef, fromdef, loc, t);
@@ -178,7 +174,7 @@ void thlcgobj::store_location_to_reference_via_mm(TAsmList* list, tdef* fromdef,
     store_mm_register_to_reference(list, todef, todef, v, ref, shuffle);
   } else if (is_mm_register_kind(loc.kind)) {
     store_mm_register_to_reference(list, fromdef, todef, loc.register_, ref, shuffle);
-  } else if (hlcgconvert_is_bitpacked(loc.kind)) {
+  } else if (is_bitpacked_kind(loc.kind)) {
     const TRegister t = new_integer_register(list, fromdef);
     const TRegister v = new_mm_register(list, todef);
     load_location_to_register(list, fromdef, fromdef, loc, t);
@@ -210,7 +206,7 @@ void thlcgobj::force_location_into_fpu_register(TAsmList* list, tlocation& loc, 
 void thlcgobj::force_location_into_memory(TAsmList* list, tlocation& loc, tdef* def) {
   if (is_memory_kind(loc.kind)) return;
   const bool to_store = loc.kind == LOC_CONSTANT || is_integer_register_kind(loc.kind) ||
-                        hlcgconvert_is_bitpacked(loc.kind) || is_fpu_register_kind(loc.kind) ||
+                        is_bitpacked_kind(loc.kind) || is_fpu_register_kind(loc.kind) ||
                         is_mm_register_kind(loc.kind);
   if (!to_store) report_internal_error(2011010304);
   if (is_mm_register_kind(loc.kind)) check_vector_register_holds_float(def);

@@ -176,7 +176,7 @@ void thlcgobj::operation_reference_location(TAsmList* list, topcg op, tdef* def,
                                             const tlocation& loc) {
   if (is_integer_register_kind(loc.kind)) {
     operation_reference_register(list, op, def, ref, loc.register_);
-  } else if (loc.kind == LOC_SUBSETREG || loc.kind == LOC_CSUBSETREG) {
+  } else if (is_subset_register_kind(loc.kind)) {
     const TRegister t = new_integer_register(list, def);
     load_register_bitfield_to_register(list, def, def, loc.sreg, t);
     operation_reference_register(list, op, def, ref, t);
@@ -239,7 +239,7 @@ void thlcgobj::compare_reference_location_and_branch(TAsmList* list, tdef* def, 
                                           label);
   } else if (is_integer_register_kind(loc.kind)) {
     compare_reference_register_and_branch(list, def, cmp, ref, loc.register_, label);
-  } else if (loc.kind == LOC_SUBSETREG || loc.kind == LOC_CSUBSETREG) {
+  } else if (is_subset_register_kind(loc.kind)) {
     const TRegister r = new_integer_register(list, def);
     load_reference_to_register(list, def, def, ref, r);
     compare_register_bitfield_register_and_branch(list, def, def, swapped_comparison(cmp), loc.sreg, r, label);
@@ -309,8 +309,7 @@ void thlcgobj::branch_on_boolean_node(TAsmList* list, tnode* node, TAsmLabel* tr
     jump_on_flags(list, loc.resflags, true_label);
     current_cg->mark_register_released(list, make_register(R_SPECIALREGISTER, 0, R_SUBNONE));
     jump_always(list, false_label);
-  } else if (is_integer_register_kind(loc.kind) || is_memory_kind(loc.kind) || loc.kind == LOC_SUBSETREG ||
-             loc.kind == LOC_CSUBSETREG || is_subset_reference_kind(loc.kind)) {
+  } else if (is_integer_register_kind(loc.kind) || is_memory_kind(loc.kind) || is_bitpacked_kind(loc.kind)) {
     compare_constant_location_and_branch(list, def, OC_NE, 0, loc, true_label);
     jump_always(list, false_label);
   } else {
