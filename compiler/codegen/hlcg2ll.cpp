@@ -14,10 +14,6 @@ namespace qxc {
 
 namespace {
 
-bool hlcg2ll_is_bitpacked(TCGLoc kind) {
-  return kind == LOC_SUBSETREG || kind == LOC_CSUBSETREG || kind == LOC_SUBSETREF || kind == LOC_CSUBSETREF;
-}
-
 // The size with which a location of one type is read as another.
 TCgSize hlcg2ll_location_read_size(tdef* fromdef, tdef* todef, const tlocation& loc) {
   return fromdef == todef ? loc.size : tcgsize_of_type(todef);
@@ -65,7 +61,7 @@ void thlcg2ll::copy_block(TAsmList* list, tdef* def, const treference& source, c
 }
 
 void thlcg2ll::load_constant_to_location(TAsmList* list, tdef* def, aint value, const tlocation& loc) {
-  if (hlcg2ll_is_bitpacked(loc.kind))
+  if (is_bitpacked_kind(loc.kind))
     thlcgobj::load_constant_to_location(list, def, value, loc);
   else
     current_cg->load_constant_to_location(list, value, loc);
@@ -73,7 +69,7 @@ void thlcg2ll::load_constant_to_location(TAsmList* list, tdef* def, aint value, 
 
 void thlcg2ll::store_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
                                           const tlocation& loc) {
-  if (hlcg2ll_is_bitpacked(loc.kind)) {
+  if (is_bitpacked_kind(loc.kind)) {
     thlcgobj::store_register_to_location(list, fromdef, todef, r, loc);
     return;
   }
@@ -89,7 +85,7 @@ void thlcg2ll::store_register_to_location(TAsmList* list, tdef* fromdef, tdef* t
 
 void thlcg2ll::load_location_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
                                          TRegister r) {
-  if (hlcg2ll_is_bitpacked(loc.kind))
+  if (is_bitpacked_kind(loc.kind))
     thlcgobj::load_location_to_register(list, fromdef, todef, loc, r);
   else
     current_cg->load_location_to_register(list, hlcg2ll_location_read_size(fromdef, todef, loc), loc, r);
@@ -97,7 +93,7 @@ void thlcg2ll::load_location_to_register(TAsmList* list, tdef* fromdef, tdef* to
 
 void thlcg2ll::store_location_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
                                            const treference& ref) {
-  if (hlcg2ll_is_bitpacked(loc.kind))
+  if (is_bitpacked_kind(loc.kind))
     thlcgobj::store_location_to_reference(list, fromdef, todef, loc, ref);
   else
     current_cg->store_location_to_reference(list, hlcg2ll_location_read_size(fromdef, todef, loc), loc, ref);
@@ -121,14 +117,14 @@ void thlcg2ll::operation_register_register_to_register(TAsmList* list, topcg op,
 }
 void thlcg2ll::operation_constant_location(TAsmList* list, topcg op, tdef* def, aint value,
                                            const tlocation& loc) {
-  if (hlcg2ll_is_bitpacked(loc.kind))
+  if (is_bitpacked_kind(loc.kind))
     thlcgobj::operation_constant_location(list, op, def, value, loc);
   else
     current_cg->operation_constant_location(list, op, value, loc);
 }
 void thlcg2ll::operation_register_location(TAsmList* list, topcg op, tdef* def, TRegister r,
                                            const tlocation& loc) {
-  if (hlcg2ll_is_bitpacked(loc.kind))
+  if (is_bitpacked_kind(loc.kind))
     thlcgobj::operation_register_location(list, op, def, r, loc);
   else
     current_cg->operation_register_location(list, op, r, loc);
@@ -144,14 +140,14 @@ void thlcg2ll::compare_register_register_and_branch(TAsmList* list, tdef* def, T
 }
 void thlcg2ll::compare_constant_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
                                                     const tlocation& loc, TAsmLabel* label) {
-  if (hlcg2ll_is_bitpacked(loc.kind))
+  if (is_bitpacked_kind(loc.kind))
     thlcgobj::compare_constant_location_and_branch(list, def, cmp, value, loc, label);
   else
     current_cg->compare_constant_location_and_branch(list, tcgsize_of_type(def), cmp, value, loc, label);
 }
 void thlcg2ll::compare_location_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const tlocation& loc,
                                                     TRegister r, TAsmLabel* label) {
-  if (hlcg2ll_is_bitpacked(loc.kind))
+  if (is_bitpacked_kind(loc.kind))
     thlcgobj::compare_location_register_and_branch(list, def, cmp, loc, r, label);
   else
     current_cg->compare_location_register_and_branch(list, tcgsize_of_type(def), cmp, loc, r, label);
@@ -245,7 +241,7 @@ void thlcg2ll::store_mm_register_to_reference(TAsmList* list, tdef* fromdef, tde
 void thlcg2ll::load_location_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
                                             TRegister r, pmmshuffle shuffle) {
   if (vector_tcgsize_of_type(fromdef) != loc.size) report_internal_error(2012071226);
-  if (loc.kind == LOC_CONSTANT || hlcg2ll_is_bitpacked(loc.kind)) {
+  if (loc.kind == LOC_CONSTANT || is_bitpacked_kind(loc.kind)) {
     // Through an integer register of the location's size.
     const TRegister t = current_cg->new_integer_register(list, loc.size);
     load_location_to_register(list, fromdef, fromdef, loc, t);
@@ -311,6 +307,70 @@ void thlcg2ll::force_location_into_memory(TAsmList* list, tlocation& loc, tdef* 
 }
 
 // ---------------------------------------------------------------------------
+// Checked operations, bit scans, overflow checks, vector operations,
+// unaligned accesses.
+
+void thlcg2ll::operation_constant_register_to_register_checked(TAsmList* list, topcg op, tdef* def, aint value,
+                                                               TRegister source, TRegister destination,
+                                                               bool want_overflow, tlocation& overflow) {
+  current_cg->operation_constant_register_to_register_checked(list, op, tcgsize_of_type(def), value, source,
+                                                              destination, want_overflow, overflow);
+}
+void thlcg2ll::operation_register_register_to_register_checked(TAsmList* list, topcg op, tdef* def,
+                                                               TRegister source1, TRegister source2,
+                                                               TRegister destination, bool want_overflow,
+                                                               tlocation& overflow) {
+  current_cg->operation_register_register_to_register_checked(list, op, tcgsize_of_type(def), source1, source2,
+                                                              destination, want_overflow, overflow);
+}
+void thlcg2ll::bit_scan_register(TAsmList* list, bool reverse, tdef* fromdef, tdef* todef, TRegister source,
+                                 TRegister destination) {
+  current_cg->bit_scan_register(list, reverse, tcgsize_of_type(fromdef), tcgsize_of_type(todef), source,
+                                destination);
+}
+void thlcg2ll::flags_to_reference(TAsmList* list, tdef* def, const TResFlags& flags, const treference& ref) {
+  current_cg->flags_to_reference(list, tcgsize_of_type(def), flags, ref);
+}
+void thlcg2ll::emit_overflow_check(TAsmList* list, const tlocation& loc, tdef* def) {
+  current_cg->emit_overflow_check(list, loc, def);
+}
+void thlcg2ll::emit_overflow_check_with_location(TAsmList* list, const tlocation& loc, tdef* def,
+                                                 const tlocation& overflow) {
+  const tlocation copy = overflow;
+  current_cg->emit_overflow_check_with_location(list, loc, def, copy);
+}
+void thlcg2ll::mm_operation_register_register(TAsmList* list, topcg op, tdef* def, TRegister source,
+                                              TRegister destination, pmmshuffle shuffle) {
+  current_cg->mm_operation_register_register(list, op, vector_tcgsize_of_type(def), source, destination, shuffle);
+}
+void thlcg2ll::mm_operation_reference_register(TAsmList* list, topcg op, tdef* def, const treference& ref,
+                                               TRegister r, pmmshuffle shuffle) {
+  current_cg->mm_operation_reference_register(list, op, vector_tcgsize_of_type(def), ref, r, shuffle);
+}
+void thlcg2ll::mm_operation_location_register(TAsmList* list, topcg op, tdef* def, const tlocation& loc,
+                                              TRegister r, pmmshuffle shuffle) {
+  current_cg->mm_operation_location_register(list, op, vector_tcgsize_of_type(def), loc, r, shuffle);
+}
+void thlcg2ll::mm_operation_register_reference(TAsmList* list, topcg op, tdef* def, TRegister r,
+                                               const treference& ref, pmmshuffle shuffle) {
+  current_cg->mm_operation_register_reference(list, op, vector_tcgsize_of_type(def), r, ref, shuffle);
+}
+void thlcg2ll::store_register_to_unaligned_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                                     const treference& ref) {
+  current_cg->store_register_to_unaligned_reference(list, tcgsize_of_type(fromdef), tcgsize_of_type(todef), r,
+                                                    ref);
+}
+void thlcg2ll::load_unaligned_reference_to_register(TAsmList* list, tdef* fromdef, tdef* todef,
+                                                    const treference& ref, TRegister r) {
+  current_cg->load_unaligned_reference_to_register(list, tcgsize_of_type(fromdef), tcgsize_of_type(todef), ref,
+                                                   r);
+}
+void thlcg2ll::copy_block_unaligned(TAsmList* list, tdef* def, const treference& source,
+                                    const treference& destination) {
+  current_cg->copy_block_unaligned(list, source, destination, def->byte_size());
+}
+
+// ---------------------------------------------------------------------------
 // Operations and comparisons with memory operands.
 
 void thlcg2ll::operation_constant_reference(TAsmList* list, topcg op, tdef* def, aint value,
@@ -327,7 +387,7 @@ void thlcg2ll::operation_reference_register(TAsmList* list, topcg op, tdef* def,
 }
 void thlcg2ll::operation_reference_location(TAsmList* list, topcg op, tdef* def, const treference& ref,
                                             const tlocation& loc) {
-  if (hlcg2ll_is_bitpacked(loc.kind))
+  if (is_bitpacked_kind(loc.kind))
     thlcgobj::operation_reference_location(list, op, def, ref, loc);
   else
     current_cg->operation_reference_location(list, op, ref, loc);
@@ -346,7 +406,7 @@ void thlcg2ll::compare_register_reference_and_branch(TAsmList* list, tdef* def, 
 }
 void thlcg2ll::compare_reference_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const treference& ref,
                                                      const tlocation& loc, TAsmLabel* label) {
-  if (hlcg2ll_is_bitpacked(loc.kind))
+  if (is_bitpacked_kind(loc.kind))
     thlcgobj::compare_reference_location_and_branch(list, def, cmp, ref, loc, label);
   else
     current_cg->compare_reference_location_and_branch(list, tcgsize_of_type(def), cmp, ref, loc, label);

@@ -96,6 +96,33 @@ class thlcg2ll : public thlcgobj {
   void compare_reference_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const treference& ref,
                                              const tlocation& loc, TAsmLabel* label) override;
 
+  void operation_constant_register_to_register_checked(TAsmList* list, topcg op, tdef* def, aint value,
+                                                       TRegister source, TRegister destination, bool want_overflow,
+                                                       tlocation& overflow) override;
+  void operation_register_register_to_register_checked(TAsmList* list, topcg op, tdef* def, TRegister source1,
+                                                       TRegister source2, TRegister destination, bool want_overflow,
+                                                       tlocation& overflow) override;
+  void bit_scan_register(TAsmList* list, bool reverse, tdef* fromdef, tdef* todef, TRegister source,
+                         TRegister destination) override;
+  void flags_to_reference(TAsmList* list, tdef* def, const TResFlags& flags, const treference& ref) override;
+  void emit_overflow_check(TAsmList* list, const tlocation& loc, tdef* def) override;
+  void emit_overflow_check_with_location(TAsmList* list, const tlocation& loc, tdef* def,
+                                         const tlocation& overflow) override;
+  void mm_operation_register_register(TAsmList* list, topcg op, tdef* def, TRegister source, TRegister destination,
+                                      pmmshuffle shuffle) override;
+  void mm_operation_reference_register(TAsmList* list, topcg op, tdef* def, const treference& ref, TRegister r,
+                                       pmmshuffle shuffle) override;
+  void mm_operation_location_register(TAsmList* list, topcg op, tdef* def, const tlocation& loc, TRegister r,
+                                      pmmshuffle shuffle) override;
+  void mm_operation_register_reference(TAsmList* list, topcg op, tdef* def, TRegister r, const treference& ref,
+                                       pmmshuffle shuffle) override;
+  void store_register_to_unaligned_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                             const treference& ref) override;
+  void load_unaligned_reference_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                            TRegister r) override;
+  void copy_block_unaligned(TAsmList* list, tdef* def, const treference& source,
+                            const treference& destination) override;
+
   // Floating-point and vector registers: the types become their sizes, for a
   // vector register its floating-point size.
   void move_fpu_register_to_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,

@@ -265,6 +265,45 @@ class thlcgobj : public TObject {
   virtual void move_mm_register_to_integer_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
                                                     TRegister destination, pmmshuffle shuffle);
 
+  // --- the rest of the operations: checked forms, bit scans, flags into
+  // memory, overflow checks, vector operations, unaligned and stack-slot
+  // accesses, pointer retyping
+  virtual void operation_constant_register_to_register_checked(TAsmList* list, topcg op, tdef* def, aint value,
+                                                               TRegister source, TRegister destination,
+                                                               bool want_overflow, tlocation& overflow);
+  virtual void operation_register_register_to_register_checked(TAsmList* list, topcg op, tdef* def,
+                                                               TRegister source1, TRegister source2,
+                                                               TRegister destination, bool want_overflow,
+                                                               tlocation& overflow);
+  virtual void bit_scan_register(TAsmList* list, bool reverse, tdef* fromdef, tdef* todef, TRegister source,
+                                 TRegister destination);
+  virtual void flags_to_reference(TAsmList* list, tdef* def, const TResFlags& flags, const treference& ref);
+  virtual void emit_overflow_check(TAsmList* list, const tlocation& loc, tdef* def);
+  virtual void emit_overflow_check_with_location(TAsmList* list, const tlocation& loc, tdef* def,
+                                                 const tlocation& overflow);
+  virtual void mm_operation_register_register(TAsmList* list, topcg op, tdef* def, TRegister source,
+                                              TRegister destination, pmmshuffle shuffle);
+  virtual void mm_operation_reference_register(TAsmList* list, topcg op, tdef* def, const treference& ref,
+                                               TRegister r, pmmshuffle shuffle);
+  virtual void mm_operation_location_register(TAsmList* list, topcg op, tdef* def, const tlocation& loc,
+                                              TRegister r, pmmshuffle shuffle);
+  virtual void mm_operation_register_reference(TAsmList* list, topcg op, tdef* def, TRegister r,
+                                               const treference& ref, pmmshuffle shuffle);
+  virtual void store_register_to_unaligned_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                                     const treference& ref);
+  virtual void load_unaligned_reference_to_register(TAsmList* list, tdef* fromdef, tdef* todef,
+                                                    const treference& ref, TRegister r);
+  virtual void store_register_to_stack_temp(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                            const treference& ref);
+  virtual void store_constant_to_stack_temp(TAsmList* list, tdef* def, aint value, const treference& ref);
+  virtual void load_stack_temp_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                           TRegister r);
+  virtual void discard_stack_temp(TAsmList* list, const treference& ref);
+  virtual void copy_block_unaligned(TAsmList* list, tdef* def, const treference& source,
+                                    const treference& destination);
+  virtual void retype_pointer_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister& r);
+  virtual void retype_reference(TAsmList* list, tdef* fromdef, tdef* todef, treference& ref);
+
   // --- location conversions
   virtual void force_location_into_fpu_register(TAsmList* list, tlocation& loc, tdef* def, bool may_stay_variable);
   virtual void force_location_into_memory(TAsmList* list, tlocation& loc, tdef* def);
@@ -408,6 +447,21 @@ class thlcgobj : public TObject {
 
   // --- non-virtual
   void emit_label(TAsmList* list, TAsmLabel* label);
+  // Record fields by name, for the records the compiler builds itself;
+  // internal error 2015111901 unless the name is a field of the record.
+  void named_field_reference(TAsmList* list, tdef* recorddef, const shortstring& name, const treference& recref,
+                             treference& fieldref, tdef*& fielddef);
+  void store_register_to_named_field(TAsmList* list, tdef* fromdef, tdef* recorddef, TRegister r,
+                                     const shortstring& name, const treference& recref);
+  void store_constant_to_named_field(TAsmList* list, tdef* recorddef, aint value, const shortstring& name,
+                                     const treference& recref);
+  void load_named_field_to_register(TAsmList* list, tdef* recorddef, tdef* todef, const shortstring& name,
+                                    const treference& recref, TRegister r);
+  void load_named_field_to_new_register(TAsmList* list, tdef* recorddef, const shortstring& name,
+                                        const treference& recref, tdef*& fielddef, TRegister& r);
+  // The node's value as jumps to its own labels when it already has a jump
+  // location, otherwise to two new ones.
+  void evaluate_boolean_node_as_jump(TAsmList* list, tnode* node);
 };
 
 // The type-aware code generator of the code being generated; nil between
@@ -428,6 +482,23 @@ extern tload_parameter_from_incoming_location_proc load_parameter_from_incoming_
 // Whether the routine's arguments are loaded first to last: the i386
 // compiler's pascal and register conventions.
 bool pushes_parameters_left_to_right(tabstractprocdef* pd);
+
+// What the generic Boolean jump reads and changes of a node.  The node tree
+// lies above the code generator, so the node code generation's utilities
+// install the record (ncg/ncgutil); nil until they have.
+struct tnodejumpaccess {
+  bool (*has_error)(tnode* node);
+  // Makes the node's position the current one for messages and line
+  // information.
+  void (*make_position_current)(tnode* node);
+  tdef* (*result_type)(tnode* node);
+  // False when the node is no Boolean constant.
+  bool (*boolean_constant)(tnode* node, bool& value);
+  tlocation& (*location)(tnode* node);
+  // Writes the tree to standard output.
+  void (*print_tree)(tnode* node);
+};
+extern const tnodejumpaccess* node_jump_access;
 
 // Frees the type-aware generator, clears its variable, then releases the
 // low-level generators.

@@ -217,7 +217,7 @@ void thlcgobj::store_register_bitfield_to_location(TAsmList* list, tdef* fieldde
                                                    const tsubsetregister& sreg, const tlocation& loc) {
   if (is_integer_register_kind(loc.kind))
     load_register_bitfield_to_register(list, fielddef, todef, sreg, loc.register_);
-  else if (loc.kind == LOC_SUBSETREG || loc.kind == LOC_CSUBSETREG)
+  else if (is_subset_register_kind(loc.kind))
     copy_register_bitfield_to_register_bitfield(list, fielddef, todef, sreg, loc.sreg);
   else if (is_subset_reference_kind(loc.kind))
     copy_register_bitfield_to_memory_bitfield(list, fielddef, todef, sreg, loc.sref);
@@ -555,7 +555,7 @@ void thlcgobj::store_memory_bitfield_to_location(TAsmList* list, tdef* fielddef,
                                                  const tsubsetreference& sref, const tlocation& loc) {
   if (is_integer_register_kind(loc.kind))
     load_memory_bitfield_to_register(list, fielddef, todef, sref, loc.register_);
-  else if (loc.kind == LOC_SUBSETREG || loc.kind == LOC_CSUBSETREG)
+  else if (is_subset_register_kind(loc.kind))
     copy_memory_bitfield_to_register_bitfield(list, fielddef, todef, sref, loc.sreg);
   else if (is_subset_reference_kind(loc.kind))
     copy_memory_bitfield_to_memory_bitfield(list, fielddef, todef, sref, loc.sref);
@@ -585,7 +585,7 @@ void thlcgobj::store_location_to_register_bitfield(TAsmList* list, tdef* fromdef
     load_constant_to_register_bitfield(list, fielddef, static_cast<aint>(loc.value), sreg);
   else if (is_integer_register_kind(loc.kind))
     store_register_to_register_bitfield(list, fromdef, fielddef, loc.register_, sreg);
-  else if (loc.kind == LOC_SUBSETREG || loc.kind == LOC_CSUBSETREG)
+  else if (is_subset_register_kind(loc.kind))
     copy_register_bitfield_to_register_bitfield(list, fromdef, fielddef, loc.sreg, sreg);
   else if (is_subset_reference_kind(loc.kind))
     copy_memory_bitfield_to_register_bitfield(list, fromdef, fielddef, loc.sref, sreg);
@@ -601,7 +601,7 @@ void thlcgobj::store_location_to_memory_bitfield(TAsmList* list, tdef* fromdef, 
     load_constant_to_memory_bitfield(list, fielddef, static_cast<aint>(loc.value), sref);
   else if (is_integer_register_kind(loc.kind))
     store_register_to_memory_bitfield(list, fromdef, fielddef, loc.register_, sref);
-  else if (loc.kind == LOC_SUBSETREG || loc.kind == LOC_CSUBSETREG)
+  else if (is_subset_register_kind(loc.kind))
     copy_register_bitfield_to_memory_bitfield(list, fromdef, fielddef, loc.sreg, sref);
   else if (is_subset_reference_kind(loc.kind))
     copy_memory_bitfield_to_memory_bitfield(list, fromdef, fielddef, loc.sref, sref);

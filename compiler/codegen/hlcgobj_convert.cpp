@@ -1,6 +1,8 @@
 // The type-aware code generator's floating-point and vector moves between
 // locations, and the conversions of a location into a register of another
 // file, into memory or into the reference of the data it designates.
+#include <cstring>
+
 #include "codegen/aasmdata.h"
 #include "codegen/cgobj.h"
 #include "codegen/cgutils.h"
@@ -12,16 +14,14 @@
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 
 namespace {
 
 [[noreturn]] void hlcgconvert_abstract() { run_time_error(rte_abstract_method); }
-
-bool hlcgconvert_is_bitpacked(TCGLoc kind) {
-  return kind == LOC_SUBSETREG || kind == LOC_CSUBSETREG || kind == LOC_SUBSETREF || kind == LOC_CSUBSETREF;
-}
 
 // The same processor register, whatever sub-register names it.
 bool hlcgconvert_same_register(TRegister a, TRegister b) {
@@ -144,7 +144,7 @@ void thlcgobj::load_location_to_mm_register(TAsmList* list, tdef* fromdef, tdef*
     move_integer_register_to_mm_register(list, fromdef, todef, loc.register_, r, shuffle);
   } else if (is_mm_register_kind(loc.kind)) {
     move_mm_register_to_register(list, fromdef, todef, loc.register_, r, shuffle);
-  } else if (hlcgconvert_is_bitpacked(loc.kind)) {
+  } else if (is_bitpacked_kind(loc.kind)) {
     // A bit field is extracted into an integer register of its own type first.
     const TRegister t = new_integer_register(list, fromdef);
     load_location_to_register(list, fromdef, fromdef, loc, t);
@@ -174,7 +174,7 @@ void thlcgobj::store_location_to_reference_via_mm(TAsmList* list, tdef* fromdef,
     store_mm_register_to_reference(list, todef, todef, v, ref, shuffle);
   } else if (is_mm_register_kind(loc.kind)) {
     store_mm_register_to_reference(list, fromdef, todef, loc.register_, ref, shuffle);
-  } else if (hlcgconvert_is_bitpacked(loc.kind)) {
+  } else if (is_bitpacked_kind(loc.kind)) {
     const TRegister t = new_integer_register(list, fromdef);
     const TRegister v = new_mm_register(list, todef);
     load_location_to_register(list, fromdef, fromdef, loc, t);
@@ -206,7 +206,7 @@ void thlcgobj::force_location_into_fpu_register(TAsmList* list, tlocation& loc, 
 void thlcgobj::force_location_into_memory(TAsmList* list, tlocation& loc, tdef* def) {
   if (is_memory_kind(loc.kind)) return;
   const bool to_store = loc.kind == LOC_CONSTANT || is_integer_register_kind(loc.kind) ||
-                        hlcgconvert_is_bitpacked(loc.kind) || is_fpu_register_kind(loc.kind) ||
+                        is_bitpacked_kind(loc.kind) || is_fpu_register_kind(loc.kind) ||
                         is_mm_register_kind(loc.kind);
   if (!to_store) report_internal_error(2011010304);
   if (is_mm_register_kind(loc.kind)) check_vector_register_holds_float(def);
@@ -264,7 +264,8 @@ void thlcgobj::reference_from_location(TAsmList* list, tdef* pointed_def, const 
     init_base_offset_reference(pointed_def, ref, loc.register_, 0, no_temp_position, alignment, tvolatilityset());
   } else if (is_memory_kind(loc.kind)) {
     if (!holds_pointer) {
-      ref = loc.reference;
+      // Byte for byte, padding included, as references are compared.
+      std::memcpy(&ref, &loc.reference, sizeof ref);
       return;
     }
     const TRegister a = new_address_register(list, void_pointer_type);
@@ -331,6 +332,51 @@ void thlcgobj::copy_location_to_new_registers(TAsmList* list, tdef* def, const t
     default:
       report_internal_error(2012012701);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Record fields by name.
+
+void thlcgobj::named_field_reference(TAsmList* list, tdef* recorddef, const shortstring& name,
+                                     const treference& recref, treference& fieldref, tdef*& fielddef) {
+  tsym* member = lookup_structure_member(recorddef, name);
+  if (member == nullptr || member->sym_kind != fieldvarsym) report_internal_error(2015111901);
+  auto* field = static_cast<tfieldvarsym*>(member);
+  std::memcpy(&fieldref, &recref, sizeof fieldref);
+  point_reference_at_field(list, recorddef, field, fieldref);
+  fielddef = field->var_def;
+}
+
+void thlcgobj::store_register_to_named_field(TAsmList* list, tdef* fromdef, tdef* recorddef, TRegister r,
+                                             const shortstring& name, const treference& recref) {
+  treference fieldref;
+  tdef* fielddef = nullptr;
+  named_field_reference(list, recorddef, name, recref, fieldref, fielddef);
+  store_register_to_reference(list, fromdef, fielddef, r, fieldref);
+}
+
+void thlcgobj::store_constant_to_named_field(TAsmList* list, tdef* recorddef, aint value, const shortstring& name,
+                                             const treference& recref) {
+  treference fieldref;
+  tdef* fielddef = nullptr;
+  named_field_reference(list, recorddef, name, recref, fieldref, fielddef);
+  store_constant_to_reference(list, fielddef, value, fieldref);
+}
+
+void thlcgobj::load_named_field_to_register(TAsmList* list, tdef* recorddef, tdef* todef, const shortstring& name,
+                                            const treference& recref, TRegister r) {
+  treference fieldref;
+  tdef* fielddef = nullptr;
+  named_field_reference(list, recorddef, name, recref, fieldref, fielddef);
+  load_reference_to_register(list, fielddef, todef, fieldref, r);
+}
+
+void thlcgobj::load_named_field_to_new_register(TAsmList* list, tdef* recorddef, const shortstring& name,
+                                                const treference& recref, tdef*& fielddef, TRegister& r) {
+  treference fieldref;
+  named_field_reference(list, recorddef, name, recref, fieldref, fielddef);
+  r = new_register_matching_def(list, fielddef);
+  load_reference_to_register(list, fielddef, fielddef, fieldref, r);
 }
 
 }  // namespace qxc

@@ -237,9 +237,8 @@ void thlcgobj::zero_register_variable(tsym* sym, TAsmList* list) {
       return;
     }
     case LOC_CMMREGISTER:
-      // Cleared with an exclusive or of the register with itself, which
-      // needs the vector operations of the type-aware generator.
-      report_internal_error(2026122980);
+      mm_operation_register_register(list, OP_XOR, var->var_def, loc.register_, loc.register_, nullptr);
+      return;
     default:
       report_internal_error(200410124);
   }

@@ -17,6 +17,8 @@
 #include "codegen/tgobj.h"
 #include "hlcg_fixture.h"
 #include "symbols/symdef.h"
+#include "symbols/symsym.h"
+#include "symbols/symtable.h"
 #include "testcpu.h"
 
 namespace qxc {
@@ -478,6 +480,48 @@ TEST_F(HlCgConvertTest, TheSafeCopyGivesVariablesRegistersNewOnesAndKeepsTheFram
               hl->copy_to_new_register_of_type(list, s32, variable.register_, out, R_MMREGISTER);
             }),
             2013112910);
+}
+
+// ---------------------------------------------------------------------------
+// Record fields by name.
+
+TEST_F(HlCgConvertTest, NamedFieldsAreReadAndWrittenAtTheirOffsets) {
+  trecorddef* record = keep(crecorddef->construct("TDESC", create<trecordsymtable>("TDESC", 0, 0, 8)));
+  tfieldvarsym* a = record->append_field(shortstring("A"), u16);
+  tfieldvarsym* b = record->append_field(shortstring("B"), s32);
+  ASSERT_GT(b->field_offset, a->field_offset);
+  for (bool big : {false, true}) {
+    set_byte_order(big);
+    ttestcgsession session;
+    TAsmList* list = &session.list;
+    thlcgobj* hl = session.hlcg;
+    const treference record_ref = memory_at(list, 0x100, 8);
+    hl->store_constant_to_named_field(list, record, 0x1234, shortstring("A"), record_ref);
+    const TRegister minus_seven = hl->new_register_matching_def(list, s32);
+    hl->load_constant_to_register(list, s32, -7, minus_seven);
+    hl->store_register_to_named_field(list, s32, record, minus_seven, shortstring("B"), record_ref);
+    const TRegister wide = hl->new_register_matching_def(list, u32);
+    hl->load_named_field_to_register(list, record, u32, shortstring("A"), record_ref, wide);
+    tdef* field_type = nullptr;
+    TRegister loaded = 0;
+    hl->load_named_field_to_new_register(list, record, shortstring("B"), record_ref, field_type, loaded);
+    EXPECT_EQ(field_type, s32);
+    treference b_ref;
+    tdef* b_type = nullptr;
+    hl->named_field_reference(list, record, shortstring("B"), record_ref, b_ref, b_type);
+    EXPECT_EQ(b_ref.offset, record_ref.offset + b->field_offset);
+    EXPECT_EQ(b_type, s32);
+    testing_cpu::ttestmachine machine = machine_for(big);
+    ASSERT_TRUE(machine.run(*list)) << machine.failure << "\n" << list_text(*list);
+    EXPECT_EQ(machine.load(0x100 + static_cast<std::uint64_t>(a->field_offset), 2), 0x1234u);
+    EXPECT_EQ(machine.load(0x100 + static_cast<std::uint64_t>(b->field_offset), 4), 0xfffffff9u);
+    EXPECT_EQ(machine.read_register(wide) & 0xffffffff, 0x1234u) << list_text(*list);
+    EXPECT_EQ(machine.read_register(loaded) & 0xffffffff, 0xfffffff9u) << list_text(*list);
+    EXPECT_EQ(error_of([&] {
+                hl->store_constant_to_named_field(list, record, 1, shortstring("MISSING"), record_ref);
+              }),
+              2015111901);
+  }
 }
 
 }  // namespace

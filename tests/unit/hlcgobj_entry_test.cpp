@@ -361,5 +361,51 @@ TEST_F(HlCgEntryTest, FinishedRoutineGoesIntoItsListAfterASectionOfItsLowerCaseN
   }
 }
 
+TEST_F(HlCgEntryTest, UnitLevelRegisterVariablesStartAtZero) {
+  struct zero_case {
+    const char* what;
+    TCGLoc kind;
+    tdef* def;
+    std::int32_t error;  // 0: none
+  };
+  const zero_case cases[] = {
+      {"integer register", LOC_CREGISTER, longint_type, 0},
+      {"vector register", LOC_CMMREGISTER, s64real_type, 0},
+      {"not placed", LOC_INVALID, longint_type, 0},
+      {"in memory", LOC_REFERENCE, longint_type, 200410124},
+  };
+  for (const auto& c : cases) {
+    ttestcallsession session;
+    auto* var = create<tstaticvarsym>("v", vs_value, c.def, tvaroptions{});
+    const TCgSize size = c.kind == LOC_CMMREGISTER ? OS_F64 : OS_S32;
+    if (c.kind == LOC_REFERENCE) {
+      clear_reference_location(var->initial_loc, LOC_REFERENCE, size, 4, tvolatilityset{});
+    } else if (c.kind != LOC_INVALID) {
+      clear_location(var->initial_loc, c.kind, size);
+      var->initial_loc.register_ = c.kind == LOC_CMMREGISTER ? session.hlcg->new_mm_register(&session.list, c.def)
+                                                             : session.hlcg->new_integer_register(&session.list, c.def);
+    }
+    if (c.kind == LOC_CMMREGISTER) {
+      // The register holds a value before it is cleared.
+      session.hlcg->load_reference_to_mm_register(&session.list, c.def, c.def, at(session, 0x300), var->initial_loc.register_,
+                                                  scalar_move_shuffle);
+    }
+    const std::int32_t error =
+        qxc_test::internal_error_of([&] { session.hlcg->zero_register_variable(var, &session.list); });
+    testing_symtable::internal_errors.clear();
+    EXPECT_EQ(error, c.error) << c.what;
+    if (c.error == 0 && c.kind != LOC_INVALID) {
+      ttestmachine machine(target_system.endian == endian_big, 0x10000);
+      machine.store(0x300, 8, 0x4009000000000000u);
+      run(machine, session.list);
+      EXPECT_EQ(machine.read_register(var->initial_loc.register_), 0u) << c.what << "\n" << list_text(session.list);
+    }
+    if (c.kind == LOC_INVALID) {
+      EXPECT_EQ(session.list.first, nullptr) << c.what;
+    }
+    free_object(var);
+  }
+}
+
 }  // namespace
 }  // namespace qxc::testing_cpu
