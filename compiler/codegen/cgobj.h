@@ -29,6 +29,9 @@ inline bool is_fpu_register_kind(TCGLoc kind) { return kind == LOC_FPUREGISTER |
 inline bool is_mm_register_kind(TCGLoc kind) { return kind == LOC_MMREGISTER || kind == LOC_CMMREGISTER; }
 inline bool is_memory_kind(TCGLoc kind) { return kind == LOC_REFERENCE || kind == LOC_CREFERENCE; }
 inline bool is_subset_reference_kind(TCGLoc kind) { return kind == LOC_SUBSETREF || kind == LOC_CSUBSETREF; }
+inline bool is_subset_register_kind(TCGLoc kind) { return kind == LOC_SUBSETREG || kind == LOC_CSUBSETREG; }
+// The bit fields, in a register or in memory.
+inline bool is_bitpacked_kind(TCGLoc kind) { return is_subset_register_kind(kind) || is_subset_reference_kind(kind); }
 
 // A copy of the shuffle, with all its entries, whose element moves are
 // reduced to in-place ones; the bytes hold a tmmshuffle.

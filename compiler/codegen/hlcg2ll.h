@@ -65,6 +65,97 @@ class thlcg2ll : public thlcgobj {
   void store_incoming_parameter(TAsmList* list, tdef* def, const TCGPara& parameter, tlocation& destination,
                                 bool reuse) override;
 
+  // Calls and parameters (hlcg2ll_call.cpp).
+  void load_register_to_parameter(TAsmList* list, tdef* def, TRegister r, const TCGPara& para) override;
+  void load_constant_to_parameter(TAsmList* list, tdef* def, aint value, const TCGPara& para) override;
+  void load_reference_to_parameter(TAsmList* list, tdef* def, const treference& ref, const TCGPara& para) override;
+  void load_address_to_parameter(TAsmList* list, tdef* def, const treference& ref, const TCGPara& para) override;
+  void load_fpu_register_to_parameter(TAsmList* list, tdef* def, TRegister r, const TCGPara& para) override;
+  void load_fpu_reference_to_parameter(TAsmList* list, tdef* def, const treference& ref,
+                                       const TCGPara& para) override;
+  void call_routine_by_name(TAsmList* list, tprocdef* pd, const shortstring& name, std::span<TCGPara* const> paras,
+                            tdef* forced_def, bool weak, TCGPara& result) override;
+  void call_routine_by_register(TAsmList* list, tabstractprocdef* pd, TRegister r, std::span<TCGPara* const> paras,
+                                TCGPara& result) override;
+  void emit_profiling_call(TAsmList* list) override;
+
+  void operation_constant_reference(TAsmList* list, topcg op, tdef* def, aint value,
+                                    const treference& ref) override;
+  void operation_register_reference(TAsmList* list, topcg op, tdef* def, TRegister r,
+                                    const treference& ref) override;
+  void operation_reference_register(TAsmList* list, topcg op, tdef* def, const treference& ref,
+                                    TRegister r) override;
+  void operation_reference_location(TAsmList* list, topcg op, tdef* def, const treference& ref,
+                                    const tlocation& loc) override;
+  void compare_constant_reference_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
+                                             const treference& ref, TAsmLabel* label) override;
+  void compare_reference_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const treference& ref,
+                                             TRegister r, TAsmLabel* label) override;
+  void compare_register_reference_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, TRegister r,
+                                             const treference& ref, TAsmLabel* label) override;
+  void compare_reference_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const treference& ref,
+                                             const tlocation& loc, TAsmLabel* label) override;
+
+  void operation_constant_register_to_register_checked(TAsmList* list, topcg op, tdef* def, aint value,
+                                                       TRegister source, TRegister destination, bool want_overflow,
+                                                       tlocation& overflow) override;
+  void operation_register_register_to_register_checked(TAsmList* list, topcg op, tdef* def, TRegister source1,
+                                                       TRegister source2, TRegister destination, bool want_overflow,
+                                                       tlocation& overflow) override;
+  void bit_scan_register(TAsmList* list, bool reverse, tdef* fromdef, tdef* todef, TRegister source,
+                         TRegister destination) override;
+  void flags_to_reference(TAsmList* list, tdef* def, const TResFlags& flags, const treference& ref) override;
+  void emit_overflow_check(TAsmList* list, const tlocation& loc, tdef* def) override;
+  void emit_overflow_check_with_location(TAsmList* list, const tlocation& loc, tdef* def,
+                                         const tlocation& overflow) override;
+  void mm_operation_register_register(TAsmList* list, topcg op, tdef* def, TRegister source, TRegister destination,
+                                      pmmshuffle shuffle) override;
+  void mm_operation_reference_register(TAsmList* list, topcg op, tdef* def, const treference& ref, TRegister r,
+                                       pmmshuffle shuffle) override;
+  void mm_operation_location_register(TAsmList* list, topcg op, tdef* def, const tlocation& loc, TRegister r,
+                                      pmmshuffle shuffle) override;
+  void mm_operation_register_reference(TAsmList* list, topcg op, tdef* def, TRegister r, const treference& ref,
+                                       pmmshuffle shuffle) override;
+  void store_register_to_unaligned_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                             const treference& ref) override;
+  void load_unaligned_reference_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                            TRegister r) override;
+  void copy_block_unaligned(TAsmList* list, tdef* def, const treference& source,
+                            const treference& destination) override;
+
+  // Floating-point and vector registers: the types become their sizes, for a
+  // vector register its floating-point size.
+  void move_fpu_register_to_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                     TRegister destination) override;
+  void load_reference_to_fpu_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                      TRegister r) override;
+  void store_fpu_register_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                       const treference& ref) override;
+  void copy_fpu_reference_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const treference& source,
+                                       const treference& destination) override;
+  void load_fpu_location_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
+                                     TRegister r) override;
+  void store_fpu_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                      const tlocation& loc) override;
+  void move_mm_register_to_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                    TRegister destination, pmmshuffle shuffle) override;
+  void load_reference_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                     TRegister r, pmmshuffle shuffle) override;
+  void store_mm_register_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                      const treference& ref, pmmshuffle shuffle) override;
+  void load_location_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc, TRegister r,
+                                    pmmshuffle shuffle) override;
+  void store_mm_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                     const tlocation& loc, pmmshuffle shuffle) override;
+  void move_integer_register_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                            TRegister destination, pmmshuffle shuffle) override;
+  void move_mm_register_to_integer_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
+                                            TRegister destination, pmmshuffle shuffle) override;
+
+  // Register values twice as wide as a register go through the pair
+  // generator, floating-point and vector registers through their stores.
+  void force_location_into_memory(TAsmList* list, tlocation& loc, tdef* def) override;
+
   // For a vector register the integer sizes of 4, 8 and 16 bytes become the
   // floating-point and whole-register sizes; anything else is unchanged.
   virtual TCgSize float_size_for_mm_register(TRegister r, TCgSize size);

@@ -24,16 +24,16 @@ thlcgobj* current_hlcg = nullptr;
 tbranch_on_boolean_location_proc branch_on_boolean_location_hook = nullptr;
 tstore_incoming_parameter_values_proc store_incoming_parameter_values_hook = nullptr;
 tload_parameter_from_incoming_location_proc load_parameter_from_incoming_location_hook = nullptr;
+const tnodejumpaccess* node_jump_access = nullptr;
 
 namespace {
 
 [[noreturn]] void hlcgobj_abstract() { run_time_error(rte_abstract_method); }
 
-// Bit-packed locations are not handled yet.
-[[noreturn]] void hlcgobj_bitpacked_location() { report_internal_error(2026122849); }
-
-bool hlcgobj_is_bitpacked(TCGLoc kind) {
-  return kind == LOC_SUBSETREG || kind == LOC_CSUBSETREG || kind == LOC_SUBSETREF || kind == LOC_CSUBSETREF;
+// The operations whose operands the three-operand form may exchange.
+bool hlcgobj_commutes(topcg op) {
+  return op == OP_MOVE || op == OP_ADD || op == OP_AND || op == OP_IMUL || op == OP_MUL || op == OP_OR ||
+         op == OP_XOR;
 }
 
 }  // namespace
@@ -128,7 +128,15 @@ void thlcgobj::copy_reference_to_reference(TAsmList* list, tdef* fromdef, tdef* 
   store_register_to_reference(list, todef, todef, r, destination);
 }
 void thlcgobj::copy_block(TAsmList* list, tdef* def, const treference& source, const treference& destination) {
-  copy_reference_to_reference(list, def, def, source, destination);
+  // One register's worth, in the register file the type's values live in.
+  const bool vector = def->def_kind == floatdef ? floats_in_vector_registers(static_cast<tfloatdef*>(def))
+                                                : floats_in_vector_registers();
+  if (vector)
+    copy_reference_to_reference_via_mm(list, def, def, source, destination, scalar_move_shuffle);
+  else if (def->def_kind == floatdef)
+    copy_fpu_reference_to_reference(list, def, def, source, destination);
+  else
+    copy_reference_to_reference(list, def, def, source, destination);
 }
 void thlcgobj::point_reference_at_field(TAsmList*, tdef*, tfieldvarsym* field, treference& ref) {
   ref.offset += field->field_offset;
@@ -138,9 +146,12 @@ void thlcgobj::point_reference_at_field(TAsmList*, tdef*, tfieldvarsym* field, t
 }
 
 void thlcgobj::load_constant_to_location(TAsmList* list, tdef* def, aint value, const tlocation& loc) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
   if (is_integer_register_kind(loc.kind))
     load_constant_to_register(list, def, value, loc.register_);
+  else if (is_subset_register_kind(loc.kind))
+    load_constant_to_register_bitfield(list, def, value, loc.sreg);
+  else if (is_subset_reference_kind(loc.kind))
+    load_constant_to_memory_bitfield(list, def, value, loc.sref);
   else if (is_memory_kind(loc.kind))
     store_constant_to_reference(list, def, value, loc.reference);
   else
@@ -149,9 +160,14 @@ void thlcgobj::load_constant_to_location(TAsmList* list, tdef* def, aint value, 
 
 void thlcgobj::store_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
                                           const tlocation& loc) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
   if (is_integer_register_kind(loc.kind))
     move_register_to_register(list, fromdef, todef, r, loc.register_);
+  else if (is_subset_register_kind(loc.kind))
+    store_register_to_register_bitfield(list, fromdef, todef, r, loc.sreg);
+  else if (is_subset_reference_kind(loc.kind))
+    store_register_to_memory_bitfield(list, fromdef, todef, r, loc.sref);
+  else if (is_mm_register_kind(loc.kind))
+    move_integer_register_to_mm_register(list, fromdef, todef, r, loc.register_, scalar_move_shuffle);
   else if (is_memory_kind(loc.kind))
     store_register_to_reference(list, fromdef, todef, r, loc.reference);
   else
@@ -160,11 +176,14 @@ void thlcgobj::store_register_to_location(TAsmList* list, tdef* fromdef, tdef* t
 
 void thlcgobj::load_location_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
                                          TRegister r) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
   if (loc.kind == LOC_CONSTANT)
     load_constant_to_register(list, todef, loc.value, r);
   else if (is_integer_register_kind(loc.kind))
     move_register_to_register(list, fromdef, todef, loc.register_, r);
+  else if (is_subset_register_kind(loc.kind))
+    load_register_bitfield_to_register(list, fromdef, todef, loc.sreg, r);
+  else if (is_subset_reference_kind(loc.kind))
+    load_memory_bitfield_to_register(list, fromdef, todef, loc.sref, r);
   else if (is_memory_kind(loc.kind))
     load_reference_to_register(list, fromdef, todef, loc.reference, r);
   else
@@ -173,11 +192,14 @@ void thlcgobj::load_location_to_register(TAsmList* list, tdef* fromdef, tdef* to
 
 void thlcgobj::store_location_to_reference(TAsmList* list, tdef* fromdef, tdef* todef, const tlocation& loc,
                                            const treference& ref) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
   if (loc.kind == LOC_CONSTANT)
     store_constant_to_reference(list, todef, loc.value, ref);
   else if (is_integer_register_kind(loc.kind))
     store_register_to_reference(list, fromdef, todef, loc.register_, ref);
+  else if (is_subset_register_kind(loc.kind))
+    store_register_bitfield_to_reference(list, fromdef, todef, loc.sreg, ref);
+  else if (is_subset_reference_kind(loc.kind))
+    store_memory_bitfield_to_reference(list, fromdef, todef, loc.sref, ref);
   else if (is_memory_kind(loc.kind))
     copy_reference_to_reference(list, fromdef, todef, loc.reference, ref);
   else
@@ -193,24 +215,46 @@ void thlcgobj::operation_constant_register_to_register(TAsmList* list, topcg op,
 }
 void thlcgobj::operation_register_register_to_register(TAsmList* list, topcg op, tdef* def, TRegister source1,
                                                        TRegister source2, TRegister destination) {
+  if (source1 == destination) {
+    // Moving source2 in first would overwrite source1.
+    if (hlcgobj_commutes(op)) {
+      operation_register_register(list, op, def, source2, destination);
+      return;
+    }
+    const TRegister t = new_integer_register(list, def);
+    move_register_to_register(list, def, def, source2, t);
+    operation_register_register(list, op, def, source1, t);
+    move_register_to_register(list, def, def, t, destination);
+    return;
+  }
   move_register_to_register(list, def, def, source2, destination);
   operation_register_register(list, op, def, source1, destination);
 }
 void thlcgobj::operation_constant_location(TAsmList* list, topcg op, tdef* def, aint value,
                                            const tlocation& loc) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
   if (is_integer_register_kind(loc.kind))
     operation_constant_register(list, op, def, value, loc.register_);
+  else if (is_subset_register_kind(loc.kind))
+    operation_constant_register_bitfield(list, op, def, def, value, loc.sreg);
+  else if (is_subset_reference_kind(loc.kind))
+    operation_constant_memory_bitfield(list, op, def, def, value, loc.sref);
+  else if (is_memory_kind(loc.kind))
+    operation_constant_reference(list, op, def, value, loc.reference);
   else
-    report_internal_error(2010120405);
+    report_internal_error(2010120428);
 }
 void thlcgobj::operation_register_location(TAsmList* list, topcg op, tdef* def, TRegister r,
                                            const tlocation& loc) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
   if (is_integer_register_kind(loc.kind))
     operation_register_register(list, op, def, r, loc.register_);
+  else if (is_subset_register_kind(loc.kind))
+    operation_register_register_bitfield(list, op, def, def, r, loc.sreg);
+  else if (is_subset_reference_kind(loc.kind))
+    operation_register_memory_bitfield(list, op, def, def, r, loc.sref);
+  else if (is_memory_kind(loc.kind))
+    operation_register_reference(list, op, def, r, loc.reference);
   else
-    report_internal_error(2010120406);
+    report_internal_error(2010120429);
 }
 
 void thlcgobj::compare_constant_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
@@ -224,25 +268,37 @@ void thlcgobj::compare_register_register_and_branch(TAsmList*, tdef*, TOpCmp, TR
 }
 void thlcgobj::compare_constant_location_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, aint value,
                                                     const tlocation& loc, TAsmLabel* label) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
-  TRegister r = new_register_matching_def(list, def);
-  load_location_to_register(list, def, def, loc, r);
-  compare_constant_register_and_branch(list, def, cmp, value, r, label);
+  if (is_integer_register_kind(loc.kind)) {
+    compare_constant_register_and_branch(list, def, cmp, value, loc.register_, label);
+  } else if (is_bitpacked_kind(loc.kind)) {
+    const TRegister r = new_integer_register(list, def);
+    load_location_to_register(list, def, def, loc, r);
+    compare_constant_register_and_branch(list, def, cmp, value, r, label);
+  } else if (is_memory_kind(loc.kind)) {
+    compare_constant_reference_and_branch(list, def, cmp, value, loc.reference, label);
+  } else {
+    report_internal_error(2010120430);
+  }
 }
 void thlcgobj::compare_location_register_and_branch(TAsmList* list, tdef* def, TOpCmp cmp, const tlocation& loc,
                                                     TRegister r, TAsmLabel* label) {
-  if (hlcgobj_is_bitpacked(loc.kind)) hlcgobj_bitpacked_location();
-  TRegister l = new_register_matching_def(list, def);
-  load_location_to_register(list, def, def, loc, l);
-  compare_register_register_and_branch(list, def, cmp, l, r, label);
+  if (loc.kind == LOC_CONSTANT)
+    compare_constant_register_and_branch(list, def, cmp, static_cast<aint>(loc.value), r, label);
+  else if (is_integer_register_kind(loc.kind))
+    compare_register_register_and_branch(list, def, cmp, loc.register_, r, label);
+  else if (is_subset_register_kind(loc.kind))
+    compare_register_bitfield_register_and_branch(list, def, def, cmp, loc.sreg, r, label);
+  else if (is_subset_reference_kind(loc.kind))
+    compare_memory_bitfield_register_and_branch(list, def, def, cmp, loc.sref, r, label);
+  else if (is_memory_kind(loc.kind))
+    compare_reference_register_and_branch(list, def, cmp, loc.reference, r, label);
+  else
+    report_internal_error(2010120431);
 }
 void thlcgobj::jump_always(TAsmList*, TAsmLabel*) { hlcgobj_abstract(); }
 void thlcgobj::jump_on_flags(TAsmList*, const TResFlags&, TAsmLabel*) { hlcgobj_abstract(); }
 void thlcgobj::flags_to_register(TAsmList*, tdef*, const TResFlags&, TRegister) { hlcgobj_abstract(); }
 
-void thlcgobj::branch_on_boolean_node(TAsmList*, tnode*, TAsmLabel*, TAsmLabel*) { hlcgobj_abstract(); }
-void thlcgobj::store_incoming_parameters(TAsmList*) { hlcgobj_abstract(); }
-void thlcgobj::store_incoming_parameter(TAsmList*, tdef*, const TCGPara&, tlocation&, bool) { hlcgobj_abstract(); }
 
 void thlcgobj::emit_label(TAsmList* list, TAsmLabel* label) { current_cg->emit_label(list, label); }
 

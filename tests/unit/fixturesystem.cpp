@@ -56,6 +56,20 @@ const tfixturerow fixture_system_rows[] = {
     // heap memory and managed values are rows of the in-memory system unit).
     {"kzr_fillmem", K::routine, nullptr, {"var $formal", "SIZEINT", "Byte"}},
     {"kzr_help_fail", K::routine, nullptr, {"Pointer", "Pointer", "LongInt"}},
+    // Reference counts, finalisation and runs of elements by type information.
+    {"kzr_intf_incr_ref", K::routine, nullptr, {"Pointer"}},
+    {"kzr_ansistr_incr_ref", K::routine, nullptr, {"Pointer"}},
+    {"kzr_widestr_incr_ref", K::routine, nullptr, {"var Pointer"}},
+    {"kzr_unicodestr_incr_ref", K::routine, nullptr, {"Pointer"}},
+    {"kzr_dynarray_incr_ref", K::routine, nullptr, {"Pointer"}},
+    {"kzr_addref", K::routine, nullptr, {"Pointer", "Pointer"}},
+    {"kzr_dynarray_clear", K::routine, nullptr, {"var Pointer", "Pointer"}},
+    {"kzr_initialize_array", K::routine, nullptr, {"Pointer", "Pointer", "SIZEINT"}},
+    {"kzr_addref_array", K::routine, nullptr, {"Pointer", "Pointer", "SIZEINT"}},
+    {"kzr_finalize_array", K::routine, nullptr, {"Pointer", "Pointer", "SIZEINT"}},
+    {"kzr_variant_copy_overwrite", K::routine, nullptr, {"const TVARDATA", "var TVARDATA"}},
+    {"kzr_handleerror", K::routine, nullptr, {"LongInt"}},
+    {"kzr_stackcheck", K::routine, nullptr, {"@size_uint"}},
     {"RAWBYTESTRING", K::alias, "AnsiString", {}},
     // A record of an odd size, which no single integer store covers.
     {"TBYTETRIPLE", K::record, nullptr, {"B1:Byte", "B2:Byte", "B3:Byte"}},
@@ -126,6 +140,7 @@ const tfixturerow fixture_system_rows[] = {
 
     // Program start-up.
     {"kzr_initializeunits", K::routine, nullptr, {}},
+    {"kzr_libinitializeunits", K::routine, nullptr, {}},
     {"kzr_do_exit", K::routine, nullptr, {}},
 };
 const std::size_t fixture_system_row_count = std::size(fixture_system_rows);

@@ -412,8 +412,6 @@ TEST_F(HlCgObjTest, KindsADispatchCannotTakeStopWithTheirInternalError) {
   TRegister r = hl->new_register_matching_def(list, s32);
   tlocation flags;
   clear_location(flags, LOC_FLAGS, OS_32);
-  tlocation subset;
-  clear_location(subset, LOC_SUBSETREG, OS_32);
   treference ref = memory_at(list, 0x100, 4);
   struct error_case {
     const char* what;
@@ -423,12 +421,6 @@ TEST_F(HlCgObjTest, KindsADispatchCannotTakeStopWithTheirInternalError) {
   const std::vector<error_case> cases = {
       {"flags into a register", 200109092, [&] { hl->load_location_to_register(list, s32, s32, flags, r); }},
       {"flags into memory", 200109302, [&] { hl->store_location_to_reference(list, s32, s32, flags, ref); }},
-      {"bit field load", 2026122849, [&] { hl->load_location_to_register(list, s32, s32, subset, r); }},
-      {"bit field store", 2026122849, [&] { hl->store_register_to_location(list, s32, s32, r, subset); }},
-      {"bit field constant", 2026122849, [&] { hl->load_constant_to_location(list, s32, 1, subset); }},
-      {"bit field operation", 2026122849, [&] { hl->operation_constant_location(list, OP_ADD, s32, 1, subset); }},
-      {"bit field compare", 2026122849,
-       [&] { hl->compare_constant_location_and_branch(list, s32, OC_EQ, 1, subset, nullptr); }},
   };
   for (const error_case& c : cases) EXPECT_EQ(hlt_error_of(c.run), c.error) << c.what;
 }
