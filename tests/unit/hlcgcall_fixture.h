@@ -61,12 +61,17 @@ class HlCallFixture : public testing_nodes::SystemUnitFixture {
   // The helpers that the tests' code may call.
   static std::vector<tprocdef*> all_helpers() {
     std::vector<tprocdef*> found;
-    for (std::size_t i = 0; i < testing_nodes::fixture_system_row_count; ++i) {
-      const auto& row = testing_nodes::fixture_system_rows[i];
-      if (row.kind != tsystemrowkind::routine) continue;
-      if (auto* sym = testing_nodes::find_fixture_helper(row.name); sym != nullptr && sym->overloads != nullptr)
-        found.push_back(static_cast<tprocdef*>(sym->overloads->item_at(0)));
-    }
+    const auto add_routines = [&found](const tsystemrow* rows, std::size_t count) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto& row = rows[i];
+        if (row.kind != tsystemrowkind::routine) continue;
+        if (auto* sym = testing_nodes::find_fixture_helper(row.name); sym != nullptr && sym->overloads != nullptr)
+          found.push_back(static_cast<tprocdef*>(sym->overloads->item_at(0)));
+      }
+    };
+    // The in-memory system unit's rows and the fixture's own.
+    add_routines(system_unit_rows, system_unit_row_count);
+    add_routines(testing_nodes::fixture_system_rows, testing_nodes::fixture_system_row_count);
     return found;
   }
 
