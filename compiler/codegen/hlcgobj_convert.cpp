@@ -6,6 +6,7 @@
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
 #include "codegen/cg128.h"
+#include "codegen/cg64.h"
 #include "codegen/cgobj.h"
 #include "codegen/cgutils.h"
 #include "codegen/hlcgobj.h"
@@ -414,15 +415,22 @@ void thlcgobj::give_register_variable_new_register(TAsmList* list, tnode*& node,
   if (!hlcgconvert_is_register_variable(loc.kind) || !access.may_move_register_variables()) return;
   treplaceregrec replacement;
   replacement.old_register = loc.register_;
+  // A value twice as wide as a register lives in a pair.
+#if defined(QXC_CPU_I386)
+  replacement.pair = loc.kind == LOC_CREGISTER && (loc.size == OS_64 || loc.size == OS_S64);
+  constexpr TCgSize hlcgconvert_half_size = OS_32;
+#else
   replacement.pair = loc.kind == LOC_CREGISTER && (loc.size == OS_128 || loc.size == OS_S128);
+  constexpr TCgSize hlcgconvert_half_size = OS_64;
+#endif
   if (replacement.pair) replacement.old_register_high = loc.register_high;
   TAsmList* request_list = current_asmdata->current_list;
   tdef* def = node_jump_access->result_type(node);
   switch (loc.kind) {
     case LOC_CREGISTER:
       if (replacement.pair) {
-        replacement.new_register = current_cg->new_integer_register(request_list, OS_64);
-        replacement.new_register_high = current_cg->new_integer_register(request_list, OS_64);
+        replacement.new_register = current_cg->new_integer_register(request_list, hlcgconvert_half_size);
+        replacement.new_register_high = current_cg->new_integer_register(request_list, hlcgconvert_half_size);
       } else if (register_type_of(loc.register_) == R_ADDRESSREGISTER) {
         replacement.new_register = new_address_register(request_list, def);
       } else {
@@ -442,8 +450,14 @@ void thlcgobj::give_register_variable_new_register(TAsmList* list, tnode*& node,
   if (!access.walk(node, this, replacement)) return;
   if (copy) {
     if (replacement.pair) {
-      current_cg128->move_register_pair(list, tregister128{replacement.old_register, replacement.old_register_high},
-                                        tregister128{replacement.new_register, replacement.new_register_high});
+#if defined(QXC_CPU_I386)
+      current_cg64->move_register_pair_to_register_pair(
+          list, make_register_pair(replacement.old_register, replacement.old_register_high),
+          make_register_pair(replacement.new_register, replacement.new_register_high));
+#else
+      current_cg128->move_register_pair(list, make_register_pair(replacement.old_register, replacement.old_register_high),
+                                        make_register_pair(replacement.new_register, replacement.new_register_high));
+#endif
     } else if (loc.kind == LOC_CREGISTER) {
       move_register_to_register(list, def, def, replacement.old_register, replacement.new_register);
     } else if (loc.kind == LOC_CFPUREGISTER) {

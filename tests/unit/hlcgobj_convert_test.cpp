@@ -656,5 +656,34 @@ TEST_F(HlCgRenameTest, OnlyRegisterVariablesOfOrdinaryVariablesMove) {
   EXPECT_EQ(variable->local_loc.register_, old);
 }
 
+TEST_F(HlCgRenameTest, AValueInARegisterPairMovesBothHalves) {
+  ttestcgsession session;
+  TAsmList* list = &session.list;
+  thlcgobj* hl = session.hlcg;
+  const TCgSize pair_size = build_word_size == 8 ? OS_128 : OS_S64;
+  const TRegister low = hl->new_register_matching_def(list, native_unsigned());
+  const TRegister high = hl->new_register_matching_def(list, native_unsigned());
+  hl->load_constant_to_register(list, native_unsigned(), 11, low);
+  hl->load_constant_to_register(list, native_unsigned(), 22, high);
+  clear_location(variable->local_loc, LOC_CREGISTER, pair_size);
+  variable->local_loc.register_ = low;
+  variable->local_loc.register_high = high;
+  tree = load_of_variable();
+  clear_location(tree->location, LOC_CREGISTER, pair_size);
+  tree->location.register_ = low;
+  tree->location.register_high = high;
+  hl->give_register_variable_new_register(list, tree, true);
+  EXPECT_NE(tree->location.register_, low);
+  EXPECT_NE(tree->location.register_high, high);
+  EXPECT_EQ(variable->local_loc.register_high, tree->location.register_high);
+  auto* note = dynamic_cast<tai_varloc*>(list->last);
+  ASSERT_NE(note, nullptr) << list_text(*list);
+  EXPECT_EQ(note->new_location_high, tree->location.register_high);
+  ttestmachine machine(false, 0x100);
+  ASSERT_TRUE(machine.run(*list)) << machine.failure << "\n" << list_text(*list);
+  EXPECT_EQ(machine.read_register(tree->location.register_), 11u) << list_text(*list);
+  EXPECT_EQ(machine.read_register(tree->location.register_high), 22u) << list_text(*list);
+}
+
 }  // namespace
 }  // namespace qxc
