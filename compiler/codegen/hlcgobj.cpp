@@ -25,6 +25,7 @@ tbranch_on_boolean_location_proc branch_on_boolean_location_hook = nullptr;
 tstore_incoming_parameter_values_proc store_incoming_parameter_values_hook = nullptr;
 tload_parameter_from_incoming_location_proc load_parameter_from_incoming_location_hook = nullptr;
 const tnodejumpaccess* node_jump_access = nullptr;
+const tregistervariableaccess* register_variable_access = nullptr;
 
 namespace {
 

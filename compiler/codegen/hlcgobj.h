@@ -26,6 +26,7 @@ class tprocdef;
 class tsym;
 class tparavarsym;
 class tarraydef;
+enum foreachnoderesult : std::uint8_t;  // nodes/nutils.h
 
 // The register file a value of the type lives in; R_INVALIDREGISTER for
 // types no register holds (variants, files, forward types).
@@ -37,6 +38,18 @@ std::int64_t memory_temp_size_of_type(tdef* def);
 // Internal error 2012062301 unless the type is a floating-point type, the
 // only values a vector register is put into memory as (one scalar).
 void check_vector_register_holds_float(tdef* def);
+
+// The registers a register variable moves between (the high ones for a
+// 128-bit value in a pair), and what the walk over the node tree found.
+struct treplaceregrec {
+  TRegister old_register = 0;
+  TRegister old_register_high = 0;
+  TRegister new_register = 0;
+  TRegister new_register_high = 0;
+  bool pair = false;
+  tsym* function_result = nullptr;
+  tsym* variable_found = nullptr;
+};
 
 // How a bit-field store fills the field: with a register's bits (masked to
 // the field first), with a register's bits known to be zero above the
@@ -316,6 +329,12 @@ class thlcgobj : public TObject {
   // A copy of the location that shares no register with a variable.
   virtual void copy_location_to_new_registers(TAsmList* list, tdef* def, const tlocation& source,
                                               tlocation& destination);
+  // A node whose value is a register variable's register gets a new
+  // register, and every use of the old one that the walk over the node
+  // reaches is renamed; with `copy` the old value moves into the new one.
+  virtual void give_register_variable_new_register(TAsmList* list, tnode*& node, bool copy);
+  // The walk's step for one node.
+  virtual foreachnoderesult rename_register_in_node(tnode*& node, treplaceregrec& replacement);
   virtual void init_base_offset_reference(tdef* pointed_def, treference& ref, TRegister base, aint offset,
                                           treftemppos temp_position, std::uint8_t alignment,
                                           tvolatilityset volatility);
@@ -499,6 +518,22 @@ struct tnodejumpaccess {
   void (*print_tree)(tnode* node);
 };
 extern const tnodejumpaccess* node_jump_access;
+
+// What the renaming of a register variable reads of the node tree and of
+// the flow-control state of the node code generation, installed with the
+// record above.
+struct tregistervariableaccess {
+  // None of fc_inflowcontrol, fc_gotolabel and fc_lefthandled is set.
+  bool (*may_move_register_variables)();
+  // fc_exit is set.
+  bool (*exit_pending)();
+  // Walks the tree in pre-order with the generator's step; true when a
+  // node changed.
+  bool (*walk)(tnode*& tree, thlcgobj* generator, treplaceregrec& replacement);
+  // The node-reading part of the step.
+  foreachnoderesult (*rename_step)(tnode*& node, treplaceregrec& replacement, bool exit_pending);
+};
+extern const tregistervariableaccess* register_variable_access;
 
 // Frees the type-aware generator, clears its variable, then releases the
 // low-level generators.

@@ -4,10 +4,14 @@
 #include <cstring>
 
 #include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
+#include "codegen/cg128.h"
+#include "codegen/cg64.h"
 #include "codegen/cgobj.h"
 #include "codegen/cgutils.h"
 #include "codegen/hlcgobj.h"
 #include "codegen/procinfo.h"
+#include "symbols/symbase.h"
 #include "codegen/tgobj.h"
 #include "driver/messageout.h"
 #include "driver/rtlprocess.h"
@@ -377,6 +381,108 @@ void thlcgobj::load_named_field_to_new_register(TAsmList* list, tdef* recorddef,
   named_field_reference(list, recorddef, name, recref, fieldref, fielddef);
   r = new_register_matching_def(list, fielddef);
   load_reference_to_register(list, fielddef, fielddef, fieldref, r);
+}
+
+// ---------------------------------------------------------------------------
+// Register variables into new registers.
+
+namespace {
+
+bool hlcgconvert_is_register_variable(TCGLoc kind) {
+  return kind == LOC_CREGISTER || kind == LOC_CFPUREGISTER || kind == LOC_CMMXREGISTER || kind == LOC_CMMREGISTER;
+}
+
+// The symbol an exit assigns: "self" in a constructor, otherwise the
+// function result when the routine has one that is used.
+tsym* hlcgconvert_function_result_symbol() {
+  if (current_procinfo == nullptr || current_procinfo->procdef == nullptr) return nullptr;
+  tprocdef* procdef = current_procinfo->procdef;
+  if (procdef->routine_kind == potype_constructor) {
+    if (procdef->parameter_table == nullptr) return nullptr;
+    return static_cast<tsym*>(procdef->parameter_table->find_plain(shortstring("self")));
+  }
+  if (procdef->result_def == nullptr || is_void_type(procdef->result_def)) return nullptr;
+  tsym* result = procdef->result_symbol;
+  return result != nullptr && result->ref_count > 0 ? result : nullptr;
+}
+
+}  // namespace
+
+void thlcgobj::give_register_variable_new_register(TAsmList* list, tnode*& node, bool copy) {
+  if (node_jump_access == nullptr || register_variable_access == nullptr) report_internal_error(2026122851);
+  const tregistervariableaccess& access = *register_variable_access;
+  tlocation& loc = node_jump_access->location(node);
+  if (!hlcgconvert_is_register_variable(loc.kind) || !access.may_move_register_variables()) return;
+  treplaceregrec replacement;
+  replacement.old_register = loc.register_;
+  // A value twice as wide as a register lives in a pair.
+#if defined(QXC_CPU_I386)
+  replacement.pair = loc.kind == LOC_CREGISTER && (loc.size == OS_64 || loc.size == OS_S64);
+  constexpr TCgSize hlcgconvert_half_size = OS_32;
+#else
+  replacement.pair = loc.kind == LOC_CREGISTER && (loc.size == OS_128 || loc.size == OS_S128);
+  constexpr TCgSize hlcgconvert_half_size = OS_64;
+#endif
+  if (replacement.pair) replacement.old_register_high = loc.register_high;
+  TAsmList* request_list = current_asmdata->current_list;
+  tdef* def = node_jump_access->result_type(node);
+  switch (loc.kind) {
+    case LOC_CREGISTER:
+      if (replacement.pair) {
+        replacement.new_register = current_cg->new_integer_register(request_list, hlcgconvert_half_size);
+        replacement.new_register_high = current_cg->new_integer_register(request_list, hlcgconvert_half_size);
+      } else if (register_type_of(loc.register_) == R_ADDRESSREGISTER) {
+        replacement.new_register = new_address_register(request_list, def);
+      } else {
+        replacement.new_register = current_cg->new_integer_register(request_list, loc.size);
+      }
+      break;
+    case LOC_CFPUREGISTER:
+      replacement.new_register = current_cg->new_fpu_register(request_list, loc.size);
+      break;
+    case LOC_CMMREGISTER:
+      replacement.new_register = current_cg->new_mm_register(request_list, loc.size);
+      break;
+    default:
+      return;  // a register of the old vector unit stays
+  }
+  replacement.function_result = hlcgconvert_function_result_symbol();
+  if (!access.walk(node, this, replacement)) return;
+  if (copy) {
+    if (replacement.pair) {
+#if defined(QXC_CPU_I386)
+      current_cg64->move_register_pair_to_register_pair(
+          list, make_register_pair(replacement.old_register, replacement.old_register_high),
+          make_register_pair(replacement.new_register, replacement.new_register_high));
+#else
+      current_cg128->move_register_pair(list, make_register_pair(replacement.old_register, replacement.old_register_high),
+                                        make_register_pair(replacement.new_register, replacement.new_register_high));
+#endif
+    } else if (loc.kind == LOC_CREGISTER) {
+      move_register_to_register(list, def, def, replacement.old_register, replacement.new_register);
+    } else if (loc.kind == LOC_CFPUREGISTER) {
+      current_cg->move_fpu_register_to_register(list, loc.size, loc.size, replacement.old_register,
+                                                replacement.new_register);
+    } else if (loc.kind == LOC_CMMREGISTER) {
+      move_mm_register_to_register(list, def, def, replacement.old_register, replacement.new_register, nullptr);
+    } else {
+      report_internal_error(2006090920);
+    }
+  }
+  loc.register_ = replacement.new_register;
+  if (replacement.pair) loc.register_high = replacement.new_register_high;
+  if (replacement.variable_found != nullptr) {
+    list->append_item(replacement.pair
+                          ? tai_varloc::create_for_register_pair(replacement.variable_found,
+                                                                 replacement.new_register,
+                                                                 replacement.new_register_high)
+                          : tai_varloc::create_for_register(replacement.variable_found, replacement.new_register));
+  }
+}
+
+foreachnoderesult thlcgobj::rename_register_in_node(tnode*& node, treplaceregrec& replacement) {
+  if (register_variable_access == nullptr) report_internal_error(2026122851);
+  return register_variable_access->rename_step(node, replacement, register_variable_access->exit_pending());
 }
 
 }  // namespace qxc

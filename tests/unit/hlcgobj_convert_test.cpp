@@ -16,6 +16,12 @@
 #include "codegen/hlcgobj.h"
 #include "codegen/tgobj.h"
 #include "hlcg_fixture.h"
+#include "ncg/ncgutil.h"
+#include "nodes/ncon.h"
+#include "nodes/nadd.h"
+#include "nodes/nbas.h"
+#include "nodes/nld.h"
+#include "nodes/node.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
@@ -27,6 +33,7 @@ namespace {
 using testing_cpu::list_text;
 using testing_cpu::ttestcgsession;
 using testing_cpu::ttestinstruction;
+using testing_cpu::ttestmachine;
 using testing_hlcg::error_of;
 
 // The machine's type-aware generator with the generic conversions and
@@ -522,6 +529,160 @@ TEST_F(HlCgConvertTest, NamedFieldsAreReadAndWrittenAtTheirOffsets) {
               }),
               2015111901);
   }
+}
+
+// ---------------------------------------------------------------------------
+// A register variable into a new register.
+
+class HlCgRenameTest : public HlCgConvertTest {
+ protected:
+  void SetUp() override {
+    HlCgConvertTest::SetUp();
+    saved_jump = node_jump_access;
+    saved_rename = register_variable_access;
+    saved_branch = branch_on_boolean_location_hook;
+    saved_store = store_incoming_parameter_values_hook;
+    saved_load = load_parameter_from_incoming_location_hook;
+    ncgutil_initialisation();
+    variable = tlocalvarsymclass->construct(shortstring("V"), vs_value, s32, tvaroptions());
+  }
+  void TearDown() override {
+    delete tree;
+    free_object(variable);
+    node_jump_access = saved_jump;
+    register_variable_access = saved_rename;
+    branch_on_boolean_location_hook = saved_branch;
+    store_incoming_parameter_values_hook = saved_store;
+    load_parameter_from_incoming_location_hook = saved_load;
+    HlCgConvertTest::TearDown();
+  }
+  tnode* load_of_variable() {
+    tnode* load = loadnode_class->create_load(variable, nullptr);
+    load->resultdef = s32;
+    return load;
+  }
+  tnode* constant(std::int64_t value) {
+    return ordconstnode_class->create_ordinal_constant(testing_hlcg::ordinal_value(value), s32, false);
+  }
+
+  const tnodejumpaccess* saved_jump = nullptr;
+  const tregistervariableaccess* saved_rename = nullptr;
+  tbranch_on_boolean_location_proc saved_branch = nullptr;
+  tstore_incoming_parameter_values_proc saved_store = nullptr;
+  tload_parameter_from_incoming_location_proc saved_load = nullptr;
+  tlocalvarsym* variable = nullptr;
+  tnode* tree = nullptr;
+};
+
+TEST_F(HlCgRenameTest, TheVariableMovesUnlessItsLoadIsBelowANewValue) {
+  struct rename_case {
+    const char* what;
+    std::function<tnode*()> build;
+    bool renamed;
+  };
+  const std::vector<rename_case> cases = {
+      {"the load itself", [&] { return load_of_variable(); }, true},
+      {"below a statement", [&] { return statementnode_class->create_statement(load_of_variable(), nullptr); },
+       true},
+      {"below an addition",
+       [&] { return addnode_class->create_binary_operator(addn, load_of_variable(), constant(1)); }, false},
+      {"below a subtraction",
+       [&] { return addnode_class->create_binary_operator(subn, constant(1), load_of_variable()); }, false},
+      {"below a comparison",
+       [&] { return addnode_class->create_binary_operator(equaln, load_of_variable(), constant(1)); }, false},
+      {"below an ordering",
+       [&] { return addnode_class->create_binary_operator(ltn, load_of_variable(), constant(1)); }, false},
+  };
+  for (bool copy : {true, false}) {
+    for (const rename_case& c : cases) {
+      ttestcgsession session;
+      TAsmList* list = &session.list;
+      thlcgobj* hl = session.hlcg;
+      const TRegister old = hl->new_register_matching_def(list, s32);
+      hl->load_constant_to_register(list, s32, 77, old);
+      clear_location(variable->local_loc, LOC_CREGISTER, OS_S32);
+      variable->local_loc.register_ = old;
+      delete tree;
+      tree = c.build();
+      tree->resultdef = s32;
+      clear_location(tree->location, LOC_CREGISTER, OS_S32);
+      tree->location.register_ = old;
+      const std::size_t before = list->count;
+      hl->give_register_variable_new_register(list, tree, copy);
+      const std::string what = std::string(c.what) + (copy ? " with copy" : "");
+      if (!c.renamed) {
+        EXPECT_EQ(list->count, before) << what << "\n" << list_text(*list);
+        EXPECT_EQ(tree->location.register_, old) << what;
+        EXPECT_EQ(variable->local_loc.register_, old) << what;
+        continue;
+      }
+      const TRegister now = tree->location.register_;
+      EXPECT_NE(now, old) << what;
+      EXPECT_EQ(variable->local_loc.register_, now) << what;
+      auto* note = dynamic_cast<tai_varloc*>(list->last);
+      ASSERT_NE(note, nullptr) << what << "\n" << list_text(*list);
+      EXPECT_EQ(note->variable, variable);
+      EXPECT_EQ(note->new_location, now);
+      if (copy) {
+        ttestmachine machine(false, 0x100);
+        ASSERT_TRUE(machine.run(*list)) << machine.failure << "\n" << list_text(*list);
+        EXPECT_EQ(machine.read_register(now) & 0xffffffff, 77u) << what << "\n" << list_text(*list);
+      }
+    }
+  }
+}
+
+TEST_F(HlCgRenameTest, OnlyRegisterVariablesOfOrdinaryVariablesMove) {
+  ttestcgsession session;
+  TAsmList* list = &session.list;
+  thlcgobj* hl = session.hlcg;
+  const TRegister old = hl->new_register_matching_def(list, s32);
+  list->free_all_items();
+  clear_location(variable->local_loc, LOC_CREGISTER, OS_S32);
+  variable->local_loc.register_ = old;
+  tree = load_of_variable();
+  // A temporary value is no variable.
+  clear_location(tree->location, LOC_REGISTER, OS_S32);
+  tree->location.register_ = old;
+  hl->give_register_variable_new_register(list, tree, true);
+  EXPECT_TRUE(list->is_empty());
+  EXPECT_EQ(tree->location.register_, old);
+  // A thread variable stays where the thread's block holds it.
+  variable->var_options.include(vo_is_thread_var);
+  clear_location(tree->location, LOC_CREGISTER, OS_S32);
+  tree->location.register_ = old;
+  hl->give_register_variable_new_register(list, tree, true);
+  EXPECT_TRUE(list->is_empty());
+  EXPECT_EQ(variable->local_loc.register_, old);
+}
+
+TEST_F(HlCgRenameTest, AValueInARegisterPairMovesBothHalves) {
+  ttestcgsession session;
+  TAsmList* list = &session.list;
+  thlcgobj* hl = session.hlcg;
+  const TCgSize pair_size = build_word_size == 8 ? OS_128 : OS_S64;
+  const TRegister low = hl->new_register_matching_def(list, native_unsigned());
+  const TRegister high = hl->new_register_matching_def(list, native_unsigned());
+  hl->load_constant_to_register(list, native_unsigned(), 11, low);
+  hl->load_constant_to_register(list, native_unsigned(), 22, high);
+  clear_location(variable->local_loc, LOC_CREGISTER, pair_size);
+  variable->local_loc.register_ = low;
+  variable->local_loc.register_high = high;
+  tree = load_of_variable();
+  clear_location(tree->location, LOC_CREGISTER, pair_size);
+  tree->location.register_ = low;
+  tree->location.register_high = high;
+  hl->give_register_variable_new_register(list, tree, true);
+  EXPECT_NE(tree->location.register_, low);
+  EXPECT_NE(tree->location.register_high, high);
+  EXPECT_EQ(variable->local_loc.register_high, tree->location.register_high);
+  auto* note = dynamic_cast<tai_varloc*>(list->last);
+  ASSERT_NE(note, nullptr) << list_text(*list);
+  EXPECT_EQ(note->new_location_high, tree->location.register_high);
+  ttestmachine machine(false, 0x100);
+  ASSERT_TRUE(machine.run(*list)) << machine.failure << "\n" << list_text(*list);
+  EXPECT_EQ(machine.read_register(tree->location.register_), 11u) << list_text(*list);
+  EXPECT_EQ(machine.read_register(tree->location.register_high), 22u) << list_text(*list);
 }
 
 }  // namespace

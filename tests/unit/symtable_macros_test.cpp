@@ -20,7 +20,7 @@ using namespace qxc;
 namespace {
 
 std::vector<std::string> shown_messages;
-std::vector<std::int32_t> internal_errors;
+std::vector<std::int32_t> symtable_macros_internal_errors;
 
 bool capture_comment(std::uint32_t /*level*/, const std::string& text) {
   shown_messages.push_back(text);
@@ -28,7 +28,7 @@ bool capture_comment(std::uint32_t /*level*/, const std::string& text) {
 }
 
 bool capture_internal_error(std::int32_t code) {
-  internal_errors.push_back(code);
+  symtable_macros_internal_errors.push_back(code);
   return true;
 }
 
@@ -42,11 +42,11 @@ std::vector<std::string> messages_starting_with(const std::string& prefix) {
 
 // The code of the internal error the action raises, 0 when it raises none.
 std::int32_t internal_error_of(const std::function<void()>& action) {
-  internal_errors.clear();
+  symtable_macros_internal_errors.clear();
   try {
     action();
   } catch (const ECompilerAbort&) {
-    return internal_errors.empty() ? -1 : internal_errors.back();
+    return symtable_macros_internal_errors.empty() ? -1 : symtable_macros_internal_errors.back();
   }
   return 0;
 }
