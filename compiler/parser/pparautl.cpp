@@ -13,6 +13,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/systems.h"
+#include "nodes/ngenutil.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symbase.h"
@@ -375,6 +376,10 @@ void handle_struct_method_conventions(tabstractrecorddef* def) {
     handle_calling_convention(routine, thccflags{hcc_declaration, hcc_insert_hidden_paras});
   }
   current_file_position = saved;
+}
+
+void pparautl_initialisation() {
+  insert_result_parameter_hook = [](tprocdef* routine) { insert_result_parameter(routine); };
 }
 
 tprocdef* create_internal_routine(const shortstring& name_prefix, tabstractrecorddef* owner, tproctypeoption kind,
