@@ -48,14 +48,11 @@ using tpdflags = enumset<tpdflag, 4>;
 // ---------------------------------------------------------------------------
 // Headings.
 
-// The operator names by operator token, NOTOKEN to _OP_DEC.
-inline constexpr int operator_name_count = static_cast<int>(_OP_DEC) + 1;
-extern const char* const operator_name_table[operator_name_count];
-// The name of the operator token ("error" for tokens without one).
-shortstring operator_name_of(ttoken op);
-
 // The operator the heading being read declares; NOTOKEN when none.
 extern ttoken current_operator_token;
+// Set while declarations without bodies are read (structured types, and a
+// unit interface through the routine reader).
+extern bool parsing_declarations_only;
 
 // One complete heading from `function`, `procedure`, `constructor`,
 // `destructor` or `operator` (a `class` before it already consumed); nil
@@ -92,6 +89,7 @@ void parse_parameter_list(tabstractprocdef* def);
 // The state one parameter group shares with the default-value reader.
 struct tparametergroup {
   tparavarsym* first = nullptr;  // the group's first symbol (nil: not inserted)
+  shortstring last_name;         // the group's last name, upper case
   std::int32_t name_count = 0;
   tvarspez kind = vs_value;
   tdef* type = nullptr;
