@@ -39,6 +39,9 @@ void handle_struct_method_conventions(tabstractrecorddef* def);
 // A new compiler-generated routine.
 tprocdef* create_internal_routine(const shortstring& name_prefix, tabstractrecorddef* owner, tproctypeoption kind,
                                   tdef* result);
+// Installs the hidden-result insertion that the node utilities' entry
+// stubs call.
+void pparautl_initialisation();
 
 // Adds the freshly read definition to its routine symbol: true when it was
 // merged with an earlier forward declaration (def then is that one), was in
