@@ -142,8 +142,8 @@ bool pdecsub_consume_name(tpdecsub_name& st, tproctypeoption kind) {
 
 // The qualified name of a method implementation: Type.Method, also through
 // nested types.  Leaves the owner nil when a part is not usable.
-void pdecsub_read_qualified_name(tpdecsub_name& st, tproctypeoption kind) {
-  tfileposinfo part_pos = current_token_position;
+void pdecsub_read_qualified_name(tpdecsub_name& st, tproctypeoption kind, const tfileposinfo& first_pos) {
+  tfileposinfo part_pos = first_pos;
   tsym* sym = nullptr;
   TSymtable* table = nullptr;
   lookup_symbol(st.upper, sym, table);
@@ -254,7 +254,7 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
   if (owner != nullptr && current_token == _POINT) pdecsub_not_built_yet("Interface method resolutions");
 
   TSymtable* top = symtable_stack->top_table();
-  if (owner == nullptr && top->level <= 1 && current_token == _POINT) pdecsub_read_qualified_name(st, kind);
+  if (owner == nullptr && top->level <= 1 && current_token == _POINT) pdecsub_read_qualified_name(st, kind, start);
   if (owner != nullptr && st.found == nullptr) {
     // A method inside its type's declaration: the type's own table.
     TSymEntry* e = top->find_plain(kind == potype_operator || pdecsub_is_class_kind(kind)
