@@ -56,12 +56,17 @@ class RoutineFixture : public testing_modules::ModuleFixture {
     paramanager = saved_manager_;
   }
 
+  // The fixture's start-up state again: the modules, tables and messages
+  // of an earlier program or caller are gone.
+  void reset_fixture() {
+    TearDown();
+    SetUp();
+    compiled_ = false;
+  }
+
   void compile_program(const std::string& source) {
     // One program per fixture state: a later one starts afresh.
-    if (compiled_) {
-      TearDown();
-      SetUp();
-    }
+    if (compiled_) reset_fixture();
     compiled_ = true;
     shown_messages.clear();
     compiler_status.error_count = 0;
