@@ -423,10 +423,10 @@ void directive_virtual(tabstractprocdef* def) {
 }
 
 void directive_weakexternal(tabstractprocdef* def) {
-  if (target_supports_weak_externals(target_system.system))
-    directive_external(def);
-  else
-    emit_message(parser_e_weak_external_symbols_not);
+  // Where the target has no weak symbols the arguments are still read, so
+  // that the directive list goes on after the error.
+  if (!target_supports_weak_externals(target_system.system)) emit_message(parser_e_weak_external_symbols_not);
+  directive_external(def);
 }
 
 void directive_winapi(tabstractprocdef* def) {

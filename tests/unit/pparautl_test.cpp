@@ -11,12 +11,13 @@
 
 #include "codegen/paramgr.h"
 #include "driver/comphook.h"
-#include "modulecompile_fixture.h"
+#include "routine_fixture.h"
 #include "nodes/ngenutil.h"
 #include "parser/parsestart.h"
 #include "parser/pdecsub.h"
 #include "parser/pparautl.h"
 #include "symbols/builtinsyms.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
@@ -32,131 +33,27 @@
 namespace qxc {
 namespace {
 
-using testing_modules::ModuleFixture;
+using RoutineParameters = testing_routines::RoutineFixture;
 using testing_scanner::shown_messages;
-
-// Programs compiled with the deliverable's parameter manager; the tables
-// stay for inspection until the fixture ends.
-class RoutineParameters : public ModuleFixture {
- protected:
-  void SetUp() override {
-    ModuleFixture::SetUp();
-    saved_manager_ = paramanager;
-    paramanager = nullptr;
-    cpupara_initialisation();
-    saved_c_like_ = c_like_conventions;
-    c_like_conventions = tproccalloptions{pocall_cdecl, pocall_cppdecl, pocall_mwpascal, pocall_sysv_abi_cdecl,
-                                          pocall_ms_abi_cdecl};
-    reset_routine_directive_table();
-  }
-
-  void TearDown() override {
-    reset_routine_directive_table();
-    c_like_conventions = saved_c_like_;
-    ModuleFixture::TearDown();
-    free_object(paramanager);
-    paramanager = saved_manager_;
-  }
-
-  void compile_program(const std::string& source) {
-    shown_messages.clear();
-    compiler_status.error_count = 0;
-    try {
-      compile_module_from_file(write_file("main.pp", source));
-    } catch (const ECompilerAbort&) {
-      // Code generation is not there yet: every program ends in a fatal.
-    }
-  }
-
-  // The messages but the progress lines and the final fatal ones.
-  static std::vector<std::int32_t> message_numbers() {
-    static constexpr std::int32_t progress[] = {2032, 3049, 3101, 3104, 3106, 8001, 10026};
-    std::vector<std::int32_t> numbers;
-    for (const auto& m : shown_messages)
-      if (std::find(std::begin(progress), std::end(progress), m.number) == std::end(progress))
-        numbers.push_back(m.number);
-    return numbers;
-  }
-
-  static std::string shown_texts() {
-    std::string out;
-    for (const auto& m : shown_messages) out += std::to_string(m.number) + " " + m.text + "\n";
-    return out;
-  }
-
-  static tsym* symbol_in(TSymtable* table, const char* name) {
-    if (table == nullptr) return nullptr;
-    return static_cast<tsym*>(table->find_plain(symbol_lookup_name(shortstring(name))));
-  }
-
-  static tprocdef* routine_in(TSymtable* table, const char* name) {
-    tsym* sym = symbol_in(table, name);
-    if (sym == nullptr || sym->sym_kind != procsym) return nullptr;
-    auto* procs = static_cast<tprocsym*>(sym);
-    return procs->overloads->item_count() > 0 ? static_cast<tprocdef*>(procs->overloads->item_at(0)) : nullptr;
-  }
-
-  static tprocdef* program_routine(const char* name) { return routine_in(main_source_module->localsymtable, name); }
-
-  static tdef* program_type(const char* name) {
-    tsym* sym = symbol_in(main_source_module->localsymtable, name);
-    return sym != nullptr && sym->sym_kind == typesym ? static_cast<ttypesym*>(sym)->type_def : nullptr;
-  }
-
-  static tprocdef* method(const char* type_name, const char* name) {
-    tdef* def = program_type(type_name);
-    if (def == nullptr || (def->def_kind != objectdef && def->def_kind != recorddef)) return nullptr;
-    return routine_in(static_cast<tabstractrecorddef*>(def)->member_table, name);
-  }
-
-  // "NAME number kind marks" per parameter in list order, "; " between.
-  static std::string parameter_listing(tabstractprocdef* def) {
-    if (def == nullptr) return "(no routine)";
-    static const char* const kinds[] = {"value", "const", "var", "out", "constref"};
-    static const std::pair<tvaroption, const char*> marks[] = {
-        {vo_is_hidden_para, "hidden"}, {vo_is_high_para, "high"},  {vo_is_self, "self"},
-        {vo_is_vmt, "vmt"},           {vo_is_parentfp, "parentfp"}, {vo_is_funcret, "funcret"},
-        {vo_is_typinfo_para, "typinfo"}};
-    std::string out;
-    if (def->parameters == nullptr) return out;
-    for (std::int32_t i = 0; i < def->parameters->item_count(); ++i) {
-      tparavarsym* para = def->parameter_at(i);
-      if (!out.empty()) out += "; ";
-      out += para->source_name().str() + " " + std::to_string(para->para_number) + " " +
-             kinds[static_cast<int>(para->var_spez)];
-      for (const auto& [option, text] : marks)
-        if (para->var_options.contains(option)) out += std::string(" ") + text;
-    }
-    return out;
-  }
-
-  static tparavarsym* parameter_named(tabstractprocdef* def, const char* name) {
-    for (std::int32_t i = 0; def != nullptr && def->parameters != nullptr && i < def->parameters->item_count(); ++i)
-      if (def->parameter_at(i)->source_name() == shortstring(name)) return def->parameter_at(i);
-    return nullptr;
-  }
-
- private:
-  tparamanager* saved_manager_ = nullptr;
-  tproccalloptions saved_c_like_;
-};
 
 TEST_F(RoutineParameters, DeclaredParametersAreNumberedByTensAndOpenArraysGetTheirUpperBound) {
   struct {
     const char* declaration;
     const char* listing;
   } cases[] = {
-      {"procedure p(a: array of integer);", "A 10 value; $highA 11 const hidden high"},
-      {"procedure p(a: integer; b, c: char);", "A 10 value; B 20 value; C 30 value"},
-      {"procedure p(var s: openstring; const t);", "S 10 var; $highS 11 const hidden high; T 20 const"},
-      {"procedure p(constref x: type);", "X 10 constref; $typinfoX 11 const hidden typinfo"},
+      {"procedure p(a: array of LongInt);", "a 10 value; $highA 11 const hidden high"},
+      {"procedure p(a: LongInt; b, c: Byte);", "a 10 value; b 20 value; c 30 value"},
+      {"procedure p(var s: openstring; const t);", "s 10 var; $highS 11 const hidden high; t 20 const"},
+      {"procedure p(constref x: type);", "x 10 constref; $typinfoX 11 const hidden typinfo"},
   };
   for (const auto& c : cases) {
     compile_program(std::string("program t;\n") + c.declaration + " begin end;\nbegin end.\n");
     EXPECT_TRUE(message_numbers().empty()) << c.declaration << "\n" << shown_texts();
     tprocdef* p = program_routine("p");
-    EXPECT_EQ(parameter_listing(p), c.listing) << c.declaration;
-    if (tparavarsym* high = parameter_named(p, "$highA")) EXPECT_EQ(high->var_def, ptr_sint_type);
+    EXPECT_EQ(parameter_listing(p), c.listing) << c.declaration << "\n" << shown_texts();
+    if (tparavarsym* high = parameter_named(p, "$highA")) {
+      EXPECT_EQ(high->var_def, ptr_sint_type);
+    }
   }
 }
 
@@ -193,11 +90,14 @@ TEST_F(RoutineParameters, MethodsGetSelfAndConstructorsTheirClassTable) {
 }
 
 TEST_F(RoutineParameters, MethodPointerTypesCarrySelfAsAPlainPointer) {
-  compile_program("program t;\ntype TP = procedure(a: integer) of object;\nbegin end.\n");
+  compile_program("program t;\ntype TP = procedure(a: LongInt) of object;\nbegin end.\n");
   EXPECT_TRUE(message_numbers().empty()) << shown_texts();
-  auto* type = static_cast<tabstractprocdef*>(program_type("TP"));
-  ASSERT_NE(type, nullptr);
-  EXPECT_EQ(parameter_listing(type), "$self 3 value hidden self; A 10 value");
+  tdef* def = program_type("TP");
+  ASSERT_NE(def, nullptr);
+  ASSERT_EQ(def->def_kind, procvardef);
+  auto* type = static_cast<tabstractprocdef*>(def);
+  EXPECT_EQ(parameter_listing(type), "$self 3 value hidden self; a 10 value");
+  ASSERT_NE(parameter_named(type, "$self"), nullptr);
   EXPECT_EQ(parameter_named(type, "$self")->var_def, void_pointer_type);
 }
 
@@ -222,13 +122,14 @@ TEST_F(RoutineParameters, NestedRoutinesGetTheParentFrameAndRecordsComeBackThrou
     tparavarsym* result = parameter_named(inner, "$result");
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(inner->result_symbol, result) << "the hidden parameter is the function result";
+    ASSERT_NE(parameter_named(inner, "$parentfp"), nullptr);
     EXPECT_EQ(parameter_named(inner, "$parentfp")->var_def, parentfp_void_pointer_type);
     EXPECT_EQ(parameter_named(inner, "$parentfp")->var_regable, vr_none);
   }
 }
 
 TEST_F(RoutineParameters, TheResultLocalHasTheRoutinesNameAndResultAsAliases) {
-  compile_program("program t;\n{$mode objkzr}\nfunction f: integer; begin end;\nbegin end.\n");
+  compile_program("program t;\n{$mode objkzr}\nfunction f: LongInt; begin end;\nbegin end.\n");
   EXPECT_TRUE(message_numbers().empty()) << shown_texts();
   tprocdef* f = program_routine("f");
   ASSERT_NE(f, nullptr);
@@ -247,7 +148,8 @@ TEST_F(RoutineParameters, TheResultLocalHasTheRoutinesNameAndResultAsAliases) {
   }
   EXPECT_TRUE(static_cast<tabsolutevarsym*>(symbol_in(f->local_table, "RESULT"))->var_options.contains(vo_is_result));
   // Without the result switch the routine's name is the only alias.
-  compile_program("program t;\n{$mode tp7}\nfunction f: integer; begin end;\nbegin end.\n");
+  compile_program("program t;\n{$mode tp}\nfunction f: LongInt; begin end;\nbegin end.\n");
+  EXPECT_TRUE(message_numbers().empty()) << shown_texts();
   tprocdef* tp = program_routine("f");
   ASSERT_NE(tp, nullptr);
   EXPECT_NE(symbol_in(tp->local_table, "F"), nullptr);
@@ -261,11 +163,12 @@ TEST_F(RoutineParameters, CStyleConventionsCheckTheirArrays) {
   } cases[] = {
       // An array is passed by reference (a hint); an open array has no upper
       // bound there (a warning); an array of const needs external.
-      {"type TA = array[0..3] of integer;\nprocedure p(a: TA); cdecl; begin end;", {3187}},
-      {"procedure p(a: array of integer); cdecl; begin end;", {3187, 3190}},
-      {"procedure p(const a: array of const); cdecl; begin end;", {3178}},
-      {"procedure p(const a: array of const); cdecl; external 'c';", {}},
-      {"procedure p(var a: array of integer); cdecl; external 'c';", {}},
+      {"type TA = array[0..3] of LongInt;\nprocedure p(a: TA); cdecl; begin end;", {3187}},
+      {"procedure p(a: array of LongInt); cdecl; begin end;", {3187, 3190}},
+      {"procedure p(var a: array of LongInt); cdecl; external 'c';", {}},
+      // Variable arguments need a C-style convention and an external body.
+      {"procedure p(a: LongInt); safecall; varargs; external 'c';", {3178}},
+      {"procedure p(a: LongInt); cdecl; varargs; external 'c';", {}},
   };
   for (const auto& c : cases) {
     compile_program(std::string("program t;\n{$mode objkzr}\n") + c.declaration + "\nbegin end.\n");
@@ -279,8 +182,8 @@ TEST_F(RoutineParameters, InlineNeedsTheInlineSwitch) {
     const char* source;
     std::int32_t message;
   } cases[] = {
-      {"{$inline off}\nprocedure p; inline; begin end;", 3016},
-      {"{$inline off}{$modeswitch defaultinline}\nprocedure p; inline; begin end;", 3124},
+      {"{$mode tp}{$inline off}\nprocedure p; inline; begin end;", 3016},
+      {"{$inline off}\nprocedure p; inline; begin end;", 3124},
   };
   for (const auto& c : cases) {
     compile_program(std::string("program t;\n") + c.source + "\nbegin end.\n");
