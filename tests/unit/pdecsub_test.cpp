@@ -114,5 +114,30 @@ TEST_F(RoutineHeadings, DeclaredParametersAreNumberedByTensAcrossGroups) {
   }
 }
 
+TEST_F(RoutineHeadings, InlineRoutineTypesOfParametersArePassedAsConst) {
+  compile_program(
+      "{$mode objkzr}{$modeswitch nestedprocvars}\nprogram p;\n"
+      "procedure q(procedure r(a: LongInt); function f: Byte; x: LongInt);\nbegin end;\nbegin end.\n");
+  EXPECT_EQ(source_message_count(), 0) << shown_texts();
+  tprocsym* q = routine("Q");
+  ASSERT_NE(q, nullptr);
+  auto* def = static_cast<tprocdef*>(q->overloads->item_at(0));
+  auto* r = static_cast<tparavarsym*>(def->parameter_table->find_plain(shortstring("R")));
+  auto* f = static_cast<tparavarsym*>(def->parameter_table->find_plain(shortstring("F")));
+  auto* x = static_cast<tparavarsym*>(def->parameter_table->find_plain(shortstring("X")));
+  ASSERT_NE(r, nullptr);
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(r->var_spez, vs_const);
+  EXPECT_EQ(f->var_spez, vs_const);
+  EXPECT_EQ(x->var_spez, vs_value);
+  EXPECT_EQ(x->para_number, 30);
+  ASSERT_EQ(r->var_def->def_kind, procvardef);
+  ASSERT_EQ(f->var_def->def_kind, procvardef);
+  auto* r_type = static_cast<tprocvardef*>(r->var_def);
+  EXPECT_NE(r_type->parameter_table->find_plain(shortstring("A")), nullptr);
+  EXPECT_EQ(static_cast<tprocvardef*>(f->var_def)->result_def->def_kind, orddef);
+}
+
 }  // namespace
 }  // namespace qxc
