@@ -2,6 +2,8 @@
 // earlier declarations of its name: what a compiled program's table holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "driver/comphook.h"
@@ -29,9 +31,10 @@ class RoutineHeadings : public ModuleFixture {
 
   // The messages about the source, without the progress ones and the end.
   static std::int32_t source_message_count() {
+    static constexpr std::int32_t progress[] = {2032, 3049, 3101, 3104, 3106, 8001, 10026};
     std::int32_t n = 0;
     for (const auto& m : shown_messages)
-      if (m.number != 2032 && m.number != 3101 && m.number != 3104 && m.number != 3106 && m.number != 3049 && m.number != 8001) ++n;
+      if (std::find(std::begin(progress), std::end(progress), m.number) == std::end(progress)) ++n;
     return n;
   }
 
@@ -137,6 +140,27 @@ TEST_F(RoutineHeadings, InlineRoutineTypesOfParametersArePassedAsConst) {
   auto* r_type = static_cast<tprocvardef*>(r->var_def);
   EXPECT_NE(r_type->parameter_table->find_plain(shortstring("A")), nullptr);
   EXPECT_EQ(static_cast<tprocvardef*>(f->var_def)->result_def->def_kind, orddef);
+}
+
+TEST_F(RoutineHeadings, AMethodResolutionMapsTheInterfaceMethodAndDeclaresNoRoutine) {
+  compile_program(
+      "{$mode objkzr}{$interfaces corba}\nprogram p;\ntype\n  IFoo = interface procedure Bar; end;\n"
+      "  TC = class(TObject, IFoo)\n    procedure IFoo.Bar = Baz;\n    procedure INone.Bar = Baz;\n"
+      "    procedure Baz;\n  end;\nprocedure TC.Baz;\nbegin end;\nbegin end.\n");
+  ASSERT_EQ(source_message_count(), 1) << shown_texts();
+  EXPECT_EQ(std::count_if(shown_messages.begin(), shown_messages.end(),
+                          [](const auto& m) { return m.number == 3169; }),
+            1);
+  auto* type = static_cast<ttypesym*>(main_source_module->localsymtable->find_plain(shortstring("TC")));
+  ASSERT_NE(type, nullptr);
+  auto* cls = static_cast<tobjectdef*>(type->type_def);
+  ASSERT_NE(cls->implemented_interfaces, nullptr);
+  ASSERT_EQ(cls->implemented_interfaces->item_count(), 1);
+  auto* entry = static_cast<TImplementedInterface*>(cls->implemented_interfaces->item_at(0));
+  EXPECT_EQ(entry->find_name_mapping(shortstring("BAR")).str(), "BAZ");
+  // Only Baz is a routine of the class.
+  EXPECT_EQ(cls->member_table->find_plain(shortstring("BAR")), nullptr);
+  EXPECT_NE(cls->member_table->find_plain(shortstring("BAZ")), nullptr);
 }
 
 }  // namespace
