@@ -9,8 +9,10 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "parser/parsetokens.h"
+#include "parser/pdecsub.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
+#include "parser/pparautl.h"
 #include "parser/psub.h"
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
@@ -32,6 +34,42 @@ bool pdecobj_is(ttoken t) { return current_token == t || (current_token == _ID &
 
 bool pdecobj_is_interface_kind(tobjecttyp kind) {
   return kind == odt_interfacecom || kind == odt_interfacecorba || kind == odt_dispinterface;
+}
+
+// A method heading inside the declaration, with its directives; its place
+// among the declarations of its name and the marks it gives the type.
+void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibility) {
+  const ttoken kind_token = current_token;
+  const bool saved_only = parsing_declarations_only;
+  parsing_declarations_only = true;
+  tprocdef* pd = nullptr;
+  try {
+    pd = parse_routine_declaration(class_method, def, false);
+  } catch (...) {
+    parsing_declarations_only = saved_only;
+    throw;
+  }
+  parsing_declarations_only = saved_only;
+  if (pd == nullptr) return;
+  pd->visibility = visibility;
+  parse_object_method_directives(pd);
+  if (current_settings.mode_switches.contains(m_mac)) pd->routine_options.include(po_virtualmethod);
+  handle_calling_convention(pd, hcc_all_flags);
+  add_routine_definition(pd);
+  if (pd->routine_options.contains(po_msgint)) def->object_options.include(oo_has_msgint);
+  if (pd->routine_options.contains(po_msgstr)) def->object_options.include(oo_has_msgstr);
+  if (pd->routine_options.contains(po_virtualmethod)) def->object_options.include(oo_has_virtual);
+  if (kind_token == _CONSTRUCTOR)
+    def->object_options.include(class_method ? oo_has_class_constructor : oo_has_constructor);
+  if (kind_token == _DESTRUCTOR) {
+    if (class_method) {
+      def->object_options.include(oo_has_class_destructor);
+    } else {
+      def->object_options.include(oo_has_destructor);
+      def->object_options.include(oo_has_new_destructor);
+    }
+  }
+  while (parse_symbol_hint_directives(pd->symbol_options, pd->deprecated_message)) consume_token_if(_SEMICOLON);
 }
 
 // `abstract` and `sealed` of classes and old-style objects.
@@ -276,8 +314,12 @@ void pdecobj_read_members(tobjectdef* def) {
       continue;
     }
     if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
-        current_token == _DESTRUCTOR)
-      pdecobj_not_built_yet("Method declarations");
+        current_token == _DESTRUCTOR) {
+      pdecobj_read_method(def, class_prefix, visibility);
+      fields_allowed = false;
+      class_prefix = false;
+      continue;
+    }
     if (current_token == _TYPE || current_token == _CONST || current_token == _THREADVAR)
       pdecobj_not_built_yet("Nested types, constants and thread variables of object types");
     if (current_token == _VAR && class_prefix) pdecobj_not_built_yet("Class fields");

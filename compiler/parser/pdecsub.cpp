@@ -79,8 +79,9 @@ shortstring pdecsub_member_key(const tpdecsub_name& st, tproctypeoption kind) {
   return st.upper;
 }
 
-// Takes the operator of the current token; false (03089 given) when none.
-bool pdecsub_set_operator_name(tpdecsub_name& st) {
+// Takes the operator of the current token; false (03089 given unless
+// quiet) when none.
+bool pdecsub_set_operator_name(tpdecsub_name& st, bool quiet) {
   ttoken op = NOTOKEN;
   if (current_token >= _PLUS && current_token <= _OP_DEC) {
     op = current_token;
@@ -110,7 +111,7 @@ bool pdecsub_set_operator_name(tpdecsub_name& st) {
     if (op == NOTOKEN && current_settings.mode_switches.contains(m_delphi))
       for (const tpdecsub_word& w : word_operators)
         if (current_id_token == w.word) op = w.op;
-    if (op == NOTOKEN) emit_message1(parser_e_not_possible_overload_operator, "");
+    if (op == NOTOKEN && !quiet) emit_message1(parser_e_not_possible_overload_operator, "");
   } else {
     emit_message1(parser_e_not_possible_overload_operator, "");
   }
@@ -121,12 +122,26 @@ bool pdecsub_set_operator_name(tpdecsub_name& st) {
   return true;
 }
 
-// Reads one name part: an identifier, or for an operator its token.
-bool pdecsub_consume_name(tpdecsub_name& st, tproctypeoption kind) {
+// Reads one name part: an identifier, or for an operator its token.  With
+// may_qualify an identifier that names no operator is taken as the type
+// part of a qualified operator name (03089 when no `.` follows).
+bool pdecsub_consume_name(tpdecsub_name& st, tproctypeoption kind, bool may_qualify = false) {
   st.token = current_token;
   st.id_token = current_id_token;
   if (kind == potype_operator) {
-    const bool ok = pdecsub_set_operator_name(st);
+    if (may_qualify && current_token == _ID) {
+      tpdecsub_name probe;
+      if (!pdecsub_set_operator_name(probe, true)) {
+        const tfileposinfo word_pos = current_token_position;
+        st.upper = token_upper_text;
+        st.written = token_original_text;
+        consume_expected_token(_ID);
+        if (current_token == _POINT) return true;
+        emit_message1_at(word_pos, parser_e_not_possible_overload_operator, "");
+        return false;
+      }
+    }
+    const bool ok = pdecsub_set_operator_name(st, false);
     if (ok || current_token != _ID) {
       if (current_token != _SEMICOLON && current_token != _LKLAMMER && current_token != _EOF) consume_token_if(current_token);
     }
@@ -142,8 +157,8 @@ bool pdecsub_consume_name(tpdecsub_name& st, tproctypeoption kind) {
 
 // The qualified name of a method implementation: Type.Method, also through
 // nested types.  Leaves the owner nil when a part is not usable.
-void pdecsub_read_qualified_name(tpdecsub_name& st, tproctypeoption kind) {
-  tfileposinfo part_pos = current_token_position;
+void pdecsub_read_qualified_name(tpdecsub_name& st, tproctypeoption kind, const tfileposinfo& first_pos) {
+  tfileposinfo part_pos = first_pos;
   tsym* sym = nullptr;
   TSymtable* table = nullptr;
   lookup_symbol(st.upper, sym, table);
@@ -249,12 +264,13 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
   if (is_generic || generic_definition != nullptr) pdecsub_not_built_yet("Generic routines");
   tpdecsub_name st;
   st.owner = owner;
-  if (!pdecsub_consume_name(st, kind)) return false;
+  TSymtable* top_at_start = symtable_stack->top_table();
+  if (!pdecsub_consume_name(st, kind, owner == nullptr && top_at_start->level <= 1)) return false;
 
   if (owner != nullptr && current_token == _POINT) pdecsub_not_built_yet("Interface method resolutions");
 
   TSymtable* top = symtable_stack->top_table();
-  if (owner == nullptr && top->level <= 1 && current_token == _POINT) pdecsub_read_qualified_name(st, kind);
+  if (owner == nullptr && top->level <= 1 && current_token == _POINT) pdecsub_read_qualified_name(st, kind, start);
   if (owner != nullptr && st.found == nullptr) {
     // A method inside its type's declaration: the type's own table.
     TSymEntry* e = top->find_plain(kind == potype_operator || pdecsub_is_class_kind(kind)

@@ -326,12 +326,10 @@ void parse_routine(bool is_class_method, tprocdef* def, bool is_generic) {
     }
     tprocdef* added = def;
     const bool matched = add_routine_definition(added);
-    const bool method_outside = def->owner_struct != nullptr && saved_info != nullptr &&
-                                saved_info->procdef != nullptr && saved_info->procdef->parameter_table->level <= 1;
-    if (!matched && (method_outside || (def->owner_struct != nullptr && saved_info == nullptr))) {
-      if (def->owner_struct != nullptr)
-        emit_message1_at(def->declaration_pos, parser_e_function_header_doesnt_match_any,
-                         def->describe_routine_short(false).view());
+    // A method implemented outside any routine must match its declaration.
+    if (!matched && def->owner_struct != nullptr && def->parameter_table->level <= 2) {
+      emit_message1_at(def->declaration_pos, parser_e_function_header_doesnt_match_any,
+                       def->describe_routine_short(false).view());
       if (def->routine_symbol != nullptr) def->routine_symbol->report_other_declarations(def);
     }
     def = added;
@@ -401,8 +399,21 @@ void parse_routine_body(tprocinfo* parent, tprocdef* def) {
 // ---------------------------------------------------------------------------
 // Routine blocks.
 
+namespace {
+
+// A method whose enclosing routine is no method sees its type's members.
+bool psub_scope_has_owner(tcgprocinfo* info) {
+  tprocdef* def = info->procdef;
+  if (def->owner_struct == nullptr) return false;
+  if (def->owner_struct->def_kind != recorddef && def->owner_struct->def_kind != objectdef) return false;
+  return info->parent == nullptr || info->parent->procdef == nullptr || info->parent->procdef->owner_struct == nullptr;
+}
+
+}  // namespace
+
 void push_routine_scope(tcgprocinfo* info) {
   tprocdef* def = info->procdef;
+  if (psub_scope_has_owner(info)) push_owner_struct_symtables(static_cast<tabstractrecorddef*>(def->owner_struct));
   if (def->parameter_table != nullptr && def->parameter_table->level > 1) symtable_stack->push_table(def->parameter_table);
   if (def->local_table != nullptr && def->local_table->level > 1) symtable_stack->push_table(def->local_table);
 }
@@ -411,6 +422,7 @@ void pop_routine_scope(tcgprocinfo* info) {
   tprocdef* def = info->procdef;
   if (def->local_table != nullptr && def->local_table->level > 1) symtable_stack->pop_table(def->local_table);
   if (def->parameter_table != nullptr && def->parameter_table->level > 1) symtable_stack->pop_table(def->parameter_table);
+  if (psub_scope_has_owner(info)) pop_owner_struct_symtables(static_cast<tabstractrecorddef*>(def->owner_struct));
 }
 
 tnode* parse_block_statements(bool is_library) {

@@ -11,8 +11,10 @@
 #include "driver/msgidx.h"
 #include "parser/parsetokens.h"
 #include "parser/pdecobj.h"
+#include "parser/pdecsub.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
+#include "parser/pparautl.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
@@ -273,8 +275,22 @@ tdef* ptype_read_record(ttypesym* sym, bool keyword_read = false) {
   push_declared_structure(record);
   symtable_stack->push_table(table);
   try {
-    read_record_fields(table, false);
+    for (;;) {
+      read_record_fields(table, false);
+      if (!current_settings.mode_switches.contains(m_advanced_records)) break;
+      const bool class_method = current_token == _CLASS;
+      if (class_method) consume_expected_token(_CLASS);
+      if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
+          current_token == _DESTRUCTOR || current_token == _OPERATOR ||
+          (class_method && current_token == _ID && current_id_token == _OPERATOR)) {
+        parse_record_method_declaration(record, class_method, false);
+        continue;
+      }
+      if (class_method) emit_message(parser_e_procedure_function_expected);
+      break;
+    }
     consume_expected_token(_END);
+    handle_struct_method_conventions(record);
   } catch (...) {
     symtable_stack->pop_table(table);
     pop_declared_structure();
