@@ -10,7 +10,7 @@
 // CHECK: handlers.pas(34,39) Error: Invalid enumerator identifier: "Current"
 // CHECK: handlers.pas(36,48) Error: Message handlers can take only one call by ref. parameter
 // CHECK: handlers.pas(37,21) Error: Message handlers can take only one call by ref. parameter
-// CHECK: handlers.pas(39,{[0-9]+}) Error: Message name is too long (max. 255 characters)
+// CHECK: handlers.pas(39,294) Error: Message name is too long (max. 255 characters)
 // CHECK: handlers.pas(45,35) Error: SEALED class cannot have an ABSTRACT method
 // CHECK: Fatal: There were 10 errors compiling module, stopping
 program handlers;
