@@ -252,6 +252,7 @@ void pdecobj_read_members(tobjectdef* def) {
   tvisibility visibility = def->object_options.contains(oo_can_have_published) ? vis_published : vis_public;
   bool fields_allowed = true;
   bool class_prefix = false;
+  bool class_fields = false;  // after `class var`, until the next section or member kind
   const bool no_fields = pdecobj_is_interface_kind(def->object_kind) || def->object_kind == odt_helper;
   for (;;) {
     if (current_token == _END) {
@@ -300,12 +301,14 @@ void pdecobj_read_members(tobjectdef* def) {
     if (section) {
       fields_allowed = true;
       class_prefix = false;
+      class_fields = false;
       continue;
     }
     if (pdecobj_is(_PROPERTY)) {
       parse_structure_property(class_prefix, def, visibility);
       fields_allowed = false;
       class_prefix = false;
+      class_fields = false;
       continue;
     }
     if (current_token == _CLASS) {
@@ -318,14 +321,16 @@ void pdecobj_read_members(tobjectdef* def) {
       pdecobj_read_method(def, class_prefix, visibility);
       fields_allowed = false;
       class_prefix = false;
+      class_fields = false;
       continue;
     }
     if (current_token == _TYPE || current_token == _CONST || current_token == _THREADVAR)
       pdecobj_not_built_yet("Nested types, constants and thread variables of object types");
-    if (current_token == _VAR && class_prefix) pdecobj_not_built_yet("Class fields");
     if (current_token == _VAR) {
       consume_expected_token(_VAR);
       fields_allowed = true;
+      class_fields = class_prefix;
+      class_prefix = false;
       continue;
     }
     if (current_token != _ID) {
@@ -336,7 +341,7 @@ void pdecobj_read_members(tobjectdef* def) {
     if (!fields_allowed) emit_message(parser_e_fields_cannot_appear_after);
     if (visibility == vis_published && !def->object_options.contains(oo_can_have_published))
       emit_message(parser_e_class_cannot_published_section);
-    read_object_field_entry(table, visibility);
+    read_object_field_entry(table, visibility, class_fields);
     class_prefix = false;
   }
 }

@@ -233,6 +233,41 @@ void pdecsub_find_plain_symbol(tpdecsub_name& st, tproctypeoption kind) {
   st.written = st.written + line;
 }
 
+// `Interface.Method = Implementation` inside a class that implements the
+// interface: the mapping goes to the class's entry of the interface; true
+// when one was added (no routine is declared).
+bool pdecsub_read_method_resolution(const tpdecsub_name& st, tabstractrecorddef* owner) {
+  TImplementedInterface* entry = nullptr;
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  lookup_symbol(st.upper, sym, table);
+  if (owner->def_kind == objectdef && sym != nullptr && sym->sym_kind == typesym) {
+    TKZObjectList* list = static_cast<tobjectdef*>(static_cast<tdef*>(owner))->implemented_interfaces;
+    tdef* type = static_cast<ttypesym*>(sym)->type_def;
+    for (std::int32_t i = 0; list != nullptr && i < list->item_count(); ++i) {
+      auto* e = static_cast<TImplementedInterface*>(list->item_at(i));
+      if (e->interface_def == type) entry = e;
+    }
+  }
+  consume_expected_token(_POINT);
+  if (entry == nullptr) {
+    emit_message(parser_e_interface_identifier_expected);
+    consume_expected_token(_ID);
+    if (consume_token_if(_EQ)) consume_expected_token(_ID);
+    return false;
+  }
+  if (entry->implementing_symbol != nullptr)
+    emit_message2(parser_e_interface_cannot_method_resolutions, st.written.view(),
+                  entry->implementing_symbol->source_name().view());
+  const shortstring method = token_upper_text;
+  consume_expected_token(_ID);
+  consume_expected_token(_EQ);
+  const shortstring target = token_upper_text;
+  consume_expected_token(_ID);
+  entry->add_name_mapping(method, target);
+  return true;
+}
+
 }  // namespace
 
 std::int32_t push_owner_struct_symtables(tabstractrecorddef* owner) {
@@ -267,7 +302,7 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
   TSymtable* top_at_start = symtable_stack->top_table();
   if (!pdecsub_consume_name(st, kind, owner == nullptr && top_at_start->level <= 1)) return false;
 
-  if (owner != nullptr && current_token == _POINT) pdecsub_not_built_yet("Interface method resolutions");
+  if (owner != nullptr && current_token == _POINT) return pdecsub_read_method_resolution(st, owner);
 
   TSymtable* top = symtable_stack->top_table();
   if (owner == nullptr && top->level <= 1 && current_token == _POINT) pdecsub_read_qualified_name(st, kind, start);

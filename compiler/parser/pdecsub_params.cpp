@@ -10,6 +10,7 @@
 #include "driver/msgidx.h"
 #include "parser/parsetokens.h"
 #include "parser/pdecl.h"
+#include "parser/pparautl.h"
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
@@ -81,12 +82,49 @@ bool pdecsub_params_no_default_for(tdef* t) {
   }
 }
 
+// The routine type of a parameter written as a heading: its parameters,
+// the result of a function and its directives.
+tdef* pdecsub_params_inline_routine_type(bool is_function) {
+  tprocvardef* type = cprocvardef->construct(2, true);
+  symtable_stack->push_table(type->parameter_table);
+  const tblock_type saved = block_type;
+  try {
+    if (current_token == _LKLAMMER) parse_parameter_list(type);
+    if (is_function) {
+      consume_expected_token(_COLON);
+      block_type = bt_var_type;
+      type->result_def = read_anonymous_type();
+    }
+  } catch (...) {
+    block_type = saved;
+    symtable_stack->pop_table(type->parameter_table);
+    throw;
+  }
+  block_type = saved;
+  symtable_stack->pop_table(type->parameter_table);
+  if (is_routine_directive(true)) {
+    ttypesym* unnamed = ttypesymclass->construct(shortstring("unnamed"), type);
+    try {
+      parse_procvar_type_directives(unnamed);
+    } catch (...) {
+      unnamed->type_def = nullptr;
+      delete unnamed;
+      throw;
+    }
+    unnamed->type_def = nullptr;
+    delete unnamed;
+  }
+  handle_calling_convention(type, hcc_all_flags);
+  return type;
+}
+
 void pdecsub_params_read_list(tabstractprocdef* def) {
   std::uint16_t number = 0;
   bool default_required = false;
   std::vector<tparavarsym*> group_syms;
   for (;;) {
     tparametergroup group;
+    ttoken inline_type = NOTOKEN;  // `procedure` or `function` of an inline routine type
     if (current_token == _VAR) {
       consume_expected_token(_VAR);
       group.kind = vs_var;
@@ -105,8 +143,9 @@ void pdecsub_params_read_list(tabstractprocdef* def) {
       break;
     } else if (current_settings.mode_switches.contains(m_nested_procvars) &&
                (current_token == _PROCEDURE || current_token == _FUNCTION)) {
-      report_message_text(vl_fatal, "Inline routine types of parameters cannot be compiled yet");
-      throw ECompilerAbort();
+      inline_type = current_token;
+      consume_expected_token(current_token);
+      group.kind = vs_const;
     }
     group_syms.clear();
     do {
@@ -127,7 +166,9 @@ void pdecsub_params_read_list(tabstractprocdef* def) {
     } while (consume_token_if(_COMMA));
 
     bool univ = false;
-    if (group.kind != vs_value && current_token != _COLON) {
+    if (inline_type != NOTOKEN) {
+      group.type = pdecsub_params_inline_routine_type(inline_type == _FUNCTION);
+    } else if (group.kind != vs_value && current_token != _COLON) {
       group.type = formal_type;
     } else {
       consume_expected_token(_COLON);

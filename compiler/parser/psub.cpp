@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "codegen/aasmdata.h"
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
@@ -336,6 +337,14 @@ void parse_routine(bool is_class_method, tprocdef* def, bool is_generic) {
     set_routine_assembler_names(def);
     if (context.contains(pd_body)) parse_routine_body(saved_info, def);
     else if (def->routine_options.contains(po_external)) record_external_routine_import(def);
+    // The routine's code is defined here under its mangled name.
+    if (!def->routine_options.contains(po_external) && !def->routine_options.contains(po_weakexternal) &&
+        def->calling_convention != pocall_internproc && current_asmdata != nullptr) {
+      const bool global = def->routine_options.contains(po_global) ||
+                          current_settings.module_switches.contains(cs_profile);
+      current_asmdata->enter_plain_symbol_definition(def->assembler_name(), global ? AB_GLOBAL : AB_LOCAL,
+                                                     AT_FUNCTION, def);
+    }
   } catch (...) {
     restore();
     throw;

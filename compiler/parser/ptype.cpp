@@ -363,6 +363,56 @@ tdef* ptype_read_helper(ttypesym* sym, thelpertype helper) {
   return parse_object_declaration(odt_helper, written, sym, nullptr, helper);
 }
 
+// A routine type: `procedure` or `function`, the parameters and result,
+// `of object` or `is nested`.  A type of a type section takes its
+// directives and calling convention from the entry reader; any other one
+// reads the directives that follow at once and is completed here.
+tdef* ptype_read_routine_type(ttypesym* sym, bool function_reference) {
+  const bool is_function = current_token == _FUNCTION;
+  consume_expected_token(current_token);
+  tprocvardef* def = cprocvardef->construct(2, true);
+  if (function_reference) def->routine_options.include(po_is_function_ref);
+  symtable_stack->push_table(def->parameter_table);
+  try {
+    if (current_token == _LKLAMMER) parse_parameter_list(def);
+    if (is_function) {
+      consume_expected_token(_COLON);
+      def->result_def = read_anonymous_type();
+    }
+    if (current_token == _OF) {
+      consume_expected_token(_OF);
+      consume_expected_token(_OBJECT);
+      def->routine_options.include(po_methodpointer);
+    } else if (current_settings.mode_switches.contains(m_nested_procvars) && current_token == _ID &&
+               current_id_token == _IS) {
+      consume_expected_token(_ID);
+      consume_expected_token(_NESTED);
+      def->parameter_table->level = 3;
+      def->routine_options.include(po_delphi_nested_cc);
+    }
+  } catch (...) {
+    symtable_stack->pop_table(def->parameter_table);
+    throw;
+  }
+  symtable_stack->pop_table(def->parameter_table);
+  if (sym == nullptr) {
+    if (is_routine_directive(true)) {
+      ttypesym* unnamed = ttypesymclass->construct(shortstring("unnamed"), def);
+      try {
+        parse_procvar_type_directives(unnamed);
+      } catch (...) {
+        unnamed->type_def = nullptr;
+        delete unnamed;
+        throw;
+      }
+      unnamed->type_def = nullptr;
+      delete unnamed;
+    }
+    handle_calling_convention(def, hcc_all_flags);
+  }
+  return def;
+}
+
 }  // namespace
 
 tdef* read_type_definition(ttypesym* sym) {
@@ -393,6 +443,9 @@ tdef* read_type_definition(ttypesym* sym) {
                                                                                               : odt_interfacecom);
     case _DISPINTERFACE:
       return ptype_read_object_type(sym, odt_dispinterface);
+    case _PROCEDURE:
+    case _FUNCTION:
+      return ptype_read_routine_type(sym, false);
     case _PACKED:
     case _BITPACKED:
       return ptype_read_packed(sym);
@@ -403,6 +456,12 @@ tdef* read_type_definition(ttypesym* sym) {
       return parse_string_type_declaration();
     default:
       break;
+  }
+  if (current_token == _ID && current_id_token == _REFERENCE && current_settings.mode_switches.contains(m_blocks)) {
+    consume_expected_token(_ID);
+    consume_expected_token(_TO);
+    if (current_token == _PROCEDURE || current_token == _FUNCTION) return ptype_read_routine_type(sym, true);
+    consume_expected_token(_PROCEDURE);
   }
   return ptype_read_expression_type();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/comphook.h"
+#include "driver/utilroutines.h"
 #include "modulecompile_fixture.h"
 #include "nodes/node.h"
 #include "parser/innersource.h"
@@ -55,6 +56,33 @@ TEST_F(GeneratedSymbols, AStaticFieldLivesInAGlobalVariableNamedAfterItsRecord) 
   ASSERT_NE(path->first, nullptr);
   EXPECT_EQ(path->first->sym, global);
   EXPECT_EQ(members->find_plain(shortstring("TCOUNTER_COUNT")), nullptr);
+}
+
+TEST_F(GeneratedSymbols, ClassFieldsOfAClassVarSectionBecomeStaticMembers) {
+  compile_program(
+      "{$mode objkzr}\nprogram p;\ntype TC = class\n  class var Count, Total: LongInt;\n  Shared: Byte;\n"
+      "  var Own: LongInt;\nend;\nbegin end.\n");
+  TSymtable* program_table = main_source_module->localsymtable;
+  auto* type = static_cast<ttypesym*>(program_table->find_plain(shortstring("TC")));
+  ASSERT_NE(type, nullptr);
+  TSymtable* members = static_cast<tobjectdef*>(type->type_def)->member_table;
+  struct tcase {
+    const char* field;
+    const char* storage;  // empty: an instance field
+  };
+  const tcase cases[] = {
+      {"COUNT", "tc_COUNT"}, {"TOTAL", "tc_TOTAL"}, {"SHARED", "tc_SHARED"}, {"OWN", ""}};
+  for (const tcase& c : cases) {
+    auto* field = static_cast<tfieldvarsym*>(members->find_plain(shortstring(c.field)));
+    ASSERT_NE(field, nullptr) << c.field;
+    const bool is_class_field = c.storage[0] != '\0';
+    EXPECT_EQ(field->options.contains(sp_static), is_class_field) << c.field;
+    if (!is_class_field) continue;
+    auto* global = static_cast<tsym*>(program_table->find_plain(upcase_shortstring(shortstring(c.storage))));
+    ASSERT_NE(global, nullptr) << c.storage;
+    EXPECT_EQ(global->sym_kind, staticvarsym) << c.storage;
+    EXPECT_NE(members->find_plain(shortstring(c.storage)), nullptr) << c.storage;
+  }
 }
 
 TEST_F(GeneratedSymbols, TheLibraryEntryBodyIsEmptyOnLinux) {

@@ -2,6 +2,8 @@
 // earlier declarations of its name: what a compiled program's table holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "driver/comphook.h"
@@ -29,9 +31,10 @@ class RoutineHeadings : public ModuleFixture {
 
   // The messages about the source, without the progress ones and the end.
   static std::int32_t source_message_count() {
+    static constexpr std::int32_t progress[] = {2032, 3049, 3101, 3104, 3106, 8001, 10026};
     std::int32_t n = 0;
     for (const auto& m : shown_messages)
-      if (m.number != 2032 && m.number != 3101 && m.number != 3104 && m.number != 3106 && m.number != 3049 && m.number != 8001) ++n;
+      if (std::find(std::begin(progress), std::end(progress), m.number) == std::end(progress)) ++n;
     return n;
   }
 
@@ -112,6 +115,52 @@ TEST_F(RoutineHeadings, DeclaredParametersAreNumberedByTensAcrossGroups) {
     EXPECT_EQ(para->para_number, c.number) << c.name;
     EXPECT_EQ(para->var_spez, c.kind) << c.name;
   }
+}
+
+TEST_F(RoutineHeadings, InlineRoutineTypesOfParametersArePassedAsConst) {
+  compile_program(
+      "{$mode objkzr}{$modeswitch nestedprocvars}\nprogram p;\n"
+      "procedure q(procedure r(a: LongInt); function f: Byte; x: LongInt);\nbegin end;\nbegin end.\n");
+  EXPECT_EQ(source_message_count(), 0) << shown_texts();
+  tprocsym* q = routine("Q");
+  ASSERT_NE(q, nullptr);
+  auto* def = static_cast<tprocdef*>(q->overloads->item_at(0));
+  auto* r = static_cast<tparavarsym*>(def->parameter_table->find_plain(shortstring("R")));
+  auto* f = static_cast<tparavarsym*>(def->parameter_table->find_plain(shortstring("F")));
+  auto* x = static_cast<tparavarsym*>(def->parameter_table->find_plain(shortstring("X")));
+  ASSERT_NE(r, nullptr);
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(r->var_spez, vs_const);
+  EXPECT_EQ(f->var_spez, vs_const);
+  EXPECT_EQ(x->var_spez, vs_value);
+  EXPECT_EQ(x->para_number, 30);
+  ASSERT_EQ(r->var_def->def_kind, procvardef);
+  ASSERT_EQ(f->var_def->def_kind, procvardef);
+  auto* r_type = static_cast<tprocvardef*>(r->var_def);
+  EXPECT_NE(r_type->parameter_table->find_plain(shortstring("A")), nullptr);
+  EXPECT_EQ(static_cast<tprocvardef*>(f->var_def)->result_def->def_kind, orddef);
+}
+
+TEST_F(RoutineHeadings, AMethodResolutionMapsTheInterfaceMethodAndDeclaresNoRoutine) {
+  compile_program(
+      "{$mode objkzr}{$interfaces corba}\nprogram p;\ntype\n  IFoo = interface procedure Bar; end;\n"
+      "  TC = class(TObject, IFoo)\n    procedure IFoo.Bar = Baz;\n    procedure INone.Bar = Baz;\n"
+      "    procedure Baz;\n  end;\nprocedure TC.Baz;\nbegin end;\nbegin end.\n");
+  ASSERT_EQ(source_message_count(), 1) << shown_texts();
+  EXPECT_EQ(std::count_if(shown_messages.begin(), shown_messages.end(),
+                          [](const auto& m) { return m.number == 3169; }),
+            1);
+  auto* type = static_cast<ttypesym*>(main_source_module->localsymtable->find_plain(shortstring("TC")));
+  ASSERT_NE(type, nullptr);
+  auto* cls = static_cast<tobjectdef*>(type->type_def);
+  ASSERT_NE(cls->implemented_interfaces, nullptr);
+  ASSERT_EQ(cls->implemented_interfaces->item_count(), 1);
+  auto* entry = static_cast<TImplementedInterface*>(cls->implemented_interfaces->item_at(0));
+  EXPECT_EQ(entry->find_name_mapping(shortstring("BAR")).str(), "BAZ");
+  // Only Baz is a routine of the class.
+  EXPECT_EQ(cls->member_table->find_plain(shortstring("BAR")), nullptr);
+  EXPECT_NE(cls->member_table->find_plain(shortstring("BAZ")), nullptr);
 }
 
 }  // namespace
