@@ -153,7 +153,7 @@ namespace {
 // table can be put back.
 std::array<tproccalloption, routine_directive_count> replaced_directive_conventions{};
 
-tprocdef* as_routine(tabstractprocdef* def) {
+tprocdef* directive_routine_of(tabstractprocdef* def) {
   return def != nullptr && def->def_kind == procdef ? static_cast<tprocdef*>(def) : nullptr;
 }
 
@@ -286,7 +286,7 @@ bool is_routine_directive(bool for_procedure_type) {
 }
 
 bool parse_routine_directive(tabstractprocdef* def, tpdflags& context_flags) {
-  tprocdef* routine = as_routine(def);
+  tprocdef* routine = directive_routine_of(def);
   if (current_settings.mode_switches.contains(m_hintdirective) && is_hint_directive_word(current_id_token)) {
     if (!current_settings.mode_switches.contains(m_delphi) || routine == nullptr) return false;
     // The hints are taken; a directive may follow them without separator.
@@ -358,7 +358,7 @@ bool continue_after_directive(const tpdflags& context_flags) {
 }  // namespace
 
 void parse_routine_directives(tabstractprocdef* def, tpdflags& context_flags) {
-  tprocdef* routine = as_routine(def);
+  tprocdef* routine = directive_routine_of(def);
   if (routine != nullptr) {
     add_macintosh_public_alias(routine);
     tdef* owner = routine->owner_struct;

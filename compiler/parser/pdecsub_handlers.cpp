@@ -31,12 +31,12 @@ tprocdef* routine_or_internal_error(tabstractprocdef* def, std::int32_t code) {
   return static_cast<tprocdef*>(def);
 }
 
-tobjectdef* owner_object(const tprocdef* routine) {
+tobjectdef* handler_owner_object(const tprocdef* routine) {
   tdef* owner = routine->owner_struct;
   return owner != nullptr && owner->def_kind == objectdef ? static_cast<tobjectdef*>(owner) : nullptr;
 }
 
-bool is_nested_routine(const tabstractprocdef* def) {
+bool handler_routine_is_nested(const tabstractprocdef* def) {
   return def->parameter_table != nullptr && def->parameter_table->level > 2;
 }
 
@@ -50,7 +50,7 @@ bool refused_in_objkzr_helper(const tprocdef* routine, const char* word) {
 
 // Whether the constant lies in lo..hi; else 04109 with the value and the
 // bounds.
-bool constant_within(const Tconstexprint& value, std::int64_t lo, std::int64_t hi) {
+bool handler_constant_within(const Tconstexprint& value, std::int64_t lo, std::int64_t hi) {
   if (!value.overflow && constexprint_greater_equal(value, constexprint_from_int64(lo)) &&
       constexprint_less_equal(value, constexprint_from_int64(hi)))
     return true;
@@ -68,19 +68,19 @@ constexpr std::int64_t intrinsic_number_high = 65534;
 void read_intrinsic_number(tprocdef* routine) {
   consume_expected_token(_COLON);
   const Tconstexprint value = parse_integer_constant();
-  if (constant_within(value, 0, intrinsic_number_high))
+  if (handler_constant_within(value, 0, intrinsic_number_high))
     routine->intrinsic_number = static_cast<std::uint16_t>(value.svalue);
 }
 
 // An ordinal constant node of an integer type, with its value.
-bool integer_constant_of(tnode* n, Tconstexprint& value) {
+bool handler_integer_constant_of(tnode* n, Tconstexprint& value) {
   if (n->nodetype != ordconstn || !is_integer_type(static_cast<tordconstnode*>(n)->typedef_)) return false;
   value = static_cast<tordconstnode*>(n)->value;
   return true;
 }
 
 // The text of a string or character constant node; false for other nodes.
-bool string_constant_of(tnode* n, std::string& text) {
+bool message_text_constant_of(tnode* n, std::string& text) {
   if (n->nodetype == stringconstn) {
     auto* s = static_cast<tstringconstnode*>(n);
     if (s->is_wide()) return false;
@@ -117,7 +117,7 @@ void read_message_value(tprocdef* routine, bool store) {
   std::string text;
   Tconstexprint number{};
   tdef* owner = routine->owner_struct;
-  if (string_constant_of(n, text)) {
+  if (message_text_constant_of(n, text)) {
     if (text.size() > 255) {
       emit_message(parser_e_message_name_too_long);
     } else if (is_objc_class_or_protocol_type(owner) &&
@@ -127,8 +127,8 @@ void read_message_value(tprocdef* routine, bool store) {
       routine->routine_options.include(po_msgstr);
       routine->message_string = pshortstring(shortstring(text));
     }
-  } else if (integer_constant_of(n, number) && (is_class_type(owner) || is_helper_type(owner))) {
-    if (constant_within(number, int32_low, int32_high) && store) {
+  } else if (handler_integer_constant_of(n, number) && (is_class_type(owner) || is_helper_type(owner))) {
+    if (handler_constant_within(number, int32_low, int32_high) && store) {
       routine->routine_options.include(po_msgint);
       routine->message_number = static_cast<std::int32_t>(number.svalue);
     }
@@ -197,7 +197,7 @@ bool target_uses_windows_api_convention(tsystem system) {
 
 void directive_abstract(tabstractprocdef* def) {
   tprocdef* routine = routine_or_internal_error(def, 200304269);
-  tobjectdef* owner = owner_object(routine);
+  tobjectdef* owner = handler_owner_object(routine);
   if (is_helper_type(owner)) {
     emit_message1(parser_e_not_allowed_helper_types, "ABSTRACT");
   } else if (owner != nullptr && owner->object_options.contains(oo_is_sealed)) {
@@ -235,7 +235,7 @@ void directive_compilerproc(tabstractprocdef* def) {
   if (current_token != _COLON) return;
   consume_expected_token(_COLON);
   const Tconstexprint value = parse_integer_constant();
-  if (!constant_within(value, int32_low, int32_high)) return;
+  if (!handler_constant_within(value, int32_low, int32_high)) return;
   const auto number = static_cast<std::int32_t>(value.svalue);
   if (tsyssym::find_by_number(number) == nullptr) {
     emit_message1(parser_e_index_not_valid_internal, std::to_string(number));
@@ -248,8 +248,8 @@ void directive_dispid(tabstractprocdef* def) {
   tprocdef* routine = routine_or_internal_error(def, 200604301);
   tnode* n = parse_typed_expression();
   Tconstexprint value{};
-  if (integer_constant_of(n, value)) {
-    if (constant_within(value, int32_low, int32_high)) routine->dispatch_id = static_cast<std::int32_t>(value.svalue);
+  if (handler_integer_constant_of(n, value)) {
+    if (handler_constant_within(value, int32_low, int32_high)) routine->dispatch_id = static_cast<std::int32_t>(value.svalue);
   } else if (n->nodetype != errorn) {
     emit_message(parser_e_dispatch_ids_must_ordinal);
   }
@@ -287,7 +287,7 @@ void directive_export(tabstractprocdef* def) {
   tprocdef* routine = routine_or_internal_error(def, 200304264);
   if (routine->owner_struct != nullptr)
     emit_message(parser_e_methods_cannot_exported);
-  else if (is_nested_routine(routine))
+  else if (handler_routine_is_nested(routine))
     emit_message(parser_e_export_declared_functions_cannot);
 }
 
@@ -324,7 +324,7 @@ void directive_internproc(tabstractprocdef* def) {
 }
 
 void directive_interrupt(tabstractprocdef* def) {
-  if (is_nested_routine(def)) emit_message(parser_e_interrupt_procedure_cannot_nested);
+  if (handler_routine_is_nested(def)) emit_message(parser_e_interrupt_procedure_cannot_nested);
 }
 
 void directive_message(tabstractprocdef* def) {

@@ -24,12 +24,12 @@ bool is_c_style_import_convention(tproccalloption convention) {
   return convention == pocall_cdecl || convention == pocall_sysv_abi_cdecl || convention == pocall_ms_abi_cdecl;
 }
 
-shortstring routine_source_name(const tprocdef* routine) {
+shortstring import_routine_source_name(const tprocdef* routine) {
   return routine->routine_symbol != nullptr ? routine->routine_symbol->source_name() : shortstring();
 }
 
 // The owner's name as written, for the C-level names of methods.
-shortstring owner_source_name(const tprocdef* routine) {
+shortstring import_owner_source_name(const tprocdef* routine) {
   tdef* owner = routine->owner_struct;
   if (owner == nullptr || (owner->def_kind != objectdef && owner->def_kind != recorddef)) return shortstring();
   const pshortstring& name = static_cast<tabstractrecorddef*>(owner)->record_source_name;
@@ -40,8 +40,8 @@ shortstring owner_source_name(const tprocdef* routine) {
 // name and "_", then the routine's name as written.
 shortstring c_level_routine_name(const tprocdef* routine) {
   shortstring name(target_system.c_prefix.view());
-  if (routine->owner_struct != nullptr) name += owner_source_name(routine) + "_";
-  return name + routine_source_name(routine);
+  if (routine->owner_struct != nullptr) name += import_owner_source_name(routine) + "_";
+  return name + import_routine_source_name(routine);
 }
 
 // The library named after `external`: the target's shared-library
@@ -68,7 +68,7 @@ void read_import_name(tprocdef* routine) {
   routine->routine_options.include(po_has_importname);
 }
 
-bool at_word(ttoken word) { return current_token == _ID && current_id_token == word; }
+bool import_at_word(ttoken word) { return current_token == _ID && current_id_token == word; }
 
 // Windows-like targets export a C routine under its name as written.
 bool exports_c_routines_undecorated(tsystem system) {
@@ -91,7 +91,7 @@ shortstring public_alias_by_convention(tprocdef* routine) {
   if (is_c_style_import_convention(routine->calling_convention)) {
     if (routine->owner_struct == nullptr && routine->routine_options.contains(po_exports) &&
         exports_c_routines_undecorated(target_system.system))
-      return routine_source_name(routine);
+      return import_routine_source_name(routine);
     return c_level_routine_name(routine);
   }
   if (routine->calling_convention == pocall_cppdecl)
@@ -111,8 +111,8 @@ void directive_external(tabstractprocdef* def) {
   const bool external_java_owner = owner != nullptr && owner->def_kind == objectdef &&
                                    static_cast<tobjectdef*>(owner)->object_options.contains(oo_is_external) &&
                                    is_java_class_or_interface_type(owner);
-  if (external_java_owner || current_token == _SEMICOLON || at_word(_NAME)) {
-    if (at_word(_NAME)) read_import_name(routine);
+  if (external_java_owner || current_token == _SEMICOLON || import_at_word(_NAME)) {
+    if (import_at_word(_NAME)) read_import_name(routine);
     return;
   }
   const std::string library = library_file_name(parse_string_constant().str());
@@ -120,11 +120,11 @@ void directive_external(tabstractprocdef* def) {
   routine->routine_options.include(po_has_importdll);
   bool named = false;
   bool numbered = false;
-  if (at_word(_NAME)) {
+  if (import_at_word(_NAME)) {
     read_import_name(routine);
     named = true;
   }
-  if (at_word(_INDEX)) {
+  if (import_at_word(_INDEX)) {
     consume_expected_token(_ID);
     const Tconstexprint index = parse_integer_constant();
     numbered = true;
@@ -135,7 +135,7 @@ void directive_external(tabstractprocdef* def) {
       routine->import_index = static_cast<std::uint16_t>(index.uvalue);
   }
   if (!named && !numbered) {
-    routine->import_name = pshortstring(routine_source_name(routine).view());
+    routine->import_name = pshortstring(import_routine_source_name(routine).view());
     routine->routine_options.include(po_has_importname);
   }
 }
@@ -151,8 +151,8 @@ shortstring external_import_name(tprocdef* def) {
   if (def->calling_convention == pocall_cppdecl)
     return shortstring(target_system.c_prefix.view()) + def->itanium_mangled_name();
   if (current_settings.mode_switches.contains(m_mac))
-    return shortstring(target_system.c_prefix.view()) + routine_source_name(def);
-  return routine_source_name(def);
+    return shortstring(target_system.c_prefix.view()) + import_routine_source_name(def);
+  return import_routine_source_name(def);
 }
 
 void set_routine_assembler_names(tprocdef* def) {

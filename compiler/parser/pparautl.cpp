@@ -30,24 +30,24 @@ namespace {
 // deeper ones belong to nested routines.
 constexpr std::uint8_t normal_routine_level = 2;
 
-tprocdef* routine_of(tabstractprocdef* def) {
+tprocdef* pparautl_routine_of(tabstractprocdef* def) {
   return def->def_kind == procdef ? static_cast<tprocdef*>(def) : nullptr;
 }
 
-bool nested_routine(const tabstractprocdef* def) {
+bool pparautl_is_nested(const tabstractprocdef* def) {
   return def->parameter_table != nullptr && def->parameter_table->level > normal_routine_level;
 }
 
-bool at_normal_level(const tabstractprocdef* def) {
+bool pparautl_at_normal_level(const tabstractprocdef* def) {
   return def->parameter_table != nullptr && def->parameter_table->level == normal_routine_level;
 }
 
-tdef* owner_of(tabstractprocdef* def) {
-  tprocdef* routine = routine_of(def);
+tdef* pparautl_owner_of(tabstractprocdef* def) {
+  tprocdef* routine = pparautl_routine_of(def);
   return routine != nullptr ? routine->owner_struct : nullptr;
 }
 
-bool is_objc_method(tabstractprocdef* def) { return is_objc_class_or_protocol_type(owner_of(def)); }
+bool pparautl_is_objc_method(tabstractprocdef* def) { return is_objc_class_or_protocol_type(pparautl_owner_of(def)); }
 
 // The declared and hidden parameters in parameter order, before the list
 // is rebuilt.
@@ -80,7 +80,7 @@ bool manager_returns_hidden_result(tdef* result, tabstractprocdef* def) {
 class troutinepositionguard {
  public:
   explicit troutinepositionguard(tabstractprocdef* def) : saved_(current_file_position) {
-    if (tprocdef* routine = routine_of(def)) current_file_position = routine->declaration_pos;
+    if (tprocdef* routine = pparautl_routine_of(def)) current_file_position = routine->declaration_pos;
   }
   ~troutinepositionguard() { current_file_position = saved_; }
   troutinepositionguard(const troutinepositionguard&) = delete;
@@ -136,13 +136,13 @@ void check_varargs(tabstractprocdef* def, const thccflags& flags) {
   if (!def->routine_options.contains(po_varargs)) return;
   const bool external_or_type = def->routine_options.contains(po_external) || def->def_kind == procvardef;
   const bool convention_fits = is_c_style_or_stdcall(def->calling_convention);
-  const bool wrong = flags.contains(hcc_declaration) ? !external_or_type && !is_objc_method(def) && !convention_fits
+  const bool wrong = flags.contains(hcc_declaration) ? !external_or_type && !pparautl_is_objc_method(def) && !convention_fits
                                                     : !external_or_type || !convention_fits;
   if (wrong) emit_message(parser_e_varargs_directive_macpas_without);
 }
 
 void settle_calling_convention(tabstractprocdef* def, const thccflags& flags) {
-  tdef* owner = owner_of(def);
+  tdef* owner = pparautl_owner_of(def);
   if (is_objc_class_or_protocol_type(owner) || is_cpp_class_type(owner)) {
     if (def->routine_options.contains(po_hascallingconvention)) report_internal_error(2009032501);
     def->calling_convention = is_cpp_class_type(owner) ? pocall_cppdecl : pocall_cdecl;
@@ -199,7 +199,7 @@ tdef* self_type_of(tdef* owner) {
   return owner;
 }
 
-bool constructor_or_destructor(tproctypeoption kind) {
+bool is_constructor_or_destructor_kind(tproctypeoption kind) {
   return kind == potype_constructor || kind == potype_destructor;
 }
 
@@ -217,7 +217,7 @@ bool owner_takes_vmt_parameter(tdef* owner) {
 void insert_method_self_and_vmt(tprocdef* routine) {
   tdef* owner = routine->owner_struct;
   const troutinepositionguard position(routine);
-  if (constructor_or_destructor(routine->routine_kind) && owner_takes_vmt_parameter(owner))
+  if (is_constructor_or_destructor_kind(routine->routine_kind) && owner_takes_vmt_parameter(owner))
     insert_hidden_parameter(routine, shortstring("$vmt"), 5, vs_value, create<tclassrefdef>(owner), {vo_is_vmt});
   tdef* self_type = self_type_of(owner);
   tvarspez spez = vs_value;
@@ -290,7 +290,7 @@ void insert_high_and_typinfo_parameter(tparavarsym* para, tabstractprocdef* def)
   } else if (c_style && manager_wants_high(para->var_spez, type, pocall_stdcall)) {
     if (is_open_shortstring_type(type)) {
       emit_message_at(para->file_pos, parser_w_cdeclared_functions_do_not);
-    } else if (!def->routine_options.contains(po_external) && def->def_kind != procvardef && !is_objc_method(def)) {
+    } else if (!def->routine_options.contains(po_external) && def->def_kind != procvardef && !pparautl_is_objc_method(def)) {
       if (is_array_of_const_type(type))
         emit_message_at(para->file_pos, parser_e_varargs_directive_macpas_without);
       else
@@ -306,21 +306,21 @@ void insert_high_and_typinfo_parameter(tparavarsym* para, tabstractprocdef* def)
 }
 
 void insert_self_and_vmt_parameters(tabstractprocdef* def) {
-  tprocdef* routine = routine_of(def);
-  if (routine != nullptr && is_objc_method(def) && at_normal_level(def)) {
+  tprocdef* routine = pparautl_routine_of(def);
+  if (routine != nullptr && pparautl_is_objc_method(def) && pparautl_at_normal_level(def)) {
     insert_objc_self_and_selector(routine);
   } else if (def->def_kind == procvardef && def->needs_self_reference()) {
     insert_hidden_parameter(def, shortstring("$self"), 3, vs_value, void_pointer_type, {vo_is_self});
   } else if (def->routine_options.contains(po_is_block)) {
     // The block-literal record of a routine is not built yet.
     report_message_text(vl_fatal, "Block routines and block types cannot be compiled yet");
-  } else if (routine != nullptr && routine->owner_struct != nullptr && at_normal_level(def) && !def->has_no_self()) {
+  } else if (routine != nullptr && routine->owner_struct != nullptr && pparautl_at_normal_level(def) && !def->has_no_self()) {
     insert_method_self_and_vmt(routine);
   }
 }
 
 void insert_result_parameter(tabstractprocdef* def) {
-  if (constructor_or_destructor(def->routine_kind) || def->result_def == nullptr || is_void_type(def->result_def) ||
+  if (is_constructor_or_destructor_kind(def->routine_kind) || def->result_def == nullptr || is_void_type(def->result_def) ||
       def->options.contains(df_generic) || !manager_returns_hidden_result(def->result_def, def))
     return;
   const troutinepositionguard position(def);
@@ -328,11 +328,11 @@ void insert_result_parameter(tabstractprocdef* def) {
                              target_system.flags.contains(tf_safecall_exceptions);
   tparavarsym* result = insert_hidden_parameter(def, shortstring("$result"), safecall_slot ? 65533 : 4, vs_var,
                                                 def->result_def, {vo_is_funcret});
-  if (tprocdef* routine = routine_of(def)) routine->result_symbol = result;
+  if (tprocdef* routine = pparautl_routine_of(def)) routine->result_symbol = result;
 }
 
 void insert_parentfp_parameter(tabstractprocdef* def) {
-  if (!nested_routine(def)) return;
+  if (!pparautl_is_nested(def)) return;
   const troutinepositionguard position(def);
   const std::uint16_t number = current_settings.mode_switches.contains(m_nested_procvars) ? 65534 : 2;
   tparavarsym* parentfp = insert_hidden_parameter(def, shortstring("$parentfp"), number, vs_value,
@@ -341,7 +341,7 @@ void insert_parentfp_parameter(tabstractprocdef* def) {
 }
 
 void insert_result_local(tprocdef* def) {
-  if (constructor_or_destructor(def->routine_kind) || def->result_def == nullptr || is_void_type(def->result_def))
+  if (is_constructor_or_destructor_kind(def->routine_kind) || def->result_def == nullptr || is_void_type(def->result_def))
     return;
   if (def->routine_options.contains(po_assembler) &&
       (paramanager == nullptr || !paramanager->check_assembler_routine(def)))

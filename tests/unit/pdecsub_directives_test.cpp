@@ -36,7 +36,7 @@ std::vector<std::string> public_aliases(tprocdef* def) {
   return names;
 }
 
-std::string text_of(const pshortstring& s) { return s.is_nil() ? std::string("(nil)") : s.value().str(); }
+std::string name_or_nil(const pshortstring& s) { return s.is_nil() ? std::string("(nil)") : s.value().str(); }
 
 TEST(RoutineDirectiveTable, EveryRowIsFoundUnderItsOwnWord) {
   for (std::int32_t i = 0; i < routine_directive_count; ++i) {
@@ -177,8 +177,8 @@ TEST_F(RoutineDirectives, ExternalNamesTheLibraryAndTheImport) {
     tprocdef* def = program_routine(c.routine);
     ASSERT_NE(def, nullptr) << c.routine;
     EXPECT_TRUE(def->routine_options.contains(po_external)) << c.routine;
-    EXPECT_EQ(text_of(def->import_library), c.library) << c.routine;
-    EXPECT_EQ(text_of(def->import_name), c.import) << c.routine;
+    EXPECT_EQ(name_or_nil(def->import_library), c.library) << c.routine;
+    EXPECT_EQ(name_or_nil(def->import_name), c.import) << c.routine;
     EXPECT_EQ(def->assembler_name().str(), c.assembler) << c.routine;
   }
   EXPECT_EQ(program_routine("f")->import_index, 7);

@@ -239,7 +239,11 @@ TEST_F(RoutineParameters, LibraryEntryStubsTakeTheirHiddenResultFromTheParser) {
   pparautl_initialisation();
   tprocsym* sym = tprocsymclass->construct(shortstring("$dllmain"));
   main_source_module->localsymtable->insert_symbol(sym, true);
+  // The stub is registered in the table on top, which then owns it.
+  symtable_stack = create<TSymtablestack>();
+  symtable_stack->push_table(main_source_module->localsymtable);
   tprocdef* stub = nodeutils_class->create_entry_stub_routine("_DLLMain", potype_pkgstub, sym);
+  symtable_stack->pop_table(main_source_module->localsymtable);
   EXPECT_EQ(parameter_listing(stub),
             "HINSTANCE 1 const; DLLREASON 2 const; DLLPARAM 3 const; $result 4 var hidden funcret");
   EXPECT_EQ(stub->result_symbol, parameter_named(stub, "$result"));
