@@ -9,8 +9,10 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "parser/parsetokens.h"
+#include "parser/pdecsub.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
+#include "parser/pparautl.h"
 #include "parser/psub.h"
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
@@ -32,6 +34,42 @@ bool pdecobj_is(ttoken t) { return current_token == t || (current_token == _ID &
 
 bool pdecobj_is_interface_kind(tobjecttyp kind) {
   return kind == odt_interfacecom || kind == odt_interfacecorba || kind == odt_dispinterface;
+}
+
+// A method heading inside the declaration, with its directives; its place
+// among the declarations of its name and the marks it gives the type.
+void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibility) {
+  const ttoken kind_token = current_token;
+  const bool saved_only = parsing_declarations_only;
+  parsing_declarations_only = true;
+  tprocdef* pd = nullptr;
+  try {
+    pd = parse_routine_declaration(class_method, def, false);
+  } catch (...) {
+    parsing_declarations_only = saved_only;
+    throw;
+  }
+  parsing_declarations_only = saved_only;
+  if (pd == nullptr) return;
+  pd->visibility = visibility;
+  parse_object_method_directives(pd);
+  if (current_settings.mode_switches.contains(m_mac)) pd->routine_options.include(po_virtualmethod);
+  handle_calling_convention(pd, hcc_all_flags);
+  add_routine_definition(pd);
+  if (pd->routine_options.contains(po_msgint)) def->object_options.include(oo_has_msgint);
+  if (pd->routine_options.contains(po_msgstr)) def->object_options.include(oo_has_msgstr);
+  if (pd->routine_options.contains(po_virtualmethod)) def->object_options.include(oo_has_virtual);
+  if (kind_token == _CONSTRUCTOR)
+    def->object_options.include(class_method ? oo_has_class_constructor : oo_has_constructor);
+  if (kind_token == _DESTRUCTOR) {
+    if (class_method) {
+      def->object_options.include(oo_has_class_destructor);
+    } else {
+      def->object_options.include(oo_has_destructor);
+      def->object_options.include(oo_has_new_destructor);
+    }
+  }
+  while (parse_symbol_hint_directives(pd->symbol_options, pd->deprecated_message)) consume_token_if(_SEMICOLON);
 }
 
 // `abstract` and `sealed` of classes and old-style objects.
@@ -214,6 +252,7 @@ void pdecobj_read_members(tobjectdef* def) {
   tvisibility visibility = def->object_options.contains(oo_can_have_published) ? vis_published : vis_public;
   bool fields_allowed = true;
   bool class_prefix = false;
+  bool class_fields = false;  // after `class var`, until the next section or member kind
   const bool no_fields = pdecobj_is_interface_kind(def->object_kind) || def->object_kind == odt_helper;
   for (;;) {
     if (current_token == _END) {
@@ -262,12 +301,14 @@ void pdecobj_read_members(tobjectdef* def) {
     if (section) {
       fields_allowed = true;
       class_prefix = false;
+      class_fields = false;
       continue;
     }
     if (pdecobj_is(_PROPERTY)) {
       parse_structure_property(class_prefix, def, visibility);
       fields_allowed = false;
       class_prefix = false;
+      class_fields = false;
       continue;
     }
     if (current_token == _CLASS) {
@@ -276,14 +317,20 @@ void pdecobj_read_members(tobjectdef* def) {
       continue;
     }
     if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
-        current_token == _DESTRUCTOR)
-      pdecobj_not_built_yet("Method declarations");
+        current_token == _DESTRUCTOR) {
+      pdecobj_read_method(def, class_prefix, visibility);
+      fields_allowed = false;
+      class_prefix = false;
+      class_fields = false;
+      continue;
+    }
     if (current_token == _TYPE || current_token == _CONST || current_token == _THREADVAR)
       pdecobj_not_built_yet("Nested types, constants and thread variables of object types");
-    if (current_token == _VAR && class_prefix) pdecobj_not_built_yet("Class fields");
     if (current_token == _VAR) {
       consume_expected_token(_VAR);
       fields_allowed = true;
+      class_fields = class_prefix;
+      class_prefix = false;
       continue;
     }
     if (current_token != _ID) {
@@ -294,7 +341,7 @@ void pdecobj_read_members(tobjectdef* def) {
     if (!fields_allowed) emit_message(parser_e_fields_cannot_appear_after);
     if (visibility == vis_published && !def->object_options.contains(oo_can_have_published))
       emit_message(parser_e_class_cannot_published_section);
-    read_object_field_entry(table, visibility);
+    read_object_field_entry(table, visibility, class_fields);
     class_prefix = false;
   }
 }

@@ -10,6 +10,7 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
+#include "parser/innersource.h"
 #include "parser/parsetokens.h"
 #include "parser/pexpr.h"
 #include "parser/ptype.h"
@@ -159,12 +160,12 @@ void parse_var_entries() {
   }
 }
 
-void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibility) {
+void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibility, bool class_fields) {
   const tblocktypeguard block_guard(bt_var);
   std::vector<tpdecvar_name> names = pdecvar_read_names();
   consume_expected_token(_COLON);
   tdef* def = read_anonymous_type();
-  if (!pdecvar_field_type_complete(def)) def = error_definition;
+  if (!class_fields && !pdecvar_field_type_complete(def)) def = error_definition;
   tsymoptions hints;
   pshortstring deprecation;
   parse_symbol_hint_directives(hints, deprecation);
@@ -175,7 +176,11 @@ void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibil
     f->options += hints;
     f->visibility = visibility;
     table->insert_symbol(f, true);
-    table->insert_field(f, visibility);
+    // A class field lives in a global variable, not in the instances.
+    if (class_fields)
+      make_field_static(table, f);
+    else
+      table->insert_field(f, visibility);
   }
   current_file_position = saved_pos;
   if (current_token != _END) consume_expected_token(_SEMICOLON);

@@ -28,7 +28,7 @@ class tpropertysym* read_property_declaration(bool is_class_property, tdef* stru
 // the `default;` and hint clauses that follow.
 void parse_structure_property(bool is_class_property, tdef* structure, tvisibility visibility);
 // One field entry of an object type: names, `:`, type, hints and `;`,
-// entered with that visibility.
-void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibility);
+// entered with that visibility; class fields become global variables.
+void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibility, bool class_fields = false);
 
 }  // namespace qxc

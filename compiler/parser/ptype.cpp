@@ -11,8 +11,10 @@
 #include "driver/msgidx.h"
 #include "parser/parsetokens.h"
 #include "parser/pdecobj.h"
+#include "parser/pdecsub.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
+#include "parser/pparautl.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
@@ -274,8 +276,22 @@ tdef* ptype_read_record(ttypesym* sym, bool keyword_read = false) {
   push_declared_structure(record);
   symtable_stack->push_table(table);
   try {
-    read_record_fields(table, false);
+    for (;;) {
+      read_record_fields(table, false);
+      if (!current_settings.mode_switches.contains(m_advanced_records)) break;
+      const bool class_method = current_token == _CLASS;
+      if (class_method) consume_expected_token(_CLASS);
+      if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
+          current_token == _DESTRUCTOR || current_token == _OPERATOR ||
+          (class_method && current_token == _ID && current_id_token == _OPERATOR)) {
+        parse_record_method_declaration(record, class_method, false);
+        continue;
+      }
+      if (class_method) emit_message(parser_e_procedure_function_expected);
+      break;
+    }
     consume_expected_token(_END);
+    handle_struct_method_conventions(record);
   } catch (...) {
     symtable_stack->pop_table(table);
     pop_declared_structure();
@@ -348,6 +364,56 @@ tdef* ptype_read_helper(ttypesym* sym, thelpertype helper) {
   return parse_object_declaration(odt_helper, written, sym, nullptr, helper);
 }
 
+// A routine type: `procedure` or `function`, the parameters and result,
+// `of object` or `is nested`.  A type of a type section takes its
+// directives and calling convention from the entry reader; any other one
+// reads the directives that follow at once and is completed here.
+tdef* ptype_read_routine_type(ttypesym* sym, bool function_reference) {
+  const bool is_function = current_token == _FUNCTION;
+  consume_expected_token(current_token);
+  tprocvardef* def = cprocvardef->construct(2, true);
+  if (function_reference) def->routine_options.include(po_is_function_ref);
+  symtable_stack->push_table(def->parameter_table);
+  try {
+    if (current_token == _LKLAMMER) parse_parameter_list(def);
+    if (is_function) {
+      consume_expected_token(_COLON);
+      def->result_def = read_anonymous_type();
+    }
+    if (current_token == _OF) {
+      consume_expected_token(_OF);
+      consume_expected_token(_OBJECT);
+      def->routine_options.include(po_methodpointer);
+    } else if (current_settings.mode_switches.contains(m_nested_procvars) && current_token == _ID &&
+               current_id_token == _IS) {
+      consume_expected_token(_ID);
+      consume_expected_token(_NESTED);
+      def->parameter_table->level = 3;
+      def->routine_options.include(po_delphi_nested_cc);
+    }
+  } catch (...) {
+    symtable_stack->pop_table(def->parameter_table);
+    throw;
+  }
+  symtable_stack->pop_table(def->parameter_table);
+  if (sym == nullptr) {
+    if (is_routine_directive(true)) {
+      ttypesym* unnamed = ttypesymclass->construct(shortstring("unnamed"), def);
+      try {
+        parse_procvar_type_directives(unnamed);
+      } catch (...) {
+        unnamed->type_def = nullptr;
+        delete unnamed;
+        throw;
+      }
+      unnamed->type_def = nullptr;
+      delete unnamed;
+    }
+    handle_calling_convention(def, hcc_all_flags);
+  }
+  return def;
+}
+
 }  // namespace
 
 tdef* read_type_definition(ttypesym* sym) {
@@ -378,6 +444,9 @@ tdef* read_type_definition(ttypesym* sym) {
                                                                                               : odt_interfacecom);
     case _DISPINTERFACE:
       return ptype_read_object_type(sym, odt_dispinterface);
+    case _PROCEDURE:
+    case _FUNCTION:
+      return ptype_read_routine_type(sym, false);
     case _PACKED:
     case _BITPACKED:
       return ptype_read_packed(sym);
@@ -390,6 +459,12 @@ tdef* read_type_definition(ttypesym* sym) {
     }
     default:
       break;
+  }
+  if (current_token == _ID && current_id_token == _REFERENCE && current_settings.mode_switches.contains(m_blocks)) {
+    consume_expected_token(_ID);
+    consume_expected_token(_TO);
+    if (current_token == _PROCEDURE || current_token == _FUNCTION) return ptype_read_routine_type(sym, true);
+    consume_expected_token(_PROCEDURE);
   }
   return ptype_read_expression_type();
 }
