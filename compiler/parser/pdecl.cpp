@@ -386,8 +386,7 @@ void parse_type_section(bool& generic_follows) {
 
 void parse_var_section(bool& generic_follows) {
   consume_expected_token(_VAR);
-  generic_follows = false;
-  parse_var_entries();
+  parse_var_entries(tvar_dec_options{vd_check_generic}, generic_follows);
 }
 
 void parse_threadvar_section(bool& generic_follows) {
@@ -395,7 +394,11 @@ void parse_threadvar_section(bool& generic_follows) {
   generic_follows = false;
   const TSymtabletype kind = symtable_stack->top->symtable->table_kind;
   if (kind != globalsymtable && kind != staticsymtable) emit_message(parser_e_threadvars_can_only_static);
-  parse_var_entries();
+  if (!features.contains(f_threading)) {
+    emit_message1(parser_f_use_unsupported_feature, "THREADING");
+    throw ECompilerAbort();
+  }
+  parse_var_entries(tvar_dec_options{vd_threadvar, vd_check_generic}, generic_follows);
 }
 
 }  // namespace qxc

@@ -89,25 +89,7 @@ bool pdecprop_read_access_path(tdef* structure, tpropaccesslist* list, tdef*& ty
     emit_message1(parser_e_unknown_class_field_method, written.str());
     return false;
   }
-  while (current_token == _POINT) {
-    consume_expected_token(_POINT);
-    if (type == nullptr || (!is_record_type(type) && !is_old_object_type(type))) {
-      emit_message(type_e_record_type_expected);
-      if (current_token == _ID) consume_expected_token(_ID);
-      type = error_definition;
-      return false;
-    }
-    const shortstring member_written = token_original_text;
-    tsym* member = lookup_member_in_ancestors(type, token_upper_text);
-    consume_expected_token(_ID);
-    if (member == nullptr || member->sym_kind != fieldvarsym) {
-      emit_message1(sym_e_unknown_record_field_identifier, member_written.str());
-      type = error_definition;
-      return false;
-    }
-    list->append_entry(sl_subscript, member);
-    type = static_cast<tfieldvarsym*>(member)->var_def;
-  }
+  if (!read_access_path_steps(list, type)) return false;
   if (current_token != _SEMICOLON && current_token != _ID && current_token != _END) {
     emit_message(parser_e_illegal_symbol_property_access);
     return false;
