@@ -345,10 +345,11 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
             static_cast<tstringdef*>(copy)->code_page = code_page;
             consume_expected_token(_RKLAMMER);
           }
-          if (copy->def_kind == pointerdef && static_cast<tpointerdef*>(copy)->pointed_def->def_kind == forwarddef) {
-            // The copy stands for the pointer read: only the copy's target is resolved.
-            auto* original = static_cast<tpointerdef*>(def);
-            if (original->pointed_def != static_cast<tpointerdef*>(copy)->pointed_def) {
+          if ((copy->def_kind == pointerdef || copy->def_kind == classrefdef) &&
+              static_cast<tabstractpointerdef*>(copy)->pointed_def->def_kind == forwarddef) {
+            // The copy stands for the reference read: only the copy's target is resolved.
+            auto* original = static_cast<tabstractpointerdef*>(def);
+            if (original->pointed_def != static_cast<tabstractpointerdef*>(copy)->pointed_def) {
               free_object(original->pointed_def);
               original->pointed_def = error_definition;
             }

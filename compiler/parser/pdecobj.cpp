@@ -9,6 +9,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "parser/parsetokens.h"
+#include "parser/pdecl.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
 #include "parser/psub.h"
@@ -209,94 +210,172 @@ void pdecobj_read_extended_type(tobjectdef* def) {
   def->extended_def = extended;
 }
 
+// What an identifier in the members stands for.
+enum class tpdecobj_member_kind : std::uint8_t { fields, types, constants };
+
+bool pdecobj_is_interface_like(const tobjectdef* def) {
+  return pdecobj_is_interface_kind(def->object_kind);
+}
+
+// Kinds that may hold nested types, constants and field sections.
+bool pdecobj_allows_sections(const tobjectdef* def) {
+  return def->object_kind == odt_class || def->object_kind == odt_object || def->object_kind == odt_helper;
+}
+
 void pdecobj_read_members(tobjectdef* def) {
   tabstractrecordsymtable* table = def->member_table;
   tvisibility visibility = def->object_options.contains(oo_can_have_published) ? vis_published : vis_public;
+  table->current_visibility = visibility;
+  tpdecobj_member_kind member_kind = tpdecobj_member_kind::fields;
   bool fields_allowed = true;
   bool class_prefix = false;
-  const bool no_fields = pdecobj_is_interface_kind(def->object_kind) || def->object_kind == odt_helper;
-  for (;;) {
-    if (current_token == _END) {
-      consume_expected_token(_END);
-      return;
-    }
-    if (current_token == _EOF) {
-      consume_expected_token(_END);
-      return;
-    }
-    struct tpdecobj_section {
-      ttoken token;
-      tvisibility visibility;
-      tobjectoption option;
-    };
-    static constexpr tpdecobj_section pdecobj_sections[] = {
-        {_PUBLIC, vis_public, oo_none},
-        {_PRIVATE, vis_private, oo_has_private},
-        {_PROTECTED, vis_protected, oo_has_protected},
-        {_PUBLISHED, vis_published, oo_none},
-    };
-    bool section = false;
-    for (const tpdecobj_section& s : pdecobj_sections) {
-      if (!pdecobj_is(s.token)) continue;
-      if (pdecobj_is_interface_kind(def->object_kind)) emit_message(parser_e_access_specifiers_cannot_used);
-      consume_expected_token(current_token);
-      visibility = s.visibility;
-      if (s.option != oo_none) def->object_options.include(s.option);
-      section = true;
-    }
-    if (!section && pdecobj_is(_STRICT)) {
-      consume_expected_token(current_token);
-      if (pdecobj_is(_PRIVATE)) {
-        visibility = vis_strictprivate;
-        def->object_options.include(oo_has_strictprivate);
-      } else if (pdecobj_is(_PROTECTED)) {
-        visibility = vis_strictprotected;
-        def->object_options.include(oo_has_strictprotected);
-      } else {
-        emit_message(parser_e_protected_private_expected);
+  bool class_fields = false;
+  bool thread_fields = false;
+  const bool no_fields = pdecobj_is_interface_like(def) || def->object_kind == odt_helper;
+  // The fields of a class are laid out together at its end.
+  TKZList* reorder = def->object_kind == odt_class ? create<TKZList>() : nullptr;
+  try {
+    for (;;) {
+      if (current_token == _END || current_token == _EOF) {
+        if (reorder != nullptr) table->insert_field_list(reorder, true);
+        consume_expected_token(_END);
+        break;
       }
-      if (pdecobj_is_interface_kind(def->object_kind)) emit_message(parser_e_access_specifiers_cannot_used);
-      if (current_token == _ID) consume_expected_token(_ID);
-      section = true;
-    }
-    if (section) {
-      fields_allowed = true;
+      struct tpdecobj_section {
+        ttoken token;
+        tvisibility visibility;
+        tobjectoption option;
+      };
+      static constexpr tpdecobj_section pdecobj_sections[] = {
+          {_PUBLIC, vis_public, oo_none},
+          {_PRIVATE, vis_private, oo_has_private},
+          {_PROTECTED, vis_protected, oo_has_protected},
+          {_PUBLISHED, vis_published, oo_none},
+      };
+      bool section = false;
+      for (const tpdecobj_section& sec : pdecobj_sections) {
+        if (!pdecobj_is(sec.token)) continue;
+        if (pdecobj_is_interface_like(def)) emit_message(parser_e_access_specifiers_cannot_used);
+        consume_expected_token(current_token);
+        visibility = sec.visibility;
+        if (sec.option != oo_none) def->object_options.include(sec.option);
+        section = true;
+      }
+      if (!section && pdecobj_is(_STRICT)) {
+        consume_expected_token(current_token);
+        if (pdecobj_is(_PRIVATE)) {
+          visibility = vis_strictprivate;
+          def->object_options.include(oo_has_strictprivate);
+        } else if (pdecobj_is(_PROTECTED)) {
+          visibility = vis_strictprotected;
+          def->object_options.include(oo_has_strictprotected);
+        } else {
+          emit_message(parser_e_protected_private_expected);
+        }
+        if (pdecobj_is_interface_like(def)) emit_message(parser_e_access_specifiers_cannot_used);
+        if (current_token == _ID) consume_expected_token(_ID);
+        section = true;
+      }
+      if (section) {
+        table->current_visibility = visibility;
+        fields_allowed = true;
+        member_kind = tpdecobj_member_kind::fields;
+        class_prefix = false;
+        class_fields = false;
+        thread_fields = false;
+        continue;
+      }
+      if (pdecobj_is(_PROPERTY)) {
+        parse_structure_property(class_prefix, def, visibility);
+        fields_allowed = false;
+        class_prefix = false;
+        continue;
+      }
+      if (current_token == _CLASS) {
+        consume_expected_token(_CLASS);
+        const bool member_follows = current_token == _VAR || current_token == _FUNCTION || pdecobj_is(_PROPERTY) ||
+                                    current_token == _PROCEDURE || current_token == _THREADVAR ||
+                                    current_token == _DESTRUCTOR || current_token == _CONSTRUCTOR;
+        if (!member_follows)
+          emit_message(parser_e_procedure_function_expected);
+        else if (pdecobj_is_interface_like(def))
+          emit_message(parser_e_class_static_methods_cannot);
+        class_prefix = true;
+        continue;
+      }
+      if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
+          current_token == _DESTRUCTOR)
+        pdecobj_not_built_yet("Method declarations");
+      if (current_token == _VAR || current_token == _THREADVAR) {
+        const bool thread = current_token == _THREADVAR;
+        if (thread && !class_prefix) emit_message(parser_e_thread_variables_inside_classes);
+        if (!pdecobj_allows_sections(def)) emit_message(parser_e_var_type_const_allowed);
+        consume_expected_token(current_token);
+        fields_allowed = true;
+        member_kind = tpdecobj_member_kind::fields;
+        class_fields = class_prefix || thread;
+        thread_fields = thread;
+        class_prefix = false;
+        continue;
+      }
+      if (current_token == _TYPE || current_token == _CONST) {
+        if (!pdecobj_allows_sections(def)) emit_message(parser_e_var_type_const_allowed);
+        member_kind = current_token == _TYPE ? tpdecobj_member_kind::types : tpdecobj_member_kind::constants;
+        consume_expected_token(current_token);
+        class_prefix = false;
+        continue;
+      }
+      if (current_token != _ID) {
+        consume_expected_token(_ID);
+        break;
+      }
+      bool generic_follows = false;
+      if (member_kind == tpdecobj_member_kind::types) {
+        parse_type_entries(true, generic_follows);
+      } else if (member_kind == tpdecobj_member_kind::constants) {
+        parse_const_entries(true, true, generic_follows);
+      } else {
+        const bool class_field = class_fields || class_prefix;
+        if (no_fields && !(class_field && def->object_kind == odt_helper))
+          emit_message(parser_e_interface_helper_objective_c);
+        if (!fields_allowed) emit_message(parser_e_fields_cannot_appear_after);
+        if (visibility == vis_published && !def->object_options.contains(oo_can_have_published))
+          emit_message(parser_e_class_cannot_published_section);
+        tvar_dec_options options{vd_object};
+        if (!current_settings.mode_switches.contains(m_delphi)) options.include(vd_check_generic);
+        if (class_field) options.include(vd_class);
+        if (thread_fields) options.include(vd_threadvar);
+        if (reorder != nullptr) options.include(vd_canreorder);
+        read_object_field_entry(table, visibility, options, reorder);
+      }
+      if (generic_follows) pdecobj_not_built_yet("Generic methods");
       class_prefix = false;
-      continue;
     }
-    if (pdecobj_is(_PROPERTY)) {
-      parse_structure_property(class_prefix, def, visibility);
-      fields_allowed = false;
-      class_prefix = false;
-      continue;
-    }
-    if (current_token == _CLASS) {
-      consume_expected_token(_CLASS);
-      class_prefix = true;
-      continue;
-    }
-    if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
-        current_token == _DESTRUCTOR)
-      pdecobj_not_built_yet("Method declarations");
-    if (current_token == _TYPE || current_token == _CONST || current_token == _THREADVAR)
-      pdecobj_not_built_yet("Nested types, constants and thread variables of object types");
-    if (current_token == _VAR && class_prefix) pdecobj_not_built_yet("Class fields");
-    if (current_token == _VAR) {
-      consume_expected_token(_VAR);
-      fields_allowed = true;
-      continue;
-    }
-    if (current_token != _ID) {
-      consume_expected_token(_ID);
-      return;
-    }
-    if (no_fields && !(class_prefix && def->object_kind == odt_helper)) emit_message(parser_e_interface_helper_objective_c);
-    if (!fields_allowed) emit_message(parser_e_fields_cannot_appear_after);
-    if (visibility == vis_published && !def->object_options.contains(oo_can_have_published))
-      emit_message(parser_e_class_cannot_published_section);
-    read_object_field_entry(table, visibility);
-    class_prefix = false;
+  } catch (...) {
+    free_object(reorder);
+    throw;
   }
+  free_object(reorder);
+}
+
+// Whether a class may be declared in the top table: a global, static,
+// object or record table.
+bool pdecobj_declaration_place_allowed() {
+  const TSymtable* top = symtable_stack->top->symtable;
+  return top->table_kind == globalsymtable || top->table_kind == staticsymtable ||
+         top->table_kind == ObjectSymtable || top->table_kind == recordsymtable;
+}
+
+// A helper is found through the helpers of its extended type, registered in
+// the module when it is declared at unit or program level (through nested
+// structures).
+void pdecobj_register_helper(tobjectdef* def) {
+  if (def->extended_def == nullptr || def->extended_def == error_definition) return;
+  TSymtable* table = def->owner;
+  while (table != nullptr && (table->table_kind == ObjectSymtable || table->table_kind == recordsymtable))
+    table = table->owning_def != nullptr ? table->owning_def->owner : nullptr;
+  if (table == nullptr || (table->table_kind != globalsymtable && table->table_kind != staticsymtable)) return;
+  register_extended_type_helper(def);
 }
 
 }  // namespace
@@ -305,6 +384,7 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
                                      tobjectdef* forward, thelpertype helper) {
   tparsernestingguard guard;
   tdef* const saved_structure = current_structure_def;
+  if (!pdecobj_declaration_place_allowed()) emit_message(parser_e_local_class_definitions_not);
   tobjectdef* def = nullptr;
   if (forward != nullptr && forward->object_kind == kind) {
     def = forward;
@@ -346,8 +426,10 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
       pop_declared_structure();
       symtable_stack->pop_table(def->member_table);
       if (sym != nullptr) sym->type_def = saved_sym_type;
-    } else if (kind == odt_helper) {
-      consume_expected_token(_FOR);
+    } else {
+      if (kind == odt_helper) consume_expected_token(_FOR);
+      // Declared ahead: the end of the type section checks that its body came.
+      if (pending_forward_types != nullptr) pending_forward_types->push_back(def);
     }
   } catch (...) {
     if (sym != nullptr) sym->type_def = saved_sym_type;
@@ -359,6 +441,10 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
       (def->object_options.contains(oo_has_virtual) || def->object_options.contains(oo_has_constructor) ||
        def->object_options.contains(oo_has_destructor) || is_class_type(def)))
     def->insert_vmt_field();
+  if (def->object_options.contains(oo_has_vmt) && !def->object_options.contains(oo_has_constructor) &&
+      !def->object_options.contains(oo_is_forward))
+    emit_message1(parser_w_virtual_methods_used_without, def->type_display_name().str());
+  if (kind == odt_helper) pdecobj_register_helper(def);
   def->member_table->align_record_size();
   current_structure_def = saved_structure;
   return def;

@@ -19,7 +19,9 @@
 #include "modules/fmodule.h"
 #include "nodes/ncon.h"
 #include "nodes/ngenutil.h"
+#include "parser/innersource.h"
 #include "parser/parsetokens.h"
+#include "parser/psub.h"
 #include "parser/pexpr.h"
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
@@ -503,31 +505,88 @@ void parse_var_entries(tvar_dec_options options, bool& generic_follows) {
   }
 }
 
-void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibility) {
+void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibility, tvar_dec_options options,
+                             TKZList* reorder) {
   const tblocktypeguard block_guard(bt_var);
   std::vector<tpdecvar_name> names = pdecvar_read_names();
+  if (current_settings.mode_switches.contains(m_delphi)) block_type = bt_var_type;
   consume_expected_token(_COLON);
   tdef* def = read_anonymous_type();
-  if (!pdecvar_field_type_complete(def)) def = error_definition;
+  if (!options.contains(vd_class) && !pdecvar_field_type_complete(def)) def = error_definition;
   tsymoptions hints;
   pshortstring deprecation;
   parse_symbol_hint_directives(hints, deprecation);
+  std::vector<tfieldvarsym*> fields;
   const tfileposinfo saved_pos = current_file_position;
   for (const tpdecvar_name& n : names) {
     current_file_position = n.pos;
     tfieldvarsym* f = tfieldvarsymclass->construct(n.written, vs_value, def, tvaroptions());
     f->options += hints;
+    if (deprecation) f->deprecation_message = pshortstring(deprecation.view());
     f->visibility = visibility;
     table->insert_symbol(f, true);
-    table->insert_field(f, visibility);
+    fields.push_back(f);
   }
   current_file_position = saved_pos;
-  if (current_token != _END) consume_expected_token(_SEMICOLON);
+  if (current_token != _END && current_token != _RKLAMMER) consume_expected_token(_SEMICOLON);
+  bool class_fields = options.contains(vd_class);
+  if (options.contains(vd_object) && !class_fields && pdecvar_is(_STATIC)) {
+    // `static;` after an entry of an object type makes its fields class fields.
+    consume_expected_token(_ID);
+    consume_expected_token(_SEMICOLON);
+    class_fields = true;
+  }
+  if (visibility == vis_published) {
+    bool demoted = false;
+    if (!is_class_type(def) && def != error_definition) {
+      emit_message_at(names.front().pos, parser_e_symbol_cannot_published_can);
+      demoted = true;
+    } else if (is_class_type(def) && !static_cast<tobjectdef*>(def)->object_options.contains(oo_can_have_published) &&
+               !current_settings.mode_switches.contains(m_delphi)) {
+      emit_message_at(names.front().pos, parser_e_only_classes_compiled_m);
+      demoted = true;
+    }
+    if (demoted && class_fields)
+      for (tfieldvarsym* f : fields) f->visibility = vis_public;
+  }
+  for (tfieldvarsym* f : fields) {
+    if (class_fields) {
+      tstaticvarsym* global = make_field_static(table, f);
+      if (options.contains(vd_threadvar)) global->var_options.include(vo_is_thread_var);
+      if (options.contains(vd_final)) global->var_spez = vs_final;
+      if (!parsing_generic && current_asmdata != nullptr) nodeutils_class->allocate_static_variable(global);
+    } else if (options.contains(vd_final)) {
+      f->var_spez = vs_final;
+    }
+  }
+  for (tfieldvarsym* f : fields) {
+    if (f->options.contains(sp_static)) continue;
+    if (options.contains(vd_canreorder) && reorder != nullptr)
+      reorder->append(f);
+    else
+      table->insert_field(f, f->visibility);
+  }
+}
+
+bool record_fields_end_here() {
+  if (current_token != _ID || !current_settings.mode_switches.contains(m_advanced_records)) return false;
+  switch (current_id_token) {
+    case _PUBLIC:
+    case _STRICT:
+    case _PRIVATE:
+    case _PROTECTED:
+    case _PUBLISHED:
+      return true;
+    case _FINAL:
+      return current_settings.mode_switches.contains(m_final_fields);
+    default:
+      return false;
+  }
 }
 
 void read_record_fields(tabstractrecordsymtable* table, bool in_variant) {
   const tblocktypeguard block_guard(bt_var);
-  while (current_token == _ID) {
+  while (current_token == _ID && !record_fields_end_here()) {
     std::vector<tpdecvar_name> names = pdecvar_read_names();
     consume_expected_token(_COLON);
     tdef* def = read_anonymous_type();
@@ -541,8 +600,9 @@ void read_record_fields(tabstractrecordsymtable* table, bool in_variant) {
       current_file_position = n.pos;
       tfieldvarsym* f = tfieldvarsymclass->construct(n.written, vs_value, def, tvaroptions());
       f->options += hints;
+      f->visibility = table->current_visibility;
       table->insert_symbol(f, true);
-      table->insert_field(f, vis_public);
+      table->insert_field(f, table->current_visibility);
     }
     current_file_position = saved_pos;
     if (current_token != _RKLAMMER && current_token != _END) consume_expected_token(_SEMICOLON);

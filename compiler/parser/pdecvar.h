@@ -49,8 +49,15 @@ class tpropertysym* read_property_declaration(bool is_class_property, tdef* stru
 // A property member of a structure: `property`, the declaration, `;`, and
 // the `default;` and hint clauses that follow.
 void parse_structure_property(bool is_class_property, tdef* structure, tvisibility visibility);
-// One field entry of an object type: names, `:`, type, hints and `;`,
-// entered with that visibility.
-void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibility);
+// One field entry of an object type, or a class-field entry of a record:
+// names, `:`, type, hints and `;` (and `static;` in an object type), entered
+// with that visibility.  Class fields become global variables; with
+// vd_canreorder the other fields go to the reorder list, to be laid out at
+// the end of the body, else they are laid out at once.
+void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibility, tvar_dec_options options,
+                             class TKZList* reorder);
+// Whether the token ends the fields of an advanced record: a visibility
+// keyword (or `final` where final fields exist).
+bool record_fields_end_here();
 
 }  // namespace qxc

@@ -16,6 +16,7 @@
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
+#include "symbols/symtype.h"
 
 namespace qxc {
 namespace {
@@ -32,7 +33,8 @@ class ObjectTypes : public ModuleFixture {
   }
 
   std::vector<std::int32_t> error_numbers() const {
-    static constexpr std::int32_t progress[] = {2032, 3101, 3104, 3106, 8001, 10026};
+    // Progress, the helper registrations' debug message and the fatal end.
+    static constexpr std::int32_t progress[] = {2032, 3101, 3104, 3106, 5087, 8001, 10026};
     std::vector<std::int32_t> numbers;
     for (const auto& m : shown_messages)
       if (std::find(std::begin(progress), std::end(progress), m.number) == std::end(progress))
@@ -51,6 +53,25 @@ class ObjectTypes : public ModuleFixture {
     if (sym == nullptr || static_cast<tsym*>(sym)->sym_kind != typesym) return nullptr;
     tdef* def = static_cast<ttypesym*>(sym)->type_def;
     return def != nullptr && def->def_kind == objectdef ? static_cast<tobjectdef*>(def) : nullptr;
+  }
+
+  static tsym* member(tdef* def, const char* name) {
+    auto* table = static_cast<tabstractrecorddef*>(def)->member_table;
+    return static_cast<tsym*>(table->find_plain(symbol_lookup_name(shortstring(name))));
+  }
+
+  static tsym* global_symbol(const char* name) {
+    return static_cast<tsym*>(main_source_module->localsymtable->find_plain(symbol_lookup_name(shortstring(name))));
+  }
+
+  static tdef* type_named(const char* name) {
+    tsym* sym = global_symbol(name);
+    return sym != nullptr && sym->sym_kind == typesym ? static_cast<ttypesym*>(sym)->type_def : nullptr;
+  }
+
+  static std::int64_t offset_in(tdef* def, const char* name) {
+    tsym* f = member(def, name);
+    return f != nullptr && f->sym_kind == fieldvarsym ? static_cast<tfieldvarsym*>(f)->field_offset : -1;
   }
 
   static tpropertysym* property_of(tobjectdef* def, const char* name) {
@@ -180,6 +201,204 @@ TEST_F(ObjectTypes, PropertyDefaultsAndStorage) {
   EXPECT_EQ(redeclared->prop_def, property_of(a, "Three")->prop_def);
   EXPECT_EQ(redeclared->default_value, 5);
 }
+
+TEST_F(ObjectTypes, ClassesHoldNestedTypesConstantsAndClassFields) {
+  compile_program(
+      "program p;\n{$mode objkzr}\ntype\n"
+      "  TA = class\n"
+      "  type\n"
+      "    TInner = record x: Byte; end;\n"
+      "  const\n"
+      "    K = 7;\n"
+      "  public\n"
+      "    f: TInner;\n"
+      "    class var count: LongInt;\n"
+      "    class threadvar slot: LongInt;\n"
+      "  var\n"
+      "    g: Byte;\n"
+      "    h: Int64; static;\n"
+      "  end;\n"
+      "begin end.\n");
+  EXPECT_TRUE(error_numbers().empty()) << shown_texts();
+  tobjectdef* a = object_named("TA");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(member(a, "TInner"), nullptr);
+  EXPECT_EQ(member(a, "TInner")->sym_kind, typesym);
+  ASSERT_NE(member(a, "K"), nullptr);
+  EXPECT_EQ(member(a, "K")->sym_kind, constsym);
+  EXPECT_EQ(global_symbol("TInner"), nullptr);
+  // The instance holds the table pointer, f and g; the class fields live in
+  // global variables reached through an alias in the class.
+  struct tcase {
+    const char* field;
+    bool thread;
+  };
+  for (const tcase& c : {tcase{"count", false}, tcase{"slot", true}, tcase{"h", false}}) {
+    tsym* field = member(a, c.field);
+    ASSERT_NE(field, nullptr) << c.field;
+    EXPECT_TRUE(field->options.contains(sp_static)) << c.field;
+    EXPECT_EQ(static_cast<tfieldvarsym*>(field)->field_offset, -1) << c.field;
+    const std::string global = std::string("$_static_ta_") + field->lookup_name().str();
+    tsym* variable = global_symbol(global.c_str());
+    ASSERT_NE(variable, nullptr) << global;
+    ASSERT_EQ(variable->sym_kind, staticvarsym);
+    EXPECT_EQ(static_cast<tstaticvarsym*>(variable)->var_options.contains(vo_is_thread_var), c.thread) << c.field;
+    tsym* alias = member(a, (std::string("$ta_") + field->lookup_name().str()).c_str());
+    ASSERT_NE(alias, nullptr) << c.field;
+    ASSERT_EQ(alias->sym_kind, absolutevarsym);
+    EXPECT_EQ(static_cast<tabsolutevarsym*>(alias)->ref->first->sym, variable);
+  }
+  EXPECT_EQ(offset_in(a, "f"), 8);
+  EXPECT_EQ(offset_in(a, "g"), 9);
+  // Padded to the pointer's alignment; h would have made it 24.
+  EXPECT_EQ(a->member_table->data_size, 16);
+}
+
+TEST_F(ObjectTypes, FieldsOfAClassAreReorderedUnderTheSwitch) {
+  compile_program(
+      "program p;\n{$mode objkzr}\n{$optimization orderfields}\ntype\n"
+      "  TA = class a: Byte; b: Int64; c: Byte; end;\n"
+      "  TR = record a: Byte; b: Int64; c: Byte; end;\n"
+      "begin end.\n");
+  EXPECT_TRUE(error_numbers().empty()) << shown_texts();
+  tobjectdef* a = object_named("TA");
+  ASSERT_NE(a, nullptr);
+  // The largest alignment first, after the table pointer.
+  EXPECT_EQ(offset_in(a, "b"), 8);
+  EXPECT_EQ(offset_in(a, "a"), 16);
+  EXPECT_EQ(offset_in(a, "c"), 17);
+  // Records keep their order.
+  EXPECT_EQ(offset_in(type_named("TR"), "c"), 16);
+}
+
+TEST_F(ObjectTypes, ClassReferencesNameAClass) {
+  compile_program(
+      "program p;\n{$mode objkzr}\ntype\n"
+      "  TA = class end;\n"
+      "  TRef = class of TA;\n"
+      "  TAhead = class of TLater;\n"
+      "  TLater = class end;\n"
+      "  TR = record x: Byte; end;\n"
+      "  TBad = class of TR;\n"
+      "var v: class of TR;\n"
+      "begin end.\n");
+  EXPECT_EQ(error_numbers(), (std::vector<std::int32_t>{4009, 4093})) << shown_texts();
+  struct tcase {
+    const char* name;
+    const char* target;
+  };
+  for (const tcase& c : {tcase{"TRef", "TA"}, tcase{"TAhead", "TLater"}}) {
+    tdef* ref = type_named(c.name);
+    ASSERT_NE(ref, nullptr) << c.name;
+    ASSERT_EQ(ref->def_kind, classrefdef) << c.name;
+    EXPECT_EQ(static_cast<tclassrefdef*>(ref)->pointed_def, type_named(c.target)) << c.name;
+  }
+  EXPECT_EQ(static_cast<tclassrefdef*>(type_named("TBad"))->pointed_def, error_definition);
+}
+
+TEST_F(ObjectTypes, AClassDeclaredAheadWithoutBodyIsIncompleteAtTheSectionsEnd) {
+  compile_program(
+      "program p;\n{$mode delphi}\ntype\n"
+      "  TDone = class;\n"
+      "  TNever = class;\n"
+      "  TDone = class end;\n"
+      "begin end.\n");
+  EXPECT_EQ(error_numbers(), std::vector<std::int32_t>{4042}) << shown_texts();
+  ASSERT_FALSE(shown_messages.empty());
+  const auto found = std::find_if(shown_messages.begin(), shown_messages.end(),
+                                  [](const auto& m) { return m.number == 4042; });
+  ASSERT_NE(found, shown_messages.end());
+  EXPECT_NE(found->text.find("TNever"), std::string::npos) << found->text;
+}
+
+TEST_F(ObjectTypes, HelpersDeclaredAtModuleLevelAreRegistered) {
+  compile_program(
+      "program p;\n{$mode objkzr}\ntype\n"
+      "  TA = class end;\n"
+      "  TH = class helper for TA end;\n"
+      "begin end.\n");
+  EXPECT_TRUE(error_numbers().empty()) << shown_texts();
+  // Filed under TA's key (the list itself goes when the program's table
+  // leaves the lookup stack).
+  const auto shown = std::find_if(shown_messages.begin(), shown_messages.end(),
+                                  [](const auto& m) { return m.number == 5087; });
+  ASSERT_NE(shown, shown_messages.end());
+  EXPECT_NE(shown->text.find("TA"), std::string::npos) << shown->text;
+}
+
+struct tmembererrorcase {
+  const char* members;
+  std::int32_t error;
+};
+
+class MemberSectionErrors : public ObjectTypes, public testing::WithParamInterface<tmembererrorcase> {};
+
+TEST_P(MemberSectionErrors, AreReported) {
+  compile_program(std::string("program p;\n{$mode objkzr}\ntype\n  II = interface end;\n  TA = ") +
+                  GetParam().members + "\nbegin end.\n");
+  ASSERT_FALSE(error_numbers().empty()) << shown_texts();
+  EXPECT_EQ(error_numbers().front(), GetParam().error) << shown_texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ObjectTypes, MemberSectionErrors,
+    testing::Values(tmembererrorcase{"interface type T = Byte; end;", 3224},
+                    tmembererrorcase{"class threadvar t: LongInt; end;", 3348},
+                    tmembererrorcase{"class class x: Byte; end;", 3194},
+                    tmembererrorcase{"interface class var x: Byte; end;", 3212},
+                    tmembererrorcase{"class property P: Byte read q; x: Byte; end;", 3181}));
+
+TEST_F(ObjectTypes, AdvancedRecordsHoldSectionsPropertiesAndClassFields) {
+  compile_program(
+      "program p;\n{$mode objkzr}\n{$modeswitch advancedrecords}\ntype\n"
+      "  TR = record\n"
+      "  private\n"
+      "    fx: LongInt;\n"
+      "    arr: array[0..3] of Byte;\n"
+      "  public\n"
+      "    type TSmall = 0..3;\n"
+      "    const Limit = 4;\n"
+      "  public\n"
+      "    class var total: LongInt;\n"
+      "    property X: LongInt read fx write fx;\n"
+      "    property Third: Byte read arr[2];\n"
+      "  public\n"
+      "    y: Byte;\n"
+      "  end;\n"
+      "begin end.\n");
+  EXPECT_TRUE(error_numbers().empty()) << shown_texts();
+  tdef* r = type_named("TR");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(member(r, "fx")->visibility, vis_private);
+  EXPECT_EQ(member(r, "y")->visibility, vis_public);
+  EXPECT_EQ(offset_in(r, "y"), 8);
+  EXPECT_EQ(static_cast<tstoreddef*>(r)->byte_size(), 12);
+  ASSERT_NE(member(r, "TSmall"), nullptr);
+  EXPECT_TRUE(member(r, "total")->options.contains(sp_static));
+  auto* third = static_cast<tpropertysym*>(member(r, "Third"));
+  ASSERT_NE(third, nullptr);
+  ASSERT_EQ(third->access[palt_read]->last->kind, sl_vec);
+  EXPECT_EQ(third->access[palt_read]->last->value.svalue, 2);
+}
+
+class RecordMemberErrors : public ObjectTypes, public testing::WithParamInterface<tmembererrorcase> {};
+
+TEST_P(RecordMemberErrors, AreReported) {
+  compile_program(std::string("program p;\n{$mode objkzr}\n{$modeswitch advancedrecords}\n") + GetParam().members +
+                  "\nbegin end.\n");
+  EXPECT_EQ(error_numbers(), std::vector<std::int32_t>{GetParam().error}) << shown_texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ObjectTypes, RecordMemberErrors,
+    testing::Values(tmembererrorcase{"type TR = record protected x: Byte; end;", 3332},
+                    tmembererrorcase{"type TR = record strict protected x: Byte; end;", 3332},
+                    tmembererrorcase{"type TR = record published x: Byte; end;", 3299},
+                    tmembererrorcase{"type TR = record x: Byte; property P: Byte read x; y: Byte; end;", 3251},
+                    tmembererrorcase{"var r: record x: Byte; property P: Byte read x; end;", 3330},
+                    tmembererrorcase{"var r: record type T = Byte; end;", 3310},
+                    tmembererrorcase{"var r: record const C = 1; end;", 3328},
+                    tmembererrorcase{"var r: record class var c: Byte; end;", 3331}));
 
 }  // namespace
 }  // namespace qxc
