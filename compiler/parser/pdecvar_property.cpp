@@ -3,16 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "driver/comphook.h"
 #include "driver/constint.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
+#include "driver/utilroutines.h"
 #include "parser/parsetokens.h"
+#include "parser/pparautl.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
+#include "symbols/defcmp.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
@@ -171,6 +175,183 @@ void pdecprop_read_default(tpropertysym* property) {
   property->default_value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v.uvalue & 0xffffffffu));
 }
 
+// The routine level of the accessor templates: that of a routine declared
+// at unit level.
+constexpr std::uint8_t pdecprop_routine_level = 2;
+
+// The accessor routine of a dispinterface property: the prefix and the
+// property's name in lower case, a global routine that carries the dispatch
+// identifier, called through the access list of that kind.
+void pdecprop_add_dispinterface_accessor(tpropertysym* property, tprocdef* routine, const char* prefix,
+                                         tpropaccesslisttypes kind) {
+  handle_calling_convention(routine, 7);
+  tprocsym* sym = tprocsymclass->construct(shortstring(prefix) + lowercase_shortstring(property->source_name()));
+  symtable_stack->top_table()->insert_symbol(sym, true);
+  routine->routine_symbol = sym;
+  routine->routine_options.include(po_dispid);
+  routine->routine_options.include(po_global);
+  sym->overloads->append(routine);
+  property->access[kind]->append_entry(sl_call, sym);
+  property->access[kind]->proc_def = routine;
+}
+
+// `readonly` or `writeonly` and `dispid` of a dispinterface property: its
+// getter and setter routines with the dispatch identifier.
+void pdecprop_read_dispinterface_access(tpropertysym* property, tobjectdef* structure) {
+  property->access[palt_read]->clear();
+  property->access[palt_write]->clear();
+  bool has_getter = true;
+  bool has_setter = true;
+  if (pdecprop_is(_READONLY)) {
+    consume_expected_token(current_token);
+    has_setter = false;
+  } else if (pdecprop_is(_WRITEONLY)) {
+    consume_expected_token(current_token);
+    has_getter = false;
+  }
+  std::int32_t dispatch_id = 0;
+  if (pdecprop_is(_DISPID)) {
+    consume_expected_token(current_token);
+    const tfileposinfo pos = current_token_position;
+    tconstoperand id = parse_constant_operand();
+    if (id.kind == tconstoperandkind::ordinal && is_integer_type(id.def)) {
+      const Tconstexprint& v = id.value;
+      const bool in_range = v.is_signed ? v.svalue >= INT32_MIN && v.svalue <= INT32_MAX : v.uvalue <= INT32_MAX;
+      if (in_range)
+        dispatch_id = static_cast<std::int32_t>(v.svalue);
+      else
+        emit_message3_at(pos, type_e_range_check_error_while, constexprint_to_text(v).str(), "-2147483648",
+                         "2147483647");
+    } else if (id.kind != tconstoperandkind::none) {
+      emit_message_at(pos, parser_e_dispatch_ids_must_ordinal);
+    }
+  } else {
+    dispatch_id = structure->next_dispatch_id();
+  }
+  tprocdef* getter = has_getter ? cprocdef->construct(pdecprop_routine_level, true) : nullptr;
+  tprocdef* setter = has_setter ? cprocdef->construct(pdecprop_routine_level, true) : nullptr;
+  for (tprocdef* routine : {getter, setter})
+    if (routine != nullptr) routine->owner_struct = structure;
+  if (property->property_options.contains(ppo_hasparameters)) property->add_parameters_to_accessors(getter, setter);
+  std::int32_t count = 0;
+  if (property->param_table != nullptr)
+    for (std::int32_t i = 0; i < property->param_table->symbols->item_count(); ++i) ++count;
+  if (property->property_options.contains(ppo_indexed)) property->add_index_parameter(count, getter, setter);
+  if (getter != nullptr) {
+    getter->result_def = property->prop_def;
+    getter->routine_kind = potype_propgetter;
+    getter->dispatch_id = dispatch_id;
+    getter->rebuild_parameter_list();
+    pdecprop_add_dispinterface_accessor(property, getter, "get$", palt_read);
+  }
+  if (setter != nullptr) {
+    const auto number = static_cast<std::uint16_t>((count + 1) * 10);
+    setter->parameter_table->insert_symbol(
+        tparavarsymclass->construct(shortstring("$value"), number, vs_value, property->prop_def, tvaroptions()), false);
+    setter->routine_kind = potype_propsetter;
+    setter->dispatch_id = dispatch_id;
+    setter->rebuild_parameter_list();
+    pdecprop_add_dispinterface_accessor(property, setter, "put$", palt_write);
+  }
+}
+
+// The entry of the class's implemented interfaces (its ancestors' too)
+// whose interface is or derives from the one given; nil when none.
+TImplementedInterface* pdecprop_implementing_entry(tobjectdef* cls, tobjectdef* intf) {
+  for (tobjectdef* c = cls; c != nullptr; c = c->parent) {
+    if (c->implemented_interfaces == nullptr) continue;
+    for (std::int32_t i = 0; i < c->implemented_interfaces->item_count(); ++i) {
+      auto* entry = static_cast<TImplementedInterface*>(c->implemented_interfaces->item_at(i));
+      if (entry->interface_def != nullptr && type_derives_from(entry->interface_def, intf)) return entry;
+    }
+  }
+  return nullptr;
+}
+
+// `implements` and its interfaces: the structure delegates each to the
+// property.  The first failed check ends the list.
+void pdecprop_read_implements(tpropertysym* property, tobjectdef* structure, bool read_written, bool stored_written) {
+  for (;;) {
+    const tfileposinfo pos = current_token_position;
+    tdef* named = read_anonymous_type();
+    if (!is_interface_type(named)) {
+      if (named != error_definition) emit_message_at(pos, parser_e_type_used_implements_must);
+      return;
+    }
+    auto* intf = static_cast<tobjectdef*>(named);
+    tdef* type = property->prop_def;
+    if (is_interface_type(type)) {
+      if (!type_derives_from(type, intf)) {
+        emit_message2_at(pos, parser_e_implements_property_must_implement, type_name_for_message(intf, nullptr).str(),
+                         type_name_for_message(type, nullptr).str());
+        return;
+      }
+    } else if (!is_class_type(type)) {
+      emit_message_at(pos, parser_e_implements_property_must_class);
+      return;
+    } else {
+      TImplementedInterface* entry = pdecprop_implementing_entry(static_cast<tobjectdef*>(type), intf);
+      if (entry == nullptr) {
+        emit_message2_at(pos, parser_e_class_does_not_implement, type_name_for_message(type, nullptr).str(),
+                         type_name_for_message(intf, nullptr).str());
+        return;
+      }
+      if (entry->interface_def != intf) {
+        emit_message2_at(pos, parser_e_implements_property_must_implement,
+                         type_name_for_message(entry->interface_def, nullptr).str(),
+                         type_name_for_message(intf, nullptr).str());
+        return;
+      }
+    }
+    tpropaccesslist* read = property->access[palt_read];
+    if (!read_written) {
+      emit_message_at(pos, parser_e_implements_property_must_read);
+      return;
+    }
+    // A read clause whose accessor failed has been reported already.
+    if (read->is_empty()) return;
+    if (!property->access[palt_write]->is_empty()) {
+      emit_message_at(pos, parser_e_implements_property_must_not);
+      return;
+    }
+    if (stored_written) {
+      emit_message_at(pos, parser_e_implements_property_must_not_stored);
+      return;
+    }
+    TImplementedInterface* own = nullptr;
+    if (structure->implemented_interfaces != nullptr)
+      for (std::int32_t i = 0; i < structure->implemented_interfaces->item_count(); ++i) {
+        auto* entry = static_cast<TImplementedInterface*>(structure->implemented_interfaces->item_at(i));
+        if (entry->interface_def == intf) own = entry;
+      }
+    if (own == nullptr) {
+      emit_message1_at(pos, parser_e_implements_property_used_unimplemented, type_name_for_message(intf, nullptr).str());
+      return;
+    }
+    if (own->implementing_symbol != nullptr) {
+      emit_message1_at(pos, parser_e_duplicate_implements_clause_interface, type_name_for_message(intf, nullptr).str());
+      return;
+    }
+    if (own->name_mappings != nullptr && own->name_mappings->count() > 0) {
+      emit_message2_at(pos, parser_e_interface_cannot_delegated_already, type_name_for_message(intf, nullptr).str(),
+                       type_name_for_message(structure, nullptr).str());
+      return;
+    }
+    own->implementing_symbol = property;
+    const bool class_typed = is_class_type(type);
+    if (read->first->sym != nullptr && read->first->sym->sym_kind == fieldvarsym) {
+      own->entry_type = class_typed ? etFieldValueClass : etFieldValue;
+      own->implementing_field = static_cast<tfieldvarsym*>(read->first->sym);
+    } else {
+      // A routine getter needs the method headings of the class reader.
+      report_message_text(vl_fatal, "Routine accessors of properties cannot be compiled yet");
+      throw ECompilerAbort();
+    }
+    property->property_options.include(ppo_implements);
+    if (!consume_token_if(_COMMA)) return;
+  }
+}
+
 }  // namespace
 
 tpropertysym* read_property_declaration(bool is_class_property, tdef* structure, tvisibility visibility) {
@@ -195,7 +376,12 @@ tpropertysym* read_property_declaration(bool is_class_property, tdef* structure,
   const bool has_parameters = property->property_options.contains(ppo_hasparameters);
   if (current_token == _COLON || has_parameters || structure == nullptr) {
     consume_expected_token(_COLON);
+    const tfileposinfo type_pos = current_token_position;
     property->prop_def = read_anonymous_type();
+    if (is_dispinterface_type(structure) && property->prop_def != error_definition &&
+        !is_automation_compatible_type(property->prop_def))
+      emit_message1_at(type_pos, type_e_type_not_automatable,
+                       type_name_for_message(property->prop_def, nullptr).str());
     if (pdecprop_is(_INDEX)) {
       consume_expected_token(current_token);
       tconstoperand index = parse_constant_operand();
@@ -230,6 +416,10 @@ tpropertysym* read_property_declaration(bool is_class_property, tdef* structure,
   }
   bool has_read = false;
   bool has_write = false;
+  if (is_dispinterface_type(structure)) {
+    pdecprop_read_dispinterface_access(property, static_cast<tobjectdef*>(structure));
+    return property;
+  }
   if (pdecprop_is(_READ)) {
     consume_expected_token(current_token);
     property->access[palt_read]->clear();
@@ -252,12 +442,14 @@ tpropertysym* read_property_declaration(bool is_class_property, tdef* structure,
   }
   if (!has_read && !has_write && !property->property_options.contains(ppo_overrides) && !is_interface_type(structure))
     consume_expected_token(_READ);
+  bool stored_written = false;
   const bool object_storage = pdecprop_in_object(structure) && !is_dispinterface_type(structure) && !is_class_property;
   if (object_storage) {
     if (!property->property_options.contains(ppo_overrides)) property->property_options.include(ppo_stored);
     if (pdecprop_is(_STORED)) {
       consume_expected_token(current_token);
       pdecprop_read_stored(property, structure);
+      stored_written = true;
     }
   }
   if (!property->property_options.contains(ppo_overrides) && pdecprop_default_is_zero(property->prop_def))
@@ -271,10 +463,22 @@ tpropertysym* read_property_declaration(bool is_class_property, tdef* structure,
       property->default_value = pdecprop_no_default;
     }
   }
+  if (pdecprop_in_object(structure) && pdecprop_is(_IMPLEMENTS)) {
+    consume_expected_token(current_token);
+    pdecprop_read_implements(property, static_cast<tobjectdef*>(structure), has_read, stored_written);
+  }
   return property;
 }
 
 void parse_structure_property(bool is_class_property, tdef* structure, tvisibility visibility) {
+  bool accepted = structure != nullptr && structure->def_kind == recorddef;
+  if (structure != nullptr && structure->def_kind == objectdef) {
+    const tobjecttyp kind = static_cast<tobjectdef*>(structure)->object_kind;
+    accepted = kind == odt_class || kind == odt_interfacecom || kind == odt_interfacecorba ||
+               kind == odt_dispinterface || kind == odt_helper || kind == odt_javaclass ||
+               (kind == odt_object && !current_settings.mode_switches.contains(m_tp7));
+  }
+  if (!accepted) emit_message(parser_e_parser_syntax_error);
   consume_expected_token(current_token);  // `property`
   tpropertysym* property = read_property_declaration(is_class_property, structure, visibility);
   consume_expected_token(_SEMICOLON);
@@ -289,6 +493,27 @@ void parse_structure_property(bool is_class_property, tdef* structure, tvisibili
       record->object_options.include(oo_has_default_property);
       property->property_options.include(ppo_defaultproperty);
       if (!property->property_options.contains(ppo_hasparameters)) emit_message(parser_e_default_property_must_array);
+    }
+    consume_expected_token(_SEMICOLON);
+  }
+  if (pdecprop_is(_ENUMERATOR)) {
+    consume_expected_token(current_token);
+    if (current_token == _ID) {
+      auto* record = static_cast<tabstractrecorddef*>(structure);
+      if (token_upper_text != shortstring("CURRENT")) {
+        emit_message1(parser_e_invalid_enumerator_identifier, token_original_text.str());
+      } else if (record->object_options.contains(oo_has_enumerator_current)) {
+        emit_message(parser_e_only_one_enumerator_current);
+      } else if (property->access[palt_read]->is_empty()) {
+        emit_message(parser_e_enumerator_current_pattern_property);
+      } else {
+        record->object_options.include(oo_has_enumerator_current);
+        property->property_options.include(ppo_enumerator_current);
+      }
+      consume_expected_token(_ID);
+    } else {
+      emit_message(parser_e_enumerator_identifier_required);
+      if (current_token != _SEMICOLON && current_token != _EOF) consume_expected_token(current_token);
     }
     consume_expected_token(_SEMICOLON);
   }

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "codegen/parabase.h"
 #include "driver/comphook.h"
 #include "modulecompile_fixture.h"
 #include "parser/parsestart.h"
+#include "driver/utilroutines.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
@@ -399,6 +401,144 @@ INSTANTIATE_TEST_SUITE_P(
                     tmembererrorcase{"var r: record type T = Byte; end;", 3310},
                     tmembererrorcase{"var r: record const C = 1; end;", 3328},
                     tmembererrorcase{"var r: record class var c: Byte; end;", 3331}));
+
+TEST_F(ObjectTypes, DispinterfacePropertiesGetAccessorsWithDispatchIdentifiers) {
+  compile_program(
+      "program p;\n{$mode objkzr}\ntype\n"
+      "  ID = dispinterface ['{00000001-0002-0003-0405-060708090A0C}']\n"
+      "    property A: LongInt;\n"
+      "    property B: LongInt readonly dispid 10;\n"
+      "    property C: LongInt writeonly;\n"
+      "    property Big: LongInt dispid 3000000000;\n"
+      "    property Ptr: Pointer;\n"
+      "  end;\n"
+      "begin end.\n");
+  EXPECT_EQ(error_numbers(), (std::vector<std::int32_t>{4109, 4078})) << shown_texts();
+  tobjectdef* d = object_named("ID");
+  ASSERT_NE(d, nullptr);
+  struct tcase {
+    const char* property;
+    bool getter;
+    bool setter;
+    std::int32_t dispatch_id;
+  };
+  // Without dispid a property takes the next identifier of its dispinterface.
+  for (const tcase& c : {tcase{"A", true, true, 1}, tcase{"B", true, false, 10}, tcase{"C", false, true, 2},
+                         tcase{"Big", true, true, 0}}) {
+    tpropertysym* prop = property_of(d, c.property);
+    ASSERT_NE(prop, nullptr) << c.property;
+    for (const auto kind : {palt_read, palt_write}) {
+      const bool wanted = kind == palt_read ? c.getter : c.setter;
+      tpropaccesslist* list = prop->access[kind];
+      ASSERT_EQ(!list->is_empty(), wanted) << c.property << " " << kind;
+      if (!wanted) continue;
+      auto* routine = static_cast<tprocdef*>(list->proc_def);
+      ASSERT_NE(routine, nullptr) << c.property;
+      EXPECT_EQ(routine->dispatch_id, c.dispatch_id) << c.property;
+      EXPECT_EQ(routine->routine_kind, kind == palt_read ? potype_propgetter : potype_propsetter);
+      EXPECT_TRUE(routine->routine_options.contains(po_dispid));
+      const std::string name = std::string(kind == palt_read ? "get$" : "put$") + c.property;
+      EXPECT_EQ(list->first->sym, member(d, name.c_str())) << name;
+      EXPECT_EQ(list->first->sym->source_name().str(),
+                std::string(kind == palt_read ? "get$" : "put$") + lowercase_shortstring(shortstring(c.property)).str());
+    }
+  }
+  auto* setter = static_cast<tprocdef*>(property_of(d, "A")->access[palt_write]->proc_def);
+  EXPECT_EQ(setter->parameters->item_count(), 1);
+  EXPECT_EQ(static_cast<tprocdef*>(property_of(d, "A")->access[palt_read]->proc_def)->result_def,
+            property_of(d, "A")->prop_def);
+}
+
+TEST_F(ObjectTypes, ImplementsDelegatesAnInterfaceToAField) {
+  compile_program(
+      "program p;\n{$mode objkzr}\ntype\n"
+      "  II = interface ['{00000001-0002-0003-0405-060708090A0B}'] end;\n"
+      "  IJ = interface ['{00000001-0002-0003-0405-060708090A0D}'] end;\n"
+      "  TImpl = class(IJ) end;\n"
+      "  TA = class(II, IJ)\n"
+      "  private\n"
+      "    fi: II;\n"
+      "    fc: TImpl;\n"
+      "  public\n"
+      "    property PI: II read fi implements II;\n"
+      "    property PC: TImpl read fc implements IJ;\n"
+      "  end;\n"
+      "begin end.\n");
+  EXPECT_TRUE(error_numbers().empty()) << shown_texts();
+  tobjectdef* a = object_named("TA");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->implemented_interfaces, nullptr);
+  struct tcase {
+    const char* property;
+    const char* field;
+    tinterfaceentrytype entry_type;
+  };
+  const tcase cases[] = {{"PI", "fi", etFieldValue}, {"PC", "fc", etFieldValueClass}};
+  for (std::int32_t i = 0; i < 2; ++i) {
+    auto* entry = static_cast<TImplementedInterface*>(a->implemented_interfaces->item_at(i));
+    EXPECT_EQ(entry->implementing_symbol, property_of(a, cases[i].property));
+    EXPECT_EQ(entry->entry_type, cases[i].entry_type) << cases[i].property;
+    EXPECT_EQ(entry->implementing_field, member(a, cases[i].field));
+    EXPECT_TRUE(property_of(a, cases[i].property)->property_options.contains(ppo_implements));
+  }
+}
+
+class ImplementsErrors : public ObjectTypes, public testing::WithParamInterface<tmembererrorcase> {};
+
+TEST_P(ImplementsErrors, AreReported) {
+  compile_program(std::string("program p;\n{$mode objkzr}\ntype\n"
+                              "  II = interface ['{00000001-0002-0003-0405-060708090A0B}'] end;\n"
+                              "  IJ = interface ['{00000001-0002-0003-0405-060708090A0D}'] end;\n"
+                              "  IK = interface(II) ['{00000001-0002-0003-0405-060708090A0E}'] end;\n"
+                              "  TPlain = class end;\n"
+                              "  TA = class(II)\n"
+                              "    fi: II; fp: TPlain; fb: Byte; fk: IK;\n") +
+                  GetParam().members + "\n  end;\nbegin end.\n");
+  EXPECT_EQ(error_numbers(), std::vector<std::int32_t>{GetParam().error}) << shown_texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ObjectTypes, ImplementsErrors,
+    testing::Values(tmembererrorcase{"property P: II read fi implements TPlain;", 3246},
+                    tmembererrorcase{"property P: II read fi implements IK;", 3239},
+                    tmembererrorcase{"property P: Byte read fb implements II;", 3238},
+                    tmembererrorcase{"property P: TPlain read fp implements II;", 3245},
+                    tmembererrorcase{"property P: II write fi implements II;", 3240},
+                    tmembererrorcase{"property P: II read fi write fi implements II;", 3241},
+                    tmembererrorcase{"property P: II read fi stored True implements II;", 3242},
+                    tmembererrorcase{"property P: IJ read fj implements IJ;", 3181},
+                    tmembererrorcase{"property P: IK read fk implements IK;", 3243},
+                    tmembererrorcase{"property P: II read fi implements II; property Q: II read fi implements II;",
+                                     3311}));
+
+class EnumeratorErrors : public ObjectTypes, public testing::WithParamInterface<tmembererrorcase> {};
+
+TEST_P(EnumeratorErrors, AreReported) {
+  compile_program(std::string("program p;\n{$mode objkzr}\ntype\n  TE = class\n    fc: LongInt;\n") +
+                  GetParam().members + "\n  end;\nbegin end.\n");
+  EXPECT_EQ(error_numbers(), std::vector<std::int32_t>{GetParam().error}) << shown_texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ObjectTypes, EnumeratorErrors,
+    testing::Values(tmembererrorcase{"property P: LongInt read fc; enumerator Next;", 3259},
+                    tmembererrorcase{"property P: LongInt write fc; enumerator Current;", 3262},
+                    tmembererrorcase{"property P: LongInt read fc; enumerator Current;\n"
+                                     "property Q: LongInt read fc; enumerator Current;",
+                                     3264},
+                    tmembererrorcase{"property P: LongInt read fc; enumerator 5;", 3260}));
+
+TEST_F(ObjectTypes, TheEnumeratorClauseMarksTheCurrentProperty) {
+  compile_program(
+      "program p;\n{$mode objkzr}\ntype\n"
+      "  TE = class fc: LongInt; property Current: LongInt read fc; enumerator Current; end;\n"
+      "begin end.\n");
+  EXPECT_TRUE(error_numbers().empty()) << shown_texts();
+  tobjectdef* e = object_named("TE");
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->object_options.contains(oo_has_enumerator_current));
+  EXPECT_TRUE(property_of(e, "Current")->property_options.contains(ppo_enumerator_current));
+}
 
 }  // namespace
 }  // namespace qxc
