@@ -252,7 +252,9 @@ namespace {
 // when the current token starts its body; nil otherwise.
 tobjectdef* pdecl_forward_class_to_complete(TSymEntry* existing) {
   if (existing == nullptr || static_cast<tsym*>(existing)->sym_kind != typesym) return nullptr;
-  if (current_token != _CLASS && current_token != _INTERFACE && current_token != _DISPINTERFACE) return nullptr;
+  if (current_token != _CLASS && current_token != _INTERFACE && current_token != _DISPINTERFACE &&
+      current_token != _OBJCCLASS && current_token != _OBJCCATEGORY && current_token != _OBJCPROTOCOL)
+    return nullptr;
   tdef* def = static_cast<ttypesym*>(existing)->type_def;
   if (def == nullptr || def->def_kind != objectdef) return nullptr;
   auto* object = static_cast<tobjectdef*>(def);
@@ -302,10 +304,35 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
         // The body of a class declared ahead completes that class in place.
         auto* sym = static_cast<ttypesym*>(existing);
         tobjecttyp kind = odt_class;
-        if (current_token == _DISPINTERFACE)
-          kind = odt_dispinterface;
-        else if (current_token == _INTERFACE)
-          kind = current_settings.interface_type == it_interfacecorba ? odt_interfacecorba : odt_interfacecom;
+        switch (current_token) {
+          case _DISPINTERFACE:
+            kind = odt_dispinterface;
+            break;
+          case _INTERFACE:
+            switch (current_settings.interface_type) {
+              case it_interfacecom:
+                kind = odt_interfacecom;
+                break;
+              case it_interfacecorba:
+                kind = odt_interfacecorba;
+                break;
+              case it_interfacejava:
+                kind = odt_interfacejava;
+                break;
+              default:
+                report_internal_error(2010122611);
+            }
+            break;
+          case _OBJCCLASS:
+          case _OBJCCATEGORY:
+            kind = odt_objcclass;
+            break;
+          case _OBJCPROTOCOL:
+            kind = odt_objcprotocol;
+            break;
+          default:
+            break;
+        }
         consume_expected_token(current_token);
         parse_object_declaration(kind, written, sym, forward, ht_none);
         tsymoptions hints;

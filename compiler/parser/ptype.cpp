@@ -539,10 +539,36 @@ tdef* read_type_definition(ttypesym* sym) {
     case _OBJECT:
       return ptype_read_object_type(sym, odt_object);
     case _INTERFACE:
-      return ptype_read_object_type(sym, current_settings.interface_type == it_interfacecorba ? odt_interfacecorba
-                                                                                              : odt_interfacecom);
-    case _DISPINTERFACE:
-      return ptype_read_object_type(sym, odt_dispinterface);
+    case _DISPINTERFACE: {
+      if (!current_settings.mode_switches.contains(m_class)) emit_message(parser_f_you_need_objkzr_s2);
+      if (current_token == _DISPINTERFACE) return ptype_read_object_type(sym, odt_dispinterface);
+      tobjecttyp kind = odt_interfacecom;
+      switch (current_settings.interface_type) {
+        case it_interfacecom:
+          kind = odt_interfacecom;
+          break;
+        case it_interfacecorba:
+          kind = odt_interfacecorba;
+          break;
+        case it_interfacejava:
+          kind = odt_interfacejava;
+          break;
+        default:
+          report_internal_error(2010122612);
+      }
+      return ptype_read_object_type(sym, kind);
+    }
+    case _CPPCLASS:
+      return ptype_read_object_type(sym, odt_cppclass);
+    case _OBJCCLASS:
+    case _OBJCCATEGORY:
+    case _OBJCPROTOCOL: {
+      if (!current_settings.mode_switches.contains(m_objectivec1)) emit_message(parser_f_module_requires_objective_c);
+      const tobjecttyp kind = current_token == _OBJCCLASS      ? odt_objcclass
+                              : current_token == _OBJCCATEGORY ? odt_objccategory
+                                                               : odt_objcprotocol;
+      return ptype_read_object_type(sym, kind);
+    }
     case _PACKED:
     case _BITPACKED:
       return ptype_read_packed(sym);

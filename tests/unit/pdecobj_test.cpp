@@ -540,5 +540,111 @@ TEST_F(ObjectTypes, TheEnumeratorClauseMarksTheCurrentProperty) {
   EXPECT_TRUE(property_of(e, "Current")->property_options.contains(ppo_enumerator_current));
 }
 
+// Objective-C types need a Darwin-family target.
+class ForeignObjectTypes : public ObjectTypes {
+ protected:
+  void SetUp() override {
+    ObjectTypes::SetUp();
+    target_system.system = system_aarch64_darwin;
+  }
+};
+
+TEST_F(ForeignObjectTypes, ObjectiveCClassesProtocolsAndCategories) {
+  compile_program(
+      "program p;\n{$mode objkzr}\n{$modeswitch objectivec1}\ntype\n"
+      "  NSFormal = objcclass external;\n"
+      "  NSObject = objcclass end;\n"
+      "  NSCopying = objcprotocol external name 'NSCopyingX' end;\n"
+      "  TRoot = objcclass(NSObject) a: LongInt; end;\n"
+      "  TSub = objcclass(TRoot, NSCopying) b: LongInt; end;\n"
+      "  TNewRoot = objcclass(NSCopying) end;\n"
+      "  TCat = objccategory(TRoot) end;\n"
+      "begin end.\n");
+  // NSObject and TNewRoot start new root classes.
+  EXPECT_EQ(error_numbers(), (std::vector<std::int32_t>{3270, 3270})) << shown_texts();
+  tobjectdef* ns = object_named("NSFormal");
+  ASSERT_NE(ns, nullptr);
+  EXPECT_TRUE(ns->object_options.contains(oo_is_formal));
+  EXPECT_FALSE(ns->object_options.contains(oo_is_forward));
+  EXPECT_TRUE(ns->object_options.contains(oo_is_external));
+  tobjectdef* protocol = object_named("NSCopying");
+  ASSERT_NE(protocol, nullptr);
+  EXPECT_EQ(protocol->external_name.value().str(), "NSCopyingX");
+  tobjectdef* sub = object_named("TSub");
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->parent, object_named("TRoot"));
+  ASSERT_NE(sub->implemented_interfaces, nullptr);
+  EXPECT_EQ(static_cast<TImplementedInterface*>(sub->implemented_interfaces->item_at(0))->interface_def, protocol);
+  EXPECT_EQ(object_named("TNewRoot")->parent, nullptr);
+  tobjectdef* category = object_named("TCat");
+  ASSERT_NE(category, nullptr);
+  EXPECT_EQ(category->object_kind, odt_objcclass);
+  EXPECT_TRUE(category->object_options.contains(oo_is_classhelper));
+  EXPECT_EQ(category->parent, object_named("TRoot"));
+  EXPECT_EQ(object_named("TRoot")->external_name.value().str(), "TRoot");
+}
+
+class ObjectiveCErrors : public ForeignObjectTypes, public testing::WithParamInterface<tmembererrorcase> {};
+
+TEST_P(ObjectiveCErrors, AreReported) {
+  compile_program(std::string("program p;\n{$mode objkzr}\n{$modeswitch objectivec1}\ntype\n"
+                              "  TRoot = objcclass end;\n") +
+                  GetParam().members + "\nbegin end.\n");
+  ASSERT_FALSE(error_numbers().empty()) << shown_texts();
+  EXPECT_EQ(error_numbers().back(), GetParam().error) << shown_texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ForeignObjectTypes, ObjectiveCErrors,
+    testing::Values(tmembererrorcase{"  P = objcprotocol x: LongInt; end;", 3173},
+                    tmembererrorcase{"  P = objcprotocol private end;", 3172},
+                    tmembererrorcase{"  C = objcclass published end;", 3271},
+                    tmembererrorcase{"  R = record x: Byte; end;\n  C = objcclass(TRoot, R) end;", 4091},
+                    tmembererrorcase{"  R = record x: Byte; end;\n  C = objccategory(R) end;", 4094},
+                    tmembererrorcase{"  C = class end;\n  D = objcclass(C) end;", 3093}));
+
+TEST_F(ObjectTypes, ObjectiveCTypesNeedTheirModeSwitch) {
+  // Without the mode switch the words are no keywords: the type is unknown.
+  compile_program("program p;\n{$mode objkzr}\ntype T = objcclass end;\nbegin end.\n");
+  ASSERT_FALSE(error_numbers().empty()) << shown_texts();
+  EXPECT_EQ(error_numbers().front(), 5000) << shown_texts();
+}
+
+TEST_F(ObjectTypes, CppClassesTakeAnExternalNameAndOnlyCppParents) {
+  compile_program(
+      "program p;\n{$mode objkzr}\ntype\n"
+      "  TCpp = cppclass external 'libfoo' name 'Foo' d: LongInt; end;\n"
+      "  TPlain = cppclass end;\n"
+      "  TSub = cppclass(TCpp) e: LongInt; end;\n"
+      "  TA = class end;\n"
+      "  TBad = cppclass(TA) end;\n"
+      "begin end.\n");
+  EXPECT_EQ(error_numbers(), std::vector<std::int32_t>{3093}) << shown_texts();
+  tobjectdef* cpp = object_named("TCpp");
+  ASSERT_NE(cpp, nullptr);
+  EXPECT_EQ(cpp->object_kind, odt_cppclass);
+  EXPECT_TRUE(cpp->object_options.contains(oo_is_external));
+  EXPECT_EQ(cpp->external_name.value().str(), "Foo");
+  EXPECT_EQ(object_named("TPlain")->external_name.value().str(), "TPlain");
+  EXPECT_FALSE(object_named("TPlain")->object_options.contains(oo_is_external));
+  EXPECT_EQ(object_named("TSub")->parent, cpp);
+}
+
+TEST_F(ObjectTypes, JavaInterfacesComeFromTheInterfaceKind) {
+  // The Java VM target's default interface kind.
+  const tsettings saved = initial_settings;
+  initial_settings.interface_type = it_interfacejava;
+  compile_program(
+      "program p;\n{$mode objkzr}\ntype\n"
+      "  IJ = interface end;\n"
+      "  IK = interface(IJ) const C = 1; end;\n"
+      "begin end.\n");
+  EXPECT_TRUE(error_numbers().empty()) << shown_texts();
+  ASSERT_NE(object_named("IJ"), nullptr);
+  EXPECT_EQ(object_named("IJ")->object_kind, odt_interfacejava);
+  ASSERT_NE(member(object_named("IK"), "C"), nullptr);
+  initial_settings = saved;
+}
+
 }  // namespace
 }  // namespace qxc
