@@ -303,10 +303,11 @@ bool read_access_path_steps(tpropaccesslist* list, tdef*& type) {
         return false;
       }
       const shortstring member_written = token_original_text;
+      const tfileposinfo member_pos = current_token_position;
       tsym* member = lookup_member_in_ancestors(type, token_upper_text);
       consume_expected_token(_ID);
       if (member == nullptr || member->sym_kind != fieldvarsym) {
-        emit_message1(sym_e_unknown_record_field_identifier, member_written.str());
+        emit_message1_at(member_pos, sym_e_unknown_record_field_identifier, member_written.str());
         type = error_definition;
         return false;
       }

@@ -10,6 +10,7 @@
 
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
+#include "driver/buildcfg.h"
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "modulecompile_fixture.h"
@@ -147,6 +148,18 @@ TEST_F(VariableEntries, AnIndexOutsideTheArrayIsARangeErrorUnderRangeChecks) {
       "  strict: Word absolute x[0];\n"
       "begin end.\n");
   EXPECT_EQ(error_numbers(), (std::vector<std::int32_t>{4110, 4109}));
+}
+
+TEST_F(VariableEntries, AnAbsoluteAddressMustFitTheTargetsAddresses) {
+  compile_program("program p;\nvar far: LongInt absolute $100000000;\nbegin end.\n");
+  if (build_pointer_size == 4) {
+    EXPECT_EQ(error_numbers(), std::vector<std::int32_t>{4109});
+    EXPECT_EQ(absolute("far"), nullptr);
+  } else {
+    EXPECT_TRUE(error_numbers().empty());
+    ASSERT_NE(absolute("far"), nullptr);
+    EXPECT_EQ(absolute("far")->address, 0x100000000u);
+  }
 }
 
 TEST_F(VariableEntries, StaticVariablesGetStorageUnlessExternalOrAbsolute) {
