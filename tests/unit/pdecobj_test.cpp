@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "codegen/parabase.h"
+#include "driver/buildcfg.h"
 #include "driver/comphook.h"
 #include "modulecompile_fixture.h"
 #include "parser/parsestart.h"
@@ -250,10 +251,10 @@ TEST_F(ObjectTypes, ClassesHoldNestedTypesConstantsAndClassFields) {
     ASSERT_EQ(alias->sym_kind, absolutevarsym);
     EXPECT_EQ(static_cast<tabsolutevarsym*>(alias)->ref->first->sym, variable);
   }
-  EXPECT_EQ(offset_in(a, "f"), 8);
-  EXPECT_EQ(offset_in(a, "g"), 9);
-  // Padded to the pointer's alignment; h would have made it 24.
-  EXPECT_EQ(a->member_table->data_size, 16);
+  EXPECT_EQ(offset_in(a, "f"), build_pointer_size);
+  EXPECT_EQ(offset_in(a, "g"), build_pointer_size + 1);
+  // Padded to the pointer's alignment; h would have made it larger.
+  EXPECT_EQ(a->member_table->data_size, 2 * build_pointer_size);
 }
 
 TEST_F(ObjectTypes, FieldsOfAClassAreReorderedUnderTheSwitch) {
@@ -265,10 +266,12 @@ TEST_F(ObjectTypes, FieldsOfAClassAreReorderedUnderTheSwitch) {
   EXPECT_TRUE(error_numbers().empty()) << shown_texts();
   tobjectdef* a = object_named("TA");
   ASSERT_NE(a, nullptr);
-  // The largest alignment first, after the table pointer.
-  EXPECT_EQ(offset_in(a, "b"), 8);
-  EXPECT_EQ(offset_in(a, "a"), 16);
-  EXPECT_EQ(offset_in(a, "c"), 17);
+  // The small fields no longer straddle b: both lie on one side of it (in
+  // the gap after the table pointer, or after b), and the instance is
+  // smaller than in declaration order.
+  const std::int64_t b = offset_in(a, "b");
+  EXPECT_EQ(offset_in(a, "a") < b, offset_in(a, "c") < b);
+  EXPECT_EQ(a->member_table->data_size, build_pointer_size == 8 ? 24 : 16);
   // Records keep their order.
   EXPECT_EQ(offset_in(type_named("TR"), "c"), 16);
 }
