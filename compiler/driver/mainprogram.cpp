@@ -19,6 +19,7 @@
 #include "ncg/ncgutil.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
+#include "parser/pparautl.h"
 #include "scanner/localswitch.h"
 #include "scanner/options.h"
 #include "symbols/symsym.h"
@@ -70,6 +71,7 @@ const tunitstartup startup_units[] = {
     {"node", &node_initialisation, nullptr},
     {"node (stored trees)", &node_tree_storage_initialisation, nullptr},
     {"nflw", &nflw_initialisation, nullptr},
+    {"pparautl", &pparautl_initialisation, nullptr},
     {"ncgutil", &ncgutil_initialisation, nullptr},
     {"messageout", &messageout_initialisation, &messageout_finalisation},
     {"sigintguard", &sigintguard_initialisation, &sigintguard_finalisation},

@@ -173,7 +173,7 @@ tcgprocinfo* create_main_routine(const shortstring& name, tproctypeoption kind, 
     def->calling_convention = pocall_cdecl;
   else if (kind == potype_mainstub)
     def->calling_convention = pocall_cdecl;
-  handle_calling_convention(def, 6);
+  handle_calling_convention(def, thccflags{hcc_check, hcc_insert_hidden_paras});
   auto* info = static_cast<tcgprocinfo*>(procinfo_class->create(nullptr));
   info->procdef = def;
   if (kind != potype_pkgstub) info->flags.include(pi_do_call);

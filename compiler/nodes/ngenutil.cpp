@@ -68,6 +68,7 @@ const tnodeutils_class tnodeutils_record = {
 };
 
 const tnodeutils_class* nodeutils_class = &tnodeutils_record;
+tresultparameterinsertion insert_result_parameter_hook = nullptr;
 
 namespace {
 
@@ -504,10 +505,10 @@ void tnodeutils::add_entry_stub_parameters(tprocdef* stub) {
     add_stub_parameter(stub, "DLLREASON", 2, ulong_type);
     add_stub_parameter(stub, "DLLPARAM", 3, void_pointer_type);
     stub->result_def = longbool_type;
-    // A boolean result comes back in a register on every target built so
-    // far; a hidden result parameter would need the parser's insertion.
-    if (paramanager != nullptr && paramanager->returns_result_in_hidden_parameter(longbool_type, stub))
-      report_internal_error(2026122803);
+    if (paramanager != nullptr && paramanager->returns_result_in_hidden_parameter(longbool_type, stub)) {
+      if (insert_result_parameter_hook == nullptr) report_internal_error(2026122803);
+      insert_result_parameter_hook(stub);
+    }
   } else {
     return;
   }

@@ -130,6 +130,12 @@ struct tnodeutils_class {
 extern const tnodeutils_class tnodeutils_record;
 extern const tnodeutils_class* nodeutils_class;
 
+// Installed by the parser: inserts the hidden result parameter of a routine
+// whose result the parameter manager returns through one.  An entry stub
+// that needs one while it is nil is internal error 2026122803.
+using tresultparameterinsertion = void (*)(tprocdef* routine);
+extern tresultparameterinsertion insert_result_parameter_hook;
+
 // The initialisation and finalisation of the managed variables of the
 // routine being compiled (of the unit, for its initialisation and
 // finalisation routines).

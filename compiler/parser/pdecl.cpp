@@ -14,8 +14,10 @@
 #include "nodes/node.h"
 #include "parser/parsetokens.h"
 #include "parser/pdecobj.h"
+#include "parser/pdecsub.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
+#include "parser/pparautl.h"
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
@@ -390,10 +392,23 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
       sym->type_def = def;
       tsymoptions hints;
       pshortstring deprecation;
-      parse_symbol_hint_directives(hints, deprecation);
+      if (def->def_kind == procvardef && def->type_sym == sym) {
+        // A routine type: hints and `;`, then its directives and convention.
+        bool semicolon_read = false;
+        if (!is_routine_directive(true)) {
+          parse_symbol_hint_directives(hints, deprecation);
+          consume_expected_token(_SEMICOLON);
+          semicolon_read = true;
+        }
+        parse_procvar_type_directives(sym);
+        handle_calling_convention(static_cast<tabstractprocdef*>(def), hcc_all_flags);
+        if (parse_symbol_hint_directives(hints, deprecation) || !semicolon_read) consume_token_if(_SEMICOLON);
+      } else {
+        parse_symbol_hint_directives(hints, deprecation);
+        consume_expected_token(_SEMICOLON);
+      }
       sym->options += hints;
       if (deprecation) sym->deprecation_message = std::move(deprecation);
-      consume_expected_token(_SEMICOLON);
       if (in_structure && pdecl_structure_stop()) break;
     }
     resolve_type_forwards();

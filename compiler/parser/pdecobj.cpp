@@ -10,8 +10,10 @@
 #include "driver/msgidx.h"
 #include "parser/parsetokens.h"
 #include "parser/pdecl.h"
+#include "parser/pdecsub.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
+#include "parser/pparautl.h"
 #include "parser/psub.h"
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
@@ -46,6 +48,42 @@ bool pdecobj_is_java_kind(tobjecttyp kind) { return kind == odt_javaclass || kin
 bool pdecobj_is_category(const tobjectdef* def) {
   return def->object_kind == odt_objccategory ||
          (def->object_kind == odt_objcclass && def->object_options.contains(oo_is_classhelper));
+}
+
+// A method heading inside the declaration, with its directives; its place
+// among the declarations of its name and the marks it gives the type.
+void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibility) {
+  const ttoken kind_token = current_token;
+  const bool saved_only = parsing_declarations_only;
+  parsing_declarations_only = true;
+  tprocdef* pd = nullptr;
+  try {
+    pd = parse_routine_declaration(class_method, def, false);
+  } catch (...) {
+    parsing_declarations_only = saved_only;
+    throw;
+  }
+  parsing_declarations_only = saved_only;
+  if (pd == nullptr) return;
+  pd->visibility = visibility;
+  parse_object_method_directives(pd);
+  if (current_settings.mode_switches.contains(m_mac)) pd->routine_options.include(po_virtualmethod);
+  handle_calling_convention(pd, hcc_all_flags);
+  add_routine_definition(pd);
+  if (pd->routine_options.contains(po_msgint)) def->object_options.include(oo_has_msgint);
+  if (pd->routine_options.contains(po_msgstr)) def->object_options.include(oo_has_msgstr);
+  if (pd->routine_options.contains(po_virtualmethod)) def->object_options.include(oo_has_virtual);
+  if (kind_token == _CONSTRUCTOR)
+    def->object_options.include(class_method ? oo_has_class_constructor : oo_has_constructor);
+  if (kind_token == _DESTRUCTOR) {
+    if (class_method) {
+      def->object_options.include(oo_has_class_destructor);
+    } else {
+      def->object_options.include(oo_has_destructor);
+      def->object_options.include(oo_has_new_destructor);
+    }
+  }
+  while (parse_symbol_hint_directives(pd->symbol_options, pd->deprecated_message)) consume_token_if(_SEMICOLON);
 }
 
 // `external`, the library (C++ classes) and `name` of a foreign class; the
@@ -432,8 +470,14 @@ void pdecobj_read_members(tobjectdef* def) {
         continue;
       }
       if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
-          current_token == _DESTRUCTOR)
-        pdecobj_not_built_yet("Method declarations");
+          current_token == _DESTRUCTOR) {
+        pdecobj_read_method(def, class_prefix, visibility);
+        fields_allowed = false;
+        class_prefix = false;
+        class_fields = false;
+        thread_fields = false;
+        continue;
+      }
       if (current_token == _VAR || current_token == _THREADVAR) {
         const bool thread = current_token == _THREADVAR;
         if (thread && !class_prefix) emit_message(parser_e_thread_variables_inside_classes);

@@ -184,13 +184,13 @@ constexpr std::uint8_t pdecprop_routine_level = 2;
 // identifier, called through the access list of that kind.
 void pdecprop_add_dispinterface_accessor(tpropertysym* property, tprocdef* routine, const char* prefix,
                                          tpropaccesslisttypes kind) {
-  handle_calling_convention(routine, 7);
+  handle_calling_convention(routine, hcc_all_flags);
   tprocsym* sym = tprocsymclass->construct(shortstring(prefix) + lowercase_shortstring(property->source_name()));
   symtable_stack->top_table()->insert_symbol(sym, true);
   routine->routine_symbol = sym;
   routine->routine_options.include(po_dispid);
   routine->routine_options.include(po_global);
-  sym->overloads->append(routine);
+  add_routine_definition(routine);
   property->access[kind]->append_entry(sl_call, sym);
   property->access[kind]->proc_def = routine;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "codegen/aasmdata.h"
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
@@ -14,10 +15,14 @@
 #include "nodes/node.h"
 #include "nodes/passdriver.h"
 #include "parser/parsestatement.h"
+#include "parser/pdecsub.h"
+#include "parser/pparautl.h"
 #include "parser/pdecl.h"
 #include "parser/parsetokens.h"
 #include "scanner/scanner.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
+#include "symbols/symsym.h"
 #include "symbols/symtable.h"
 
 namespace qxc {
@@ -144,7 +149,6 @@ void psub_read_section(ttoken t, bool& pending_generic) {
   }
   if (generic_follows) pending_generic = true;
 }
-void psub_read_routine() { psub_not_built_yet("Routine declarations"); }
 
 // A pending `generic` before something that is no routine.
 void psub_drop_pending_generic(bool& pending_generic) {
@@ -171,7 +175,8 @@ void parse_interface_declarations() {
       case _PROCEDURE:
       case _OPERATOR:
         if (pending_generic && current_token == _OPERATOR) psub_drop_pending_generic(pending_generic);
-        psub_read_routine();
+        parse_routine(false, nullptr, pending_generic);
+        pending_generic = false;
         continue;
       default:
         break;
@@ -227,7 +232,9 @@ void parse_implementation_declarations(bool /*is_library*/) {
       case _DESTRUCTOR:
         if (pending_generic && current_token != _FUNCTION && current_token != _PROCEDURE)
           psub_drop_pending_generic(pending_generic);
-        psub_read_routine();
+        parse_routine(class_method, nullptr, pending_generic);
+        pending_generic = false;
+        class_method = false;
         continue;
       case _EXPORTS:
         psub_drop_pending_generic(pending_generic);
@@ -247,7 +254,9 @@ void parse_implementation_declarations(bool /*is_library*/) {
       continue;
     }
     if (current_token == _ID && current_id_token == _OPERATOR && class_method) {
-      psub_read_routine();
+      parse_routine(class_method, nullptr, pending_generic);
+      pending_generic = false;
+      class_method = false;
       continue;
     }
     if (current_token == _ID && current_id_token == _GENERIC) {
@@ -262,10 +271,158 @@ void parse_implementation_declarations(bool /*is_library*/) {
 }
 
 // ---------------------------------------------------------------------------
+// Routines.
+
+void parse_routine(bool is_class_method, tprocdef* def, bool is_generic) {
+  tparsernestingguard guard;
+  tprocinfo* saved_info = current_procinfo;
+  tdef* saved_structure = current_structure_def;
+  tdef* saved_generic = current_generic_def;
+  tdef* saved_specialization = current_specialization_def;
+  const auto restore = [&] {
+    current_procinfo = saved_info;
+    current_structure_def = saved_structure;
+    current_generic_def = saved_generic;
+    current_specialization_def = saved_specialization;
+  };
+  current_procinfo = nullptr;
+  psub_clear_parser_types();
+  try {
+    const bool read_heading = def == nullptr;
+    if (read_heading) {
+      // The heading of a routine of the interface is a declaration only.
+      const bool saved_only = parsing_declarations_only;
+      const bool in_interface = active_module != nullptr && active_module->in_interface_part();
+      if (in_interface) parsing_declarations_only = true;
+      try {
+        def = parse_routine_declaration(is_class_method, nullptr, is_generic);
+      } catch (...) {
+        parsing_declarations_only = saved_only;
+        throw;
+      }
+      parsing_declarations_only = saved_only;
+    }
+    if (def == nullptr) {
+      restore();
+      return;
+    }
+    tpdflags context;
+    const bool in_interface = active_module != nullptr && active_module->in_interface_part();
+    if (in_interface) {
+      def->set_forward_declared(true);
+      def->set_may_assume_external(true);
+      def->routine_options.include(po_global);
+      context.include(pd_interface);
+    } else {
+      context.include(pd_body);
+      context.include(pd_implemen);
+      if (active_module == nullptr || !active_module->is_unit) def->routine_options.include(po_global);
+      def->set_forward_declared(false);
+    }
+    if (read_heading) {
+      parse_routine_directives(def, context);
+      while (parse_symbol_hint_directives(def->symbol_options, def->deprecated_message))
+        consume_token_if(_SEMICOLON);
+      handle_calling_convention(def, in_interface ? hcc_all_flags : thccflags{hcc_check, hcc_insert_hidden_paras});
+    }
+    tprocdef* added = def;
+    const bool matched = add_routine_definition(added);
+    // A method implemented outside any routine must match its declaration.
+    if (!matched && def->owner_struct != nullptr && def->parameter_table->level <= 2) {
+      emit_message1_at(def->declaration_pos, parser_e_function_header_doesnt_match_any,
+                       def->describe_routine_short(false).view());
+      if (def->routine_symbol != nullptr) def->routine_symbol->report_other_declarations(def);
+    }
+    def = added;
+    set_routine_assembler_names(def);
+    if (context.contains(pd_body)) parse_routine_body(saved_info, def);
+    else if (def->routine_options.contains(po_external)) record_external_routine_import(def);
+    // The routine's code is defined here under its mangled name.
+    if (!def->routine_options.contains(po_external) && !def->routine_options.contains(po_weakexternal) &&
+        def->calling_convention != pocall_internproc && current_asmdata != nullptr) {
+      const bool global = def->routine_options.contains(po_global) ||
+                          current_settings.module_switches.contains(cs_profile);
+      current_asmdata->enter_plain_symbol_definition(def->assembler_name(), global ? AB_GLOBAL : AB_LOCAL,
+                                                     AT_FUNCTION, def);
+    }
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
+void record_external_routine_import(tprocdef* def) {
+  if (!def->routine_options.contains(po_external)) report_internal_error(2015121101);
+  // The module's import records come with the linking of external
+  // libraries; the routine keeps its import name meanwhile.
+}
+
+void parse_routine_body(tprocinfo* parent, tprocdef* def) {
+  emit_message1(parser_d_procedure_function_name, def->describe_routine_short(false).view());
+  auto* info = static_cast<tcgprocinfo*>(procinfo_class->create(parent));
+  info->procdef = def;
+  current_procinfo = info;
+  if (active_module != nullptr) active_module->routine_info = info;
+  const bool module_level = def->parameter_table->level <= 2;
+  try {
+    def->alias_names->insert_string_first(def->assembler_name().str());
+    insert_result_local(def);
+    if (!info->flags.contains(pi_do_call) && def->parameters != nullptr) {
+      for (std::int32_t i = 0; i < def->parameters->item_count(); ++i) {
+        tparavarsym* para = def->parameter_at(i);
+        if (para->var_def == nullptr) continue;
+        if (((para->var_spez == vs_value || para->var_spez == vs_out) && is_managed_type(para->var_def)) ||
+            (para->var_spez == vs_value && is_shortstring_type(para->var_def))) {
+          info->flags.include(pi_do_call);
+          break;
+        }
+      }
+    }
+    parse_routine_block(info);
+    if (def->routine_options.contains(po_inline) && info->has_nested_routines()) {
+      emit_message1(parser_h_not_yet_supported_inside, "nested procedures");
+      emit_message(parser_h_inlining_disabled);
+      def->routine_options.exclude(po_inline);
+    }
+    if (module_level && !def->options.contains(df_generic)) compile_routine_tree(info);
+    if (active_module != nullptr) {
+      if (active_module->routine_info != info) report_internal_error(200304274);
+      active_module->routine_info = parent;
+    }
+    consume_expected_token(_SEMICOLON);
+  } catch (...) {
+    if (active_module != nullptr && active_module->routine_info == info) active_module->routine_info = parent;
+    if (module_level) {
+      current_procinfo = parent;
+      free_object(info);
+    }
+    throw;
+  }
+  if (module_level) {
+    current_procinfo = parent;
+    free_object(info);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Routine blocks.
+
+namespace {
+
+// A method whose enclosing routine is no method sees its type's members.
+bool psub_scope_has_owner(tcgprocinfo* info) {
+  tprocdef* def = info->procdef;
+  if (def->owner_struct == nullptr) return false;
+  if (def->owner_struct->def_kind != recorddef && def->owner_struct->def_kind != objectdef) return false;
+  return info->parent == nullptr || info->parent->procdef == nullptr || info->parent->procdef->owner_struct == nullptr;
+}
+
+}  // namespace
 
 void push_routine_scope(tcgprocinfo* info) {
   tprocdef* def = info->procdef;
+  if (psub_scope_has_owner(info)) push_owner_struct_symtables(static_cast<tabstractrecorddef*>(def->owner_struct));
   if (def->parameter_table != nullptr && def->parameter_table->level > 1) symtable_stack->push_table(def->parameter_table);
   if (def->local_table != nullptr && def->local_table->level > 1) symtable_stack->push_table(def->local_table);
 }
@@ -274,6 +431,7 @@ void pop_routine_scope(tcgprocinfo* info) {
   tprocdef* def = info->procdef;
   if (def->local_table != nullptr && def->local_table->level > 1) symtable_stack->pop_table(def->local_table);
   if (def->parameter_table != nullptr && def->parameter_table->level > 1) symtable_stack->pop_table(def->parameter_table);
+  if (psub_scope_has_owner(info)) pop_owner_struct_symtables(static_cast<tabstractrecorddef*>(def->owner_struct));
 }
 
 tnode* parse_block_statements(bool is_library) {

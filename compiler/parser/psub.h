@@ -50,6 +50,16 @@ void write_tree_log_section(tcgprocinfo* info, std::string_view phase);
 void compile_routine_tree(tcgprocinfo* info);
 void free_routine_code_tree(tcgprocinfo* info);
 
+// A routine declaration and what belongs to it: the heading (unless the
+// definition is given), its directives, its place among the earlier
+// declarations and its body.
+void parse_routine(bool is_class_method, tprocdef* def, bool is_generic);
+// The body of the routine; the parent is the enclosing routine's
+// information (nil at module level outside a body).
+void parse_routine_body(tprocinfo* parent, tprocdef* def);
+// The import of an external routine.
+void record_external_routine_import(tprocdef* def);
+
 // The declaration loop of a unit interface.
 void parse_interface_declarations();
 // The declaration loop of a routine body or a module's implementation.

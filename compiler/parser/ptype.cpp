@@ -13,8 +13,10 @@
 #include "parser/parsetokens.h"
 #include "parser/pdecl.h"
 #include "parser/pdecobj.h"
+#include "parser/pdecsub.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
+#include "parser/pparautl.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
@@ -375,9 +377,11 @@ void ptype_read_record_members(trecorddef* record, bool local_or_anonymous) {
       if (local_or_anonymous) emit_message(parser_e_class_member_declarations_not);
       class_prefix = true;
     } else if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
-               current_token == _DESTRUCTOR || (class_prefix && ptype_is(_OPERATOR))) {
+               current_token == _DESTRUCTOR || current_token == _OPERATOR || (class_prefix && ptype_is(_OPERATOR))) {
       if (local_or_anonymous) emit_message(parser_e_method_declarations_not_allowed);
-      ptype_not_built_yet("Method declarations");
+      parse_record_method_declaration(record, class_prefix, false);
+      fields_allowed = false;
+      class_prefix = false;
     } else if (ptype_is(_PROPERTY)) {
       if (local_or_anonymous) emit_message(parser_e_property_declarations_not_allowed);
       parse_structure_property(class_prefix, record, table->current_visibility);
@@ -438,6 +442,7 @@ tdef* ptype_read_record(ttypesym* sym, bool keyword_read = false) {
     else
       read_record_fields(table, false);
     consume_expected_token(_END);
+    handle_struct_method_conventions(record);
   } catch (...) {
     symtable_stack->pop_table(table);
     pop_declared_structure();
@@ -513,6 +518,56 @@ tdef* ptype_read_helper(ttypesym* sym, thelpertype helper) {
   return parse_object_declaration(odt_helper, written, sym, nullptr, helper);
 }
 
+// A routine type: `procedure` or `function`, the parameters and result,
+// `of object` or `is nested`.  A type of a type section takes its
+// directives and calling convention from the entry reader; any other one
+// reads the directives that follow at once and is completed here.
+tdef* ptype_read_routine_type(ttypesym* sym, bool function_reference) {
+  const bool is_function = current_token == _FUNCTION;
+  consume_expected_token(current_token);
+  tprocvardef* def = cprocvardef->construct(2, true);
+  if (function_reference) def->routine_options.include(po_is_function_ref);
+  symtable_stack->push_table(def->parameter_table);
+  try {
+    if (current_token == _LKLAMMER) parse_parameter_list(def);
+    if (is_function) {
+      consume_expected_token(_COLON);
+      def->result_def = read_anonymous_type();
+    }
+    if (current_token == _OF) {
+      consume_expected_token(_OF);
+      consume_expected_token(_OBJECT);
+      def->routine_options.include(po_methodpointer);
+    } else if (current_settings.mode_switches.contains(m_nested_procvars) && current_token == _ID &&
+               current_id_token == _IS) {
+      consume_expected_token(_ID);
+      consume_expected_token(_NESTED);
+      def->parameter_table->level = 3;
+      def->routine_options.include(po_delphi_nested_cc);
+    }
+  } catch (...) {
+    symtable_stack->pop_table(def->parameter_table);
+    throw;
+  }
+  symtable_stack->pop_table(def->parameter_table);
+  if (sym == nullptr) {
+    if (is_routine_directive(true)) {
+      ttypesym* unnamed = ttypesymclass->construct(shortstring("unnamed"), def);
+      try {
+        parse_procvar_type_directives(unnamed);
+      } catch (...) {
+        unnamed->type_def = nullptr;
+        delete unnamed;
+        throw;
+      }
+      unnamed->type_def = nullptr;
+      delete unnamed;
+    }
+    handle_calling_convention(def, hcc_all_flags);
+  }
+  return def;
+}
+
 }  // namespace
 
 tdef* read_type_definition(ttypesym* sym) {
@@ -558,6 +613,9 @@ tdef* read_type_definition(ttypesym* sym) {
       }
       return ptype_read_object_type(sym, kind);
     }
+    case _PROCEDURE:
+    case _FUNCTION:
+      return ptype_read_routine_type(sym, false);
     case _CPPCLASS:
       return ptype_read_object_type(sym, odt_cppclass);
     case _OBJCCLASS:
@@ -579,6 +637,12 @@ tdef* read_type_definition(ttypesym* sym) {
       return parse_string_type_declaration();
     default:
       break;
+  }
+  if (current_token == _ID && current_id_token == _REFERENCE && current_settings.mode_switches.contains(m_blocks)) {
+    consume_expected_token(_ID);
+    consume_expected_token(_TO);
+    if (current_token == _PROCEDURE || current_token == _FUNCTION) return ptype_read_routine_type(sym, true);
+    consume_expected_token(_PROCEDURE);
   }
   return ptype_read_expression_type();
 }

@@ -13,18 +13,6 @@
 
 namespace qxc {
 
-namespace {
-
-constexpr tswitchentry ignored{sk_ignored, 0};
-constexpr tswitchentry illegal{sk_illegal, 0};
-constexpr tswitchentry unsupported{sk_unsupported, 0};
-constexpr tswitchentry unsupported_when_on{sk_unsupported_when_on, 0};
-constexpr tswitchentry alignment_switch{sk_alignment, 0};
-constexpr tswitchentry optimizer_switch{sk_optimizer, 0};
-constexpr tswitchentry enum_packing_switch{sk_enum_packing, 0};
-constexpr tswitchentry local(tlocalswitch s) { return {sk_local, static_cast<std::uint8_t>(s)}; }
-constexpr tswitchentry module(tmoduleswitch s) { return {sk_module, static_cast<std::uint8_t>(s)}; }
-
 // The calling conventions the processor supports.
 #if defined(QXC_CPU_I386)
 const tproccalloptions supported_calling_conventions{pocall_cdecl,     pocall_cppdecl,    pocall_far16,
@@ -39,6 +27,19 @@ const tproccalloptions supported_calling_conventions{pocall_cdecl,    pocall_cpp
 const tproccalloptions supported_calling_conventions{pocall_cdecl,    pocall_cppdecl, pocall_internproc,
                                                      pocall_safecall, pocall_stdcall, pocall_mwpascal};
 #endif
+
+namespace {
+
+constexpr tswitchentry ignored{sk_ignored, 0};
+constexpr tswitchentry illegal{sk_illegal, 0};
+constexpr tswitchentry unsupported{sk_unsupported, 0};
+constexpr tswitchentry unsupported_when_on{sk_unsupported_when_on, 0};
+constexpr tswitchentry alignment_switch{sk_alignment, 0};
+constexpr tswitchentry optimizer_switch{sk_optimizer, 0};
+constexpr tswitchentry enum_packing_switch{sk_enum_packing, 0};
+constexpr tswitchentry local(tlocalswitch s) { return {sk_local, static_cast<std::uint8_t>(s)}; }
+constexpr tswitchentry module(tmoduleswitch s) { return {sk_module, static_cast<std::uint8_t>(s)}; }
+
 
 const tswitchentry* entry_of(char upper_letter) {
   const tswitchentry* table =

@@ -218,6 +218,7 @@ enum tproctypeoption : std::uint8_t {
   potype_pkgstub
 };
 inline constexpr std::size_t tproctypeoption_count = static_cast<std::size_t>(potype_pkgstub) + 1;
+using tproctypeoptions = enumset<tproctypeoption, 4>;
 
 // What a copy of a routine signature keeps: everything, everything and the
 // mark that only the code address is wanted, or the bare signature without

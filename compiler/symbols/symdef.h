@@ -906,6 +906,9 @@ class tabstractprocdef : public tstoreddef {
   void copy_signature_into(tabstractprocdef* copy, tproccopytyp copy_kind, const shortstring& prefix);
 };
 
+// The convention as routine descriptions and messages show it ("CDecl").
+shortstring calling_convention_display_name(tproccalloption convention);
+
 // The type of a procedure variable: a code address, a method pointer ("of
 // object"), a nested routine reference ("is nested") or a block reference.
 class tprocvardef : public tabstractprocdef {

@@ -519,6 +519,10 @@ tprocvardef::tprocvardef(Tcompilerqxufile& f) : tabstractprocdef(procvardef, f) 
   table->load_from_unit_file(f);
 }
 
+shortstring calling_convention_display_name(tproccalloption convention) {
+  return convention_display_names[convention];
+}
+
 tprocvardef* tprocvardef::construct(std::uint8_t level) { return cprocvardef->construct(level, true); }
 
 tprocvardef* tprocvardef::shared_procvar_for(tabstractprocdef* routine) {

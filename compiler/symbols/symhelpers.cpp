@@ -1,5 +1,5 @@
 // Symbol utilities: function results, constant equality, routine option
-// names and the hidden type symbols of anonymous JVM records.
+// and kind names and the hidden type symbols of anonymous JVM records.
 #include "symbols/symhelpers.h"
 
 #include <cstring>
@@ -78,6 +78,14 @@ const char* const routine_option_texts[tprocoption_count] = {
     "objc-related-result-type",
 };
 
+// The routine kinds as messages show them (03128).
+const char* const routine_kind_texts[tproctypeoption_count] = {
+    "potype_none",         "program initialization", "\"INITIALIZATION\"",      "\"FINALIZATION\"",
+    "\"CONSTRUCTOR\"",     "\"DESTRUCTOR\"",         "\"OPERATOR\"",            "\"PROCEDURE\"",
+    "\"FUNCTION\"",        "\"CLASS CONSTRUCTOR\"",  "\"CLASS DESTRUCTOR\"",    "property getters",
+    "property setters",    "exception filters",      "\"main\" stub",            "package stub",
+};
+
 bool same_bytes(const void* a, const void* b, std::size_t n) {
   if (n == 0) return true;
   return a != nullptr && b != nullptr && std::memcmp(a, b, n) == 0;
@@ -133,6 +141,8 @@ shortstring routine_option_text(const tprocoptions& options) {
     if (options.contains(static_cast<tprocoption>(i))) return routine_option_texts[i];
   report_internal_error(2018051700);
 }
+
+shortstring routine_kind_text(tproctypeoption kind) { return routine_kind_texts[kind]; }
 
 void add_jvm_anonymous_record_type(tdef* def, TSymtable* table) {
   if (target_system.system != system_jvm_java32 && target_system.system != system_jvm_android32) return;

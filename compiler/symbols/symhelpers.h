@@ -23,6 +23,8 @@ bool const_symbols_equal(const tconstsym* a, const tconstsym* b, bool compare_fl
 // The name of the lowest option of the set as messages show it (03128);
 // internal error 2018051700 for an empty set.
 shortstring routine_option_text(const tprocoptions& options);
+// The name of a routine kind as messages show it (03128).
+shortstring routine_kind_text(tproctypeoption kind);
 // On the JVM targets a record type without type symbol gets a hidden one,
 // named after its member table, in the table given; elsewhere nothing.
 void add_jvm_anonymous_record_type(tdef* def, TSymtable* table);

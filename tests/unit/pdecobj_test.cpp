@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "codegen/parabase.h"
 #include "driver/buildcfg.h"
 #include "driver/comphook.h"
 #include "modulecompile_fixture.h"
@@ -241,7 +240,7 @@ TEST_F(ObjectTypes, ClassesHoldNestedTypesConstantsAndClassFields) {
     ASSERT_NE(field, nullptr) << c.field;
     EXPECT_TRUE(field->options.contains(sp_static)) << c.field;
     EXPECT_EQ(static_cast<tfieldvarsym*>(field)->field_offset, -1) << c.field;
-    const std::string global = std::string("$_static_ta_") + field->lookup_name().str();
+    const std::string global = std::string("ta_") + field->lookup_name().str();
     tsym* variable = global_symbol(global.c_str());
     ASSERT_NE(variable, nullptr) << global;
     ASSERT_EQ(variable->sym_kind, staticvarsym);
@@ -447,7 +446,10 @@ TEST_F(ObjectTypes, DispinterfacePropertiesGetAccessorsWithDispatchIdentifiers) 
     }
   }
   auto* setter = static_cast<tprocdef*>(property_of(d, "A")->access[palt_write]->proc_def);
-  EXPECT_EQ(setter->parameters->item_count(), 1);
+  // The value parameter, besides the hidden ones.
+  TSymEntry* value = setter->parameter_table->find_plain(symbol_lookup_name(shortstring("$value")));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(static_cast<tparavarsym*>(value)->var_def, property_of(d, "A")->prop_def);
   EXPECT_EQ(static_cast<tprocdef*>(property_of(d, "A")->access[palt_read]->proc_def)->result_def,
             property_of(d, "A")->prop_def);
 }
