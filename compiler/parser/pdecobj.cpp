@@ -67,6 +67,11 @@ void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibil
   if (pd == nullptr) return;
   pd->visibility = visibility;
   parse_object_method_directives(pd);
+  // A dispinterface method without `dispid` takes the next identifier.
+  if (def->object_kind == odt_dispinterface && !pd->routine_options.contains(po_dispid)) {
+    pd->dispatch_id = def->next_dispatch_id();
+    pd->routine_options.include(po_dispid);
+  }
   if (current_settings.mode_switches.contains(m_mac)) pd->routine_options.include(po_virtualmethod);
   handle_calling_convention(pd, hcc_all_flags);
   add_routine_definition(pd);

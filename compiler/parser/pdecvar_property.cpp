@@ -1,8 +1,10 @@
 // Property declarations: global properties and the property members of
 // records, objects, classes, interfaces and helpers.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "driver/buildcfg.h"
 #include "driver/comphook.h"
 #include "driver/constint.h"
 #include "driver/globals.h"
@@ -101,6 +103,54 @@ bool pdecprop_read_access_path(tdef* structure, tpropaccesslist* list, tdef*& ty
   return true;
 }
 
+// The calling convention a getter of an `implements` property must use: the
+// default one of the build.
+constexpr tproccalloption pdecprop_implements_convention = build_pointer_size == 4 ? pocall_register : pocall_stdcall;
+
+// The routine level of the accessor templates: that of a routine declared
+// at unit level.
+constexpr std::uint8_t pdecprop_routine_level = 2;
+
+// An accessor template: a routine of the property's structure that a
+// getter or setter must match.  Not registered: it is discarded after the
+// declaration.
+tprocdef* pdecprop_new_template(tdef* structure, bool is_class_property) {
+  tprocdef* def = cprocdef->construct(pdecprop_routine_level, false);
+  def->owner_struct = structure;
+  if (is_class_property && structure != nullptr) {
+    def->routine_options.include(po_classmethod);
+    def->routine_options.include(po_staticmethod);
+  }
+  return def;
+}
+
+// The number the next parameter of a template takes.
+std::uint16_t pdecprop_next_parameter_number(tprocdef* def) {
+  std::uint16_t highest = 0;
+  TSymtable* table = def->parameter_table;
+  for (std::int32_t i = 0; i < table->symbols->item_count(); ++i) {
+    auto* sym = static_cast<tsym*>(table->symbols->item_at(i));
+    if (sym->sym_kind == paravarsym) highest = std::max(highest, static_cast<tparavarsym*>(sym)->para_number);
+  }
+  return static_cast<std::uint16_t>(highest + 10);
+}
+
+// The getter or setter template completed for a routine accessor: a
+// function of the property's type, or a procedure taking "$value".
+void pdecprop_complete_template(tpropertysym* property, tprocdef* def, tpropaccesslisttypes kind) {
+  if (kind == palt_read) {
+    def->result_def = property->prop_def;
+  } else {
+    def->result_def = void_type;
+    def->parameter_table->insert_symbol(tparavarsymclass->construct(shortstring("$value"),
+                                                                    pdecprop_next_parameter_number(def), vs_value,
+                                                                    property->prop_def, tvaroptions()),
+                                        true);
+  }
+  def->rebuild_parameter_list();
+  handle_calling_convention(def, hcc_all_flags);
+}
+
 // `stored` and its symbol or constant.
 void pdecprop_read_stored(tpropertysym* property, tdef* structure) {
   property->property_options.include(ppo_stored);
@@ -127,9 +177,21 @@ void pdecprop_read_stored(tpropertysym* property, tdef* structure) {
   tpropaccesslistitem* first = property->access[palt_stored]->first;
   if (first == nullptr) return;
   if (first->kind == sl_call) {
-    // Routine accessors need method headings, which the class reader does
-    // not take yet.
-    emit_message(parser_e_symbol_isnt_allowed_storage);
+    // A function returning a boolean, with the index of an indexed property.
+    tprocdef* wanted = pdecprop_new_template(structure, false);
+    wanted->result_def = boolean_type;
+    if (property->property_options.contains(ppo_indexed))
+      wanted->parameter_table->insert_symbol(
+          tparavarsymclass->construct(shortstring("$index"), 10, vs_value, property->index_def, tvaroptions()), true);
+    wanted->rebuild_parameter_list();
+    handle_calling_convention(wanted, hcc_all_flags);
+    tprocdef* found = static_cast<tprocsym*>(first->sym)->find_matching_routine(
+        wanted->parameters, wanted->result_def, tcompare_paras_options{cpo_allowdefaults, cpo_ignorehidden});
+    free_object(wanted);
+    if (found == nullptr)
+      emit_message(parser_e_symbol_isnt_allowed_storage);
+    else
+      property->access[palt_stored]->proc_def = found;
     return;
   }
   if (type == nullptr) report_internal_error(200310073);
@@ -174,10 +236,6 @@ void pdecprop_read_default(tpropertysym* property) {
   }
   property->default_value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v.uvalue & 0xffffffffu));
 }
-
-// The routine level of the accessor templates: that of a routine declared
-// at unit level.
-constexpr std::uint8_t pdecprop_routine_level = 2;
 
 // The accessor routine of a dispinterface property: the prefix and the
 // property's name in lower case, a global routine that carries the dispatch
@@ -310,6 +368,12 @@ void pdecprop_read_implements(tpropertysym* property, tobjectdef* structure, boo
     }
     // A read clause whose accessor failed has been reported already.
     if (read->is_empty()) return;
+    auto* getter = read->first->kind == sl_call ? static_cast<tprocdef*>(read->proc_def) : nullptr;
+    if (read->first->kind == sl_call && getter == nullptr) return;
+    if (getter != nullptr && getter->calling_convention != pdecprop_implements_convention) {
+      emit_message_at(pos, parser_e_getter_implements_interface_must);
+      return;
+    }
     if (!property->access[palt_write]->is_empty()) {
       emit_message_at(pos, parser_e_implements_property_must_not);
       return;
@@ -342,10 +406,12 @@ void pdecprop_read_implements(tpropertysym* property, tobjectdef* structure, boo
     if (read->first->sym != nullptr && read->first->sym->sym_kind == fieldvarsym) {
       own->entry_type = class_typed ? etFieldValueClass : etFieldValue;
       own->implementing_field = static_cast<tfieldvarsym*>(read->first->sym);
+    } else if (getter != nullptr && getter->routine_options.contains(po_virtualmethod) && !is_helper_type(structure)) {
+      own->entry_type = class_typed ? etVirtualMethodClass : etVirtualMethodResult;
+    } else if (getter != nullptr) {
+      own->entry_type = class_typed ? etStaticMethodClass : etStaticMethodResult;
     } else {
-      // A routine getter needs the method headings of the class reader.
-      report_message_text(vl_fatal, "Routine accessors of properties cannot be compiled yet");
-      throw ECompilerAbort();
+      report_internal_error(200912101);
     }
     property->property_options.include(ppo_implements);
     if (!consume_token_if(_COMMA)) return;
@@ -368,10 +434,25 @@ tpropertysym* read_property_declaration(bool is_class_property, tdef* structure,
     symtable_stack->top_table()->insert_symbol(property, true);
     current_file_position = saved;
   }
+  // The getter and setter that routine accessors must match; discarded at
+  // the end.
+  struct tpdecprop_templates {
+    tprocdef* getter;
+    tprocdef* setter;
+    ~tpdecprop_templates() {
+      free_object(getter);
+      free_object(setter);
+    }
+  } templates{pdecprop_new_template(structure, is_class_property), pdecprop_new_template(structure, is_class_property)};
+  std::int32_t template_parameters = 0;
   if (current_token == _LECKKLAMMER) {
     if (visibility == vis_published && !current_settings.mode_switches.contains(m_delphi))
       emit_message(parser_e_kind_property_cannot_published);
     pdecprop_read_parameters(property);
+    if (property->property_options.contains(ppo_hasparameters)) {
+      property->add_parameters_to_accessors(templates.getter, templates.setter);
+      template_parameters = property->param_table->symbols->item_count();
+    }
   }
   const bool has_parameters = property->property_options.contains(ppo_hasparameters);
   if (current_token == _COLON || has_parameters || structure == nullptr) {
@@ -393,6 +474,7 @@ tpropertysym* read_property_declaration(bool is_class_property, tdef* structure,
         property->index_def = index.def != nullptr ? index.def : native_sint_type;
       }
       property->property_options.include(ppo_indexed);
+      property->add_index_parameter(template_parameters, templates.getter, templates.setter);
     }
   } else {
     tsym* inherited = nullptr;
@@ -403,8 +485,7 @@ tpropertysym* read_property_declaration(bool is_class_property, tdef* structure,
       property->prop_def = error_definition;
     } else {
       auto* overridden = static_cast<tpropertysym*>(inherited);
-      std::int32_t count = 0;
-      property->inherit_from_overridden(overridden, nullptr, nullptr, count);
+      property->inherit_from_overridden(overridden, templates.getter, templates.setter, template_parameters);
       property->set_overridden(overridden);
       property->property_options.include(ppo_overrides);
     }
@@ -426,7 +507,10 @@ tpropertysym* read_property_declaration(bool is_class_property, tdef* structure,
     tdef* type = nullptr;
     if (pdecprop_read_access_path(structure, property->access[palt_read], type)) {
       tpropaccesslistitem* first = property->access[palt_read]->first;
-      property->bind_accessor(palt_read, first != nullptr ? first->sym : nullptr, type, nullptr);
+      const bool routine = first != nullptr && first->kind == sl_call;
+      if (routine) pdecprop_complete_template(property, templates.getter, palt_read);
+      property->bind_accessor(palt_read, first != nullptr ? first->sym : nullptr, type,
+                              routine ? templates.getter : nullptr);
     }
     has_read = true;
   }
@@ -436,7 +520,10 @@ tpropertysym* read_property_declaration(bool is_class_property, tdef* structure,
     tdef* type = nullptr;
     if (pdecprop_read_access_path(structure, property->access[palt_write], type)) {
       tpropaccesslistitem* first = property->access[palt_write]->first;
-      property->bind_accessor(palt_write, first != nullptr ? first->sym : nullptr, type, nullptr);
+      const bool routine = first != nullptr && first->kind == sl_call;
+      if (routine) pdecprop_complete_template(property, templates.setter, palt_write);
+      property->bind_accessor(palt_write, first != nullptr ? first->sym : nullptr, type,
+                              routine ? templates.setter : nullptr);
     }
     has_write = true;
   }

@@ -651,5 +651,131 @@ TEST_F(ObjectTypes, JavaInterfacesComeFromTheInterfaceKind) {
   initial_settings = saved;
 }
 
+// The routine of the class's method of that name (its first overload).
+tprocdef* first_method_named(tobjectdef* def, const char* name) {
+  TSymEntry* sym = def->member_table->find_plain(symbol_lookup_name(shortstring(name)));
+  if (sym == nullptr || static_cast<tsym*>(sym)->sym_kind != procsym) return nullptr;
+  auto* overloads = static_cast<tprocsym*>(sym)->overloads;
+  return overloads->item_count() > 0 ? static_cast<tprocdef*>(overloads->item_at(0)) : nullptr;
+}
+
+TEST_F(ObjectTypes, RoutineAccessorsMatchTheGetterAndSetterOfTheProperty) {
+  compile_program(
+      "program p;\n{$mode objkzr}\ntype\n"
+      "  TA = class\n"
+      "  private\n"
+      "    function GetX: LongInt;\n"
+      "    procedure SetX(v: LongInt);\n"
+      "    function GetItem(i: LongInt): Byte;\n"
+      "    procedure SetItem(i: LongInt; b: Byte);\n"
+      "    function IsStored: Boolean;\n"
+      "    class function GetCount: LongInt; static;\n"
+      "  public\n"
+      "    property X: LongInt read GetX write SetX stored IsStored;\n"
+      "    property Items[i: LongInt]: Byte read GetItem write SetItem; default;\n"
+      "    class property Count: LongInt read GetCount;\n"
+      "  end;\n"
+      "begin end.\n");
+  EXPECT_TRUE(error_numbers().empty()) << shown_texts();
+  tobjectdef* a = object_named("TA");
+  ASSERT_NE(a, nullptr);
+  struct tcase {
+    const char* property;
+    tpropaccesslisttypes kind;
+    const char* routine;
+  };
+  for (const tcase& c : {tcase{"X", palt_read, "GetX"}, tcase{"X", palt_write, "SetX"},
+                         tcase{"X", palt_stored, "IsStored"}, tcase{"Items", palt_read, "GetItem"},
+                         tcase{"Items", palt_write, "SetItem"}, tcase{"Count", palt_read, "GetCount"}}) {
+    tpropertysym* prop = property_of(a, c.property);
+    ASSERT_NE(prop, nullptr) << c.property;
+    ASSERT_NE(first_method_named(a, c.routine), nullptr) << c.routine;
+    EXPECT_EQ(prop->access[c.kind]->proc_def, first_method_named(a, c.routine)) << c.property << " " << c.routine;
+  }
+  EXPECT_TRUE(property_of(a, "Items")->property_options.contains(ppo_defaultproperty));
+}
+
+class RoutineAccessorErrors : public ObjectTypes, public testing::WithParamInterface<tmembererrorcase> {};
+
+TEST_P(RoutineAccessorErrors, AreReported) {
+  compile_program(std::string("program p;\n{$mode objkzr}\ntype\n  TA = class\n"
+                              "    function GetByte: Byte;\n"
+                              "    function GetLong: LongInt;\n"
+                              "    procedure SetPair(a, b: LongInt);\n"
+                              "    class function GetStatic: LongInt; static;\n") +
+                  GetParam().members + "\n  end;\nbegin end.\n");
+  EXPECT_EQ(error_numbers(), std::vector<std::int32_t>{GetParam().error}) << shown_texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ObjectTypes, RoutineAccessorErrors,
+    testing::Values(tmembererrorcase{"property P: LongInt read GetByte;", 3061},        // result type
+                    tmembererrorcase{"property P: LongInt read GetLong write SetPair;", 3061},  // parameters
+                    tmembererrorcase{"property P: LongInt read GetLong stored GetByte;", 3155},
+                    tmembererrorcase{"property P: LongInt read GetStatic;", 3061},      // no self
+                    tmembererrorcase{"class property P: LongInt read GetLong;", 3061}));  // self
+
+TEST_F(ObjectTypes, ImplementsThroughAGetterRecordsHowTheInterfaceIsReached) {
+  compile_program(
+      "program p;\n{$mode objkzr}\ntype\n"
+      "  II = interface ['{00000001-0002-0003-0405-060708090A0B}'] end;\n"
+      "  IJ = interface ['{00000001-0002-0003-0405-060708090A0D}'] end;\n"
+      "  TA = class(II, IJ)\n"
+      "    function GetI: II;\n"
+      "    function GetJ: IJ; virtual;\n"
+      "    property PI: II read GetI implements II;\n"
+      "    property PJ: IJ read GetJ implements IJ;\n"
+      "  end;\n"
+      "begin end.\n");
+  EXPECT_TRUE(error_numbers().empty()) << shown_texts();
+  tobjectdef* a = object_named("TA");
+  ASSERT_NE(a, nullptr);
+  const tinterfaceentrytype expected[] = {etStaticMethodResult, etVirtualMethodResult};
+  for (std::int32_t i = 0; i < 2; ++i) {
+    auto* entry = static_cast<TImplementedInterface*>(a->implemented_interfaces->item_at(i));
+    EXPECT_EQ(entry->entry_type, expected[i]) << i;
+    EXPECT_NE(entry->implementing_symbol, nullptr) << i;
+  }
+}
+
+TEST_F(ObjectTypes, VirtualMethodsWithoutAConstructorAreWarnedAbout) {
+  compile_program(
+      "program p;\n{$mode objkzr}\ntype\n"
+      "  TPlain = object procedure p; end;\n"
+      "  TVirtual = object procedure p; virtual; end;\n"
+      "  TBuilt = object constructor Init; procedure p; virtual; end;\n"
+      "begin end.\n");
+  EXPECT_EQ(error_numbers(), std::vector<std::int32_t>{3100}) << shown_texts();
+  EXPECT_EQ(object_named("TPlain")->vmt_field, nullptr);
+  EXPECT_NE(object_named("TVirtual")->vmt_field, nullptr);
+  EXPECT_NE(object_named("TBuilt")->vmt_field, nullptr);
+}
+
+TEST_F(ObjectTypes, DispinterfaceMethodsTakeConsecutiveDispatchIdentifiers) {
+  compile_program(
+      "program p;\n{$mode objkzr}\ntype\n"
+      "  ID = dispinterface ['{00000001-0002-0003-0405-060708090A0C}']\n"
+      "    procedure First;\n"
+      "    procedure Fixed; dispid 40;\n"
+      "    property A: LongInt;\n"
+      "    procedure Third;\n"
+      "  end;\n"
+      "begin end.\n");
+  EXPECT_TRUE(error_numbers().empty()) << shown_texts();
+  tobjectdef* d = object_named("ID");
+  ASSERT_NE(d, nullptr);
+  struct tcase {
+    const char* method;
+    std::int32_t id;
+  };
+  for (const tcase& c : {tcase{"First", 1}, tcase{"Fixed", 40}, tcase{"Third", 3}}) {
+    tprocdef* routine = first_method_named(d, c.method);
+    ASSERT_NE(routine, nullptr) << c.method;
+    EXPECT_EQ(routine->dispatch_id, c.id) << c.method;
+    EXPECT_TRUE(routine->routine_options.contains(po_dispid)) << c.method;
+  }
+  EXPECT_EQ(static_cast<tprocdef*>(property_of(d, "A")->access[palt_read]->proc_def)->dispatch_id, 2);
+}
+
 }  // namespace
 }  // namespace qxc
