@@ -35,8 +35,8 @@ class ObjectTypes : public ModuleFixture {
   }
 
   std::vector<std::int32_t> error_numbers() const {
-    // Progress, the helper registrations' debug message and the fatal end.
-    static constexpr std::int32_t progress[] = {2032, 3101, 3104, 3106, 5087, 8001, 10026};
+    // Progress (routines read too), the helper registrations' debug message and the fatal end.
+    static constexpr std::int32_t progress[] = {2032, 3049, 3101, 3104, 3106, 5087, 8001, 10026};
     std::vector<std::int32_t> numbers;
     for (const auto& m : shown_messages)
       if (std::find(std::begin(progress), std::end(progress), m.number) == std::end(progress))
@@ -775,6 +775,18 @@ TEST_F(ObjectTypes, DispinterfaceMethodsTakeConsecutiveDispatchIdentifiers) {
     EXPECT_TRUE(routine->routine_options.contains(po_dispid)) << c.method;
   }
   EXPECT_EQ(static_cast<tprocdef*>(property_of(d, "A")->access[palt_read]->proc_def)->dispatch_id, 2);
+}
+
+TEST_F(ObjectTypes, ClassesCannotBeDeclaredInsideRoutines) {
+  compile_program(
+      "program p;\n{$mode objkzr}\n"
+      "procedure q;\n"
+      "type\n"
+      "  TL = class end;\n"
+      "  TR = record x: Byte; end;\n"
+      "begin end;\n"
+      "begin end.\n");
+  EXPECT_EQ(error_numbers(), std::vector<std::int32_t>{3021}) << shown_texts();
 }
 
 }  // namespace

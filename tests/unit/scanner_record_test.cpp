@@ -22,9 +22,9 @@ using namespace qxc::testing_scanner;
 
 namespace {
 
-std::vector<std::int32_t> internal_errors;
+std::vector<std::int32_t> scanner_record_internal_errors;
 bool capture_internal_error(std::int32_t code) {
-  internal_errors.push_back(code);
+  scanner_record_internal_errors.push_back(code);
   return true;
 }
 
@@ -210,7 +210,7 @@ class ScannerRecord : public ScannerFixture {
     use_module();
     reset_localswitch_state();
     init_scanner();
-    internal_errors.clear();
+    scanner_record_internal_errors.clear();
     internal_error_hook = capture_internal_error;
     buffer = create<tdynamicarray>(64u);
   }
@@ -529,10 +529,10 @@ TEST_F(ScannerRecord, MisuseIsAnInternalError) {
        }},
   };
   for (const Case& c : cases) {
-    internal_errors.clear();
+    scanner_record_internal_errors.clear();
     scanner->record_buffer = nullptr;
     EXPECT_THROW(c.action(*scanner, *buffer), ECompilerAbort) << c.code;
-    EXPECT_EQ(internal_errors, (std::vector<std::int32_t>{c.code})) << c.code;
+    EXPECT_EQ(scanner_record_internal_errors, (std::vector<std::int32_t>{c.code})) << c.code;
   }
 }
 
