@@ -274,6 +274,7 @@ std::int32_t find_routine_directive(ttoken token) {
 }
 
 bool is_routine_directive(bool for_procedure_type) {
+  if (current_token != _ID) return false;
   const std::int32_t index = find_routine_directive(current_id_token);
   if (index < 0) return false;
   const troutinedirective& row = routine_directive_table[index - 1];

@@ -1,10 +1,8 @@
 // Parameter lists of routine headings and procedure types.
 #include "parser/pdecsub.h"
 
-#include <string>
 #include <vector>
 
-#include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
@@ -28,8 +26,6 @@ bool pdecsub_params_is(ttoken t) { return current_token == t || (current_token =
 
 // The declared type of a group after `:`.
 tdef* pdecsub_params_read_type(bool& univ) {
-  const bool delphi = current_settings.mode_switches.contains(m_delphi);
-  (void)delphi;
   if (current_token == _ARRAY ||
       (current_token == _PACKED && !current_settings.local_switches.contains(cs_bitpacking))) {
     consume_token_if(_PACKED);

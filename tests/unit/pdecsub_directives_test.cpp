@@ -138,6 +138,9 @@ TEST_F(RoutineDirectives, InternalRoutineNumbersFitTheirSixteenBits) {
 }
 
 TEST_F(RoutineDirectives, ExternalNamesTheLibraryAndTheImport) {
+  // The fixture sets only the system; these are the names of its description.
+  target_system.shared_lib_prefix = "lib";
+  target_system.shared_lib_ext = ".so";
   compile_program(
       "program t;\n"
       "procedure a; external 'c';\n"
@@ -153,6 +156,7 @@ TEST_F(RoutineDirectives, ExternalNamesTheLibraryAndTheImport) {
   const std::string prefix = target_system.shared_lib_prefix.str();
   const std::string ext = target_system.shared_lib_ext.str();
   const std::string c_prefix(target_system.c_prefix.view());
+  EXPECT_EQ(prefix + "c" + ext, "libc.so");
   struct {
     const char* routine;
     std::string library;

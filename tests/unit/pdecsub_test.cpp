@@ -84,6 +84,34 @@ TEST_F(RoutineHeadings, OperatorsAreNamedAfterTheirTokenAndNeverMeetIdentifiers)
   EXPECT_EQ(static_cast<tsym*>(var)->sym_kind, staticvarsym);
 }
 
+TEST_F(RoutineHeadings, WordOperatorsOfRecordsNameTheirOperatorInTheDelphiMode) {
+  compile_program(
+      "{$mode delphi}\nprogram p;\ntype r = record a: LongInt;\n  class operator Add(x, y: r): r;\n"
+      "  class operator Implicit(x: LongInt): r;\nend;\n"
+      "class operator r.Add(x, y: r): r;\nbegin end;\nbegin end.\n");
+  EXPECT_EQ(source_message_count(), 0) << shown_texts();
+  auto* type = static_cast<ttypesym*>(main_source_module->localsymtable->find_plain(shortstring("R")));
+  ASSERT_NE(type, nullptr);
+  TSymtable* members = static_cast<trecorddef*>(type->type_def)->member_table;
+  struct tcase {
+    const char* name;
+    bool body;
+  };
+  const tcase cases[] = {{"plus", true}, {"assign", false}};
+  for (const tcase& c : cases) {
+    auto* sym = static_cast<tsym*>(members->find_plain(shortstring(c.name)));
+    ASSERT_NE(sym, nullptr) << c.name;
+    ASSERT_EQ(sym->sym_kind, procsym) << c.name;
+    auto* op = static_cast<tprocsym*>(sym);
+    ASSERT_EQ(op->overloads->item_count(), 1) << c.name;
+    auto* def = static_cast<tprocdef*>(op->overloads->item_at(0));
+    EXPECT_TRUE(def->routine_options.contains(po_classmethod)) << c.name;
+    EXPECT_TRUE(def->routine_options.contains(po_staticmethod)) << c.name;
+    EXPECT_EQ(def->is_forward_declared(), !c.body) << c.name;
+  }
+  EXPECT_EQ(members->find_plain(shortstring("ADD")), nullptr);
+}
+
 TEST_F(RoutineHeadings, ABareImplementationHeadingTakesTheForwardDeclaration) {
   ASSERT_EQ(overloads_after_bare_heading("{$mode delphi}"), 1);
   // The forward one survives with its parameter and takes the body.

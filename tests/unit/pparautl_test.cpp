@@ -193,6 +193,32 @@ TEST_F(RoutineParameters, InlineNeedsTheInlineSwitch) {
   }
 }
 
+TEST_F(RoutineParameters, CompilerMadeRoutinesAreNamedUniquelyAndCompletedAtOnce) {
+  compile_program("program t;\n{$mode objkzr}\ntype TFoo = class end;\nbegin end.\n");
+  auto* foo = static_cast<tabstractrecorddef*>(program_type("TFoo"));
+  ASSERT_NE(foo, nullptr);
+  symtable_stack = create<TSymtablestack>();
+  symtable_stack->push_table(main_source_module->localsymtable);
+  tprocdef* first = create_internal_routine(shortstring("$made_"), foo, potype_procedure, void_type);
+  tprocdef* second = create_internal_routine(shortstring("$made_"), nullptr, potype_function, longint_type);
+  symtable_stack->pop_table(main_source_module->localsymtable);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first->routine_symbol->source_name(), second->routine_symbol->source_name());
+  EXPECT_EQ(first->routine_symbol->owner, main_source_module->localsymtable);
+  EXPECT_EQ(first->calling_convention, pocall_stdcall);
+  EXPECT_FALSE(first->is_forward_declared());
+  // One level deeper than the routines of the program, with the hidden
+  // parameters of that level in place (a method's self only at the normal
+  // level).
+  EXPECT_EQ(first->parameter_table->level, 3);
+  EXPECT_EQ(parameter_listing(first), "$parentfp 2 value hidden parentfp");
+  EXPECT_EQ(first->owner_struct, foo);
+  ASSERT_NE(first->alias_names->first_item(), nullptr);
+  EXPECT_EQ(first->alias_names->first_item()->text(), first->assembler_name().str());
+  EXPECT_TRUE(message_numbers().empty()) << shown_texts();
+}
+
 // An entry stub whose result comes back through a hidden parameter gets
 // it from the parser's insertion.
 class thiddenbooleanparamanager : public tcpuparamanager {
