@@ -319,9 +319,15 @@ void memsystem_enter_row(TSymtable* table, const tsystemrow& row) {
       add_memsystem_row_type(table, row.name, array);
       return;
     }
-    case memsystem_kind::class_type:
-      add_memsystem_row_type(table, row.name, memsystem_make_object(table, row, odt_class));
+    case memsystem_kind::class_type: {
+      tobjectdef* object = memsystem_make_object(table, row, odt_class);
+      // The root class stands for one whose constructor and destructor
+      // exist, which every class inherits.
+      object->object_options.include(oo_has_constructor);
+      object->object_options.include(oo_has_destructor);
+      add_memsystem_row_type(table, row.name, object);
       return;
+    }
     case memsystem_kind::com_interface:
       add_memsystem_row_type(table, row.name, memsystem_make_object(table, row, odt_interfacecom));
       return;

@@ -254,7 +254,9 @@ namespace {
 // when the current token starts its body; nil otherwise.
 tobjectdef* pdecl_forward_class_to_complete(TSymEntry* existing) {
   if (existing == nullptr || static_cast<tsym*>(existing)->sym_kind != typesym) return nullptr;
-  if (current_token != _CLASS && current_token != _INTERFACE && current_token != _DISPINTERFACE) return nullptr;
+  if (current_token != _CLASS && current_token != _INTERFACE && current_token != _DISPINTERFACE &&
+      current_token != _OBJCCLASS && current_token != _OBJCCATEGORY && current_token != _OBJCPROTOCOL)
+    return nullptr;
   tdef* def = static_cast<ttypesym*>(existing)->type_def;
   if (def == nullptr || def->def_kind != objectdef) return nullptr;
   auto* object = static_cast<tobjectdef*>(def);
@@ -304,10 +306,35 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
         // The body of a class declared ahead completes that class in place.
         auto* sym = static_cast<ttypesym*>(existing);
         tobjecttyp kind = odt_class;
-        if (current_token == _DISPINTERFACE)
-          kind = odt_dispinterface;
-        else if (current_token == _INTERFACE)
-          kind = current_settings.interface_type == it_interfacecorba ? odt_interfacecorba : odt_interfacecom;
+        switch (current_token) {
+          case _DISPINTERFACE:
+            kind = odt_dispinterface;
+            break;
+          case _INTERFACE:
+            switch (current_settings.interface_type) {
+              case it_interfacecom:
+                kind = odt_interfacecom;
+                break;
+              case it_interfacecorba:
+                kind = odt_interfacecorba;
+                break;
+              case it_interfacejava:
+                kind = odt_interfacejava;
+                break;
+              default:
+                report_internal_error(2010122611);
+            }
+            break;
+          case _OBJCCLASS:
+          case _OBJCCATEGORY:
+            kind = odt_objcclass;
+            break;
+          case _OBJCPROTOCOL:
+            kind = odt_objcprotocol;
+            break;
+          default:
+            break;
+        }
         consume_expected_token(current_token);
         parse_object_declaration(kind, written, sym, forward, ht_none);
         tsymoptions hints;
@@ -347,10 +374,11 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
             static_cast<tstringdef*>(copy)->code_page = code_page;
             consume_expected_token(_RKLAMMER);
           }
-          if (copy->def_kind == pointerdef && static_cast<tpointerdef*>(copy)->pointed_def->def_kind == forwarddef) {
-            // The copy stands for the pointer read: only the copy's target is resolved.
-            auto* original = static_cast<tpointerdef*>(def);
-            if (original->pointed_def != static_cast<tpointerdef*>(copy)->pointed_def) {
+          if ((copy->def_kind == pointerdef || copy->def_kind == classrefdef) &&
+              static_cast<tabstractpointerdef*>(copy)->pointed_def->def_kind == forwarddef) {
+            // The copy stands for the reference read: only the copy's target is resolved.
+            auto* original = static_cast<tabstractpointerdef*>(def);
+            if (original->pointed_def != static_cast<tabstractpointerdef*>(copy)->pointed_def) {
               free_object(original->pointed_def);
               original->pointed_def = error_definition;
             }
@@ -401,8 +429,7 @@ void parse_type_section(bool& generic_follows) {
 
 void parse_var_section(bool& generic_follows) {
   consume_expected_token(_VAR);
-  generic_follows = false;
-  parse_var_entries();
+  parse_var_entries(tvar_dec_options{vd_check_generic}, generic_follows);
 }
 
 void parse_threadvar_section(bool& generic_follows) {
@@ -410,7 +437,11 @@ void parse_threadvar_section(bool& generic_follows) {
   generic_follows = false;
   const TSymtabletype kind = symtable_stack->top->symtable->table_kind;
   if (kind != globalsymtable && kind != staticsymtable) emit_message(parser_e_threadvars_can_only_static);
-  parse_var_entries();
+  if (!features.contains(f_threading)) {
+    emit_message1(parser_f_use_unsupported_feature, "THREADING");
+    throw ECompilerAbort();
+  }
+  parse_var_entries(tvar_dec_options{vd_threadvar, vd_check_generic}, generic_follows);
 }
 
 }  // namespace qxc

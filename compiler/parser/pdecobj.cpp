@@ -9,6 +9,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "parser/parsetokens.h"
+#include "parser/pdecl.h"
 #include "parser/pdecsub.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
@@ -36,6 +37,19 @@ bool pdecobj_is_interface_kind(tobjecttyp kind) {
   return kind == odt_interfacecom || kind == odt_interfacecorba || kind == odt_dispinterface;
 }
 
+bool pdecobj_is_objc_kind(tobjecttyp kind) {
+  return kind == odt_objcclass || kind == odt_objcprotocol || kind == odt_objccategory;
+}
+
+bool pdecobj_is_java_kind(tobjecttyp kind) { return kind == odt_javaclass || kind == odt_interfacejava; }
+
+// An Objective-C category is held as an Objective-C class that is a class
+// helper.
+bool pdecobj_is_category(const tobjectdef* def) {
+  return def->object_kind == odt_objccategory ||
+         (def->object_kind == odt_objcclass && def->object_options.contains(oo_is_classhelper));
+}
+
 // A method heading inside the declaration, with its directives; its place
 // among the declarations of its name and the marks it gives the type.
 void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibility) {
@@ -53,6 +67,11 @@ void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibil
   if (pd == nullptr) return;
   pd->visibility = visibility;
   parse_object_method_directives(pd);
+  // A dispinterface method without `dispid` takes the next identifier.
+  if (def->object_kind == odt_dispinterface && !pd->routine_options.contains(po_dispid)) {
+    pd->dispatch_id = def->next_dispatch_id();
+    pd->routine_options.include(po_dispid);
+  }
   if (current_settings.mode_switches.contains(m_mac)) pd->routine_options.include(po_virtualmethod);
   handle_calling_convention(pd, hcc_all_flags);
   add_routine_definition(pd);
@@ -72,8 +91,32 @@ void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibil
   while (parse_symbol_hint_directives(pd->symbol_options, pd->deprecated_message)) consume_token_if(_SEMICOLON);
 }
 
-// `abstract` and `sealed` of classes and old-style objects.
-void pdecobj_read_attributes(tobjectdef* def) {
+// `external`, the library (C++ classes) and `name` of a foreign class; the
+// external name is the name as written unless `name` gives one.
+void pdecobj_read_external_name(tobjectdef* def, const shortstring& written, bool with_library) {
+  def->external_name = pshortstring(written.view());
+  if (!pdecobj_is(_EXTERNAL)) return;
+  consume_expected_token(current_token);
+  // The library of a C++ class is not kept: no type records one yet.
+  if (with_library && (current_token == _CSTRING || current_token == _CCHAR)) parse_string_constant();
+  if (pdecobj_is(_NAME)) {
+    consume_expected_token(current_token);
+    def->external_name = pshortstring(parse_string_constant().view());
+  }
+  def->object_options.include(oo_is_external);
+}
+
+// `abstract` and `sealed` of classes and old-style objects, the external
+// names of C++ and Objective-C classes.
+void pdecobj_read_attributes(tobjectdef* def, const shortstring& written) {
+  if (def->object_kind == odt_cppclass) {
+    pdecobj_read_external_name(def, written, true);
+    return;
+  }
+  if (pdecobj_is_objc_kind(def->object_kind)) {
+    pdecobj_read_external_name(def, written, false);
+    return;
+  }
   if (def->object_kind != odt_class && def->object_kind != odt_object) return;
   for (;;) {
     if (pdecobj_is(_ABSTRACT)) {
@@ -109,11 +152,39 @@ void pdecobj_add_interface(tobjectdef* def, tdef* type) {
   def->implemented_interfaces->append(new TImplementedInterface(intf));
 }
 
+// A protocol an Objective-C type conforms to, or an interface a Java class
+// implements.
+void pdecobj_add_protocol(tobjectdef* def, tdef* type) {
+  const bool java = pdecobj_is_java_kind(def->object_kind);
+  if (java ? !is_java_interface_type(type) : !is_objc_protocol_type(type)) {
+    if (type != error_definition)
+      emit_message1(java ? type_e_interface_type_expected_but : type_e_objective_c_protocol_type,
+                    type_name_for_message(type, nullptr).str());
+    return;
+  }
+  auto* protocol = static_cast<tobjectdef*>(type);
+  if (protocol->object_options.contains(oo_is_forward)) {
+    emit_message1(parser_e_forward_declaration_must_resolved, type_name_for_message(protocol, nullptr).str());
+    return;
+  }
+  if (def->implemented_interfaces == nullptr) def->implemented_interfaces = new TKZObjectList(true);
+  for (std::int32_t i = 0; i < def->implemented_interfaces->item_count(); ++i)
+    if (static_cast<TImplementedInterface*>(def->implemented_interfaces->item_at(i))->interface_def == protocol) {
+      emit_message1(sym_e_duplicate_identifier, protocol->record_name.value().str());
+      return;
+    }
+  def->implemented_interfaces->append(new TImplementedInterface(protocol));
+}
+
 // The parent in parentheses, then the implemented interfaces of a class.
 void pdecobj_read_parents(tobjectdef* def) {
   tobjectdef* parent = nullptr;
   tdef* first_interface = nullptr;
+  const bool category = pdecobj_is_category(def);
+  // A category names the class it extends.
+  if (category && current_token != _LKLAMMER) consume_expected_token(_LKLAMMER);
   const bool has_list = current_token == _LKLAMMER;
+  bool new_objc_root = false;
   if (has_list) {
     consume_expected_token(_LKLAMMER);
     const tfileposinfo pos = current_token_position;
@@ -121,7 +192,10 @@ void pdecobj_read_parents(tobjectdef* def) {
     if (def->object_kind == odt_dispinterface) {
       emit_message_at(pos, parser_e_dispinterface_cannot_parent_class);
     } else if (first != error_definition && first->def_kind != objectdef) {
-      emit_message1_at(pos, type_e_class_type_expected_but, type_name_for_message(first, nullptr).str());
+      if (category)
+        emit_message_at(pos, type_e_objcclass_type_expected);
+      else
+        emit_message1_at(pos, type_e_class_type_expected_but, type_name_for_message(first, nullptr).str());
     } else if (first != error_definition) {
       auto* object = static_cast<tobjectdef*>(first);
       switch (def->object_kind) {
@@ -154,6 +228,44 @@ void pdecobj_read_parents(tobjectdef* def) {
           }
           parent = object;
           break;
+        case odt_cppclass:
+          if (!is_cpp_class_type(object)) emit_message_at(pos, parser_e_mix_different_kind_objects);
+          parent = object;
+          break;
+        case odt_objcclass:
+          if (category) {
+            if (!is_objc_class_type(object)) emit_message_at(pos, type_e_objcclass_type_expected);
+            parent = object;
+          } else if (is_objc_class_type(object)) {
+            parent = resolve_formal_class(object, true);
+          } else if (is_objc_protocol_type(object)) {
+            first_interface = object;
+            new_objc_root = true;
+          } else {
+            emit_message_at(pos, parser_e_mix_different_kind_objects);
+            parent = object;
+          }
+          break;
+        case odt_javaclass:
+          if (is_java_class_type(object)) {
+            parent = resolve_formal_class(object, true);
+          } else if (is_java_interface_type(object)) {
+            first_interface = object;
+          } else {
+            emit_message_at(pos, parser_e_mix_different_kind_objects);
+            parent = object;
+          }
+          break;
+        case odt_interfacejava:
+          if (!is_java_interface_type(object)) emit_message_at(pos, parser_e_mix_different_kind_objects);
+          parent = object;
+          break;
+        case odt_objcprotocol:
+          if (is_objc_protocol_type(object))
+            first_interface = object;
+          else
+            emit_message_at(pos, parser_e_mix_different_kind_objects);
+          break;
         case odt_helper:
           if (is_helper_type(object)) {
             parent = object;
@@ -175,7 +287,10 @@ void pdecobj_read_parents(tobjectdef* def) {
       parent = interface_iunknown_type;
     else if (def->object_kind == odt_dispinterface)
       parent = interface_idispatch_type;
+    else if (def->object_kind == odt_objcclass && !category && (!has_list || new_objc_root))
+      new_objc_root = true;
   }
+  if (new_objc_root) emit_message(parser_h_defining_new_objective_c);
   if (parent != nullptr) {
     if (parent->object_options.contains(oo_is_forward)) {
       emit_message1(parser_e_forward_declaration_class_must, type_name_for_message(parent, nullptr).str());
@@ -187,6 +302,10 @@ void pdecobj_read_parents(tobjectdef* def) {
     if (def->object_kind == odt_class) {
       if (first_interface != nullptr) pdecobj_add_interface(def, first_interface);
       while (consume_token_if(_COMMA)) pdecobj_add_interface(def, read_anonymous_type());
+    } else if (def->object_kind == odt_objcclass || def->object_kind == odt_objcprotocol ||
+               def->object_kind == odt_javaclass) {
+      if (first_interface != nullptr) pdecobj_add_protocol(def, first_interface);
+      while (consume_token_if(_COMMA)) pdecobj_add_protocol(def, read_anonymous_type());
     }
     consume_expected_token(_RKLAMMER);
   }
@@ -247,103 +366,193 @@ void pdecobj_read_extended_type(tobjectdef* def) {
   def->extended_def = extended;
 }
 
+// What an identifier in the members stands for.
+enum class tpdecobj_member_kind : std::uint8_t { fields, types, constants };
+
+// Kinds without visibility sections and fields: interfaces, Objective-C
+// protocols and categories, Java interfaces.
+bool pdecobj_is_interface_like(const tobjectdef* def) {
+  return pdecobj_is_interface_kind(def->object_kind) || def->object_kind == odt_objcprotocol ||
+         def->object_kind == odt_interfacejava || pdecobj_is_category(def);
+}
+
+// Kinds that may hold nested types, constants and field sections.
+bool pdecobj_allows_sections(const tobjectdef* def) {
+  return def->object_kind == odt_class || def->object_kind == odt_object || def->object_kind == odt_helper ||
+         pdecobj_is_java_kind(def->object_kind);
+}
+
 void pdecobj_read_members(tobjectdef* def) {
   tabstractrecordsymtable* table = def->member_table;
   tvisibility visibility = def->object_options.contains(oo_can_have_published) ? vis_published : vis_public;
+  table->current_visibility = visibility;
+  tpdecobj_member_kind member_kind = tpdecobj_member_kind::fields;
   bool fields_allowed = true;
   bool class_prefix = false;
-  bool class_fields = false;  // after `class var`, until the next section or member kind
-  const bool no_fields = pdecobj_is_interface_kind(def->object_kind) || def->object_kind == odt_helper;
-  for (;;) {
-    if (current_token == _END) {
-      consume_expected_token(_END);
-      return;
-    }
-    if (current_token == _EOF) {
-      consume_expected_token(_END);
-      return;
-    }
-    struct tpdecobj_section {
-      ttoken token;
-      tvisibility visibility;
-      tobjectoption option;
-    };
-    static constexpr tpdecobj_section pdecobj_sections[] = {
-        {_PUBLIC, vis_public, oo_none},
-        {_PRIVATE, vis_private, oo_has_private},
-        {_PROTECTED, vis_protected, oo_has_protected},
-        {_PUBLISHED, vis_published, oo_none},
-    };
-    bool section = false;
-    for (const tpdecobj_section& s : pdecobj_sections) {
-      if (!pdecobj_is(s.token)) continue;
-      if (pdecobj_is_interface_kind(def->object_kind)) emit_message(parser_e_access_specifiers_cannot_used);
-      consume_expected_token(current_token);
-      visibility = s.visibility;
-      if (s.option != oo_none) def->object_options.include(s.option);
-      section = true;
-    }
-    if (!section && pdecobj_is(_STRICT)) {
-      consume_expected_token(current_token);
-      if (pdecobj_is(_PRIVATE)) {
-        visibility = vis_strictprivate;
-        def->object_options.include(oo_has_strictprivate);
-      } else if (pdecobj_is(_PROTECTED)) {
-        visibility = vis_strictprotected;
-        def->object_options.include(oo_has_strictprotected);
-      } else {
-        emit_message(parser_e_protected_private_expected);
+  bool class_fields = false;
+  bool thread_fields = false;
+  const bool no_fields = pdecobj_is_interface_like(def) || def->object_kind == odt_helper;
+  // The fields of a class are laid out together at its end.
+  TKZList* reorder = def->object_kind == odt_class ? create<TKZList>() : nullptr;
+  try {
+    for (;;) {
+      if (current_token == _END || current_token == _EOF) {
+        if (reorder != nullptr) table->insert_field_list(reorder, true);
+        consume_expected_token(_END);
+        break;
       }
-      if (pdecobj_is_interface_kind(def->object_kind)) emit_message(parser_e_access_specifiers_cannot_used);
-      if (current_token == _ID) consume_expected_token(_ID);
-      section = true;
-    }
-    if (section) {
-      fields_allowed = true;
+      struct tpdecobj_section {
+        ttoken token;
+        tvisibility visibility;
+        tobjectoption option;
+      };
+      static constexpr tpdecobj_section pdecobj_sections[] = {
+          {_PUBLIC, vis_public, oo_none},
+          {_PRIVATE, vis_private, oo_has_private},
+          {_PROTECTED, vis_protected, oo_has_protected},
+          {_PUBLISHED, vis_published, oo_none},
+      };
+      if (def->object_kind == odt_objcprotocol && current_token == _ID &&
+          (current_id_token == _REQUIRED || current_id_token == _OPTIONAL)) {
+        // Marks the methods that follow.
+        table->current_optional = current_id_token == _OPTIONAL;
+        consume_expected_token(_ID);
+        continue;
+      }
+      bool section = false;
+      for (const tpdecobj_section& sec : pdecobj_sections) {
+        if (!pdecobj_is(sec.token)) continue;
+        if (sec.visibility == vis_published &&
+            (pdecobj_is_objc_kind(def->object_kind) || pdecobj_is_java_kind(def->object_kind)))
+          emit_message(parser_e_objective_c_classes_cannot);
+        else if (pdecobj_is_interface_like(def))
+          emit_message(parser_e_access_specifiers_cannot_used);
+        consume_expected_token(current_token);
+        visibility = sec.visibility;
+        if (sec.option != oo_none) def->object_options.include(sec.option);
+        section = true;
+      }
+      if (!section && pdecobj_is(_STRICT)) {
+        consume_expected_token(current_token);
+        if (pdecobj_is(_PRIVATE)) {
+          visibility = vis_strictprivate;
+          def->object_options.include(oo_has_strictprivate);
+        } else if (pdecobj_is(_PROTECTED)) {
+          visibility = vis_strictprotected;
+          def->object_options.include(oo_has_strictprotected);
+        } else {
+          emit_message(parser_e_protected_private_expected);
+        }
+        if (pdecobj_is_interface_like(def)) emit_message(parser_e_access_specifiers_cannot_used);
+        if (current_token == _ID) consume_expected_token(_ID);
+        section = true;
+      }
+      if (section) {
+        table->current_visibility = visibility;
+        fields_allowed = true;
+        member_kind = tpdecobj_member_kind::fields;
+        class_prefix = false;
+        class_fields = false;
+        thread_fields = false;
+        continue;
+      }
+      if (pdecobj_is(_PROPERTY)) {
+        parse_structure_property(class_prefix, def, visibility);
+        fields_allowed = false;
+        class_prefix = false;
+        continue;
+      }
+      if (current_token == _CLASS) {
+        consume_expected_token(_CLASS);
+        const bool member_follows = current_token == _VAR || current_token == _FUNCTION || pdecobj_is(_PROPERTY) ||
+                                    current_token == _PROCEDURE || current_token == _THREADVAR ||
+                                    current_token == _DESTRUCTOR || current_token == _CONSTRUCTOR;
+        if (!member_follows)
+          emit_message(parser_e_procedure_function_expected);
+        else if (pdecobj_is_interface_like(def))
+          emit_message(parser_e_class_static_methods_cannot);
+        class_prefix = true;
+        continue;
+      }
+      if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
+          current_token == _DESTRUCTOR) {
+        pdecobj_read_method(def, class_prefix, visibility);
+        fields_allowed = false;
+        class_prefix = false;
+        class_fields = false;
+        thread_fields = false;
+        continue;
+      }
+      if (current_token == _VAR || current_token == _THREADVAR) {
+        const bool thread = current_token == _THREADVAR;
+        if (thread && !class_prefix) emit_message(parser_e_thread_variables_inside_classes);
+        if (!pdecobj_allows_sections(def)) emit_message(parser_e_var_type_const_allowed);
+        consume_expected_token(current_token);
+        fields_allowed = true;
+        member_kind = tpdecobj_member_kind::fields;
+        class_fields = class_prefix || thread;
+        thread_fields = thread;
+        class_prefix = false;
+        continue;
+      }
+      if (current_token == _TYPE || current_token == _CONST) {
+        if (!pdecobj_allows_sections(def)) emit_message(parser_e_var_type_const_allowed);
+        member_kind = current_token == _TYPE ? tpdecobj_member_kind::types : tpdecobj_member_kind::constants;
+        consume_expected_token(current_token);
+        class_prefix = false;
+        continue;
+      }
+      if (current_token != _ID) {
+        consume_expected_token(_ID);
+        break;
+      }
+      bool generic_follows = false;
+      if (member_kind == tpdecobj_member_kind::types) {
+        parse_type_entries(true, generic_follows);
+      } else if (member_kind == tpdecobj_member_kind::constants) {
+        parse_const_entries(true, true, generic_follows);
+      } else {
+        const bool class_field = class_fields || class_prefix;
+        if (no_fields && !(class_field && def->object_kind == odt_helper))
+          emit_message(parser_e_interface_helper_objective_c);
+        if (!fields_allowed) emit_message(parser_e_fields_cannot_appear_after);
+        if (visibility == vis_published && !def->object_options.contains(oo_can_have_published))
+          emit_message(parser_e_class_cannot_published_section);
+        tvar_dec_options options{vd_object};
+        if (!current_settings.mode_switches.contains(m_delphi)) options.include(vd_check_generic);
+        if (class_field) options.include(vd_class);
+        if (thread_fields) options.include(vd_threadvar);
+        if (reorder != nullptr) options.include(vd_canreorder);
+        read_object_field_entry(table, visibility, options, reorder);
+      }
+      if (generic_follows) pdecobj_not_built_yet("Generic methods");
       class_prefix = false;
-      class_fields = false;
-      continue;
     }
-    if (pdecobj_is(_PROPERTY)) {
-      parse_structure_property(class_prefix, def, visibility);
-      fields_allowed = false;
-      class_prefix = false;
-      class_fields = false;
-      continue;
-    }
-    if (current_token == _CLASS) {
-      consume_expected_token(_CLASS);
-      class_prefix = true;
-      continue;
-    }
-    if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
-        current_token == _DESTRUCTOR) {
-      pdecobj_read_method(def, class_prefix, visibility);
-      fields_allowed = false;
-      class_prefix = false;
-      class_fields = false;
-      continue;
-    }
-    if (current_token == _TYPE || current_token == _CONST || current_token == _THREADVAR)
-      pdecobj_not_built_yet("Nested types, constants and thread variables of object types");
-    if (current_token == _VAR) {
-      consume_expected_token(_VAR);
-      fields_allowed = true;
-      class_fields = class_prefix;
-      class_prefix = false;
-      continue;
-    }
-    if (current_token != _ID) {
-      consume_expected_token(_ID);
-      return;
-    }
-    if (no_fields && !(class_prefix && def->object_kind == odt_helper)) emit_message(parser_e_interface_helper_objective_c);
-    if (!fields_allowed) emit_message(parser_e_fields_cannot_appear_after);
-    if (visibility == vis_published && !def->object_options.contains(oo_can_have_published))
-      emit_message(parser_e_class_cannot_published_section);
-    read_object_field_entry(table, visibility, class_fields);
-    class_prefix = false;
+  } catch (...) {
+    free_object(reorder);
+    throw;
   }
+  free_object(reorder);
+}
+
+// Whether a class may be declared in the top table: a global, static,
+// object or record table.
+bool pdecobj_declaration_place_allowed() {
+  const TSymtable* top = symtable_stack->top->symtable;
+  return top->table_kind == globalsymtable || top->table_kind == staticsymtable ||
+         top->table_kind == ObjectSymtable || top->table_kind == recordsymtable;
+}
+
+// A helper is found through the helpers of its extended type, registered in
+// the module when it is declared at unit or program level (through nested
+// structures).
+void pdecobj_register_helper(tobjectdef* def) {
+  if (def->extended_def == nullptr || def->extended_def == error_definition) return;
+  TSymtable* table = def->owner;
+  while (table != nullptr && (table->table_kind == ObjectSymtable || table->table_kind == recordsymtable))
+    table = table->owning_def != nullptr ? table->owning_def->owner : nullptr;
+  if (table == nullptr || (table->table_kind != globalsymtable && table->table_kind != staticsymtable)) return;
+  register_extended_type_helper(def);
 }
 
 }  // namespace
@@ -352,6 +561,7 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
                                      tobjectdef* forward, thelpertype helper) {
   tparsernestingguard guard;
   tdef* const saved_structure = current_structure_def;
+  if (!pdecobj_declaration_place_allowed()) emit_message(parser_e_local_class_definitions_not);
   tobjectdef* def = nullptr;
   if (forward != nullptr && forward->object_kind == kind) {
     def = forward;
@@ -363,6 +573,9 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
     def->object_options.include(oo_is_forward);
   }
   const bool completion = def == forward;
+  // The external name of an Objective-C type may follow a declaration ahead.
+  const bool objc = pdecobj_is_objc_kind(kind);
+  if (objc) pdecobj_read_attributes(def, written);
   if (current_settings.local_switches.contains(cs_generate_rtti) &&
       (kind == odt_class || kind == odt_interfacecom || kind == odt_helper))
     def->object_options.include(oo_can_have_published);
@@ -370,21 +583,26 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
   current_structure_def = def;
   try {
     if (completion || current_token != _SEMICOLON) {
-      if (kind == odt_helper)
+      if (kind == odt_objccategory) {
+        def->object_kind = odt_objcclass;
         def->object_options.include(oo_is_classhelper);
-      else
-        pdecobj_read_attributes(def);
-      if (sym != nullptr) {
-        sym->type_def = def;
-        def->type_sym = sym;
+      } else if (kind == odt_helper) {
+        def->object_options.include(oo_is_classhelper);
+      } else if (!objc) {
+        pdecobj_read_attributes(def, written);
       }
+      // The type's own name stands for it among its members (not for the
+      // foreign kinds, which are found by their external names).
+      const bool names_itself = sym != nullptr && kind != odt_cppclass && !objc;
+      if (names_itself) sym->type_def = def;
+      if (sym != nullptr) def->type_sym = sym;
       symtable_stack->push_table(def->member_table);
       push_declared_structure(def);
       try {
         pdecobj_read_parents(def);
         if (kind == odt_helper) pdecobj_read_extended_type(def);
         if (pdecobj_is_interface_kind(def->object_kind)) pdecobj_read_guid(def);
-        if (!(kind == odt_class && current_token == _SEMICOLON)) pdecobj_read_members(def);
+        if (!((kind == odt_class || kind == odt_objcclass) && current_token == _SEMICOLON)) pdecobj_read_members(def);
       } catch (...) {
         pop_declared_structure();
         symtable_stack->pop_table(def->member_table);
@@ -392,9 +610,17 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
       }
       pop_declared_structure();
       symtable_stack->pop_table(def->member_table);
-      if (sym != nullptr) sym->type_def = saved_sym_type;
-    } else if (kind == odt_helper) {
-      consume_expected_token(_FOR);
+      if (names_itself) sym->type_def = saved_sym_type;
+    } else {
+      if (kind == odt_helper) consume_expected_token(_FOR);
+      if ((objc || pdecobj_is_java_kind(kind)) && def->object_options.contains(oo_is_external)) {
+        // An external foreign class declared ahead is complete as a formal class.
+        def->object_options.exclude(oo_is_forward);
+        def->object_options.include(oo_is_formal);
+      } else if (pending_forward_types != nullptr) {
+        // Declared ahead: the end of the type section checks that its body came.
+        pending_forward_types->push_back(def);
+      }
     }
   } catch (...) {
     if (sym != nullptr) sym->type_def = saved_sym_type;
@@ -406,6 +632,10 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
       (def->object_options.contains(oo_has_virtual) || def->object_options.contains(oo_has_constructor) ||
        def->object_options.contains(oo_has_destructor) || is_class_type(def)))
     def->insert_vmt_field();
+  if (def->object_options.contains(oo_has_vmt) && !def->object_options.contains(oo_has_constructor) &&
+      !def->object_options.contains(oo_is_forward) && !objc && !pdecobj_is_java_kind(def->object_kind))
+    emit_message1(parser_w_virtual_methods_used_without, def->type_display_name().str());
+  if (kind == odt_helper) pdecobj_register_helper(def);
   def->member_table->align_record_size();
   current_structure_def = saved_structure;
   return def;

@@ -2,16 +2,26 @@
 #include "parser/pdecvar.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "codegen/aasmbase.h"
+#include "codegen/aasmdata.h"
+#include "driver/buildcfg.h"
 #include "driver/comphook.h"
+#include "driver/constint.h"
+#include "driver/systems.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
+#include "modules/fmodule.h"
+#include "nodes/ncon.h"
+#include "nodes/ngenutil.h"
 #include "parser/innersource.h"
 #include "parser/parsetokens.h"
+#include "parser/psub.h"
 #include "parser/pexpr.h"
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
@@ -64,37 +74,154 @@ bool pdecvar_field_type_complete(tdef* def) {
   return true;
 }
 
-// Linkage directives of the entry; returns whether any was read.
-bool pdecvar_read_linkage(std::vector<tabstractvarsym*>& vars) {
-  bool external = false;
-  bool any = false;
-  for (;;) {
-    if (current_token != _ID) return any;
-    const ttoken id = current_id_token;
-    if (id != _EXTERNAL && id != _EXPORT && id != _PUBLIC && id != _CVAR && id != _WEAKEXTERNAL) return any;
-    if (vars.size() > 1) emit_message1(parser_e_can_associated_only_one, token_upper_text.str());
-    if (symtable_stack->top->symtable->table_kind == localsymtable) emit_message(parser_e_cannot_declare_local_variable);
-    any = true;
+bool pdecvar_is(ttoken t) { return current_token == t || (current_token == _ID && current_id_token == t); }
+
+bool pdecvar_is_linkage_directive() {
+  if (current_token != _ID) return false;
+  const ttoken id = current_id_token;
+  return id == _EXTERNAL || id == _EXPORT || id == _PUBLIC || id == _CVAR || id == _WEAKEXTERNAL;
+}
+
+bool pdecvar_static_table(const TSymtable* table) {
+  return table->table_kind == globalsymtable || table->table_kind == staticsymtable;
+}
+
+bool pdecvar_target_in(std::initializer_list<tsystem> systems) {
+  return std::find(systems.begin(), systems.end(), target_system.system) != systems.end();
+}
+
+bool pdecvar_windows_library_target() {
+  return pdecvar_target_in({system_i386_Win32, system_x86_64_win64, system_arm_wince, system_i386_wince,
+                            system_i8086_win16});
+}
+
+bool pdecvar_darwin_target() {
+  return pdecvar_target_in({system_powerpc_darwin, system_i386_darwin, system_powerpc64_darwin,
+                            system_x86_64_darwin, system_arm_ios, system_i386_iphonesim, system_aarch64_ios,
+                            system_x86_64_iphonesim, system_aarch64_darwin});
+}
+
+bool pdecvar_weak_external_target() {
+  return pdecvar_target_in({system_m68k_linux, system_powerpc_linux, system_i386_linux, system_i386_openbsd,
+                            system_powerpc_openbsd, system_i386_solaris, system_sparc_solaris, system_sparc_linux,
+                            system_x86_64_linux, system_arm_linux, system_powerpc64_linux, system_x86_6432_linux,
+                            system_mipseb_linux, system_mipsel_linux, system_arm_android, system_i386_android,
+                            system_x86_64_solaris, system_mipsel_android, system_x86_64_openbsd,
+                            system_aarch64_linux, system_aarch64_android, system_x86_64_android,
+                            system_sparc64_linux, system_riscv32_linux, system_riscv64_linux,
+                            system_sparc64_solaris}) ||
+         pdecvar_darwin_target();
+}
+
+}  // namespace
+
+bool target_supports_sections() {
+  return pdecvar_target_in({system_i386_embedded, system_x86_64_embedded, system_powerpc_embedded,
+                            system_avr_embedded, system_arm_embedded, system_powerpc64_embedded,
+                            system_sparc_embedded, system_mipseb_embedded, system_mipsel_embedded,
+                            system_i8086_embedded, system_m68k_embedded, system_wasm_embedded,
+                            system_aarch64_embedded, system_jvm_java32});
+}
+
+namespace {
+
+// `section` and a constant string; the name read.
+std::string pdecvar_read_section_directive_text() {
+  consume_expected_token(_ID);
+  return parse_string_constant().str();
+}
+
+// The linkage directives of one static variable, each with its `;`.
+void pdecvar_read_var_linkage(tabstractvarsym* var) {
+  if (var->sym_kind != staticvarsym) {
+    emit_message(parser_e_cannot_declare_local_variable);
+    // Read the directives all the same, so that the entry ends where it should.
+    while (pdecvar_is_linkage_directive()) {
+      consume_expected_token(_ID);
+      while (current_token != _SEMICOLON && current_token != _EOF) consume_expected_token(current_token);
+      consume_expected_token(_SEMICOLON);
+    }
+    return;
+  }
+  auto* v = static_cast<tstaticvarsym*>(var);
+  shortstring asm_name = v->source_name();
+  bool c_named = false;
+  bool is_external = false;
+  bool is_weak = false;
+  bool is_public = false;
+  bool is_library = false;
+  std::string section_name;
+  if (current_settings.mode_switches.contains(m_mac)) {
+    if (current_settings.local_switches.contains(cs_external_var)) {
+      is_external = true;
+      c_named = true;
+    } else if (current_settings.local_switches.contains(cs_externally_visible)) {
+      is_public = true;
+      c_named = true;
+    }
+  }
+  if (pdecvar_is(_CVAR)) {
     consume_expected_token(_ID);
-    if (id == _EXTERNAL || id == _WEAKEXTERNAL) {
-      external = true;
-      if (current_token == _CSTRING) consume_expected_token(_CSTRING);
-      if (current_token == _ID && current_id_token == _NAME) {
-        consume_expected_token(_ID);
-        parse_string_constant();
-      }
-      vars.front()->var_options.include(vo_is_external);
-    } else if (id == _EXPORT || id == _PUBLIC) {
-      if (external) emit_message(parser_e_cannot_use_both_export);
-      if (current_token == _ID && current_id_token == _NAME) {
-        consume_expected_token(_ID);
-        parse_string_constant();
-      }
-      vars.front()->var_options.include(vo_is_public);
-      vars.front()->ref_count++;
+    consume_expected_token(_SEMICOLON);
+    c_named = true;
+  }
+  if (pdecvar_is(_EXTERNAL) || pdecvar_is(_WEAKEXTERNAL)) {
+    is_weak = current_id_token == _WEAKEXTERNAL;
+    consume_expected_token(_ID);
+    if (current_token != _SEMICOLON && !pdecvar_is(_NAME)) {
+      parse_string_constant();
+      is_library = true;
+    }
+    if (!c_named && pdecvar_is(_NAME)) {
+      consume_expected_token(_ID);
+      asm_name = parse_string_constant();
     }
     consume_expected_token(_SEMICOLON);
+    is_external = true;
   }
+  if (pdecvar_is(_EXPORT) || pdecvar_is(_PUBLIC)) {
+    if (is_external) emit_message(parser_e_cannot_use_both_export);
+    consume_expected_token(_ID);
+    if (pdecvar_is(_NAME)) {
+      consume_expected_token(_ID);
+      asm_name = parse_string_constant();
+    }
+    if (pdecvar_is(_SECTION) &&
+        (target_supports_sections() || pdecvar_target_in({system_i386_Win32, system_x86_64_win64})))
+      section_name = pdecvar_read_section_directive_text();
+    consume_expected_token(_SEMICOLON);
+    is_public = true;
+  }
+  if (is_library && pdecvar_windows_library_target()) v->var_options.include(vo_is_dll_var);
+  if (!section_name.empty()) {
+    v->section_name = section_name;
+    v->var_options.include(vo_has_section);
+  }
+  if (c_named || (is_library && pdecvar_darwin_target())) asm_name = shortstring(target_system.c_prefix.str()) + asm_name;
+  if (is_public) {
+    v->var_options.include(vo_is_public);
+    v->var_regable = vr_none;
+    v->ref_count++;
+  }
+  if (is_external) {
+    if (v->var_options.contains(vo_is_typed_const)) emit_message(parser_e_cannot_initialize_variables_declared_external);
+    v->var_options.include(vo_is_external);
+    if (is_weak) {
+      if (pdecvar_weak_external_target())
+        v->var_options.include(vo_is_weak_external);
+      else
+        emit_message(parser_e_weak_external_symbols_not);
+    }
+    v->var_regable = vr_none;
+  }
+  v->assign_assembler_name(asm_name);
+}
+
+// The linkage directives of the entry; more than one variable gives 03095
+// with the directive's keyword.
+void pdecvar_read_var_linkage_single(const std::vector<tabstractvarsym*>& vars) {
+  if (vars.size() > 1) emit_message1(parser_e_can_associated_only_one, token_upper_text.str());
+  pdecvar_read_var_linkage(vars.front());
 }
 
 // An alignment between the settings' bounds; an upper bound of 0 sets no limit.
@@ -116,22 +243,210 @@ void pop_declared_structure() {
   if (!pdecvar_structures.empty()) pdecvar_structures.pop_back();
 }
 
-void parse_var_entries() {
+bool read_access_path_steps(tpropaccesslist* list, tdef*& type) {
+  for (;;) {
+    if (current_token == _LECKKLAMMER) {
+      consume_expected_token(_LECKKLAMMER);
+      for (;;) {
+        const bool is_array = type != nullptr && type->def_kind == arraydef;
+        if (!is_array && type != error_definition) emit_message(parser_e_illegal_qualifier);
+        const tfileposinfo pos = current_token_position;
+        const std::int32_t errors_before = compiler_status.error_count;
+        tconstoperand index = parse_constant_operand();
+        Tconstexprint value = constexprint_from_int64(0);
+        tdef* index_type = index.def != nullptr ? index.def : native_sint_type;
+        if (index.kind == tconstoperandkind::ordinal && is_ordinal_type(index.def)) {
+          value = index.value;
+          const bool too_low = value.is_signed && value.svalue < INT32_MIN;
+          const bool too_high = value.is_signed ? value.svalue > INT32_MAX : value.uvalue > INT32_MAX;
+          if (too_low || too_high) {
+            emit_message_at(pos, parser_e_range_array_too_large);
+            value = constexprint_from_int64(0);
+          }
+        } else if (compiler_status.error_count == errors_before) {
+          emit_message_at(pos, type_e_ordinal_expression_expected);
+        }
+        if (is_array) {
+          auto* array = static_cast<tarraydef*>(type);
+          if (index.kind == tconstoperandkind::ordinal) {
+            index_type = array->range_def;
+            // The constant index converted to the index type: outside a
+            // static array's bounds it is a range error.
+            const bool dynamic = array->array_options.contains(ado_IsDynamicArray);
+            const bool outside = value.is_signed || value.uvalue <= static_cast<std::uint64_t>(INT64_MAX)
+                                     ? value.svalue < array->low_range || value.svalue > array->high_range
+                                     : true;
+            if (!dynamic && outside)
+              emit_message3_at(pos,
+                               current_settings.local_switches.contains(cs_check_range)
+                                   ? type_e_range_check_error_while
+                                   : type_w_range_check_error_while,
+                               constexprint_to_text(value).str(), std::to_string(array->low_range),
+                               std::to_string(array->high_range));
+          }
+          type = array->element_def;
+        } else {
+          type = error_definition;
+        }
+        list->append_typed_entry(sl_vec, value, index_type);
+        if (!consume_token_if(_COMMA)) break;
+      }
+      consume_expected_token(_RECKKLAMMER);
+      continue;
+    }
+    if (current_token == _POINT) {
+      consume_expected_token(_POINT);
+      if (type == nullptr || (!is_record_type(type) && !is_old_object_type(type))) {
+        emit_message(sym_e_record_object_type_expected);
+        if (current_token == _ID) consume_expected_token(_ID);
+        type = error_definition;
+        return false;
+      }
+      const shortstring member_written = token_original_text;
+      const tfileposinfo member_pos = current_token_position;
+      tsym* member = lookup_member_in_ancestors(type, token_upper_text);
+      consume_expected_token(_ID);
+      if (member == nullptr || member->sym_kind != fieldvarsym) {
+        emit_message1_at(member_pos, sym_e_unknown_record_field_identifier, member_written.str());
+        type = error_definition;
+        return false;
+      }
+      list->append_entry(sl_subscript, member);
+      type = static_cast<tfieldvarsym*>(member)->var_def;
+      continue;
+    }
+    return true;
+  }
+}
+
+namespace {
+
+bool pdecvar_is_variable_like(const tsym* sym) {
+  switch (sym->sym_kind) {
+    case staticvarsym:
+    case localvarsym:
+    case paravarsym:
+    case fieldvarsym:
+    case absolutevarsym:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// `absolute` and its target; the entry's variable is replaced by an
+// absolute variable of the same name and type over that target.
+void pdecvar_read_absolute(std::vector<tabstractvarsym*>& vars, TSymtable* table) {
+  if (vars.size() > 1) emit_message1(parser_e_can_associated_only_one, "ABSOLUTE");
+  consume_expected_token(_ID);
+  tabstractvarsym* var = vars.front();
+  if (var->var_state == vs_initialised) emit_message(parser_e_cannot_initialize_variables_declared_external);
+  const tfileposinfo pos = current_token_position;
+  tabsolutevarsym* alias = nullptr;
+  tsym* sym = nullptr;
+  TSymtable* found = nullptr;
+  if (current_token == _ID && lookup_symbol(token_upper_text, sym, found) && pdecvar_is_variable_like(sym)) {
+    // A variable, or a part of one reached through record fields and
+    // constant array elements.
+    consume_expected_token(_ID);
+    sym->ref_count++;
+    auto* target = static_cast<tabstractvarsym*>(sym);
+    auto* path = new tpropaccesslist();
+    path->append_entry(sl_load, target);
+    tdef* type = target->var_def;
+    const std::int32_t errors_before = compiler_status.error_count;
+    if (!read_access_path_steps(path, type) || compiler_status.error_count != errors_before) {
+      delete path;
+      return;
+    }
+    if (is_open_array_type(target->var_def) ||
+        (target->var_def != nullptr && var->var_def != nullptr &&
+         target->var_def->byte_size() != var->var_def->byte_size()))
+      target->var_regable = vr_none;
+    alias = tabsolutevarsym::construct_with_reference(var->source_name(), var->var_def, path);
+    alias->abs_kind = tovar;
+  } else {
+    tnode* n = parse_typed_expression();
+    if (n->nodetype == stringconstn && !static_cast<tstringconstnode*>(n)->is_wide()) {
+      auto* c = static_cast<tstringconstnode*>(n);
+      alias = tabsolutevarsymclass->construct(var->source_name(), var->var_def);
+      alias->abs_kind = toasm;
+      alias->asm_name = pshortstring(std::string_view(c->as_text(), static_cast<std::size_t>(c->len)));
+    } else if (n->nodetype == ordconstn && is_char_type(static_cast<tordconstnode*>(n)->typedef_)) {
+      const char one = static_cast<char>(static_cast<tordconstnode*>(n)->value.uvalue);
+      alias = tabsolutevarsymclass->construct(var->source_name(), var->var_def);
+      alias->abs_kind = toasm;
+      alias->asm_name = pshortstring(std::string_view(&one, 1));
+    } else if (n->nodetype == ordconstn && is_integer_type(static_cast<tordconstnode*>(n)->typedef_)) {
+      const Tconstexprint value = static_cast<tordconstnode*>(n)->value;
+      bool in_range = true;
+      if (build_pointer_size == 4)
+        in_range = value.is_signed ? value.svalue >= 0 && value.svalue <= 4294967295LL : value.uvalue <= 4294967295ULL;
+      if (!in_range) {
+        emit_message3_at(pos, type_e_range_check_error_while, constexprint_to_text(value).str(), "0", "4294967295");
+      } else {
+        alias = tabsolutevarsymclass->construct(var->source_name(), var->var_def);
+        alias->abs_kind = toaddr;
+        alias->address = value.uvalue;
+      }
+    } else if (n->nodetype != errorn) {
+      emit_message_at(pos, parser_e_absolute_can_only_associated);
+    }
+    delete n;
+  }
+  if (alias == nullptr) return;
+  alias->options = var->options;
+  alias->visibility = var->visibility;
+  const tfileposinfo saved = current_file_position;
+  current_file_position = var->file_pos;
+  table->remove_symbol(var);
+  table->insert_symbol(alias, true);
+  current_file_position = saved;
+  vars.front() = alias;
+}
+
+// The storage of a static variable that is neither initialised nor
+// external, and the module's record of a public one.
+void pdecvar_reserve_storage(tabstractvarsym* var) {
+  if (var->sym_kind != staticvarsym) return;
+  auto* v = static_cast<tstaticvarsym*>(var);
+  if (!v->var_options.contains(vo_is_typed_const) && !v->var_options.contains(vo_is_external) &&
+      current_asmdata != nullptr)
+    nodeutils_class->allocate_static_variable(v);
+  if (v->var_options.contains(vo_is_public) && active_module != nullptr)
+    active_module->add_defined_asm_symbol_name(v->assembler_name(), AB_GLOBAL, AT_DATA);
+}
+
+}  // namespace
+
+void parse_var_entries(tvar_dec_options options, bool& generic_follows) {
   const tblocktypeguard block_guard(bt_var);
+  generic_follows = false;
   TSymtable* table = symtable_stack->top->symtable;
+  const bool check_generic = options.contains(vd_check_generic) && !current_settings.mode_switches.contains(m_delphi);
+  bool first = true;
   while (current_token == _ID) {
+    const bool name_was_generic = check_generic && current_id_token == _GENERIC;
     std::vector<tpdecvar_name> names = pdecvar_read_names();
+    if (!first && name_was_generic && names.size() == 1 &&
+        (current_token == _CLASS || current_token == _FUNCTION || current_token == _PROCEDURE)) {
+      generic_follows = true;
+      return;
+    }
+    first = false;
     std::vector<tabstractvarsym*> vars;
     const tfileposinfo saved_pos = current_file_position;
     for (const tpdecvar_name& n : names) {
       current_file_position = n.pos;
       tabstractvarsym* v = nullptr;
-      if (table->table_kind == localsymtable)
+      if (table->table_kind == localsymtable) {
         v = tlocalvarsymclass->construct(n.written, vs_value, error_definition, tvaroptions());
-      else if (table->table_kind == globalsymtable || table->table_kind == staticsymtable)
+      } else if (pdecvar_static_table(table)) {
         v = tstaticvarsymclass->construct(n.written, vs_value, error_definition, tvaroptions());
-      else
+        if (options.contains(vd_threadvar)) v->var_options.include(vo_is_thread_var);
+      } else {
         report_internal_error(200411064);
+      }
       table->insert_symbol(v, true);
       vars.push_back(v);
     }
@@ -141,54 +456,138 @@ void parse_var_entries() {
     tdef* def = read_anonymous_type();
     block_type = bt_var;
     for (tabstractvarsym* v : vars) v->assign_type(def);
-    bool directive_read = false;
-    if (current_token == _ID && current_id_token == _ABSOLUTE) {
-      if (vars.size() > 1) emit_message1(parser_e_can_associated_only_one, "ABSOLUTE");
-      pdecvar_not_built_yet("Absolute variables");
+    bool absolute_read = false;
+    bool linkage_read = false;
+    if (pdecvar_is(_ABSOLUTE)) {
+      pdecvar_read_absolute(vars, table);
+      absolute_read = true;
+    } else if (pdecvar_is_linkage_directive()) {
+      pdecvar_read_var_linkage_single(vars);
+      linkage_read = true;
     }
-    directive_read = pdecvar_read_linkage(vars);
     tsymoptions hints;
     pshortstring deprecation;
     parse_symbol_hint_directives(hints, deprecation);
-    for (tabstractvarsym* v : vars) v->options += hints;
-    if (!directive_read && current_token == _EQ && !current_settings.mode_switches.contains(m_tp7)) {
+    for (tabstractvarsym* v : vars) {
+      v->options += hints;
+      if (deprecation) v->deprecation_message = pshortstring(deprecation.view());
+    }
+    const bool may_initialise = !absolute_read && !linkage_read &&
+                                !current_settings.mode_switches.contains(m_tp7) &&
+                                table->table_kind != parasymtable;
+    if (may_initialise && current_token == _EQ) {
       if (vars.size() > 1) emit_message(parser_e_only_one_variable_can);
+      if (vars.front()->var_options.contains(vo_is_thread_var))
+        emit_message(parser_e_cannot_initialize_variables_declared);
       pdecvar_not_built_yet("Initial values of variables");
     }
-    if (!directive_read) consume_expected_token(_SEMICOLON);
-    pdecvar_read_linkage(vars);
+    if (!linkage_read) consume_expected_token(_SEMICOLON);
+    const bool mac_linkage = current_settings.mode_switches.contains(m_mac) &&
+                             (current_settings.local_switches.contains(cs_external_var) ||
+                              current_settings.local_switches.contains(cs_externally_visible));
+    if (!absolute_read && !linkage_read &&
+        ((pdecvar_is_linkage_directive() && current_settings.mode_switches.contains(m_cvar_support)) || mac_linkage))
+      pdecvar_read_var_linkage_single(vars);
+    if (pdecvar_is(_SECTION) && target_supports_sections() && pdecvar_static_table(table)) {
+      const std::string section = pdecvar_read_section_directive_text();
+      consume_expected_token(_SEMICOLON);
+      for (tabstractvarsym* v : vars) {
+        if (v->var_options.contains(vo_is_external) || v->var_options.contains(vo_is_weak_external)) {
+          emit_message(parser_e_variables_being_declared_external);
+        } else if (v->sym_kind != staticvarsym) {
+          emit_message(parser_e_non_static_non_global);
+        } else {
+          static_cast<tstaticvarsym*>(v)->section_name = section;
+          v->var_options.include(vo_has_section);
+        }
+      }
+    }
+    for (tabstractvarsym* v : vars) pdecvar_reserve_storage(v);
   }
 }
 
-void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibility, bool class_fields) {
+void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibility, tvar_dec_options options,
+                             TKZList* reorder) {
   const tblocktypeguard block_guard(bt_var);
   std::vector<tpdecvar_name> names = pdecvar_read_names();
+  if (current_settings.mode_switches.contains(m_delphi)) block_type = bt_var_type;
   consume_expected_token(_COLON);
   tdef* def = read_anonymous_type();
-  if (!class_fields && !pdecvar_field_type_complete(def)) def = error_definition;
+  if (!options.contains(vd_class) && !pdecvar_field_type_complete(def)) def = error_definition;
   tsymoptions hints;
   pshortstring deprecation;
   parse_symbol_hint_directives(hints, deprecation);
+  std::vector<tfieldvarsym*> fields;
   const tfileposinfo saved_pos = current_file_position;
   for (const tpdecvar_name& n : names) {
     current_file_position = n.pos;
     tfieldvarsym* f = tfieldvarsymclass->construct(n.written, vs_value, def, tvaroptions());
     f->options += hints;
+    if (deprecation) f->deprecation_message = pshortstring(deprecation.view());
     f->visibility = visibility;
     table->insert_symbol(f, true);
-    // A class field lives in a global variable, not in the instances.
-    if (class_fields)
-      make_field_static(table, f);
-    else
-      table->insert_field(f, visibility);
+    fields.push_back(f);
   }
   current_file_position = saved_pos;
-  if (current_token != _END) consume_expected_token(_SEMICOLON);
+  if (current_token != _END && current_token != _RKLAMMER) consume_expected_token(_SEMICOLON);
+  bool class_fields = options.contains(vd_class);
+  if (options.contains(vd_object) && !class_fields && pdecvar_is(_STATIC)) {
+    // `static;` after an entry of an object type makes its fields class fields.
+    consume_expected_token(_ID);
+    consume_expected_token(_SEMICOLON);
+    class_fields = true;
+  }
+  if (visibility == vis_published) {
+    bool demoted = false;
+    if (!is_class_type(def) && def != error_definition) {
+      emit_message_at(names.front().pos, parser_e_symbol_cannot_published_can);
+      demoted = true;
+    } else if (is_class_type(def) && !static_cast<tobjectdef*>(def)->object_options.contains(oo_can_have_published) &&
+               !current_settings.mode_switches.contains(m_delphi)) {
+      emit_message_at(names.front().pos, parser_e_only_classes_compiled_m);
+      demoted = true;
+    }
+    if (demoted && class_fields)
+      for (tfieldvarsym* f : fields) f->visibility = vis_public;
+  }
+  for (tfieldvarsym* f : fields) {
+    if (class_fields) {
+      tstaticvarsym* global = make_field_static(table, f);
+      if (options.contains(vd_threadvar)) global->var_options.include(vo_is_thread_var);
+      if (options.contains(vd_final)) global->var_spez = vs_final;
+      if (!parsing_generic && current_asmdata != nullptr) nodeutils_class->allocate_static_variable(global);
+    } else if (options.contains(vd_final)) {
+      f->var_spez = vs_final;
+    }
+  }
+  for (tfieldvarsym* f : fields) {
+    if (f->options.contains(sp_static)) continue;
+    if (options.contains(vd_canreorder) && reorder != nullptr)
+      reorder->append(f);
+    else
+      table->insert_field(f, f->visibility);
+  }
+}
+
+bool record_fields_end_here() {
+  if (current_token != _ID || !current_settings.mode_switches.contains(m_advanced_records)) return false;
+  switch (current_id_token) {
+    case _PUBLIC:
+    case _STRICT:
+    case _PRIVATE:
+    case _PROTECTED:
+    case _PUBLISHED:
+      return true;
+    case _FINAL:
+      return current_settings.mode_switches.contains(m_final_fields);
+    default:
+      return false;
+  }
 }
 
 void read_record_fields(tabstractrecordsymtable* table, bool in_variant) {
   const tblocktypeguard block_guard(bt_var);
-  while (current_token == _ID) {
+  while (current_token == _ID && !record_fields_end_here()) {
     std::vector<tpdecvar_name> names = pdecvar_read_names();
     consume_expected_token(_COLON);
     tdef* def = read_anonymous_type();
@@ -202,8 +601,9 @@ void read_record_fields(tabstractrecordsymtable* table, bool in_variant) {
       current_file_position = n.pos;
       tfieldvarsym* f = tfieldvarsymclass->construct(n.written, vs_value, def, tvaroptions());
       f->options += hints;
+      f->visibility = table->current_visibility;
       table->insert_symbol(f, true);
-      table->insert_field(f, vis_public);
+      table->insert_field(f, table->current_visibility);
     }
     current_file_position = saved_pos;
     if (current_token != _RKLAMMER && current_token != _END) consume_expected_token(_SEMICOLON);

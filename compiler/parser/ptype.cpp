@@ -9,7 +9,9 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
+#include "driver/comphook.h"
 #include "parser/parsetokens.h"
+#include "parser/pdecl.h"
 #include "parser/pdecobj.h"
 #include "parser/pdecsub.h"
 #include "parser/pdecvar.h"
@@ -113,8 +115,9 @@ tdef* ptype_read_enumeration() {
   return def;
 }
 
-tdef* ptype_read_pointer() {
-  consume_expected_token(current_token);
+// The type named after `^` or `class of`: inside a type section a forward
+// type that the section's end resolves, else the type found.
+tdef* ptype_read_reference_target() {
   if (current_token != _ID) {
     emit_message(type_e_type_identifier_expected);
     return ptype_error_type();
@@ -125,22 +128,48 @@ tdef* ptype_read_pointer() {
   consume_expected_token(_ID);
   tsym* sym = nullptr;
   TSymtable* table = nullptr;
-  tdef* target = nullptr;
-  if (block_type == bt_type && pending_forward_types != nullptr) {
-    // Inside a type section the target may be declared later in it.
-    target = cforwarddef->construct(written, pos);
-  } else if (!lookup_type_symbol(name, sym, table)) {
+  if (block_type == bt_type && pending_forward_types != nullptr) return cforwarddef->construct(written, pos);
+  if (!lookup_type_symbol(name, sym, table)) {
     report_identifier_not_found(written);
-    target = ptype_error_type();
-  } else if (sym->sym_kind != typesym) {
-    emit_message(type_e_type_identifier_expected);
-    target = ptype_error_type();
-  } else {
-    target = static_cast<ttypesym*>(sym)->type_def;
+    return ptype_error_type();
   }
+  if (sym->sym_kind != typesym) {
+    emit_message(type_e_type_identifier_expected);
+    return ptype_error_type();
+  }
+  return static_cast<ttypesym*>(sym)->type_def;
+}
+
+tdef* ptype_read_pointer() {
+  consume_expected_token(current_token);
+  if (current_token != _ID) {
+    emit_message(type_e_type_identifier_expected);
+    return ptype_error_type();
+  }
+  tdef* target = ptype_read_reference_target();
   tpointerdef* def = cpointerdef->construct(target, true);
   if (target->def_kind == forwarddef) pending_forward_types->push_back(def);
   return def;
+}
+
+bool ptype_class_reference_target(tdef* def) {
+  return is_class_type(def) || is_objc_class_type(def) || is_java_class_type(def);
+}
+
+// `class of` and the class: a class reference type.
+tdef* ptype_read_class_reference() {
+  consume_expected_token(_OF);
+  const tfileposinfo pos = current_token_position;
+  tdef* target = ptype_read_reference_target();
+  if (target->def_kind == forwarddef) {
+    auto* def = create<tclassrefdef>(target);
+    pending_forward_types->push_back(def);
+    return def;
+  }
+  if (ptype_class_reference_target(target)) return create<tclassrefdef>(target);
+  if (target != error_definition)
+    emit_message1_at(pos, type_e_class_objcclass_type_expected, type_name_for_message(target, nullptr).str());
+  return ptype_error_type();
 }
 
 // The index range of an array from its index type.
@@ -258,6 +287,135 @@ tdef* ptype_read_set() {
   return ptype_error_type();
 }
 
+bool ptype_is(ttoken t) { return current_token == t || (current_token == _ID && current_id_token == t); }
+
+[[noreturn]] void ptype_not_built_yet(const char* what) {
+  report_message_text(vl_fatal, std::string(what) + " cannot be compiled yet");
+  throw ECompilerAbort();
+}
+
+// What an identifier among a record's members stands for.
+enum class tptype_member_kind : std::uint8_t { fields, types, constants };
+
+// The members of a record in a mode with advanced records: visibility
+// sections, fields and class fields, nested types and constants, and
+// properties, up to `end` (not consumed).  local_or_anonymous: the record
+// has no name or is declared inside a routine.
+void ptype_read_record_members(trecorddef* record, bool local_or_anonymous) {
+  auto* table = static_cast<tabstractrecordsymtable*>(record->member_table);
+  table->current_visibility = vis_public;
+  tptype_member_kind member_kind = tptype_member_kind::fields;
+  bool fields_allowed = true;
+  bool class_prefix = false;
+  bool class_fields = false;
+  bool thread_fields = false;
+  auto new_section = [&](tvisibility visibility) {
+    table->current_visibility = visibility;
+    member_kind = tptype_member_kind::fields;
+    fields_allowed = true;
+    class_prefix = false;
+    class_fields = false;
+    thread_fields = false;
+  };
+  while (current_token != _END && current_token != _EOF) {
+    if (ptype_is(_PUBLIC)) {
+      consume_expected_token(current_token);
+      new_section(vis_public);
+    } else if (ptype_is(_STRICT)) {
+      consume_expected_token(current_token);
+      if (ptype_is(_PRIVATE)) {
+        consume_expected_token(current_token);
+        record->object_options.include(oo_has_strictprivate);
+        new_section(vis_strictprivate);
+      } else if (ptype_is(_PROTECTED)) {
+        emit_message1(parser_e_visibility_section_not_allowed, "STRICT PROTECTED");
+        consume_expected_token(current_token);
+        record->object_options.include(oo_has_strictprotected);
+        new_section(vis_strictprotected);
+      } else {
+        emit_message(parser_e_protected_private_expected);
+        if (current_token == _ID) consume_expected_token(_ID);
+      }
+    } else if (ptype_is(_PRIVATE)) {
+      consume_expected_token(current_token);
+      record->object_options.include(oo_has_private);
+      new_section(vis_private);
+    } else if (ptype_is(_PROTECTED)) {
+      emit_message1(parser_e_visibility_section_not_allowed, "PROTECTED");
+      consume_expected_token(current_token);
+      record->object_options.include(oo_has_protected);
+      new_section(vis_protected);
+    } else if (ptype_is(_PUBLISHED)) {
+      emit_message(parser_e_record_types_cannot_published);
+      consume_expected_token(current_token);
+      new_section(vis_published);
+    } else if (current_token == _VAR || current_token == _THREADVAR) {
+      const bool thread = current_token == _THREADVAR;
+      if (thread && !class_prefix) emit_message(parser_e_thread_variables_inside_classes);
+      consume_expected_token(current_token);
+      member_kind = tptype_member_kind::fields;
+      fields_allowed = true;
+      class_fields = class_prefix || thread;
+      thread_fields = thread;
+      class_prefix = false;
+    } else if (current_token == _TYPE) {
+      if (local_or_anonymous) emit_message(parser_e_type_declarations_not_allowed);
+      consume_expected_token(_TYPE);
+      member_kind = tptype_member_kind::types;
+      class_prefix = false;
+    } else if (current_token == _CONST) {
+      if (local_or_anonymous) emit_message(parser_e_constants_declarations_not_allowed);
+      consume_expected_token(_CONST);
+      member_kind = tptype_member_kind::constants;
+      class_prefix = false;
+    } else if (current_token == _CLASS) {
+      consume_expected_token(_CLASS);
+      const bool member_follows = current_token == _VAR || current_token == _FUNCTION || current_token == _OPERATOR ||
+                                  ptype_is(_PROPERTY) || current_token == _PROCEDURE ||
+                                  current_token == _THREADVAR || current_token == _DESTRUCTOR ||
+                                  current_token == _CONSTRUCTOR || ptype_is(_OPERATOR);
+      if (!member_follows) emit_message(parser_e_procedure_function_expected);
+      if (local_or_anonymous) emit_message(parser_e_class_member_declarations_not);
+      class_prefix = true;
+    } else if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
+               current_token == _DESTRUCTOR || current_token == _OPERATOR || (class_prefix && ptype_is(_OPERATOR))) {
+      if (local_or_anonymous) emit_message(parser_e_method_declarations_not_allowed);
+      parse_record_method_declaration(record, class_prefix, false);
+      fields_allowed = false;
+      class_prefix = false;
+    } else if (ptype_is(_PROPERTY)) {
+      if (local_or_anonymous) emit_message(parser_e_property_declarations_not_allowed);
+      parse_structure_property(class_prefix, record, table->current_visibility);
+      fields_allowed = false;
+      class_prefix = false;
+    } else if (current_token == _ID || current_token == _CASE) {
+      bool generic_follows = false;
+      if (member_kind == tptype_member_kind::types && current_token == _ID) {
+        parse_type_entries(true, generic_follows);
+      } else if (member_kind == tptype_member_kind::constants && current_token == _ID) {
+        parse_const_entries(true, true, generic_follows);
+      } else {
+        if (!fields_allowed && current_token != _CASE) emit_message(parser_e_fields_cannot_appear_after);
+        if (class_fields || class_prefix) {
+          if (current_token == _CASE) {
+            consume_expected_token(_ID);
+          } else {
+            tvar_dec_options options{vd_record, vd_class};
+            if (thread_fields) options.include(vd_threadvar);
+            read_object_field_entry(table, table->current_visibility, options, nullptr);
+          }
+        } else {
+          read_record_fields(table, false);
+        }
+      }
+      if (generic_follows) ptype_not_built_yet("Generic methods");
+      class_prefix = false;
+    } else {
+      consume_expected_token(_ID);
+    }
+  }
+}
+
 tdef* ptype_read_record(ttypesym* sym, bool keyword_read = false) {
   if (!keyword_read) consume_expected_token(_RECORD);
   const talignmentinfo& a = current_settings.alignment;
@@ -273,23 +431,17 @@ tdef* ptype_read_record(ttypesym* sym, bool keyword_read = false) {
     sym->type_def = record;
     record->type_sym = sym;
   }
+  const TSymtable* below = symtable_stack->top->symtable;
+  const bool local_or_anonymous =
+      name.empty() || !(below->table_kind == globalsymtable || below->table_kind == staticsymtable ||
+                        below->table_kind == ObjectSymtable || below->table_kind == recordsymtable);
   push_declared_structure(record);
   symtable_stack->push_table(table);
   try {
-    for (;;) {
+    if (current_settings.mode_switches.contains(m_advanced_records) && current_token != _SEMICOLON)
+      ptype_read_record_members(record, local_or_anonymous);
+    else
       read_record_fields(table, false);
-      if (!current_settings.mode_switches.contains(m_advanced_records)) break;
-      const bool class_method = current_token == _CLASS;
-      if (class_method) consume_expected_token(_CLASS);
-      if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
-          current_token == _DESTRUCTOR || current_token == _OPERATOR ||
-          (class_method && current_token == _ID && current_id_token == _OPERATOR)) {
-        parse_record_method_declaration(record, class_method, false);
-        continue;
-      }
-      if (class_method) emit_message(parser_e_procedure_function_expected);
-      break;
-    }
     consume_expected_token(_END);
     handle_struct_method_conventions(record);
   } catch (...) {
@@ -350,6 +502,9 @@ tdef* ptype_read_file() {
 tdef* ptype_read_object_type(ttypesym* sym, tobjecttyp kind) {
   const shortstring written = sym != nullptr ? sym->source_name() : shortstring();
   consume_expected_token(current_token);
+  if (kind == odt_class && current_token == _OF &&
+      (!current_settings.mode_switches.contains(m_delphi) || block_type == bt_type))
+    return ptype_read_class_reference();
   if (kind == odt_class && current_token == _ID && current_id_token == _HELPER) {
     consume_expected_token(_ID);
     return parse_object_declaration(odt_helper, written, sym, nullptr, ht_class);
@@ -440,13 +595,39 @@ tdef* read_type_definition(ttypesym* sym) {
     case _OBJECT:
       return ptype_read_object_type(sym, odt_object);
     case _INTERFACE:
-      return ptype_read_object_type(sym, current_settings.interface_type == it_interfacecorba ? odt_interfacecorba
-                                                                                              : odt_interfacecom);
-    case _DISPINTERFACE:
-      return ptype_read_object_type(sym, odt_dispinterface);
+    case _DISPINTERFACE: {
+      if (!current_settings.mode_switches.contains(m_class)) emit_message(parser_f_you_need_objkzr_s2);
+      if (current_token == _DISPINTERFACE) return ptype_read_object_type(sym, odt_dispinterface);
+      tobjecttyp kind = odt_interfacecom;
+      switch (current_settings.interface_type) {
+        case it_interfacecom:
+          kind = odt_interfacecom;
+          break;
+        case it_interfacecorba:
+          kind = odt_interfacecorba;
+          break;
+        case it_interfacejava:
+          kind = odt_interfacejava;
+          break;
+        default:
+          report_internal_error(2010122612);
+      }
+      return ptype_read_object_type(sym, kind);
+    }
     case _PROCEDURE:
     case _FUNCTION:
       return ptype_read_routine_type(sym, false);
+    case _CPPCLASS:
+      return ptype_read_object_type(sym, odt_cppclass);
+    case _OBJCCLASS:
+    case _OBJCCATEGORY:
+    case _OBJCPROTOCOL: {
+      if (!current_settings.mode_switches.contains(m_objectivec1)) emit_message(parser_f_module_requires_objective_c);
+      const tobjecttyp kind = current_token == _OBJCCLASS      ? odt_objcclass
+                              : current_token == _OBJCCATEGORY ? odt_objccategory
+                                                               : odt_objcprotocol;
+      return ptype_read_object_type(sym, kind);
+    }
     case _PACKED:
     case _BITPACKED:
       return ptype_read_packed(sym);
@@ -471,14 +652,33 @@ tdef* read_type_definition(ttypesym* sym) {
 
 tdef* read_anonymous_type() { return read_type_definition(nullptr); }
 
+namespace {
+
+// Where a message about a pending type goes: its symbol, else the current
+// position.
+tfileposinfo ptype_pending_position(tdef* def) {
+  return def->type_sym != nullptr ? def->type_sym->file_pos : current_file_position;
+}
+
+}  // namespace
+
 void resolve_type_forwards() {
   if (pending_forward_types == nullptr) return;
   // A distinct copy of a pointer shares its original's forward target: each
   // forward type is freed once, after every pointer to it is resolved.
   std::vector<tforwarddef*> resolved;
   for (tdef* def : *pending_forward_types) {
-    if (def->def_kind != pointerdef) report_internal_error(200811071);
-    auto* pointer = static_cast<tpointerdef*>(def);
+    if (def->def_kind == objectdef) {
+      // A class declared ahead whose body never came; mode kzr checks its
+      // forward classes at the end of the declarations instead.
+      auto* object = static_cast<tobjectdef*>(def);
+      if (!current_settings.mode_switches.contains(m_kzr) && object->object_options.contains(oo_is_forward))
+        emit_message1_at(ptype_pending_position(def), type_e_type_not_completely_defined,
+                         object->type_display_name().str());
+      continue;
+    }
+    if (def->def_kind != pointerdef && def->def_kind != classrefdef) report_internal_error(200811071);
+    auto* pointer = static_cast<tabstractpointerdef*>(def);
     if (pointer->pointed_def == nullptr || pointer->pointed_def->def_kind != forwarddef) continue;
     auto* forward = static_cast<tforwarddef*>(pointer->pointed_def);
     if (forward->forward_name.is_nil()) report_internal_error(200211201);
@@ -486,8 +686,14 @@ void resolve_type_forwards() {
     tsym* sym = nullptr;
     TSymtable* table = nullptr;
     if (lookup_type_symbol(symbol_lookup_name(written), sym, table) && sym->sym_kind == typesym) {
-      pointer->pointed_def = static_cast<ttypesym*>(sym)->type_def;
+      tdef* target = static_cast<ttypesym*>(sym)->type_def;
       sym->ref_count++;
+      if (def->def_kind == classrefdef && !ptype_class_reference_target(target)) {
+        emit_message1_at(ptype_pending_position(def), type_e_class_type_expected_but,
+                         type_name_for_message(target, nullptr).str());
+        target = error_definition;
+      }
+      pointer->pointed_def = target;
     } else {
       const bool reported = std::find(resolved.begin(), resolved.end(), forward) != resolved.end();
       if (!reported) emit_message1_at(forward->forward_pos, sym_e_forward_type_not_resolved, written.str());

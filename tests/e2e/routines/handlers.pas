@@ -1,7 +1,7 @@
-// Method directives and their handlers: what each refuses, where it
-// stands.  A record field named like a directive and a visibility section
-// named like one are read as what they are.
+// Method directives and their handlers: what each refuses, where it stands.  A record field named like a directive
+// (after a method: 03251) and a visibility section named like one are read as what they are.
 // RUN: not %qxc %s 2>&1 | FileCheck %s --implicit-check-not=Error:
+// CHECK: handlers.pas(22,5) Error: Fields cannot appear after a method or property definition, start a new visibility section first
 // CHECK: handlers.pas(27,25) Error: Procedure directive "CDECL" cannot be used with "CONSTRUCTOR"
 // CHECK: handlers.pas(28,27) Error: Procedure directive "OVERRIDE" cannot be used with "VIRTUAL"
 // CHECK: handlers.pas(29,26) Error: Only virtual methods can be abstract
@@ -12,7 +12,7 @@
 // CHECK: handlers.pas(37,21) Error: Message handlers can take only one call by ref. parameter
 // CHECK: handlers.pas(39,294) Error: Message name is too long (max. 255 characters)
 // CHECK: handlers.pas(45,35) Error: SEALED class cannot have an ABSTRACT method
-// CHECK: Fatal: There were 10 errors compiling module, stopping
+// CHECK: Fatal: There were 11 errors compiling module, stopping
 program handlers;
 {$mode objkzr}{$modeswitch advancedrecords}
 
