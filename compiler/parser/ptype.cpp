@@ -539,9 +539,9 @@ tdef* ptype_read_routine_type(ttypesym* sym, bool function_reference) {
       consume_expected_token(_OF);
       consume_expected_token(_OBJECT);
       def->routine_options.include(po_methodpointer);
-    } else if (current_settings.mode_switches.contains(m_nested_procvars) && current_token == _ID &&
-               current_id_token == _IS) {
-      consume_expected_token(_ID);
+    } else if (current_settings.mode_switches.contains(m_nested_procvars) &&
+               (current_token == _OP_IS || (current_token == _ID && current_id_token == _IS))) {
+      consume_expected_token(current_token);
       consume_expected_token(_NESTED);
       def->parameter_table->level = 3;
       def->routine_options.include(po_delphi_nested_cc);

@@ -9,6 +9,7 @@
 #include "driver/comphook.h"
 #include "modulecompile_fixture.h"
 #include "parser/parsestart.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
@@ -189,6 +190,31 @@ TEST_F(RoutineHeadings, AMethodResolutionMapsTheInterfaceMethodAndDeclaresNoRout
   // Only Baz is a routine of the class.
   EXPECT_EQ(cls->member_table->find_plain(shortstring("BAR")), nullptr);
   EXPECT_NE(cls->member_table->find_plain(shortstring("BAZ")), nullptr);
+}
+
+TEST_F(RoutineHeadings, RoutineTypesTakeTheirKindFromWhatFollowsTheHeading) {
+  compile_program(
+      "{$mode objkzr}{$modeswitch nestedprocvars}\nprogram p;\ntype\n  TM = procedure(a: LongInt) of object;\n"
+      "  TN = function(b: Byte): LongInt is nested;\n  TP = procedure;\nbegin end.\n");
+  EXPECT_EQ(source_message_count(), 0) << shown_texts();
+  struct tcase {
+    const char* name;
+    bool method_pointer;
+    bool nested;
+    bool function;
+  };
+  const tcase cases[] = {{"TM", true, false, false}, {"TN", false, true, true}, {"TP", false, false, false}};
+  for (const tcase& c : cases) {
+    auto* sym = static_cast<ttypesym*>(main_source_module->localsymtable->find_plain(shortstring(c.name)));
+    ASSERT_NE(sym, nullptr) << c.name;
+    ASSERT_EQ(sym->type_def->def_kind, procvardef) << c.name;
+    auto* type = static_cast<tprocvardef*>(sym->type_def);
+    EXPECT_EQ(type->routine_options.contains(po_methodpointer), c.method_pointer) << c.name;
+    EXPECT_EQ(type->routine_options.contains(po_delphi_nested_cc), c.nested) << c.name;
+    EXPECT_EQ(type->parameter_table->level, c.nested ? 3 : 2) << c.name;
+    EXPECT_EQ(type->result_def->def_kind == orddef && !is_void_type(type->result_def), c.function) << c.name;
+    EXPECT_EQ(type->calling_convention, current_settings.default_calling_convention) << c.name;
+  }
 }
 
 }  // namespace
