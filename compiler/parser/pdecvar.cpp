@@ -366,7 +366,7 @@ void pdecvar_read_absolute(std::vector<tabstractvarsym*>& vars, TSymtable* table
     alias = tabsolutevarsym::construct_with_reference(var->source_name(), var->var_def, path);
     alias->abs_kind = tovar;
   } else {
-    tnode* n = parse_typed_expression();
+    tnode* n = parse_typed_expression(texprflags{ef_accept_equal});
     if (n->nodetype == stringconstn && !static_cast<tstringconstnode*>(n)->is_wide()) {
       auto* c = static_cast<tstringconstnode*>(n);
       alias = tabsolutevarsymclass->construct(var->source_name(), var->var_def);

@@ -576,7 +576,19 @@ tmacrosymtable::tmacrosymtable(bool exported) : tstoredsymtable("") {
 // ---------------------------------------------------------------------------
 // Start-up and shutdown.
 
+namespace {
+
+// Types such as "TVARDATA" and "TEXTREC" that definitions take their size
+// and alignment from, looked up in the system unit (fatal when missing).
+tdef* symtable_system_type_definition(const shortstring& name) {
+  ttypesym* sym = find_system_type_symbol(name);
+  return sym != nullptr && sym->type_def != nullptr ? sym->type_def : error_definition;
+}
+
+}  // namespace
+
 void symtable_init() {
+  system_type_definition = symtable_system_type_definition;
   symtable_stack = nullptr;
   renamed_duplicate_count = 0;
   forget_well_known_definitions();
@@ -592,6 +604,7 @@ void symtable_init() {
 }
 
 void symtable_done() {
+  system_type_definition = nullptr;
   conversion_operator_search = nullptr;
   free_and_nil(error_symbol);
   if (error_definition != nullptr) error_definition->owner = nullptr;
