@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "codegen/cgobj.h"
+#include "codegen/cgutils.h"
 #include "codegen/hlcgobj.h"
+#include "codegen/paramgr.h"
+#include "codegen/parabase.h"
+#include "codegen/tgobj.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "nodes/nbas.h"
@@ -13,12 +18,234 @@
 #include "nodes/nld.h"
 #include "nodes/node.h"
 #include "nodes/nutils.h"
+#include "symbols/builtinsyms.h"
+#include "symbols/defutil.h"
 #include "symbols/symsym.h"
 
 namespace qxc {
 
-// Not built yet: each stops with its own internal error.
-void branch_on_boolean_location(TAsmList*, tnode*, TAsmLabel*, TAsmLabel*) { report_internal_error(2026122852); }
+namespace {
+
+bool ncgutil_is_128bit(TCgSize size) { return size == OS_128 || size == OS_S128; }
+
+// Physical integer registers are numbered below 33, floating-point and
+// vector registers below 32.
+bool ncgutil_is_physical(TRegister r, std::uint32_t limit) { return superregister_of(r) < limit; }
+
+void ncgutil_release_if_physical(TAsmList* list, TRegister r, std::uint32_t limit) {
+  if (ncgutil_is_physical(r, limit)) current_cg->release_cpu_register(list, r);
+}
+
+}  // namespace
+
+void release_location_registers(TAsmList* list, const tlocation& loc) {
+  switch (loc.kind) {
+    case LOC_VOID:
+      break;
+    case LOC_REGISTER:
+    case LOC_CREGISTER:
+      if (ncgutil_is_128bit(loc.size)) {
+        ncgutil_release_if_physical(list, loc.register128.reglo, 33);
+        ncgutil_release_if_physical(list, loc.register128.reghi, 33);
+      } else {
+        ncgutil_release_if_physical(list, loc.register_, 33);
+      }
+      break;
+    case LOC_FPUREGISTER:
+    case LOC_CFPUREGISTER:
+    case LOC_MMREGISTER:
+    case LOC_CMMREGISTER:
+      ncgutil_release_if_physical(list, loc.register_, 32);
+      break;
+    case LOC_REFERENCE:
+    case LOC_CREFERENCE:
+      if (paramanager->has_fixed_outgoing_area()) release_location_temp(list, loc);
+      break;
+    default:
+      report_internal_error(2004110211);
+  }
+}
+
+void order_binary_operands(tbinarynode* node) {
+  if ((node->nodetype == orn || node->nodetype == andn) && node->left->resultdef != nullptr &&
+      is_boolean_type(node->left->resultdef)) {
+    // Boolean and/or evaluate left to right (short-circuit order).
+    if (node->flags.contains(nf_swapped)) report_internal_error(200709253);
+    return;
+  }
+  const std::int32_t need_left = estimate_fpu_register_need(node->left);
+  const std::int32_t need_right = estimate_fpu_register_need(node->right);
+  const std::int32_t cost_left = estimate_tree_cost(node->left);
+  const std::int32_t cost_right = estimate_tree_cost(node->right);
+  if (need_right > need_left && need_left > 0) {
+    node->swap_operands();
+  } else if ((need_right == need_left || need_right == 0) && cost_right > cost_left) {
+    node->swap_operands();
+  }
+}
+
+void branch_on_boolean_location(TAsmList* list, tnode* node, TAsmLabel* true_label, TAsmLabel* false_label) {
+  if (node->flags.contains(nf_error)) return;
+  const tfileposinfo saved_position = current_file_position;
+  current_file_position = node->pos;
+  if (node->resultdef == nullptr || !is_boolean_type(node->resultdef)) report_internal_error(200112305);
+  tlocation& loc = node->location;
+  if (node_is_boolean_constant(node)) {
+    const bool value = static_cast<tordconstnode*>(node)->value.uvalue != 0;
+    current_cg->jump_always(list, value ? true_label : false_label);
+  } else {
+    switch (loc.kind) {
+      case LOC_JUMP:
+        if (loc.true_label != true_label) {
+          current_cg->emit_label(list, loc.true_label);
+          current_cg->jump_always(list, true_label);
+        }
+        if (loc.false_label != false_label) {
+          current_cg->emit_label(list, loc.false_label);
+          current_cg->jump_always(list, false_label);
+        }
+        break;
+      case LOC_FLAGS:
+        current_hlcg->jump_on_flags(list, loc.resflags, true_label);
+        current_cg->mark_register_released(list, make_register(R_SPECIALREGISTER, 0, R_SUBNONE));
+        current_cg->jump_always(list, false_label);
+        break;
+      case LOC_REGISTER:
+      case LOC_CREGISTER:
+      case LOC_REFERENCE:
+      case LOC_CREFERENCE:
+        if (ncgutil_is_128bit(loc.size)) {
+          tdef* pair_def = loc.size == OS_128 ? static_cast<tdef*>(uint128_type) : static_cast<tdef*>(int128_type);
+          current_hlcg->force_location_into_register(list, loc, pair_def, pair_def, false);
+          const TRegister value = current_cg->new_integer_register(list, OS_64);
+          current_cg->operation_register_register_to_register(list, OP_OR, OS_64, loc.register128.reglo,
+                                                              loc.register128.reghi, value);
+          clear_location(loc, LOC_REGISTER, OS_64);
+          loc.register_ = value;
+          current_cg->compare_constant_register_and_branch(list, OS_64, OC_NE, 0, value, true_label);
+        } else {
+          current_hlcg->compare_constant_location_and_branch(list, node->resultdef, OC_NE, 0, loc, true_label);
+        }
+        current_cg->jump_always(list, false_label);
+        break;
+      case LOC_SUBSETREG:
+      case LOC_CSUBSETREG: {
+        TRegister value;
+        TCgSize size;
+        if (loc.sreg.bit_length == 1) {
+          size = loc.sreg.subset_size;
+          value = current_cg->new_integer_register(list, size);
+          current_cg->operation_constant_register_to_register(list, OP_AND, size, aint(1) << loc.sreg.start_bit,
+                                                              loc.sreg.subset_register, value);
+        } else {
+          size = OS_64;
+          value = current_cg->new_integer_register(list, OS_64);
+          current_hlcg->load_location_to_register(list, node->resultdef, qword_type, loc, value);
+        }
+        current_cg->compare_constant_register_and_branch(list, size, OC_NE, 0, value, true_label);
+        current_cg->jump_always(list, false_label);
+        break;
+      }
+      case LOC_SUBSETREF:
+      case LOC_CSUBSETREF: {
+        const TRegister value = current_cg->new_integer_register(list, OS_64);
+        if (loc.sref.bit_length == 1 && loc.sref.bit_index_register == 0) {
+          const int shift = target_system.endian == endian_big ? 7 - loc.sref.start_bit : loc.sref.start_bit;
+          current_hlcg->load_reference_to_register(list, byte_type, qword_type, loc.sref.ref, value);
+          current_cg->operation_constant_register(list, OP_AND, OS_64, aint(1) << shift, value);
+        } else {
+          current_hlcg->load_location_to_register(list, node->resultdef, qword_type, loc, value);
+        }
+        current_cg->compare_constant_register_and_branch(list, OS_64, OC_NE, 0, value, true_label);
+        current_cg->jump_always(list, false_label);
+        break;
+      }
+      default: {
+        std::string text;
+        dump_child_or_nil(text, node);
+        std::fputs(text.c_str(), stdout);
+        report_internal_error(200308241);
+      }
+    }
+  }
+  make_jump_location(loc, true_label, false_label);
+  current_file_position = saved_position;
+}
+
+void subtract_constant_from_register_location(TAsmList* list, tdef* def, tlocation& loc, aint value) {
+  if (value == 0) return;
+  if (loc.kind == LOC_REGISTER) {
+    current_hlcg->operation_constant_register(list, OP_SUB, def, value, loc.register_);
+  } else if (loc.kind == LOC_CREGISTER) {
+    const TRegister result = current_hlcg->new_register_matching_def(list, def);
+    current_hlcg->operation_constant_register_to_register(list, OP_SUB, def, value, loc.register_, result);
+    loc.kind = LOC_REGISTER;
+    loc.register_ = result;
+  } else {
+    report_internal_error(2007091502);
+  }
+}
+
+void allocate_register_location(TAsmList* list, tlocation& loc, tdef* def, bool constant) {
+  const TCgSize size = tcgsize_of_type(def);
+  if (!is_float_type(def) || current_settings.module_switches.contains(cs_fp_emulation)) {
+    clear_location(loc, constant ? LOC_CREGISTER : LOC_REGISTER, size);
+    if (size == OS_128 || size == OS_S128 || size == OS_F128) {
+      loc.register128.reglo = current_cg->new_integer_register(list, OS_64);
+      loc.register128.reghi = current_cg->new_integer_register(list, OS_64);
+    } else {
+      loc.register_ = current_hlcg->new_register_matching_def(list, def);
+    }
+  } else if (floats_in_vector_registers()) {
+    clear_location(loc, constant ? LOC_CMMREGISTER : LOC_MMREGISTER, size);
+    loc.register_ = current_cg->new_mm_register(list, size);
+  } else {
+    clear_location(loc, constant ? LOC_CFPUREGISTER : LOC_FPUREGISTER, size);
+    loc.register_ = current_cg->new_fpu_register(list, size);
+  }
+}
+
+void allocate_variable_registers(TAsmList* list, tlocation& loc, tdef* def) {
+  switch (loc.kind) {
+    case LOC_CREGISTER:
+      if (ncgutil_is_128bit(loc.size)) {
+        loc.register128.reglo = current_cg->new_integer_register(list, OS_64);
+        loc.register128.reghi = current_cg->new_integer_register(list, OS_64);
+      } else if (register_type_for_def(def) == R_ADDRESSREGISTER) {
+        loc.register_ = current_cg->new_address_register(list, loc.size);
+      } else {
+        loc.register_ = current_cg->new_integer_register(list, loc.size);
+      }
+      break;
+    case LOC_CFPUREGISTER:
+      loc.register_ = current_cg->new_fpu_register(list, loc.size);
+      break;
+    case LOC_CMMREGISTER:
+      loc.register_ = current_cg->new_mm_register(list, loc.size);
+      break;
+    default:
+      break;
+  }
+}
+
+namespace {
+
+bool ncgutil_part_has_physical_register(const TCGParaLocation& part) {
+  if (part.loc == LOC_REGISTER) return superregister_of(part.register_) <= 32;
+  if (part.loc == LOC_FPUREGISTER || part.loc == LOC_MMREGISTER) return superregister_of(part.register_) <= 31;
+  return false;
+}
+
+}  // namespace
+
+void release_parameter_part_register(TAsmList* list, const TCGParaLocation& part) {
+  if (ncgutil_part_has_physical_register(part)) current_cg->release_cpu_register(list, part.register_);
+}
+
+void reserve_parameter_part_register(TAsmList* list, const TCGParaLocation& part) {
+  if (ncgutil_part_has_physical_register(part)) current_cg->reserve_cpu_register(list, part.register_);
+}
+
 void store_incoming_parameter_values(TAsmList*) { report_internal_error(2026122853); }
 void load_parameter_from_incoming_location(TAsmList*, tdef*, const TCGPara&, tlocation&, bool) {
   report_internal_error(2026122854);
