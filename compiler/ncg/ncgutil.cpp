@@ -2,9 +2,11 @@
 // bridge reaches through its hooks.
 #include "ncg/ncgutil.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "codegen/cg128.h"
 #include "codegen/cgobj.h"
 #include "codegen/cgutils.h"
 #include "codegen/hlcgobj.h"
@@ -115,11 +117,15 @@ void branch_on_boolean_location(TAsmList* list, tnode* node, TAsmLabel* true_lab
       case LOC_REFERENCE:
       case LOC_CREFERENCE:
         if (ncgutil_is_128bit(loc.size)) {
-          tdef* pair_def = loc.size == OS_128 ? static_cast<tdef*>(uint128_type) : static_cast<tdef*>(int128_type);
-          current_hlcg->force_location_into_register(list, loc, pair_def, pair_def, false);
+          tregister128 pair = loc.register128;
+          if (loc.kind == LOC_REFERENCE || loc.kind == LOC_CREFERENCE) {
+            pair.reglo = current_cg->new_integer_register(list, OS_64);
+            pair.reghi = current_cg->new_integer_register(list, OS_64);
+            current_cg128->load_reference_to_register_pair(list, loc.reference, pair);
+            current_tg->free_if_normal_temp(list, loc.reference);
+          }
           const TRegister value = current_cg->new_integer_register(list, OS_64);
-          current_cg->operation_register_register_to_register(list, OP_OR, OS_64, loc.register128.reglo,
-                                                              loc.register128.reghi, value);
+          current_cg->operation_register_register_to_register(list, OP_OR, OS_64, pair.reglo, pair.reghi, value);
           clear_location(loc, LOC_REGISTER, OS_64);
           loc.register_ = value;
           current_cg->compare_constant_register_and_branch(list, OS_64, OC_NE, 0, value, true_label);
@@ -247,8 +253,204 @@ void reserve_parameter_part_register(TAsmList* list, const TCGParaLocation& part
 }
 
 void store_incoming_parameter_values(TAsmList*) { report_internal_error(2026122853); }
-void load_parameter_from_incoming_location(TAsmList*, tdef*, const TCGPara&, tlocation&, bool) {
-  report_internal_error(2026122854);
+namespace {
+
+std::uint8_t ncgutil_alignment_at(std::int8_t alignment, std::int64_t offset) {
+  std::int64_t a = alignment > 0 ? alignment : 1;
+  while (offset % a != 0) a /= 2;
+  return static_cast<std::uint8_t>(a);
+}
+
+// Fresh registers for a destination of any register kind.
+void ncgutil_allocate_destination(TAsmList* list, tlocation& destination, tdef* def) {
+  switch (destination.kind) {
+    case LOC_REGISTER:
+    case LOC_CREGISTER:
+      if (destination.size == OS_128 || destination.size == OS_S128 || destination.size == OS_F128) {
+        destination.register128.reglo = current_cg->new_integer_register(list, OS_64);
+        destination.register128.reghi = current_cg->new_integer_register(list, OS_64);
+      } else if (register_type_for_def(def) == R_ADDRESSREGISTER) {
+        destination.register_ = current_cg->new_address_register(list, destination.size);
+      } else {
+        destination.register_ = current_cg->new_integer_register(list, destination.size);
+      }
+      break;
+    case LOC_FPUREGISTER:
+    case LOC_CFPUREGISTER:
+      destination.register_ = current_cg->new_fpu_register(list, destination.size);
+      break;
+    default:
+      destination.register_ = current_cg->new_mm_register(list, destination.size);
+      break;
+  }
+}
+
+bool ncgutil_is_128bit_parameter(TCgSize size) { return size == OS_128 || size == OS_S128 || size == OS_F128; }
+
+// A value that arrived in four 32-bit parts, lowest first: two parts into
+// one 64-bit register.
+void ncgutil_join_32bit_parts(TAsmList* list, const TCGParaLocation& low, const TCGParaLocation* high,
+                              std::int32_t missing, TRegister r, std::uint8_t alignment) {
+  if (high == nullptr) report_internal_error(missing);
+  const TRegister scratch = current_cg->new_integer_register(list, OS_64);
+  current_cg->load_parameter_part_to_register(list, OS_64, low, scratch, alignment);
+  current_cg->load_parameter_part_to_register(list, OS_64, *high, r, alignment);
+  current_cg->operation_constant_register(list, OP_SHL, OS_64, 32, r);
+  current_cg->operation_register_register(list, OP_OR, OS_64, scratch, r);
+}
+
+void ncgutil_load_128bit_parameter(TAsmList* list, tdef* def, const TCGPara& parameter, tlocation& destination) {
+  const TCGParaLocation& first = *parameter.first_part;
+  const std::uint8_t alignment = ncgutil_alignment_at(parameter.alignment, 0);
+  switch (first.loc) {
+    case LOC_REGISTER:
+    case LOC_MMREGISTER: {
+      const TCGParaLocation* second = first.next;
+      if (second == nullptr) report_internal_error(200410104);
+      const int part_bytes = tcgsize_byte_size[first.size];
+      if (part_bytes == 8) {
+        ncgutil_allocate_destination(list, destination, def);
+        const bool big = target_system.endian == endian_big;
+        current_cg->load_parameter_part_to_register(
+            list, OS_64, first, big ? destination.register128.reghi : destination.register128.reglo, alignment);
+        current_cg->load_parameter_part_to_register(
+            list, OS_64, *second, big ? destination.register128.reglo : destination.register128.reghi, alignment);
+      } else if (part_bytes == 4) {
+        if (target_system.endian == endian_big) report_internal_error(2018101702);
+        ncgutil_allocate_destination(list, destination, def);
+        ncgutil_join_32bit_parts(list, first, second, 2018101703, destination.register128.reglo, alignment);
+        const TCGParaLocation* third = second->next;
+        if (third == nullptr) report_internal_error(2018101704);
+        ncgutil_join_32bit_parts(list, *third, third->next, 2018101705, destination.register128.reghi, alignment);
+      } else {
+        report_internal_error(2018101701);
+      }
+      break;
+    }
+    case LOC_REFERENCE: {
+      ncgutil_allocate_destination(list, destination, def);
+      treference ref;
+      make_base_reference(ref, first.reference.base, static_cast<std::int32_t>(first.reference.offset),
+                          no_temp_position, alignment, tvolatilityset());
+      current_cg128->load_reference_to_register_pair(list, ref, destination.register128);
+      release_parameter_part_register(list, first);
+      break;
+    }
+    default:
+      report_internal_error(2012090607);
+  }
+}
+
+void ncgutil_load_parameter_to_integer_registers(TAsmList* list, tdef* def, const TCGPara& parameter,
+                                                 tlocation& destination) {
+  const TCGParaLocation& first = *parameter.first_part;
+  const bool record_like = is_float_type(def) || is_method_pointer_type(def) || is_record_type(def);
+  if (ncgutil_is_128bit_parameter(parameter.size) && record_like) {
+    ncgutil_load_128bit_parameter(list, def, parameter, destination);
+    return;
+  }
+  const std::uint8_t alignment = ncgutil_alignment_at(parameter.alignment, 0);
+  if (first.next == nullptr) {
+    release_parameter_part_register(list, first);
+    ncgutil_allocate_destination(list, destination, def);
+    if (first.loc == LOC_FPUREGISTER || first.loc == LOC_MMREGISTER) {
+      // Through memory: the bit pattern of the float into an integer register.
+      const std::int32_t bytes = tcgsize_byte_size[first.size];
+      treference temp;
+      current_tg->allocate_temp(list, bytes, bytes, tt_persistent, temp);
+      current_cg->store_parameter_part_to_reference(list, first, temp, bytes, ncgutil_alignment_at(8, bytes));
+      const TCgSize size = integer_tcgsize(bytes);
+      current_cg->load_reference_to_register(list, size, size, temp, destination.register_);
+      current_tg->release_temp(list, temp);
+    } else {
+      current_cg->load_parameter_part_to_register(list, destination.size, first, destination.register_, alignment);
+    }
+    return;
+  }
+  if (ncgutil_is_128bit(destination.size) && ncgutil_is_128bit(parameter.size)) {
+    ncgutil_allocate_destination(list, destination, def);
+    current_cg->load_parameter_part_to_register(list, OS_64, first, destination.register128.reglo, alignment);
+    current_cg->load_parameter_part_to_register(list, OS_64, *first.next, destination.register128.reghi, alignment);
+    return;
+  }
+  if (parameter.byte_size != def->byte_size()) report_internal_error(2014122806);
+  if (parameter.byte_size != tcgsize_byte_size[destination.size]) report_internal_error(200410105);
+  treference temp;
+  current_tg->allocate_temp(list, parameter.byte_size, ncgutil_alignment_at(parameter.alignment, 0), tt_persistent,
+                            temp);
+  ncgutil_allocate_destination(list, destination, def);
+  std::int64_t offset = 0;
+  std::int64_t left = parameter.byte_size;
+  const TCGParaLocation* part = &first;
+  while (left > 0) {
+    if (part == nullptr) report_internal_error(2014122807);
+    if (part->size == OS_NO && part->next != nullptr) report_internal_error(2014122805);
+    const std::int64_t bytes = part->size == OS_NO ? left : std::min<std::int64_t>(tcgsize_byte_size[part->size], left);
+    treference at = temp;
+    at.offset += offset;
+    at.alignment = ncgutil_alignment_at(parameter.alignment, offset);
+    current_cg->store_parameter_part_to_reference(list, *part, at, bytes, at.alignment);
+    release_parameter_part_register(list, *part);
+    offset += bytes;
+    left -= bytes;
+    part = part->next;
+  }
+  current_cg->load_reference_to_register(list, parameter.size, parameter.size, temp, destination.register_);
+  current_tg->release_temp(list, temp);
+}
+
+}  // namespace
+
+void load_parameter_from_incoming_location(TAsmList* list, tdef* def, const TCGPara& parameter,
+                                           tlocation& destination, bool reuse) {
+  const TCGParaLocation* first = parameter.first_part;
+  if (first == nullptr) report_internal_error(200408203);
+  if (first->loc == LOC_VOID) return;
+  switch (destination.kind) {
+    case LOC_REFERENCE: {
+      if (reuse) return;
+      treference at = destination.reference;
+      std::int64_t left = parameter.byte_size;
+      for (const TCGParaLocation* part = first; part != nullptr && left > 0; part = part->next) {
+        std::int64_t bytes;
+        if (part->size == OS_NO) {
+          if (part->next != nullptr || part->loc != LOC_REFERENCE) report_internal_error(2005013010);
+          bytes = left;
+        } else {
+          bytes = tcgsize_byte_size[part->size];
+          if (destination.size != OS_NO) bytes = std::min<std::int64_t>(bytes, tcgsize_byte_size[destination.size]);
+          bytes = std::min(bytes, left);
+        }
+        current_cg->store_parameter_part_to_reference(list, *part, at, bytes, destination.reference.alignment);
+        at.offset += bytes;
+        left -= bytes;
+        release_parameter_part_register(list, *part);
+      }
+      break;
+    }
+    case LOC_REGISTER:
+    case LOC_CREGISTER:
+      ncgutil_load_parameter_to_integer_registers(list, def, parameter, destination);
+      break;
+    case LOC_FPUREGISTER:
+    case LOC_CFPUREGISTER:
+      if (first->next != nullptr) report_internal_error(200410109);
+      release_parameter_part_register(list, *first);
+      ncgutil_allocate_destination(list, destination, def);
+      current_cg->load_parameter_part_to_register(list, destination.size, *first, destination.register_,
+                                                  ncgutil_alignment_at(parameter.alignment, 0));
+      break;
+    case LOC_MMREGISTER:
+    case LOC_CMMREGISTER:
+      if (first->next != nullptr) report_internal_error(200410108);
+      release_parameter_part_register(list, *first);
+      ncgutil_allocate_destination(list, destination, def);
+      current_cg->load_parameter_part_to_register(list, destination.size, *first, destination.register_,
+                                                  ncgutil_alignment_at(parameter.alignment, 0));
+      break;
+    default:
+      report_internal_error(2010052903);
+  }
 }
 
 namespace {
