@@ -1,5 +1,5 @@
-// Code-generation utilities: the routines the type-aware code generator's
-// bridge reaches through its hooks.
+// Code-generation utilities for locations and parameters, and the routines
+// the type-aware code generator's bridge reaches through its hooks.
 #include "ncg/ncgutil.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "codegen/tgobj.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
+#include "ncg/pass_2.h"
 #include "nodes/nbas.h"
 #include "nodes/ncon.h"
 #include "nodes/nld.h"
@@ -476,10 +477,14 @@ const tnodejumpaccess ncgutil_node_jump_access = {
     ncgutil_node_boolean_constant, ncgutil_node_location, ncgutil_print_node_tree,
 };
 
-// The flow-control state of the node code generation is not kept yet:
-// register variables may always move and no exit is being generated.
-bool ncgutil_may_move_register_variables() { return true; }
-bool ncgutil_exit_pending() { return false; }
+// A register variable may move to a new register only where the code runs
+// straight through: not under a branch or loop, no label, and not while the
+// right side of an assignment whose left side is done is generated.
+bool ncgutil_may_move_register_variables() {
+  return !active_flow_control.contains(fc_inflowcontrol) && !active_flow_control.contains(fc_gotolabel) &&
+         !active_flow_control.contains(fc_lefthandled);
+}
+bool ncgutil_exit_pending() { return active_flow_control.contains(fc_exit); }
 
 struct ncgutil_rename_walk {
   thlcgobj* generator;

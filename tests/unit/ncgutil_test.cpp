@@ -15,6 +15,8 @@
 #include "nodes/nadd.h"
 #include "nodes/nbas.h"
 #include "nodes/ncon.h"
+#include "nodes/nld.h"
+#include "symbols/symsym.h"
 #include "symbols/builtinsyms.h"
 #include "testcpu.h"
 
@@ -289,6 +291,42 @@ TEST_F(NcgUtilTest, ANonBooleanOrAnErroneousNodeIsNotBranchedOn) {
   branch_on_boolean_location(&session.list, failed, new_label(), new_label());
   EXPECT_TRUE(session.list.is_empty());
   EXPECT_EQ(failed->location.kind, LOC_REGISTER);
+}
+
+// ---------------------------------------------------------------------------
+// Register variables and the flow-control state
+
+TEST_F(NcgUtilTest, ARegisterVariableMovesOnlyWhereCodeRunsStraightThrough) {
+  struct flow_case {
+    const char* what;
+    tflowcontrol state;
+    bool moved;
+  };
+  const flow_case cases[] = {
+      {"straight code", tflowcontrol(), true},
+      {"inside an if or loop", tflowcontrol{fc_inflowcontrol}, false},
+      {"after a label", tflowcontrol{fc_gotolabel}, false},
+      {"right side after the left", tflowcontrol{fc_lefthandled}, false},
+      {"after a break", tflowcontrol{fc_break}, true},
+  };
+  auto* variable = tlocalvarsymclass->construct(shortstring("V"), vs_value, s32, tvaroptions());
+  for (const flow_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ttestcgsession session;
+    TAsmList* list = &session.list;
+    const TRegister old = session.hlcg->new_register_matching_def(list, s32);
+    clear_location(variable->local_loc, LOC_CREGISTER, OS_S32);
+    variable->local_loc.register_ = old;
+    tnode* load = kept(loadnode_class->create_load(variable, nullptr));
+    load->resultdef = s32;
+    clear_location(load->location, LOC_CREGISTER, OS_S32);
+    load->location.register_ = old;
+    active_flow_control = c.state;
+    session.hlcg->give_register_variable_new_register(list, load, true);
+    EXPECT_EQ(variable->local_loc.register_ != old, c.moved);
+  }
+  reset_pass_2_state();
+  free_object(variable);
 }
 
 // ---------------------------------------------------------------------------
