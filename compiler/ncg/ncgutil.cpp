@@ -122,7 +122,11 @@ void branch_on_boolean_location(TAsmList* list, tnode* node, TAsmLabel* true_lab
           if (loc.kind == LOC_REFERENCE || loc.kind == LOC_CREFERENCE) {
             pair.reglo = current_cg->new_integer_register(list, OS_64);
             pair.reghi = current_cg->new_integer_register(list, OS_64);
+#if !defined(QXC_CPU_I386)
             current_cg128->load_reference_to_register_pair(list, loc.reference, pair);
+#else
+            report_internal_error(2026123080);  // no 128-bit values in memory here
+#endif
             current_tg->free_if_normal_temp(list, loc.reference);
           }
           const TRegister value = current_cg->new_integer_register(list, OS_64);
@@ -333,7 +337,11 @@ void ncgutil_load_128bit_parameter(TAsmList* list, tdef* def, const TCGPara& par
       treference ref;
       make_base_reference(ref, first.reference.base, static_cast<std::int32_t>(first.reference.offset),
                           no_temp_position, alignment, tvolatilityset());
+#if !defined(QXC_CPU_I386)
       current_cg128->load_reference_to_register_pair(list, ref, destination.register128);
+#else
+      report_internal_error(2026123081);  // no 128-bit values in memory here
+#endif
       release_parameter_part_register(list, first);
       break;
     }

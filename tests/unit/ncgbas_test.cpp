@@ -309,7 +309,7 @@ TEST_F(NcgAsmTest, AnInlineRoutinesBlockIsCopiedWithFreshLabelsPerExpansion) {
   current_asmdata->current_list = &session.list;
   current_procinfo->procdef = routine;
   routine->routine_options.include(po_inline);
-  current_settings.asm_cpu_type = cpu_armv8;
+  current_settings.asm_cpu_type = static_cast<tcputype>(1);  // ARMV8 on AArch64
   TAsmLabel* label = nullptr;
   tnode* block = block_with_label(label);
   std::vector<TAsmSymbol*> seen;
@@ -329,12 +329,14 @@ TEST_F(NcgAsmTest, AnInlineRoutinesBlockIsCopiedWithFreshLabelsPerExpansion) {
   const std::vector<TAsmSymbol*> own = named_labels(*static_cast<tasmnode*>(block)->asm_list);
   ASSERT_EQ(own.size(), 3u);
   for (TAsmSymbol* symbol : own) EXPECT_EQ(symbol, label);
+  const std::vector<std::string> cpu_names = directives(session.list);
+  ASSERT_EQ(cpu_names.size(), 2u);
+  EXPECT_EQ(cpu_names[0], cpu_type_names[current_settings.asm_cpu_type]);
   if (build_cpu == tbuild_cpu::aarch64) {
-    const std::vector<std::string> cpu_names = directives(session.list);
-    ASSERT_EQ(cpu_names.size(), 2u);
     EXPECT_EQ(cpu_names[0], "ARMV8");
-    EXPECT_EQ(cpu_names[1], cpu_type_names[current_settings.cpu_type]);
   }
+  EXPECT_EQ(cpu_names[1], cpu_type_names[current_settings.cpu_type]);
+
 }
 
 TEST_F(NcgAsmTest, AnOrdinaryBlockMovesItsItemsAndAPositionMarkerRecordsWhereItStands) {
