@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <string>
 
+#include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
 #include "codegen/cg128.h"
 #include "codegen/cgobj.h"
 #include "codegen/cgutils.h"
 #include "codegen/hlcgobj.h"
 #include "codegen/paramgr.h"
+#include "codegen/procinfo.h"
 #include "codegen/parabase.h"
 #include "codegen/tgobj.h"
 #include "driver/globals.h"
@@ -237,6 +240,27 @@ void allocate_variable_registers(TAsmList* list, tlocation& loc, tdef* def) {
     default:
       break;
   }
+}
+
+void announce_register_variable(TAsmList* list, tabstractnormalvarsym* variable, bool allocate) {
+  tlocation& loc = variable->initial_loc;
+  if (allocate) {
+    tdef* def = variable->var_def;
+    if (variable->sym_kind == paravarsym) {
+      const TCGPara* callee = static_cast<tparavarsym*>(variable)->callee_loc;
+      if (callee != nullptr && callee->def != nullptr) def = callee->def;
+    }
+    allocate_variable_registers(list, loc, def);
+  }
+  const bool pair = loc.kind == LOC_CREGISTER && ncgutil_is_128bit(loc.size);
+  if (current_procinfo != nullptr && current_procinfo->flags.contains(pi_has_label)) {
+    current_cg->mark_register_synchronised(list, pair ? loc.register128.reglo : loc.register_);
+    if (pair) current_cg->mark_register_synchronised(list, loc.register128.reghi);
+  }
+  if (pair)
+    list->append_item(tai_varloc::create_for_register_pair(variable, loc.register128.reglo, loc.register128.reghi));
+  else
+    list->append_item(tai_varloc::create_for_register(variable, loc.register_));
 }
 
 namespace {

@@ -12,6 +12,7 @@ class TAsmList;
 class TAsmLabel;
 class TCGPara;
 struct TCGParaLocation;
+class tabstractnormalvarsym;
 class tbinarynode;
 class tdef;
 class tnode;
@@ -28,6 +29,9 @@ void subtract_constant_from_register_location(TAsmList* list, tdef* def, tlocati
 void allocate_register_location(TAsmList* list, tlocation& loc, tdef* def, bool constant);
 // Fresh registers for a register-variable location.
 void allocate_variable_registers(TAsmList* list, tlocation& loc, tdef* def);
+// The registers, synchronisation markers and location note of a register
+// variable; with `allocate` its registers are made first.
+void announce_register_variable(TAsmList* list, tabstractnormalvarsym* variable, bool allocate);
 // Release or claim the physical register of one parameter part.
 void release_parameter_part_register(TAsmList* list, const TCGParaLocation& part);
 void reserve_parameter_part_register(TAsmList* list, const TCGParaLocation& part);

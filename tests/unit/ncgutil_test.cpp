@@ -329,6 +329,39 @@ TEST_F(NcgUtilTest, ARegisterVariableMovesOnlyWhereCodeRunsStraightThrough) {
   free_object(variable);
 }
 
+TEST_F(NcgUtilTest, ARegisterVariableIsAnnouncedWithItsRegistersAndSynchronisedWhereLabelsAre) {
+  if (build_pointer_size != 8) GTEST_SKIP() << "no 128-bit register pairs";
+  auto* variable = tlocalvarsymclass->construct(shortstring("V"), vs_value, s64, tvaroptions());
+  for (bool has_label : {false, true}) {
+    SCOPED_TRACE(has_label ? "routine with labels" : "routine without labels");
+    ttestcgsession session;
+    TAsmList* list = &session.list;
+    if (has_label) current_procinfo->flags.include(pi_has_label);
+    clear_location(variable->initial_loc, LOC_CREGISTER, OS_128);
+    announce_register_variable(list, variable, true);
+    const TRegister low = variable->initial_loc.register128.reglo;
+    const TRegister high = variable->initial_loc.register128.reghi;
+    EXPECT_NE(low, 0u);
+    EXPECT_NE(high, 0u);
+    EXPECT_NE(low, high);
+    std::vector<TRegister> synchronised;
+    const tai_varloc* note = nullptr;
+    for (TLinkedListItem* item = list->first; item != nullptr; item = item->next) {
+      auto* i = static_cast<tai*>(item);
+      if (i->item_kind == ait_regalloc && static_cast<tai_regalloc*>(i)->allocation_type == ra_sync)
+        synchronised.push_back(static_cast<tai_regalloc*>(i)->register_);
+      if (i->item_kind == ait_varloc) note = static_cast<tai_varloc*>(i);
+    }
+    const std::vector<TRegister> expected = has_label ? std::vector<TRegister>{low, high} : std::vector<TRegister>();
+    EXPECT_EQ(synchronised, expected);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->variable, variable);
+    EXPECT_EQ(note->new_location, low);
+    EXPECT_EQ(note->new_location_high, high);
+  }
+  free_object(variable);
+}
+
 // ---------------------------------------------------------------------------
 // Incoming parameters
 
