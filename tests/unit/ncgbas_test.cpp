@@ -256,6 +256,33 @@ TEST_F(NcgBasTest, ATempInMemoryIsReadOftenAndFreedByItsDeletion) {
   EXPECT_EQ(error_of([&] { generate_node_code(temp); }), 200108222);
 }
 
+TEST_F(NcgBasTest, APersistentTempReleasedToNormalStaysAndAMovedTempTakesTheNewMemory) {
+  ttestcgsession session;
+  auto* temp = tempcreatenode_class->create_temp(u32, 4, tt_persistent, false);
+  keep_tree(temp);
+  tnode* release = keep_tree(tempdeletenode_class->create_release_to_normal(temp));
+  generate_node_code(temp);
+  const treference first = temp->tempinfo->location.reference;
+  generate_node_code(release);
+  EXPECT_TRUE(temp->tempinfo->flags.contains(ti_valid));
+  EXPECT_EQ(current_tg->temp_type(first), tt_normal);
+
+  // The temp moves into another temporary, which takes its type; the old
+  // one is free again.
+  treference other;
+  current_tg->allocate_temp(&session.list, 4, 4, tt_normal, other);
+  temp->tempinfo->temptype = tt_persistent;
+  move_temp_to_reference(temp, other);
+  EXPECT_TRUE(same_reference(temp->tempinfo->location.reference, other));
+  EXPECT_EQ(current_tg->temp_type(other), tt_persistent);
+  treference reused;
+  current_tg->allocate_temp(&session.list, 4, 4, tt_normal, reused);
+  EXPECT_EQ(reused.offset, first.offset);
+
+  exclude_temp_info_flag(temp, ti_valid);
+  EXPECT_EQ(error_of([&] { move_temp_to_reference(temp, other); }), 200306081);
+}
+
 // ---------------------------------------------------------------------------
 // Inline assembler blocks
 
