@@ -162,6 +162,7 @@ void tcgasmnode::generate_code() {
     position_item = static_cast<tai*>(current->last);
     return;
   }
+  if (asm_list == nullptr) asm_list = TAsmList::create_list();  // an empty block
   current->append_item(tai_directive::create_with_text(asd_cpu, cpu_type_names[current_settings.asm_cpu_type]));
   if (has_register_list == 0) current_cg->reserve_volatile_registers(current);
   if (ncgbas_routine_is_inline()) {

@@ -387,6 +387,44 @@ TEST_F(NcgAsmTest, AnOrdinaryBlockMovesItsItemsAndAPositionMarkerRecordsWhereItS
   EXPECT_EQ(position->item_kind, ait_marker);
 }
 
+TEST_F(NcgAsmTest, ABlockClaimsTheVolatileRegistersUnlessItNamesItsOwn) {
+  for (bool names_registers : {false, true}) {
+    SCOPED_TRACE(names_registers ? "with a register list" : "without a register list");
+    ttestcgsession session;
+    current_asmdata->current_list = &session.list;
+    current_procinfo->procdef = routine;
+    TAsmLabel* label = nullptr;
+    tnode* body = block_with_label(label);
+    static_cast<tasmnode*>(body)->has_register_list = names_registers ? 1 : 0;
+    generate_tree_code(body);
+    // Claims before the block's first item, releases after its last.
+    int claims = 0, releases = 0;
+    bool in_block = false, claims_first = true, releases_last = true;
+    for (TLinkedListItem* item = session.list.first; item != nullptr; item = item->next) {
+      auto* i = static_cast<tai*>(item);
+      if (i->item_kind == ait_label || i->item_kind == ait_instruction || i->item_kind == ait_const) in_block = true;
+      if (i->item_kind != ait_regalloc) continue;
+      const TRegAllocType kind = static_cast<tai_regalloc*>(i)->allocation_type;
+      if (kind == ra_alloc) {
+        ++claims;
+        claims_first = claims_first && !in_block;
+      } else if (kind == ra_dealloc) {
+        ++releases;
+        releases_last = releases_last && in_block;
+      }
+    }
+    if (names_registers) {
+      EXPECT_EQ(claims, 0);
+      EXPECT_EQ(releases, 0);
+    } else {
+      EXPECT_GT(claims, 0) << list_text(session.list);
+      EXPECT_EQ(claims, releases);
+      EXPECT_TRUE(claims_first);
+      EXPECT_TRUE(releases_last);
+    }
+  }
+}
+
 // One operand naming a local, by the local's location.
 struct ncgbas_operand_case {
   const char* what;
