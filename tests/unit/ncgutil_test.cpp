@@ -186,6 +186,31 @@ TEST_F(NcgUtilTest, AJumpLocationIsRelabelledToTheRequestedLabels) {
   }
 }
 
+TEST_F(NcgUtilTest, AFlagsLocationJumpsOnItsConditionAndReleasesTheFlags) {
+  const TResFlags condition = static_cast<TResFlags>(1);
+  for (bool holds : {false, true}) {
+    ttestcgsession session;
+    tlocation loc;
+    clear_location(loc, LOC_FLAGS, OS_NO);
+    loc.resflags = condition;
+    tnode* node = value_in(boolean, loc);
+    TAsmLabel* t = new_label();
+    TAsmLabel* f = new_label();
+    branch_on_boolean_location(&session.list, node, t, f);
+    bool released = false;
+    for (TLinkedListItem* item = session.list.first; item != nullptr; item = item->next) {
+      auto* i = static_cast<tai*>(item);
+      if (i->item_kind == ait_regalloc && static_cast<tai_regalloc*>(i)->allocation_type == ra_dealloc &&
+          register_type_of(static_cast<tai_regalloc*>(i)->register_) == R_SPECIALREGISTER)
+        released = true;
+    }
+    EXPECT_TRUE(released) << list_text(session.list);
+    ttestmachine machine = machine_for(false);
+    if (holds) machine.flags_holding.push_back(static_cast<int>(condition));
+    EXPECT_EQ(reached(&session.list, t, f, machine), holds ? 1 : 0);
+  }
+}
+
 TEST_F(NcgUtilTest, AValueInARegisterOrABitFieldJumpsByWhetherItIsSet) {
   struct bool_case {
     const char* what;
