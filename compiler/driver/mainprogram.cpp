@@ -16,6 +16,7 @@
 #include "driver/utilroutines.h"
 #include "link/targets_init.h"
 #include "modules/fmodule.h"
+#include "ncg/ncgbas.h"
 #include "ncg/ncgutil.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
@@ -75,7 +76,8 @@ const tunitstartup startup_units[] = {
     {"ncgutil", &ncgutil_initialisation, nullptr},
     {"messageout", &messageout_initialisation, &messageout_finalisation},
     {"sigintguard", &sigintguard_initialisation, &sigintguard_finalisation},
-    // the code-generator node units ncgbas to ncpuset
+    // the code-generator node units, ncgbas first and ncpuset last
+    {"ncgbas", &ncgbas_initialisation, nullptr},
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
     // t_android

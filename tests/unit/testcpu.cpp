@@ -2,6 +2,7 @@
 // feeds one register allocator, and the interpreter.
 #include "testcpu.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -18,7 +19,7 @@ namespace {
 
 const char* const testcpu_op_names[] = {"mov",  "movi", "ld",    "st",   "add",  "sub",   "mul",  "xor",
                                         "addi", "add3", "bcc",   "jmp",  "call", "ldx",   "stx",  "movx",
-                                        "opr",  "opc",  "mulhi", "cmpb", "lea",  "copy",  "callr"};
+                                        "opr",  "opc",  "mulhi", "cmpb", "lea",  "copy",  "callr", "jf"};
 const char* const testcpu_cond_names[] = {"eq", "ne", "lt", "ge"};
 
 tai_cpu_abstract* testcpu_spill_load(const treference& ref, TRegister r) {
@@ -487,6 +488,11 @@ bool ttestmachine::run(const TAsmList& list, std::uint64_t step_limit) {
         if (!taken) break;
         [[fallthrough]];
       }
+      case tm_jf:
+        if (i.test_op == tm_jf &&
+            std::find(flags_holding.begin(), flags_holding.end(), i.flags_condition) == flags_holding.end())
+          break;
+        [[fallthrough]];
       case tm_jmp: {
         auto it = labels.find(i.target);
         if (it == labels.end()) {
@@ -782,7 +788,13 @@ void ttestcg::jump_always(TAsmList* list, TAsmLabel* label) {
 }
 
 // The machine has no flags: a flags condition is never true.
-void ttestcg::jump_on_flags(TAsmList* /*list*/, const TResFlags& /*flags*/, TAsmLabel* /*label*/) {}
+void ttestcg::jump_on_flags(TAsmList* list, const TResFlags& flags, TAsmLabel* label) {
+  auto i = create<ttestinstruction>(tm_jf);
+  i->flags_condition = static_cast<int>(flags);
+  i->target = label;
+  i->is_jump = true;
+  emit(list, i);
+}
 
 void ttestcg::flags_to_register(TAsmList* list, TCgSize size, const TResFlags& /*flags*/, TRegister r) {
   load_constant_to_register(list, size, 0, r);

@@ -51,7 +51,8 @@ enum ttestop : std::uint8_t {
   tm_cmpb,   // cmpb a, b, label: jump when b cmp a holds at to_bytes
   tm_lea,    // lea d, [ref]
   tm_copy,   // copy [src], [dst], #len
-  tm_callr   // callr r: indirect call; the machine runs the routine named "*"
+  tm_callr,  // callr r: indirect call; the machine runs the routine named "*"
+  tm_jf      // jf #flags, label: jump when the machine's flags hold the condition
 };
 
 enum ttestcond : std::uint8_t { tc_eq, tc_ne, tc_lt, tc_ge };
@@ -78,6 +79,7 @@ class ttestinstruction : public qxc::tai_cpu_abstract {
   qxc::TOpCmp cmp = qxc::OC_NONE;
   qxc::TAsmLabel* target = nullptr;
   std::string callee;
+  int flags_condition = 0;  // tm_jf: the TResFlags value
 };
 
 // A readable one-line form ("add ireg40q, ireg41q"), registers by their
@@ -182,6 +184,9 @@ class ttestmachine {
   std::string failure;
   // Every register number the last run wrote, as keys.
   std::map<std::uint32_t, std::uint64_t> registers;
+  // The TResFlags conditions that the flags hold; a tm_jf on any other
+  // condition falls through.
+  std::vector<int> flags_holding;
 
  private:
   std::uint64_t address_of(const qxc::treference& ref);
