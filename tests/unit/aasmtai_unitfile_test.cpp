@@ -29,12 +29,6 @@ namespace {
 using qxc_test::internal_error_of;
 using testing_entryfile::bytes;
 
-#if defined(QXC_CPU_AARCH64)
-constexpr bool operands_are_stored = false;
-#else
-constexpr bool operands_are_stored = true;
-#endif
-
 constexpr std::uint8_t list_entry = 120;
 
 class StoredItems : public testing_entryfile::EntryFileFixture {
@@ -254,10 +248,6 @@ TEST_F(StoredItems, InstructionOperandsAreStoredByTheProcessorsBuilds) {
   ASSERT_EQ(read->count, 1);
   auto* loaded = static_cast<tai_cpu_abstract*>(read->first);
   ASSERT_EQ(loaded->operand_count, 3);
-  if (!operands_are_stored) {
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(loaded->operands[i]->operand_type, top_none) << i;
-    return;
-  }
   ASSERT_EQ(loaded->operands[0]->operand_type, top_reg);
   EXPECT_EQ(loaded->operands[0]->reg, reg);
   ASSERT_EQ(loaded->operands[1]->operand_type, top_const);
@@ -327,7 +317,6 @@ TEST_F(StoredItems, DamagedFramesAreInternalErrors) {
 }
 
 TEST_F(StoredItems, OperandsOfKindsThatCannotBeStored) {
-  if (!operands_are_stored) GTEST_SKIP() << "instructions of this processor store no operands";
   // An instruction at position 0 whose one operand is of kind top_bool.
   std::string file = write_entry("operand.qxu", [&](Tcompilerqxufile& f) {
     for (std::uint8_t b : bytes{254, ait_instruction, 0, 0, 0, 0, 0, 1, top_bool, 0, 0, 0, 0}) f.write_uint8(b);
@@ -480,11 +469,6 @@ TEST_F(StoredLocalOperands, AnInstructionReadsBackWithItsLocalVariable) {
   EXPECT_EQ(loaded->position.line, 40);
   EXPECT_EQ(loaded->position.module_index, 7) << "positions read back belong to the loading module";
   ASSERT_EQ(loaded->operand_count, 2);
-  if (!operands_are_stored) {
-    loaded->resolve_references_after_loading();
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(loaded->operands[i]->operand_type, top_none) << i;
-    return;
-  }
   EXPECT_EQ(loaded->operands[0]->reg, index_register);
   ASSERT_EQ(loaded->operands[1]->operand_type, top_local);
   EXPECT_EQ(loaded->operands[1]->operand_flags, 3);
@@ -501,7 +485,6 @@ TEST_F(StoredLocalOperands, AnInstructionReadsBackWithItsLocalVariable) {
 }
 
 TEST_F(StoredLocalOperands, TheOperandRecordHoldsTheReferenceIndexAndTheTargetSizedOffset) {
-  if (!operands_are_stored) GTEST_SKIP() << "instructions of this processor store no operands";
   tai_cpu_abstract* instruction = instruction_with_local();
   tlocaloper& local = *instruction->operands[1]->localoper;
   local.local_symbol_ref.data_index = 0x01020304;
@@ -526,7 +509,6 @@ TEST_F(StoredLocalOperands, TheOperandRecordHoldsTheReferenceIndexAndTheTargetSi
 }
 
 TEST_F(StoredLocalOperands, AnOperandWhoseReferenceWasNeverRecordedCannotBeWritten) {
-  if (!operands_are_stored) GTEST_SKIP() << "instructions of this processor store no operands";
   tai_cpu_abstract* instruction = instruction_with_local();
   write_and_reopen([&](Tcompilerqxufile& out) {
     EXPECT_EQ(internal_error_of([&] { instruction->write_operand_to_unit_file(out, *instruction->operands[1]); }),
