@@ -4,6 +4,7 @@
 
 #if defined(QXC_CPU_AARCH64)
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "codegen/cgbase.h"
 #include "codegen_fixture.h"
@@ -226,7 +229,8 @@ TEST(Aarch64LogicalImmediates, TheAssemblerAcceptsExactlyTheEncodableValues) {
   std::ifstream in(messages);
   const std::string prefix = source.string() + ":";
   for (std::string text; std::getline(in, text);) {
-    if (text.rfind(prefix, 0) != 0) continue;
+    if (text.rfind(prefix, 0) != 0 || text.size() <= prefix.size() || !std::isdigit(text[prefix.size()]))
+      continue;
     rejected.insert(std::stoul(text.substr(prefix.size())));
   }
   ASSERT_FALSE(rejected.empty()) << "the assembler reported nothing: " << command;
