@@ -20,10 +20,10 @@ namespace {
 
 using qxc_test::internal_error_of;
 
-constexpr TRegister x(int n) { return make_register(R_INTREGISTER, static_cast<TSuperRegister>(n), R_SUBQ); }
-constexpr TRegister w(int n) { return make_register(R_INTREGISTER, static_cast<TSuperRegister>(n), R_SUBD); }
+constexpr TRegister a64x(int n) { return make_register(R_INTREGISTER, static_cast<TSuperRegister>(n), R_SUBQ); }
+constexpr TRegister a64w(int n) { return make_register(R_INTREGISTER, static_cast<TSuperRegister>(n), R_SUBD); }
 
-treference base_reference(TRegister base, std::int64_t offset, taddressmode mode = AM_OFFSET) {
+treference a64_base_reference(TRegister base, std::int64_t offset, taddressmode mode = AM_OFFSET) {
   treference ref;
   clear_reference(ref, 8, tvolatilityset());
   ref.base = base;
@@ -32,8 +32,8 @@ treference base_reference(TRegister base, std::int64_t offset, taddressmode mode
   return ref;
 }
 
-treference indexed_reference(TRegister base, TRegister index, tshiftmode shift, std::uint8_t amount) {
-  treference ref = base_reference(base, 0);
+treference a64_indexed_reference(TRegister base, TRegister index, tshiftmode shift, std::uint8_t amount) {
+  treference ref = a64_base_reference(base, 0);
   ref.index = index;
   ref.shift_mode = shift;
   ref.shift_amount = amount;
@@ -76,7 +76,7 @@ TEST(Aarch64References, BaseOnlyOffsetsByOpcodeAndSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(opcode_text(c.op)) + " at " + std::to_string(c.offset));
-    EXPECT_EQ(classify_reference(c.op, c.size, c.postfix, base_reference(x(1), c.offset, c.mode)), c.expected);
+    EXPECT_EQ(classify_reference(c.op, c.size, c.postfix, a64_base_reference(a64x(1), c.offset, c.mode)), c.expected);
   }
 }
 
@@ -96,42 +96,42 @@ TEST(Aarch64References, BaseAndIndex) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(opcode_text(c.op)) + " shift " + std::to_string(c.amount));
-    EXPECT_EQ(classify_reference(c.op, c.size, PF_None, indexed_reference(x(1), x(2), c.shift, c.amount)),
+    EXPECT_EQ(classify_reference(c.op, c.size, PF_None, a64_indexed_reference(a64x(1), a64x(2), c.shift, c.amount)),
               c.expected);
   }
-  treference with_offset = indexed_reference(x(1), x(2), SM_None, 0);
+  treference with_offset = a64_indexed_reference(a64x(1), a64x(2), SM_None, 0);
   with_offset.offset = 8;
   EXPECT_EQ(classify_reference(A_LDR, OS_64, PF_None, with_offset), sr_complex);
-  treference preindexed = indexed_reference(x(1), x(2), SM_None, 0);
+  treference preindexed = a64_indexed_reference(a64x(1), a64x(2), SM_None, 0);
   preindexed.address_mode = AM_PREINDEXED;
   EXPECT_EQ(classify_reference(A_LDR, OS_64, PF_None, preindexed), sr_internal_illegal);
   EXPECT_EQ(internal_error_of([] {
-              classify_reference(A_LD1, OS_64, PF_None, indexed_reference(x(1), x(2), SM_None, 0));
+              classify_reference(A_LD1, OS_64, PF_None, a64_indexed_reference(a64x(1), a64x(2), SM_None, 0));
             }),
             2014110704);
-  EXPECT_EQ(internal_error_of([] { classify_reference(A_ST2, OS_64, PF_None, base_reference(x(1), 0)); }),
+  EXPECT_EQ(internal_error_of([] { classify_reference(A_ST2, OS_64, PF_None, a64_base_reference(a64x(1), 0)); }),
             2014110907);
 }
 
 TEST(Aarch64References, IllegalAndComplexShapes) {
   // The stack pointer is never an index, whatever else the reference holds.
   for (TAsmOp op : {A_LDR, A_STR, A_LDUR, A_LDP}) {
-    EXPECT_EQ(classify_reference(op, OS_64, PF_None, indexed_reference(x(1), NR_SP, SM_None, 0)),
+    EXPECT_EQ(classify_reference(op, OS_64, PF_None, a64_indexed_reference(a64x(1), NR_SP, SM_None, 0)),
               sr_internal_illegal)
         << opcode_text(op);
-    EXPECT_EQ(classify_reference(op, OS_64, PF_None, indexed_reference(0, NR_SP, SM_None, 0)), sr_internal_illegal)
+    EXPECT_EQ(classify_reference(op, OS_64, PF_None, a64_indexed_reference(0, NR_SP, SM_None, 0)), sr_internal_illegal)
         << opcode_text(op);
   }
-  treference shift_without_index = base_reference(x(1), 0);
+  treference shift_without_index = a64_base_reference(a64x(1), 0);
   shift_without_index.shift_mode = SM_LSL;
   EXPECT_EQ(classify_reference(A_LDR, OS_64, PF_None, shift_without_index), sr_internal_illegal);
-  EXPECT_EQ(classify_reference(A_LDR, OS_64, PF_None, indexed_reference(0, x(2), SM_None, 0)), sr_complex);
-  EXPECT_EQ(classify_reference(A_LDR, OS_64, PF_None, base_reference(0, 0x1000)), sr_complex);
-  treference page_without_symbol = base_reference(x(1), 0);
+  EXPECT_EQ(classify_reference(A_LDR, OS_64, PF_None, a64_indexed_reference(0, a64x(2), SM_None, 0)), sr_complex);
+  EXPECT_EQ(classify_reference(A_LDR, OS_64, PF_None, a64_base_reference(0, 0x1000)), sr_complex);
+  treference page_without_symbol = a64_base_reference(a64x(1), 0);
   page_without_symbol.address_kind = addr_pageoffset;
   EXPECT_EQ(classify_reference(A_LDR, OS_64, PF_None, page_without_symbol), sr_internal_illegal);
   // The stack pointer as base is an ordinary base.
-  EXPECT_EQ(classify_reference(A_STR, OS_64, PF_None, base_reference(NR_SP, 16)), sr_simple);
+  EXPECT_EQ(classify_reference(A_STR, OS_64, PF_None, a64_base_reference(NR_SP, 16)), sr_simple);
 }
 
 TEST(Aarch64References, SymbolReferences) {
@@ -151,21 +151,21 @@ TEST(Aarch64References, SymbolReferences) {
       {"got load of bytes", A_LDR, PF_B, addr_pic, 0, 0, sr_complex},
       {"got store", A_STR, PF_None, addr_pic, 0, 0, sr_complex},
       {"page", A_ADRP, PF_None, addr_page, 0, 0, sr_simple},
-      {"page with base", A_ADRP, PF_None, addr_page, x(1), 0, sr_internal_illegal},
-      {"page offset", A_LDR, PF_None, addr_pageoffset, x(1), 0, sr_simple},
+      {"page with base", A_ADRP, PF_None, addr_page, a64x(1), 0, sr_internal_illegal},
+      {"page offset", A_LDR, PF_None, addr_pageoffset, a64x(1), 0, sr_simple},
       {"page offset without base", A_LDR, PF_None, addr_pageoffset, 0, 0, sr_internal_illegal},
       {"page offset of add without base", A_ADD, PF_None, addr_pageoffset, 0, 0, sr_simple},
-      {"page offset with offset", A_LDR, PF_None, addr_pageoffset, x(1), 8, sr_internal_illegal},
+      {"page offset with offset", A_LDR, PF_None, addr_pageoffset, a64x(1), 8, sr_internal_illegal},
       {"got page offset without base", A_ADD, PF_None, addr_gotpageoffset, 0, 0, sr_internal_illegal},
   };
   for (const Case& c : cases) {
-    treference ref = base_reference(c.base, c.offset);
+    treference ref = a64_base_reference(c.base, c.offset);
     ref.symbol = symbol;
     ref.address_kind = c.kind;
     EXPECT_EQ(classify_reference(c.op, OS_64, c.postfix, ref), c.expected) << c.what;
   }
-  treference indexed = base_reference(x(1), 0);
-  indexed.index = x(2);
+  treference indexed = a64_base_reference(a64x(1), 0);
+  indexed.index = a64x(2);
   indexed.symbol = symbol;
   indexed.address_kind = addr_pageoffset;
   EXPECT_EQ(classify_reference(A_LDR, OS_64, PF_None, indexed), sr_internal_illegal);
@@ -178,12 +178,12 @@ TEST(Aarch64Spills, OpcodesAndLimits) {
     TAsmOp load;
     TAsmOp store;
   } cases[] = {
-      {w(3), -256, A_LDUR, A_STUR}, {w(3), 255, A_LDUR, A_STUR}, {w(3), 256, A_LDR, A_STR},
-      {x(3), 32760, A_LDR, A_STR},  {make_register(R_MMREGISTER, 2, R_SUBMMD), -8, A_LDUR, A_STUR},
+      {a64w(3), -256, A_LDUR, A_STUR}, {a64w(3), 255, A_LDUR, A_STUR}, {a64w(3), 256, A_LDR, A_STR},
+      {a64x(3), 32760, A_LDR, A_STR},  {make_register(R_MMREGISTER, 2, R_SUBMMD), -8, A_LDUR, A_STUR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.offset));
-    const treference ref = base_reference(NR_X29, c.offset);
+    const treference ref = a64_base_reference(NR_X29, c.offset);
     tai_cpu_abstract* load = spilling_create_load(ref, c.r);
     tai_cpu_abstract* store = spilling_create_store(c.r, ref);
     for (auto [item, op] : {std::pair{load, c.load}, std::pair{store, c.store}}) {
@@ -199,12 +199,12 @@ TEST(Aarch64Spills, OpcodesAndLimits) {
     std::int64_t offset;
     std::int32_t code;
   } failures[] = {
-      {w(3), 258, 2014120302},     {w(3), -257, 2014120302},  {w(3), 4 * 4095 + 4, 2014120302},
-      {x(3), 260, 2014120302},     {make_register(R_INTREGISTER, 3, R_SUBW), 0, 2014120301},
+      {a64w(3), 258, 2014120302},     {a64w(3), -257, 2014120302},  {a64w(3), 4 * 4095 + 4, 2014120302},
+      {a64x(3), 260, 2014120302},     {make_register(R_INTREGISTER, 3, R_SUBW), 0, 2014120301},
       {NR_FPSR, 0, 2014120301},    {make_register(R_SPECIALREGISTER, 1, R_SUBQ), 0, 200401041},
   };
   for (const Failure& f : failures) {
-    const treference ref = base_reference(NR_X29, f.offset);
+    const treference ref = a64_base_reference(NR_X29, f.offset);
     EXPECT_EQ(internal_error_of([&] { free_object(spilling_create_load(ref, f.r)); }), f.code) << f.offset;
     EXPECT_EQ(internal_error_of([&] { free_object(spilling_create_store(f.r, ref)); }), f.code) << f.offset;
   }
@@ -228,11 +228,11 @@ TEST(Aarch64Instructions, OperandAccessTypes) {
     EXPECT_EQ(i->get_operand_access_type(2), c.third) << opcode_text(c.op);
     free_object(i);
   }
-  taicpu* post = taicpu::create_reg_ref(A_LDR, x(0), base_reference(x(1), 8, AM_POSTINDEXED));
-  taicpu* plain = taicpu::create_reg_ref(A_LDR, x(0), base_reference(x(1), 8));
-  EXPECT_EQ(post->get_reference_register_access_type(1, x(1)), operand_readwrite);
-  EXPECT_EQ(post->get_reference_register_access_type(1, x(0)), operand_read);
-  EXPECT_EQ(plain->get_reference_register_access_type(1, x(1)), operand_read);
+  taicpu* post = taicpu::create_reg_ref(A_LDR, a64x(0), a64_base_reference(a64x(1), 8, AM_POSTINDEXED));
+  taicpu* plain = taicpu::create_reg_ref(A_LDR, a64x(0), a64_base_reference(a64x(1), 8));
+  EXPECT_EQ(post->get_reference_register_access_type(1, a64x(1)), operand_readwrite);
+  EXPECT_EQ(post->get_reference_register_access_type(1, a64x(0)), operand_read);
+  EXPECT_EQ(plain->get_reference_register_access_type(1, a64x(1)), operand_read);
   free_object(post);
   free_object(plain);
 }
@@ -245,14 +245,15 @@ TEST(Aarch64Instructions, MovesToTheSameRegister) {
     TRegisterType type;
     bool same;
   } cases[] = {
-      {"mov w0, w0", taicpu::create_reg_reg(A_MOV, w(0), w(0)), R_INTREGISTER, true},
-      {"mov w0, w0 asked for vectors", taicpu::create_reg_reg(A_MOV, w(0), w(0)), R_MMREGISTER, false},
-      {"mov w0, x0", taicpu::create_reg_reg(A_MOV, w(0), x(0)), R_INTREGISTER, false},
-      {"movs w0, w0", taicpu::create_reg_reg(A_MOV, w(0), w(0))->set_postfix(PF_S), R_INTREGISTER, false},
-      {"conditional mov w0, w0", static_cast<taicpu*>(taicpu::create_reg_reg(A_MOV, w(0), w(0))->assign_condition(C_EQ)),
+      {"mov w0, w0", taicpu::create_reg_reg(A_MOV, a64w(0), a64w(0)), R_INTREGISTER, true},
+      {"mov w0, w0 asked for vectors", taicpu::create_reg_reg(A_MOV, a64w(0), a64w(0)), R_MMREGISTER, false},
+      {"mov w0, x0", taicpu::create_reg_reg(A_MOV, a64w(0), a64x(0)), R_INTREGISTER, false},
+      {"movs w0, w0", taicpu::create_reg_reg(A_MOV, a64w(0), a64w(0))->set_postfix(PF_S), R_INTREGISTER, false},
+      {"conditional mov w0, w0",
+       static_cast<taicpu*>(taicpu::create_reg_reg(A_MOV, a64w(0), a64w(0))->assign_condition(C_EQ)),
        R_INTREGISTER, false},
       {"fmov s0, s0", taicpu::create_reg_reg(A_FMOV, s0, s0), R_MMREGISTER, true},
-      {"mov w0, w0, w0", taicpu::create_reg_reg_reg(A_MOV, w(0), w(0), w(0)), R_INTREGISTER, false},
+      {"mov w0, w0, w0", taicpu::create_reg_reg_reg(A_MOV, a64w(0), a64w(0), a64w(0)), R_INTREGISTER, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.instruction->is_move_to_same_register(c.type), c.same) << c.what;
@@ -262,7 +263,7 @@ TEST(Aarch64Instructions, MovesToTheSameRegister) {
 
 TEST(Aarch64Instructions, ShifterOperandsAreOwnedByTheirInstruction) {
   tshifterop so{SM_LSL, 12};
-  taicpu* add = taicpu::create_reg_reg_const_shift(A_ADD, x(0), x(1), 1, so);
+  taicpu* add = taicpu::create_reg_reg_const_shift(A_ADD, a64x(0), a64x(1), 1, so);
   ASSERT_EQ(add->operand_count, 4);
   ASSERT_EQ(add->operands[3]->operand_type, top_shifterop);
   // A copy has its own record: changing or freeing one leaves the other.
@@ -274,7 +275,7 @@ TEST(Aarch64Instructions, ShifterOperandsAreOwnedByTheirInstruction) {
   EXPECT_EQ(copied.shiftimm, 12);
   free_object(add);
   // Replacing a shifter operand by another kind releases its record.
-  copy->set_register_operand(3, x(4));
+  copy->set_register_operand(3, a64x(4));
   EXPECT_EQ(copy->operands[3]->operand_type, top_reg);
   copy->set_condition_operand(4, C_GE);
   EXPECT_EQ(copy->operand_count, 5);
@@ -315,29 +316,37 @@ TEST(Aarch64Optimiser, RegistersAnInstructionWrites) {
     TRegister r;
     bool writes;
   } cases[] = {
-      {"ldr x0, [x1], #8 writes x1", taicpu::create_reg_ref(A_LDR, x(0), base_reference(x(1), 8, AM_POSTINDEXED)),
-       x(1), true},
-      {"ldr x0, [x1], #8 writes x0", taicpu::create_reg_ref(A_LDR, x(0), base_reference(x(1), 8, AM_POSTINDEXED)),
-       x(0), true},
-      {"ldr x0, [x1, #8]! writes x1", taicpu::create_reg_ref(A_LDR, x(0), base_reference(x(1), 8, AM_PREINDEXED)),
-       x(1), true},
-      {"ldr x0, [x1, #8] leaves x1", taicpu::create_reg_ref(A_LDR, x(0), base_reference(x(1), 8)), x(1), false},
-      {"str w0, [x1] leaves w0", taicpu::create_reg_ref(A_STR, w(0), base_reference(x(1), 0)), x(0), false},
-      {"str w0, [x1] leaves x1", taicpu::create_reg_ref(A_STR, w(0), base_reference(x(1), 0)), x(1), false},
-      {"mov w3, w4 writes x3", taicpu::create_reg_reg(A_MOV, w(3), w(4)), x(3), true},
-      {"mov w3, w4 leaves x4", taicpu::create_reg_reg(A_MOV, w(3), w(4)), x(4), false},
-      {"mov w3, w4 leaves s3", taicpu::create_reg_reg(A_MOV, w(3), w(4)), make_register(R_MMREGISTER, 3, R_SUBMMS),
+      {"ldr x0, [x1], #8 writes x1",
+       taicpu::create_reg_ref(A_LDR, a64x(0), a64_base_reference(a64x(1), 8, AM_POSTINDEXED)),
+       a64x(1), true},
+      {"ldr x0, [x1], #8 writes x0",
+       taicpu::create_reg_ref(A_LDR, a64x(0), a64_base_reference(a64x(1), 8, AM_POSTINDEXED)),
+       a64x(0), true},
+      {"ldr x0, [x1, #8]! writes x1",
+       taicpu::create_reg_ref(A_LDR, a64x(0), a64_base_reference(a64x(1), 8, AM_PREINDEXED)),
+       a64x(1), true},
+      {"ldr x0, [x1, #8] leaves x1",
+       taicpu::create_reg_ref(A_LDR, a64x(0), a64_base_reference(a64x(1), 8)), a64x(1), false},
+      {"str w0, [x1] leaves w0",
+       taicpu::create_reg_ref(A_STR, a64w(0), a64_base_reference(a64x(1), 0)), a64x(0), false},
+      {"str w0, [x1] leaves x1",
+       taicpu::create_reg_ref(A_STR, a64w(0), a64_base_reference(a64x(1), 0)), a64x(1), false},
+      {"mov w3, w4 writes x3", taicpu::create_reg_reg(A_MOV, a64w(3), a64w(4)), a64x(3), true},
+      {"mov w3, w4 leaves x4", taicpu::create_reg_reg(A_MOV, a64w(3), a64w(4)), a64x(4), false},
+      {"mov w3, w4 leaves s3",
+       taicpu::create_reg_reg(A_MOV, a64w(3), a64w(4)), make_register(R_MMREGISTER, 3, R_SUBMMS),
        false},
-      {"ldp x2, x3, [sp] writes x3", taicpu::create_reg_reg_ref(A_LDP, x(2), x(3), base_reference(NR_SP, 0)), x(3),
+      {"ldp x2, x3, [sp] writes x3",
+       taicpu::create_reg_reg_ref(A_LDP, a64x(2), a64x(3), a64_base_reference(NR_SP, 0)), a64x(3),
        true},
-      {"movk x5, #1 writes x5", taicpu::create_reg_const(A_MOVK, x(5), 1), x(5), true},
+      {"movk x5, #1 writes x5", taicpu::create_reg_const(A_MOVK, a64x(5), 1), a64x(5), true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(queries.instruction_writes_register(c.r, c.instruction), c.writes) << c.what;
     free_object(c.instruction);
   }
   tai_label* label = nullptr;
-  EXPECT_FALSE(queries.instruction_writes_register(x(0), label));
+  EXPECT_FALSE(queries.instruction_writes_register(a64x(0), label));
 }
 
 TEST(Aarch64Optimiser, TheInstalledOptimiserLeavesTheListAsItIs) {
@@ -345,8 +354,8 @@ TEST(Aarch64Optimiser, TheInstalledOptimiserLeavesTheListAsItIs) {
   aoptcpu_initialisation();
   EXPECT_EQ(asmoptimizer_class, &TCpuAsmOptimizer_record);
   TAsmList list;
-  list.append_item(taicpu::create_reg_reg(A_MOV, x(0), x(0)));
-  list.append_item(taicpu::create_reg_reg(A_MOV, x(1), x(0)));
+  list.append_item(taicpu::create_reg_reg(A_MOV, a64x(0), a64x(0)));
+  list.append_item(taicpu::create_reg_reg(A_MOV, a64x(1), a64x(0)));
   optimize_assembler_list(&list);
   EXPECT_EQ(list.count, 2);
   TAsmOptimizer* optimizer = asmoptimizer_class->create_for_list(&list);
