@@ -322,6 +322,10 @@ class tai_cpu_abstract : public tailineinfo {
 
  protected:
   void read_from_unit_file(Tcompilerqxufile& file) override;
+  // The data of an operand record after its kind and flags, for the kinds
+  // named above; a back end that stores more kinds handles those first.
+  void write_operand_data(Tcompilerqxufile& file, const toper& operand) const;
+  void load_operand_data(Tcompilerqxufile& file, std::uint8_t type, toper& operand);
 
  private:
   void allocate_operand(int n);

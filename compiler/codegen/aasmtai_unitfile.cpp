@@ -493,6 +493,10 @@ void tai_cpu_abstract::read_from_unit_file(Tcompilerqxufile& file) {
 void tai_cpu_abstract::write_operand_to_unit_file(Tcompilerqxufile& file, const toper& operand) const {
   file.write_uint8(operand.operand_type);
   file.write_int32(operand.operand_flags);
+  write_operand_data(file, operand);
+}
+
+void tai_cpu_abstract::write_operand_data(Tcompilerqxufile& file, const toper& operand) const {
   switch (operand.operand_type) {
     case top_reg: write_raw(file, operand.reg, 4); break;
     case top_ref: {
@@ -525,6 +529,10 @@ void tai_cpu_abstract::write_operand_to_unit_file(Tcompilerqxufile& file, const 
 void tai_cpu_abstract::load_operand_from_unit_file(Tcompilerqxufile& file, toper& operand) {
   std::uint8_t type = file.read_uint8();
   operand.operand_flags = file.read_int32();
+  load_operand_data(file, type, operand);
+}
+
+void tai_cpu_abstract::load_operand_data(Tcompilerqxufile& file, std::uint8_t type, toper& operand) {
   switch (type) {
     case top_reg:
       read_raw(file, operand.reg, 4);

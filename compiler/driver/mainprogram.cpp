@@ -28,6 +28,7 @@
 #if defined(QXC_CPU_AARCH64)
 #include "cpu/aarch64/aasmcpu.h"
 #include "cpu/aarch64/aasmcpu_spill.h"
+#include "cpu/aarch64/aoptcpu.h"
 #include "cpu/aarch64/cpupara.h"
 #elif defined(QXC_CPU_I386)
 #include "cpu/x86/aasmcpu.h"
@@ -62,7 +63,11 @@ const tunitstartup startup_units[] = {
     {"procinfo", &procinfo_initialisation, nullptr},
     // link, aasmcnst, symcpu, nopt, dbgbase, optutils, optdfa
     {"cpupara", &cpupara_initialisation, nullptr},
-    // ngtcon, aoptcpu, cpupi, ncgmem
+    // ngtcon
+#if defined(QXC_CPU_AARCH64)
+    {"aoptcpu", &aoptcpu_initialisation, nullptr},
+#endif
+    // cpupi, ncgmem
     {"options", nullptr, &options_finalisation},
     // assemble
     {"scanner (local switches)", &localswitch_initialisation, nullptr},

@@ -16,6 +16,9 @@
 #include "codegen/aasmtai.h"
 #include "codegen/cgutils.h"
 #include "codegen_fixture.h"
+#if defined(QXC_CPU_AARCH64)
+#include "cpu/aarch64/aasmcpu.h"
+#endif
 #include "driver/globals.h"
 #include "entryfile_fixture.h"
 #include "symbols/builtinsyms.h"
@@ -28,12 +31,6 @@ namespace {
 
 using qxc_test::internal_error_of;
 using testing_entryfile::bytes;
-
-#if defined(QXC_CPU_AARCH64)
-constexpr bool operands_are_stored = false;
-#else
-constexpr bool operands_are_stored = true;
-#endif
 
 constexpr std::uint8_t list_entry = 120;
 
@@ -254,10 +251,6 @@ TEST_F(StoredItems, InstructionOperandsAreStoredByTheProcessorsBuilds) {
   ASSERT_EQ(read->count, 1);
   auto* loaded = static_cast<tai_cpu_abstract*>(read->first);
   ASSERT_EQ(loaded->operand_count, 3);
-  if (!operands_are_stored) {
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(loaded->operands[i]->operand_type, top_none) << i;
-    return;
-  }
   ASSERT_EQ(loaded->operands[0]->operand_type, top_reg);
   EXPECT_EQ(loaded->operands[0]->reg, reg);
   ASSERT_EQ(loaded->operands[1]->operand_type, top_const);
@@ -275,6 +268,95 @@ TEST_F(StoredItems, InstructionOperandsAreStoredByTheProcessorsBuilds) {
   // The record is new: nothing claims a temporary that was never there.
   EXPECT_EQ(back.temp_position, no_temp_position);
 }
+
+#if defined(QXC_CPU_AARCH64)
+// An inline routine's asm block read from another unit must come back with
+// every operand and the postfix, or it would be emitted without them.
+TEST_F(StoredItems, Aarch64InstructionsKeepShifterConditionAndAddressParts) {
+  const TRegister x0 = make_register(R_INTREGISTER, 0, R_SUBQ);
+  const TRegister x1 = make_register(R_INTREGISTER, 1, R_SUBQ);
+  const TRegister w2 = make_register(R_INTREGISTER, 2, R_SUBD);
+  treference ref;
+  clear_reference(ref, 8, tvolatilityset());
+  ref.base = x1;
+  ref.index = w2;
+  ref.shift_mode = SM_SXTW;
+  ref.shift_amount = 3;
+  treference post;
+  clear_reference(post, 8, tvolatilityset());
+  post.base = x1;
+  post.offset = -16;
+  post.address_mode = AM_POSTINDEXED;
+
+  TAsmList* list = new_list();
+  list->append_item(taicpu::create_reg_reg_reg_shift(A_ADD, x0, x1, x1, tshifterop{SM_LSL, 12})->set_postfix(PF_S));
+  list->append_item(taicpu::create_reg_reg_reg_cond(A_CSEL, x0, x1, x0, C_HS));
+  list->append_item(taicpu::create_reg_ref(A_LDR, w2, ref)->set_postfix(PF_SH));
+  list->append_item(taicpu::create_reg_ref(A_STR, x0, post)->assign_condition(C_None));
+
+  TAsmList* read = read_list(write_list("aarch64.qxu", *list));
+  ASSERT_EQ(read->count, 4);
+  auto* add = static_cast<taicpu*>(read->first);
+  auto* csel = static_cast<taicpu*>(add->next);
+  auto* ldr = static_cast<taicpu*>(csel->next);
+  auto* str = static_cast<taicpu*>(ldr->next);
+  ASSERT_TRUE(add->is_a(taicpu::static_class()));
+
+  EXPECT_EQ(add->opcode, A_ADD);
+  EXPECT_EQ(add->oppostfix, PF_S);
+  ASSERT_EQ(add->operand_count, 4);
+  EXPECT_EQ(add->operands[2]->reg, x1);
+  ASSERT_EQ(add->operands[3]->operand_type, top_shifterop);
+  const auto& so = *static_cast<const tshifterop*>(add->operands[3]->shifterop);
+  EXPECT_EQ(so.shiftmode, SM_LSL);
+  EXPECT_EQ(so.shiftimm, 12);
+
+  ASSERT_EQ(csel->operand_count, 4);
+  ASSERT_EQ(csel->operands[3]->operand_type, top_conditioncode);
+  EXPECT_EQ(csel->operands[3]->cc, C_HS);
+  EXPECT_EQ(csel->oppostfix, PF_None);
+
+  EXPECT_EQ(ldr->oppostfix, PF_SH);
+  ASSERT_EQ(ldr->operands[1]->operand_type, top_ref);
+  const treference& back = *ldr->operands[1]->ref;
+  EXPECT_EQ(back.base, x1);
+  EXPECT_EQ(back.index, w2);
+  EXPECT_EQ(back.shift_mode, SM_SXTW);
+  EXPECT_EQ(back.shift_amount, 3);
+  EXPECT_EQ(back.address_mode, AM_OFFSET);
+
+  const treference& post_back = *str->operands[1]->ref;
+  EXPECT_EQ(post_back.address_mode, AM_POSTINDEXED);
+  EXPECT_EQ(post_back.offset, -16);
+  EXPECT_EQ(post_back.shift_mode, SM_None);
+
+  // A copy of a read-back instruction owns its shifter record.
+  auto* copy = static_cast<taicpu*>(add->make_copy());
+  EXPECT_NE(copy->operands[3]->shifterop, add->operands[3]->shifterop);
+  free_object(copy);
+}
+
+TEST_F(StoredItems, Aarch64OperandValuesOutsideTheirKindsMarkTheFileDamaged) {
+  struct Case {
+    const char* what;
+    std::function<void(taicpu*)> spoil;
+  } cases[] = {
+      {"postfix", [](taicpu* i) { i->oppostfix = static_cast<TOpPostfix>(PF_SW + 1); }},
+      {"condition operand", [](taicpu* i) { i->operands[1]->cc = static_cast<TAsmCond>(C_NV + 1); }},
+  };
+  for (const Case& c : cases) {
+    taicpu* instruction = taicpu::create_reg_cond(A_CSET, make_register(R_INTREGISTER, 0, R_SUBQ), C_EQ);
+    c.spoil(instruction);
+    TAsmList* list = new_list();
+    list->append_item(instruction);
+    Tcompilerqxufile* f = open_entry(write_list(std::string("spoilt_") + c.what + ".qxu", *list));
+    tai* item = read_list_item(*f);
+    EXPECT_TRUE(f->error) << c.what;
+    free_object(item);
+    free_object(f);
+  }
+}
+#endif
 
 TEST_F(StoredItems, PositionsAreCompressedAndCountInNoChecksum) {
   auto write_forced_line = [&](const std::string& name, tfileposinfo pos, std::uint32_t& crc) {
@@ -327,7 +409,6 @@ TEST_F(StoredItems, DamagedFramesAreInternalErrors) {
 }
 
 TEST_F(StoredItems, OperandsOfKindsThatCannotBeStored) {
-  if (!operands_are_stored) GTEST_SKIP() << "instructions of this processor store no operands";
   // An instruction at position 0 whose one operand is of kind top_bool.
   std::string file = write_entry("operand.qxu", [&](Tcompilerqxufile& f) {
     for (std::uint8_t b : bytes{254, ait_instruction, 0, 0, 0, 0, 0, 1, top_bool, 0, 0, 0, 0}) f.write_uint8(b);
@@ -480,11 +561,6 @@ TEST_F(StoredLocalOperands, AnInstructionReadsBackWithItsLocalVariable) {
   EXPECT_EQ(loaded->position.line, 40);
   EXPECT_EQ(loaded->position.module_index, 7) << "positions read back belong to the loading module";
   ASSERT_EQ(loaded->operand_count, 2);
-  if (!operands_are_stored) {
-    loaded->resolve_references_after_loading();
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(loaded->operands[i]->operand_type, top_none) << i;
-    return;
-  }
   EXPECT_EQ(loaded->operands[0]->reg, index_register);
   ASSERT_EQ(loaded->operands[1]->operand_type, top_local);
   EXPECT_EQ(loaded->operands[1]->operand_flags, 3);
@@ -501,7 +577,6 @@ TEST_F(StoredLocalOperands, AnInstructionReadsBackWithItsLocalVariable) {
 }
 
 TEST_F(StoredLocalOperands, TheOperandRecordHoldsTheReferenceIndexAndTheTargetSizedOffset) {
-  if (!operands_are_stored) GTEST_SKIP() << "instructions of this processor store no operands";
   tai_cpu_abstract* instruction = instruction_with_local();
   tlocaloper& local = *instruction->operands[1]->localoper;
   local.local_symbol_ref.data_index = 0x01020304;
@@ -526,7 +601,6 @@ TEST_F(StoredLocalOperands, TheOperandRecordHoldsTheReferenceIndexAndTheTargetSi
 }
 
 TEST_F(StoredLocalOperands, AnOperandWhoseReferenceWasNeverRecordedCannotBeWritten) {
-  if (!operands_are_stored) GTEST_SKIP() << "instructions of this processor store no operands";
   tai_cpu_abstract* instruction = instruction_with_local();
   write_and_reopen([&](Tcompilerqxufile& out) {
     EXPECT_EQ(internal_error_of([&] { instruction->write_operand_to_unit_file(out, *instruction->operands[1]); }),

@@ -103,10 +103,10 @@ TEST_F(CgObjTest, ResizeAppendsAMarkerOnlyForANewSizeAndReleaseOfNoRegisterAppen
   TRegister r = session.cg->new_integer_register(&session.list, OS_32);
   EXPECT_EQ(session.cg->resize_register(&session.list, r, OS_S32), r);
   EXPECT_EQ(session.list.first, nullptr);
-  TRegister narrow = session.cg->resize_register(&session.list, r, OS_8);
-  EXPECT_EQ(subregister_of(narrow), R_SUBL);
-  EXPECT_EQ(superregister_of(narrow), superregister_of(r));
-  EXPECT_EQ(list_text(session.list), "resize " + virtual_register_name(narrow).str() + "\n");
+  TRegister wide = session.cg->resize_register(&session.list, r, OS_64);
+  EXPECT_EQ(subregister_of(wide), R_SUBQ);
+  EXPECT_EQ(superregister_of(wide), superregister_of(r));
+  EXPECT_EQ(list_text(session.list), "resize " + virtual_register_name(wide).str() + "\n");
 
   session.list.free_all_items();
   session.cg->mark_register_released(&session.list, 0);
