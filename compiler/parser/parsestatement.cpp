@@ -16,6 +16,7 @@ namespace qxc {
 
 bool inside_assembler_block = false;
 std::int32_t current_exception_block = 0;
+std::int32_t exception_block_counter = 0;
 
 tnode* parse_statement() {
   tparsernestingguard guard;
@@ -47,6 +48,22 @@ tnode* parse_statement() {
   }
   return statement;
 }
+
+tnode* parse_compound_statement(ttoken /*opening*/) { return parse_compound_statement(); }
+
+[[noreturn]] static void parsestatement_not_yet() {
+  report_message_text(vl_fatal, "Statements cannot be compiled yet");
+  throw ECompilerAbort();
+}
+
+tnode* parse_statement_list_until_end() { parsestatement_not_yet(); }
+tnode* parse_if_statement() { parsestatement_not_yet(); }
+tnode* parse_while_statement() { parsestatement_not_yet(); }
+tnode* parse_repeat_statement() { parsestatement_not_yet(); }
+tnode* parse_for_statement() { parsestatement_not_yet(); }
+tnode* parse_case_statement() { parsestatement_not_yet(); }
+tnode* parse_for_to_loop(tnode* /*counter*/) { parsestatement_not_yet(); }
+tnode* parse_for_in_loop(tnode* /*counter*/) { parsestatement_not_yet(); }
 
 tnode* parse_compound_statement() {
   tparsernestingguard guard;
@@ -85,6 +102,7 @@ tnode* parse_compound_statement() {
 void reset_parsestatement_state() {
   inside_assembler_block = false;
   current_exception_block = 0;
+  exception_block_counter = 0;
 }
 
 }  // namespace qxc
