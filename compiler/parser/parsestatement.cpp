@@ -473,7 +473,7 @@ tnode* parse_for_statement() {
   if (owned.slot(0)->resultdef == nullptr) check_types_report_error(owned.slot(0));
   valid_for_loop_variable(owned.slot(0), true);
   if (current_token == _ASSIGNMENT) return parse_for_to_loop(owned.release(0));
-  if (current_token == _IN) return parse_for_in_loop(owned.release(0));
+  if (current_token == _OP_IN || current_token == _IN) return parse_for_in_loop(owned.release(0));
   consume_expected_token(_ASSIGNMENT);
   return errornode_class->create_error_node();
 }
@@ -547,7 +547,7 @@ tnode* parse_for_in_loop(tnode* counter) {
   tabstractvarsym* marked = nullptr;
   if (pstmt_is_variable_load(stripped))
     marked = static_cast<tabstractvarsym*>(static_cast<tloadnode*>(stripped)->symbol);
-  consume_expected_token(_IN);
+  consume_expected_token(current_token);  // `in`
   owned.slot(1) = parse_typed_expression(texprflags{});
   consume_expected_token(_DO);
   record_variable_access(owned.slot(0), vs_readwritten, tvarstateflags{});
@@ -581,7 +581,8 @@ struct tpstmtcasestate {
 };
 
 void pstmt_case_mismatch(tpstmtcasestate& st) {
-  if (st.mismatch_reported) return;
+  // A selector replaced after its own error leaves its labels unchecked.
+  if (st.mismatch_reported || st.selector_replaced) return;
   st.mismatch_reported = true;
   emit_message(parser_e_constant_case_types_do);
 }
