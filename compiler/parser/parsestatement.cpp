@@ -440,7 +440,11 @@ bool pstmt_is_variable_load(const tnode* n) {
 void pstmt_check_for_bound(tnode* bound, tdef* vardef) {
   if (bound->nodetype != ordconstn || vardef == nullptr || vardef->def_kind == errordef) return;
   if (!is_ordinal_type(vardef)) return;
+  // Reported at the bound, not where reading has got to.
+  const tfileposinfo saved = current_file_position;
+  current_file_position = bound->pos;
   adapt_constant_to_type_range(vardef, static_cast<tordconstnode*>(bound)->value, rc_yes);
+  current_file_position = saved;
 }
 
 // Sets or clears the loop-counter mark of a variable or field.
