@@ -70,6 +70,26 @@ TSymtable* pstmt_top_table() { return symtable_stack != nullptr ? symtable_stack
 
 tprocdef* pstmt_current_routine() { return current_procinfo != nullptr ? current_procinfo->procdef : nullptr; }
 
+// The symbol-table level of the routine being read: that of its locals, or
+// the top table's outside a routine (with tables may lie above the locals).
+bool pstmt_level_of_routine(std::uint8_t& level) {
+  tprocdef* routine = pstmt_current_routine();
+  if (routine != nullptr && routine->local_table != nullptr) {
+    level = routine->local_table->level;
+    return true;
+  }
+  TSymtable* top = pstmt_top_table();
+  if (top == nullptr) return false;
+  level = top->level;
+  return true;
+}
+
+// A label declared in another routine than the one being read.
+bool pstmt_label_of_other_routine(const tlabelsym* label) {
+  std::uint8_t level = 0;
+  return label->owner != nullptr && pstmt_level_of_routine(level) && label->owner->level != level;
+}
+
 // Appends statement to the chain that first and last describe.
 void pstmt_append(tnode*& first, tstatementnode*& last, tnode* statement) {
   tstatementnode* element = statementnode_class->create_statement(statement, nullptr);
@@ -119,8 +139,7 @@ tnode* pstmt_numeric_label(const shortstring& digits) {
   }
   auto* label = static_cast<tlabelsym*>(sym);
   if (label->defined) emit_message(sym_e_label_already_defined);
-  TSymtable* top = pstmt_top_table();
-  if (label->owner != nullptr && top != nullptr && label->owner->level != top->level) {
+  if (pstmt_label_of_other_routine(label)) {
     label->nonlocal = true;
     if (tprocdef* routine = pstmt_current_routine()) {
       routine->routine_options.exclude(po_inline);
@@ -236,8 +255,7 @@ tnode* pstmt_goto() {
     return errornode_class->create_error_node();
   }
   auto* label = static_cast<tlabelsym*>(sym);
-  TSymtable* top = pstmt_top_table();
-  if (label->owner != nullptr && top != nullptr && label->owner->level != top->level) {
+  if (pstmt_label_of_other_routine(label)) {
     if (!pstmt_mode(m_non_local_goto)) emit_message(parser_e_goto_statements_not_allowed);
     if (current_procinfo != nullptr) current_procinfo->flags.include(pi_has_global_goto);
   }
@@ -456,16 +474,22 @@ void pstmt_mark_counter(tabstractvarsym* sym, bool on) {
     sym->var_options.exclude(vo_is_loop_counter);
 }
 
-// Clears a loop-counter mark when the body's reader unwinds.
+// Marks a loop counter for the body; afterwards (also when the body's
+// reader unwinds) the mark is as it was, so that an inner loop over the same
+// variable leaves the outer loop's guard in place.
 class tpstmtcountermark {
  public:
-  explicit tpstmtcountermark(tabstractvarsym* sym) : sym_(sym) { pstmt_mark_counter(sym_, true); }
-  ~tpstmtcountermark() { pstmt_mark_counter(sym_, false); }
+  explicit tpstmtcountermark(tabstractvarsym* sym)
+      : sym_(sym), was_marked_(sym != nullptr && sym->var_options.contains(vo_is_loop_counter)) {
+    pstmt_mark_counter(sym_, true);
+  }
+  ~tpstmtcountermark() { pstmt_mark_counter(sym_, was_marked_); }
   tpstmtcountermark(const tpstmtcountermark&) = delete;
   tpstmtcountermark& operator=(const tpstmtcountermark&) = delete;
 
  private:
   tabstractvarsym* sym_;
+  bool was_marked_;
 };
 
 }  // namespace
@@ -712,7 +736,9 @@ void pstmt_case_label(tpstmtcasestate& st, std::int32_t block, tnode*& label) {
 
 tnode* parse_case_statement() {
   consume_expected_token(_CASE);
-  tnode* selector = parse_typed_expression(texprflags{});
+  tpstmtowned owned;
+  owned.slot(0) = parse_typed_expression(texprflags{});
+  tnode*& selector = owned.slot(0);
   check_types_report_error(selector);
   if (selector->resultdef != nullptr && selector->resultdef->def_kind == variantdef) {
     selector = typeconvnode_class->create_conversion(selector, ptr_sint_type);
@@ -734,8 +760,7 @@ tnode* parse_case_statement() {
     st.selector_replaced = true;
   }
   st.selector_def = selector->resultdef;
-  tpstmtowned owned;
-  st.node = casenode_class->create_case(selector);
+  st.node = casenode_class->create_case(owned.release(0));
   owned.slot(0) = st.node;
   consume_expected_token(_OF);
 
