@@ -210,6 +210,7 @@ tnode* read_on_clause() {
     return errornode_class->create_error_node();
   }
   const shortstring written = token_original_text;
+  const tfileposinfo name_position = current_token_position;
   tsym* sym = nullptr;
   TSymtable* table = nullptr;
   lookup_symbol(token_upper_text, sym, table);
@@ -225,12 +226,12 @@ tnode* read_on_clause() {
     var_name = written;
     type = check_exception_class_type(read_anonymous_type());
   } else if (sym == nullptr) {
-    report_identifier_not_found(last_written);
+    report_identifier_not_found_at(name_position, last_written);
     type = error_definition;
   } else if (sym->sym_kind == typesym) {
     type = check_exception_class_type(static_cast<ttypesym*>(sym)->type_def);
   } else {
-    if (sym != error_symbol) emit_message(type_e_type_identifier_expected);
+    if (sym != error_symbol) emit_message_at(name_position, type_e_type_identifier_expected);
     type = error_definition;
   }
 
@@ -492,7 +493,9 @@ tnode* parse_try_statement() {
   next_exception_block_number();
   block_type = bt_body;
 
+  const tfileposinfo protected_start = current_token_position;
   tnode* protected_block = read_protected_statements();
+  protected_block->pos = protected_start;
   try {
     if (consume_token_if(_FINALLY)) {
       next_exception_block_number();
