@@ -201,6 +201,8 @@ std::int32_t next_exception_block_number() {
   return current_exception_block;
 }
 
+bool on_clause_follows() { return current_token == _ON || (current_token == _ID && current_id_token == _ON); }
+
 // One `on` clause from `on` to its statement; the exception table is
 // pushed while the statement is read.
 tnode* read_on_clause() {
@@ -282,7 +284,7 @@ tnode* read_on_clauses() {
       if (!consume_token_if(_SEMICOLON)) break;
       skip_semicolons();
       if (current_token == _END || current_token == _ELSE) break;
-      if (!(current_token == _ID && current_id_token == _ON)) break;
+      if (!on_clause_follows()) break;
     }
   } catch (...) {
     delete first;
@@ -507,7 +509,7 @@ tnode* parse_try_statement() {
     next_exception_block_number();
     tnode* handlers = nullptr;
     tnode* else_part = nullptr;
-    if (current_token == _ID && current_id_token == _ON) {
+    if (on_clause_follows()) {
       handlers = read_on_clauses();
       try {
         if (consume_token_if(_ELSE))
@@ -546,7 +548,7 @@ tnode* parse_raise_statement() {
     default:
       object = parse_typed_expression(texprflags{});
       try {
-        if (current_token == _ID && current_id_token == _AT) {
+        if (current_token == _AT || (current_token == _ID && current_id_token == _AT)) {
           consume_expected_token(_AT);
           address = parse_typed_expression(texprflags{});
           if (consume_token_if(_COMMA)) frame = parse_typed_expression(texprflags{});

@@ -51,6 +51,18 @@ class tfixtureasmreader : public tbaseasmreader {
   }
 };
 
+// The processor's names of its frame and stack pointers.
+#if defined(QXC_CPU_AARCH64)
+constexpr const char* frame_pointer_name = "x29";
+constexpr const char* stack_pointer_name = "sp";
+#elif defined(QXC_CPU_I386)
+constexpr const char* frame_pointer_name = "ebp";
+constexpr const char* stack_pointer_name = "esp";
+#else
+constexpr const char* frame_pointer_name = "r31";
+constexpr const char* stack_pointer_name = "r1";
+#endif
+
 const tbaseasmreader_class fixture_asm_reader_record{
     tfixtureasmreader::static_class(), []() -> tbaseasmreader* { return create<tfixtureasmreader>(); }};
 
@@ -169,16 +181,21 @@ TEST_F(AssemblerBlocks, ABlockIsMarkedWhenNotEmptyAndTheRoutineNotesIt) {
 }
 
 TEST_F(AssemblerBlocks, ARegisterListMarksTheRegistersAroundTheBlockOfAnOrdinaryRoutine) {
+  const std::string fp = frame_pointer_name;
+  std::string upper_fp = fp;
+  for (char& u : upper_fp) u = static_cast<char>(std::toupper(static_cast<unsigned char>(u)));
+  const std::string sp = stack_pointer_name;
   struct tcase {
-    const char* source;
+    std::string source;
     const char* items;
     const char* messages;
     int register_list;
   };
   const tcase cases[] = {
-      {"asm nop end ['x29'];", "alloc fp used fp < nop > release fp", "", 1},
-      {"asm nop end ['X29', 'sp'];", "alloc sp used sp alloc fp used fp < nop > release fp release sp", "", 1},
-      {"asm nop end ['zz', 'x29'];", "alloc fp used fp < nop > release fp", "7063", 1},
+      {"asm nop end ['" + fp + "'];", "alloc fp used fp < nop > release fp", "", 1},
+      {"asm nop end ['" + upper_fp + "', '" + sp + "'];",
+       "alloc sp used sp alloc fp used fp < nop > release fp release sp", "", 1},
+      {"asm nop end ['zz', '" + fp + "'];", "alloc fp used fp < nop > release fp", "7063", 1},
       {"asm nop end [];", "< nop >", "", 0},
   };
   for (const tcase& c : cases) {
@@ -197,7 +214,7 @@ TEST_F(AssemblerBlocks, ARegisterListMarksTheRegistersAroundTheBlockOfAnOrdinary
 
 TEST_F(AssemblerBlocks, APureAssemblerRoutineIgnoresItsRegisterListAndNeedsNoFrame) {
   routine_->routine_options.include(po_assembler);
-  read_source("asm nop end ['x29'];");
+  read_source(std::string("asm nop end ['") + frame_pointer_name + "'];");
   tnode* body = parse_assembler_routine_body();
   ASSERT_EQ(body->nodetype, asmn);
   node_ = static_cast<tasmnode*>(body);
