@@ -539,6 +539,21 @@ struct TAbstractResourceFile_class {
 // The record of the base class; its constructor raises the abstract-method error.
 extern const TAbstractResourceFile_class TAbstractResourceFile_record;
 
+// The root of the inline-assembler readers that the asm modes register.
+// A reader reads one block from the scanner, up to its closing `end`, and
+// gives back a new assembler list (a TAsmList) that the caller takes over.
+class TAsmList;
+class tbaseasmreader : public TObject {
+  QXC_CLASS(tbaseasmreader, TObject)
+
+  virtual TAsmList* read_assembler_block() = 0;
+};
+
+struct tbaseasmreader_class {
+  const TClassInfo* info;
+  tbaseasmreader* (*create)();
+};
+
 // One resource compiler: the resource tool and the resource-script compiler.
 struct tresinfo {
   tres id;

@@ -11,6 +11,7 @@
 #include "driver/msgidx.h"
 #include "driver/systems.h"
 #include "link/export.h"
+#include "metadata/ngtcon.h"
 #include "modules/fmodule.h"
 #include "modules/memsystem.h"
 #include "modules/statesnapshot.h"
@@ -128,6 +129,7 @@ void modulecompile_free_asm_data(TAsmData* data) { free_object(data); }
 
 void modulecompile_initialisation() {
   dbgbase_initialisation();
+  ngtcon_initialisation();
   module_code_hooks.current_asm_data = &current_asmdata;
   module_code_hooks.current_debug_writer = &current_debug_info;
   module_code_hooks.create_asm_data = &modulecompile_create_asm_data;

@@ -70,7 +70,9 @@ char* pdecl_copy_text(const char* text, std::int32_t len) {
 
 }  // namespace
 
-void read_typed_constant() {
+// The static symbol of a typed constant is not built yet; its value would
+// be read by read_typed_constant.
+[[noreturn]] static void pdecl_typed_constant_not_built() {
   report_message_text(vl_fatal, "Typed constants cannot be compiled yet");
   throw ECompilerAbort();
 }
@@ -126,7 +128,7 @@ void parse_const_entries(bool in_structure, bool allow_typed_const, bool& generi
       read_anonymous_type();
       block_type = bt_const;
       consume_expected_token(_EQ);
-      read_typed_constant();
+      pdecl_typed_constant_not_built();
     }
     consume_expected_token(_EQ);
     tconstsym* sym = parse_constant_value(written, pos);

@@ -31,7 +31,4 @@ tconstsym* parse_constant_value(const shortstring& name, const tfileposinfo& pos
 // value the leading zeros are dropped, keeping the last digit.
 shortstring label_name_of_digits(const shortstring& digits, bool by_value);
 
-// A typed constant's value (not built yet: a fatal text).
-void read_typed_constant();
-
 }  // namespace qxc
