@@ -105,6 +105,11 @@ void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibil
     pd->routine_options.include(po_dispid);
   }
   if (current_settings.mode_switches.contains(m_mac)) pd->routine_options.include(po_virtualmethod);
+  // Record and type helpers have no class reference to pass.
+  if (class_method && (kind_token == _FUNCTION || kind_token == _PROCEDURE) && def->object_kind == odt_helper &&
+      (def->helper_kind == ht_record || def->helper_kind == ht_type) &&
+      !pd->routine_options.contains(po_staticmethod))
+    emit_message_at(pd->declaration_pos, parser_e_class_methods_must_static);
   handle_calling_convention(pd, hcc_all_flags);
   add_routine_definition(pd);
   if (pd->routine_options.contains(po_msgint)) def->object_options.include(oo_has_msgint);
