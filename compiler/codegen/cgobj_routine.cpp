@@ -109,7 +109,7 @@ void tcg::restore_callee_saved_registers(TAsmList* list) { walk_callee_saved_reg
 void tcg::adjust_self_parameter(TAsmList* list, tabstractprocdef* def, aint offset) {
   def->ensure_parameter_locations(callerside);
   tsym* self = def->parameter_table != nullptr
-                   ? static_cast<tsym*>(def->parameter_table->find_plain(shortstring("SELF")))
+                   ? static_cast<tsym*>(def->parameter_table->find_plain(shortstring("self")))
                    : nullptr;
   if (self == nullptr || self->sym_kind != paravarsym) report_internal_error(200305251);
   const TCGPara& location = *static_cast<tparavarsym*>(self)->caller_loc;

@@ -525,7 +525,8 @@ std::int32_t estimate_fpu_register_need(tnode* tree) {
 
 tsym* find_routine_scope_symbol(std::string_view name) {
   if (current_procinfo == nullptr) return nullptr;
-  shortstring lookup = upcase_shortstring(shortstring(name));
+  // Hidden symbols are entered as "$name", found under "name" as given.
+  const shortstring lookup{name};
   for (tprocdef* def = current_procinfo->procdef; def != nullptr;) {
     for (TSymtable* table : {def->local_table, def->parameter_table}) {
       if (table == nullptr) continue;

@@ -84,7 +84,8 @@ std::int32_t estimate_fpu_register_need(tnode* tree);
 // error 03203 an error node (`make_high_load`: nil).
 
 // In the current routine's local and parameter tables, then in the
-// enclosing routines'.  Nil without a current routine.
+// enclosing routines'.  `name` is a lookup name, such as "self" for the
+// hidden parameter "$self".  Nil without a current routine.
 tsym* find_routine_scope_symbol(std::string_view name);
 // The routine being compiled; nil outside a routine body.
 tprocdef* current_routine();

@@ -132,7 +132,6 @@ tnode* intrinsic_dispose_call_without_arguments(tprocsym* routine, tnode* method
 // the comma.  `pointer` is the pointer expression, taken over.
 tnode* intrinsic_extended_new_dispose(bool is_new, tnode* pointer) {
   const shortstring name = token_upper_text;
-  const shortstring written = token_original_text;
   const tfileposinfo name_position = current_token_position;
   consume_expected_token(_ID);
   tdef* def = pointer->resultdef;
@@ -164,12 +163,10 @@ tnode* intrinsic_extended_new_dispose(bool is_new, tnode* pointer) {
   TSymtable* member_table = nullptr;
   const tfileposinfo saved_position = current_file_position;
   current_file_position = name_position;
-  lookup_class_member_visible_from(object, current_structure_def, name, tsymbol_search_flags{}, member, member_table);
+  // Seen from the object type itself: the statement may stand anywhere.
+  lookup_class_member_visible_from(object, object, name, tsymbol_search_flags{}, member, member_table);
   if (member == nullptr || member->sym_kind != procsym) {
-    if (member == nullptr)
-      emit_message1(sym_e_identifier_idents_no_member, written.view());
-    else
-      intrinsic_report_not_constructor(is_new);
+    intrinsic_report_not_constructor(is_new);
     current_file_position = saved_position;
     delete pointer;
     intrinsic_skip_to_closing_parenthesis();
@@ -299,6 +296,8 @@ tnode* intrinsic_mac_class_new_dispose(bool is_new, tnode* expression) {
   tobjectdef* root = intrinsic_root_class(def);
   tsym* member = lookup_structure_member(root, shortstring(is_new ? "CREATE" : "FREE"));
   if (member == nullptr) {
+    // A root class without the routine: said, never an error node alone.
+    emit_message1(sym_e_identifier_idents_no_member, is_new ? "Create" : "Free");
     delete expression;
     intrinsic_skip_to_closing_parenthesis();
     return intrinsic_error_node();

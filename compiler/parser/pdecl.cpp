@@ -302,6 +302,8 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
         consume_expected_token(_TYPE);
         is_unique = true;
       }
+      // The Macintosh object model: `object` declares a class.
+      if (current_token == _OBJECT && current_settings.mode_switches.contains(m_mac)) current_token = _CLASS;
       TSymtable* top = symtable_stack->top->symtable;
       TSymEntry* existing = top->find_plain(upper);
       if (tobjectdef* forward = pdecl_forward_class_to_complete(existing)) {

@@ -50,10 +50,42 @@ bool pdecobj_is_category(const tobjectdef* def) {
          (def->object_kind == odt_objcclass && def->object_options.contains(oo_is_classhelper));
 }
 
+std::string pdecobj_source_name(const tabstractrecorddef* def) {
+  return def->record_source_name.is_nil() ? std::string() : def->record_source_name.value().str();
+}
+
+// Where constructors and destructors may stand, said before the heading.
+void pdecobj_check_method_place(tobjectdef* def, bool class_method, tvisibility visibility) {
+  const ttoken kind_token = current_token;
+  if (visibility == vis_published && !def->object_options.contains(oo_can_have_published))
+    emit_message(parser_e_class_cannot_published_section);
+  const bool interface_kind = pdecobj_is_interface_kind(def->object_kind);
+  const bool objc_kind = def->object_kind == odt_objcclass || def->object_kind == odt_objcprotocol;
+  const bool helper = def->object_kind == odt_helper;
+  if (kind_token == _DESTRUCTOR) {
+    if (!class_method && def->object_options.contains(oo_has_new_destructor))
+      emit_message(parser_n_class_should_one_destructor);
+    if (interface_kind) emit_message(parser_e_con_destructors_not_allowed);
+    if (helper) emit_message(parser_e_destructors_not_allowed_records);
+    if (visibility != vis_public) emit_message(parser_w_destructor_should_public);
+    if (objc_kind) emit_message(parser_e_objective_c_does_not);
+    if (class_method && def->object_options.contains(oo_has_class_destructor))
+      emit_message1(parser_e_only_one_class_destructor, pdecobj_source_name(def));
+  } else if (kind_token == _CONSTRUCTOR) {
+    if (visibility != vis_public && visibility != vis_published) emit_message(parser_w_constructor_should_public);
+    if (interface_kind) emit_message(parser_e_con_destructors_not_allowed);
+    if (objc_kind) emit_message(parser_e_objective_c_does_not);
+    if (class_method && helper) emit_message(parser_e_class_constructors_not_allowed);
+    if (class_method && def->object_options.contains(oo_has_class_constructor))
+      emit_message1(parser_e_only_one_class_constructor, pdecobj_source_name(def));
+  }
+}
+
 // A method heading inside the declaration, with its directives; its place
 // among the declarations of its name and the marks it gives the type.
 void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibility) {
   const ttoken kind_token = current_token;
+  pdecobj_check_method_place(def, class_method, visibility);
   const bool saved_only = parsing_declarations_only;
   parsing_declarations_only = true;
   tprocdef* pd = nullptr;
@@ -73,6 +105,11 @@ void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibil
     pd->routine_options.include(po_dispid);
   }
   if (current_settings.mode_switches.contains(m_mac)) pd->routine_options.include(po_virtualmethod);
+  // Record and type helpers have no class reference to pass.
+  if (class_method && (kind_token == _FUNCTION || kind_token == _PROCEDURE) && def->object_kind == odt_helper &&
+      (def->helper_kind == ht_record || def->helper_kind == ht_type) &&
+      !pd->routine_options.contains(po_staticmethod))
+    emit_message_at(pd->declaration_pos, parser_e_class_methods_must_static);
   handle_calling_convention(pd, hcc_all_flags);
   add_routine_definition(pd);
   if (pd->routine_options.contains(po_msgint)) def->object_options.include(oo_has_msgint);

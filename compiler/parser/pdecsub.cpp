@@ -514,6 +514,54 @@ void parse_result_and_finish(tprocdef* def, bool is_class_method, tabstractrecor
   }
 }
 
+namespace {
+
+// The rules of constructor and destructor headings inside a structure:
+// parameters, the required names and parameterless record constructors.
+void pdecsub_check_structor_heading(tprocdef* def, tabstractrecorddef* owner) {
+  const tfileposinfo& at = def->declaration_pos;
+  // The counts of the definition are made later; the table is complete.
+  bool has_parameters = false;
+  TKZHashObjectList* symbols = def->parameter_table->symbols;
+  for (std::int32_t i = 0; i < symbols->item_count() && !has_parameters; ++i) {
+    auto* sym = static_cast<tsym*>(symbols->item_at(i));
+    has_parameters = sym->sym_kind == paravarsym &&
+                     !static_cast<tparavarsym*>(sym)->var_options.contains(vo_is_hidden_para);
+  }
+  const bool required_names = current_settings.global_switches.contains(cs_constructor_name);
+  const shortstring name = def->routine_symbol != nullptr ? def->routine_symbol->name_text() : shortstring();
+  switch (def->routine_kind) {
+    case potype_class_constructor:
+      if (has_parameters) emit_message_at(at, parser_e_class_constructors_cannot_parameters);
+      break;
+    case potype_class_destructor:
+      if (has_parameters) emit_message_at(at, parser_e_class_destructors_cannot_parameters);
+      break;
+    case potype_constructor: {
+      if (required_names && name != shortstring("INIT")) emit_message_at(at, parser_e_constructor_name_must_init);
+      // Records and helpers of records or plain types have a default
+      // constructor of their own.
+      bool without_own_default = owner->def_kind == recorddef;
+      if (owner->def_kind == objectdef) {
+        auto* object = static_cast<tobjectdef*>(owner);
+        without_own_default = object->object_kind == odt_helper && object->extended_def != nullptr &&
+                              object->extended_def->def_kind != objectdef;
+      }
+      if (without_own_default && !has_parameters) emit_message_at(at, parser_e_parameterless_constructors_not_allowed);
+      break;
+    }
+    case potype_destructor:
+      if (required_names && name != shortstring("DONE")) emit_message_at(at, parser_e_destructor_name_must_done);
+      if (has_parameters && current_settings.mode_switches.contains(m_kzr))
+        emit_message_at(at, parser_e_destructors_cannot_parameters);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 tprocdef* parse_routine_declaration(bool is_class_method, tabstractrecorddef* owner, bool is_generic) {
   tparsernestingguard guard;
   const ttoken saved_operator = current_operator_token;
@@ -570,7 +618,10 @@ tprocdef* parse_routine_declaration(bool is_class_method, tabstractrecorddef* ow
       }
       if (ok && def == nullptr) skip_to_semicolon();
     }
-    if (ok && def != nullptr) parse_result_and_finish(def, is_class_method, owner);
+    if (ok && def != nullptr) {
+      parse_result_and_finish(def, is_class_method, owner);
+      if (owner != nullptr) pdecsub_check_structor_heading(def, owner);
+    }
     if (!ok && !is_routine_directive(false)) {
       if (current_token == _COLON) {
         emit_message(parser_e_fields_cannot_appear_after);

@@ -41,8 +41,10 @@ tdef* pdecsub_params_read_type(bool& univ) {
     }
     return open;
   }
-  if (current_settings.mode_switches.contains(m_mac) && current_token == _ID && current_id_token == _UNIV) {
-    consume_expected_token(_ID);
+  // `univ` is a keyword of the Macintosh mode.
+  if (current_settings.mode_switches.contains(m_mac) &&
+      (current_token == _UNIV || (current_token == _ID && current_id_token == _UNIV))) {
+    consume_expected_token(current_token);
     univ = true;
   }
   if (current_token == _TYPE) {
@@ -162,12 +164,14 @@ void pdecsub_params_read_list(tabstractprocdef* def) {
     } while (consume_token_if(_COMMA));
 
     bool univ = false;
+    tfileposinfo type_pos = current_token_position;
     if (inline_type != NOTOKEN) {
       group.type = pdecsub_params_inline_routine_type(inline_type == _FUNCTION);
     } else if (group.kind != vs_value && current_token != _COLON) {
       group.type = formal_type;
     } else {
       consume_expected_token(_COLON);
+      type_pos = current_token_position;
       group.type = pdecsub_params_read_type(univ);
       if ((group.kind == vs_var || group.kind == vs_out) && is_shortstring_type(group.type) &&
           static_cast<tstringdef*>(group.type)->max_length == 255 &&
@@ -180,6 +184,14 @@ void pdecsub_params_read_list(tabstractprocdef* def) {
 
     if (group.type->def_kind == filedef && group.kind != vs_var && group.kind != vs_out)
       emit_message(cg_e_file_types_must_var);
+    if (group.type != error_definition) {
+      // What a dispatch interface passes must fit an automation variant.
+      tdef* structure = def->def_kind == procdef ? static_cast<tprocdef*>(def)->owner_struct : nullptr;
+      if (structure != nullptr && is_dispinterface_type(structure) && !is_automation_compatible_type(group.type))
+        emit_message1_at(type_pos, type_e_type_not_automatable, type_name_for_message(group.type, nullptr).str());
+      if (univ && !has_compile_time_size(group.type))
+        emit_message1_at(type_pos, parser_e_type_cannot_used_univ, type_name_for_message(group.type, nullptr).str());
+    }
 
     for (tparavarsym* sym : group_syms) {
       sym->assign_type(group.type);

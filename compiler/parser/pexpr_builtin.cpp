@@ -323,10 +323,7 @@ tnode* builtin_slice() {
 
 // Exit(Name) of the Macintosh mode: a jump to the exit of the enclosing
 // routine of that name through its non-local exit label.
-tnode* builtin_mac_exit() {
-  const shortstring name = token_upper_text;
-  consume_expected_token(_ID);
-  consume_expected_token(_RKLAMMER);
+tnode* builtin_mac_exit_target(const shortstring& name) {
   tprocinfo* own = current_procinfo;
   if (own == nullptr || own->procdef == nullptr) {
     emit_message(parser_e_exits_parameter_must_name);
@@ -358,6 +355,14 @@ tnode* builtin_mac_exit() {
     target->nested_exit_label = label;
   }
   return gotonode_class->create_goto(target->nested_exit_label);
+}
+
+// A wrong name is reported at the name; the name and `)` are read after.
+tnode* builtin_mac_exit() {
+  tnode* result = builtin_mac_exit_target(token_upper_text);
+  consume_expected_token(_ID);
+  consume_expected_token(_RKLAMMER);
+  return result;
 }
 
 tnode* builtin_exit() {

@@ -301,6 +301,21 @@ enum class tptype_member_kind : std::uint8_t { fields, types, constants };
 // sections, fields and class fields, nested types and constants, and
 // properties, up to `end` (not consumed).  local_or_anonymous: the record
 // has no name or is declared inside a routine.
+// Constructors and destructors of a record, said before the heading.
+void ptype_check_record_structor(trecorddef* record, bool class_method, tvisibility visibility) {
+  const std::string name =
+      record->record_source_name.is_nil() ? std::string() : record->record_source_name.value().str();
+  if (current_token == _CONSTRUCTOR) {
+    if (!class_method && visibility != vis_public) emit_message(parser_w_constructor_should_public);
+    if (class_method && record->object_options.contains(oo_has_class_constructor))
+      emit_message1(parser_e_only_one_class_constructor, name);
+  } else if (current_token == _DESTRUCTOR) {
+    if (!class_method) emit_message(parser_e_destructors_not_allowed_records);
+    if (class_method && record->object_options.contains(oo_has_class_destructor))
+      emit_message1(parser_e_only_one_class_destructor, name);
+  }
+}
+
 void ptype_read_record_members(trecorddef* record, bool local_or_anonymous) {
   auto* table = static_cast<tabstractrecordsymtable*>(record->member_table);
   table->current_visibility = vis_public;
@@ -380,7 +395,11 @@ void ptype_read_record_members(trecorddef* record, bool local_or_anonymous) {
     } else if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
                current_token == _DESTRUCTOR || current_token == _OPERATOR || (class_prefix && ptype_is(_OPERATOR))) {
       if (local_or_anonymous) emit_message(parser_e_method_declarations_not_allowed);
+      ptype_check_record_structor(record, class_prefix, table->current_visibility);
+      const ttoken kind_token = current_token;
       parse_record_method_declaration(record, class_prefix, false);
+      if (class_prefix && kind_token == _CONSTRUCTOR) record->object_options.include(oo_has_class_constructor);
+      if (class_prefix && kind_token == _DESTRUCTOR) record->object_options.include(oo_has_class_destructor);
       fields_allowed = false;
       class_prefix = false;
     } else if (ptype_is(_PROPERTY)) {

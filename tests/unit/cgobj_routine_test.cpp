@@ -155,7 +155,7 @@ class CgObjSelfTest : public testing_symtable::SymtableFixture {
     SymtableFixture::TearDown();
   }
   // A method whose caller-side locations are given: `self` in the part.
-  tprocdef* method_with_self(const TCGParaLocation& self_part, const char* self_name = "self") {
+  tprocdef* method_with_self(const TCGParaLocation& self_part, const char* self_name = "$self") {
     tprocdef* def = create<tprocdef>(2, false);
     routines.push_back(def);
     auto* self = create<tparavarsym>(self_name, std::uint16_t{1}, vs_value, module_pointer_def(), tvaroptions());
