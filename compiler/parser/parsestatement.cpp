@@ -333,7 +333,7 @@ tnode* parse_statement() {
   return n;
 }
 
-tnode* parse_compound_statement() { return parse_compound_statement(current_token); }
+tnode* parse_compound_statement() { return parse_compound_statement(_BEGIN); }
 
 tnode* parse_compound_statement(ttoken opening) {
   tparsernestingguard guard;

@@ -25,6 +25,7 @@ tnode* parse_statement();
 // The opening token (`begin`, `initialization` or `finalization`) is
 // current; statements separated by `;` up to `end`; a block node with the
 // opening token's position.
+// A routine body: `begin` is expected.
 tnode* parse_compound_statement();
 tnode* parse_compound_statement(ttoken opening);
 // Statements separated by `;` up to `end`, which is consumed; a block node.

@@ -447,11 +447,11 @@ tnode* parse_block_statements(bool is_library) {
       consume_expected_token(_END);
       return active_module->is_unit ? nullptr : nothingnode_class->create_nothing();
     }
-    if (current_token == _INITIALIZATION || current_token == _BEGIN) return parse_compound_statement();
-    if (current_token == _FINALIZATION && def->routine_kind == potype_unitfinalize) return parse_compound_statement();
+    if (current_token == _INITIALIZATION || current_token == _BEGIN) return parse_compound_statement(current_token);
+    if (current_token == _FINALIZATION && def->routine_kind == potype_unitfinalize) return parse_compound_statement(_FINALIZATION);
     return nullptr;
   }
-  return parse_compound_statement();
+  return parse_compound_statement(_BEGIN);
 }
 
 void parse_routine_block(tcgprocinfo* info) {
