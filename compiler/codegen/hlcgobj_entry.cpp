@@ -30,23 +30,6 @@ namespace qxc {
 
 namespace {
 
-bool entry_is_darwin_target() {
-  switch (target_system.system) {
-    case system_powerpc_darwin:
-    case system_i386_darwin:
-    case system_powerpc64_darwin:
-    case system_x86_64_darwin:
-    case system_arm_ios:
-    case system_i386_iphonesim:
-    case system_aarch64_ios:
-    case system_x86_64_iphonesim:
-    case system_aarch64_darwin:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool entry_is_aarch64_target() {
   const tsystem s = target_system.system;
   return s == system_aarch64_ios || s == system_aarch64_linux || s == system_aarch64_darwin;
@@ -112,7 +95,7 @@ void thlcgobj::emit_routine_entry_symbols(TAsmList* list) {
   std::vector<shortstring> names{pd->assembler_name()};
   for (auto* item = pd->alias_names->first_item(); item != nullptr; item = static_cast<TCmdStrListItem*>(item->next))
     names.emplace_back(item->text());
-  const bool darwin = entry_is_darwin_target();
+  const bool darwin = is_darwin_family(target_system.system);
   const bool global = current_settings.module_switches.contains(cs_profile) ||
                       (smartlink_by_library() && pd->owner != nullptr && pd->owner->level < 3) ||
                       pd->routine_options.contains(po_global);

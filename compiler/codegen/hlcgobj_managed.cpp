@@ -150,17 +150,7 @@ void thlcgobj::call_managed_array_helper(TAsmList* list, tdef* element_def, cons
 
 bool thlcgobj::rtti_needs_indirect_reference(tdef* def) {
   if (!target_system.flags.contains(tf_supports_packages)) return false;
-  switch (target_system.system) {
-    case system_i386_Win32:
-    case system_x86_64_win64:
-    case system_arm_wince:
-    case system_i386_wince:
-    case system_i386_nativent:
-    case system_i8086_win16:
-      break;
-    default:
-      return false;
-  }
+  if (!is_windows_family(target_system.system)) return false;
   if (!current_settings.local_switches.contains(cs_imported_data)) return false;
   TSymtable* unit = def->owner != nullptr ? enclosing_unit_table(def->owner) : nullptr;
   return unit != nullptr && !unit->is_in_current_module();

@@ -43,11 +43,9 @@ bool inside_assembler_block = false;
 std::int32_t current_exception_block = 0;
 std::int32_t exception_block_counter = 0;
 
-namespace {
-
 // The tokens that end a statement: a statement position holding one of
 // them is an empty statement.
-bool pstmt_ends_statement(ttoken t) {
+bool is_statement_end_token(ttoken t) {
   switch (t) {
     case _SEMICOLON:
     case _END:
@@ -60,6 +58,9 @@ bool pstmt_ends_statement(ttoken t) {
       return false;
   }
 }
+
+namespace {
+
 
 bool pstmt_mode(tmodeswitch m) { return current_settings.mode_switches.contains(m); }
 
@@ -194,7 +195,7 @@ tnode* pstmt_expression_statement() {
   if (n->nodetype == labeln && static_cast<tlabelnode*>(n)->left == nullptr) {
     tpstmtowned owned;
     owned.slot(0) = n;
-    tnode* labelled = pstmt_ends_statement(current_token) ? nothingnode_class->create_nothing() : parse_statement();
+    tnode* labelled = is_statement_end_token(current_token) ? nothingnode_class->create_nothing() : parse_statement();
     if (labelled == nullptr) labelled = nothingnode_class->create_nothing();
     check_types_report_error(labelled);
     static_cast<tlabelnode*>(owned.slot(0))->left = labelled;
@@ -277,7 +278,7 @@ tnode* parse_statement() {
   tparsernestingguard guard;
   const tfileposinfo start = current_token_position;
   tnode* n = nullptr;
-  if (pstmt_ends_statement(current_token)) {
+  if (is_statement_end_token(current_token)) {
     n = nothingnode_class->create_nothing();
     n->pos = start;
     return n;
@@ -378,7 +379,7 @@ tnode* parse_if_statement() {
   tpstmtowned owned;
   owned.slot(0) = parse_typed_expression(texprflags{});
   consume_expected_token(_THEN);
-  if (!pstmt_ends_statement(current_token)) owned.slot(1) = parse_statement();
+  if (!is_statement_end_token(current_token)) owned.slot(1) = parse_statement();
   if (consume_token_if(_ELSE)) owned.slot(2) = parse_statement();
   tnode* condition = owned.release(0);
   tnode* then_branch = owned.release(1);

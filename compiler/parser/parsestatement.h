@@ -25,6 +25,9 @@ tnode* parse_statement();
 // The opening token (`begin`, `initialization` or `finalization`) is
 // current; statements separated by `;` up to `end`; a block node with the
 // opening token's position.
+// The tokens that end a statement: a statement position holding one of
+// them is an empty statement.
+bool is_statement_end_token(ttoken t);
 // A routine body: `begin` is expected.
 tnode* parse_compound_statement();
 tnode* parse_compound_statement(ttoken opening);

@@ -536,29 +536,21 @@ tnode* parse_raise_statement() {
   tnode* object = nullptr;
   tnode* address = nullptr;
   tnode* frame = nullptr;
-  switch (current_token) {
-    case _SEMICOLON:
-    case _END:
-    case _ELSE:
-    case _UNTIL:
-    case _EXCEPT:
-    case _FINALLY:
-      if (block_type != bt_except) emit_message(parser_e_re_raise_isnt_possible);
-      break;
-    default:
-      object = parse_typed_expression(texprflags{});
-      try {
-        if (current_token == _AT || (current_token == _ID && current_id_token == _AT)) {
-          consume_expected_token(_AT);
-          address = parse_typed_expression(texprflags{});
-          if (consume_token_if(_COMMA)) frame = parse_typed_expression(texprflags{});
-        }
-      } catch (...) {
-        delete object;
-        delete address;
-        throw;
+  if (is_statement_end_token(current_token)) {
+    if (block_type != bt_except) emit_message(parser_e_re_raise_isnt_possible);
+  } else {
+    object = parse_typed_expression(texprflags{});
+    try {
+      if (current_token == _AT || (current_token == _ID && current_id_token == _AT)) {
+        consume_expected_token(_AT);
+        address = parse_typed_expression(texprflags{});
+        if (consume_token_if(_COMMA)) frame = parse_typed_expression(texprflags{});
       }
-      break;
+    } catch (...) {
+      delete object;
+      delete address;
+      throw;
+    }
   }
   return raisenode_class->create_raise(object, address, frame);
 }

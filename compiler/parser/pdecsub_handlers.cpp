@@ -178,21 +178,6 @@ bool target_supports_weak_externals(tsystem system) {
   }
 }
 
-// The Windows family, where winapi means stdcall.
-bool target_uses_windows_api_convention(tsystem system) {
-  switch (system) {
-    case system_i386_Win32:
-    case system_x86_64_win64:
-    case system_arm_wince:
-    case system_i386_wince:
-    case system_i386_nativent:
-    case system_i8086_win16:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 void directive_abstract(tabstractprocdef* def) {
@@ -431,7 +416,7 @@ void directive_weakexternal(tabstractprocdef* def) {
 
 void directive_winapi(tabstractprocdef* def) {
   def->calling_convention =
-      target_uses_windows_api_convention(target_system.system) ? pocall_stdcall : pocall_cdecl;
+      is_windows_family(target_system.system) ? pocall_stdcall : pocall_cdecl;
   def->routine_options.include(po_hascallingconvention);
 }
 
