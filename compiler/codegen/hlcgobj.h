@@ -219,6 +219,10 @@ class thlcgobj : public TObject {
 
   // --- Routine entry and exit (hlcgobj_entry.cpp)
   virtual void emit_routine_entry_symbols(TAsmList* list);
+  // The processor's entry sequence for a frame of `frame_size` bytes and its
+  // exit sequence removing `parameter_size` bytes of parameters.
+  virtual void emit_routine_entry(TAsmList* list, aint frame_size, bool no_stack_frame);
+  virtual void emit_routine_exit(TAsmList* list, aint parameter_size, bool no_stack_frame);
   virtual void emit_routine_end_symbol(TAsmList* list);
   virtual void make_external_routine_local_wrapper(TAsmList* list, tprocdef* pd, const shortstring& external_name);
   virtual void initialize_at_routine_entry(TAsmList* list);

@@ -79,15 +79,6 @@ bool entry_parameter_holds_pointer(tparavarsym* para) {
          paramanager->passes_by_address(para->var_spez, para->var_def, entry_routine()->calling_convention);
 }
 
-// The size of the routine's frame: the extent of the temporaries, rounded
-// away from zero to the largest alignment of local variables.
-std::int64_t entry_frame_size() {
-  std::int64_t size = static_cast<std::int64_t>(current_tg->last_temp) * current_tg->direction;
-  const std::int64_t align = current_settings.alignment.local_align_max;
-  if (align > 1) size = size >= 0 ? (size + align - 1) / align * align : -((-size + align - 1) / align * align);
-  return size;
-}
-
 }  // namespace
 
 void thlcgobj::emit_routine_entry_symbols(TAsmList* list) {
@@ -108,6 +99,14 @@ void thlcgobj::emit_routine_entry_symbols(TAsmList* list) {
       list->append_item(tai_function_name::create_with_name(names[i]));
   }
   pd->set_code_start_item(list->last);
+}
+
+void thlcgobj::emit_routine_entry(TAsmList* list, aint frame_size, bool no_stack_frame) {
+  current_cg->emit_routine_entry(list, frame_size, no_stack_frame);
+}
+
+void thlcgobj::emit_routine_exit(TAsmList* list, aint parameter_size, bool no_stack_frame) {
+  current_cg->emit_routine_exit(list, parameter_size, no_stack_frame);
 }
 
 void thlcgobj::emit_routine_end_symbol(TAsmList* list) {
@@ -436,7 +435,7 @@ void thlcgobj::pass_frame_size_to_stack_checker(TAsmList* list) {
   if (checker == nullptr) return;
   TCGPara para;
   paramanager->parameter_location_by_index(checker, 1, para);
-  current_hlcg->load_constant_to_parameter(list, para.def, static_cast<aint>(entry_frame_size()), para);
+  current_hlcg->load_constant_to_parameter(list, para.def, static_cast<aint>(frame_size_of_temporaries()), para);
   paramanager->release_parameter_registers(list, para);
 }
 

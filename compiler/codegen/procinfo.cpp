@@ -6,6 +6,7 @@
 
 #include "codegen/aasmdata.h"
 #include "codegen/cgutils.h"
+#include "codegen/tgobj.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/systems.h"
@@ -40,6 +41,13 @@ tprocinfo::tprocinfo(tprocinfo* parent_info)
   clear_reference(save_area, build_pointer_size, tvolatilityset());
   current_asmdata->create_jump_label(exit_label);
   current_asmdata->create_jump_label(extra_jump_label);
+}
+
+std::int64_t frame_size_of_temporaries() {
+  std::int64_t size = static_cast<std::int64_t>(current_tg->last_temp) * current_tg->direction;
+  const std::int64_t align = current_settings.alignment.local_align_max;
+  if (align > 1) size = size >= 0 ? (size + align - 1) / align * align : -((-size + align - 1) / align * align);
+  return size;
 }
 
 void tprocinfo::after_construction() {

@@ -106,6 +106,11 @@ using tinternalroutinefunction = tprocdef* (*)(const shortstring& name_prefix, t
                                                tdef* result_def);
 extern tinternalroutinefunction internal_routine_creator;
 
+// The size of the current routine's frame: the extent of the temporaries,
+// rounded away from zero to the largest alignment of local variables.  What
+// the frame size is while the routine information computes none itself.
+std::int64_t frame_size_of_temporaries();
+
 // The routine whose body is being compiled; nil between bodies.
 extern tprocinfo* current_procinfo;
 

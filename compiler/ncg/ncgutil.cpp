@@ -281,7 +281,7 @@ void reserve_parameter_part_register(TAsmList* list, const TCGParaLocation& part
   if (ncgutil_part_has_physical_register(part)) current_cg->reserve_cpu_register(list, part.register_);
 }
 
-void store_incoming_parameter_values(TAsmList*) { report_internal_error(2026122853); }
+
 namespace {
 
 std::uint8_t ncgutil_alignment_at(std::int8_t alignment, std::int64_t offset) {

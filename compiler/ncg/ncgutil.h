@@ -1,8 +1,12 @@
 // Code-generation utilities shared by the code-generating nodes, the
 // type-aware code generator's bridge and the routine-body driver: the
 // registers of a location, operand order, Boolean values as jumps, fresh
-// registers for a location and the incoming parameters of a routine.
+// registers for a location and the incoming parameters of a routine, and the
+// routine-level work: variable locations, entry and exit code, callee-saved
+// registers, alias symbols and the register variables of loops.
 #pragma once
+
+#include <cstdint>
 
 #include "codegen/cgbase.h"
 
@@ -16,6 +20,9 @@ class tabstractnormalvarsym;
 class tbinarynode;
 class tdef;
 class tnode;
+class tprocdef;
+class TSymtable;
+enum foreachnoderesult : std::uint8_t;
 
 // Releases the physical registers (and the temporary, where outgoing
 // parameters have a fixed area) of a parameter or result location.
@@ -43,6 +50,52 @@ void store_incoming_parameter_values(TAsmList* list);
 // Moves a parameter from its incoming description into the destination.
 void load_parameter_from_incoming_location(TAsmList* list, tdef* def, const TCGPara& parameter,
                                            tlocation& destination, bool reuse);
+
+// --- Routine entry, exit and variables (ncgutil_routine.cpp)
+
+// Gives every symbol of the table its location for the body of the routine
+// being compiled: register variables, frame temporaries, or the incoming
+// parameter memory used in place.
+void allocate_variable_locations(TAsmList* list, tprocdef* pd, TSymtable* table);
+// Frees the frame temporaries of the table's variables; register variables
+// get a synchronisation marker in a routine with labels.
+void release_variable_locations(TAsmList* list, TSymtable* table);
+// The call-frame entry, the temporaries comment, 03324 and the processor's
+// entry sequence; the processor's exit sequence, the result registers
+// released and the call-frame entry closed.
+void emit_routine_entry_code(TAsmList* list);
+void emit_routine_exit_code(TAsmList* list);
+// Nothing for an assembler routine.
+void save_used_callee_saved_registers(TAsmList* list);
+void restore_used_callee_saved_registers(TAsmList* list);
+// The routine's alias names as assembler symbols of the current module.
+void emit_routine_alias_symbols(tprocdef* pd);
+void remove_routine_alias_symbols(tprocdef* pd);
+// 16 under profiling, else the procedure alignment of the settings.
+std::int8_t procedure_code_alignment();
+
+// The register variables that a loop reads, by register file; each set
+// holds a super-register at most once.
+struct tloopregistersets {
+  Tsuperregisterworklist integer_registers;
+  Tsuperregisterworklist address_registers;
+  Tsuperregisterworklist fpu_registers;
+  Tsuperregisterworklist mm_registers;
+
+  tloopregistersets();
+  ~tloopregistersets();
+  tloopregistersets(const tloopregistersets&) = delete;
+  tloopregistersets& operator=(const tloopregistersets&) = delete;
+};
+// Adds the register of a register-variable location to its set.
+void add_location_register_to_sets(const tlocation& loc, tloopregistersets& sets);
+// The registers of the variables, array bounds and temporaries that the
+// subtree reads.
+void collect_loop_register_variables(tnode* loop, tloopregistersets& sets);
+// The walk's step: `sets` is the tloopregistersets being filled.
+foreachnoderesult collect_register_variable_use(tnode*& node, void* sets);
+// A synchronisation marker for each register of the sets.
+void synchronise_register_sets(TAsmList* list, const tloopregistersets& sets);
 
 // Installs the routines above as the type-aware code generator's hooks.
 void ncgutil_initialisation();
