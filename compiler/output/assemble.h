@@ -110,6 +110,9 @@ class TExternalAssemblerOutputFile : public TObject {
   void close_output();
   // Writes the waiting bytes; a failed write sets io_error.
   void flush();
+  // After a failure while writing: closes the output without running
+  // anything on it and deletes a half-written assembler file.
+  void abandon_output();
 
   TExternalAssembler* owner;
   std::uint32_t bytes_written = 0;
@@ -122,6 +125,7 @@ class TExternalAssemblerOutputFile : public TObject {
 
  private:
   void append_to_buffer(const char* data, std::size_t count);
+  void close_stream(bool wait_for_assembler);
 };
 
 // ---------------------------------------------------------------------------
