@@ -1,0 +1,244 @@
+// Whole AArch64 routines: the frames the entry and exit code build, as the
+// assembler sees them, and routines linked with C and run under qemu, where
+// they must agree with the same functions written in C.
+#include <gtest/gtest.h>
+
+#if defined(QXC_CPU_AARCH64)
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "aarch64_run_fixture.h"
+#include "codegen/cgobj.h"
+#include "codegen/hlcgobj.h"
+#include "codegen/rgobj.h"
+#include "cpu/aarch64/aasmcpu.h"
+#include "driver/globals.h"
+#include "ncg/ncgutil.h"
+#include "symbols/builtinsyms.h"
+#include "symbols/symdef.h"
+#include "symbols/symsym.h"
+
+namespace qxc::testing_a64run {
+namespace {
+
+using AArch64Routine = AArch64RunFixture;
+
+// The instructions between the routine's first and last line of the
+// disassembly.
+std::string a64routine_lines(const std::vector<const char*>& lines) {
+  std::string out;
+  for (const char* line : lines) out += std::string(line) + "\n";
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+TEST_F(AArch64Routine, AnEmptyRoutineOnlySavesAndRestoresTheFrameAndLinkRegisters) {
+  ta64routinebuilder routine(declare_routine("qx_empty", void_type, {}));
+  routine.finish();
+  ASSERT_TRUE(assemble_routines());
+  EXPECT_EQ(disassembly(), a64routine_lines({"stp x29, x30, [sp, #-16]!", "mov x29, sp", "ldp x29, x30, [sp], #16",
+                                             "ret"}));
+}
+
+TEST_F(AArch64Routine, LocalsAndCalleeSavedRegistersAreSavedInPairsBelowTheFrameRecord) {
+  tprocdef* def = declare_routine("qx_frame", void_type, {});
+  add_local(def, "buffer", tarraydef::shared_array_of(byte_type, 40));
+  ta64routinebuilder routine(def);
+  routine.finish([] {
+    for (std::uint8_t n : {19, 20, 21}) current_cg->allocators[R_INTREGISTER]->used_in_routine.include(n);
+  });
+  ASSERT_TRUE(assemble_routines());
+  EXPECT_EQ(disassembly(),
+            a64routine_lines({"stp x29, x30, [sp, #-16]!", "mov x29, sp", "stp x19, x20, [sp, #-16]!",
+                              "stp x21, x21, [sp, #-16]!", "sub sp, sp, #0x30", "add sp, sp, #0x30",
+                              "ldr x21, [sp], #16", "ldp x19, x20, [sp], #16", "ldp x29, x30, [sp], #16", "ret"}));
+}
+
+TEST_F(AArch64Routine, AFrameBeyondTheImmediateRangeIsAllocatedThroughTheScratchRegister) {
+  tprocdef* def = declare_routine("qx_big_frame", void_type, {});
+  add_local(def, "buffer", tarraydef::shared_array_of(byte_type, 5000));
+  ta64routinebuilder routine(def);
+  routine.finish();
+  ASSERT_TRUE(assemble_routines());
+  const std::string code = disassembly();
+  // 5008 bytes do not fit the 12-bit immediate of one sub.
+  EXPECT_NE(code.find("x16"), std::string::npos) << code;
+  EXPECT_EQ(code.find("sub sp, sp, #0x"), std::string::npos) << code;
+}
+
+TEST_F(AArch64Routine, AFramelessRoutineWithLocalsIsReportedAndBuildsNoFrame) {
+  tprocdef* def = declare_routine("qx_frameless", void_type, {});
+  def->routine_options.include(po_nostackframe);
+  add_local(def, "buffer", tarraydef::shared_array_of(byte_type, 8));
+  testing_scanner::shown_messages.clear();
+  ta64routinebuilder routine(def);
+  routine.finish();
+  EXPECT_TRUE(has_message(3324));
+  ASSERT_TRUE(assemble_routines());
+  EXPECT_EQ(disassembly(), "ret\n");
+}
+
+TEST_F(AArch64Routine, TheTemporariesCommentIsWrittenUnderAsmSource) {
+  current_settings.global_switches.include(cs_asm_source);
+  tprocdef* def = declare_routine("qx_commented", void_type, {});
+  add_local(def, "buffer", tarraydef::shared_array_of(byte_type, 40));
+  ta64routinebuilder routine(def);
+  routine.finish();
+  const std::string text = write_assembler_text();
+  EXPECT_NE(text.find("Temps allocated between sp+0 and sp+40"), std::string::npos) << text;
+  current_settings.global_switches.exclude(cs_asm_source);
+}
+
+// ---------------------------------------------------------------------------
+// Routines run with C
+
+TEST_F(AArch64Routine, ConstantsOfEveryWidthAreReturnedAsCExpectsThem) {
+  struct constant_case {
+    const char* name;
+    tdef* type;
+    std::int64_t value;
+  };
+  const constant_case cases[] = {
+      {"qx_const_int64", int64_type, 0x123456789ABCDEF0},
+      {"qx_const_minus2", int64_type, -2},
+      {"qx_const_wide", int64_type, 0xFFFF0000FFFF},
+      {"qx_const_pattern", int64_type, 0x5555555555555555},
+      {"qx_const_longint", longint_type, -5},
+      {"qx_const_cardinal", ulong_type, 0xFFFFFFFE},
+      {"qx_const_word", word_type, 0xBEEF},
+      {"qx_const_byte", byte_type, 200},
+  };
+  for (const auto& c : cases) {
+    ta64routinebuilder routine(declare_routine(c.name, c.type, {}));
+    const TRegister r = current_hlcg->new_register_matching_def(&routine.body, c.type);
+    current_hlcg->load_constant_to_register(&routine.body, c.type, c.value, r);
+    routine.return_register(c.type, r);
+    routine.finish();
+  }
+  EXPECT_EQ(run_with_harness({"constants.c"}), 0);
+}
+
+TEST_F(AArch64Routine, ParametersArriveFromRegistersTheStackAndTheVectorRegisters) {
+  // qx_nine: the sum of (i + 1) * a(i); the last parameter is on the stack.
+  {
+    std::vector<std::pair<std::string, tdef*>> nine;
+    for (int i = 0; i < 9; ++i) nine.emplace_back("a" + std::to_string(i), int64_type);
+    ta64routinebuilder routine(declare_routine("qx_nine", int64_type, nine));
+    TRegister sum = routine.parameter_value(0);
+    for (std::size_t i = 1; i < 9; ++i) {
+      const TRegister a = routine.parameter_value(i);
+      current_hlcg->operation_constant_register(&routine.body, OP_IMUL, int64_type, static_cast<aint>(i + 1), a);
+      current_hlcg->operation_register_register(&routine.body, OP_ADD, int64_type, a, sum);
+    }
+    routine.return_register(int64_type, sum);
+    routine.finish();
+  }
+  // qx_doubles: (a + b) * (c - d).
+  {
+    ta64routinebuilder routine(declare_routine(
+        "qx_doubles", s64real_type, {{"a", s64real_type}, {"b", s64real_type}, {"c", s64real_type}, {"d", s64real_type}}));
+    const TRegister a = routine.parameter_value(0);
+    const TRegister b = routine.parameter_value(1);
+    const TRegister c = routine.parameter_value(2);
+    const TRegister d = routine.parameter_value(3);
+    const TRegister sum = current_hlcg->new_register_matching_def(&routine.body, s64real_type);
+    const TRegister difference = current_hlcg->new_register_matching_def(&routine.body, s64real_type);
+    const TRegister product = current_hlcg->new_register_matching_def(&routine.body, s64real_type);
+    routine.body.append_item(taicpu::create_reg_reg_reg(A_FADD, sum, a, b));
+    routine.body.append_item(taicpu::create_reg_reg_reg(A_FSUB, difference, c, d));
+    routine.body.append_item(taicpu::create_reg_reg_reg(A_FMUL, product, sum, difference));
+    routine.return_register(s64real_type, product);
+    routine.finish();
+  }
+  // qx_widen: b + c + w + s at 64 bits, each widened from its own size.
+  {
+    ta64routinebuilder routine(declare_routine(
+        "qx_widen", int64_type, {{"b", byte_type}, {"c", ulong_type}, {"w", word_type}, {"s", shortint_type}}));
+    TRegister sum = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      tparavarsym* para = routine.parameter(i);
+      const TRegister r = current_hlcg->new_register_matching_def(&routine.body, int64_type);
+      current_hlcg->load_location_to_register(&routine.body, para->var_def, int64_type, para->local_loc, r);
+      if (sum == 0)
+        sum = r;
+      else
+        current_hlcg->operation_register_register(&routine.body, OP_ADD, int64_type, r, sum);
+    }
+    routine.return_register(int64_type, sum);
+    routine.finish();
+  }
+  // qx_low_byte and qx_low_cardinal: the parameter plus one, at its own size.
+  for (auto [name, type] : {std::pair<const char*, tdef*>{"qx_low_byte", byte_type}, {"qx_low_cardinal", ulong_type}}) {
+    ta64routinebuilder routine(declare_routine(name, type, {{"x", type}}));
+    const TRegister r = routine.parameter_value(0);
+    current_hlcg->operation_constant_register(&routine.body, OP_ADD, type, 1, r);
+    routine.return_register(type, r);
+    routine.finish();
+  }
+  EXPECT_EQ(run_with_harness({"parameters.c"}), 0);
+}
+
+TEST_F(AArch64Routine, SpilledIntegersAndDoublesBeyondTheScaledOffsetRangeKeepTheirValues) {
+  // The big local puts every spill slot above sp + 32760.
+  {
+    tprocdef* def = declare_routine("qx_spill_integers", int64_type, {{"x", int64_type}});
+    add_local(def, "buffer", tarraydef::shared_array_of(byte_type, 40000));
+    ta64routinebuilder routine(def);
+    const TRegister x = routine.parameter_value(0);
+    std::vector<TRegister> live;
+    for (int i = 0; i < 29; ++i) {
+      const TRegister v = current_hlcg->new_register_matching_def(&routine.body, int64_type);
+      current_hlcg->operation_constant_register_to_register(&routine.body, OP_ADD, int64_type, 3 * i, x, v);
+      live.push_back(v);
+    }
+    const TRegister sum = current_hlcg->new_register_matching_def(&routine.body, int64_type);
+    current_hlcg->load_constant_to_register(&routine.body, int64_type, 0, sum);
+    for (TRegister v : live) current_hlcg->operation_register_register(&routine.body, OP_ADD, int64_type, v, sum);
+    routine.return_register(int64_type, sum);
+    routine.finish();
+  }
+  {
+    tprocdef* def = declare_routine("qx_spill_doubles", s64real_type, {{"x", s64real_type}});
+    add_local(def, "buffer", tarraydef::shared_array_of(byte_type, 40000));
+    ta64routinebuilder routine(def);
+    const TRegister x = routine.parameter_value(0);
+    std::vector<TRegister> live{x};
+    for (int i = 1; i < 33; ++i) {
+      const TRegister v = current_hlcg->new_register_matching_def(&routine.body, s64real_type);
+      routine.body.append_item(taicpu::create_reg_reg_reg(A_FADD, v, live.back(), x));
+      live.push_back(v);
+    }
+    TRegister sum = live.front();
+    for (std::size_t i = 1; i < live.size(); ++i) {
+      const TRegister next = current_hlcg->new_register_matching_def(&routine.body, s64real_type);
+      routine.body.append_item(taicpu::create_reg_reg_reg(A_FADD, next, sum, live[i]));
+      sum = next;
+    }
+    routine.return_register(s64real_type, sum);
+    routine.finish();
+  }
+  EXPECT_EQ(run_with_harness({"spills.c"}), 0);
+}
+
+TEST_F(AArch64Routine, ARangeCheckFailureCallsTheRunTimeRoutine) {
+  ASSERT_EQ(name_of("kzr_rangeerror"), "SYSTEM_$$_kzr_rangeerror") << "the harness defines the routine under this name";
+  current_settings.local_switches.include(cs_check_range);
+  ta64routinebuilder routine(declare_routine("qx_checked_longint", longint_type, {{"x", int64_type}}));
+  tparavarsym* x = routine.parameter(0);
+  current_hlcg->emit_range_check(&routine.body, x->local_loc, int64_type, longint_type);
+  const TRegister r = current_hlcg->new_register_matching_def(&routine.body, longint_type);
+  current_hlcg->load_location_to_register(&routine.body, int64_type, longint_type, x->local_loc, r);
+  routine.return_register(longint_type, r);
+  routine.finish();
+  current_settings.local_switches.exclude(cs_check_range);
+  EXPECT_EQ(run_with_harness({"rangecheck.c"}), 200);
+}
+
+}  // namespace
+}  // namespace qxc::testing_a64run
+
+#endif
