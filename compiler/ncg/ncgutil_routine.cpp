@@ -32,29 +32,29 @@ namespace qxc {
 
 namespace {
 
-tprocdef* routine_of_current_body() { return current_procinfo->procdef; }
+tprocdef* ncgroutine_of_current_body() { return current_procinfo->procdef; }
 
 // Calls `visit` for every symbol of the table, in table order.
 template <class F>
-void routine_each_symbol(TSymtable* table, F visit) {
+void ncgroutine_each_symbol(TSymtable* table, F visit) {
   if (table == nullptr || table->symbols == nullptr) return;
   for (std::int32_t i = 0; i < table->symbols->item_count(); ++i)
     visit(static_cast<tsym*>(table->symbols->item_at(i)));
 }
 
-bool routine_is_variable_symbol(const tsym* sym) {
+bool ncgroutine_is_variable_symbol(const tsym* sym) {
   return sym->sym_kind == staticvarsym || sym->sym_kind == localvarsym || sym->sym_kind == paravarsym;
 }
 
-bool routine_is_register_variable_kind(TCGLoc kind) {
+bool ncgroutine_is_register_variable_kind(TCGLoc kind) {
   return kind == LOC_CREGISTER || kind == LOC_CFPUREGISTER || kind == LOC_CMMREGISTER;
 }
 
-bool routine_is_pair_size(TCgSize size) { return size == OS_128 || size == OS_S128; }
+bool ncgroutine_is_pair_size(TCgSize size) { return size == OS_128 || size == OS_S128; }
 
 // The register-variable location of the register file the variable may
 // live in, of the given size; registers come later.
-void routine_make_register_variable(tabstractnormalvarsym* var, TCgSize size) {
+void ncgroutine_make_register_variable(tabstractnormalvarsym* var, TCgSize size) {
   TCGLoc kind = LOC_CREGISTER;
   switch (var->var_regable) {
     case vr_fpureg:
@@ -69,19 +69,19 @@ void routine_make_register_variable(tabstractnormalvarsym* var, TCgSize size) {
   clear_location(var->initial_loc, kind, size);
 }
 
-void routine_make_frame_location(tabstractnormalvarsym* var, TCgSize size, const treference& temp) {
+void ncgroutine_make_frame_location(tabstractnormalvarsym* var, TCgSize size, const treference& temp) {
   clear_reference_location(var->initial_loc, LOC_REFERENCE, size, temp.alignment, tvolatilityset{});
   var->initial_loc.reference = temp;
 }
 
-void routine_allocate_static_variable(TAsmList* list, tstaticvarsym* var) {
+void ncgroutine_allocate_static_variable(TAsmList* list, tstaticvarsym* var) {
   if (!var->may_use_register(false)) return;
-  routine_make_register_variable(var, tcgsize_of_type(var->var_def));
+  ncgroutine_make_register_variable(var, tcgsize_of_type(var->var_def));
   announce_register_variable(list, var, true);
   current_hlcg->emit_variable_location_comment(list, var);
 }
 
-void routine_allocate_local_variable(TAsmList* list, tprocdef* pd, tlocalvarsym* var) {
+void ncgroutine_allocate_local_variable(TAsmList* list, tprocdef* pd, tlocalvarsym* var) {
   const TCgSize size = tcgsize_of_type(var->var_def);
   const bool assembler = pd->routine_options.contains(po_assembler);
   const bool funcret = var->var_options.contains(vo_is_funcret);
@@ -96,17 +96,17 @@ void routine_allocate_local_variable(TAsmList* list, tprocdef* pd, tlocalvarsym*
     clear_location(var->initial_loc, LOC_REGISTER, OS_64);
     var->initial_loc.register_ = make_register(R_INTREGISTER, 0, R_SUBQ);
   } else if (var->may_use_register(false)) {
-    routine_make_register_variable(var, size);
+    ncgroutine_make_register_variable(var, size);
     announce_register_variable(list, var, true);
   } else {
     treference temp;
     current_tg->allocate_temp_for_def(list, var->var_def->byte_size(), var->var_def, temp);
-    routine_make_frame_location(var, size, temp);
+    ncgroutine_make_frame_location(var, size, temp);
   }
   current_hlcg->emit_variable_location_comment(list, var);
 }
 
-void routine_allocate_parameter(TAsmList* list, tprocdef* pd, tparavarsym* para) {
+void ncgroutine_allocate_parameter(TAsmList* list, tprocdef* pd, tparavarsym* para) {
   if (pd->routine_options.contains(po_assembler)) {
     para->callee_loc->to_location(para->initial_loc);
   } else if (pd->routine_kind == potype_exceptfilter && para->var_options.contains(vo_is_parentfp)) {
@@ -123,7 +123,7 @@ void routine_allocate_parameter(TAsmList* list, tprocdef* pd, tparavarsym* para)
     const TCgSize size = tcgsize_of_type(by_address ? void_pointer_type : def);
     if (para->may_use_register(by_address)) {
       // Its registers come with the incoming values.
-      routine_make_register_variable(para, size);
+      ncgroutine_make_register_variable(para, size);
     } else if (paramanager->parameter_used_in_place(para, pd->calling_convention)) {
       clear_reference_location(para->initial_loc, LOC_REFERENCE, size, 1, tvolatilityset{});
       current_hlcg->use_incoming_stack_location_for_parameter(para);
@@ -136,20 +136,20 @@ void routine_allocate_parameter(TAsmList* list, tprocdef* pd, tparavarsym* para)
       } else {
         current_tg->allocate_temp_with_alignment(list, def->byte_size(), para->callee_loc->alignment, def, temp);
       }
-      routine_make_frame_location(para, size, temp);
+      ncgroutine_make_frame_location(para, size, temp);
     }
   }
   current_hlcg->emit_variable_location_comment(list, para);
 }
 
 // "sp+16", "x29-8": a register and a signed offset.
-std::string routine_register_offset_text(TRegister r, std::int64_t offset) {
+std::string ncgroutine_register_offset_text(TRegister r, std::int64_t offset) {
   std::string text = assembler_name_of_register(r).str();
   if (offset >= 0) text += "+";
   return text + std::to_string(offset);
 }
 
-void routine_append_comment(TAsmList* list, const std::string& text) {
+void ncgroutine_append_comment(TAsmList* list, const std::string& text) {
   char* owned = new char[text.size() + 1];
   text.copy(owned, text.size());
   owned[text.size()] = '\0';
@@ -159,7 +159,7 @@ void routine_append_comment(TAsmList* list, const std::string& text) {
 }  // namespace
 
 void store_incoming_parameter_values(TAsmList* list) {
-  tprocdef* pd = routine_of_current_body();
+  tprocdef* pd = ncgroutine_of_current_body();
   if (pd->routine_options.contains(po_assembler) || pd->routine_kind == potype_exceptfilter) return;
   pd->ensure_parameter_locations(calleeside);
   const std::int32_t count = pd->parameters != nullptr ? pd->parameters->item_count() : 0;
@@ -174,28 +174,28 @@ void store_incoming_parameter_values(TAsmList* list) {
     tparavarsym* para = pd->parameter_at(i);
     const bool reuse = paramanager->parameter_used_in_place(para, pd->calling_convention);
     load_parameter_from_incoming_location(list, para->callee_loc->def, *para->callee_loc, para->initial_loc, reuse);
-    if (routine_is_register_variable_kind(para->initial_loc.kind)) {
+    if (ncgroutine_is_register_variable_kind(para->initial_loc.kind)) {
       announce_register_variable(list, para, false);
       current_hlcg->emit_variable_location_comment(list, para);
     }
   }
-  routine_each_symbol(pd->parameter_table, [&](tsym* sym) { current_hlcg->prepare_value_parameter(sym, list); });
-  routine_each_symbol(pd->parameter_table,
+  ncgroutine_each_symbol(pd->parameter_table, [&](tsym* sym) { current_hlcg->prepare_value_parameter(sym, list); });
+  ncgroutine_each_symbol(pd->parameter_table,
                       [&](tsym* sym) { current_hlcg->initialize_managed_parameter(sym, list); });
 }
 
 void allocate_variable_locations(TAsmList* list, tprocdef* pd, TSymtable* table) {
   if (table == pd->parameter_table) pd->ensure_parameter_locations(calleeside);
-  routine_each_symbol(table, [&](tsym* sym) {
+  ncgroutine_each_symbol(table, [&](tsym* sym) {
     switch (sym->sym_kind) {
       case staticvarsym:
-        routine_allocate_static_variable(list, static_cast<tstaticvarsym*>(sym));
+        ncgroutine_allocate_static_variable(list, static_cast<tstaticvarsym*>(sym));
         break;
       case localvarsym:
-        routine_allocate_local_variable(list, pd, static_cast<tlocalvarsym*>(sym));
+        ncgroutine_allocate_local_variable(list, pd, static_cast<tlocalvarsym*>(sym));
         break;
       case paravarsym:
-        routine_allocate_parameter(list, pd, static_cast<tparavarsym*>(sym));
+        ncgroutine_allocate_parameter(list, pd, static_cast<tparavarsym*>(sym));
         break;
       default:
         break;
@@ -205,13 +205,13 @@ void allocate_variable_locations(TAsmList* list, tprocdef* pd, TSymtable* table)
 
 void release_variable_locations(TAsmList* list, TSymtable* table) {
   const bool has_label = current_procinfo->flags.contains(pi_has_label);
-  routine_each_symbol(table, [&](tsym* sym) {
-    if (!routine_is_variable_symbol(sym)) return;
+  ncgroutine_each_symbol(table, [&](tsym* sym) {
+    if (!ncgroutine_is_variable_symbol(sym)) return;
     const tlocation& loc = static_cast<tabstractnormalvarsym*>(sym)->local_loc;
     switch (loc.kind) {
       case LOC_CREGISTER:
         if (!has_label) break;
-        if (routine_is_pair_size(loc.size)) {
+        if (ncgroutine_is_pair_size(loc.size)) {
           current_cg->mark_register_synchronised(list, loc.register128.reglo);
           current_cg->mark_register_synchronised(list, loc.register128.reghi);
         } else {
@@ -232,7 +232,7 @@ void release_variable_locations(TAsmList* list, TSymtable* table) {
 }
 
 void emit_routine_entry_code(TAsmList* list) {
-  tprocdef* pd = routine_of_current_body();
+  tprocdef* pd = ncgroutine_of_current_body();
   current_asmdata->cfi->open_frame_entry(list);
   const std::int64_t start = current_tg->first_temp;
   const std::int64_t end = current_tg->last_temp;
@@ -240,8 +240,8 @@ void emit_routine_entry_code(TAsmList* list) {
     const std::int64_t low = current_tg->direction >= 1 ? start : end;
     const std::int64_t high = current_tg->direction >= 1 ? end : start;
     const TRegister frame = current_procinfo->frame_pointer;
-    routine_append_comment(list, "Temps allocated between " + routine_register_offset_text(frame, low) + " and " +
-                                     routine_register_offset_text(frame, high));
+    ncgroutine_append_comment(list, "Temps allocated between " + ncgroutine_register_offset_text(frame, low) + " and " +
+                                     ncgroutine_register_offset_text(frame, high));
   }
   current_procinfo->compute_frame_size();
   const std::int64_t frame_size = frame_size_of_temporaries();
@@ -252,7 +252,7 @@ void emit_routine_entry_code(TAsmList* list) {
 }
 
 void emit_routine_exit_code(TAsmList* list) {
-  tprocdef* pd = routine_of_current_body();
+  tprocdef* pd = ncgroutine_of_current_body();
   const tproccalloption convention = pd->calling_convention;
   std::int64_t removed = 0;
   if (caller_cleanup_conventions.contains(convention)) {
@@ -272,12 +272,12 @@ void emit_routine_exit_code(TAsmList* list) {
 }
 
 void save_used_callee_saved_registers(TAsmList* list) {
-  if (routine_of_current_body()->routine_options.contains(po_assembler)) return;
+  if (ncgroutine_of_current_body()->routine_options.contains(po_assembler)) return;
   current_cg->save_callee_saved_registers(list);
 }
 
 void restore_used_callee_saved_registers(TAsmList* list) {
-  if (routine_of_current_body()->routine_options.contains(po_assembler)) return;
+  if (ncgroutine_of_current_body()->routine_options.contains(po_assembler)) return;
   current_cg->restore_callee_saved_registers(list);
 }
 
@@ -324,7 +324,7 @@ void add_location_register_to_sets(const tlocation& loc, tloopregistersets& sets
       Tsuperregisterworklist& set =
           register_type_of(loc.register_) == R_INTREGISTER ? sets.integer_registers : sets.address_registers;
       set.add_unique(superregister_of(loc.register_));
-      if (routine_is_pair_size(loc.size)) set.add_unique(superregister_of(loc.register_high));
+      if (ncgroutine_is_pair_size(loc.size)) set.add_unique(superregister_of(loc.register_high));
       break;
     }
     case LOC_CFPUREGISTER:
@@ -343,7 +343,7 @@ foreachnoderesult collect_register_variable_use(tnode*& node, void* sets_arg) {
   switch (node->nodetype) {
     case loadn: {
       tsym* symbol = static_cast<tloadnode*>(node)->symbol;
-      if (routine_is_variable_symbol(symbol))
+      if (ncgroutine_is_variable_symbol(symbol))
         add_location_register_to_sets(static_cast<tabstractnormalvarsym*>(symbol)->initial_loc, sets);
       break;
     }
@@ -381,7 +381,7 @@ void collect_loop_register_variables(tnode* loop, tloopregistersets& sets) {
 
 namespace {
 
-void routine_synchronise_set(TAsmList* list, const Tsuperregisterworklist& set, TRegisterType type,
+void ncgroutine_synchronise_set(TAsmList* list, const Tsuperregisterworklist& set, TRegisterType type,
                              TSubRegister sub) {
   for (std::uint32_t i = 0; i < set.length; ++i)
     current_cg->mark_register_synchronised(list, make_register(type, set.item_at(i), sub));
@@ -390,10 +390,10 @@ void routine_synchronise_set(TAsmList* list, const Tsuperregisterworklist& set, 
 }  // namespace
 
 void synchronise_register_sets(TAsmList* list, const tloopregistersets& sets) {
-  routine_synchronise_set(list, sets.integer_registers, R_INTREGISTER, R_SUBQ);
-  routine_synchronise_set(list, sets.address_registers, R_ADDRESSREGISTER, R_SUBQ);
-  routine_synchronise_set(list, sets.fpu_registers, R_FPUREGISTER, R_SUBFD);
-  routine_synchronise_set(list, sets.mm_registers, R_MMREGISTER, R_SUBMMD);
+  ncgroutine_synchronise_set(list, sets.integer_registers, R_INTREGISTER, R_SUBQ);
+  ncgroutine_synchronise_set(list, sets.address_registers, R_ADDRESSREGISTER, R_SUBQ);
+  ncgroutine_synchronise_set(list, sets.fpu_registers, R_FPUREGISTER, R_SUBFD);
+  ncgroutine_synchronise_set(list, sets.mm_registers, R_MMREGISTER, R_SUBMMD);
 }
 
 }  // namespace qxc

@@ -238,6 +238,51 @@ TEST_F(AArch64Routine, ARangeCheckFailureCallsTheRunTimeRoutine) {
   EXPECT_EQ(run_with_harness({"rangecheck.c"}), 200);
 }
 
+TEST_F(AArch64Routine, RecordsGoInAndComeOutAsCPassesThem) {
+  // qx_triple(a, b, c): the 24-byte record (a, b, c), returned through x8.
+  {
+    trecorddef* triple = record_of("TTriple", {int64_type, int64_type, int64_type});
+    ASSERT_EQ(triple->byte_size(), 24);
+    ta64routinebuilder routine(
+        declare_routine("qx_triple", triple, {{"a", int64_type}, {"b", int64_type}, {"c", int64_type}}));
+    const treference result = parameter_data(routine, routine.result_parameter());
+    for (std::size_t i = 0; i < 3; ++i) {
+      const TRegister value = routine.parameter_value(i);
+      treference field = result;
+      field.offset += static_cast<std::int64_t>(8 * i);
+      current_hlcg->store_register_to_reference(&routine.body, int64_type, int64_type, value, field);
+    }
+    routine.finish();
+  }
+  // qx_bytes(a, b, c): the bytes of 3-, 5- and 7-byte records by value,
+  // each weighted by its place in the call.
+  {
+    std::vector<std::pair<std::string, tdef*>> records;
+    for (int size : {3, 5, 7})
+      records.emplace_back("r" + std::to_string(size),
+                           record_of("TRec" + std::to_string(size), std::vector<tdef*>(size, byte_type)));
+    for (const auto& [name, record] : records) ASSERT_EQ(record->byte_size(), static_cast<asizeint>(name[1] - '0'));
+    ta64routinebuilder routine(declare_routine("qx_bytes", int64_type, records));
+    const TRegister sum = current_hlcg->new_register_matching_def(&routine.body, int64_type);
+    current_hlcg->load_constant_to_register(&routine.body, int64_type, 0, sum);
+    int weight = 1;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const treference data = parameter_data(routine, routine.parameter(i));
+      for (asizeint b = 0; b < records[i].second->byte_size(); ++b) {
+        treference at = data;
+        at.offset += b;
+        const TRegister value = current_hlcg->new_register_matching_def(&routine.body, int64_type);
+        current_hlcg->load_reference_to_register(&routine.body, byte_type, int64_type, at, value);
+        current_hlcg->operation_constant_register(&routine.body, OP_IMUL, int64_type, weight++, value);
+        current_hlcg->operation_register_register(&routine.body, OP_ADD, int64_type, value, sum);
+      }
+    }
+    routine.return_register(int64_type, sum);
+    routine.finish();
+  }
+  EXPECT_EQ(run_with_harness({"records.c"}), 0);
+}
+
 }  // namespace
 }  // namespace qxc::testing_a64run
 

@@ -92,6 +92,13 @@ tparavarsym* ta64routinebuilder::parameter(std::size_t index) const {
   return nullptr;
 }
 
+tparavarsym* ta64routinebuilder::result_parameter() const {
+  for (std::int32_t i = 0; def->parameters != nullptr && i < def->parameters->item_count(); ++i)
+    if (def->parameter_at(i)->var_options.contains(vo_is_funcret)) return def->parameter_at(i);
+  ADD_FAILURE() << "no hidden result parameter";
+  return nullptr;
+}
+
 TRegister ta64routinebuilder::parameter_value(std::size_t index) {
   tparavarsym* para = parameter(index);
   if (para == nullptr) return 0;
@@ -186,6 +193,12 @@ tprocdef* AArch64RunFixture::declare_routine(const std::string& name, tdef* resu
   def->routine_options.include(po_global);
   def->assign_assembler_name(shortstring(name));
   std::uint16_t number = 10;
+  if (result != void_type && paramanager->returns_result_in_hidden_parameter(result, def)) {
+    // A result in memory: its address is a hidden first parameter.
+    auto* hidden = create<tparavarsym>(shortstring("result"), std::uint16_t(1), vs_out, result,
+                                       tvaroptions{vo_is_funcret, vo_is_hidden_para});
+    def->parameter_table->insert_symbol(hidden, false);
+  }
   for (const auto& [para_name, type] : parameters) {
     auto* para = create<tparavarsym>(shortstring(para_name), number, vs_value, type, tvaroptions{});
     number = static_cast<std::uint16_t>(number + 10);
@@ -193,6 +206,26 @@ tprocdef* AArch64RunFixture::declare_routine(const std::string& name, tdef* resu
   }
   def->rebuild_parameter_list();
   return def;
+}
+
+trecorddef* AArch64RunFixture::record_of(const std::string& name, const std::vector<tdef*>& fields) {
+  auto* table = create<trecordsymtable>(name, 8, 1, 8);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    tfieldvarsym* field =
+        tfieldvarsymclass->construct(shortstring("F" + std::to_string(i)), vs_value, fields[i], tvaroptions());
+    table->insert_symbol(field, false);
+    table->insert_field(field, vis_public);
+  }
+  table->align_record_size();
+  return create<trecorddef>(shortstring(name), table);
+}
+
+treference AArch64RunFixture::parameter_data(ta64routinebuilder& routine, tparavarsym* para) {
+  const bool by_address =
+      paramanager->passes_by_address(para->var_spez, para->var_def, routine.def->calling_convention);
+  treference ref;
+  current_hlcg->reference_from_location(&routine.body, para->var_def, para->local_loc, ref, by_address, 1);
+  return ref;
 }
 
 tlocalvarsym* AArch64RunFixture::add_local(tprocdef* def, const std::string& name, tdef* type) {

@@ -38,6 +38,8 @@ class ta64routinebuilder {
 
   // The visible parameter of that index (hidden ones are skipped).
   tparavarsym* parameter(std::size_t index) const;
+  // The hidden parameter of a result returned in memory.
+  tparavarsym* result_parameter() const;
   // A new register holding the parameter's value (a vector register for a
   // floating-point type).
   TRegister parameter_value(std::size_t index);
@@ -73,6 +75,11 @@ class AArch64RunFixture : public testing_cpu::HlCallFixture {
   tprocdef* declare_routine(const std::string& name, tdef* result,
                             const std::vector<std::pair<std::string, tdef*>>& parameters);
   tlocalvarsym* add_local(tprocdef* def, const std::string& name, tdef* type);
+  // A record of the fields in order, laid out with natural alignment.
+  trecorddef* record_of(const std::string& name, const std::vector<tdef*>& fields);
+  // The memory of a parameter's value (through its address when it is
+  // passed by address).
+  static treference parameter_data(ta64routinebuilder& routine, tparavarsym* para);
 
   // The module's lists as assembler text, written to "routines.s" in the
   // work directory; the text.
