@@ -67,6 +67,13 @@ TEST_F(A64OpsTest, ConstantOperationsUseImmediatesWhereTheyFit) {
        OS_S32,
        10,
        {{A_MOVZ, PF_None, C_None, "%w1, #10"}, {A_MUL, PF_None, C_None, "%w2, %w3, %w1"}}},
+      {"an 8-bit multiplication is re-extended once",
+       OP_MUL,
+       OS_8,
+       10,
+       {{A_MOVZ, PF_None, C_None, "%w1, #10"},
+        {A_MUL, PF_None, C_None, "%w2, %w3, %w1"},
+        {A_UXT, PF_B, C_None, "%w2, %w2"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
