@@ -326,6 +326,120 @@ TEST_F(GasWriter, ItemsAsText) {
   }
 }
 
+// The forms of the Darwin family and of AIX.
+TEST_F(GasWriter, ItemsOnOtherTargets) {
+  struct Case {
+    const char* what;
+    tsystem system;
+    tendian endian;
+    TAsmSectiontype section;
+    std::function<void(TAsmList*, TAsmData*)> build;
+    std::string expected;
+  };
+  const tsystem darwin = gas_test_darwin_target();
+  const Case cases[] = {
+      {"Darwin: alignment as a power of two, kept for the local data block", darwin, endian_little, sec_bss,
+       [](TAsmList* l, TAsmData* d) {
+         l->append_item(tai_align_abstract::create_with_alignment(8));
+         l->append_item(create<tai_datablock>(d->enter_plain_symbol_definition("buf", AB_LOCAL, AT_DATA, nullptr),
+                                              16, false));
+       },
+       "\t.align 3\n\t.lcomm\tbuf,16,3\n"},
+      {"Darwin: a global data block in the common area", darwin, endian_little, sec_data,
+       [](TAsmList* l, TAsmData* d) {
+         l->append_item(create<tai_datablock>(d->enter_plain_symbol_definition("g", AB_GLOBAL, AT_DATA, nullptr),
+                                              16, true));
+       },
+       ".globl g\n.data\n.zerofill __DATA, __common, g, 16,2\n"},
+      {"Darwin: LEB128 values as bytes", darwin, endian_little, sec_data,
+       [](TAsmList* l, TAsmData*) {
+         l->append_item(tai_const::new_unsigned_leb128(300));
+         l->append_item(tai_const::new_signed_leb128(-2));
+       },
+       "\t.byte\t172,2\n\t.byte\t126\n"},
+      {"Darwin: DWARF deltas through numbered .set labels", darwin, endian_little, sec_data,
+       [](TAsmList* l, TAsmData* d) {
+         TAsmSymbol* a = d->enter_plain_symbol_definition("from", AB_LOCAL, AT_DATA, nullptr);
+         TAsmSymbol* b = d->enter_plain_symbol_definition("to", AB_LOCAL, AT_DATA, nullptr);
+         l->append_item(tai_const::new_symbol_distance(aitconst_darwin_dwarf_delta32, a, b));
+         l->append_item(tai_const::new_symbol_distance(aitconst_darwin_dwarf_delta64, a, b));
+       },
+       "\t.long\t.L$set$1\n\t.set .L$set$1,to-from\n\t.quad\t.L$set$2\n\t.set .L$set$2,to-from\n"},
+      {"Darwin: symbols without type and size", darwin, endian_little, sec_code,
+       [](TAsmList* l, TAsmData* d) {
+         TAsmSymbol* f = d->enter_plain_symbol_definition("f", AB_PRIVATE_EXTERN, AT_FUNCTION, nullptr);
+         l->append_item(tai_symbol::start_global_symbol(f, 0));
+         l->append_item(tai_symbol_end::create_for_symbol(f));
+       },
+       "\t.private_extern f\n.globl\tf\nf:\n"},
+      {"AIX: strings as byte lists with quoted runs", system_powerpc64_aix, endian_big, sec_data,
+       [](TAsmList* l, TAsmData*) { l->append_item(tai_string::create_from_shortstring("ab\"c\001d")); },
+       "\t.byte\t\"ab\"\"c\"\n\t.byte\t1\n\t.byte\t\"d\"\n"},
+      {"AIX: a quote opens a run with three quotes", system_powerpc64_aix, endian_big, sec_data,
+       [](TAsmList* l, TAsmData*) { l->append_item(tai_string::create_from_shortstring("\002\"x")); },
+       "\t.byte\t2\n\t.byte\t\"\"\"x\"\n"},
+      {"AIX: constants as .vbyte pieces, high half first", system_powerpc64_aix, endian_big, sec_data,
+       [](TAsmList* l, TAsmData*) {
+         l->append_item(tai_const::new_int64(0x0102030405060708LL));
+         l->append_item(tai_const::new_int16(258));
+       },
+       "\t.vbyte\t4, 16909060\n\t.vbyte\t4, 84281096\n\t.vbyte\t2, 258\n"},
+      {"AIX: a local data block in the bss csect", system_powerpc64_aix, endian_big, sec_bss,
+       [](TAsmList* l, TAsmData* d) {
+         l->append_item(create<tai_datablock>(d->enter_plain_symbol_definition("v", AB_LOCAL, AT_DATA, nullptr),
+                                              24, false));
+       },
+       "\t.lcomm v,24,_data.bss_,2\n"},
+      {"AIX: a function symbol with its descriptor", system_powerpc64_aix, endian_big, sec_code,
+       [](TAsmList* l, TAsmData* d) {
+         TAsmSymbol* f = d->enter_plain_symbol_definition("fn", AB_GLOBAL, AT_FUNCTION, nullptr);
+         l->append_item(tai_symbol::start_global_symbol(f, 0));
+       },
+       ".globl\tfn\n\t.csect fn[DS],3\nfn:\n\t.llong .fn, TOC[tc0], 0\n\t.csect .text[PR]\n.globl .fn\n.fn:\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    target_system.system = c.system;
+    target_system.endian = c.endian;
+    target_system.flags = {};
+    if (is_darwin_family(c.system)) {
+      make_writer<tgastestapplewriter>();
+    } else {
+      make_writer();
+    }
+    TAsmList* list = new_list();
+    c.build(list, data);
+    EXPECT_EQ(write(list, c.section), c.expected);
+  }
+}
+
+// A smart-link cut consumes the section, comment and cut items after it and
+// switches to the last section again; without smart linking it is nothing.
+TEST_F(GasWriter, SmartLinkCut) {
+  TAsmList* list = new_list();
+  list->append_item(tai_cutobject::create_normal());
+  const char note[] = "skipped";
+  char* text_copy = new char[sizeof note];
+  std::copy(note, note + sizeof note, text_copy);
+  list->append_item(tai_comment::create_with_text(text_copy));
+  list->append_item(create<tai_section>(sec_data, "", 0, secorder_default));
+  list->append_item(tai_cutobject::create_begin());
+  list->append_item(tai_const::new_int32(1));
+  list->append_item(tai_const::new_int32(2));
+
+  const std::string plain = write(list, sec_code);
+  EXPECT_NE(plain.find("// skipped\n"), std::string::npos) << plain;
+  EXPECT_TRUE(plain.ends_with("\t.long\t1,2\n")) << plain;
+
+  make_writer();
+  gas->smart = true;
+  gas->writer->mark_position();
+  const std::string smart = write(list, sec_code);
+  EXPECT_EQ(smart.find("skipped"), std::string::npos) << smart;
+  EXPECT_TRUE(smart.ends_with("\t.long\t1,2\n")) << smart;
+  EXPECT_EQ(gas->last_section_type, sec_data);
+}
+
 // A 64-bit constant without symbol: one .quad in the 64-bit builds, two
 // halves, low first on a little-endian target, in the 32-bit one.
 TEST_F(GasWriter, SixtyFourBitConstant) {
