@@ -279,6 +279,9 @@ TEST_F(GasWriter, ItemsAsText) {
          l->append_item(tai_align_abstract::create_with_alignment(1));
        },
        [] { return std::string("\t.balign 8\n\t.balign 4,255\n"); }},
+      {"a real constant as its bytes in target order", sec_data,
+       [](TAsmList* l, TAsmData*) { l->append_item(tai_realconst::create_double(1.0)); },
+       [] { return std::string("\t.byte\t0,0,0,0,0,0,240,63\n"); }},
       {"a list of one marker writes nothing", sec_code,
        [](TAsmList* l, TAsmData*) { l->append_item(tai_marker::create_of_kind(mark_NoLineInfoStart)); },
        [] { return std::string(); }},
@@ -427,16 +430,12 @@ TEST_F(GasWriter, SmartLinkCut) {
   list->append_item(tai_const::new_int32(1));
   list->append_item(tai_const::new_int32(2));
 
-  const std::string plain = write(list, sec_code);
-  EXPECT_NE(plain.find("// skipped\n"), std::string::npos) << plain;
-  EXPECT_TRUE(plain.ends_with("\t.long\t1,2\n")) << plain;
+  EXPECT_EQ(write(list, sec_code), "// skipped\n\n.section .data\n\t.long\t1,2\n");
 
   make_writer();
   gas->smart = true;
   gas->writer->mark_position();
-  const std::string smart = write(list, sec_code);
-  EXPECT_EQ(smart.find("skipped"), std::string::npos) << smart;
-  EXPECT_TRUE(smart.ends_with("\t.long\t1,2\n")) << smart;
+  EXPECT_EQ(write(list, sec_code), "\n.section .data\n\t.long\t1,2\n");
   EXPECT_EQ(gas->last_section_type, sec_data);
 }
 
@@ -470,19 +469,23 @@ TEST_F(GasWriter, VariableLocationIsAComment) {
   free_object(variable);
 }
 
-// Register notes only with the switch; a run of one kind is one line.
-TEST_F(GasWriter, RegisterNotes) {
+// Register and temporary notes only with their switches; a run of register
+// notes of one kind is one line.
+TEST_F(GasWriter, RegisterAndTemporaryNotes) {
   TAsmList* list = new_list();
   list->append_item(tai_regalloc::create_sync(1));
   list->append_item(tai_regalloc::create_sync(2));
   list->append_item(tai_regalloc::create_resize(3));
+  list->append_item(tai_tempalloc::create_allocation(-16, 8));
   EXPECT_EQ(write(list, sec_code), "");
   current_settings.global_switches.include(cs_asm_regalloc);
+  current_settings.global_switches.include(cs_asm_tempalloc);
   make_writer();
   const std::string r1 = assembler_name_of_register(1).str();
   const std::string r2 = assembler_name_of_register(2).str();
   const std::string r3 = assembler_name_of_register(3).str();
-  EXPECT_EQ(write(list, sec_code), "\t// Register " + r1 + "," + r2 + " sync\n\t// Register " + r3 + " resized\n");
+  EXPECT_EQ(write(list, sec_code), "\t// Register " + r1 + "," + r2 + " sync\n\t// Register " + r3 +
+                                       " resized\n// Temp -16,8 allocated\n");
 }
 
 // With another character for '$', names are rewritten, but the .type line
@@ -547,6 +550,15 @@ TEST_F(GasWriter, FileFrameOnLinux) {
   EXPECT_EQ(text(),
             "\t.file \"prog.pas\"\n// Begin asmlist al_const\n\t.byte\t1\n// End asmlist al_const\n"
             "\t.weak maybe\n.section .note.GNU-stack,\"\",%progbits\n\n");
+}
+
+// A quote in the source name is escaped in the .file string.
+TEST_F(GasWriter, FileNameEscaped) {
+  main_source_name = "my \"odd\" file.pas";
+  current_settings.module_switches.include(cs_executable_stack);
+  make_writer();
+  gas->write_assembler_file();
+  EXPECT_EQ(text(), "\t.file \"my \\\"odd\\\" file.pas\"\n\n");
 }
 
 TEST_F(GasWriter, FileFrameWithExecutableStack) {
