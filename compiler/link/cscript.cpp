@@ -3,6 +3,7 @@
 #include "link/cscript.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -66,6 +67,10 @@ bool TScript::write_to_file() {
     emit_message1(exec_e_cant_write_script_file, file_name);
     return false;
   }
+  // Only a regular file is removed after a failed write (never a device
+  // or a pipe that the name happens to denote).
+  struct stat file_status {};
+  const bool regular_file = ::fstat(::fileno(f), &file_status) == 0 && S_ISREG(file_status.st_mode);
   bool ok = true;
   while (!lines->is_empty()) {
     const std::string line = lines->take_first();
@@ -77,7 +82,7 @@ bool TScript::write_to_file() {
   if (!ok) {
     // A half-written script or response file would run or link something
     // other than what was asked for: it does not stay behind.
-    std::remove(file_name.c_str());
+    if (regular_file) std::remove(file_name.c_str());
     emit_message1(exec_e_cant_write_script_file, file_name);
     return false;
   }
