@@ -30,7 +30,7 @@ class HlCgCpuTest : public testing_hlcg::HlCgFixture {
  protected:
   void SetUp() override {
     HlCgFixture::SetUp();
-    session = std::make_unique<a64cgsession>();
+    session = std::make_unique<a64session>();
     saved_hlcg_ = current_hlcg;
     hlcg_ = create<thlcgaarch64>();
     current_hlcg = hlcg_;
@@ -78,7 +78,7 @@ class HlCgCpuTest : public testing_hlcg::HlCgFixture {
     return def;
   }
 
-  std::unique_ptr<a64cgsession> session;
+  std::unique_ptr<a64session> session;
   TAsmList list;
 
  private:

@@ -13,6 +13,7 @@
 #include "codegen/cgobj.h"
 #include "codegen/hlcgobj.h"
 #include "codegen/rgobj.h"
+#include "codegen/tgobj.h"
 #include "cpu/aarch64/aasmcpu.h"
 #include "driver/globals.h"
 #include "ncg/ncgutil.h"
@@ -32,6 +33,10 @@ std::string a64routine_lines(const std::vector<const char*>& lines) {
   for (const char* line : lines) out += std::string(line) + "\n";
   return out;
 }
+
+// After the allocation: spill slots were reserved above the 40000-byte
+// buffer that the routine's frame starts with.
+void a64routine_expect_spills_beyond_the_buffer() { EXPECT_GT(current_tg->last_temp, 40000); }
 
 // ---------------------------------------------------------------------------
 // Frames
@@ -199,7 +204,7 @@ TEST_F(AArch64Routine, SpilledIntegersAndDoublesBeyondTheScaledOffsetRangeKeepTh
     current_hlcg->load_constant_to_register(&routine.body, int64_type, 0, sum);
     for (TRegister v : live) current_hlcg->operation_register_register(&routine.body, OP_ADD, int64_type, v, sum);
     routine.return_register(int64_type, sum);
-    routine.finish();
+    routine.finish(a64routine_expect_spills_beyond_the_buffer);
   }
   {
     tprocdef* def = declare_routine("qx_spill_doubles", s64real_type, {{"x", s64real_type}});
@@ -219,7 +224,7 @@ TEST_F(AArch64Routine, SpilledIntegersAndDoublesBeyondTheScaledOffsetRangeKeepTh
       sum = next;
     }
     routine.return_register(s64real_type, sum);
-    routine.finish();
+    routine.finish(a64routine_expect_spills_beyond_the_buffer);
   }
   EXPECT_EQ(run_with_harness({"spills.c"}), 0);
 }
