@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "aarch64_run_fixture.h"
@@ -18,6 +19,7 @@
 #include "driver/globals.h"
 #include "ncg/ncgutil.h"
 #include "symbols/builtinsyms.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 
@@ -286,6 +288,23 @@ TEST_F(AArch64Routine, RecordsGoInAndComeOutAsCPassesThem) {
     routine.finish();
   }
   EXPECT_EQ(run_with_harness({"records.c"}), 0);
+}
+
+TEST_F(AArch64Routine, SmallResultsFromCAreReadAtTheirOwnSize) {
+  for (auto [name, callee_name, type] :
+       {std::tuple<const char*, const char*, tdef*>{"qx_call_byte", "c_dirty_byte", byte_type},
+        {"qx_call_cardinal", "c_dirty_cardinal", ulong_type}}) {
+    tprocdef* callee = declare_routine(callee_name, type, {});
+    ta64routinebuilder routine(declare_routine(name, int64_type, {}));
+    tlocation small;
+    clear_location(small, LOC_REGISTER, tcgsize_of_type(type));
+    small.register_ = routine.call_function(callee);
+    const TRegister wide = current_hlcg->new_register_matching_def(&routine.body, int64_type);
+    current_hlcg->load_location_to_register(&routine.body, type, int64_type, small, wide);
+    routine.return_register(int64_type, wide);
+    routine.finish();
+  }
+  EXPECT_EQ(run_with_harness({"results.c"}), 0);
 }
 
 }  // namespace

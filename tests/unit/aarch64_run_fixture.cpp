@@ -113,6 +113,21 @@ TRegister ta64routinebuilder::parameter_value(std::size_t index) {
   return r;
 }
 
+TRegister ta64routinebuilder::call_function(tprocdef* callee) {
+  current_hlcg->reserve_volatile_registers(&body);
+  TCGPara result;
+  current_hlcg->call_routine_by_name(&body, callee, callee->assembler_name(), {}, nullptr, false, result);
+  current_hlcg->release_volatile_registers(&body);
+  // The result's registers stay claimed until the value is taken over.
+  for (const TCGParaLocation* part = result.first_part; part != nullptr; part = part->next)
+    reserve_parameter_part_register(&body, *part);
+  tlocation value;
+  clear_location(value, LOC_REGISTER, tcgsize_of_type(callee->result_def));
+  load_parameter_from_incoming_location(&body, callee->result_def, result, value, false);
+  result.clear_if_temporary();
+  return value.register_;
+}
+
 void ta64routinebuilder::return_register(tdef* type, TRegister r) {
   tlocation loc;
   clear_location(loc, a64run_is_floating(type) ? LOC_MMREGISTER : LOC_REGISTER, tcgsize_of_type(type));

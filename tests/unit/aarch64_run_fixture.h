@@ -43,6 +43,9 @@ class ta64routinebuilder {
   // A new register holding the parameter's value (a vector register for a
   // floating-point type).
   TRegister parameter_value(std::size_t index);
+  // Calls the external function without parameters; a new register with
+  // its result, taken over from the result location as a caller does.
+  TRegister call_function(tprocdef* callee);
   // The value becomes the function's result.
   void return_register(tdef* def, TRegister r);
   // `after_allocation` runs after the register allocation, before the entry
