@@ -12,7 +12,9 @@
 
 #include "aarch64_run_fixture.h"
 #include "codegen/cgobj.h"
+#include "codegen/cgutils.h"
 #include "codegen/hlcgobj.h"
+#include "codegen/paramgr.h"
 #include "codegen/rgobj.h"
 #include "codegen/tgobj.h"
 #include "cpu/aarch64/aasmcpu.h"
@@ -305,6 +307,55 @@ TEST_F(AArch64Routine, SmallResultsFromCAreReadAtTheirOwnSize) {
     routine.finish();
   }
   EXPECT_EQ(run_with_harness({"results.c"}), 0);
+}
+
+TEST_F(AArch64Routine, UnalignedAccessesAndRegisterPairsKeepEveryByte) {
+  tdef* pointer = void_pointer_type;
+  // qx_unaligned_load(p): the Int64 at p, which may lie at any address.
+  {
+    ta64routinebuilder routine(declare_routine("qx_unaligned_load", int64_type, {{"p", pointer}}));
+    treference at;
+    make_base_reference(at, routine.parameter_value(0), 0, no_temp_position, 1, tvolatilityset());
+    const TRegister value = current_hlcg->new_register_matching_def(&routine.body, int64_type);
+    current_hlcg->load_reference_to_register(&routine.body, int64_type, int64_type, at, value);
+    routine.return_register(int64_type, value);
+    routine.finish();
+  }
+  // qx_unaligned_store(p, value).
+  {
+    ta64routinebuilder routine(
+        declare_routine("qx_unaligned_store", void_type, {{"p", pointer}, {"value", int64_type}}));
+    treference at;
+    make_base_reference(at, routine.parameter_value(0), 0, no_temp_position, 1, tvolatilityset());
+    current_hlcg->store_register_to_reference(&routine.body, int64_type, int64_type, routine.parameter_value(1), at);
+    routine.finish();
+  }
+  // qx_swap_pair(value): a 16-byte record in and out of a register pair,
+  // its halves exchanged through a frame temporary.
+  {
+    trecorddef* pair = record_of("TPair16", {int64_type, int64_type});
+    ta64routinebuilder routine(declare_routine("qx_swap_pair", pair, {{"value", pair}}));
+    const treference data = parameter_data(routine, routine.parameter(0));
+    treference swapped;
+    current_tg->allocate_temp(&routine.body, 16, 8, tt_normal, swapped);
+    for (std::int64_t half : {0, 8}) {
+      treference from = data;
+      from.offset += half;
+      treference to = swapped;
+      to.offset += 8 - half;
+      const TRegister r = current_hlcg->new_register_matching_def(&routine.body, int64_type);
+      current_hlcg->load_reference_to_register(&routine.body, int64_type, int64_type, from, r);
+      current_hlcg->store_register_to_reference(&routine.body, int64_type, int64_type, r, to);
+    }
+    tlocation in_memory;
+    clear_reference_location(in_memory, LOC_REFERENCE, OS_128, 8, tvolatilityset());
+    in_memory.reference = swapped;
+    current_hlcg->load_location_to_result_location(&routine.body, pair, in_memory,
+                                                   paramanager->cached_result_location(routine.def, calleeside));
+    current_tg->release_temp(&routine.body, swapped);
+    routine.finish();
+  }
+  EXPECT_EQ(run_with_harness({"memory.c"}), 0);
 }
 
 }  // namespace
