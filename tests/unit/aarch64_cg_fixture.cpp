@@ -139,8 +139,7 @@ std::vector<a64row> rows_of(const TAsmList& list) {
   return rows;
 }
 
-void A64CgFixture::SetUp() {
-  AsmDataFixture::SetUp();
+a64session::a64session() {
   saved_procinfo_ = current_procinfo;
   saved_tg_ = current_tg;
   saved_cg_ = current_cg;
@@ -163,9 +162,8 @@ void A64CgFixture::SetUp() {
   cg->set_up_register_allocators();
 }
 
-void A64CgFixture::TearDown() {
+a64session::~a64session() {
   cg->tear_down_register_allocators();
-  list.free_all_items();
   current_hlcg = saved_hlcg_;
   free_object(hlcg);
   current_cg128 = saved_pairs_;
@@ -178,6 +176,18 @@ void A64CgFixture::TearDown() {
   free_object(tg_);
   current_procinfo = saved_procinfo_;
   free_object(procinfo_);
+}
+
+void A64CgFixture::SetUp() {
+  AsmDataFixture::SetUp();
+  session = new a64session();
+  cg = session->cg;
+  hlcg = session->hlcg;
+}
+
+void A64CgFixture::TearDown() {
+  list.free_all_items();
+  delete session;
   AsmDataFixture::TearDown();
 }
 
@@ -257,12 +267,16 @@ bool a64interpreter::run(const TAsmList& list) {
         break;
       }
       case A_MOV: set(dst, operand(*in->operands[1])); break;
+      case A_AND:
       case A_ORR:
       case A_ADD:
       case A_SUB: {
         const std::uint64_t a = operand(*in->operands[1]);
         const std::uint64_t b = shifted(operand(*in->operands[2]), shifter_at(3));
-        set(dst, in->opcode == A_ORR ? a | b : in->opcode == A_ADD ? a + b : a - b);
+        set(dst, in->opcode == A_AND   ? a & b
+                 : in->opcode == A_ORR ? a | b
+                 : in->opcode == A_ADD ? a + b
+                                       : a - b);
         break;
       }
       case A_LSL:
@@ -288,6 +302,21 @@ bool a64interpreter::run(const TAsmList& list) {
         const std::uint64_t lsb = operand(*in->operands[2]);
         const std::uint64_t mask = a64_field_mask(static_cast<std::int64_t>(operand(*in->operands[3]))) << lsb;
         set(dst, (read(dst) & ~mask) | ((operand(*in->operands[1]) << lsb) & mask));
+        break;
+      }
+      case A_UBFX:
+      case A_SBFX: {
+        const std::uint64_t lsb = operand(*in->operands[2]);
+        const std::int64_t bits = static_cast<std::int64_t>(operand(*in->operands[3]));
+        std::uint64_t v = (operand(*in->operands[1]) >> lsb) & a64_field_mask(bits);
+        if (in->opcode == A_SBFX && ((v >> (bits - 1)) & 1) != 0) v |= ~a64_field_mask(bits);
+        set(dst, v);
+        break;
+      }
+      case A_BFXIL: {
+        const std::uint64_t lsb = operand(*in->operands[2]);
+        const std::uint64_t mask = a64_field_mask(static_cast<std::int64_t>(operand(*in->operands[3])));
+        set(dst, (read(dst) & ~mask) | ((operand(*in->operands[1]) >> lsb) & mask));
         break;
       }
       case A_UXT:

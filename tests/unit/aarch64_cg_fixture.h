@@ -59,18 +59,17 @@ std::vector<a64row> rows_of(const TAsmList& list);
 // The AArch64 low-level and type-aware generators as the current ones, with
 // their allocators set up, a current routine whose frame pointer is sp with a
 // temporary generator, the pair generator and the back end's parameter
-// manager.  The previous globals come back in TearDown.
-class A64CgFixture : public qxc_test::AsmDataFixture {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  // The rows of what the test emitted into `list` so far.
-  std::vector<a64row> rows() const { return rows_of(list); }
+// manager.  The previous globals come back on destruction.  Needs a current
+// assembler data.
+class a64session {
+ public:
+  a64session();
+  ~a64session();
+  a64session(const a64session&) = delete;
+  a64session& operator=(const a64session&) = delete;
 
   tcgaarch64* cg = nullptr;
   thlcgaarch64* hlcg = nullptr;
-  TAsmList list;
 
  private:
   tprocinfo* procinfo_ = nullptr;
@@ -85,10 +84,27 @@ class A64CgFixture : public qxc_test::AsmDataFixture {
   tparamanager* saved_manager_ = nullptr;
 };
 
+// An assembler data and a session, with a list to emit into.
+class A64CgFixture : public qxc_test::AsmDataFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The rows of what the test emitted into `list` so far.
+  std::vector<a64row> rows() const { return rows_of(list); }
+
+  a64session* session = nullptr;
+  tcgaarch64* cg = nullptr;
+  thlcgaarch64* hlcg = nullptr;
+  TAsmList list;
+};
+
 // Runs the integer data-processing instructions the generator uses for
-// constants and addresses: movz, movn, movk, orr with an immediate, mov,
+// constants, addresses and bit fields: movz, movn, movk, and and orr,
+// mov,
 // add and sub (immediate, shifted immediate, register, register with
-// shifter), lsl/lsr/asr with an immediate, ubfiz, uxt, sxt and bfi.
+// shifter), lsl/lsr/asr with an immediate, ubfiz, ubfx, sbfx, bfi, bfxil,
+// uxt and sxt.
 // Registers are keyed by super-register; a write of a w view clears the
 // upper half.  False, with `failure` set, on any other item or a read of a
 // register never written.

@@ -154,7 +154,7 @@ TEST_F(CgCpuTest, ReferencesOutOfReachAreRewritten) {
     rows_t expected;
   };
   treference absolute;
-  clear_reference(absolute, 1, tvolatilityset());
+  clear_reference(absolute, 4, tvolatilityset());
   absolute.offset = 0x1000;
   const std::vector<reference_case> cases = {
       {"unscaled offset 4", OS_64, cgcpu_test_ref(x(1), 4), {{A_LDUR, PF_None, C_None, "x0, [x1, #4]"}}},
@@ -236,15 +236,15 @@ TEST_F(CgCpuTest, SymbolsAreAddressedThroughThePageOrTheOffsetTable) {
       {local_data,
        {{A_ADRP, PF_None, C_None, "x%1, [LOCALDATA@page]"},
         {A_ADD, PF_None, C_None, "x%1, x%1, [LOCALDATA@pageoffset]"},
-        {A_LDR, PF_None, C_None, "x0, [x%1, #8]"}}},
+        {A_LDUR, PF_None, C_None, "x0, [x%1, #8]"}}},
       {global_code,
        {{A_ADRP, PF_None, C_None, "x%1, [GLOBALCODE@page]"},
         {A_ADD, PF_None, C_None, "x%1, x%1, [GLOBALCODE@pageoffset]"},
-        {A_LDR, PF_None, C_None, "x0, [x%1, #8]"}}},
+        {A_LDUR, PF_None, C_None, "x0, [x%1, #8]"}}},
       {external,
        {{A_ADRP, PF_None, C_None, "x%1, [EXTERNALDATA@gotpage]"},
         {A_LDR, PF_None, C_None, "x%1, [x%1, EXTERNALDATA@gotpageoffset]"},
-        {A_LDR, PF_None, C_None, "x0, [x%1, #8]"}}},
+        {A_LDUR, PF_None, C_None, "x0, [x%1, #8]"}}},
   };
   for (const symbol_case& c : cases) {
     TAsmList out;
