@@ -1,0 +1,397 @@
+// Tests of the AArch64 assembler-text writers: instruction lines as text
+// (operands, references, the ELF and Apple relocation operators), the
+// internal errors of operands the writer cannot spell, the register names,
+// the registered descriptions, and instruction lines that the GNU assembler
+// reads back as the same instructions.
+#include <gtest/gtest.h>
+
+#if defined(QXC_CPU_AARCH64)
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codegen/cgutils.h"
+#include "codegen_fixture.h"
+#include "cpu/aarch64/aasmcpu.h"
+#include "cpu/aarch64/agcpugas.h"
+#include "cpu/aarch64/asmregnames.h"
+#include "cpu/aarch64/cpubase.h"
+#include "driver/globals.h"
+#include "driver/systems.h"
+
+namespace qxc {
+namespace {
+
+namespace fs = std::filesystem;
+using qxc_test::internal_error_of;
+
+constexpr TRegister gasx(int n) { return make_register(R_INTREGISTER, static_cast<TSuperRegister>(n), R_SUBQ); }
+constexpr TRegister gasw(int n) { return make_register(R_INTREGISTER, static_cast<TSuperRegister>(n), R_SUBD); }
+constexpr TRegister gasd(int n) { return make_register(R_MMREGISTER, static_cast<TSuperRegister>(n), R_SUBMMD); }
+constexpr TRegister gass(int n) { return make_register(R_MMREGISTER, static_cast<TSuperRegister>(n), R_SUBMMS); }
+
+treference gas_reference(TRegister base, std::int64_t offset, taddressmode mode = AM_OFFSET) {
+  treference ref;
+  clear_reference(ref, 8, tvolatilityset());
+  ref.base = base;
+  ref.offset = offset;
+  ref.address_mode = mode;
+  return ref;
+}
+
+treference gas_indexed(TRegister base, TRegister index, tshiftmode shift, std::uint8_t amount) {
+  treference ref = gas_reference(base, 0);
+  ref.index = index;
+  ref.shift_mode = shift;
+  ref.shift_amount = amount;
+  return ref;
+}
+
+treference gas_symbol_reference(TAsmSymbol* symbol, trefaddr kind, TRegister base = 0) {
+  treference ref = gas_reference(base, 0);
+  ref.symbol = symbol;
+  ref.address_kind = kind;
+  return ref;
+}
+
+tshifterop gas_shift(tshiftmode mode, std::uint8_t amount) { return tshifterop{mode, amount}; }
+
+class AArch64WriterTest : public qxc_test::AsmDataFixture {
+ protected:
+  void SetUp() override {
+    AsmDataFixture::SetUp();
+    saved_host_ = host_system;
+    host_system.newline = "\n";
+    target_system.system = system_aarch64_linux;
+    char pattern[] = "/tmp/qxc_agcpugas_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = std::string(pattern) + "/";
+    sym = data->reference_external_symbol("sym", AT_DATA);
+    func = data->reference_external_symbol("func", AT_FUNCTION);
+    data->create_jump_label(label);
+  }
+
+  void TearDown() override {
+    host_system = saved_host_;
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+    AsmDataFixture::TearDown();
+  }
+
+  // The lines the writer of the current target writes for the instructions
+  // (which it frees).
+  std::string lines_of(std::initializer_list<taicpu*> instructions) {
+    const bool apple = is_darwin_family(target_system.system);
+    TExternalAssembler* writer =
+        apple ? static_cast<TExternalAssembler*>(create<TAArch64AppleAssembler>(aarch64_clang_assembler_info, false))
+              : static_cast<TExternalAssembler*>(create<TAArch64Assembler>(aarch64_gas_assembler_info, false));
+    writer->asm_file_name = dir_ + "lines.s";
+    writer->writer->open_output(cut_normal);
+    for (taicpu* instruction : instructions) {
+      static_cast<TGNUAssembler*>(writer)->instr_writer->emit_instruction_text(instruction);
+      free_object(instruction);
+    }
+    writer->writer->close_output();
+    free_object(writer);
+    std::ifstream in(dir_ + "lines.s", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string line_of(taicpu* instruction) { return lines_of({instruction}); }
+
+  std::string dir_;
+  TAsmSymbol* sym = nullptr;
+  TAsmSymbol* func = nullptr;
+  TAsmLabel* label = nullptr;
+
+ private:
+  tsysteminfo saved_host_{};
+};
+
+TEST_F(AArch64WriterTest, InstructionLines) {
+  struct line_case {
+    std::function<taicpu*()> make;
+    const char* expected;
+  };
+  const std::vector<line_case> cases = {
+      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_reference(gasx(1), 8)); }, "\tldr\tx0,[x1, #8]\n"},
+      {[] { return taicpu::create_reg_reg_ref(A_STP, gasx(29), gasx(30), gas_reference(NR_SP, -16, AM_PREINDEXED)); },
+       "\tstp\tx29,x30,[sp, #-16]!\n"},
+      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_reference(gasx(0), 16, AM_POSTINDEXED)); },
+       "\tldr\tx0,[x0], #16\n"},
+      {[] { return taicpu::create_reg_ref(A_LDR, gasx(3), gas_reference(gasx(1), 0)); }, "\tldr\tx3,[x1]\n"},
+      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_indexed(gasx(1), gasx(2), SM_LSL, 0)); },
+       "\tldr\tx0,[x1, x2, lsl #0]\n"},
+      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_indexed(gasx(1), gasx(2), SM_LSL, 3)); },
+       "\tldr\tx0,[x1, x2, lsl #3]\n"},
+      {[] { return taicpu::create_reg_ref(A_LDR, gasw(0), gas_indexed(gasx(1), gasw(2), SM_UXTW, 0)); },
+       "\tldr\tw0,[x1, w2, uxtw]\n"},
+      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_indexed(gasx(1), gasw(2), SM_SXTW, 3)); },
+       "\tldr\tx0,[x1, w2, sxtw #3]\n"},
+      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_indexed(gasx(1), gasx(2), SM_None, 0)); },
+       "\tldr\tx0,[x1, x2]\n"},
+      {[] { return taicpu::create_reg_ref(A_LDR, gasw(0), gas_reference(gasx(1), 1))->set_postfix(PF_B); },
+       "\tldrb\tw0,[x1, #1]\n"},
+      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_reference(gasx(1), 2))->set_postfix(PF_SH); },
+       "\tldrsh\tx0,[x1, #2]\n"},
+      {[] { return taicpu::create_reg_const(A_MOVN, gasx(0), -1); }, "\tmovn\tx0,#0xFFFFFFFFFFFFFFFF\n"},
+      {[] { return taicpu::create_reg_const(A_MOVZ, gasx(0), 0); }, "\tmovz\tx0,#0\n"},
+      {[] { return taicpu::create_reg_const(A_MOV, gasx(0), INT64_MIN); }, "\tmov\tx0,#0x8000000000000000\n"},
+      {[] { return taicpu::create_reg_const_shift(A_MOVK, gasx(1), 0x1234, gas_shift(SM_LSL, 16)); },
+       "\tmovk\tx1,#4660,lsl #16\n"},
+      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, gasx(0), gasx(1), gasx(2), gas_shift(SM_LSL, 0)); },
+       "\tadd\tx0,x1,x2,lsl #0\n"},
+      {[] { return taicpu::create_reg_reg_reg_shift(A_SUB, gasx(0), gasx(1), gasx(2), gas_shift(SM_ASR, 63)); },
+       "\tsub\tx0,x1,x2,asr #63\n"},
+      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, gasx(0), gasx(1), gasw(2), gas_shift(SM_SXTB, 0)); },
+       "\tadd\tx0,x1,w2,sxtb\n"},
+      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, gasx(0), gasx(1), gasw(2), gas_shift(SM_UXTW, 2)); },
+       "\tadd\tx0,x1,w2,uxtw #2\n"},
+      {[] { return taicpu::create_reg_reg_reg(A_ADD, gasx(0), gasx(1), gasx(2))->set_postfix(PF_S); },
+       "\tadds\tx0,x1,x2\n"},
+      {[] { return taicpu::create_reg_reg(A_UXT, gasw(0), gasw(1))->set_postfix(PF_B); }, "\tuxtb\tw0,w1\n"},
+      {[] { return taicpu::create_reg_cond(A_CSET, gasw(0), C_NE); }, "\tcset\tw0,ne\n"},
+      {[] { return taicpu::create_reg_reg_reg_cond(A_CSEL, gasx(0), gasx(1), gasx(2), C_HS); },
+       "\tcsel\tx0,x1,x2,hs\n"},
+      {[] { return taicpu::create_reg_reg(A_FMOV, gasd(0), gasd(1)); }, "\tfmov\td0,d1\n"},
+      {[] { return taicpu::create_reg_reg(A_INS, gasd(1), gasx(2)); }, "\tins\tv1.D[0],x2\n"},
+      {[] { return taicpu::create_reg_reg(A_UMOV, gasw(0), gass(3)); }, "\tumov\tw0,v3.S[0]\n"},
+      {[] { return taicpu::create_reg_reg(A_MOV, gasx(29), NR_SP); }, "\tmov\tx29,sp\n"},
+      {[] { return taicpu::create_none(A_RET); }, "\tret\n"},
+      {[] { return taicpu::create_reg(A_BLR, gasx(16)); }, "\tblr\tx16\n"},
+      {[] {
+         taicpu* p = taicpu::create_none(A_SVC);
+         p->set_constant_operand(0, 0);
+         return p;
+       },
+       "\tsvc\t#0\n"},
+  };
+  for (const line_case& c : cases) EXPECT_EQ(line_of(c.make()), c.expected);
+}
+
+TEST_F(AArch64WriterTest, SymbolsAndBranches) {
+  EXPECT_EQ(lines_of({taicpu::create_cond_sym(A_B, C_EQ, label), taicpu::create_sym(A_B, label),
+                      taicpu::create_sym(A_BL, func),
+                      taicpu::create_reg_ref(A_ADRP, gasx(0), gas_symbol_reference(sym, addr_page)),
+                      taicpu::create_reg_reg_ref(A_ADD, gasx(0), gasx(0), gas_symbol_reference(sym, addr_pageoffset)),
+                      taicpu::create_reg_ref(A_LDR, gasx(1), gas_symbol_reference(sym, addr_pageoffset, gasx(0))),
+                      taicpu::create_reg_ref(A_ADRP, gasx(2), gas_symbol_reference(sym, addr_gotpage)),
+                      taicpu::create_reg_ref(A_LDR, gasx(2), gas_symbol_reference(sym, addr_gotpageoffset, gasx(2))),
+                      taicpu::create_reg_ref(A_LDR, gasx(3), gas_symbol_reference(sym, addr_pic))}),
+            "\tb.eq\t" + label->name_text().str() + "\n\tb\t" + label->name_text().str() +
+                "\n\tbl\tfunc\n"
+                "\tadrp\tx0,sym\n"
+                "\tadd\tx0,x0,:lo12:sym\n"
+                "\tldr\tx1,[x0, :lo12:sym]\n"
+                "\tadrp\tx2,:got:sym\n"
+                "\tldr\tx2,[x2, :got_lo12:sym]\n"
+                "\tldr\tx3,sym\n");
+
+  target_system.system = system_aarch64_darwin;
+  EXPECT_EQ(lines_of({taicpu::create_reg_ref(A_ADRP, gasx(0), gas_symbol_reference(sym, addr_page)),
+                      taicpu::create_reg_reg_ref(A_ADD, gasx(0), gasx(0), gas_symbol_reference(sym, addr_pageoffset)),
+                      taicpu::create_reg_ref(A_LDR, gasx(1), gas_symbol_reference(sym, addr_pageoffset, gasx(0))),
+                      taicpu::create_reg_ref(A_ADRP, gasx(2), gas_symbol_reference(sym, addr_gotpage)),
+                      taicpu::create_reg_ref(A_LDR, gasx(2), gas_symbol_reference(sym, addr_gotpageoffset, gasx(2)))}),
+            "\tadrp\tx0,sym@PAGE\n"
+            "\tadd\tx0,x0,sym@PAGEOFF\n"
+            "\tldr\tx1,[x0, sym@PAGEOFF]\n"
+            "\tadrp\tx2,sym@GOTPAGE\n"
+            "\tldr\tx2,[x2, sym@GOTPAGEOFF]\n");
+}
+
+TEST_F(AArch64WriterTest, OperandsTheWriterCannotSpellAreInternalErrors) {
+  struct error_case {
+    std::function<taicpu*()> make;
+    std::int32_t code;
+  };
+  TAsmSymbol* s = sym;
+  const std::vector<error_case> cases = {
+      {[] { return taicpu::create_reg_ref(A_B, 0, gas_reference(0, 0)); }, 2014122220},
+      {[s] {
+         treference ref = gas_symbol_reference(s, addr_full, gasx(1));
+         return taicpu::create_reg_ref(A_CBZ, gasx(0), ref);
+       },
+       2014122221},
+      {[s] {
+         treference ref = gas_symbol_reference(s, addr_full);
+         ref.offset = 4;
+         return taicpu::create_reg_ref(A_BL, 0, ref);
+       },
+       2014122221},
+      {[s] {
+         treference ref = gas_symbol_reference(s, addr_page);
+         ref.offset = 8;
+         return taicpu::create_reg_ref(A_ADRP, gasx(0), ref);
+       },
+       2014121501},
+      {[] { return taicpu::create_reg_ref(A_ADRP, gasx(0), gas_symbol_reference(nullptr, addr_page)); }, 2014121501},
+      {[s] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_symbol_reference(s, addr_full)); }, 2015022302},
+      {[] {
+         treference ref = gas_indexed(gasx(1), gasx(2), SM_LSL, 0);
+         ref.offset = 8;
+         return taicpu::create_reg_ref(A_LDR, gasx(0), ref);
+       },
+       2014121504},
+      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_indexed(gasx(1), gasx(2), SM_LSR, 1)); }, 2014121505},
+      {[s] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_symbol_reference(s, addr_page, gasx(1))); },
+       2014121506},
+      {[] {
+         treference ref = gas_reference(gasx(1), 0);
+         ref.address_kind = addr_full;
+         return taicpu::create_reg_ref(A_LDR, gasx(0), ref);
+       },
+       2014121506},
+      {[] {
+         return taicpu::create_reg_reg(A_INS, make_register(R_MMREGISTER, 1, R_SUBMMWHOLE), gasx(2));
+       },
+       2014122907},
+      {[] {
+         taicpu* p = taicpu::create_reg(A_NOP, gasx(0));
+         p->operands[0]->operand_type = top_bool;
+         return p;
+       },
+       2014121507},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(internal_error_of([&] { line_of(cases[i].make()); }), cases[i].code) << "case " << i;
+}
+
+TEST(AArch64RegisterNames, LookupByName) {
+  for (int i = 1; i < register_table_size; ++i) {
+    const tregistertableentry& entry = register_table_entry(i);
+    const int found = assembler_register_index_by_name(entry.name);
+    ASSERT_NE(found, 0) << entry.name;
+    EXPECT_STREQ(register_table_entry(found).name, entry.name);
+    EXPECT_EQ(assembler_register_by_name(entry.name), register_table_entry(found).number);
+  }
+  for (const char* name : {"x0", "w30", "sp", "wzr", "d31", "q0", "nzcv", "tpidr_el0"})
+    EXPECT_STREQ(register_table_entry(assembler_register_index_by_name(name)).name, name);
+  EXPECT_EQ(assembler_register_by_name("x0"), NR_X0);
+  EXPECT_EQ(assembler_register_by_name("sp"), NR_SP);
+  // Unknown words, other letter cases and the empty text name no register.
+  for (const char* name : {"", "X0", "x32", "INVALID", "zz", "a", "r0"}) {
+    EXPECT_EQ(assembler_register_index_by_name(name), 0) << name;
+    EXPECT_EQ(assembler_register_by_name(name), register_table_entry(0).number) << name;
+  }
+}
+
+TEST(AArch64RegisterNames, NamesOfRegisters) {
+  EXPECT_EQ(assembler_register_name(NR_X29).str(), "x29");
+  EXPECT_EQ(assembler_register_name(NR_WZR).str(), "wzr");
+  EXPECT_EQ(assembler_register_name(gasd(8)).str(), "d8");
+  const TRegister virtual_register = make_register(R_INTREGISTER, 40, R_SUBQ);
+  EXPECT_EQ(assembler_register_name(virtual_register), virtual_register_name(virtual_register));
+}
+
+TEST(AArch64AssemblerRegistration, DescriptionsAndSecondRegistration) {
+  reset_systems_state();
+  ::testing::internal::CaptureStdout();
+  agcpugas_initialisation();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  ASSERT_NE(assembler_registry[as_gas], nullptr);
+  ASSERT_NE(assembler_registry[as_clang_asdarwin], nullptr);
+  EXPECT_EQ(assembler_registry[as_gas]->id_text, "AS");
+  EXPECT_EQ(assembler_registry[as_gas]->command_line, "-o $OBJ $EXTRAOPT $ASM");
+  EXPECT_TRUE(assembler_registry[as_gas]->supported_targets.contains(system_aarch64_android));
+  EXPECT_EQ(assembler_registry[as_clang_asdarwin]->label_prefix, "L");
+  EXPECT_TRUE(assembler_registry[as_clang_asdarwin]->flags.contains(af_llvm));
+  EXPECT_FALSE(assembler_registry[as_gas]->flags.contains(af_llvm));
+  EXPECT_EQ(assembler_classes[as_gas], &TAArch64Assembler_record);
+  EXPECT_EQ(assembler_classes[as_clang_asdarwin], &TAArch64AppleAssembler_record);
+  EXPECT_EQ(assembler_by_name("CLANG"), as_clang_asdarwin);
+
+  // The same kind again: the warning, and the later description wins.
+  tasminfo other = aarch64_gas_assembler_info;
+  other.program_name = "other-as";
+  ::testing::internal::CaptureStdout();
+  add_assembler_to_registry(other, &TAArch64AppleAssembler_record);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Warning: Assembler is already registered!\n");
+  EXPECT_EQ(assembler_registry[as_gas]->program_name, "other-as");
+  EXPECT_EQ(assembler_classes[as_gas], &TAArch64AppleAssembler_record);
+  reset_systems_state();
+}
+
+// The texts the GNU assembler reads back as the instructions meant: each
+// line assembled, and the disassembly compared (aliases as objdump shows
+// them).
+TEST_F(AArch64WriterTest, LinesAssembleToTheirInstructions) {
+  if (std::system("command -v aarch64-linux-gnu-as >/dev/null 2>&1 && "
+                  "command -v aarch64-linux-gnu-objdump >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no AArch64 binutils";
+  struct disassembly_case {
+    std::function<taicpu*()> make;
+    const char* disassembly;  // objdump's text without blanks
+  };
+  const std::vector<disassembly_case> cases = {
+      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_reference(gasx(1), 8)); }, "ldrx0,[x1,#8]"},
+      {[] { return taicpu::create_reg_reg_ref(A_STP, gasx(29), gasx(30), gas_reference(NR_SP, -16, AM_PREINDEXED)); },
+       "stpx29,x30,[sp,#-16]!"},
+      {[] { return taicpu::create_reg_reg_ref(A_LDP, gasx(29), gasx(30), gas_reference(NR_SP, 16, AM_POSTINDEXED)); },
+       "ldpx29,x30,[sp],#16"},
+      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_indexed(gasx(1), gasx(2), SM_LSL, 0)); },
+       "ldrx0,[x1,x2]"},
+      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_indexed(gasx(1), gasx(2), SM_LSL, 3)); },
+       "ldrx0,[x1,x2,lsl#3]"},
+      {[] { return taicpu::create_reg_ref(A_LDR, gasw(0), gas_indexed(gasx(1), gasw(2), SM_UXTW, 0)); },
+       "ldrw0,[x1,w2,uxtw]"},
+      {[] { return taicpu::create_reg_ref(A_LDR, gasw(0), gas_reference(gasx(1), 1))->set_postfix(PF_B); },
+       "ldrbw0,[x1,#1]"},
+      {[] { return taicpu::create_reg_const(A_MOV, gasx(0), -1); }, "movx0,#0xffffffffffffffff"},
+      {[] { return taicpu::create_reg_const_shift(A_MOVK, gasx(1), 0x1234, gas_shift(SM_LSL, 16)); },
+       "movkx1,#0x1234,lsl#16"},
+      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, gasx(0), gasx(1), gasw(2), gas_shift(SM_UXTW, 2)); },
+       "addx0,x1,w2,uxtw#2"},
+      {[] { return taicpu::create_reg_reg(A_UXT, gasw(0), gasw(1))->set_postfix(PF_B); }, "uxtbw0,w1"},
+      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, gasx(0), gasx(1), gasx(2), gas_shift(SM_LSL, 0)); },
+       "addx0,x1,x2"},
+      {[] { return taicpu::create_reg_reg_reg_shift(A_EOR, gasw(0), gasw(1), gasw(2), gas_shift(SM_LSR, 0)); },
+       "eorw0,w1,w2,lsr#0"},
+      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, gasx(0), gasx(1), gasw(2), gas_shift(SM_SXTB, 0)); },
+       "addx0,x1,w2,sxtb"},
+      {[] { return taicpu::create_reg_cond(A_CSET, gasw(0), C_NE); }, "csetw0,ne"},
+      {[] { return taicpu::create_reg_reg(A_INS, gasd(1), gasx(2)); }, "movv1.d[0],x2"},
+      {[] { return taicpu::create_reg_reg(A_UMOV, gasw(0), gass(3)); }, "movw0,v3.s[0]"},
+      {[] { return taicpu::create_reg_reg(A_MOV, gasx(29), NR_SP); }, "movx29,sp"},
+      {[] { return taicpu::create_none(A_RET); }, "ret"},
+  };
+  std::string text = "\t.text\n";
+  for (const disassembly_case& c : cases) text += line_of(c.make());
+  {
+    std::ofstream(dir_ + "all.s") << text;
+  }
+  ASSERT_EQ(std::system(("aarch64-linux-gnu-as -o " + dir_ + "all.o " + dir_ + "all.s").c_str()), 0) << text;
+  ASSERT_EQ(std::system(("aarch64-linux-gnu-objdump -d --no-show-raw-insn " + dir_ + "all.o > " + dir_ + "all.d")
+                            .c_str()),
+            0);
+  std::ifstream dump(dir_ + "all.d");
+  std::vector<std::string> shown;
+  for (std::string line; std::getline(dump, line);) {
+    // "   4:\tstp\tx29, x30, [sp, #-16]!" with an optional "// #-16" comment.
+    const std::size_t colon = line.find(":\t");
+    if (colon == std::string::npos || line.find('<') != std::string::npos) continue;
+    std::string insn = line.substr(colon + 2);
+    const std::size_t comment = insn.find("//");
+    if (comment != std::string::npos) insn.erase(comment);
+    std::string packed;
+    for (char ch : insn)
+      if (ch != ' ' && ch != '\t') packed += ch;
+    shown.push_back(packed);
+  }
+  ASSERT_EQ(shown.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(shown[i], cases[i].disassembly) << "case " << i;
+}
+
+}  // namespace
+}  // namespace qxc
+
+#endif  // QXC_CPU_AARCH64
