@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "aarch64_cg_fixture.h"
 #include "codegen/cgutils.h"
 #include "codegen_fixture.h"
 #include "cpu/aarch64/aasmcpu.h"
@@ -389,6 +390,215 @@ TEST_F(AArch64WriterTest, LinesAssembleToTheirInstructions) {
   }
   ASSERT_EQ(shown.size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(shown[i], cases[i].disassembly) << "case " << i;
+}
+
+
+// ---------------------------------------------------------------------------
+// What the code generators make: one file of many sequences, written by the
+// writer and assembled once; the disassembly holds the same instructions.
+
+// Gives every virtual register a processor register (integers x9..x15,
+// vectors v16..v31) so that the text can be assembled; which one does not
+// matter for the spelling.
+void gas_assign_test_registers(TRegister& r) {
+  const TRegisterType type = register_type_of(r);
+  const TSuperRegister super = superregister_of(r);
+  if (type == R_INTREGISTER && super >= first_virtual_int_superregister)
+    set_superregister(r, static_cast<TSuperRegister>(9 + super % 7));
+  else if (type == R_MMREGISTER && super >= first_virtual_mm_superregister)
+    set_superregister(r, static_cast<TSuperRegister>(16 + super % 16));
+}
+
+class AArch64WriterSequencesTest : public testing_a64::A64CgFixture {
+ protected:
+  // Each emitter appends a sequence to `list`; none may report an internal error.
+  void emit_all(const std::vector<std::function<void()>>& emitters) {
+    for (std::size_t i = 0; i < emitters.size(); ++i)
+      EXPECT_EQ(internal_error_of(emitters[i]), 0) << "emitter " << i;
+  }
+};
+
+TEST_F(AArch64WriterSequencesTest, GeneratedSequencesAssembleToTheirInstructions) {
+  if (std::system("command -v aarch64-linux-gnu-as >/dev/null 2>&1 && "
+                  "command -v aarch64-linux-gnu-objdump >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no AArch64 binutils";
+  using testing_a64::d;
+  using testing_a64::s;
+  using testing_a64::w;
+  using testing_a64::x;
+  TAsmSymbol* local_data = data->enter_plain_symbol_definition("LOCALDATA", AB_LOCAL, AT_DATA, nullptr);
+  TAsmSymbol* external = data->reference_external_symbol("EXTERNALDATA", AT_DATA, false);
+  TAsmLabel* target = nullptr;
+  data->create_jump_label(target);
+  TAsmList* l = &list;
+  tcgaarch64* g = cg;
+  auto based = [](TRegister base, aint offset) {
+    treference ref;
+    clear_reference(ref, 8, tvolatilityset());
+    ref.base = base;
+    ref.offset = offset;
+    return ref;
+  };
+  auto symbol_ref = [](TAsmSymbol* symbol, aint offset) {
+    treference ref;
+    make_symbol_reference(ref, symbol, offset, 8, tvolatilityset());
+    return ref;
+  };
+
+  std::vector<std::function<void()>> emitters;
+  // Constants of both widths.
+  for (std::uint64_t value : {0ull, 1ull, 0xFFFFull, 0x10000ull, 0x12345678ull, ~0ull, 0xFFFFFFFFull,
+                              0x0000FFFF00000000ull, 0xFFFF0000FFFF1234ull, 0x1234FFFFFFFFFFFFull,
+                              0xABCD00FF00FF00FFull, 0x123456789ABCDEF0ull, 0x8000000000000000ull}) {
+    emitters.push_back([=] { g->load_constant_to_register(l, OS_64, static_cast<aint>(value), x(0)); });
+    emitters.push_back([=] { g->load_constant_to_register(l, OS_32, static_cast<aint>(value & 0xFFFFFFFF), w(1)); });
+  }
+  // Loads and stores of every width, near and far offsets, symbols.
+  for (TCgSize size : {OS_8, OS_S8, OS_16, OS_S16, OS_32, OS_S32, OS_64}) {
+    for (aint offset : {0, 1, 8, 255, -256, -257, 4095, 32760, 32768, 1 << 20}) {
+      emitters.push_back([=] { g->load_reference_to_register(l, size, OS_64, based(x(1), offset), x(2)); });
+      emitters.push_back([=] { g->store_register_to_reference(l, OS_64, size, x(2), based(x(1), offset)); });
+    }
+  }
+  for (TAsmSymbol* symbol : {local_data, external}) {
+    emitters.push_back([=] { g->load_reference_to_register(l, OS_64, OS_64, symbol_ref(symbol, 8), x(0)); });
+    emitters.push_back([=] { g->store_register_to_reference(l, OS_32, OS_32, w(3), symbol_ref(symbol, 0)); });
+    emitters.push_back([=] { g->load_address_to_register(l, symbol_ref(symbol, 16), x(4)); });
+  }
+  emitters.push_back([=] {
+    treference ref = based(x(1), 0);
+    ref.index = x(2);
+    ref.shift_mode = SM_LSL;
+    ref.shift_amount = 3;
+    g->load_reference_to_register(l, OS_64, OS_64, ref, x(0));
+  });
+  emitters.push_back([=] { g->store_constant_to_reference(l, OS_64, 0, based(NR_SP, 16)); });
+  emitters.push_back([=] { g->store_constant_to_reference(l, OS_16, 7, based(x(1), 2)); });
+  emitters.push_back([=] { g->load_unaligned_reference_to_register(l, OS_64, OS_64, based(x(1), 3), x(0)); });
+  emitters.push_back([=] { g->store_register_to_unaligned_reference(l, OS_64, OS_64, x(0), based(x(1), 3)); });
+  emitters.push_back([=] { g->load_address_to_register(l, based(x(1), 100000), x(5)); });
+  // Moves between sizes.
+  for (TCgSize from : {OS_8, OS_S8, OS_16, OS_S16, OS_32, OS_S32, OS_64})
+    for (TCgSize to : {OS_8, OS_32, OS_S32, OS_64})
+      emitters.push_back([=] {
+        g->move_register_to_register(l, from, to, from == OS_64 ? x(1) : w(1), to == OS_64 || to == OS_S32 ? x(2) : w(2));
+      });
+  // Floating point and vector moves.
+  emitters.push_back([=] { g->move_fpu_register_to_register(l, OS_F64, OS_F32, d(1), s(2)); });
+  emitters.push_back([=] { g->load_reference_to_fpu_register(l, OS_F64, OS_F64, based(x(1), 8), d(0)); });
+  emitters.push_back([=] { g->store_fpu_register_to_reference(l, OS_F32, OS_F32, s(3), based(NR_SP, 4)); });
+  emitters.push_back([=] { g->move_integer_register_to_mm_register(l, OS_64, OS_F64, x(1), d(2), nullptr); });
+  emitters.push_back([=] { g->move_mm_register_to_integer_register(l, OS_F32, OS_32, s(2), w(1), nullptr); });
+  // Operations with constants and registers, plain and checked.
+  for (topcg op : {OP_ADD, OP_SUB, OP_AND, OP_OR, OP_XOR, OP_SHL, OP_SHR, OP_SAR, OP_ROR, OP_MUL, OP_IMUL}) {
+    for (aint value : {1, 3, 4095, 4096, 0x123456}) {
+      emitters.push_back([=] { g->operation_constant_register_to_register(l, op, OS_64, value, x(1), x(2)); });
+      emitters.push_back([=] { g->operation_constant_register_to_register(l, op, OS_32, value, w(1), w(2)); });
+    }
+    emitters.push_back([=] { g->operation_register_register_to_register(l, op, OS_64, x(1), x(2), x(3)); });
+    emitters.push_back([=] { g->operation_register_register_to_register(l, op, OS_8, w(1), w(2), w(3)); });
+  }
+  for (topcg op : {OP_DIV, OP_IDIV, OP_NEG, OP_NOT})
+    emitters.push_back([=] { g->operation_register_register(l, op, OS_32, w(1), w(2)); });
+  for (topcg op : {OP_ADD, OP_SUB, OP_MUL, OP_IMUL}) {
+    emitters.push_back([=] {
+      tlocation overflow{};
+      g->operation_register_register_to_register_checked(l, op, OS_64, x(1), x(2), x(3), true, overflow);
+    });
+    emitters.push_back([=] {
+      tlocation overflow{};
+      g->operation_constant_register_to_register_checked(l, op, OS_32, 77, w(1), w(2), true, overflow);
+    });
+  }
+  emitters.push_back([=] { g->bit_scan_register(l, false, OS_64, OS_8, x(1), w(2)); });
+  emitters.push_back([=] { g->bit_scan_register(l, true, OS_32, OS_8, w(1), w(2)); });
+  // Comparisons, jumps, calls, flags.
+  for (TOpCmp cmp : {OC_EQ, OC_GT, OC_LT, OC_GTE, OC_LTE, OC_NE, OC_BE, OC_B, OC_AE, OC_A})
+    for (aint value : {0, -1, 17, 4096, 100000})
+      emitters.push_back([=] { g->compare_constant_register_and_branch(l, OS_64, cmp, value, x(1), target); });
+  emitters.push_back([=] { g->compare_register_register_and_branch(l, OS_32, OC_B, w(1), w(2), target); });
+  emitters.push_back([=] { g->jump_always(l, target); });
+  emitters.push_back([=] { g->call_routine_by_name(l, "KZR_SOMETHING", false); });
+  emitters.push_back([=] { g->call_routine_by_register(l, x(5)); });
+  emitters.push_back([=] { g->jump_on_flags(l, F_LT, target); });
+  emitters.push_back([=] { g->flags_to_register(l, OS_32, F_NE, w(0)); });
+  emitters.push_back([=] { g->check_fpu_exceptions(l, true, true); });
+  emitters.push_back([=] { g->emit_label(l, target); });
+  // Frames and block copies.
+  for (aint local_size : {0, 16, 4096, 100000}) {
+    emitters.push_back([=] { g->emit_routine_entry(l, local_size, false); });
+    emitters.push_back([=] { g->emit_routine_exit(l, 0, false); });
+  }
+  for (aint length : {3, 24, 200, 5000})
+    emitters.push_back([=] { g->copy_block(l, based(x(1), 0), based(x(2), 8), length); });
+  emit_all(emitters);
+
+  // The text: the list written by the writer after a code section.
+  std::vector<std::string> expected;
+  for (tai* item = static_cast<tai*>(list.first); item != nullptr; item = static_cast<tai*>(item->next)) {
+    if (item->item_kind != ait_instruction) continue;
+    auto* instruction = static_cast<taicpu*>(item);
+    for (int n = 0; n < instruction->operand_count; ++n) {
+      toper& o = *instruction->operands[n];
+      if (o.operand_type == top_reg) gas_assign_test_registers(o.reg);
+      if (o.operand_type == top_ref) {
+        gas_assign_test_registers(o.ref->base);
+        gas_assign_test_registers(o.ref->index);
+      }
+    }
+    std::string mnemonic = std::string(opcode_text(instruction->opcode)) + postfix_text(instruction->oppostfix);
+    if (instruction->condition != C_None) mnemonic += std::string(".") + condition_text(instruction->condition);
+    expected.push_back(mnemonic);
+  }
+  char pattern[] = "/tmp/qxc_sequences_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string dir = std::string(pattern) + "/";
+  auto* writer = create<TAArch64Assembler>(aarch64_gas_assembler_info, false);
+  writer->asm_file_name = dir + "all.s";
+  writer->writer->open_output(cut_normal);
+  writer->writer->write_text_line("\t.text");
+  writer->write_list(&list);
+  writer->writer->close_output();
+  free_object(writer);
+
+  ASSERT_EQ(std::system(("aarch64-linux-gnu-as -o " + dir + "all.o " + dir + "all.s 2> " + dir + "as.err").c_str()),
+            0)
+      << std::ifstream(dir + "as.err").rdbuf();
+  ASSERT_EQ(std::system(("aarch64-linux-gnu-objdump -d -M no-aliases --no-show-raw-insn " + dir + "all.o > " + dir +
+                         "all.d")
+                            .c_str()),
+            0);
+  std::vector<std::string> mnemonics;
+  std::ifstream dump(dir + "all.d");
+  for (std::string line; std::getline(dump, line);) {
+    const std::size_t colon = line.find(":\t");
+    if (colon == std::string::npos || line.find("file format") != std::string::npos) continue;
+    std::istringstream fields(line.substr(colon + 2));
+    std::string mnemonic;
+    fields >> mnemonic;
+    mnemonics.push_back(mnemonic);
+  }
+  // Aliases are printed as the instruction they stand for.
+  static const char* const alias_mnemonics[] = {
+      "mov",   "lsl",   "lsr",   "asr",   "ror",  "cmp",   "cmn",   "tst",  "cset", "csetm", "cinc",
+      "cinv",  "cneg",  "neg",   "negs",  "ngc",  "mvn",   "mul",   "mneg", "smull", "umull", "smnegl",
+      "umnegl", "uxtb", "uxth",  "uxtw",  "sxtb", "sxth",  "sxtw",  "ubfx", "sbfx", "ubfiz", "sbfiz",
+      "bfi",   "bfxil"};
+  auto is_alias = [](const std::string& m) {
+    for (const char* a : alias_mnemonics)
+      if (m == a) return true;
+    return false;
+  };
+  ASSERT_EQ(mnemonics.size(), expected.size());
+  int compared = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (is_alias(expected[i])) continue;
+    EXPECT_EQ(mnemonics[i], expected[i]) << "instruction " << i;
+    ++compared;
+  }
+  EXPECT_GT(compared, static_cast<int>(expected.size()) / 2);
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
 }
 
 }  // namespace

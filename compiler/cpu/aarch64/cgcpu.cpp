@@ -9,6 +9,7 @@
 #include "codegen/cgutils.h"
 #include "codegen/rgobj.h"
 #include "cpu/aarch64/aasmcpu.h"
+#include "cpu/aarch64/rgcpu.h"
 #include "driver/messageout.h"
 #include "driver/systems.h"
 
@@ -86,11 +87,11 @@ void cgcpu_add_constant_to_base(tcgaarch64& cg, TAsmList* list, TRegister base, 
 void tcgaarch64::set_up_register_allocators() {
   tcg::set_up_register_allocators();
   allocators[R_INTREGISTER] =
-      create<trgobj>(R_INTREGISTER, R_SUBQ, cgcpu_usable_integer_registers,
+      create<trgintcpu>(R_INTREGISTER, R_SUBQ, cgcpu_usable_integer_registers,
                      static_cast<std::int32_t>(std::size(cgcpu_usable_integer_registers)) - 1,
                      first_virtual_int_superregister, tcpuregisterset());
   allocators[R_MMREGISTER] =
-      create<trgobj>(R_MMREGISTER, R_SUBMMD, cgcpu_usable_vector_registers,
+      create<trgcpu>(R_MMREGISTER, R_SUBMMD, cgcpu_usable_vector_registers,
                      static_cast<std::int32_t>(std::size(cgcpu_usable_vector_registers)) - 1,
                      first_virtual_mm_superregister, tcpuregisterset());
 }
