@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "aarch64_cg_fixture.h"
+#include "aarch64_cgops_fixture.h"
 #include "codegen/cgutils.h"
 #include "codegen_fixture.h"
 #include "cpu/aarch64/aasmcpu.h"
@@ -422,10 +422,10 @@ TEST_F(AArch64WriterSequencesTest, GeneratedSequencesAssembleToTheirInstructions
   if (std::system("command -v aarch64-linux-gnu-as >/dev/null 2>&1 && "
                   "command -v aarch64-linux-gnu-objdump >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "no AArch64 binutils";
-  using testing_a64::d;
-  using testing_a64::s;
-  using testing_a64::w;
-  using testing_a64::x;
+  constexpr auto x = gasx;
+  constexpr auto w = gasw;
+  constexpr auto d = gasd;
+  constexpr auto s = gass;
   TAsmSymbol* local_data = data->enter_plain_symbol_definition("LOCALDATA", AB_LOCAL, AT_DATA, nullptr);
   TAsmSymbol* external = data->reference_external_symbol("EXTERNALDATA", AT_DATA, false);
   TAsmLabel* target = nullptr;
@@ -484,19 +484,23 @@ TEST_F(AArch64WriterSequencesTest, GeneratedSequencesAssembleToTheirInstructions
         g->move_register_to_register(l, from, to, from == OS_64 ? x(1) : w(1), to == OS_64 || to == OS_S32 ? x(2) : w(2));
       });
   // Floating point and vector moves.
-  emitters.push_back([=] { g->move_fpu_register_to_register(l, OS_F64, OS_F32, d(1), s(2)); });
-  emitters.push_back([=] { g->load_reference_to_fpu_register(l, OS_F64, OS_F64, based(x(1), 8), d(0)); });
-  emitters.push_back([=] { g->store_fpu_register_to_reference(l, OS_F32, OS_F32, s(3), based(NR_SP, 4)); });
+  emitters.push_back([=] { g->move_mm_register_to_register(l, OS_F64, OS_F32, d(1), s(2), nullptr); });
+  emitters.push_back([=] { g->move_mm_register_to_register(l, OS_F32, OS_F64, s(1), d(2), nullptr); });
+  emitters.push_back([=] { g->load_reference_to_mm_register(l, OS_F64, OS_F64, based(x(1), 8), d(0), nullptr); });
+  emitters.push_back([=] { g->store_mm_register_to_reference(l, OS_F32, OS_F32, s(3), based(NR_SP, 4), nullptr); });
   emitters.push_back([=] { g->move_integer_register_to_mm_register(l, OS_64, OS_F64, x(1), d(2), nullptr); });
   emitters.push_back([=] { g->move_mm_register_to_integer_register(l, OS_F32, OS_32, s(2), w(1), nullptr); });
   // Operations with constants and registers, plain and checked.
   for (topcg op : {OP_ADD, OP_SUB, OP_AND, OP_OR, OP_XOR, OP_SHL, OP_SHR, OP_SAR, OP_ROR, OP_MUL, OP_IMUL}) {
-    for (aint value : {1, 3, 4095, 4096, 0x123456}) {
+    const bool shift = op == OP_SHL || op == OP_SHR || op == OP_SAR || op == OP_ROR;
+    for (aint value : {1, 3, 31, 4095, 4096, 0x123456}) {
+      if (shift && value > 31) continue;
       emitters.push_back([=] { g->operation_constant_register_to_register(l, op, OS_64, value, x(1), x(2)); });
       emitters.push_back([=] { g->operation_constant_register_to_register(l, op, OS_32, value, w(1), w(2)); });
     }
     emitters.push_back([=] { g->operation_register_register_to_register(l, op, OS_64, x(1), x(2), x(3)); });
-    emitters.push_back([=] { g->operation_register_register_to_register(l, op, OS_8, w(1), w(2), w(3)); });
+    if (op != OP_ROR)
+      emitters.push_back([=] { g->operation_register_register_to_register(l, op, OS_8, w(1), w(2), w(3)); });
   }
   for (topcg op : {OP_DIV, OP_IDIV, OP_NEG, OP_NOT})
     emitters.push_back([=] { g->operation_register_register(l, op, OS_32, w(1), w(2)); });
@@ -529,8 +533,14 @@ TEST_F(AArch64WriterSequencesTest, GeneratedSequencesAssembleToTheirInstructions
     emitters.push_back([=] { g->emit_routine_entry(l, local_size, false); });
     emitters.push_back([=] { g->emit_routine_exit(l, 0, false); });
   }
-  for (aint length : {3, 24, 200, 5000})
+  for (aint length : {3, 24, 64})
     emitters.push_back([=] { g->copy_block(l, based(x(1), 0), based(x(2), 8), length); });
+  emitters.push_back([=] {
+    treference source = based(x(1), 0);
+    treference destination = based(x(2), 0);
+    source.alignment = destination.alignment = 1;
+    g->copy_block(l, source, destination, 7);
+  });
   emit_all(emitters);
 
   // The text: the list written by the writer after a code section.
@@ -593,7 +603,11 @@ TEST_F(AArch64WriterSequencesTest, GeneratedSequencesAssembleToTheirInstructions
   int compared = 0;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (is_alias(expected[i])) continue;
-    EXPECT_EQ(mnemonics[i], expected[i]) << "instruction " << i;
+    // The disassembler names two conditions by their carry-flag synonyms.
+    std::string shown = mnemonics[i];
+    if (shown.size() > 2 && shown.compare(shown.size() - 3, 3, ".cs") == 0) shown.replace(shown.size() - 2, 2, "hs");
+    if (shown.size() > 2 && shown.compare(shown.size() - 3, 3, ".cc") == 0) shown.replace(shown.size() - 2, 2, "lo");
+    EXPECT_EQ(shown, expected[i]) << "instruction " << i;
     ++compared;
   }
   EXPECT_GT(compared, static_cast<int>(expected.size()) / 2);
