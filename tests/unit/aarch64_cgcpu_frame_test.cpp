@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "aarch64_cgops_fixture.h"
+#include "codegen/cgutils.h"
+#include "codegen/rgobj.h"
+#include "cpu/aarch64/cpupi.h"
+#include "driver/globals.h"
 #include "codegen/aasmdata.h"
 #include "fixturesystem.h"
 #include "symbols/symdef.h"
@@ -27,7 +31,7 @@ constexpr TRegister a64frame_d(int n) { return make_register(R_MMREGISTER, stati
 // Where sp points when a routine is entered in the interpreter.
 constexpr std::uint64_t a64frame_stack_top = 0x800;
 
-using A64FrameTest = A64CgFixture;
+using A64FrameTest = A64OpsFixture;
 
 TEST_F(A64FrameTest, EntryAndExitSaveTheUsedCalleeSavedRegistersInPairs) {
   struct Case {
@@ -101,10 +105,7 @@ TEST_F(A64FrameTest, EntryAndExitSaveTheUsedCalleeSavedRegistersInPairs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    delete session;
-    session = new a64cgsession;
-    cg = session->cg;
-    procinfo = session->procinfo;
+    restart_session();
     for (int n : c.integers) a64_use_registers(cg, R_INTREGISTER, {n});
     for (int n : c.vectors) a64_use_registers(cg, R_MMREGISTER, {n});
     TAsmList entry, exit;
@@ -152,10 +153,7 @@ TEST_F(A64FrameTest, SpBasedVariablesMoveOntoTheFramePointerUnderNestedRoutines)
   };
   for (bool nested : {false, true}) {
     SCOPED_TRACE(nested ? "with a nested routine" : "without nested routines");
-    delete session;
-    session = new a64cgsession;
-    cg = session->cg;
-    procinfo = session->procinfo;
+    restart_session();
     tprocdef* def = create<tprocdef>(2, false);
     auto* local = create<tlocalvarsym>("i", vs_value, nullptr, tvaroptions{});
     auto* other = create<tlocalvarsym>("j", vs_value, nullptr, tvaroptions{});
@@ -237,16 +235,16 @@ TEST_F(A64FrameTest, SmallCopiesAreUnrolledLoadsBeforeStores) {
   const treference source = base_reference(0, 8);
   const treference destination = base_reference(0, 8);
   cg->copy_block(&list, source, destination, 16);
-  EXPECT_EQ(rows_of(list), (std::vector<a64row>{{A_LDP, PF_None, C_None, "%x1, %x2, [%x3]"},
-                                                {A_STP, PF_None, C_None, "%x1, %x2, [%x4]"}}));
+  EXPECT_EQ(rows_of(list), (std::vector<a64row>{{A_LDP, PF_None, C_None, "x%1, x%2, [x%3]"},
+                                                {A_STP, PF_None, C_None, "x%1, x%2, [x%4]"}}));
   list.free_all_items();
   const treference source2 = base_reference(0, 2);
   const treference destination2 = base_reference(0, 2);
   cg->copy_block(&list, source2, destination2, 3);
-  EXPECT_EQ(rows_of(list), (std::vector<a64row>{{A_LDR, PF_H, C_None, "%w1, [%x2]"},
-                                                {A_STR, PF_H, C_None, "%w1, [%x3]"},
-                                                {A_LDR, PF_B, C_None, "%w4, [%x2, #2]"},
-                                                {A_STR, PF_B, C_None, "%w4, [%x3, #2]"}}));
+  EXPECT_EQ(rows_of(list), (std::vector<a64row>{{A_LDR, PF_H, C_None, "w%1, [x%2]"},
+                                                {A_STR, PF_H, C_None, "w%1, [x%3]"},
+                                                {A_LDR, PF_B, C_None, "w%4, [x%2, #2]"},
+                                                {A_STR, PF_B, C_None, "w%4, [x%3, #2]"}}));
 }
 
 TEST_F(A64FrameTest, MediumCopiesAreLoops) {
@@ -297,11 +295,13 @@ class A64MoveCallTest : public testing_nodes::SystemUnitFixture {
     current_asmdata = data_;
     saved_module_switches_ = current_settings.module_switches;
     current_settings.module_switches.exclude(cs_compilesystem);
-    session_ = new a64cgsession;
+    settings_ = new a64settingsguard;
+    session_ = new a64session;
   }
   void TearDown() override {
     list.free_all_items();
     delete session_;
+    delete settings_;
     current_settings.module_switches = saved_module_switches_;
     current_asmdata = nullptr;
     free_object(data_);
@@ -317,7 +317,8 @@ class A64MoveCallTest : public testing_nodes::SystemUnitFixture {
   TAsmData* data_ = nullptr;
   tasminfo saved_assembler_{};
   tmoduleswitches saved_module_switches_;
-  a64cgsession* session_ = nullptr;
+  a64settingsguard* settings_ = nullptr;
+  a64session* session_ = nullptr;
 };
 
 TEST_F(A64MoveCallTest, LargeCopiesCallTheMoveRoutine) {

@@ -13,13 +13,18 @@
 #include <vector>
 
 #include "aarch64_cgops_fixture.h"
+#include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
+#include "codegen/cgutils.h"
+#include "cpu/aarch64/aasmcpu.h"
+#include "driver/globals.h"
 
 namespace qxc::testing_a64 {
 namespace {
 
 using qxc_test::internal_error_of;
 
-class A64OpsTest : public A64CgFixture {
+class A64OpsTest : public A64OpsFixture {
  protected:
   bool called(const a64machine& machine, const char* name) {
     return std::find(machine.calls.begin(), machine.calls.end(), name) != machine.calls.end();
@@ -35,38 +40,45 @@ TEST_F(A64OpsTest, ConstantOperationsUseImmediatesWhereTheyFit) {
     aint value;
     std::vector<a64row> rows;  // destination first, then source, then any new register
   } cases[] = {
-      {"add -5 subtracts 5", OP_ADD, OS_32, -5, {{A_SUB, PF_None, C_None, "%w1, %w2, #5"}}},
-      {"subtract -8 adds 8", OP_SUB, OS_64, -8, {{A_ADD, PF_None, C_None, "%x1, %x2, #8"}}},
-      {"add 4096 is a shifted immediate", OP_ADD, OS_32, 4096, {{A_ADD, PF_None, C_None, "%w1, %w2, #1, lsl #12"}}},
+      {"add -5 subtracts 5", OP_ADD, OS_32, -5, {{A_SUB, PF_None, C_None, "w%1, w%2, #5"}}},
+      {"subtract -8 adds 8", OP_SUB, OS_64, -8, {{A_ADD, PF_None, C_None, "x%1, x%2, #8"}}},
+      {"add 4096 is a shifted immediate", OP_ADD, OS_32, 4096, {{A_ADD, PF_None, C_None, "w%1, w%2, #1, lsl #12"}}},
       {"add 4097 goes through a register",
        OP_ADD,
        OS_32,
        4097,
-       {{A_MOVZ, PF_None, C_None, "%w1, #4097"}, {A_ADD, PF_None, C_None, "%w2, %w3, %w1"}}},
+       {{A_MOVZ, PF_None, C_None, "w%1, #4097"}, {A_ADD, PF_None, C_None, "w%2, w%3, w%1"}}},
       {"an 8-bit add is re-extended",
        OP_ADD,
        OS_8,
        1,
-       {{A_ADD, PF_None, C_None, "%w1, %w2, #1"}, {A_UXT, PF_B, C_None, "%w1, %w1"}}},
+       {{A_ADD, PF_None, C_None, "w%1, w%2, #1"}, {A_UXT, PF_B, C_None, "w%1, w%1"}}},
       {"a signed 16-bit subtract is sign-extended",
        OP_SUB,
        OS_S16,
        3,
-       {{A_SUB, PF_None, C_None, "%w1, %w2, #3"}, {A_SXT, PF_H, C_None, "%w1, %w1"}}},
-      {"an 8-bit and is not re-extended", OP_AND, OS_8, 15, {{A_AND, PF_None, C_None, "%w1, %w2, #15"}}},
+       {{A_SUB, PF_None, C_None, "w%1, w%2, #3"}, {A_SXT, PF_H, C_None, "w%1, w%1"}}},
+      {"an 8-bit and is not re-extended", OP_AND, OS_8, 15, {{A_AND, PF_None, C_None, "w%1, w%2, #15"}}},
       {"a 32-bit and keeps the low 32 bits of the mask",
        OP_AND,
        OS_32,
        static_cast<aint>(0xFFFFFFFF00FF00FFull),
-       {{A_AND, PF_None, C_None, "%w1, %w2, #16711935"}}},
-      {"shift left by 0 is a move", OP_SHL, OS_32, 0, {{A_MOV, PF_None, C_None, "%w1, %w2"}}},
-      {"shift right by 3", OP_SHR, OS_64, 3, {{A_LSR, PF_None, C_None, "%x1, %x2, #3"}}},
-      {"rotate left by 8 is rotate right by 56", OP_ROL, OS_64, 8, {{A_ROR, PF_None, C_None, "%x1, %x2, #56"}}},
+       {{A_AND, PF_None, C_None, "w%1, w%2, #0xff00ff"}}},
+      {"shift left by 0 is a move", OP_SHL, OS_32, 0, {{A_MOV, PF_None, C_None, "w%1, w%2"}}},
+      {"shift right by 3", OP_SHR, OS_64, 3, {{A_LSR, PF_None, C_None, "x%1, x%2, #3"}}},
+      {"rotate left by 8 is rotate right by 56", OP_ROL, OS_64, 8, {{A_ROR, PF_None, C_None, "x%1, x%2, #56"}}},
       {"a multiplication goes through a register",
        OP_IMUL,
        OS_S32,
        10,
-       {{A_MOVZ, PF_None, C_None, "%w1, #10"}, {A_MUL, PF_None, C_None, "%w2, %w3, %w1"}}},
+       {{A_MOVZ, PF_None, C_None, "w%1, #10"}, {A_MUL, PF_None, C_None, "w%2, w%3, w%1"}}},
+      {"an 8-bit multiplication is re-extended once",
+       OP_MUL,
+       OS_8,
+       10,
+       {{A_MOVZ, PF_None, C_None, "w%1, #10"},
+        {A_MUL, PF_None, C_None, "w%2, w%3, w%1"},
+        {A_UXT, PF_B, C_None, "w%2, w%2"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,18 +97,18 @@ TEST_F(A64OpsTest, RegisterOperationsPutTheSecondSourceFirst) {
     TCgSize size;
     std::vector<a64row> rows;  // from registers d := s2 op s1
   } cases[] = {
-      {"subtract", OP_SUB, OS_64, {{A_SUB, PF_None, C_None, "%x1, %x2, %x3"}}},
-      {"shift left by a register", OP_SHL, OS_32, {{A_LSLV, PF_None, C_None, "%w1, %w2, %w3"}}},
+      {"subtract", OP_SUB, OS_64, {{A_SUB, PF_None, C_None, "x%1, x%2, x%3"}}},
+      {"shift left by a register", OP_SHL, OS_32, {{A_LSLV, PF_None, C_None, "w%1, w%2, w%3"}}},
       {"a signed 8-bit add is sign-extended",
        OP_ADD,
        OS_S8,
-       {{A_ADD, PF_None, C_None, "%w1, %w2, %w3"}, {A_SXT, PF_B, C_None, "%w1, %w1"}}},
+       {{A_ADD, PF_None, C_None, "w%1, w%2, w%3"}, {A_SXT, PF_B, C_None, "w%1, w%1"}}},
       {"rotate left is rotate right by width - amount",
        OP_ROL,
        OS_32,
-       {{A_MOVZ, PF_None, C_None, "%w1, #32"},
-        {A_SUB, PF_None, C_None, "%w1, %w1, %w2"},
-        {A_RORV, PF_None, C_None, "%w3, %w4, %w1"}}},
+       {{A_MOVZ, PF_None, C_None, "w%1, #32"},
+        {A_SUB, PF_None, C_None, "w%1, w%1, w%2"},
+        {A_RORV, PF_None, C_None, "w%3, w%4, w%1"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,7 +123,7 @@ TEST_F(A64OpsTest, RegisterOperationsPutTheSecondSourceFirst) {
   const TRegister s = cg->new_integer_register(&list, OS_8);
   const TRegister d = cg->new_integer_register(&list, OS_8);
   cg->operation_register_register(&list, OP_NEG, OS_8, s, d);
-  EXPECT_EQ(rows_of(list), (std::vector<a64row>{{A_NEG, PF_None, C_None, "%w1, %w2"}, {A_UXT, PF_B, C_None, "%w1, %w1"}}));
+  EXPECT_EQ(rows_of(list), (std::vector<a64row>{{A_NEG, PF_None, C_None, "w%1, w%2"}, {A_UXT, PF_B, C_None, "w%1, w%1"}}));
 }
 
 TEST_F(A64OpsTest, ImpossibleOperationsAreInternalErrors) {
@@ -199,10 +211,10 @@ TEST_F(A64OpsTest, MultiplicationsReportOverflowThroughTheFlags) {
   EXPECT_EQ(overflow.kind, LOC_FLAGS);
   EXPECT_EQ(overflow.resflags, F_NE);
   // The high half of the product against the sign of the low half.
-  EXPECT_EQ(rows_of(list), (std::vector<a64row>{{A_SMULH, PF_None, C_None, "%x1, %x2, %x3"},
-                                                {A_MUL, PF_None, C_None, "%x4, %x2, %x3"},
-                                                {A_ASR, PF_None, C_None, "%x5, %x4, #63"},
-                                                {A_CMP, PF_None, C_None, "%x1, %x5"}}));
+  EXPECT_EQ(rows_of(list), (std::vector<a64row>{{A_SMULH, PF_None, C_None, "x%1, x%2, x%3"},
+                                                {A_MUL, PF_None, C_None, "x%4, x%2, x%3"},
+                                                {A_ASR, PF_None, C_None, "x%5, x%4, #63"},
+                                                {A_CMP, PF_None, C_None, "x%1, x%5"}}));
 
   const std::uint64_t p31 = std::uint64_t{1} << 31, p32 = std::uint64_t{1} << 32;
   const a64ops_overflow_case cases[] = {
@@ -254,7 +266,7 @@ TEST_F(A64OpsTest, OverflowCheckBranchesOverTheErrorCallOnTheInvertedFlags) {
   EXPECT_EQ(rows[0].op, A_B);
   EXPECT_EQ(rows[0].cond, C_EQ);
   EXPECT_EQ(rows[1], (a64row{A_BL, PF_None, C_None, "KZR_OVERFLOW"}));
-  EXPECT_EQ(rows[2], (a64row{A_NONE, PF_None, C_None, rows[0].operands}));
+  EXPECT_EQ(rows[2], (a64row{A_NONE, PF_None, C_None, rows[0].operands + ":"}));
   EXPECT_TRUE(static_cast<taicpu*>(list.first)->is_jump);
 
   clear_location(overflow, LOC_VOID, OS_NO);
@@ -308,7 +320,7 @@ TEST_F(A64OpsTest, CheckedConstantOperationsReportOverflowAsWritten) {
   const TRegister r = cg->new_integer_register(&list, OS_S64);
   tlocation overflow;
   cg->operation_constant_register_to_register_checked(&list, OP_ADD, OS_S64, -5, a, r, true, overflow);
-  EXPECT_EQ(rows_of(list), (std::vector<a64row>{{A_SUB, PF_S, C_None, "%x1, %x2, #5"}}));
+  EXPECT_EQ(rows_of(list), (std::vector<a64row>{{A_SUB, PF_S, C_None, "x%1, x%2, #5"}}));
   EXPECT_EQ(overflow.resflags, F_VS);
 }
 
@@ -339,11 +351,11 @@ TEST_F(A64OpsTest, BitScanGivesTheIndexOr255) {
   const TRegister source = cg->new_integer_register(&list, OS_32);
   const TRegister destination = cg->new_integer_register(&list, OS_32);
   cg->bit_scan_register(&list, true, OS_32, OS_32, source, destination);
-  EXPECT_EQ(rows_of(list), (std::vector<a64row>{{A_CMP, PF_None, C_None, "%w1, #0"},
-                                                {A_CLZ, PF_None, C_None, "%w2, %w1"},
-                                                {A_EOR, PF_None, C_None, "%w2, %w2, #31"},
-                                                {A_CSINV, PF_None, C_None, "%w2, %w2, wzr, ne"},
-                                                {A_UXT, PF_B, C_None, "%w2, %w2"}}));
+  EXPECT_EQ(rows_of(list), (std::vector<a64row>{{A_CMP, PF_None, C_None, "w%1, #0"},
+                                                {A_CLZ, PF_None, C_None, "w%2, w%1"},
+                                                {A_EOR, PF_None, C_None, "w%2, w%2, #31"},
+                                                {A_CSINV, PF_None, C_None, "w%2, w%2, wzr, ne"},
+                                                {A_UXT, PF_B, C_None, "w%2, w%2"}}));
 }
 
 TEST_F(A64OpsTest, ComparisonWithMinusOneIsACompareNegativeOfOne) {
@@ -351,7 +363,7 @@ TEST_F(A64OpsTest, ComparisonWithMinusOneIsACompareNegativeOfOne) {
   current_asmdata->create_jump_label(label);
   const TRegister r = cg->new_integer_register(&list, OS_64);
   cg->compare_constant_register_and_branch(&list, OS_64, OC_EQ, -1, r, label);
-  EXPECT_EQ(rows_of(list), (std::vector<a64row>{{A_CMN, PF_None, C_None, "%x1, #1"},
+  EXPECT_EQ(rows_of(list), (std::vector<a64row>{{A_CMN, PF_None, C_None, "x%1, #1"},
                                                 {A_B, PF_None, C_EQ, label_name(label)}}));
   EXPECT_TRUE(static_cast<taicpu*>(list.last)->is_jump);
 }
@@ -422,7 +434,7 @@ TEST_F(A64OpsTest, JumpsCallsAndFlags) {
        {A_BL, PF_None, C_None, "FPC_HELPER"}, false},
       {"call through a register",
        [](tcgaarch64* g, TAsmList* t) { g->call_routine_by_register(t, g->new_address_register(t, OS_64)); },
-       {A_BLR, PF_None, C_None, "%x1"}, false},
+       {A_BLR, PF_None, C_None, "x%1"}, false},
       {"jump to a symbol", [](tcgaarch64* g, TAsmList* t) { g->jump_to_symbol(t, "ELSEWHERE"); },
        {A_B, PF_None, C_None, "ELSEWHERE"}, true},
       {"jump to a label", [label](tcgaarch64* g, TAsmList* t) { g->jump_always(t, label); },
@@ -437,7 +449,7 @@ TEST_F(A64OpsTest, JumpsCallsAndFlags) {
        {A_B, PF_None, C_LS, l}, true},
       {"flags into a register",
        [](tcgaarch64* g, TAsmList* t) { g->flags_to_register(t, OS_32, F_LT, g->new_integer_register(t, OS_32)); },
-       {A_CSET, PF_None, C_None, "%w1, lt"}, false},
+       {A_CSET, PF_None, C_None, "w%1, lt"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -452,7 +464,7 @@ TEST_F(A64OpsTest, JumpsCallsAndFlags) {
   const TRegister r1 = cg->new_integer_register(&list, OS_64);
   const TRegister r2 = cg->new_integer_register(&list, OS_64);
   cg->compare_register_register_and_branch(&list, OS_64, OC_LT, r1, r2, label);
-  EXPECT_EQ(rows_of(list).front(), (a64row{A_CMP, PF_None, C_None, "%x1, %x2"}));
+  EXPECT_EQ(rows_of(list).front(), (a64row{A_CMP, PF_None, C_None, "x%1, x%2"}));
   a64machine machine;
   machine.write(r1, 5);
   machine.write(r2, 3);
@@ -478,15 +490,17 @@ TEST_F(A64OpsTest, FpuExceptionCheckReadsTheCumulativeAndDenormalBits) {
   EXPECT_FALSE(procinfo->fpu_work_pending) << "cleared";
   const std::vector<a64row> rows = rows_of(list);
   ASSERT_EQ(rows.size(), 8u);
-  const std::string l1 = rows[5].operands, l2 = rows[7].operands;
-  EXPECT_EQ(rows, (std::vector<a64row>{{A_MRS, PF_None, C_None, "%x1, fpsr"},
-                                       {A_AND, PF_None, C_None, "%x2, %x1, #31"},
-                                       {A_CBNZ, PF_None, C_None, "%x2, " + l1},
-                                       {A_AND, PF_None, C_None, "%x2, %x1, #128"},
-                                       {A_CBZ, PF_None, C_None, "%x2, " + l2},
-                                       {A_NONE, PF_None, C_None, l1},
+  // The labels' names, without the colon of their rows.
+  const std::string l1 = rows[5].operands.substr(0, rows[5].operands.size() - 1);
+  const std::string l2 = rows[7].operands.substr(0, rows[7].operands.size() - 1);
+  EXPECT_EQ(rows, (std::vector<a64row>{{A_MRS, PF_None, C_None, "x%1, fpsr"},
+                                       {A_AND, PF_None, C_None, "x%2, x%1, #31"},
+                                       {A_CBNZ, PF_None, C_None, "x%2, " + l1},
+                                       {A_AND, PF_None, C_None, "x%2, x%1, #128"},
+                                       {A_CBZ, PF_None, C_None, "x%2, " + l2},
+                                       {A_NONE, PF_None, C_None, l1 + ":"},
                                        {A_BL, PF_None, C_None, "KZR_THROWFPUEXCEPTION"},
-                                       {A_NONE, PF_None, C_None, l2}}));
+                                       {A_NONE, PF_None, C_None, l2 + ":"}}));
   for (const auto& [status, raises] :
        {std::pair<std::uint64_t, bool>{0, false}, {0x01, true}, {0x10, true}, {0x80, true}, {0x100, false}}) {
     a64machine machine;

@@ -1,105 +1,19 @@
-// The AArch64 generator fixture of the operation, frame and copy tests: the
-// set-up, the rows of a list and the interpreter that runs it.
+// The set-up helpers of the AArch64 operation, frame and copy tests and the
+// interpreter that runs their lists.
 #include "aarch64_cgops_fixture.h"
 
 #if defined(QXC_CPU_AARCH64)
 
 #include <bit>
 
+#include "codegen/aasmtai.h"
+#include "codegen/cgutils.h"
 #include "codegen/rgobj.h"
+#include "cpu/aarch64/aasmcpu.h"
 
 namespace qxc::testing_a64 {
 
 namespace {
-
-const char* a64fx_shift_text(tshiftmode mode) {
-  static const char* const names[] = {"",     "lsl",  "lsr",  "asr",  "uxtb", "uxth",
-                                      "uxtw", "uxtx", "sxtb", "sxth", "sxtw", "sxtx"};
-  return names[mode];
-}
-
-const char* a64fx_address_kind_text(trefaddr kind) {
-  switch (kind) {
-    case addr_page: return "@page";
-    case addr_pageoffset: return "@pageoff";
-    case addr_gotpage: return "@gotpage";
-    case addr_gotpageoffset: return "@gotpageoff";
-    default: return "";
-  }
-}
-
-bool a64fx_is_virtual(TRegister r) {
-  const TSuperRegister super = superregister_of(r);
-  switch (register_type_of(r)) {
-    case R_INTREGISTER: return super >= first_virtual_int_superregister;
-    case R_MMREGISTER: return super >= first_virtual_mm_superregister;
-    default: return false;
-  }
-}
-
-char a64fx_view_letter(TRegister r) {
-  switch (subregister_of(r)) {
-    case R_SUBQ: return 'x';
-    case R_SUBD: return 'w';
-    case R_SUBMMD: return 'd';
-    case R_SUBMMS: return 's';
-    default: return '?';
-  }
-}
-
-// Names the virtual registers of one list by their order of appearance.
-class a64fx_namer {
- public:
-  std::string name(TRegister r) {
-    if (r == 0) return "<none>";
-    if (!a64fx_is_virtual(r)) return assembler_name_of_register(r).str();
-    const std::uint32_t key = (static_cast<std::uint32_t>(register_type_of(r)) << 16) | superregister_of(r);
-    auto [it, added] = numbers_.try_emplace(key, static_cast<int>(numbers_.size()) + 1);
-    return std::string("%") + a64fx_view_letter(r) + std::to_string(it->second);
-  }
-
-  std::string reference(const treference& ref) {
-    std::string text;
-    if (ref.symbol != nullptr) {
-      text = ref.symbol->name_text().str() + a64fx_address_kind_text(ref.address_kind);
-      if (ref.base == 0 && ref.index == 0) {
-        if (ref.offset != 0) text += (ref.offset > 0 ? "+" : "") + std::to_string(ref.offset);
-        return text;
-      }
-    }
-    std::string inner = "[" + name(ref.base);
-    if (ref.index != 0) {
-      inner += ", " + name(ref.index);
-      if (ref.shift_mode != SM_None)
-        inner += std::string(", ") + a64fx_shift_text(ref.shift_mode) + " #" + std::to_string(ref.shift_amount);
-    }
-    if (!text.empty()) inner += ", " + text;
-    const std::string offset = "#" + std::to_string(ref.offset);
-    switch (ref.address_mode) {
-      case AM_OFFSET: return inner + (ref.offset != 0 ? ", " + offset : "") + "]";
-      case AM_PREINDEXED: return inner + ", " + offset + "]!";
-      case AM_POSTINDEXED: return inner + "], " + offset;
-    }
-    return inner;
-  }
-
-  std::string operand(const toper& o) {
-    switch (o.operand_type) {
-      case top_reg: return name(o.reg);
-      case top_const: return "#" + std::to_string(o.val);
-      case top_ref: return reference(*o.ref);
-      case top_shifterop: {
-        const auto* so = static_cast<const tshifterop*>(o.shifterop);
-        return std::string(a64fx_shift_text(so->shiftmode)) + " #" + std::to_string(so->shiftimm);
-      }
-      case top_conditioncode: return condition_text(o.cc);
-      default: return "?";
-    }
-  }
-
- private:
-  std::map<std::uint32_t, int> numbers_;
-};
 
 std::uint32_t a64fx_register_key(TRegister r) {
   return (static_cast<std::uint32_t>(register_type_of(r)) << 16) | superregister_of(r);
@@ -127,63 +41,16 @@ std::uint64_t a64fx_sign_extend(std::uint64_t value, int bits) {
 
 }  // namespace
 
-void PrintTo(const a64row& row, std::ostream* out) {
-  *out << "{" << opcode_text(row.op) << postfix_text(row.postfix);
-  if (row.cond != C_None) *out << "." << condition_text(row.cond);
-  *out << " " << row.operands << "}";
-}
-
-std::vector<a64row> rows_of(const TAsmList& list) {
-  std::vector<a64row> rows;
-  a64fx_namer namer;
-  for (auto* item = list.first; item != nullptr; item = item->next) {
-    const auto* ai = static_cast<const tai*>(item);
-    if (ai->item_kind == ait_label) {
-      rows.push_back({A_NONE, PF_None, C_None, static_cast<const tai_label*>(ai)->label->name_text().str()});
-      continue;
-    }
-    if (ai->item_kind != ait_instruction) continue;
-    const auto* instruction = static_cast<const taicpu*>(ai);
-    std::string operands;
-    for (int i = 0; i < instruction->operand_count; ++i) {
-      if (i > 0) operands += ", ";
-      operands += namer.operand(*instruction->operands[i]);
-    }
-    rows.push_back({instruction->opcode, instruction->oppostfix, instruction->condition, operands});
-  }
-  return rows;
-}
-
 // ---------------------------------------------------------------------------
-// The fixture.
+// Set-up helpers.
 
-a64cgsession::a64cgsession() {
-  saved_cg_ = current_cg;
-  saved_procinfo_ = current_procinfo;
-  saved_manager_ = paramanager;
-  saved_settings_ = current_settings;
-  paramanager = nullptr;
-  cpupara_initialisation();
+a64settingsguard::a64settingsguard() : saved_(current_settings) {
   current_settings.local_switches.exclude(cs_check_overflow);
   current_settings.local_switches.exclude(cs_check_fpu_exceptions);
   current_settings.optimizer_switches.exclude(cs_opt_size);
-  cg = create<tcgaarch64>();
-  current_cg = cg;
-  cg->set_up_register_allocators();
-  procinfo = create<tcpuprocinfo>(nullptr);
-  current_procinfo = procinfo;
 }
 
-a64cgsession::~a64cgsession() {
-  current_procinfo = saved_procinfo_;
-  free_object(procinfo);
-  cg->tear_down_register_allocators();
-  current_cg = saved_cg_;
-  free_object(cg);
-  free_object(paramanager);
-  paramanager = saved_manager_;
-  current_settings = saved_settings_;
-}
+a64settingsguard::~a64settingsguard() { current_settings = saved_; }
 
 treference a64_base_reference(tcgaarch64* cg, TAsmList* list, std::int32_t offset, std::uint8_t alignment) {
   treference ref;

@@ -1,8 +1,7 @@
-// Shared set-up of the tests of the AArch64 operations, frames and block
-// copies: a current AArch64 low-level generator with its allocators, routine
-// state and parameter manager; instruction lists as rows (opcode, postfix,
-// condition, operands); and a small interpreter that runs such a list over
-// registers, flags and a byte memory.
+// Set-up of the tests of the AArch64 operations, frames and block copies on
+// top of the shared generator session: guarded settings, references and
+// used registers, and an interpreter that runs a whole list (flags,
+// branches, calls, loads and stores) over registers and a byte memory.
 #pragma once
 
 #if defined(QXC_CPU_AARCH64)
@@ -12,60 +11,29 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "codegen/aasmdata.h"
-#include "codegen/aasmtai.h"
-#include "codegen/cgutils.h"
-#include "codegen/paramgr.h"
+#include "aarch64_cg_fixture.h"
 #include "codegen/procinfo.h"
-#include "codegen_fixture.h"
 #include "cpu/aarch64/aasmcpu.h"
 #include "cpu/aarch64/cgcpu.h"
-#include "cpu/aarch64/cpupara.h"
-#include "cpu/aarch64/cpupi.h"
 #include "driver/globals.h"
 
 namespace qxc::testing_a64 {
 
-// One instruction as the tests spell it.  Operands are written as the
-// assembler would, with virtual registers as %x1, %w2 ... numbered by their
-// first appearance in the list, references as [base, #offset] ("!" when
-// pre-indexed, "[base], #offset" when post-indexed), shifter operands as
-// "lsl #12", symbols by name.
-struct a64row {
-  TAsmOp op;
-  TOpPostfix postfix;
-  TAsmCond cond;
-  std::string operands;
-  bool operator==(const a64row& other) const = default;
-};
-void PrintTo(const a64row& row, std::ostream* out);
-
-// The instructions of the list, labels as rows of A_NONE with the label's
-// name; register-allocation markers are left out.
-std::vector<a64row> rows_of(const TAsmList& list);
-
-// While it lives: a current tcgaarch64 with its allocators, a current
-// routine state of the processor's class and the processor's parameter
-// manager, over a current assembler data the test provides.
-class a64cgsession {
+// While it lives the overflow and floating-point exception checks and size
+// optimisation are off unless a test turns them on; the settings come back
+// afterwards.
+class a64settingsguard {
  public:
-  a64cgsession();
-  ~a64cgsession();
-  a64cgsession(const a64cgsession&) = delete;
-  a64cgsession& operator=(const a64cgsession&) = delete;
-
-  tcgaarch64* cg = nullptr;
-  tprocinfo* procinfo = nullptr;
+  a64settingsguard();
+  ~a64settingsguard();
+  a64settingsguard(const a64settingsguard&) = delete;
+  a64settingsguard& operator=(const a64settingsguard&) = delete;
 
  private:
-  tcg* saved_cg_ = nullptr;
-  tprocinfo* saved_procinfo_ = nullptr;
-  tparamanager* saved_manager_ = nullptr;
-  tsettings saved_settings_{};
+  tsettings saved_{};
 };
 
 // A base reference to a new address register.
@@ -73,29 +41,37 @@ treference a64_base_reference(tcgaarch64* cg, TAsmList* list, std::int32_t offse
 // Marks processor registers of the type as used by the routine.
 void a64_use_registers(tcgaarch64* cg, TRegisterType type, std::initializer_list<int> supers);
 
-class A64CgFixture : public qxc_test::AsmDataFixture {
+// The generator fixture with the settings guarded and the current routine
+// at hand.
+class A64OpsFixture : public A64CgFixture {
  protected:
   void SetUp() override {
-    AsmDataFixture::SetUp();
-    session = new a64cgsession;
-    cg = session->cg;
-    procinfo = session->procinfo;
+    A64CgFixture::SetUp();
+    settings_ = new a64settingsguard;
+    procinfo = current_procinfo;
   }
   void TearDown() override {
+    delete settings_;
+    A64CgFixture::TearDown();
+  }
+  // A new session: allocators with nothing used, a new current routine.
+  void restart_session() {
     list.free_all_items();
     delete session;
-    AsmDataFixture::TearDown();
+    session = new a64session;
+    cg = session->cg;
+    hlcg = session->hlcg;
+    procinfo = current_procinfo;
   }
-
   treference base_reference(std::int32_t offset, std::uint8_t alignment) {
     return a64_base_reference(cg, &list, offset, alignment);
   }
   void use_registers(TRegisterType type, std::initializer_list<int> supers) { a64_use_registers(cg, type, supers); }
 
-  a64cgsession* session = nullptr;
-  tcgaarch64* cg = nullptr;
   tprocinfo* procinfo = nullptr;
-  TAsmList list;
+
+ private:
+  a64settingsguard* settings_ = nullptr;
 };
 
 // The interpreter.  Registers are kept by type and super-register; writing
