@@ -9,9 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "aarch64_cgops_fixture.h"
-#include "codegen/hlcgobj.h"
-#include "cpu/aarch64/hlcgcpu.h"
+#include "aarch64_cg_fixture.h"
 #include "codegen/aasmtai.h"
 #include "codegen/parabase.h"
 #include "hlcg_fixture.h"
@@ -21,9 +19,6 @@
 namespace qxc::testing_a64 {
 namespace {
 
-constexpr TRegister hlx(int n) { return make_register(R_INTREGISTER, static_cast<TSuperRegister>(n), R_SUBQ); }
-constexpr TRegister hlw(int n) { return make_register(R_INTREGISTER, static_cast<TSuperRegister>(n), R_SUBD); }
-
 using rows_t = std::vector<a64row>;
 
 class HlCgCpuTest : public testing_hlcg::HlCgFixture {
@@ -31,14 +26,9 @@ class HlCgCpuTest : public testing_hlcg::HlCgFixture {
   void SetUp() override {
     HlCgFixture::SetUp();
     session = std::make_unique<a64session>();
-    saved_hlcg_ = current_hlcg;
-    hlcg_ = create<thlcgaarch64>();
-    current_hlcg = hlcg_;
   }
   void TearDown() override {
     list.free_all_items();
-    current_hlcg = saved_hlcg_;
-    free_object(hlcg_);
     session.reset();
     // The methods only claim the class's table as their owner.
     for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) {
@@ -47,7 +37,7 @@ class HlCgCpuTest : public testing_hlcg::HlCgFixture {
     }
     HlCgFixture::TearDown();
   }
-  thlcgaarch64* hl() { return hlcg_; }
+  thlcgaarch64* hl() { return session->hlcg; }
   std::vector<a64row> rows() const { return rows_of(list); }
 
   // A method of a class, with "self" arriving in x0 (or as `self_part`
@@ -66,7 +56,7 @@ class HlCgCpuTest : public testing_hlcg::HlCgFixture {
     TCGParaLocation* part = self->caller_loc->append_part();
     part->loc = LOC_REGISTER;
     part->size = OS_64;
-    part->register_ = hlx(0);
+    part->register_ = x(0);
     def->location_sides = callerside;
     def->assign_assembler_name(shortstring("TC_M"));
     if (is_virtual) {
@@ -83,8 +73,6 @@ class HlCgCpuTest : public testing_hlcg::HlCgFixture {
 
  private:
   std::vector<tdef*> owned_;
-  thlcgaarch64* hlcg_ = nullptr;
-  thlcgobj* saved_hlcg_ = nullptr;
 };
 
 tsubsetregister hlcgcpu_field(TRegister container, TCgSize size, int start, int length) {
@@ -105,27 +93,36 @@ TEST_F(HlCgCpuTest, ExtractingFieldsFromRegisters) {
     tdef* field;
     tdef* to;
     tsubsetregister sreg;
+    std::uint64_t container;
     rows_t expected;
+    std::uint64_t result;  // x0 afterwards
   };
   const std::vector<extract_case> cases = {
-      {"signed 3 bits into an unsigned word", s8, u16, hlcgcpu_field(hlw(1), OS_32, 5, 3),
-       {{A_SBFX, PF_None, C_None, "w0, w1, #5, #3"}, {A_UXT, PF_H, C_None, "w0, w0"}}},
-      {"signed 3 bits into a signed word", s8, s16, hlcgcpu_field(hlw(1), OS_32, 5, 3),
-       {{A_SBFX, PF_None, C_None, "w0, w1, #5, #3"}}},
-      {"unsigned byte of a 64-bit container into 32 bits", u8, u32, hlcgcpu_field(hlx(1), OS_64, 40, 8),
-       {{A_UBFX, PF_None, C_None, "%x1, x1, #40, #8"}, {A_MOV, PF_None, C_None, "w0, %w1"}}},
-      {"the whole 32-bit container", u32, u32, hlcgcpu_field(hlw(1), OS_32, 0, 32),
-       {{A_MOV, PF_None, C_None, "w0, w1"}}},
-      {"signed field of a 32-bit container into 64 bits", s8, s64, hlcgcpu_field(hlw(1), OS_32, 4, 8),
-       {{A_SBFX, PF_None, C_None, "%w1, w1, #4, #8"}, {A_SXT, PF_W, C_None, "x0, %w1"}}},
-      {"field of a signed 64-bit container into 32 bits", s32, s32, hlcgcpu_field(hlx(1), OS_S64, 32, 20),
-       {{A_SBFX, PF_None, C_None, "%x1, x1, #32, #20"}, {A_UBFIZ, PF_None, C_None, "x0, %x1, #0, #32"}}},
+      {"signed 3 bits into an unsigned word", s8, u16, hlcgcpu_field(w(1), OS_32, 5, 3), 0x80,
+       {{A_SBFX, PF_None, C_None, "w0, w1, #5, #3"}, {A_UXT, PF_H, C_None, "w0, w0"}}, 0xFFFC},
+      {"signed 3 bits into a signed word", s8, s16, hlcgcpu_field(w(1), OS_32, 5, 3), 0x80,
+       {{A_SBFX, PF_None, C_None, "w0, w1, #5, #3"}}, 0xFFFFFFFC},
+      {"unsigned byte of a 64-bit container into 32 bits", u8, u32, hlcgcpu_field(x(1), OS_64, 40, 8),
+       0x00AB000000000000ull >> 8,
+       {{A_UBFX, PF_None, C_None, "x%1, x1, #40, #8"}, {A_MOV, PF_None, C_None, "w0, w%1"}}, 0xAB},
+      {"the whole 32-bit container", u32, u32, hlcgcpu_field(w(1), OS_32, 0, 32), 0x89ABCDEF,
+       {{A_MOV, PF_None, C_None, "w0, w1"}}, 0x89ABCDEF},
+      {"signed field of a 32-bit container into 64 bits", s8, s64, hlcgcpu_field(w(1), OS_32, 4, 8), 0xF00,
+       {{A_SBFX, PF_None, C_None, "w%1, w1, #4, #8"}, {A_SXT, PF_W, C_None, "x0, w%1"}}, 0xFFFFFFFFFFFFFFF0ull},
+      {"field of a signed 64-bit container into 32 bits", s32, s32, hlcgcpu_field(x(1), OS_S64, 32, 20),
+       0x000FFFFF00000000ull,
+       {{A_SBFX, PF_None, C_None, "x%1, x1, #32, #20"}, {A_UBFIZ, PF_None, C_None, "x0, x%1, #0, #32"}},
+       0xFFFFFFFF},
   };
   for (const extract_case& c : cases) {
     TAsmList out;
     const bool wide = c.to == s64 || c.to == u64;
-    hl()->load_register_bitfield_to_register(&out, c.field, c.to, c.sreg, wide ? hlx(0) : hlw(0));
+    hl()->load_register_bitfield_to_register(&out, c.field, c.to, c.sreg, wide ? x(0) : w(0));
     EXPECT_EQ(rows_of(out), c.expected) << c.what;
+    a64interpreter run;
+    run.set(x(1), c.container);
+    ASSERT_TRUE(run.run(out)) << run.failure << " " << c.what;
+    EXPECT_EQ(run.value(x(0)), c.result) << c.what;
     out.free_all_items();
   }
 }
@@ -137,11 +134,11 @@ TEST_F(HlCgCpuTest, CopyingBetweenFieldsInsertsOrExtracts) {
     rows_t expected;
   };
   const std::vector<copy_case> cases = {
-      {"into bit 12", hlcgcpu_field(hlw(1), OS_32, 0, 4), hlcgcpu_field(hlw(0), OS_32, 12, 4),
+      {"into bit 12", hlcgcpu_field(w(1), OS_32, 0, 4), hlcgcpu_field(w(0), OS_32, 12, 4),
        {{A_BFI, PF_None, C_None, "w0, w1, #12, #4"}}},
-      {"from bit 12", hlcgcpu_field(hlw(1), OS_32, 12, 4), hlcgcpu_field(hlw(0), OS_32, 0, 4),
+      {"from bit 12", hlcgcpu_field(w(1), OS_32, 12, 4), hlcgcpu_field(w(0), OS_32, 0, 4),
        {{A_BFXIL, PF_None, C_None, "w0, w1, #12, #4"}}},
-      {"from a 64-bit container", hlcgcpu_field(hlx(1), OS_64, 40, 4), hlcgcpu_field(hlw(0), OS_32, 0, 4),
+      {"from a 64-bit container", hlcgcpu_field(x(1), OS_64, 40, 4), hlcgcpu_field(w(0), OS_32, 0, 4),
        {{A_BFXIL, PF_None, C_None, "x0, x1, #40, #4"}}},
   };
   for (const copy_case& c : cases) {
@@ -150,19 +147,19 @@ TEST_F(HlCgCpuTest, CopyingBetweenFieldsInsertsOrExtracts) {
     EXPECT_EQ(rows_of(out), c.expected) << c.what;
     out.free_all_items();
   }
-  // A shorter source is extracted and inserted; fields at neither bit 0 go
-  // through shifts and masks, which keep the rest of the destination.
-  hl()->copy_register_bitfield_to_register_bitfield(&list, u8, u8, hlcgcpu_field(hlw(1), OS_32, 0, 3),
-                                                    hlcgcpu_field(hlw(0), OS_32, 4, 4));
-  EXPECT_EQ(rows(), (rows_t{{A_UBFX, PF_None, C_None, "%w1, w1, #0, #3"}, {A_BFI, PF_None, C_None, "w0, %w1, #4, #4"}}));
-  list.free_all_items();
-  hl()->copy_register_bitfield_to_register_bitfield(&list, u8, u8, hlcgcpu_field(hlw(1), OS_32, 8, 4),
-                                                    hlcgcpu_field(hlw(0), OS_32, 4, 4));
-  a64machine run;
-  run.write(hlx(0), 0x12345678);
-  run.write(hlx(1), 0xF5A);
-  ASSERT_TRUE(run.run(list)) << run.failure;
-  EXPECT_EQ(run.read(hlx(0)), 0x123456F8u);
+  // A shorter source, or a field at neither bit 0, takes the general way.
+  for (auto [source, destination] : {std::pair{hlcgcpu_field(w(1), OS_32, 0, 3), hlcgcpu_field(w(0), OS_32, 4, 4)},
+                                     std::pair{hlcgcpu_field(w(1), OS_32, 8, 4), hlcgcpu_field(w(0), OS_32, 4, 4)}}) {
+    TAsmList out;
+    hl()->copy_register_bitfield_to_register_bitfield(&out, u8, u8, source, destination);
+    a64interpreter run;
+    run.set(x(0), 0x12345678);
+    run.set(x(1), 0xF5A);
+    ASSERT_TRUE(run.run(out)) << run.failure;
+    const std::uint64_t field = (0xF5Au >> source.start_bit) & ((1u << source.bit_length) - 1);
+    EXPECT_EQ(run.value(x(0)), (0x12345678u & ~0xF0u) | (field << 4));
+    out.free_all_items();
+  }
 }
 
 TEST_F(HlCgCpuTest, StoringIntoFieldsKeepsTheRestOfTheContainer) {
@@ -173,39 +170,73 @@ TEST_F(HlCgCpuTest, StoringIntoFieldsKeepsTheRestOfTheContainer) {
     TRegister source;
     tsubsetregister sreg;
     rows_t expected;
+    std::uint64_t result;  // x0 afterwards, from 0xAAAAAAAABBBBBBBB and source 0x12345678
   };
   const std::vector<store_case> cases = {
-      {"5 bits at bit 3", u32, u8, hlw(2), hlcgcpu_field(hlw(0), OS_32, 3, 5), {{A_BFI, PF_None, C_None, "w0, w2, #3, #5"}}},
-      {"the whole 32-bit container", u32, u32, hlw(2), hlcgcpu_field(hlw(0), OS_32, 0, 32),
-       {{A_MOV, PF_None, C_None, "w0, w2"}}},
+      {"5 bits at bit 3", u32, u8, w(2), hlcgcpu_field(w(0), OS_32, 3, 5), {{A_BFI, PF_None, C_None, "w0, w2, #3, #5"}},
+       0xBBBBBBC3},
+      {"the whole 32-bit container", u32, u32, w(2), hlcgcpu_field(w(0), OS_32, 0, 32),
+       {{A_MOV, PF_None, C_None, "w0, w2"}}, 0x12345678},
       // A 32-bit field at bit 0 of a 64-bit container is not the whole
       // container: a move of the w view would clear the field above it.
-      {"32 bits at bit 0 of a 64-bit container", u32, u32, hlw(2), hlcgcpu_field(hlx(0), OS_64, 0, 32),
-       {{A_BFI, PF_None, C_None, "x0, x2, #0, #32"}}},
-      {"a narrower source into a whole 64-bit field", u32, u64, hlw(2), hlcgcpu_field(hlx(0), OS_64, 0, 64),
-       {{A_BFI, PF_None, C_None, "x0, x2, #0, #64"}}},
+      {"32 bits at bit 0 of a 64-bit container", u32, u32, w(2), hlcgcpu_field(x(0), OS_64, 0, 32),
+       {{A_BFI, PF_None, C_None, "x0, x2, #0, #32"}}, 0xAAAAAAAA12345678ull},
+      {"a narrower source into a whole 64-bit field", u32, u64, w(2), hlcgcpu_field(x(0), OS_64, 0, 64),
+       {{A_BFI, PF_None, C_None, "x0, x2, #0, #64"}}, 0x12345678},
   };
   for (const store_case& c : cases) {
     TAsmList out;
     hl()->store_to_register_bitfield_with_option(&out, c.from, c.field, c.source, c.sreg, SL_REG);
     EXPECT_EQ(rows_of(out), c.expected) << c.what;
+    a64interpreter run;
+    run.set(x(0), 0xAAAAAAAABBBBBBBBull);
+    run.set(x(2), 0x12345678);
+    ASSERT_TRUE(run.run(out)) << run.failure << " " << c.what;
+    EXPECT_EQ(run.value(x(0)), c.result) << c.what;
     out.free_all_items();
   }
-  hl()->store_to_register_bitfield_with_option(&list, u8, u8, hlw(2), hlcgcpu_field(hlw(0), OS_32, 3, 5), SL_SETZERO);
+  hl()->store_to_register_bitfield_with_option(&list, u8, u8, w(2), hlcgcpu_field(w(0), OS_32, 3, 5), SL_SETZERO);
   for (const a64row& row : rows()) EXPECT_NE(row.op, A_BFI);
 }
 
 TEST_F(HlCgCpuTest, WideningAPairToACommonSize) {
-  TRegister a = hlw(1);
-  TRegister b = hlx(2);
+  TRegister a = w(1);
+  TRegister b = x(2);
   widen_register_pair_to_common_size(&list, OS_32, OS_64, a, b);
-  EXPECT_EQ(a, hlx(1));
-  EXPECT_EQ(b, hlx(2));
-  TRegister c = hlw(3);
-  TRegister d = hlw(4);
+  EXPECT_EQ(a, x(1));
+  EXPECT_EQ(b, x(2));
+  TRegister c = w(3);
+  TRegister d = w(4);
   widen_register_pair_to_common_size(&list, OS_32, OS_16, c, d);
-  EXPECT_EQ(c, hlw(3));
-  EXPECT_EQ(d, hlw(4));
+  EXPECT_EQ(c, w(3));
+  EXPECT_EQ(d, w(4));
+}
+
+// ---------------------------------------------------------------------------
+// Vector values into parameters go to the back end's vector moves.
+
+TEST_F(HlCgCpuTest, VectorParameterLoadsUseTheBackEndsMoves) {
+  TCGPara in_register;
+  in_register.size = OS_64;
+  TCGParaLocation* part = in_register.append_part();
+  part->loc = LOC_REGISTER;
+  part->size = OS_64;
+  part->register_ = x(0);
+  hl()->load_mm_register_to_parameter(&list, double_type, d(1), in_register, nullptr);
+  TCGPara in_memory;
+  in_memory.size = OS_F64;
+  part = in_memory.append_part();
+  part->loc = LOC_REFERENCE;
+  part->size = OS_F64;
+  part->reference.base = NR_SP;
+  part->reference.offset = 8;
+  hl()->load_mm_register_to_parameter(&list, double_type, d(1), in_memory, nullptr);
+  EXPECT_EQ(rows(), (rows_t{{A_UMOV, PF_None, C_None, "x0, d1"}, {A_STR, PF_None, C_None, "d1, [sp, #8]"}}));
+  tlocation single;
+  clear_location(single, LOC_MMREGISTER, OS_F32);
+  single.register_ = s(1);
+  EXPECT_EQ(testing_hlcg::error_of([&] { hl()->load_mm_location_to_parameter(&list, double_type, single, in_memory, nullptr); }),
+            2012071220);
 }
 
 // ---------------------------------------------------------------------------
