@@ -99,10 +99,11 @@ class NcgRoutineTest : public HlCallFixture {
     loose_.push_back(l);
     return l;
   }
-  // Parameters a0 .. a(n-1) of type Int64.
-  std::vector<tparavarsym*> int64_parameters(int n) {
+  // Parameters a0 .. a(n-1) of the type, Int64 unless given.
+  std::vector<tparavarsym*> int64_parameters(int n, tdef* type = nullptr) {
     std::vector<tparavarsym*> out;
-    for (int i = 0; i < n; ++i) out.push_back(parameter(("a" + std::to_string(i)).c_str(), vs_value, int64_type));
+    for (int i = 0; i < n; ++i)
+      out.push_back(parameter(("a" + std::to_string(i)).c_str(), vs_value, type != nullptr ? type : int64_type));
     return out;
   }
   static void allocate_all(TAsmList* list, tprocdef* def) {
@@ -296,7 +297,10 @@ TEST_F(NcgRoutineTest, AnOpenArrayKeepsItsUpperBoundAliveAndALocationCommentFoll
 TEST_F(NcgRoutineTest, IncomingParametersArriveInTheirLocalLocations) {
   ttestcallsession session;
   current_settings.optimizer_switches.include(cs_opt_regvar);
-  std::vector<tparavarsym*> paras = int64_parameters(9);
+  // Integers of the target's word, each in one register or stack slot.
+  tdef* word = build_word_size == 8 ? static_cast<tdef*>(int64_type) : static_cast<tdef*>(longint_type);
+  const int bytes = build_word_size == 8 ? 8 : 4;
+  std::vector<tparavarsym*> paras = int64_parameters(9, word);
   paras[1]->var_regable = vr_intreg;
   tprocdef* def = routine(pocall_stdcall, paras);
   session.routine->procdef = def;
@@ -324,11 +328,18 @@ TEST_F(NcgRoutineTest, IncomingParametersArriveInTheirLocalLocations) {
 
   ttestmachine machine(false, 0x10000);
   ttestcallrecorder::prepare(machine);
-  for (TSuperRegister n = 0; n < 8; ++n) machine.write_register(make_register(R_INTREGISTER, n, R_SUBQ), 100 + n);
-  machine.store(ttestcallsession::stack_address, 8, 108);
+  // On some targets the stack or frame register is one of the machine's
+  // parameter registers: that parameter's value cannot be given.
+  const auto is_machine_base = [](TSuperRegister n) {
+    return n == superregister_of(NR_STACK_POINTER_REG) || n == superregister_of(ttestbackend::frame_register());
+  };
+  for (TSuperRegister n = 0; n < 8; ++n)
+    if (!is_machine_base(n)) machine.write_register(make_register(R_INTREGISTER, n, R_SUBQ), 100 + n);
+  machine.store(ttestcallsession::stack_address, bytes, 108);
   ASSERT_TRUE(machine.run(session.list)) << machine.failure << "\n" << list_text(session.list);
   for (int i = 0; i < 9; ++i) {
     SCOPED_TRACE(i);
+    if (i < 8 && is_machine_base(static_cast<TSuperRegister>(i))) continue;
     const tlocation& loc = paras[static_cast<std::size_t>(i)]->local_loc;
     std::uint64_t value;
     if (loc.kind == LOC_CREGISTER) {
@@ -336,7 +347,7 @@ TEST_F(NcgRoutineTest, IncomingParametersArriveInTheirLocalLocations) {
     } else {
       ASSERT_EQ(loc.kind, LOC_REFERENCE);
       const std::uint64_t base = machine.read_register(loc.reference.base);
-      value = machine.load(base + static_cast<std::uint64_t>(loc.reference.offset), 8);
+      value = machine.load(base + static_cast<std::uint64_t>(loc.reference.offset), bytes);
     }
     EXPECT_EQ(value, 100u + static_cast<unsigned>(i));
   }
