@@ -209,7 +209,7 @@ TEST_F(CgCpuTest, ReferencesOutOfReachAreRewritten) {
 
 TEST_F(CgCpuTest, RewrittenAddressesStillPointAtTheSameByte) {
   // base + offset, after the rewrite, is what the interpreter computes.
-  for (aint offset : {aint{40000}, aint{-300}, aint{0x1000001}, aint{0xFFFFF8}, aint{-0xFFF000}, aint{-0x1000008}}) {
+  for (aint offset : {aint{40000}, aint{-300}, aint{0x1000001}, aint{0xFFFFF8}, aint{-0xFFF000}, aint{-0x1000008}, aint{INT64_MIN}}) {
     TAsmList out;
     TAsmOp op = A_LDR;
     treference ref = cgcpu_test_ref(x(1), offset);
