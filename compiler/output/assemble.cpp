@@ -134,7 +134,7 @@ TExternalAssembler::TExternalAssembler(const tasminfo& description, bool smart_f
 TExternalAssembler::TExternalAssembler(const tasminfo& description, TExternalAssemblerOutputFile* output_file,
                                        bool owns_output, bool smart_flag)
     : TAssembler(description, smart_flag), writer(output_file), owns_writer(owns_output) {
-  if (smart) {
+  if (smart && !asm_file_name.empty()) {
     // The pieces go into a directory of their own, named after the
     // assembler file; names are composed as directory + base name.
     smartlink_directory = change_file_ext(asm_file_name, target_system.smartlink_ext.view());
