@@ -181,6 +181,18 @@ TEST_F(CgCpuTest, ReferencesOutOfReachAreRewritten) {
        OS_32,
        cgcpu_test_indexed(x(1), x(2), SM_LSL, 1),
        {{A_ADD, PF_None, C_None, "x%1, x1, x2, lsl #1"}, {A_LDR, PF_None, C_None, "w0, [x%1]"}}},
+      // The index is folded into the base first; the offset may still need
+      // its own addition.
+      {"scaled index with a far offset",
+       OS_32,
+       [] {
+         treference r = cgcpu_test_indexed(x(1), x(2), SM_LSL, 1);
+         r.offset = 40000;
+         return r;
+       }(),
+       {{A_ADD, PF_None, C_None, "x%1, x1, x2, lsl #1"},
+        {A_ADD, PF_None, C_None, "x%2, x%1, #9, lsl #12"},
+        {A_LDR, PF_None, C_None, "w0, [x%2, #3136]"}}},
       {"index without base", OS_64, cgcpu_test_indexed(0, x(2), SM_None, 0), {{A_LDR, PF_None, C_None, "x0, [x2]"}}},
       {"absolute address",
        OS_32,
@@ -197,7 +209,7 @@ TEST_F(CgCpuTest, ReferencesOutOfReachAreRewritten) {
 
 TEST_F(CgCpuTest, RewrittenAddressesStillPointAtTheSameByte) {
   // base + offset, after the rewrite, is what the interpreter computes.
-  for (aint offset : {aint{40000}, aint{-300}, aint{0x1000001}, aint{0xFFFFF8}, aint{-0xFFF000}, aint{-0x1000008}}) {
+  for (aint offset : {aint{40000}, aint{-300}, aint{0x1000001}, aint{0xFFFFF8}, aint{-0xFFF000}, aint{-0x1000008}, aint{INT64_MIN}}) {
     TAsmList out;
     TAsmOp op = A_LDR;
     treference ref = cgcpu_test_ref(x(1), offset);
@@ -374,6 +386,23 @@ TEST_F(CgCpuTest, UnalignedQuadWordsGoThroughTwoHalves) {
                             {A_BFI, PF_None, C_None, "x0, x%2, #32, #32"}}));
 }
 
+TEST_F(CgCpuTest, UnalignedQuadWordStoresSplitIntoHalves) {
+  cg->store_register_to_reference(&list, OS_64, OS_64, x(0), cgcpu_test_ref(x(1), 8, 4));
+  EXPECT_EQ(rows(), (rows_t{{A_MOV, PF_None, C_None, "w%1, w0"},
+                            {A_LSR, PF_None, C_None, "x%2, x0, #32"},
+                            {A_STP, PF_None, C_None, "w%1, w%2, [x1, #8]"}}));
+  list.free_all_items();
+  // In big-endian memory the high half comes first.
+  target_system.endian = endian_big;
+  cg->store_register_to_reference(&list, OS_64, OS_64, x(0), cgcpu_test_ref(x(1), 8, 4));
+  EXPECT_EQ(rows().back(), (a64row{A_STP, PF_None, C_None, "w%2, w%1, [x1, #8]"}));
+}
+
+TEST_F(CgCpuTest, PreIndexedOffsetsOutOfReachMoveTheBaseFirst) {
+  cg->store_register_to_reference(&list, OS_64, OS_64, x(0), cgcpu_test_ref(x(1), -300, 8, AM_PREINDEXED));
+  EXPECT_EQ(rows(), (rows_t{{A_SUB, PF_None, C_None, "x1, x1, #300"}, {A_STR, PF_None, C_None, "x0, [x1]!"}}));
+}
+
 // ---------------------------------------------------------------------------
 // Register moves.
 
@@ -419,8 +448,15 @@ TEST_F(CgCpuTest, MovesConvertBetweenSizes) {
 
 TEST_F(CgCpuTest, AddressesOfReferences) {
   cg->load_address_to_register(&list, cgcpu_test_indexed(x(1), x(2), SM_LSL, 3), x(0));
+  cg->load_address_to_register(&list, cgcpu_test_indexed(x(1), x(2), SM_None, 0), x(0));
   cg->load_address_to_register(&list, cgcpu_test_ref(x(1), 0), x(0));
-  EXPECT_EQ(rows(), (rows_t{{A_ADD, PF_None, C_None, "x0, x1, x2, lsl #3"}, {A_MOV, PF_None, C_None, "x0, x1"}}));
+  cg->load_address_to_register(&list, cgcpu_test_ref(x(1), 16), x(0));
+  cg->load_address_to_register(&list, cgcpu_test_ref(x(1), -16), x(0));
+  EXPECT_EQ(rows(), (rows_t{{A_ADD, PF_None, C_None, "x0, x1, x2, lsl #3"},
+                            {A_ADD, PF_None, C_None, "x0, x1, x2"},
+                            {A_MOV, PF_None, C_None, "x0, x1"},
+                            {A_ADD, PF_None, C_None, "x0, x1, #16"},
+                            {A_SUB, PF_None, C_None, "x0, x1, #16"}}));
   list.free_all_items();
   // A far offset is computed into the destination itself.
   cg->load_address_to_register(&list, cgcpu_test_ref(x(0), 0x1000001), x(0));

@@ -30,7 +30,7 @@ using qxc_test::internal_error_of;
 
 // One location part as a row: kind, size, the register (or a memory
 // part's base register) and the memory part's offset.
-struct tpartrow {
+struct cpupara_partrow {
   TCGLoc kind;
   TCgSize size;
   const char* where;
@@ -53,7 +53,7 @@ std::string cpupara_test_row_text(TCGLoc kind, TCgSize size, const std::string& 
   return text;
 }
 
-std::vector<std::string> rows_of(const TCGPara& location) {
+std::vector<std::string> cpupara_rows(const TCGPara& location) {
   std::vector<std::string> rows;
   for (const TCGParaLocation* part = location.first_part; part != nullptr; part = part->next) {
     if (part->loc == LOC_REFERENCE)
@@ -69,9 +69,9 @@ std::vector<std::string> rows_of(const TCGPara& location) {
   return rows;
 }
 
-std::vector<std::string> rows_of(std::initializer_list<tpartrow> expected) {
+std::vector<std::string> cpupara_rows(std::initializer_list<cpupara_partrow> expected) {
   std::vector<std::string> rows;
-  for (const tpartrow& r : expected) rows.push_back(cpupara_test_row_text(r.kind, r.size, r.where, r.offset));
+  for (const cpupara_partrow& r : expected) rows.push_back(cpupara_test_row_text(r.kind, r.size, r.where, r.offset));
   return rows;
 }
 
@@ -204,36 +204,36 @@ TEST_F(Aarch64ParaManager, ParametersFillRegistersInOrderThenTheStack) {
   const std::vector<std::string> no_rows;
   const tcase cases[] = {
       {"nine integers, caller", repeated(int64, 9), callerside,
-       {rows_of({{LOC_REGISTER, OS_S64, "x0"}}), rows_of({{LOC_REGISTER, OS_S64, "x1"}}),
-        rows_of({{LOC_REGISTER, OS_S64, "x2"}}), rows_of({{LOC_REGISTER, OS_S64, "x3"}}),
-        rows_of({{LOC_REGISTER, OS_S64, "x4"}}), rows_of({{LOC_REGISTER, OS_S64, "x5"}}),
-        rows_of({{LOC_REGISTER, OS_S64, "x6"}}), rows_of({{LOC_REGISTER, OS_S64, "x7"}}),
-        rows_of({{LOC_REFERENCE, OS_S64, "sp", 0}})},
+       {cpupara_rows({{LOC_REGISTER, OS_S64, "x0"}}), cpupara_rows({{LOC_REGISTER, OS_S64, "x1"}}),
+        cpupara_rows({{LOC_REGISTER, OS_S64, "x2"}}), cpupara_rows({{LOC_REGISTER, OS_S64, "x3"}}),
+        cpupara_rows({{LOC_REGISTER, OS_S64, "x4"}}), cpupara_rows({{LOC_REGISTER, OS_S64, "x5"}}),
+        cpupara_rows({{LOC_REGISTER, OS_S64, "x6"}}), cpupara_rows({{LOC_REGISTER, OS_S64, "x7"}}),
+        cpupara_rows({{LOC_REFERENCE, OS_S64, "sp", 0}})},
        0, 8},
       {"nine integers, callee: the ninth above the saved frame pair", repeated(int64, 9), calleeside,
-       {rows_of({{LOC_REGISTER, OS_S64, "x7"}}), rows_of({{LOC_REFERENCE, OS_S64, "x29", 16}})}, 7, 8},
+       {cpupara_rows({{LOC_REGISTER, OS_S64, "x7"}}), cpupara_rows({{LOC_REFERENCE, OS_S64, "x29", 16}})}, 7, 8},
       {"a 16-byte record as parameter 7 takes x6 and x7", joined(repeated(int64, 6), {rec16, int64}), callerside,
-       {rows_of({{LOC_REGISTER, OS_64, "x6"}, {LOC_REGISTER, OS_64, "x7"}}),
-        rows_of({{LOC_REFERENCE, OS_S64, "sp", 0}})},
+       {cpupara_rows({{LOC_REGISTER, OS_64, "x6"}, {LOC_REGISTER, OS_64, "x7"}}),
+        cpupara_rows({{LOC_REFERENCE, OS_S64, "sp", 0}})},
        6, 8},
       {"a 16-byte record as parameter 8 goes to the stack, and every integer after it",
        joined(repeated(int64, 7), {rec16, int64}), callerside,
-       {rows_of({{LOC_REGISTER, OS_S64, "x6"}}), rows_of({{LOC_REFERENCE, OS_128, "sp", 0}}),
-        rows_of({{LOC_REFERENCE, OS_S64, "sp", 16}})},
+       {cpupara_rows({{LOC_REGISTER, OS_S64, "x6"}}), cpupara_rows({{LOC_REFERENCE, OS_128, "sp", 0}}),
+        cpupara_rows({{LOC_REFERENCE, OS_S64, "sp", 16}})},
        6, 24},
       {"integers and doubles count separately", {int64, dbl, int64, dbl}, callerside,
-       {rows_of({{LOC_REGISTER, OS_S64, "x0"}}), rows_of({{LOC_MMREGISTER, OS_F64, "d0"}}),
-        rows_of({{LOC_REGISTER, OS_S64, "x1"}}), rows_of({{LOC_MMREGISTER, OS_F64, "d1"}})},
+       {cpupara_rows({{LOC_REGISTER, OS_S64, "x0"}}), cpupara_rows({{LOC_MMREGISTER, OS_F64, "d0"}}),
+        cpupara_rows({{LOC_REGISTER, OS_S64, "x1"}}), cpupara_rows({{LOC_MMREGISTER, OS_F64, "d1"}})},
        0, 0},
       {"nine doubles: the ninth on the stack", repeated(dbl, 9), calleeside,
-       {rows_of({{LOC_MMREGISTER, OS_F64, "d7"}}), rows_of({{LOC_REFERENCE, OS_F64, "x29", 16}})}, 7, 8},
+       {cpupara_rows({{LOC_MMREGISTER, OS_F64, "d7"}}), cpupara_rows({{LOC_REFERENCE, OS_F64, "x29", 16}})}, 7, 8},
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.what);
     tprocdef* def = routine_of(c.types);
     EXPECT_EQ(manager->compute_parameter_locations(def, c.side), c.area);
     for (std::size_t i = 0; i < c.expected.size(); ++i)
-      EXPECT_EQ(rows_of(location_of(def, c.first_checked + static_cast<int>(i), c.side)), c.expected[i])
+      EXPECT_EQ(cpupara_rows(location_of(def, c.first_checked + static_cast<int>(i), c.side)), c.expected[i])
           << "parameter " << c.first_checked + static_cast<int>(i) + 1;
   }
 }
@@ -248,31 +248,31 @@ TEST_F(Aarch64ParaManager, RecordsAndArraysByTheirFloatsAndSize) {
   };
   const tcase cases[] = {
       {"four doubles in four vector registers", record_of({dbl, dbl, dbl, dbl}),
-       rows_of({{LOC_MMREGISTER, OS_F64, "d0"},
+       cpupara_rows({{LOC_MMREGISTER, OS_F64, "d0"},
                 {LOC_MMREGISTER, OS_F64, "d1"},
                 {LOC_MMREGISTER, OS_F64, "d2"},
                 {LOC_MMREGISTER, OS_F64, "d3"}})},
-      {"five doubles by address", record_of({dbl, dbl, dbl, dbl, dbl}), rows_of({{LOC_REGISTER, OS_64, "x0"}})},
+      {"five doubles by address", record_of({dbl, dbl, dbl, dbl, dbl}), cpupara_rows({{LOC_REGISTER, OS_64, "x0"}})},
       {"two singles and a double in integer registers", record_of({sgl, sgl, dbl}),
-       rows_of({{LOC_REGISTER, OS_64, "x0"}, {LOC_REGISTER, OS_64, "x1"}})},
+       cpupara_rows({{LOC_REGISTER, OS_64, "x0"}, {LOC_REGISTER, OS_64, "x1"}})},
       {"12 bytes as a 64-bit and a 32-bit part", longint_record(3),
-       rows_of({{LOC_REGISTER, OS_64, "x0"}, {LOC_REGISTER, OS_32, "w1"}})},
+       cpupara_rows({{LOC_REGISTER, OS_64, "x0"}, {LOC_REGISTER, OS_32, "w1"}})},
       {"3 bytes in one 32-bit part", record_of({byte_type, byte_type, byte_type}),
-       rows_of({{LOC_REGISTER, OS_32, "w0"}})},
+       cpupara_rows({{LOC_REGISTER, OS_32, "w0"}})},
       {"an array of two singles in s views", array_of(sgl, 2),
-       rows_of({{LOC_MMREGISTER, OS_F32, "s0"}, {LOC_MMREGISTER, OS_F32, "s1"}})},
+       cpupara_rows({{LOC_MMREGISTER, OS_F32, "s0"}, {LOC_MMREGISTER, OS_F32, "s1"}})},
       {"a record holding an array of three doubles", record_of({array_of(dbl, 3)}),
-       rows_of({{LOC_MMREGISTER, OS_F64, "d0"}, {LOC_MMREGISTER, OS_F64, "d1"}, {LOC_MMREGISTER, OS_F64, "d2"}})},
+       cpupara_rows({{LOC_MMREGISTER, OS_F64, "d0"}, {LOC_MMREGISTER, OS_F64, "d1"}, {LOC_MMREGISTER, OS_F64, "d2"}})},
       {"an array of five singles is no aggregate: 20 bytes by address", array_of(sgl, 5),
-       rows_of({{LOC_REGISTER, OS_64, "x0"}})},
-      {"a record of nothing", record_of({}), rows_of({{LOC_VOID, OS_NO, "-"}})},
-      {"an empty array", empty_array(), rows_of({{LOC_VOID, OS_NO, "-"}})},
+       cpupara_rows({{LOC_REGISTER, OS_64, "x0"}})},
+      {"a record of nothing", record_of({}), cpupara_rows({{LOC_VOID, OS_NO, "-"}})},
+      {"an empty array", empty_array(), cpupara_rows({{LOC_VOID, OS_NO, "-"}})},
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.what);
     tprocdef* def = routine_of({c.type});
     manager->compute_parameter_locations(def, callerside);
-    EXPECT_EQ(rows_of(location_of(def, 0, callerside)), c.rows);
+    EXPECT_EQ(cpupara_rows(location_of(def, 0, callerside)), c.rows);
   }
 }
 
@@ -281,13 +281,13 @@ TEST_F(Aarch64ParaManager, AnAggregateThatNoLongerFitsTheVectorRegistersClosesTh
   tdef* pair = record_of({dbl, dbl});
   tprocdef* def = routine_of(joined(repeated(dbl, 7), {pair, dbl}));
   EXPECT_EQ(manager->compute_parameter_locations(def, callerside), 24);
-  EXPECT_EQ(rows_of(location_of(def, 6, callerside)), rows_of({{LOC_MMREGISTER, OS_F64, "d6"}}));
-  EXPECT_EQ(rows_of(location_of(def, 7, callerside)), rows_of({{LOC_REFERENCE, OS_128, "sp", 0}}));
+  EXPECT_EQ(cpupara_rows(location_of(def, 6, callerside)), cpupara_rows({{LOC_MMREGISTER, OS_F64, "d6"}}));
+  EXPECT_EQ(cpupara_rows(location_of(def, 7, callerside)), cpupara_rows({{LOC_REFERENCE, OS_128, "sp", 0}}));
   tdef* part_type = location_of(def, 7, callerside).first_part->def;
   ASSERT_EQ(part_type->def_kind, arraydef) << "the stack part holds the aggregate as an array of its floats";
   EXPECT_EQ(static_cast<tarraydef*>(part_type)->element_def, dbl);
   EXPECT_EQ(part_type->byte_size(), 16);
-  EXPECT_EQ(rows_of(location_of(def, 8, callerside)), rows_of({{LOC_REFERENCE, OS_F64, "sp", 16}}))
+  EXPECT_EQ(cpupara_rows(location_of(def, 8, callerside)), cpupara_rows({{LOC_REFERENCE, OS_F64, "sp", 16}}))
       << "d7 stays unused once a value went to the stack";
 }
 
@@ -329,19 +329,19 @@ TEST_F(Aarch64ParaManager, HiddenResultAddressTravelsInX8) {
     SCOPED_TRACE(side == callerside ? "caller" : "callee");
     EXPECT_EQ(manager->compute_parameter_locations(def, side), 0);
     const TCGPara& result = location_of(def, 0, side);
-    EXPECT_EQ(rows_of(result), rows_of({{LOC_REGISTER, OS_64, "x8"}}));
+    EXPECT_EQ(cpupara_rows(result), cpupara_rows({{LOC_REGISTER, OS_64, "x8"}}));
     ASSERT_EQ(result.def->def_kind, pointerdef);
     EXPECT_EQ(static_cast<tpointerdef*>(result.def)->pointed_def, rec24);
-    EXPECT_EQ(rows_of(location_of(def, 1, side)), rows_of({{LOC_REGISTER, OS_S64, "x0"}}));
-    EXPECT_EQ(rows_of(location_of(def, 8, side)), rows_of({{LOC_REGISTER, OS_S64, "x7"}}));
+    EXPECT_EQ(cpupara_rows(location_of(def, 1, side)), cpupara_rows({{LOC_REGISTER, OS_S64, "x0"}}));
+    EXPECT_EQ(cpupara_rows(location_of(def, 8, side)), cpupara_rows({{LOC_REGISTER, OS_S64, "x7"}}));
   }
 }
 
 TEST_F(Aarch64ParaManager, ArrayOfConstUnderCConventionsHoldsOnlyAPlace) {
   tprocdef* def = routine({{array_of_const()}, {int64_type}}, pocall_cdecl);
   manager->compute_parameter_locations(def, callerside);
-  EXPECT_EQ(rows_of(location_of(def, 0, callerside)), rows_of({{LOC_REGISTER, OS_64, "x0"}}));
-  EXPECT_EQ(rows_of(location_of(def, 1, callerside)), rows_of({{LOC_REGISTER, OS_S64, "x0"}}))
+  EXPECT_EQ(cpupara_rows(location_of(def, 0, callerside)), cpupara_rows({{LOC_REGISTER, OS_64, "x0"}}));
+  EXPECT_EQ(cpupara_rows(location_of(def, 1, callerside)), cpupara_rows({{LOC_REGISTER, OS_S64, "x0"}}))
       << "the placeholder leaves x0 to the next parameter";
 }
 
@@ -350,8 +350,8 @@ TEST_F(Aarch64ParaManager, ParentFramePointerOfDelphiNestedRoutinesGoesOnTheStac
                            {int64_type}});
   def->routine_options.include(po_delphi_nested_cc);
   EXPECT_EQ(manager->compute_parameter_locations(def, calleeside), 8);
-  EXPECT_EQ(rows_of(location_of(def, 0, calleeside)), rows_of({{LOC_REFERENCE, OS_64, "x29", 16}}));
-  EXPECT_EQ(rows_of(location_of(def, 1, calleeside)), rows_of({{LOC_REGISTER, OS_S64, "x0"}}));
+  EXPECT_EQ(cpupara_rows(location_of(def, 0, calleeside)), cpupara_rows({{LOC_REFERENCE, OS_64, "x29", 16}}));
+  EXPECT_EQ(cpupara_rows(location_of(def, 1, calleeside)), cpupara_rows({{LOC_REGISTER, OS_S64, "x0"}}));
 }
 
 // A 32-bit value's upper half is unspecified in the register it arrives in:
@@ -382,10 +382,10 @@ TEST_F(Aarch64ParaManager, SmallOrdinalsAreWidenedOnTheReceivingSide) {
     tprocdef* def = routine({{c.type}}, pocall_register, c.type);
     manager->compute_parameter_locations(def, callerside);
     manager->compute_parameter_locations(def, calleeside);
-    EXPECT_EQ(rows_of(location_of(def, 0, callerside)), std::vector<std::string>{c.caller_param});
-    EXPECT_EQ(rows_of(location_of(def, 0, calleeside)), std::vector<std::string>{c.callee_param});
-    EXPECT_EQ(rows_of(manager->cached_result_location(def, callerside)), std::vector<std::string>{c.caller_result});
-    EXPECT_EQ(rows_of(manager->cached_result_location(def, calleeside)), std::vector<std::string>{c.callee_result});
+    EXPECT_EQ(cpupara_rows(location_of(def, 0, callerside)), std::vector<std::string>{c.caller_param});
+    EXPECT_EQ(cpupara_rows(location_of(def, 0, calleeside)), std::vector<std::string>{c.callee_param});
+    EXPECT_EQ(cpupara_rows(manager->cached_result_location(def, callerside)), std::vector<std::string>{c.caller_result});
+    EXPECT_EQ(cpupara_rows(manager->cached_result_location(def, calleeside)), std::vector<std::string>{c.callee_result});
   }
 }
 
@@ -397,17 +397,17 @@ TEST_F(Aarch64ParaManager, ResultsInVectorAndIntegerRegisters) {
     std::vector<std::string> rows;
   };
   const tcase cases[] = {
-      {"a double", dbl, rows_of({{LOC_MMREGISTER, OS_F64, "d0"}})},
+      {"a double", dbl, cpupara_rows({{LOC_MMREGISTER, OS_F64, "d0"}})},
       {"three doubles", record_of({dbl, dbl, dbl}),
-       rows_of({{LOC_MMREGISTER, OS_F64, "d0"}, {LOC_MMREGISTER, OS_F64, "d1"}, {LOC_MMREGISTER, OS_F64, "d2"}})},
-      {"16 bytes", longint_record(4), rows_of({{LOC_REGISTER, OS_64, "x0"}, {LOC_REGISTER, OS_64, "x1"}})},
-      {"a pointer", void_pointer_type, rows_of({{LOC_REGISTER, OS_64, "x0"}})},
+       cpupara_rows({{LOC_MMREGISTER, OS_F64, "d0"}, {LOC_MMREGISTER, OS_F64, "d1"}, {LOC_MMREGISTER, OS_F64, "d2"}})},
+      {"16 bytes", longint_record(4), cpupara_rows({{LOC_REGISTER, OS_64, "x0"}, {LOC_REGISTER, OS_64, "x1"}})},
+      {"a pointer", void_pointer_type, cpupara_rows({{LOC_REGISTER, OS_64, "x0"}})},
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.what);
     tprocdef* def = routine({{int64_type}, {dbl}}, pocall_register, c.type);
     manager->compute_parameter_locations(def, callerside);
-    EXPECT_EQ(rows_of(manager->cached_result_location(def, callerside)), c.rows);
+    EXPECT_EQ(cpupara_rows(manager->cached_result_location(def, callerside)), c.rows);
   }
 }
 
@@ -423,10 +423,10 @@ TEST_F(Aarch64ParaManager, VariadicArgumentsFollowTheDeclaredOnesOrTheDarwinStac
     std::int64_t area;
   };
   const tcase cases[] = {
-      {abi_default, rows_of({{LOC_REGISTER, OS_S64, "x1"}}), rows_of({{LOC_MMREGISTER, OS_F64, "d0"}}),
-       rows_of({{LOC_REGISTER, OS_8, "w2"}}), 0},
-      {abi_aarch64_darwin, rows_of({{LOC_REFERENCE, OS_S64, "sp", 0}}), rows_of({{LOC_REFERENCE, OS_F64, "sp", 8}}),
-       rows_of({{LOC_REFERENCE, OS_8, "sp", 16}}), 24},
+      {abi_default, cpupara_rows({{LOC_REGISTER, OS_S64, "x1"}}), cpupara_rows({{LOC_MMREGISTER, OS_F64, "d0"}}),
+       cpupara_rows({{LOC_REGISTER, OS_8, "w2"}}), 0},
+      {abi_aarch64_darwin, cpupara_rows({{LOC_REFERENCE, OS_S64, "sp", 0}}), cpupara_rows({{LOC_REFERENCE, OS_F64, "sp", 8}}),
+       cpupara_rows({{LOC_REFERENCE, OS_8, "sp", 16}}), 24},
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.abi == abi_default ? "Linux" : "Darwin");
@@ -437,10 +437,10 @@ TEST_F(Aarch64ParaManager, VariadicArgumentsFollowTheDeclaredOnesOrTheDarwinStac
     arguments.append(create<tparavarsym>("A2", 3, vs_value, s64real_type, tvaroptions{}));
     arguments.append(create<tparavarsym>("A3", 4, vs_value, byte_type, tvaroptions{}));
     EXPECT_EQ(manager->compute_varargs_locations(def, &arguments), c.area);
-    EXPECT_EQ(rows_of(location_of(def, 0, callerside)), rows_of({{LOC_REGISTER, OS_S64, "x0"}}));
-    EXPECT_EQ(rows_of(*static_cast<tparavarsym*>(arguments.item_at(0))->caller_loc), c.extra_int);
-    EXPECT_EQ(rows_of(*static_cast<tparavarsym*>(arguments.item_at(1))->caller_loc), c.extra_double);
-    EXPECT_EQ(rows_of(*static_cast<tparavarsym*>(arguments.item_at(2))->caller_loc), c.extra_byte);
+    EXPECT_EQ(cpupara_rows(location_of(def, 0, callerside)), cpupara_rows({{LOC_REGISTER, OS_S64, "x0"}}));
+    EXPECT_EQ(cpupara_rows(*static_cast<tparavarsym*>(arguments.item_at(0))->caller_loc), c.extra_int);
+    EXPECT_EQ(cpupara_rows(*static_cast<tparavarsym*>(arguments.item_at(1))->caller_loc), c.extra_double);
+    EXPECT_EQ(cpupara_rows(*static_cast<tparavarsym*>(arguments.item_at(2))->caller_loc), c.extra_byte);
   }
 }
 

@@ -213,6 +213,33 @@ TEST_F(HlCgCpuTest, WideningAPairToACommonSize) {
 }
 
 // ---------------------------------------------------------------------------
+// Vector values into parameters go to the back end's vector moves.
+
+TEST_F(HlCgCpuTest, VectorParameterLoadsUseTheBackEndsMoves) {
+  TCGPara in_register;
+  in_register.size = OS_64;
+  TCGParaLocation* part = in_register.append_part();
+  part->loc = LOC_REGISTER;
+  part->size = OS_64;
+  part->register_ = x(0);
+  hl()->load_mm_register_to_parameter(&list, double_type, d(1), in_register, nullptr);
+  TCGPara in_memory;
+  in_memory.size = OS_F64;
+  part = in_memory.append_part();
+  part->loc = LOC_REFERENCE;
+  part->size = OS_F64;
+  part->reference.base = NR_SP;
+  part->reference.offset = 8;
+  hl()->load_mm_register_to_parameter(&list, double_type, d(1), in_memory, nullptr);
+  EXPECT_EQ(rows(), (rows_t{{A_UMOV, PF_None, C_None, "x0, d1"}, {A_STR, PF_None, C_None, "d1, [sp, #8]"}}));
+  tlocation single;
+  clear_location(single, LOC_MMREGISTER, OS_F32);
+  single.register_ = s(1);
+  EXPECT_EQ(testing_hlcg::error_of([&] { hl()->load_mm_location_to_parameter(&list, double_type, single, in_memory, nullptr); }),
+            2012071220);
+}
+
+// ---------------------------------------------------------------------------
 // Interface method wrappers.
 
 TEST_F(HlCgCpuTest, WrappersOfStaticMethodsAdjustSelfAndBranch) {

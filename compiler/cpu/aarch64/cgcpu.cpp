@@ -2,6 +2,10 @@
 // encodable, loads, stores, moves, constants, addresses and vector moves.
 #include "cpu/aarch64/cgcpu.h"
 
+#include <cstdint>
+#include <iterator>
+#include <utility>
+
 #include "codegen/aasmbase.h"
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
@@ -73,7 +77,7 @@ void cgcpu_rebase(treference& ref, TRegister base, aint offset) {
 // destination := base + value for address arithmetic, as an addition or a
 // subtraction of the magnitude.
 void cgcpu_add_constant_to_base(tcgaarch64& cg, TAsmList* list, TRegister base, aint value, TRegister destination) {
-  if (value < 0)
+  if (value < 0 && value != INT64_MIN)
     cg.emit_immediate_operation(list, A_SUB, OS_64, base, -value, destination, 0, false, true);
   else
     cg.emit_immediate_operation(list, A_ADD, OS_64, base, value, destination, 0, false, true);
