@@ -35,12 +35,12 @@ namespace {
 namespace fs = std::filesystem;
 using qxc_test::internal_error_of;
 
-constexpr TRegister gasx(int n) { return make_register(R_INTREGISTER, static_cast<TSuperRegister>(n), R_SUBQ); }
-constexpr TRegister gasw(int n) { return make_register(R_INTREGISTER, static_cast<TSuperRegister>(n), R_SUBD); }
-constexpr TRegister gasd(int n) { return make_register(R_MMREGISTER, static_cast<TSuperRegister>(n), R_SUBMMD); }
-constexpr TRegister gass(int n) { return make_register(R_MMREGISTER, static_cast<TSuperRegister>(n), R_SUBMMS); }
+constexpr TRegister a64wx(int n) { return make_register(R_INTREGISTER, static_cast<TSuperRegister>(n), R_SUBQ); }
+constexpr TRegister a64ww(int n) { return make_register(R_INTREGISTER, static_cast<TSuperRegister>(n), R_SUBD); }
+constexpr TRegister a64wd(int n) { return make_register(R_MMREGISTER, static_cast<TSuperRegister>(n), R_SUBMMD); }
+constexpr TRegister a64ws(int n) { return make_register(R_MMREGISTER, static_cast<TSuperRegister>(n), R_SUBMMS); }
 
-treference gas_reference(TRegister base, std::int64_t offset, taddressmode mode = AM_OFFSET) {
+treference a64w_reference(TRegister base, std::int64_t offset, taddressmode mode = AM_OFFSET) {
   treference ref;
   clear_reference(ref, 8, tvolatilityset());
   ref.base = base;
@@ -49,22 +49,22 @@ treference gas_reference(TRegister base, std::int64_t offset, taddressmode mode 
   return ref;
 }
 
-treference gas_indexed(TRegister base, TRegister index, tshiftmode shift, std::uint8_t amount) {
-  treference ref = gas_reference(base, 0);
+treference a64w_indexed(TRegister base, TRegister index, tshiftmode shift, std::uint8_t amount) {
+  treference ref = a64w_reference(base, 0);
   ref.index = index;
   ref.shift_mode = shift;
   ref.shift_amount = amount;
   return ref;
 }
 
-treference gas_symbol_reference(TAsmSymbol* symbol, trefaddr kind, TRegister base = 0) {
-  treference ref = gas_reference(base, 0);
+treference a64w_symbol_reference(TAsmSymbol* symbol, trefaddr kind, TRegister base = 0) {
+  treference ref = a64w_reference(base, 0);
   ref.symbol = symbol;
   ref.address_kind = kind;
   return ref;
 }
 
-tshifterop gas_shift(tshiftmode mode, std::uint8_t amount) { return tshifterop{mode, amount}; }
+tshifterop a64w_shift(tshiftmode mode, std::uint8_t amount) { return tshifterop{mode, amount}; }
 
 class AArch64WriterTest : public qxc_test::AsmDataFixture {
  protected:
@@ -124,51 +124,51 @@ TEST_F(AArch64WriterTest, InstructionLines) {
     const char* expected;
   };
   const std::vector<line_case> cases = {
-      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_reference(gasx(1), 8)); }, "\tldr\tx0,[x1, #8]\n"},
-      {[] { return taicpu::create_reg_reg_ref(A_STP, gasx(29), gasx(30), gas_reference(NR_SP, -16, AM_PREINDEXED)); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64wx(0), a64w_reference(a64wx(1), 8)); }, "\tldr\tx0,[x1, #8]\n"},
+      {[] { return taicpu::create_reg_reg_ref(A_STP, a64wx(29), a64wx(30), a64w_reference(NR_SP, -16, AM_PREINDEXED)); },
        "\tstp\tx29,x30,[sp, #-16]!\n"},
-      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_reference(gasx(0), 16, AM_POSTINDEXED)); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64wx(0), a64w_reference(a64wx(0), 16, AM_POSTINDEXED)); },
        "\tldr\tx0,[x0], #16\n"},
-      {[] { return taicpu::create_reg_ref(A_LDR, gasx(3), gas_reference(gasx(1), 0)); }, "\tldr\tx3,[x1]\n"},
-      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_indexed(gasx(1), gasx(2), SM_LSL, 0)); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64wx(3), a64w_reference(a64wx(1), 0)); }, "\tldr\tx3,[x1]\n"},
+      {[] { return taicpu::create_reg_ref(A_LDR, a64wx(0), a64w_indexed(a64wx(1), a64wx(2), SM_LSL, 0)); },
        "\tldr\tx0,[x1, x2, lsl #0]\n"},
-      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_indexed(gasx(1), gasx(2), SM_LSL, 3)); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64wx(0), a64w_indexed(a64wx(1), a64wx(2), SM_LSL, 3)); },
        "\tldr\tx0,[x1, x2, lsl #3]\n"},
-      {[] { return taicpu::create_reg_ref(A_LDR, gasw(0), gas_indexed(gasx(1), gasw(2), SM_UXTW, 0)); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64ww(0), a64w_indexed(a64wx(1), a64ww(2), SM_UXTW, 0)); },
        "\tldr\tw0,[x1, w2, uxtw]\n"},
-      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_indexed(gasx(1), gasw(2), SM_SXTW, 3)); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64wx(0), a64w_indexed(a64wx(1), a64ww(2), SM_SXTW, 3)); },
        "\tldr\tx0,[x1, w2, sxtw #3]\n"},
-      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_indexed(gasx(1), gasx(2), SM_None, 0)); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64wx(0), a64w_indexed(a64wx(1), a64wx(2), SM_None, 0)); },
        "\tldr\tx0,[x1, x2]\n"},
-      {[] { return taicpu::create_reg_ref(A_LDR, gasw(0), gas_reference(gasx(1), 1))->set_postfix(PF_B); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64ww(0), a64w_reference(a64wx(1), 1))->set_postfix(PF_B); },
        "\tldrb\tw0,[x1, #1]\n"},
-      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_reference(gasx(1), 2))->set_postfix(PF_SH); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64wx(0), a64w_reference(a64wx(1), 2))->set_postfix(PF_SH); },
        "\tldrsh\tx0,[x1, #2]\n"},
-      {[] { return taicpu::create_reg_const(A_MOVN, gasx(0), -1); }, "\tmovn\tx0,#0xFFFFFFFFFFFFFFFF\n"},
-      {[] { return taicpu::create_reg_const(A_MOVZ, gasx(0), 0); }, "\tmovz\tx0,#0\n"},
-      {[] { return taicpu::create_reg_const(A_MOV, gasx(0), INT64_MIN); }, "\tmov\tx0,#0x8000000000000000\n"},
-      {[] { return taicpu::create_reg_const_shift(A_MOVK, gasx(1), 0x1234, gas_shift(SM_LSL, 16)); },
+      {[] { return taicpu::create_reg_const(A_MOVN, a64wx(0), -1); }, "\tmovn\tx0,#0xFFFFFFFFFFFFFFFF\n"},
+      {[] { return taicpu::create_reg_const(A_MOVZ, a64wx(0), 0); }, "\tmovz\tx0,#0\n"},
+      {[] { return taicpu::create_reg_const(A_MOV, a64wx(0), INT64_MIN); }, "\tmov\tx0,#0x8000000000000000\n"},
+      {[] { return taicpu::create_reg_const_shift(A_MOVK, a64wx(1), 0x1234, a64w_shift(SM_LSL, 16)); },
        "\tmovk\tx1,#4660,lsl #16\n"},
-      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, gasx(0), gasx(1), gasx(2), gas_shift(SM_LSL, 0)); },
+      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, a64wx(0), a64wx(1), a64wx(2), a64w_shift(SM_LSL, 0)); },
        "\tadd\tx0,x1,x2,lsl #0\n"},
-      {[] { return taicpu::create_reg_reg_reg_shift(A_SUB, gasx(0), gasx(1), gasx(2), gas_shift(SM_ASR, 63)); },
+      {[] { return taicpu::create_reg_reg_reg_shift(A_SUB, a64wx(0), a64wx(1), a64wx(2), a64w_shift(SM_ASR, 63)); },
        "\tsub\tx0,x1,x2,asr #63\n"},
-      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, gasx(0), gasx(1), gasw(2), gas_shift(SM_SXTB, 0)); },
+      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, a64wx(0), a64wx(1), a64ww(2), a64w_shift(SM_SXTB, 0)); },
        "\tadd\tx0,x1,w2,sxtb\n"},
-      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, gasx(0), gasx(1), gasw(2), gas_shift(SM_UXTW, 2)); },
+      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, a64wx(0), a64wx(1), a64ww(2), a64w_shift(SM_UXTW, 2)); },
        "\tadd\tx0,x1,w2,uxtw #2\n"},
-      {[] { return taicpu::create_reg_reg_reg(A_ADD, gasx(0), gasx(1), gasx(2))->set_postfix(PF_S); },
+      {[] { return taicpu::create_reg_reg_reg(A_ADD, a64wx(0), a64wx(1), a64wx(2))->set_postfix(PF_S); },
        "\tadds\tx0,x1,x2\n"},
-      {[] { return taicpu::create_reg_reg(A_UXT, gasw(0), gasw(1))->set_postfix(PF_B); }, "\tuxtb\tw0,w1\n"},
-      {[] { return taicpu::create_reg_cond(A_CSET, gasw(0), C_NE); }, "\tcset\tw0,ne\n"},
-      {[] { return taicpu::create_reg_reg_reg_cond(A_CSEL, gasx(0), gasx(1), gasx(2), C_HS); },
+      {[] { return taicpu::create_reg_reg(A_UXT, a64ww(0), a64ww(1))->set_postfix(PF_B); }, "\tuxtb\tw0,w1\n"},
+      {[] { return taicpu::create_reg_cond(A_CSET, a64ww(0), C_NE); }, "\tcset\tw0,ne\n"},
+      {[] { return taicpu::create_reg_reg_reg_cond(A_CSEL, a64wx(0), a64wx(1), a64wx(2), C_HS); },
        "\tcsel\tx0,x1,x2,hs\n"},
-      {[] { return taicpu::create_reg_reg(A_FMOV, gasd(0), gasd(1)); }, "\tfmov\td0,d1\n"},
-      {[] { return taicpu::create_reg_reg(A_INS, gasd(1), gasx(2)); }, "\tins\tv1.D[0],x2\n"},
-      {[] { return taicpu::create_reg_reg(A_UMOV, gasw(0), gass(3)); }, "\tumov\tw0,v3.S[0]\n"},
-      {[] { return taicpu::create_reg_reg(A_MOV, gasx(29), NR_SP); }, "\tmov\tx29,sp\n"},
+      {[] { return taicpu::create_reg_reg(A_FMOV, a64wd(0), a64wd(1)); }, "\tfmov\td0,d1\n"},
+      {[] { return taicpu::create_reg_reg(A_INS, a64wd(1), a64wx(2)); }, "\tins\tv1.D[0],x2\n"},
+      {[] { return taicpu::create_reg_reg(A_UMOV, a64ww(0), a64ws(3)); }, "\tumov\tw0,v3.S[0]\n"},
+      {[] { return taicpu::create_reg_reg(A_MOV, a64wx(29), NR_SP); }, "\tmov\tx29,sp\n"},
       {[] { return taicpu::create_none(A_RET); }, "\tret\n"},
-      {[] { return taicpu::create_reg(A_BLR, gasx(16)); }, "\tblr\tx16\n"},
+      {[] { return taicpu::create_reg(A_BLR, a64wx(16)); }, "\tblr\tx16\n"},
       {[] {
          taicpu* p = taicpu::create_none(A_SVC);
          p->set_constant_operand(0, 0);
@@ -182,12 +182,12 @@ TEST_F(AArch64WriterTest, InstructionLines) {
 TEST_F(AArch64WriterTest, SymbolsAndBranches) {
   EXPECT_EQ(lines_of({taicpu::create_cond_sym(A_B, C_EQ, label), taicpu::create_sym(A_B, label),
                       taicpu::create_sym(A_BL, func),
-                      taicpu::create_reg_ref(A_ADRP, gasx(0), gas_symbol_reference(sym, addr_page)),
-                      taicpu::create_reg_reg_ref(A_ADD, gasx(0), gasx(0), gas_symbol_reference(sym, addr_pageoffset)),
-                      taicpu::create_reg_ref(A_LDR, gasx(1), gas_symbol_reference(sym, addr_pageoffset, gasx(0))),
-                      taicpu::create_reg_ref(A_ADRP, gasx(2), gas_symbol_reference(sym, addr_gotpage)),
-                      taicpu::create_reg_ref(A_LDR, gasx(2), gas_symbol_reference(sym, addr_gotpageoffset, gasx(2))),
-                      taicpu::create_reg_ref(A_LDR, gasx(3), gas_symbol_reference(sym, addr_pic))}),
+                      taicpu::create_reg_ref(A_ADRP, a64wx(0), a64w_symbol_reference(sym, addr_page)),
+                      taicpu::create_reg_reg_ref(A_ADD, a64wx(0), a64wx(0), a64w_symbol_reference(sym, addr_pageoffset)),
+                      taicpu::create_reg_ref(A_LDR, a64wx(1), a64w_symbol_reference(sym, addr_pageoffset, a64wx(0))),
+                      taicpu::create_reg_ref(A_ADRP, a64wx(2), a64w_symbol_reference(sym, addr_gotpage)),
+                      taicpu::create_reg_ref(A_LDR, a64wx(2), a64w_symbol_reference(sym, addr_gotpageoffset, a64wx(2))),
+                      taicpu::create_reg_ref(A_LDR, a64wx(3), a64w_symbol_reference(sym, addr_pic))}),
             "\tb.eq\t" + label->name_text().str() + "\n\tb\t" + label->name_text().str() +
                 "\n\tbl\tfunc\n"
                 "\tadrp\tx0,sym\n"
@@ -198,11 +198,11 @@ TEST_F(AArch64WriterTest, SymbolsAndBranches) {
                 "\tldr\tx3,sym\n");
 
   target_system.system = system_aarch64_darwin;
-  EXPECT_EQ(lines_of({taicpu::create_reg_ref(A_ADRP, gasx(0), gas_symbol_reference(sym, addr_page)),
-                      taicpu::create_reg_reg_ref(A_ADD, gasx(0), gasx(0), gas_symbol_reference(sym, addr_pageoffset)),
-                      taicpu::create_reg_ref(A_LDR, gasx(1), gas_symbol_reference(sym, addr_pageoffset, gasx(0))),
-                      taicpu::create_reg_ref(A_ADRP, gasx(2), gas_symbol_reference(sym, addr_gotpage)),
-                      taicpu::create_reg_ref(A_LDR, gasx(2), gas_symbol_reference(sym, addr_gotpageoffset, gasx(2)))}),
+  EXPECT_EQ(lines_of({taicpu::create_reg_ref(A_ADRP, a64wx(0), a64w_symbol_reference(sym, addr_page)),
+                      taicpu::create_reg_reg_ref(A_ADD, a64wx(0), a64wx(0), a64w_symbol_reference(sym, addr_pageoffset)),
+                      taicpu::create_reg_ref(A_LDR, a64wx(1), a64w_symbol_reference(sym, addr_pageoffset, a64wx(0))),
+                      taicpu::create_reg_ref(A_ADRP, a64wx(2), a64w_symbol_reference(sym, addr_gotpage)),
+                      taicpu::create_reg_ref(A_LDR, a64wx(2), a64w_symbol_reference(sym, addr_gotpageoffset, a64wx(2)))}),
             "\tadrp\tx0,sym@PAGE\n"
             "\tadd\tx0,x0,sym@PAGEOFF\n"
             "\tldr\tx1,[x0, sym@PAGEOFF]\n"
@@ -217,47 +217,47 @@ TEST_F(AArch64WriterTest, OperandsTheWriterCannotSpellAreInternalErrors) {
   };
   TAsmSymbol* s = sym;
   const std::vector<error_case> cases = {
-      {[] { return taicpu::create_reg_ref(A_B, 0, gas_reference(0, 0)); }, 2014122220},
+      {[] { return taicpu::create_reg_ref(A_B, 0, a64w_reference(0, 0)); }, 2014122220},
       {[s] {
-         treference ref = gas_symbol_reference(s, addr_full, gasx(1));
-         return taicpu::create_reg_ref(A_CBZ, gasx(0), ref);
+         treference ref = a64w_symbol_reference(s, addr_full, a64wx(1));
+         return taicpu::create_reg_ref(A_CBZ, a64wx(0), ref);
        },
        2014122221},
       {[s] {
-         treference ref = gas_symbol_reference(s, addr_full);
+         treference ref = a64w_symbol_reference(s, addr_full);
          ref.offset = 4;
          return taicpu::create_reg_ref(A_BL, 0, ref);
        },
        2014122221},
       {[s] {
-         treference ref = gas_symbol_reference(s, addr_page);
+         treference ref = a64w_symbol_reference(s, addr_page);
          ref.offset = 8;
-         return taicpu::create_reg_ref(A_ADRP, gasx(0), ref);
+         return taicpu::create_reg_ref(A_ADRP, a64wx(0), ref);
        },
        2014121501},
-      {[] { return taicpu::create_reg_ref(A_ADRP, gasx(0), gas_symbol_reference(nullptr, addr_page)); }, 2014121501},
-      {[s] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_symbol_reference(s, addr_full)); }, 2015022302},
+      {[] { return taicpu::create_reg_ref(A_ADRP, a64wx(0), a64w_symbol_reference(nullptr, addr_page)); }, 2014121501},
+      {[s] { return taicpu::create_reg_ref(A_LDR, a64wx(0), a64w_symbol_reference(s, addr_full)); }, 2015022302},
       {[] {
-         treference ref = gas_indexed(gasx(1), gasx(2), SM_LSL, 0);
+         treference ref = a64w_indexed(a64wx(1), a64wx(2), SM_LSL, 0);
          ref.offset = 8;
-         return taicpu::create_reg_ref(A_LDR, gasx(0), ref);
+         return taicpu::create_reg_ref(A_LDR, a64wx(0), ref);
        },
        2014121504},
-      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_indexed(gasx(1), gasx(2), SM_LSR, 1)); }, 2014121505},
-      {[s] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_symbol_reference(s, addr_page, gasx(1))); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64wx(0), a64w_indexed(a64wx(1), a64wx(2), SM_LSR, 1)); }, 2014121505},
+      {[s] { return taicpu::create_reg_ref(A_LDR, a64wx(0), a64w_symbol_reference(s, addr_page, a64wx(1))); },
        2014121506},
       {[] {
-         treference ref = gas_reference(gasx(1), 0);
+         treference ref = a64w_reference(a64wx(1), 0);
          ref.address_kind = addr_full;
-         return taicpu::create_reg_ref(A_LDR, gasx(0), ref);
+         return taicpu::create_reg_ref(A_LDR, a64wx(0), ref);
        },
        2014121506},
       {[] {
-         return taicpu::create_reg_reg(A_INS, make_register(R_MMREGISTER, 1, R_SUBMMWHOLE), gasx(2));
+         return taicpu::create_reg_reg(A_INS, make_register(R_MMREGISTER, 1, R_SUBMMWHOLE), a64wx(2));
        },
        2014122907},
       {[] {
-         taicpu* p = taicpu::create_reg(A_NOP, gasx(0));
+         taicpu* p = taicpu::create_reg(A_NOP, a64wx(0));
          p->operands[0]->operand_type = top_bool;
          return p;
        },
@@ -289,7 +289,7 @@ TEST(AArch64RegisterNames, LookupByName) {
 TEST(AArch64RegisterNames, NamesOfRegisters) {
   EXPECT_EQ(assembler_register_name(NR_X29).str(), "x29");
   EXPECT_EQ(assembler_register_name(NR_WZR).str(), "wzr");
-  EXPECT_EQ(assembler_register_name(gasd(8)).str(), "d8");
+  EXPECT_EQ(assembler_register_name(a64wd(8)).str(), "d8");
   const TRegister virtual_register = make_register(R_INTREGISTER, 40, R_SUBQ);
   EXPECT_EQ(assembler_register_name(virtual_register), virtual_register_name(virtual_register));
 }
@@ -334,35 +334,35 @@ TEST_F(AArch64WriterTest, LinesAssembleToTheirInstructions) {
     const char* disassembly;  // objdump's text without blanks
   };
   const std::vector<disassembly_case> cases = {
-      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_reference(gasx(1), 8)); }, "ldrx0,[x1,#8]"},
-      {[] { return taicpu::create_reg_reg_ref(A_STP, gasx(29), gasx(30), gas_reference(NR_SP, -16, AM_PREINDEXED)); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64wx(0), a64w_reference(a64wx(1), 8)); }, "ldrx0,[x1,#8]"},
+      {[] { return taicpu::create_reg_reg_ref(A_STP, a64wx(29), a64wx(30), a64w_reference(NR_SP, -16, AM_PREINDEXED)); },
        "stpx29,x30,[sp,#-16]!"},
-      {[] { return taicpu::create_reg_reg_ref(A_LDP, gasx(29), gasx(30), gas_reference(NR_SP, 16, AM_POSTINDEXED)); },
+      {[] { return taicpu::create_reg_reg_ref(A_LDP, a64wx(29), a64wx(30), a64w_reference(NR_SP, 16, AM_POSTINDEXED)); },
        "ldpx29,x30,[sp],#16"},
-      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_indexed(gasx(1), gasx(2), SM_LSL, 0)); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64wx(0), a64w_indexed(a64wx(1), a64wx(2), SM_LSL, 0)); },
        "ldrx0,[x1,x2]"},
-      {[] { return taicpu::create_reg_ref(A_LDR, gasx(0), gas_indexed(gasx(1), gasx(2), SM_LSL, 3)); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64wx(0), a64w_indexed(a64wx(1), a64wx(2), SM_LSL, 3)); },
        "ldrx0,[x1,x2,lsl#3]"},
-      {[] { return taicpu::create_reg_ref(A_LDR, gasw(0), gas_indexed(gasx(1), gasw(2), SM_UXTW, 0)); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64ww(0), a64w_indexed(a64wx(1), a64ww(2), SM_UXTW, 0)); },
        "ldrw0,[x1,w2,uxtw]"},
-      {[] { return taicpu::create_reg_ref(A_LDR, gasw(0), gas_reference(gasx(1), 1))->set_postfix(PF_B); },
+      {[] { return taicpu::create_reg_ref(A_LDR, a64ww(0), a64w_reference(a64wx(1), 1))->set_postfix(PF_B); },
        "ldrbw0,[x1,#1]"},
-      {[] { return taicpu::create_reg_const(A_MOV, gasx(0), -1); }, "movx0,#0xffffffffffffffff"},
-      {[] { return taicpu::create_reg_const_shift(A_MOVK, gasx(1), 0x1234, gas_shift(SM_LSL, 16)); },
+      {[] { return taicpu::create_reg_const(A_MOV, a64wx(0), -1); }, "movx0,#0xffffffffffffffff"},
+      {[] { return taicpu::create_reg_const_shift(A_MOVK, a64wx(1), 0x1234, a64w_shift(SM_LSL, 16)); },
        "movkx1,#0x1234,lsl#16"},
-      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, gasx(0), gasx(1), gasw(2), gas_shift(SM_UXTW, 2)); },
+      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, a64wx(0), a64wx(1), a64ww(2), a64w_shift(SM_UXTW, 2)); },
        "addx0,x1,w2,uxtw#2"},
-      {[] { return taicpu::create_reg_reg(A_UXT, gasw(0), gasw(1))->set_postfix(PF_B); }, "uxtbw0,w1"},
-      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, gasx(0), gasx(1), gasx(2), gas_shift(SM_LSL, 0)); },
+      {[] { return taicpu::create_reg_reg(A_UXT, a64ww(0), a64ww(1))->set_postfix(PF_B); }, "uxtbw0,w1"},
+      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, a64wx(0), a64wx(1), a64wx(2), a64w_shift(SM_LSL, 0)); },
        "addx0,x1,x2"},
-      {[] { return taicpu::create_reg_reg_reg_shift(A_EOR, gasw(0), gasw(1), gasw(2), gas_shift(SM_LSR, 0)); },
+      {[] { return taicpu::create_reg_reg_reg_shift(A_EOR, a64ww(0), a64ww(1), a64ww(2), a64w_shift(SM_LSR, 0)); },
        "eorw0,w1,w2,lsr#0"},
-      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, gasx(0), gasx(1), gasw(2), gas_shift(SM_SXTB, 0)); },
+      {[] { return taicpu::create_reg_reg_reg_shift(A_ADD, a64wx(0), a64wx(1), a64ww(2), a64w_shift(SM_SXTB, 0)); },
        "addx0,x1,w2,sxtb"},
-      {[] { return taicpu::create_reg_cond(A_CSET, gasw(0), C_NE); }, "csetw0,ne"},
-      {[] { return taicpu::create_reg_reg(A_INS, gasd(1), gasx(2)); }, "movv1.d[0],x2"},
-      {[] { return taicpu::create_reg_reg(A_UMOV, gasw(0), gass(3)); }, "movw0,v3.s[0]"},
-      {[] { return taicpu::create_reg_reg(A_MOV, gasx(29), NR_SP); }, "movx29,sp"},
+      {[] { return taicpu::create_reg_cond(A_CSET, a64ww(0), C_NE); }, "csetw0,ne"},
+      {[] { return taicpu::create_reg_reg(A_INS, a64wd(1), a64wx(2)); }, "movv1.d[0],x2"},
+      {[] { return taicpu::create_reg_reg(A_UMOV, a64ww(0), a64ws(3)); }, "movw0,v3.s[0]"},
+      {[] { return taicpu::create_reg_reg(A_MOV, a64wx(29), NR_SP); }, "movx29,sp"},
       {[] { return taicpu::create_none(A_RET); }, "ret"},
   };
   std::string text = "\t.text\n";
@@ -400,7 +400,7 @@ TEST_F(AArch64WriterTest, LinesAssembleToTheirInstructions) {
 // Gives every virtual register a processor register (integers x9..x15,
 // vectors v16..v31) so that the text can be assembled; which one does not
 // matter for the spelling.
-void gas_assign_test_registers(TRegister& r) {
+void a64w_assign_test_registers(TRegister& r) {
   const TRegisterType type = register_type_of(r);
   const TSuperRegister super = superregister_of(r);
   if (type == R_INTREGISTER && super >= first_virtual_int_superregister)
@@ -422,10 +422,10 @@ TEST_F(AArch64WriterSequencesTest, GeneratedSequencesAssembleToTheirInstructions
   if (std::system("command -v aarch64-linux-gnu-as >/dev/null 2>&1 && "
                   "command -v aarch64-linux-gnu-objdump >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "no AArch64 binutils";
-  constexpr auto x = gasx;
-  constexpr auto w = gasw;
-  constexpr auto d = gasd;
-  constexpr auto s = gass;
+  constexpr auto x = a64wx;
+  constexpr auto w = a64ww;
+  constexpr auto d = a64wd;
+  constexpr auto s = a64ws;
   TAsmSymbol* local_data = data->enter_plain_symbol_definition("LOCALDATA", AB_LOCAL, AT_DATA, nullptr);
   TAsmSymbol* external = data->reference_external_symbol("EXTERNALDATA", AT_DATA, false);
   TAsmLabel* target = nullptr;
@@ -550,10 +550,10 @@ TEST_F(AArch64WriterSequencesTest, GeneratedSequencesAssembleToTheirInstructions
     auto* instruction = static_cast<taicpu*>(item);
     for (int n = 0; n < instruction->operand_count; ++n) {
       toper& o = *instruction->operands[n];
-      if (o.operand_type == top_reg) gas_assign_test_registers(o.reg);
+      if (o.operand_type == top_reg) a64w_assign_test_registers(o.reg);
       if (o.operand_type == top_ref) {
-        gas_assign_test_registers(o.ref->base);
-        gas_assign_test_registers(o.ref->index);
+        a64w_assign_test_registers(o.ref->base);
+        a64w_assign_test_registers(o.ref->index);
       }
     }
     std::string mnemonic = std::string(opcode_text(instruction->opcode)) + postfix_text(instruction->oppostfix);
