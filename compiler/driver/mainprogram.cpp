@@ -32,6 +32,8 @@
 #include "cpu/aarch64/agcpugas.h"
 #include "cpu/aarch64/aoptcpu.h"
 #include "cpu/aarch64/cpupara.h"
+#include "cpu/aarch64/cpupi.h"
+#include "cpu/aarch64/symcpu.h"
 #elif defined(QXC_CPU_I386)
 #include "cpu/x86/aasmcpu.h"
 #include "cpu/x86/aasmcpu_spill.h"
@@ -63,13 +65,20 @@ const tunitstartup startup_units[] = {
     {"cgbase", &cgbase_initialisation, &cgbase_finalisation},
     {"aasmdata", &aasmdata_initialisation, nullptr},
     {"procinfo", &procinfo_initialisation, nullptr},
-    // link, aasmcnst, symcpu, nopt, dbgbase, optutils, optdfa
+    // link, aasmcnst
+#if defined(QXC_CPU_AARCH64)
+    {"symcpu", &symcpu_initialisation, nullptr},
+#endif
+    // nopt, dbgbase, optutils, optdfa
     {"cpupara", &cpupara_initialisation, nullptr},
     // ngtcon
 #if defined(QXC_CPU_AARCH64)
     {"aoptcpu", &aoptcpu_initialisation, nullptr},
 #endif
-    // cpupi, ncgmem
+#if defined(QXC_CPU_AARCH64)
+    {"cpupi", &set_procinfo_class, nullptr},
+#endif
+    // ncgmem
     {"options", nullptr, &options_finalisation},
     {"assemble", nullptr, &assemble_finalisation},
     {"scanner (local switches)", &localswitch_initialisation, nullptr},

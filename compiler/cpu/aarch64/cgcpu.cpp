@@ -2,6 +2,10 @@
 // encodable, loads, stores, moves, constants, addresses and vector moves.
 #include "cpu/aarch64/cgcpu.h"
 
+#include <cstdint>
+#include <iterator>
+#include <utility>
+
 #include "codegen/aasmbase.h"
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
@@ -9,6 +13,7 @@
 #include "codegen/cgutils.h"
 #include "codegen/rgobj.h"
 #include "cpu/aarch64/aasmcpu.h"
+#include "cpu/aarch64/rgcpu.h"
 #include "driver/messageout.h"
 #include "driver/systems.h"
 
@@ -72,7 +77,7 @@ void cgcpu_rebase(treference& ref, TRegister base, aint offset) {
 // destination := base + value for address arithmetic, as an addition or a
 // subtraction of the magnitude.
 void cgcpu_add_constant_to_base(tcgaarch64& cg, TAsmList* list, TRegister base, aint value, TRegister destination) {
-  if (value < 0)
+  if (value < 0 && value != INT64_MIN)
     cg.emit_immediate_operation(list, A_SUB, OS_64, base, -value, destination, 0, false, true);
   else
     cg.emit_immediate_operation(list, A_ADD, OS_64, base, value, destination, 0, false, true);
@@ -86,11 +91,11 @@ void cgcpu_add_constant_to_base(tcgaarch64& cg, TAsmList* list, TRegister base, 
 void tcgaarch64::set_up_register_allocators() {
   tcg::set_up_register_allocators();
   allocators[R_INTREGISTER] =
-      create<trgobj>(R_INTREGISTER, R_SUBQ, cgcpu_usable_integer_registers,
+      create<trgintcpu>(R_INTREGISTER, R_SUBQ, cgcpu_usable_integer_registers,
                      static_cast<std::int32_t>(std::size(cgcpu_usable_integer_registers)) - 1,
                      first_virtual_int_superregister, tcpuregisterset());
   allocators[R_MMREGISTER] =
-      create<trgobj>(R_MMREGISTER, R_SUBMMD, cgcpu_usable_vector_registers,
+      create<trgcpu>(R_MMREGISTER, R_SUBMMD, cgcpu_usable_vector_registers,
                      static_cast<std::int32_t>(std::size(cgcpu_usable_vector_registers)) - 1,
                      first_virtual_mm_superregister, tcpuregisterset());
 }

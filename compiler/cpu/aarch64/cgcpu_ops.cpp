@@ -203,22 +203,23 @@ void tcgaarch64::operation_constant_register_to_register_checked(TAsmList* list,
       if (is_logical_immediate(static_cast<std::uint64_t>(value), size)) {
         list->append_item(
             taicpu::create_reg_reg_const(a64ops_immediate_opcode[op], destination, source, value));
-      } else {
-        const TRegister constant = new_integer_register(list, size);
-        load_constant_to_register(list, size, value, constant);
-        operation_register_register_to_register(list, op, size, constant, source, destination);
+        break;
       }
-      break;
+      const TRegister constant = new_integer_register(list, size);
+      load_constant_to_register(list, size, value, constant);
+      operation_register_register_to_register(list, op, size, constant, source, destination);
+      return;
     }
     case OP_DIV:
     case OP_IDIV:
     case OP_IMUL:
     case OP_MUL: {
+      // The register form re-extends the result itself.
       const TRegister constant = new_integer_register(list, size);
       load_constant_to_register(list, size, value, constant);
       operation_register_register_to_register_checked(list, op, size, constant, source, destination, set_flags,
                                                       overflow);
-      break;
+      return;
     }
     case OP_SAR:
     case OP_SHL:

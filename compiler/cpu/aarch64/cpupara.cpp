@@ -90,6 +90,16 @@ bool cpupara_aggregate_element(tdef* def, tdef*& element) {
   return is_homogeneous_float_aggregate(def, element);
 }
 
+// A static array whose high bound lies below its low bound: no bytes.
+bool cpupara_is_empty_array(tdef* def) {
+  if (def->def_kind != arraydef || is_special_array_type(def)) return false;
+  auto* array = static_cast<tarraydef*>(def);
+  return array->high_range < array->low_range;
+}
+
+// The bytes of a value of the type; 0 for an empty array.
+std::int64_t cpupara_value_bytes(tdef* def) { return cpupara_is_empty_array(def) ? 0 : def->byte_size(); }
+
 bool cpupara_is_structured(tdef* def) {
   switch (def->def_kind) {
     case arraydef:
@@ -140,11 +150,11 @@ bool tcpuparamanager::passes_by_address(tvarspez varspez, tdef* def, tproccallop
   tdef* element = nullptr;
   switch (def->def_kind) {
     case arraydef: {
-      auto* array = static_cast<tarraydef*>(def);
-      if (c_like_conventions.contains(calloption) && !is_dynamic_array_type(def)) return true;
       if (is_open_array_type(def) || is_array_of_const_type(def) || is_array_constructor_type(def)) return true;
-      const bool empty = array->high_range < array->low_range;
-      if (!empty && varspez == vs_const) return true;
+      // An empty array (high bound below low bound) holds nothing to point at.
+      if (cpupara_is_empty_array(def)) return false;
+      if (c_like_conventions.contains(calloption) && !is_dynamic_array_type(def)) return true;
+      if (varspez == vs_const) return true;
       return !is_homogeneous_float_aggregate(def, element) && def->byte_size() > 16;
     }
     case recorddef:
@@ -255,7 +265,7 @@ void tcpuparamanager::compute_location_for_type(TCGPara& location, tabstractproc
     length = 8;
   } else {
     const bool special = is_special_array_type(type);
-    length = special ? tcgsize_byte_size[tcgsize_of_type(type)] : type->byte_size();
+    length = special ? tcgsize_byte_size[tcgsize_of_type(type)] : cpupara_value_bytes(type);
     kind = parameter_location_kind(type);
     const bool structured = (type->def_kind == arraydef && !special) || type->def_kind == recorddef ||
                             type->def_kind == objectdef;
@@ -279,7 +289,7 @@ void tcpuparamanager::compute_location_for_type(TCGPara& location, tabstractproc
   location.alignment = 8;
   location.byte_size = length;
   location.def = type;
-  if (type->byte_size() == 0 && !is_special_array_type(type)) {
+  if (cpupara_value_bytes(type) == 0 && !is_special_array_type(type)) {
     TCGParaLocation* part = location.append_part();
     part->loc = LOC_VOID;
     part->size = OS_NO;
