@@ -1,6 +1,7 @@
 // The compiler's process entry: the unit initialisations in link order, the
 // exit procedure for run-time errors, then one compilation whose result is
 // the exit code.
+#include "codegen/aasmcnst.h"
 #include "codegen/aasmdata.h"
 #include "codegen/aasmdef.h"
 #include "codegen/cgbase.h"
@@ -61,7 +62,9 @@ const tunitstartup startup_units[] = {
     {"cgbase", &cgbase_initialisation, &cgbase_finalisation},
     {"aasmdata", &aasmdata_initialisation, nullptr},
     {"procinfo", &procinfo_initialisation, nullptr},
-    // link, aasmcnst, symcpu, nopt, dbgbase, optutils, optdfa
+    // link
+    {"aasmcnst", &aasmcnst_initialisation, nullptr},
+    // symcpu, nopt, dbgbase, optutils, optdfa
     {"cpupara", &cpupara_initialisation, nullptr},
     // ngtcon
 #if defined(QXC_CPU_AARCH64)
