@@ -222,6 +222,8 @@ ttai_typedconstbuilder::~ttai_typedconstbuilder() {
 }
 
 ttypedconstkind ttai_typedconstbuilder::structured_kind_of(tdef* def) {
+  // Some producers leave the type of a plain address unset.
+  if (def == nullptr) return tck_simple;
   switch (def->def_kind) {
     case recorddef:
     case filedef:
