@@ -214,9 +214,13 @@ const taggregateinformation_class taggregateinformation_record{taggregateinforma
 ttai_typedconstbuilder::ttai_typedconstbuilder(ttcasmlistoptions options)
     : list(TAsmList::create_list()), options(options), query_offset(no_offset_query) {}
 
-ttai_typedconstbuilder::~ttai_typedconstbuilder() {
+void ttai_typedconstbuilder::before_destruction() {
   // Freed in the middle of an address computation: a producer lost track.
   if (offset_query_active()) report_internal_error(2014062901);
+  TObject::before_destruction();
+}
+
+ttai_typedconstbuilder::~ttai_typedconstbuilder() {
   free_object(aggregates);
   free_object(list);
 }

@@ -212,8 +212,9 @@ class ttai_typedconstbuilder : public TObject {
   QXC_CLASS(ttai_typedconstbuilder, TObject)
 
   explicit ttai_typedconstbuilder(ttcasmlistoptions options);
-  // Internal error 2014062901 in the middle of an offset query.
   ~ttai_typedconstbuilder() override;
+  // Internal error 2014062901 in the middle of an offset query.
+  void before_destruction() override;
 
   // The record of this builder's own class (nested builders are made
   // through it).
