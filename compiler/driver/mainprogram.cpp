@@ -21,6 +21,7 @@
 #include "ncg/ncgutil.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
+#include "output/assemble.h"
 #include "parser/pparautl.h"
 #include "scanner/localswitch.h"
 #include "scanner/options.h"
@@ -29,6 +30,7 @@
 #if defined(QXC_CPU_AARCH64)
 #include "cpu/aarch64/aasmcpu.h"
 #include "cpu/aarch64/aasmcpu_spill.h"
+#include "cpu/aarch64/agcpugas.h"
 #include "cpu/aarch64/aoptcpu.h"
 #include "cpu/aarch64/cpupara.h"
 #elif defined(QXC_CPU_I386)
@@ -72,7 +74,7 @@ const tunitstartup startup_units[] = {
 #endif
     // cpupi, ncgmem
     {"options", nullptr, &options_finalisation},
-    // assemble
+    {"assemble", nullptr, &assemble_finalisation},
     {"scanner (local switches)", &localswitch_initialisation, nullptr},
     {"aasmcpu", &aasmcpu_initialisation, nullptr},
     {"aasmcpu (spill instructions)", &aasmcpu_spill_initialisation, nullptr},
@@ -90,7 +92,10 @@ const tunitstartup startup_units[] = {
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
     // t_android
     {"target units", &init_target_units, nullptr},
-    // agcpugas, racpugas, dbgdwarf
+#if defined(QXC_CPU_AARCH64)
+    {"agcpugas", &agcpugas_initialisation, nullptr},
+#endif
+    // racpugas, dbgdwarf
     // finalisation only: rabase
     {"paramgr", nullptr, &paramgr_finalisation},
 };

@@ -1,18 +1,63 @@
 // The assembler driver: turns the current module's assembler lists into an
-// object file through the back end registered for the target's assembler.
+// object file through the back end registered for the target's assembler,
+// and the buffered text output and external-program handling that the
+// assembler-text writers build on.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "codegen/aasmbase.h"
+#include "driver/classes/cclasses.h"
 #include "driver/pasbase.h"
+#include "driver/shortstr.h"
 #include "driver/systems.h"
 
 namespace qxc {
 
+class TAsmList;       // codegen/aasmdata.h
+class tailineinfo;    // codegen/aasmtai.h
+class tai_realconst;  // codegen/aasmtai.h
+class tai_tempalloc;  // codegen/aasmtai.h
+class tinputfile;     // driver/finput.h
+enum TCutPlace : std::uint8_t;  // codegen/aasmtai.h
+
+// ---------------------------------------------------------------------------
 // The back end of one module's object output.
+
 class TAssembler : public TObject {
   QXC_CLASS(TAssembler, TObject)
 
-  TAssembler() = default;
+  // create_for_module: takes the file names from the current module, stores
+  // the description and the smartlink flag, sets both counters to 0 and
+  // empties smartlink_object_file_names.
+  TAssembler(const tasminfo& description, bool smart);
+
+  // Writes the module's object (or its smartlink pieces).
   virtual void produce_object_file() = 0;
+
+  // Advances to the next smartlink piece, which starts at `place`: the
+  // assembler and object file names become the piece's (fatal 08000 above
+  // 999,999 pieces); the object name is entered into
+  // smartlink_object_file_names.
+  void next_smart_name(TCutPlace place);
+  // Empties an existing directory of the target's object and assembler
+  // files, or creates it.
+  static void create_smartlink_directory(const std::string& directory);
+
+  const tasminfo* asm_info;          // the registry's copy
+  std::string smartlink_directory;   // ends with a directory separator when not empty
+  shortstring module_name;           // lower case
+  std::string asm_file_name;
+  std::string obj_file_name;
+  std::string unit_file_name;        // empty when the module has no output path
+  shortstring smartlink_prefix;
+  bool smart;
+  std::int32_t smartlink_file_count = 0;
+  std::int32_t smartlink_header_count = 0;
 };
 
 // The class reference of a back end (the registry, assembler_classes, is in
@@ -22,8 +67,149 @@ struct TAssembler_class {
   TAssembler* (*create_for_module)(const tasminfo& description, bool smart);
 };
 
+// ---------------------------------------------------------------------------
+// The buffered text output of an external assembler: a file, or a pipe to
+// the assembler program.
+
+class TExternalAssembler;
+
+class TExternalAssemblerOutputFile : public TObject {
+  QXC_CLASS(TExternalAssemblerOutputFile, TObject)
+
+  static constexpr std::uint32_t buffer_size = 0x20000;
+
+  explicit TExternalAssemblerOutputFile(TExternalAssembler* owner);
+  // Closes a file or pipe left open (without waiting for a verdict).
+  ~TExternalAssemblerOutputFile() override;
+
+  // Deletes the assembler file after a successful run (or leaves that to
+  // the script, or keeps it with cs_asm_leave).
+  virtual void remove_assembler_file();
+  // The host's line ending (the target's when linking on the target).
+  virtual void write_line_ending();
+
+  void write_char(char c);
+  void write_text(const shortstring& text);
+  // Nothing for an empty text.
+  void write_long_text(std::string_view text);
+  void write_c_text(const char* text);
+  void write_char_line(char c);
+  void write_text_line(const shortstring& text);
+  void write_long_text_line(std::string_view text);
+
+  // Remembers the byte total; nothing_written_since_mark tells whether it is
+  // still the same.
+  void mark_position();
+  bool nothing_written_since_mark() const;
+
+  // Creates the assembler file or starts the piped assembler (advancing to
+  // the next smartlink piece first with smartlinking).
+  void open_output(TCutPlace place);
+  // Flushes, then closes the file (giving it the compiled-unit file's date)
+  // or waits for the piped assembler.
+  void close_output();
+  // Writes the waiting bytes; a failed write sets io_error.
+  void flush();
+  // After a failure while writing: closes the output without running
+  // anything on it and deletes a half-written assembler file.
+  void abandon_output();
+
+  TExternalAssembler* owner;
+  std::uint32_t bytes_written = 0;
+  std::uint32_t marked_bytes = 0;
+  std::uint32_t buffered_count = 0;
+  std::unique_ptr<char[]> buffer;
+  std::FILE* output = nullptr;
+  bool output_is_pipe = false;
+  bool io_error = false;
+
+ private:
+  void append_to_buffer(const char* data, std::size_t count);
+  void close_stream(bool wait_for_assembler);
+};
+
+// ---------------------------------------------------------------------------
+// The back end that writes assembler text and runs an external assembler on
+// it.  The text writers derive from it and implement write_assembler_file.
+
+class TExternalAssembler : public TAssembler {
+  QXC_CLASS(TExternalAssembler, TAssembler)
+
+  // create_for_module: the output file is made by create_output_file (in
+  // after_construction, so that a writer's own output class is honoured),
+  // owned.
+  TExternalAssembler(const tasminfo& description, bool smart);
+  // create_with_output_file: with smartlinking the smartlink directory is
+  // the assembler file name with the target's smartlink extension, prepared
+  // at once.
+  TExternalAssembler(const tasminfo& description, TExternalAssemblerOutputFile* output_file, bool owns_output,
+                     bool smart);
+  ~TExternalAssembler() override;
+  void after_construction() override;
+
+  // Opens the output, lets the writer write every list, closes the output
+  // and, unless a write failed, runs the assembler.
+  void produce_object_file() override;
+
+  // "0d" and the value.
+  virtual std::string single_to_text(float value);
+  virtual std::string double_to_text(double value);
+  virtual std::string extended_to_text(double value);
+  virtual TExternalAssemblerOutputFile* create_output_file();
+  // False when assembling failed (one error counted).
+  virtual bool run_assembler();
+  virtual void write_list(TAsmList* list) { (void)list; }
+  virtual void write_assembler_file() {}
+  // The description's command template with its placeholders replaced.
+  virtual std::string build_command_line();
+
+  bool uses_pipe() const;
+  // The path of the assembler program (searched once per assembler kind).
+  std::string find_assembler_program();
+  // Runs the assembler or, with cs_asm_extern, adds it to the script.
+  bool call_assembler(const std::string& program, const std::string& command_line);
+
+  // A real constant as a byte directive, with a comment showing the value.
+  void write_real_const_as_bytes(const tai_realconst& item, const shortstring& directive, bool with_comment);
+  // The source file and line of an item as comments, each line once.
+  void write_source_line_comment(const tailineinfo& item);
+  // "Temp offset,size allocated/released".
+  void write_temp_comment(const tai_tempalloc& item);
+
+  TExternalAssemblerOutputFile* writer = nullptr;
+  bool owns_writer = false;
+  std::int32_t last_source_line = -1;
+  std::uint16_t last_source_column = 0;
+  std::uint16_t last_file_index = 0;
+  std::uint16_t last_module_index = 0;
+  tinputfile* last_input_file = nullptr;  // not owned
+  TAsmSectiontype last_section_type = sec_none;
+};
+
+// A source line for a comment: blanks and tabs cut at both ends, every
+// character outside ' '..'~' replaced by '.'.
+std::string fix_source_line_text(std::string_view line);
+
+// ---------------------------------------------------------------------------
+// Unit globals.
+
+// The assembler program found last and the kind it was searched for.
+extern std::string last_assembler_path;
+extern tasm last_assembler_search_kind;
+extern bool assembler_searched;
+// The object files of the smartlink pieces, for the linker.
+extern TCmdStrList smartlink_object_file_names;
+
+// The triplet that replaces $TRIPLET: processor, vendor and system, environment.
+std::string target_triplet();
+std::string target_triplet_processor_part();
+
 // Writes the current module's object file (a smart-linked library's pieces
 // with `smart`); without a back end for the current assembler, fatal 08001.
 void generate_module_object(bool smart);
+
+// Back to the start-up state (tests).
+void reset_assemble_state();
+void assemble_finalisation();
 
 }  // namespace qxc

@@ -3,11 +3,13 @@
 #include "parser/parsestart.h"
 
 #include "codegen/aasmdata.h"
+#include "driver/cfileutl.h"
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/sigintguard.h"
+#include "link/cscript.h"
 #include "modules/fmodule.h"
 #include "modules/modulecompile.h"
 #include "modules/statesnapshot.h"
@@ -44,6 +46,12 @@ void start_parser_support() {
   register_node_classes();
   register_assembler_item_classes();
   if (stack_size == 0) stack_size = static_cast<std::uint32_t>(target_system.default_stack_size);
+  // The commands that are not run go to the assemble-and-link script; when
+  // linking on the target it is named after the main source.
+  if (current_settings.global_switches.contains(cs_link_on_target))
+    create_assemble_and_link_script(output_exe_dir + change_file_ext(main_source_name, "_qxas"));
+  else
+    create_assemble_and_link_script(output_exe_dir + "qxas");
   if (node_tree_dump) start_tree_log();
 }
 
@@ -65,6 +73,7 @@ void stop_parser_support() {
   main_source_module = nullptr;
   if (active_scanner != nullptr) free_and_nil(active_scanner);
   done_scanner();
+  free_assemble_and_link_script();
 }
 
 namespace {
@@ -114,7 +123,13 @@ void parsestart_finish_compilation(tglobalstate* saved, tmodule* module_at_call,
   reinstate_global_state(*saved, false);
   apply_message_state_list(current_settings.message_state_changes);
   current_exception_block = 0;
-  if (!failed && compile_level == 1 && compiler_status.error_count == 0) current_source_file_name.clear();
+  if (!failed && compile_level == 1 && compiler_status.error_count == 0) {
+    current_source_file_name.clear();
+    if (asm_link_script != nullptr && !asm_link_script->is_empty()) {
+      emit_message1(exec_i_closing_script, asm_link_script->file_name);
+      asm_link_script->write_to_file();
+    }
+  }
   --compile_level;
   if (module_at_call != active_module) make_module_current(module_at_call);
   delete saved;

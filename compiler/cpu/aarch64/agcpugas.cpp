@@ -1,0 +1,226 @@
+// The AArch64 assembler-text writers and their instruction writer.
+#include "cpu/aarch64/agcpugas.h"
+
+#include <cstdio>
+
+#include "cpu/aarch64/aasmcpu.h"
+#include "cpu/aarch64/asmregnames.h"
+#include "cpu/aarch64/cpubase.h"
+#include "driver/messageout.h"
+
+namespace qxc {
+
+namespace {
+
+// No register in a reference field.
+constexpr TRegister no_register_of_writer = 0;
+
+const char* const aarch64_shift_mode_texts[] = {"",     "lsl",  "lsr",  "asr",  "uxtb", "uxth",
+                                                "uxtw", "uxtx", "sxtb", "sxth", "sxtw", "sxtx"};
+static_assert(sizeof(aarch64_shift_mode_texts) / sizeof(aarch64_shift_mode_texts[0]) == SM_SXTX + 1);
+
+// The symbol of a page, page-offset or GOT reference with its relocation
+// operator: after the name on the Darwin family, before it elsewhere (the
+// page of a symbol is the bare name there).
+std::string aarch64_relocated_symbol_text(const TAsmSymbol& symbol, trefaddr kind, bool apple) {
+  const std::string name = symbol.name_text().str();
+  switch (kind) {
+    case addr_page: return apple ? name + "@PAGE" : name;
+    case addr_pageoffset: return apple ? name + "@PAGEOFF" : ":lo12:" + name;
+    case addr_gotpage: return apple ? name + "@GOTPAGE" : ":got:" + name;
+    case addr_gotpageoffset: return apple ? name + "@GOTPAGEOFF" : ":got_lo12:" + name;
+    default: report_internal_error(2014121501);
+  }
+}
+
+bool aarch64_is_branch_opcode(TAsmOp op) {
+  switch (op) {
+    case A_B: case A_CBZ: case A_CBNZ: case A_TBZ: case A_TBNZ: case A_BL: case A_BLR: case A_RET: return true;
+    default: return false;
+  }
+}
+
+std::string aarch64_constant_text(std::int64_t value) {
+  if (value >= 0) return "#" + std::to_string(value);
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(value));
+  return std::string("#0x") + digits;
+}
+
+}  // namespace
+
+std::string aarch64_reference_text(const treference& ref, bool apple) {
+  if (ref.base == no_register_of_writer) {
+    switch (ref.address_kind) {
+      case addr_pic:
+        if (ref.symbol == nullptr) report_internal_error(2014121501);
+        return ref.symbol->name_text().str();
+      case addr_page:
+      case addr_pageoffset:
+      case addr_gotpage:
+      case addr_gotpageoffset:
+        if (ref.symbol == nullptr || ref.index != no_register_of_writer || ref.shift_mode != SM_None || ref.offset != 0)
+          report_internal_error(2014121501);
+        return aarch64_relocated_symbol_text(*ref.symbol, ref.address_kind, apple);
+      default: report_internal_error(2015022302);
+    }
+  }
+  std::string text = "[" + assembler_register_name(ref.base).str();
+  if (ref.address_mode == AM_POSTINDEXED) text += ']';
+  if (ref.index != no_register_of_writer) {
+    if (ref.offset != 0 || ref.symbol != nullptr) report_internal_error(2014121504);
+    text += ", " + assembler_register_name(ref.index).str();
+    switch (ref.shift_mode) {
+      case SM_None: break;
+      case SM_LSL:
+      case SM_UXTW:
+      case SM_UXTX:
+      case SM_SXTW:
+      case SM_SXTX:
+        text += ", ";
+        text += aarch64_shift_mode_texts[ref.shift_mode];
+        if (ref.shift_mode == SM_LSL || ref.shift_amount != 0) text += " #" + std::to_string(ref.shift_amount);
+        break;
+      default: report_internal_error(2014121505);
+    }
+  } else if (ref.symbol != nullptr) {
+    if (ref.address_kind != addr_pageoffset && ref.address_kind != addr_gotpageoffset)
+      report_internal_error(2014121506);
+    text += ", " + aarch64_relocated_symbol_text(*ref.symbol, ref.address_kind, apple);
+  } else {
+    if (ref.address_kind != addr_no) report_internal_error(2014121506);
+    if (ref.offset != 0) text += ", #" + std::to_string(static_cast<std::int64_t>(ref.offset));
+  }
+  switch (ref.address_mode) {
+    case AM_OFFSET: text += ']'; break;
+    case AM_PREINDEXED: text += "]!"; break;
+    case AM_POSTINDEXED: break;
+  }
+  return text;
+}
+
+std::string aarch64_operand_text(const taicpu& instruction, int n, bool apple) {
+  const toper& operand = *instruction.operands[n];
+  switch (operand.operand_type) {
+    case top_reg: {
+      const TRegister r = operand.reg;
+      if ((instruction.opcode == A_INS || instruction.opcode == A_UMOV) && register_type_of(r) == R_MMREGISTER) {
+        const std::string vector = "v" + std::to_string(superregister_of(r));
+        switch (subregister_of(r)) {
+          case R_SUBMMS: return vector + ".S[0]";
+          case R_SUBMMD: return vector + ".D[0]";
+          default: report_internal_error(2014122907);
+        }
+      }
+      return assembler_register_name(r).str();
+    }
+    case top_shifterop: {
+      const tshifterop& so = *static_cast<const tshifterop*>(operand.shifterop);
+      std::string text = so.shiftmode <= SM_SXTX ? aarch64_shift_mode_texts[so.shiftmode] : "";
+      if (so.shiftimm != 0) text += " #" + std::to_string(so.shiftimm);
+      return text;
+    }
+    case top_const: return aarch64_constant_text(operand.val);
+    case top_conditioncode: return condition_text(operand.cc);
+    case top_ref: {
+      const treference& ref = *operand.ref;
+      if (!aarch64_is_branch_opcode(instruction.opcode)) return aarch64_reference_text(ref, apple);
+      if (ref.address_kind != addr_full) report_internal_error(2014122220);
+      if (ref.symbol == nullptr || ref.relative_symbol != nullptr || ref.base != no_register_of_writer || ref.index != no_register_of_writer ||
+          ref.offset != 0)
+        report_internal_error(2014122221);
+      return ref.symbol->name_text().str();
+    }
+    default: report_internal_error(2014121507);
+  }
+}
+
+void TAArch64InstrWriter::emit_instruction_text(tai_cpu_abstract* item) {
+  const taicpu& instruction = *static_cast<const taicpu*>(item);
+  const bool apple = is_darwin_family(target_system.system);
+  std::string line = "\t";
+  line += opcode_text(instruction.opcode);
+  line += postfix_text(instruction.oppostfix);
+  if (instruction.condition != C_None) {
+    line += '.';
+    line += condition_text(instruction.condition);
+  }
+  for (int n = 0; n < instruction.operand_count; ++n) {
+    line += n == 0 ? '\t' : ',';
+    line += aarch64_operand_text(instruction, n, apple);
+  }
+  owner->writer->write_long_text_line(line);
+}
+
+// ---------------------------------------------------------------------------
+// The writers.
+
+TAArch64Assembler::TAArch64Assembler(const tasminfo& description, bool smart_flag)
+    : TGNUAssembler(description, smart_flag) {
+  instr_writer = create<TAArch64InstrWriter>(this);
+}
+
+TAArch64Assembler::TAArch64Assembler(const tasminfo& description, TExternalAssemblerOutputFile* output_file,
+                                     bool owns_output, bool smart_flag)
+    : TGNUAssembler(description, output_file, owns_output, smart_flag) {
+  instr_writer = create<TAArch64InstrWriter>(this);
+}
+
+TAArch64AppleAssembler::TAArch64AppleAssembler(const tasminfo& description, bool smart_flag)
+    : TAppleGNUAssembler(description, smart_flag) {
+  instr_writer = create<TAArch64InstrWriter>(this);
+}
+
+TAArch64AppleAssembler::TAArch64AppleAssembler(const tasminfo& description,
+                                               TExternalAssemblerOutputFile* output_file, bool owns_output,
+                                               bool smart_flag)
+    : TAppleGNUAssembler(description, output_file, owns_output, smart_flag) {
+  instr_writer = create<TAArch64InstrWriter>(this);
+}
+
+namespace {
+
+TAssembler* create_aarch64_gas_writer(const tasminfo& description, bool smart) {
+  return create<TAArch64Assembler>(description, smart);
+}
+
+TAssembler* create_aarch64_apple_writer(const tasminfo& description, bool smart) {
+  return create<TAArch64AppleAssembler>(description, smart);
+}
+
+}  // namespace
+
+const TAssembler_class TAArch64Assembler_record = {TAArch64Assembler::static_class(), &create_aarch64_gas_writer};
+const TAssembler_class TAArch64AppleAssembler_record = {TAArch64AppleAssembler::static_class(),
+                                                        &create_aarch64_apple_writer};
+
+const tasminfo aarch64_gas_assembler_info = {
+    as_gas,
+    "AS",
+    "as",
+    "-o $OBJ $EXTRAOPT $ASM",
+    tsystemset{system_aarch64_linux, system_aarch64_android},
+    tasmflagset{af_needar, af_smartlink_sections},
+    ".L",
+    "// ",
+    '$',
+};
+
+const tasminfo aarch64_clang_assembler_info = {
+    as_clang_asdarwin,
+    "CLANG",
+    "clang",
+    "-x assembler -c -target $TRIPLET -o $OBJ $EXTRAOPT -x assembler $ASM",
+    tsystemset{system_aarch64_ios, system_aarch64_darwin},
+    tasmflagset{af_needar, af_smartlink_sections, af_supports_dwarf, af_llvm},
+    "L",
+    "# ",
+    '$',
+};
+
+void agcpugas_initialisation() {
+  add_assembler_to_registry(aarch64_gas_assembler_info, &TAArch64Assembler_record);
+  add_assembler_to_registry(aarch64_clang_assembler_info, &TAArch64AppleAssembler_record);
+}
+
+}  // namespace qxc

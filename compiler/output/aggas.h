@@ -1,0 +1,113 @@
+// The GNU assembler text writer: turns a module's assembler lists into GNU
+// assembler source, with the Apple and a.out variants of its section naming.
+#pragma once
+
+#include <cstdint>
+
+#include "codegen/aasmbase.h"
+#include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
+#include "driver/shortstr.h"
+#include "driver/systems.h"
+#include "output/assemble.h"
+
+namespace qxc {
+
+class TGNUAssembler;
+
+// Spells the processor's instructions for a GNU writer; each processor's
+// writer derives from it.
+class TCPUInstrWriter : public TObject {
+  QXC_CLASS(TCPUInstrWriter, TObject)
+
+  explicit TCPUInstrWriter(TGNUAssembler* owner) : owner(owner) {}
+  // Writes one instruction line to the owner's output.
+  virtual void emit_instruction_text(tai_cpu_abstract* instruction) = 0;
+
+  TGNUAssembler* owner;
+};
+
+// The writer of GNU assembler text.  The processor subclasses create
+// `instr_writer` in their constructor; the writer owns it.
+class TGNUAssembler : public TExternalAssembler {
+  QXC_CLASS(TGNUAssembler, TExternalAssembler)
+
+  using TExternalAssembler::TExternalAssembler;
+  ~TGNUAssembler() override;
+
+  void write_list(TAsmList* list) override;
+  void write_assembler_file() override;
+  std::string build_command_line() override;
+
+  // Section names and directives.
+  virtual shortstring compose_section_name(TAsmSectiontype type, const shortstring& name, TAsmSectionOrder order);
+  virtual shortstring section_flags_text(TAsmSectiontype type);
+  virtual shortstring coff_section_flags(TAsmSectiontype type);
+  virtual void write_section_directive(TAsmSectiontype type, const shortstring& name, TAsmSectionOrder order,
+                                       std::int32_t alignment, TSectionFlags flags, TSectionProgbits progbits);
+  // Text written before the first and after the last list; empty here.
+  virtual void write_start_of_file();
+  virtual void write_end_of_file();
+  virtual void emit_weak_declaration(const TAsmSymbol* symbol);
+  // The keyword part of a directive, without a line end.
+  virtual void emit_directive_keyword(TAsmDirective kind);
+
+  // Whether a section of the type gets the smart-link name suffix.
+  bool uses_smartlink_section_names(TAsmSectiontype type) const;
+
+  TCPUInstrWriter* instr_writer = nullptr;  // owned
+  std::uint32_t set_count = 0;  // numbers the "$set$" labels of Darwin DWARF deltas
+
+ private:
+  void write_string_item(const tai_string* item);
+  void write_aix_string_item(const tai_string* item);
+  // Returns the item last consumed (packed constants).
+  tai* write_constant_item(tai_const* item, bool rewrite_names);
+  void write_aix_constant(std::int64_t value, int size);
+  void write_datablock_item(const tai_datablock* item, std::int32_t last_alignment, bool rewrite_names);
+  void write_symbol_item(const tai_symbol* item, bool rewrite_names);
+  void write_symbol_end_item(const tai_symbol_end* item, bool rewrite_names);
+  void write_alignment_item(const tai_align_abstract* item, std::int32_t& last_alignment);
+  tai* write_cut_item(tai* item, std::int32_t last_alignment);
+  tai* write_regalloc_items(tai_regalloc* item);
+  void write_seh_item(const tai_seh_directive* item);
+  void write_cfi_item(const tai* item);
+};
+
+// The writer for the Darwin family: Mach-O section names, weak references and
+// definitions.
+class TAppleGNUAssembler : public TGNUAssembler {
+  QXC_CLASS(TAppleGNUAssembler, TGNUAssembler)
+
+  using TGNUAssembler::TGNUAssembler;
+
+  shortstring compose_section_name(TAsmSectiontype type, const shortstring& name, TAsmSectionOrder order) override;
+  void emit_weak_declaration(const TAsmSymbol* symbol) override;
+  void emit_directive_keyword(TAsmDirective kind) override;
+};
+
+// The writer for a.out targets: every section folded into text, data or bss.
+class TAoutGNUAssembler : public TGNUAssembler {
+  QXC_CLASS(TAoutGNUAssembler, TGNUAssembler)
+
+  using TGNUAssembler::TGNUAssembler;
+
+  shortstring compose_section_name(TAsmSectiontype type, const shortstring& name, TAsmSectionOrder order) override;
+};
+
+// Target families the writer distinguishes (the Darwin family is
+// is_darwin_family of driver/systems).
+bool is_aix_family(tsystem system);
+bool is_embedded_family(tsystem system);
+// Alignment is written as a power of two there (Darwin and AIX).
+bool is_power_of_two_alignment_family(tsystem system);
+// Linux-like targets whose files say that the stack need not be executable.
+bool is_non_executable_stack_family(tsystem system);
+
+// The name a list type has in the "Begin asmlist" comments.
+const char* asm_list_type_name(TAsmListType type);
+
+// The symbol-end counter that numbers the end labels of a file.
+extern std::uint32_t symbol_end_counter;
+
+}  // namespace qxc
