@@ -21,14 +21,7 @@ namespace qxc {
 
 namespace {
 
-// Records and old-style objects whose layout the builder pads; bit-packed
-// ones get no padding.
-bool tcb_is_padded_record(tdef* def) {
-  if (def == nullptr) return false;
-  if (def->def_kind != recorddef && !(def->def_kind == objectdef && is_old_object_type(def))) return false;
-  return !static_cast<tabstractrecorddef*>(def)->uses_bit_packing();
-}
-
+// Records and old-style objects: the aggregates made of fields.
 bool tcb_is_record_or_object(tdef* def) {
   return def != nullptr && (def->def_kind == recorddef || (def->def_kind == objectdef && is_old_object_type(def)));
 }
@@ -251,6 +244,10 @@ ttypedconstkind ttai_typedconstbuilder::structured_kind_of(tdef* def) {
 
 void ttai_typedconstbuilder::append_item(tai* item) { list->append_item(item); }
 
+bool ttai_typedconstbuilder::record_gets_padding(tdef* def) {
+  return tcb_is_record_or_object(def) && !static_cast<tabstractrecorddef*>(def)->uses_bit_packing();
+}
+
 taggregateinformation* ttai_typedconstbuilder::current_aggregate() const {
   if (aggregates == nullptr || aggregates->item_count() == 0) return nullptr;
   return static_cast<taggregateinformation*>(aggregates->last_pointer());
@@ -267,7 +264,7 @@ void ttai_typedconstbuilder::add_item_value(tai* item, tdef* def) {
   taggregateinformation* current = current_aggregate();
   const ttypedconstkind kind = structured_kind_of(def);
   if (kind != tck_simple && (current == nullptr || current->kind != kind)) report_internal_error(2014091001);
-  if (current != nullptr && !offset_query_active() && tcb_is_padded_record(current->def)) pad_before_next_field(def);
+  if (current != nullptr && !offset_query_active() && record_gets_padding(current->def)) pad_before_next_field(def);
   append_item(item);
 }
 
@@ -275,7 +272,7 @@ void ttai_typedconstbuilder::pad_aggregate_to_end(tdef* def) {
   taggregateinformation* current = current_aggregate();
   if (current == nullptr) report_internal_error(2014091002);
   if (current->def != def) report_internal_error(2014091205);
-  if (!tcb_is_padded_record(def)) return;
+  if (!record_gets_padding(def)) return;
   const std::int64_t padding = def->byte_size() - current->end_of_current_field();
   for (std::int64_t i = 0; i < padding; ++i) append_item(tai_const::new_int8(0));
 }
@@ -289,7 +286,7 @@ void ttai_typedconstbuilder::push_aggregate(tdef* def, bool anonymous) {
     if (anonymous && tcb_is_record_or_object(def)) {
       // The padding in front of the anonymous record waits for its alignment.
       if (tcb_is_record_or_object(current->def)) remember_aggregate_start();
-    } else if (tcb_is_padded_record(current->def)) {
+    } else if (record_gets_padding(current->def)) {
       if (offset_query_active()) report_internal_error(2015073001);
       pad_before_next_field(def);
     }

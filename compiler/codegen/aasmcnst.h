@@ -352,6 +352,10 @@ class ttai_typedconstbuilder : public TObject {
   bool finished = false;
   bool collected = false;
 
+  // Records and old-style objects that are not bit-packed: the aggregates
+  // whose gaps the builder fills.
+  static bool record_gets_padding(tdef* def);
+
  protected:
   // The entry of the section type in internal_sections, nil when none.
   ttcinternalsection* internal_section_entry(TAsmSectiontype section);

@@ -151,10 +151,7 @@ void ttai_typedconstbuilder::add_sized_integer_constant(std::int64_t value, tdef
 void ttai_typedconstbuilder::start_offset_query(tdef* def) {
   if (offset_query_active()) report_internal_error(2014062101);
   taggregateinformation* current = current_aggregate();
-  if (current != nullptr && (current->def->def_kind == recorddef ||
-                             (current->def->def_kind == objectdef && is_old_object_type(current->def))) &&
-      !static_cast<tabstractrecorddef*>(current->def)->uses_bit_packing())
-    pad_before_next_field(def);
+  if (current != nullptr && record_gets_padding(current->def)) pad_before_next_field(def);
   query_offset = 0;
 }
 

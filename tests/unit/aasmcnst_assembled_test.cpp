@@ -102,7 +102,8 @@ class AssembledTypedConstants : public NodeTreeFixture {
     description.program_name = "as";
     description.flags = {af_needar, af_smartlink_sections};
     description.label_prefix = ".L";
-    description.comment_prefix = "// ";
+    // A line that starts with "#" is a comment to every GNU assembler.
+    description.comment_prefix = "# ";
     description.dollar_sign = '$';
     target_assembler = description;
     std::string pattern = (std::filesystem::temp_directory_path() / "qxc_tcb_XXXXXX").string();

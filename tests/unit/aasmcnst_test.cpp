@@ -597,6 +597,16 @@ TEST_F(TypedConstBuilder, ProducerFaultsAreInternalErrors) {
          b->finish_internal_data(nested, label, byte_type, 1);
          b->start_internal_data(target, sec_rodata, shortstring("two"), nested, label);
        }},
+      {2027010183, "finishing internal data that was not started",
+       [&](ttai_typedconstbuilder* b) {
+         ttai_typedconstbuilder* nested = new_builder();
+         try {
+           b->finish_internal_data(nested, nullptr, byte_type, 1);
+         } catch (...) {
+           free_object(nested);
+           throw;
+         }
+       }},
       {2014062901, "freeing a builder during an offset query",
        [&](ttai_typedconstbuilder* b) {
          ttai_typedconstbuilder* query = new_builder();
@@ -632,9 +642,9 @@ TEST_F(TypedConstBuilder, ProducerFaultsAreInternalErrors) {
        [&](ttai_typedconstbuilder* b) {
          b->open_layout_record(shortstring(), 1, 1, 1, 1);
          ttypedconstplaceholder* slot = b->add_value_placeholder(ptr_sint_type);
-         tai_const* value = tai_const::new_int32(1);
+         tai_const* value = tai_const::new_int8(1);
          try {
-           slot->replace(value, longint_type);
+           slot->replace(value, byte_type);
          } catch (...) {
            free_object(value);
            free_object(slot);
