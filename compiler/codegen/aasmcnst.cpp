@@ -86,6 +86,16 @@ void tai_aggregatetypedconst::convert_to_string() {
 }
 
 void tai_aggregatetypedconst::add_value(tai_abstracttypedconst* item) {
+  // The item is the aggregate's from here on, also when it is refused.
+  try {
+    add_value_or_join(item);
+  } catch (...) {
+    free_object(item);
+    throw;
+  }
+}
+
+void tai_aggregatetypedconst::add_value_or_join(tai_abstracttypedconst* item) {
   const bool string_item = item->is_a(tai_simpletypedconst::static_class()) &&
                            static_cast<tai_simpletypedconst*>(item)->value != nullptr &&
                            static_cast<tai_simpletypedconst*>(item)->value->item_kind == ait_string;
@@ -261,10 +271,16 @@ void ttai_typedconstbuilder::pad_before_next_field(tdef* def) {
 }
 
 void ttai_typedconstbuilder::add_item_value(tai* item, tdef* def) {
-  taggregateinformation* current = current_aggregate();
-  const ttypedconstkind kind = structured_kind_of(def);
-  if (kind != tck_simple && (current == nullptr || current->kind != kind)) report_internal_error(2014091001);
-  if (current != nullptr && !offset_query_active() && record_gets_padding(current->def)) pad_before_next_field(def);
+  // The item is the builder's from here on, also when it is refused.
+  try {
+    taggregateinformation* current = current_aggregate();
+    const ttypedconstkind kind = structured_kind_of(def);
+    if (kind != tck_simple && (current == nullptr || current->kind != kind)) report_internal_error(2014091001);
+    if (current != nullptr && !offset_query_active() && record_gets_padding(current->def)) pad_before_next_field(def);
+  } catch (...) {
+    free_object(item);
+    throw;
+  }
   append_item(item);
 }
 
@@ -366,6 +382,8 @@ void ttai_typedconstbuilder::seal_into_list(TAsmSymbol* sym, tdef*, TAsmSectiont
                      list_options.contains(tcalo_vectorized_dead_strip_item) ||
                      list_options.contains(tcalo_vectorized_dead_strip_end)))
     report_internal_error(2015110602);
+  const bool darwin = is_darwin_family(target_system.system);
+  if (list_options.contains(tcalo_no_dead_strip) && !darwin && section != sec_kzr) report_internal_error(2015101402);
   const auto align = static_cast<std::uint8_t>(alignment);
   TAsmList* prologue = TAsmList::create_list();
   if (list_options.contains(tcalo_make_dead_strippable) || list_options.contains(tcalo_no_dead_strip)) {
@@ -378,14 +396,8 @@ void ttai_typedconstbuilder::seal_into_list(TAsmSymbol* sym, tdef*, TAsmSectiont
   } else {
     prologue->append_item(alignment_item_class->create_with_alignment(align));
   }
-  if (list_options.contains(tcalo_no_dead_strip)) {
-    if (is_darwin_family(target_system.system)) {
-      if (section < sec_objc_class || section > sec_objc_protolist)
-        prologue->append_item(tai_directive::create_with_text(asd_reference, sym->name_text().str()));
-    } else if (section != sec_kzr) {
-      report_internal_error(2015101402);
-    }
-  }
+  if (list_options.contains(tcalo_no_dead_strip) && darwin && (section < sec_objc_class || section > sec_objc_protolist))
+    prologue->append_item(tai_directive::create_with_text(asd_reference, sym->name_text().str()));
   if (list_options.contains(tcalo_is_lab))
     prologue->append_item(tai_label::create_for_label(static_cast<TAsmLabel*>(sym)));
   else if (sym->binding == AB_LOCAL)

@@ -131,6 +131,7 @@ class tai_aggregatetypedconst : public tai_abstracttypedconst {
  private:
   // Joins the values into one simple string value.
   void convert_to_string();
+  void add_value_or_join(tai_abstracttypedconst* item);
 };
 
 // ---------------------------------------------------------------------------

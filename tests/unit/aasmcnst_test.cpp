@@ -612,7 +612,13 @@ TEST_F(TypedConstBuilder, ProducerFaultsAreInternalErrors) {
          ttai_typedconstbuilder* query = new_builder();
          query->start_offset_query(void_pointer_type);
          (void)b;
-         free_object(query);
+         try {
+           free_object(query);
+         } catch (...) {
+           query->query_offset = no_offset_query;
+           free_object(query);
+           throw;
+         }
        }},
       {2027010181, "more values than the record has fields",
        [&](ttai_typedconstbuilder* b) {
