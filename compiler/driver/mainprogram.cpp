@@ -1,6 +1,7 @@
 // The compiler's process entry: the unit initialisations in link order, the
 // exit procedure for run-time errors, then one compilation whose result is
 // the exit code.
+#include "codegen/aasmcnst.h"
 #include "codegen/aasmdata.h"
 #include "codegen/aasmdef.h"
 #include "codegen/cgbase.h"
@@ -65,7 +66,8 @@ const tunitstartup startup_units[] = {
     {"cgbase", &cgbase_initialisation, &cgbase_finalisation},
     {"aasmdata", &aasmdata_initialisation, nullptr},
     {"procinfo", &procinfo_initialisation, nullptr},
-    // link, aasmcnst
+    // link
+    {"aasmcnst", &aasmcnst_initialisation, nullptr},
 #if defined(QXC_CPU_AARCH64)
     {"symcpu", &symcpu_initialisation, nullptr},
 #endif

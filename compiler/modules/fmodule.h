@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/shortstr.h"
 #include "modules/qxu.h"
@@ -132,6 +133,9 @@ class tmodule : public tscannermodule {
   // and the external ones it references.
   TKZHashObjectList* defined_asm_symbols;
   TKZHashObjectList* referenced_asm_symbols;
+  // The names of the data symbols this module put in linker-collected
+  // sections.
+  std::vector<shortstring> linker_collected_symbols;
 
   // An empty module name takes the source file's name without directory and
   // extension as its base name; a module that is no unit is named "Program"

@@ -267,7 +267,9 @@ void tnodeutils::write_unit_item_table(const std::string& prefix, TLinkedList* i
     const bool in_interface = variable->owner != nullptr && variable->owner->table_kind == globalsymtable;
     if (variable->ref_count == 0 && !in_interface) continue;
     tdef* bytes = tarraydef::shared_array_of(char_type, variable->value_byte_size());
-    builder->start_offset_query(bytes);
+    // The query is started with the type of the address that ends it, the
+    // field the table's layout gets.
+    builder->start_offset_query(tpointerdef::shared_pointer_to(variable->var_def));
     builder->offset_add_array_index(bytes, constexprint_from_int64(item->constant_offset));
     builder->offset_add_type_conversion(tpointerdef::shared_pointer_to(bytes),
                                         tpointerdef::shared_pointer_to(variable->var_def));

@@ -207,6 +207,20 @@ TEST_F(GeneratedTables, WideInitTableSkipsUnreferencedImplementationVariables) {
   EXPECT_EQ(items[1].symbol, "DATA1");
 }
 
+TEST_F(GeneratedTables, WideInitEntryOfASmallVariableIsTwoPointersWithoutPadding) {
+  TAsmSymbol* label = current_asmdata->enter_plain_symbol_definition("DATA2", AB_LOCAL, AT_DATA, nullptr);
+  tstaticvarsym* small = static_variable(program->localsymtable, "SMALL", byte_type);
+  small->ref_count = 1;
+  current_asmdata->wide_string_inits->append_item(create<TTCInitItem>(small, 0, label, widestring_type));
+  nodeutils_class->write_unit_wideinit_list();
+  const std::vector<tdataitem> items = table(unit_symbol("WIDEINITS", program).c_str());
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].size, pointer_size);
+  EXPECT_EQ(items[0].symbol, small->assembler_name().str());
+  EXPECT_EQ(items[1].symbol, "DATA2");
+  EXPECT_EQ(items[2].symbol, "");
+}
+
 TEST_F(GeneratedTables, ProgramTablesCountTheUnitsWithTheFlag) {
   tmodule* with = make_module("WITH", true);
   make_module("WITHOUT", true);
