@@ -52,3 +52,6 @@ config.substitutions.append(('%not_without_writer', '' if has_writer else 'not')
 config.substitutions.append(('%writer', 'gas' if has_writer else 'none'))
 
 config.available_features.add('cpu-' + config.qxc_cpu)
+# Tests of what a written assembler file leads to (scripts, objects).
+if has_writer:
+    config.available_features.add('gas-writer')
