@@ -64,6 +64,14 @@ TEST_F(Aarch64RoutineState, TemporariesStartAboveTheOutgoingParametersAtAMultipl
   }
 }
 
+TEST_F(Aarch64RoutineState, AnOutgoingAreaThatRoundsBeyondTheFrameRangeIsAnInternalError) {
+  routine->note_outgoing_parameter_area(0x7FFFFFF9);
+  EXPECT_EQ(qxc_test::internal_error_of([&] { routine->set_up_temp_area(); }), 2026123180);
+  routine->max_outgoing_parameter_area = 0x7FFFFFF0;
+  EXPECT_EQ(qxc_test::internal_error_of([&] { routine->set_up_temp_area(); }), 0);
+  EXPECT_EQ(current_tg->first_temp, 0x7FFFFFF0);
+}
+
 TEST_F(Aarch64RoutineState, AfterCallsPassing24BytesOnTheStackTheFirstTemporaryIsAtSpPlus32) {
   routine->note_outgoing_parameter_area(8);
   routine->note_outgoing_parameter_area(24);
