@@ -97,9 +97,19 @@ class AArch64WriterTest : public qxc_test::AsmDataFixture {
               : static_cast<TExternalAssembler*>(create<TAArch64Assembler>(aarch64_gas_assembler_info, false));
     writer->asm_file_name = dir_ + "lines.s";
     writer->writer->open_output(cut_normal);
-    for (taicpu* instruction : instructions) {
-      static_cast<TGNUAssembler*>(writer)->instr_writer->emit_instruction_text(instruction);
-      free_object(instruction);
+    std::vector<taicpu*> pending(instructions);
+    try {
+      for (std::size_t i = 0; i < pending.size(); ++i) {
+        static_cast<TGNUAssembler*>(writer)->instr_writer->emit_instruction_text(pending[i]);
+        free_object(pending[i]);
+        pending[i] = nullptr;
+      }
+    } catch (...) {
+      // An internal error while writing: nothing is left behind.
+      for (taicpu* instruction : pending) free_object(instruction);
+      writer->writer->abandon_output();
+      free_object(writer);
+      throw;
     }
     writer->writer->close_output();
     free_object(writer);
