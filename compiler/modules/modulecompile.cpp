@@ -233,7 +233,15 @@ void add_module_object_to_link() {
 }
 
 void prepare_call_frame_list() {
-  // The call-frame writer of the assembler data is not built yet.
+  if (modulecompile_smart_linked_library() || is_darwin_family(target_system.system)) return;
+  if (!target_system.flags.contains(tf_needs_dwarf_cfi) && target_debug_format.id != dbg_dwarf2 &&
+      target_debug_format.id != dbg_dwarf3)
+    return;
+  // The call-frame writer of the assembler data fills a fresh list.
+  TAsmList*& frame_list = current_asmdata->lists[al_dwarf_frame];
+  free_object(frame_list);
+  frame_list = create<TAsmList>();
+  current_asmdata->cfi->generate_frame_section(frame_list);
 }
 
 void write_module_output() {

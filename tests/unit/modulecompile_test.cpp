@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
 #include "driver/comphook.h"
 #include "link/export.h"
 #include "modulecompile_fixture.h"
@@ -218,6 +220,61 @@ TEST_F(ProgramCompilation, ALibraryIsRelocatableUnlessAnOptionSaidOtherwise) {
   relocation_section_given = false;
   compile_main(build_linux_target(), "", "library l; begin end.");
   EXPECT_TRUE(relocation_section);
+}
+
+// The call-frame list is made afresh by the assembler data's call-frame
+// writer where the target or the debug format needs one, and left alone on
+// Darwin and for smart-linked libraries.
+TEST(CallFrameList, IsRemadeOnlyWhereFrameInformationIsNeeded) {
+  struct frame_case {
+    tsystem system;
+    bool needs_cfi;
+    tdbg debug_format;
+    bool smart_library;
+    bool remade;
+  };
+  const frame_case cases[] = {
+      {system_aarch64_linux, true, dbg_none, false, true},
+      {system_aarch64_linux, false, dbg_none, false, false},
+      {system_aarch64_linux, false, dbg_dwarf2, false, true},
+      {system_aarch64_linux, false, dbg_dwarf3, false, true},
+      {system_aarch64_linux, false, dbg_dwarf4, false, false},
+      {system_aarch64_darwin, true, dbg_dwarf2, false, false},
+      {system_aarch64_linux, true, dbg_dwarf2, true, false},
+  };
+  cgbase_initialisation();
+  const tsysteminfo saved_system = target_system;
+  const tdbginfo saved_debug = target_debug_format;
+  const tasminfo saved_assembler = target_assembler;
+  const tsettings saved_settings = current_settings;
+  shortstring name("P");
+  for (const frame_case& c : cases) {
+    TAsmData* data = create<TAsmData>(&name);
+    current_asmdata = data;
+    target_system.system = c.system;
+    if (c.needs_cfi)
+      target_system.flags.include(tf_needs_dwarf_cfi);
+    else
+      target_system.flags.exclude(tf_needs_dwarf_cfi);
+    target_debug_format.id = c.debug_format;
+    if (c.smart_library) {
+      current_settings.module_switches.include(cs_create_smart);
+      target_system.flags.include(tf_smartlink_library);
+      target_assembler.flags.exclude(af_smartlink_sections);
+    } else {
+      current_settings.module_switches.exclude(cs_create_smart);
+    }
+    data->lists[al_dwarf_frame]->append_item(tai_comment::create_with_text(new char[2]{'x', '\0'}));
+    prepare_call_frame_list();
+    EXPECT_EQ(data->lists[al_dwarf_frame]->is_empty(), c.remade)
+        << "system " << static_cast<int>(c.system) << ", format " << static_cast<int>(c.debug_format);
+    current_asmdata = nullptr;
+    free_object(data);
+    target_system = saved_system;
+    target_debug_format = saved_debug;
+    target_assembler = saved_assembler;
+    current_settings = saved_settings;
+  }
 }
 
 }  // namespace
