@@ -16,7 +16,8 @@ TAsmCFI* create_cfi() { return create<TAsmCFI>(); }
 
 TAsmData* create_asm_data(const shortstring* name) { return create<TAsmData>(name); }
 
-// Kinds of the items that stand for source text.
+}  // namespace
+
 bool marks_source_position(const tai* item) {
   switch (item->item_kind) {
     case ait_none:
@@ -31,8 +32,6 @@ bool marks_source_position(const tai* item) {
       return false;
   }
 }
-
-}  // namespace
 
 const TAsmCFIClass TAsmCFI_record = {TAsmCFI::static_class(), &create_cfi};
 const TAsmCFIClass* cfi_class = &TAsmCFI_record;

@@ -195,6 +195,10 @@ extern const TAsmDataClass TAsmData_record;
 extern const TAsmDataClass* asm_data_class;
 
 // The assembler data of the module being compiled.
+// Whether the item stands for source text: it carries the source position
+// that line information and source comments follow.
+bool marks_source_position(const tai* item);
+
 extern TAsmData* current_asmdata;
 
 // The targets on which debug-line labels are global when smartlinking by library.

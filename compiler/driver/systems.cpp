@@ -259,6 +259,19 @@ bool is_windows_family(tsystem system) {
   }
 }
 
+bool is_android_family(tsystem system) {
+  switch (system) {
+    case system_arm_android:
+    case system_i386_android:
+    case system_mipsel_android:
+    case system_aarch64_android:
+    case system_x86_64_android:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool merge_alignment_settings(talignmentinfo& current, const talignmentinfo& given) {
   bool ok = merge_code_alignment(current.proc_align, given.proc_align);
   ok = merge_code_alignment(current.loop_align, given.loop_align) && ok;

@@ -661,6 +661,9 @@ bool select_asm_mode_by_name(std::string_view name, tasmmode& mode);
 bool is_darwin_family(tsystem system);
 // The Windows family: Win32, Win64, WinCE, native NT and Win16.
 bool is_windows_family(tsystem system);
+// The Android family: the ARM, i386, MIPS (little-endian), AArch64 and
+// x86-64 Android targets.
+bool is_android_family(tsystem system);
 
 // The targets whose Objective-C run time uses the non-fragile ABI; every
 // other target uses the fragile one.

@@ -159,21 +159,6 @@ std::string gas_offset_suffix(std::int64_t value) {
   return std::string();
 }
 
-bool gas_carries_source_position(taitype kind) {
-  switch (kind) {
-    case ait_none:
-    case ait_string:
-    case ait_instruction:
-    case ait_datablock:
-    case ait_symbol_end:
-    case ait_typedconst:
-    case ait_force_line:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool gas_is_data_section(TAsmSectiontype type) {
   return type == sec_data || type == sec_rodata || type == sec_rodata_norel;
 }
@@ -320,7 +305,7 @@ void TGNUAssembler::write_list(TAsmList* list) {
   const std::string comment = asm_info->comment_prefix.str();
 
   for (auto* item = static_cast<tai*>(list->first); item != nullptr; item = static_cast<tai*>(item->next)) {
-    if (gas_carries_source_position(item->item_kind) && item->is_a(tailineinfo::static_class())) {
+    if (marks_source_position(item)) {
       auto* with_position = static_cast<tailineinfo*>(item);
       current_file_position = with_position->position;
       if (write_line_comments && no_line_info_depth == 0) write_source_line_comment(*with_position);

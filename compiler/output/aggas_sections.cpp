@@ -113,19 +113,6 @@ bool gas_has_tls_section(tsystem system) {
   return gas_is_windows_pe_target(system) || system == system_arm_wince || system == system_i386_wince;
 }
 
-bool gas_is_android_target(tsystem system) {
-  switch (system) {
-    case system_arm_android:
-    case system_i386_android:
-    case system_mipsel_android:
-    case system_aarch64_android:
-    case system_x86_64_android:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool gas_create_pic() { return current_settings.module_switches.contains(cs_create_pic); }
 
 // The Darwin targets whose Objective-C run time uses the fragile sections.
@@ -328,7 +315,7 @@ shortstring TGNUAssembler::compose_section_name(TAsmSectiontype type, const shor
     section = ".data";
   } else if (type == sec_rodata && (gas_has_tls_section(system) || system == system_i386_nativent)) {
     section = ".rodata";
-  } else if (gas_is_android_target(system) && pic) {
+  } else if (is_android_family(system) && pic) {
     if (type == sec_rodata) section = ".data.rel.ro";
     if (type == sec_rodata_norel) section = ".rodata";
   }

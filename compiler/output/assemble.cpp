@@ -433,8 +433,6 @@ std::string target_triplet_processor_part() {
 }
 
 std::string target_triplet() {
-  static constexpr tsystemset android_targets{system_arm_android, system_i386_android, system_mipsel_android,
-                                              system_aarch64_android, system_x86_64_android};
   static constexpr tsystemset linux_targets{
       system_i386_linux,     system_m68k_linux,      system_powerpc_linux,   system_sparc_linux,
       system_x86_64_linux,   system_arm_linux,       system_x86_6432_linux,  system_powerpc64_linux,
@@ -483,7 +481,7 @@ std::string target_triplet() {
   } else {
     result += "-unknown";
   }
-  if (android_targets.contains(system))
+  if (is_android_family(system))
     result += "-android";
   else if (embedded_targets.contains(system))
     result += "-elf";

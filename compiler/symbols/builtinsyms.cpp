@@ -119,23 +119,10 @@ bool has_fpu() { return initial_settings.fpu_type != fpu_none; }
 
 bool has_variants() { return features.contains(f_variants); }
 
-bool is_android_target() {
-  switch (target_system.system) {
-    case system_arm_android:
-    case system_i386_android:
-    case system_mipsel_android:
-    case system_aarch64_android:
-    case system_x86_64_android:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The type named CExtended: a double on Android, else the C form of an
 // 80-bit best type, else the best type itself.
 tfloatdef* c_extended_type() {
-  if (is_android_target()) return s64real_type;
+  if (is_android_family(target_system.system)) return s64real_type;
   if (best_real_type != nullptr && best_real_type->float_kind == s80real) return sc80real_type;
   return best_real_type;
 }
