@@ -358,6 +358,63 @@ TEST_F(AArch64Routine, UnalignedAccessesAndRegisterPairsKeepEveryByte) {
   EXPECT_EQ(run_with_harness({"memory.c"}), 0);
 }
 
+TEST_F(AArch64Routine, BitFieldsInRegistersAndMemoryAgreeWithC) {
+  tdef* pointer = void_pointer_type;
+  // qx_field_u(c): bits 13..19 of c, unsigned.
+  {
+    ta64routinebuilder routine(declare_routine("qx_field_u", int64_type, {{"c", qword_type}}));
+    const tsubsetregister field{routine.parameter_value(0), 13, 7, OS_64};
+    const TRegister value = current_hlcg->new_register_matching_def(&routine.body, int64_type);
+    current_hlcg->load_register_bitfield_to_register(&routine.body, byte_type, int64_type, field, value);
+    routine.return_register(int64_type, value);
+    routine.finish();
+  }
+  // qx_field_s(c): bits 40..44 of c, sign-extended.
+  {
+    ta64routinebuilder routine(declare_routine("qx_field_s", int64_type, {{"c", qword_type}}));
+    const tsubsetregister field{routine.parameter_value(0), 40, 5, OS_64};
+    const TRegister value = current_hlcg->new_register_matching_def(&routine.body, int64_type);
+    current_hlcg->load_register_bitfield_to_register(&routine.body, shortint_type, int64_type, field, value);
+    routine.return_register(int64_type, value);
+    routine.finish();
+  }
+  // qx_set_field(c, v): c with bits 20..31 replaced by the low bits of v.
+  {
+    ta64routinebuilder routine(
+        declare_routine("qx_set_field", qword_type, {{"c", qword_type}, {"v", int64_type}}));
+    const TRegister container = routine.parameter_value(0);
+    const tsubsetregister field{container, 20, 12, OS_64};
+    current_hlcg->store_register_to_register_bitfield(&routine.body, int64_type, word_type, routine.parameter_value(1),
+                                                      field);
+    routine.return_register(qword_type, container);
+    routine.finish();
+  }
+  // qx_mem_field(p): the 11 bits from bit 11 of the memory at p.
+  {
+    ta64routinebuilder routine(declare_routine("qx_mem_field", int64_type, {{"p", pointer}}));
+    tsubsetreference field{};
+    make_base_reference(field.ref, routine.parameter_value(0), 0, no_temp_position, 4, tvolatilityset());
+    field.start_bit = 11;
+    field.bit_length = 11;
+    const TRegister value = current_hlcg->new_register_matching_def(&routine.body, int64_type);
+    current_hlcg->load_memory_bitfield_to_register(&routine.body, word_type, int64_type, field, value);
+    routine.return_register(int64_type, value);
+    routine.finish();
+  }
+  // qx_set_mem_field(p, v): those bits replaced by the low bits of v.
+  {
+    ta64routinebuilder routine(declare_routine("qx_set_mem_field", void_type, {{"p", pointer}, {"v", int64_type}}));
+    tsubsetreference field{};
+    make_base_reference(field.ref, routine.parameter_value(0), 0, no_temp_position, 4, tvolatilityset());
+    field.start_bit = 11;
+    field.bit_length = 11;
+    current_hlcg->store_register_to_memory_bitfield(&routine.body, int64_type, word_type, routine.parameter_value(1),
+                                                    field);
+    routine.finish();
+  }
+  EXPECT_EQ(run_with_harness({"bitfields.c"}), 0);
+}
+
 }  // namespace
 }  // namespace qxc::testing_a64run
 
