@@ -98,7 +98,9 @@ tasmlabofs ttai_typedconstbuilder::add_dynarray_data(tdef* element_def, TAsmLabe
   const std::int64_t header = dynarray_header_offset();
   tasmlabofs result;
   if (header == 0) {
-    add_item_value(create<tai_label>(label), element_def);
+    // A label takes no bytes: it adds no field to the layout record.
+    (void)element_def;
+    append_item(create<tai_label>(label));
     result.lab = label;
     result.ofs = 0;
     label = tcbs_suffixed_label(label, "$dynarrlab");
@@ -136,8 +138,8 @@ tasmlabofs ttai_typedconstbuilder::add_string_record_header(tstringtype kind, st
   const std::int64_t header = string_header_offset(kind, false);
   tasmlabofs result;
   if (header == 0) {
-    add_item_value(create<tai_label>(label), kind == st_ansistring ? static_cast<tdef*>(char_pointer_type)
-                                                                   : static_cast<tdef*>(widechar_pointer_type));
+    // A label takes no bytes: it adds no field to the layout record.
+    append_item(create<tai_label>(label));
     result.lab = label;
     result.ofs = 0;
     label = tcbs_suffixed_label(label, "$strlab");
@@ -182,7 +184,7 @@ tasmlabofs ttai_typedconstbuilder::add_unicodestring_data(TAsmList* target_list,
                                static_cast<std::int8_t>(target_system.default_alignment.max_c_record_align));
     nested->add_item_value(tai_const::new_int32(length * widechar_type->byte_size()), longint_type);
     if (string_header_offset(st_widestring, true) != 0) report_internal_error(2015031502);
-    nested->add_item_value(create<tai_label>(label), widechar_pointer_type);
+    nested->append_item(create<tai_label>(label));
     result.lab = label;
     result.ofs = 0;
     label = tcbs_suffixed_label(label, "$strlab");
