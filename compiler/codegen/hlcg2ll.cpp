@@ -256,6 +256,19 @@ void thlcg2ll::store_mm_register_to_location(TAsmList* list, tdef* fromdef, tdef
   if (vector_tcgsize_of_type(todef) != loc.size) report_internal_error(2012071216);
   current_cg->store_mm_register_to_location(list, hlcg2ll_vector_size(this, fromdef, r), r, loc, shuffle);
 }
+void thlcg2ll::load_mm_register_to_parameter(TAsmList* list, tdef* def, TRegister r, const TCGPara& para,
+                                             pmmshuffle shuffle) {
+  current_cg->load_mm_register_to_parameter(list, hlcg2ll_vector_size(this, def, r), r, para, shuffle);
+}
+void thlcg2ll::load_mm_reference_to_parameter(TAsmList* list, tdef* def, const treference& ref, const TCGPara& para,
+                                              pmmshuffle shuffle) {
+  current_cg->load_mm_reference_to_parameter(list, vector_tcgsize_of_type(def), ref, para, shuffle);
+}
+void thlcg2ll::load_mm_location_to_parameter(TAsmList* list, tdef* def, const tlocation& loc, const TCGPara& para,
+                                             pmmshuffle shuffle) {
+  if (vector_tcgsize_of_type(def) != loc.size) report_internal_error(2012071220);
+  current_cg->load_mm_location_to_parameter(list, loc, para, shuffle);
+}
 void thlcg2ll::move_integer_register_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
                                                     TRegister destination, pmmshuffle shuffle) {
   current_cg->move_integer_register_to_mm_register(list, tcgsize_of_type(fromdef),

@@ -147,6 +147,12 @@ class thlcg2ll : public thlcgobj {
                                     pmmshuffle shuffle) override;
   void store_mm_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
                                      const tlocation& loc, pmmshuffle shuffle) override;
+  void load_mm_register_to_parameter(TAsmList* list, tdef* def, TRegister r, const TCGPara& para,
+                                     pmmshuffle shuffle) override;
+  void load_mm_reference_to_parameter(TAsmList* list, tdef* def, const treference& ref, const TCGPara& para,
+                                      pmmshuffle shuffle) override;
+  void load_mm_location_to_parameter(TAsmList* list, tdef* def, const tlocation& loc, const TCGPara& para,
+                                     pmmshuffle shuffle) override;
   void move_integer_register_to_mm_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,
                                             TRegister destination, pmmshuffle shuffle) override;
   void move_mm_register_to_integer_register(TAsmList* list, tdef* fromdef, tdef* todef, TRegister source,

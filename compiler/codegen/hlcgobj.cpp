@@ -71,6 +71,7 @@ TRegisterType register_type_for_def(tdef* def) {
 
 void thlcgobj::set_up_register_allocators() { hlcgobj_abstract(); }
 void thlcgobj::tear_down_register_allocators() { hlcgobj_abstract(); }
+void thlcgobj::emit_interface_method_wrapper(TAsmList*, tprocdef*, const shortstring&, aint) { hlcgobj_abstract(); }
 
 TRegister thlcgobj::new_integer_register(TAsmList* list, tdef* def) {
   return current_cg->new_integer_register(list, tcgsize_of_type(def));

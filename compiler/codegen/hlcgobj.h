@@ -63,6 +63,11 @@ class thlcgobj : public TObject {
 
   virtual void set_up_register_allocators();
   virtual void tear_down_register_allocators();
+  // The wrapper routine through which an interface reaches the method: self
+  // adjusted by the interface offset, then on to the method.  Each back end
+  // supplies its own.
+  virtual void emit_interface_method_wrapper(TAsmList* list, tprocdef* procdef, const shortstring& labelname,
+                                             aint ioffset);
 
   // Register requests by type.
   virtual TRegister new_integer_register(TAsmList* list, tdef* def);

@@ -53,6 +53,9 @@ class tprocinfo : public TLinkedListItem {
   TAsmList* code = nullptr;
   TAsmList* data = nullptr;
   std::int64_t max_outgoing_parameter_area = 0;
+  // The bytes the entry code reserved below the saved registers; the exit
+  // code gives them back.
+  std::int64_t final_local_size = 0;
   std::uint32_t estimated_temp_size = 0;
   bool node_pass_flag = false;  // set by the first pass of the nodes
   // A constructor being compiled calls another constructor of its object.

@@ -34,6 +34,8 @@
 #include "cpu/aarch64/agcpugas.h"
 #include "cpu/aarch64/aoptcpu.h"
 #include "cpu/aarch64/cpupara.h"
+#include "cpu/aarch64/cpupi.h"
+#include "cpu/aarch64/symcpu.h"
 #elif defined(QXC_CPU_I386)
 #include "cpu/x86/aasmcpu.h"
 #include "cpu/x86/aasmcpu_spill.h"
@@ -67,13 +69,19 @@ const tunitstartup startup_units[] = {
     {"procinfo", &procinfo_initialisation, nullptr},
     // link
     {"aasmcnst", &aasmcnst_initialisation, nullptr},
-    // symcpu, nopt, dbgbase, optutils, optdfa
+#if defined(QXC_CPU_AARCH64)
+    {"symcpu", &symcpu_initialisation, nullptr},
+#endif
+    // nopt, dbgbase, optutils, optdfa
     {"cpupara", &cpupara_initialisation, nullptr},
     // ngtcon
 #if defined(QXC_CPU_AARCH64)
     {"aoptcpu", &aoptcpu_initialisation, nullptr},
 #endif
-    // cpupi, ncgmem
+#if defined(QXC_CPU_AARCH64)
+    {"cpupi", &set_procinfo_class, nullptr},
+#endif
+    // ncgmem
     {"options", nullptr, &options_finalisation},
     {"assemble", nullptr, &assemble_finalisation},
     {"scanner (local switches)", &localswitch_initialisation, nullptr},

@@ -365,7 +365,8 @@ void TGNUAssembler::write_list(TAsmList* list) {
         auto* d = static_cast<tai_directive*>(item);
         emit_directive_keyword(d->directive);
         if (!d->directive_text.empty())
-          out.write_long_text(rewrite_names ? gas_rewritten_name(d->directive_text, asm_info->dollar_sign) : d->directive_text);
+          out.write_long_text(rewrite_names ? gas_rewritten_name(d->directive_text, asm_info->dollar_sign)
+                                            : d->directive_text);
         out.write_line_ending();
         break;
       }
@@ -599,7 +600,8 @@ tai* TGNUAssembler::write_constant_item(tai_const* item, bool rewrite_names) {
       report_internal_error(200704251);
     case aitconst_got:
       if (item->end_symbol != nullptr) report_internal_error(2015091401);
-      out.write_long_text_line("\t.word\t" + gas_symbol_name_text(item->symbol, rewrite_names, asm_info->dollar_sign) + "(GOT)");
+      out.write_long_text_line("\t.word\t" + gas_symbol_name_text(item->symbol, rewrite_names, asm_info->dollar_sign) +
+                               "(GOT)");
       return item;
     case aitconst_gotoff_symbol: {
       if (item->symbol == nullptr) report_internal_error(2014022601);

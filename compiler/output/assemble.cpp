@@ -31,23 +31,23 @@ TCmdStrList smartlink_object_file_names;
 
 namespace {
 
-bool global_switch_on(tglobalswitch s) { return current_settings.global_switches.contains(s); }
+bool assemble_switch_on(tglobalswitch s) { return current_settings.global_switches.contains(s); }
 
 // The base name of a module's smartlink pieces: its lower-cased name.
-shortstring smartlink_prefix_of(const tmodule& module) {
+shortstring assemble_smartlink_prefix_of(const tmodule& module) {
   return lowercase_shortstring(module.module_name.value());
 }
 
 // The assembler kinds that can read their text from a pipe.
-constexpr std::initializer_list<tasm> pipe_capable_assemblers = {
+constexpr std::initializer_list<tasm> assemble_pipe_capable_kinds = {
     as_gas, as_darwin, as_ggas, as_powerpc_xcoff, as_solaris_as, as_clang_llvm, as_clang_gas};
 
-bool is_clang_assembler_reading_stdin(tasm kind) {
+bool assemble_clang_reads_stdin(tasm kind) {
   return kind == as_clang_asdarwin || kind == as_clang_llvm || kind == as_clang_gas;
 }
 
 // The total of the section items of the module's lists.
-std::int64_t section_count_of_module_lists() {
+std::int64_t assemble_section_count_of_lists() {
   std::int64_t total = 0;
   if (current_asmdata == nullptr) return 0;
   for (TAsmList* list : current_asmdata->lists)
@@ -55,16 +55,16 @@ std::int64_t section_count_of_module_lists() {
   return total;
 }
 
-bool needs_bigobj_option() {
+bool assemble_needs_bigobj_option() {
   static constexpr tsystemset bigobj_targets{system_i386_Win32, system_x86_64_win64, system_arm_wince,
                                              system_i386_wince, system_i386_nativent};
-  return !global_switch_on(cs_asm_pre_binutils_2_25) && bigobj_targets.contains(target_system.system) &&
-         section_count_of_module_lists() > 32766;
+  return !assemble_switch_on(cs_asm_pre_binutils_2_25) && bigobj_targets.contains(target_system.system) &&
+         assemble_section_count_of_lists() > 32766;
 }
 
 // "0d", then the value in exponent form with a sign ('+' where the
 // run-time's form has its leading blank).
-std::string real_value_text(double value, int digits) {
+std::string assemble_real_value_text(double value, int digits) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*E", digits, value);
   std::string result = "0d";
@@ -85,7 +85,7 @@ TAssembler::TAssembler(const tasminfo& description, bool smart_flag) : asm_info(
     obj_file_name = module.object_file_name;
     module_name = lowercase_shortstring(module.module_name.value());
     smartlink_directory = module.output_path;
-    smartlink_prefix = smartlink_prefix_of(module);
+    smartlink_prefix = assemble_smartlink_prefix_of(module);
     if (!module.output_path.empty()) unit_file_name = module.unit_file_name;
   }
   smartlink_object_file_names.free_all_items();
@@ -134,7 +134,7 @@ TExternalAssembler::TExternalAssembler(const tasminfo& description, bool smart_f
 TExternalAssembler::TExternalAssembler(const tasminfo& description, TExternalAssemblerOutputFile* output_file,
                                        bool owns_output, bool smart_flag)
     : TAssembler(description, smart_flag), writer(output_file), owns_writer(owns_output) {
-  if (smart) {
+  if (smart && !asm_file_name.empty()) {
     // The pieces go into a directory of their own, named after the
     // assembler file; names are composed as directory + base name.
     smartlink_directory = change_file_ext(asm_file_name, target_system.smartlink_ext.view());
@@ -178,22 +178,22 @@ void TExternalAssembler::produce_object_file() {
   if (!writer->io_error) run_assembler();
 }
 
-std::string TExternalAssembler::single_to_text(float value) { return real_value_text(value, 8); }
-std::string TExternalAssembler::double_to_text(double value) { return real_value_text(value, 16); }
-std::string TExternalAssembler::extended_to_text(double value) { return real_value_text(value, 16); }
+std::string TExternalAssembler::single_to_text(float value) { return assemble_real_value_text(value, 8); }
+std::string TExternalAssembler::double_to_text(double value) { return assemble_real_value_text(value, 16); }
+std::string TExternalAssembler::extended_to_text(double value) { return assemble_real_value_text(value, 16); }
 
 bool TExternalAssembler::uses_pipe() const {
-  if (!global_switch_on(cs_asm_pipe) || global_switch_on(cs_asm_extern) || global_switch_on(cs_asm_leave) ||
-      global_switch_on(cs_link_on_target))
+  if (!assemble_switch_on(cs_asm_pipe) || assemble_switch_on(cs_asm_extern) || assemble_switch_on(cs_asm_leave) ||
+      assemble_switch_on(cs_link_on_target))
     return false;
-  for (tasm kind : pipe_capable_assemblers)
+  for (tasm kind : assemble_pipe_capable_kinds)
     if (asm_info->id == kind) return true;
   return false;
 }
 
 bool TExternalAssembler::run_assembler() {
   if (uses_pipe()) return true;
-  if (!global_switch_on(cs_asm_extern)) {
+  if (!assemble_switch_on(cs_asm_extern)) {
     if (!smart)
       emit_message1(exec_i_assembling_module, module_name.view());
     else if (smartlink_file_count <= 1)
@@ -210,7 +210,7 @@ bool TExternalAssembler::run_assembler() {
 }
 
 std::string TExternalAssembler::find_assembler_program() {
-  if (global_switch_on(cs_link_on_target))
+  if (assemble_switch_on(cs_link_on_target))
     return cross_tool_prefix + asm_info->program_name.str() + target_system.exe_ext.str();
   const std::string name = cross_tool_prefix + asm_info->program_name.str() + host_system.exe_ext.str();
   if (!assembler_searched || last_assembler_search_kind != asm_info->id) {
@@ -225,7 +225,7 @@ std::string TExternalAssembler::find_assembler_program() {
     }
     if (!ok) {
       last_assembler_path = name;
-      if (!global_switch_on(cs_asm_extern)) {
+      if (!assemble_switch_on(cs_asm_extern)) {
         emit_message1(exec_e_assembler_not_found_switching, name);
         current_settings.global_switches.include(cs_asm_extern);
         initial_settings.global_switches.include(cs_asm_extern);
@@ -239,7 +239,7 @@ std::string TExternalAssembler::find_assembler_program() {
 }
 
 bool TExternalAssembler::call_assembler(const std::string& program, const std::string& command_line) {
-  if (global_switch_on(cs_asm_extern)) {
+  if (assemble_switch_on(cs_asm_extern)) {
     std::string display = module_name.str();
     if (smart) display += "(" + std::to_string(smartlink_file_count) + ")";
     if (asm_link_script != nullptr) asm_link_script->add_assemble_command(program, command_line, display);
@@ -264,7 +264,7 @@ bool TExternalAssembler::call_assembler(const std::string& program, const std::s
 // Every placeholder is replaced in one pass over the template, so that a
 // file name holding a placeholder's text comes out unchanged.
 std::string TExternalAssembler::build_command_line() {
-  const bool on_target = global_switch_on(cs_link_on_target);
+  const bool on_target = assemble_switch_on(cs_link_on_target);
   const bool pipe = !on_target && uses_pipe();
   auto file_text = [&](const std::string& name) {
     return shell_quote_ansistring(on_target ? script_fix_file_name(name) : name);
@@ -278,13 +278,13 @@ std::string TExternalAssembler::build_command_line() {
       {"$TRIPLET", asm_info->flags.contains(af_llvm) ? target_triplet() : std::string(),
        asm_info->flags.contains(af_llvm)},
       {"$ASM",
-       pipe ? std::string(is_clang_assembler_reading_stdin(asm_info->id) ? "-" : "") : file_text(asm_file_name),
+       pipe ? std::string(assemble_clang_reads_stdin(asm_info->id) ? "-" : "") : file_text(asm_file_name),
        true},
       {"$OBJ", file_text(obj_file_name), true},
       {"$PIC", current_settings.module_switches.contains(cs_create_pic) ? "-KPIC" : "", true},
-      {"$NOWARN", global_switch_on(cs_asm_source) ? "" : "-W", true},
+      {"$NOWARN", assemble_switch_on(cs_asm_source) ? "" : "-W", true},
       {"$ENDIAN", target_system.endian == endian_big ? "-mbig" : "-mlittle", true},
-      {"$BIGOBJ", needs_bigobj_option() ? "-mbig-obj" : "", true},
+      {"$BIGOBJ", assemble_needs_bigobj_option() ? "-mbig-obj" : "", true},
       {"$EXTRAOPT", assembler_extra_options, true},
   };
   const std::string_view pattern = asm_info->command_line.view();
@@ -378,7 +378,7 @@ std::string fix_source_line_text(std::string_view line) {
 
 void TExternalAssembler::write_source_line_comment(const tailineinfo& item) {
   const tfileposinfo& pos = item.position;
-  const bool with_source = global_switch_on(cs_asm_source);
+  const bool with_source = assemble_switch_on(cs_asm_source);
   tinputfile* file = last_input_file;
   if (pos.module_index != last_module_index || pos.file_index != last_file_index) {
     tmodule* module = nullptr;

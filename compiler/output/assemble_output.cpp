@@ -127,12 +127,15 @@ bool TExternalAssemblerOutputFile::nothing_written_since_mark() const { return b
 
 void TExternalAssemblerOutputFile::open_output(TCutPlace place) {
   if (owner->smart) owner->next_smart_name(place);
+  // A missing assembler switches to the script, which needs the file.
+  std::string program;
+  if (owner->uses_pipe()) program = owner->find_assembler_program();
   if (owner->uses_pipe()) {
     if (!owner->smart)
       emit_message1(exec_i_assembling_pipe, owner->asm_file_name);
     else if (owner->smartlink_file_count <= 1)
       emit_message1(exec_i_assembling_smartlinking, owner->module_name.view());
-    const std::string program = shell_quote_ansistring(owner->find_assembler_program());
+    program = shell_quote_ansistring(program);
     const std::string command_line = owner->build_command_line();
     if (check_verbosity_hook(vl_executable))
       comment_hook(vl_executable, "Executing \"" + program + "\" with command line \"" + command_line + "\"");

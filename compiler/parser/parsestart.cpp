@@ -26,6 +26,36 @@
 
 namespace qxc {
 
+namespace {
+
+// Whether the options asked for script mode (assembler and linker commands
+// collected, not run); a tool that cannot run switches it on later.
+bool parsestart_asm_script_mode_asked = false;
+bool parsestart_link_script_mode_asked = false;
+
+bool parsestart_global_switch_on(tglobalswitch s) {
+  return current_settings.global_switches.contains(s) || initial_settings.global_switches.contains(s);
+}
+
+// A missing or failing tool switched the compilation to script mode.
+bool parsestart_switched_to_script_mode() {
+  return (parsestart_global_switch_on(cs_asm_extern) && !parsestart_asm_script_mode_asked) ||
+         (parsestart_global_switch_on(cs_link_nolink) && !parsestart_link_script_mode_asked);
+}
+
+// Writes the assemble-and-link script when it holds commands and the
+// compilation ended without errors.  The errors of a tool that could not run
+// do not keep it back: the script then holds exactly the commands to run
+// once the tool is there.
+void parsestart_close_script(bool errors) {
+  if (asm_link_script == nullptr || asm_link_script->is_empty()) return;
+  if (errors && !parsestart_switched_to_script_mode()) return;
+  emit_message1(exec_i_closing_script, asm_link_script->file_name);
+  asm_link_script->write_to_file();
+}
+
+}  // namespace
+
 // The scanner's directive tables exist for the whole compilation; the class
 // tables of stored items are filled before any compiled unit is read.
 void start_parser_support() {
@@ -48,6 +78,8 @@ void start_parser_support() {
   if (stack_size == 0) stack_size = static_cast<std::uint32_t>(target_system.default_stack_size);
   // The commands that are not run go to the assemble-and-link script; when
   // linking on the target it is named after the main source.
+  parsestart_asm_script_mode_asked = initial_settings.global_switches.contains(cs_asm_extern);
+  parsestart_link_script_mode_asked = initial_settings.global_switches.contains(cs_link_nolink);
   if (current_settings.global_switches.contains(cs_link_on_target))
     create_assemble_and_link_script(output_exe_dir + change_file_ext(main_source_name, "_qxas"));
   else
@@ -123,16 +155,22 @@ void parsestart_finish_compilation(tglobalstate* saved, tmodule* module_at_call,
   reinstate_global_state(*saved, false);
   apply_message_state_list(current_settings.message_state_changes);
   current_exception_block = 0;
-  if (!failed && compile_level == 1 && compiler_status.error_count == 0) {
-    current_source_file_name.clear();
-    if (asm_link_script != nullptr && !asm_link_script->is_empty()) {
-      emit_message1(exec_i_closing_script, asm_link_script->file_name);
-      asm_link_script->write_to_file();
-    }
-  }
+  const bool top_level = compile_level == 1;
+  const bool errors = failed || compiler_status.error_count != 0;
+  if (top_level && !errors) current_source_file_name.clear();
   --compile_level;
   if (module_at_call != active_module) make_module_current(module_at_call);
   delete saved;
+  if (!top_level) return;
+  if (!failed) {
+    parsestart_close_script(errors);
+    return;
+  }
+  // The exception in flight is the one the caller sees.
+  try {
+    parsestart_close_script(errors);
+  } catch (...) {
+  }
 }
 
 }  // namespace

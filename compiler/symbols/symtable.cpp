@@ -587,16 +587,19 @@ tdef* symtable_system_type_definition(const shortstring& name) {
 
 }  // namespace
 
+tsymbolclassinstaller back_end_symbol_class_installer = nullptr;
+
 void symtable_init() {
   system_type_definition = symtable_system_type_definition;
   symtable_stack = nullptr;
   renamed_duplicate_count = 0;
   forget_well_known_definitions();
-  error_symbol = create<terrorsym>();
-  error_definition = terrordefclass->construct();
   register_symbol_entry_loaders();
   register_variable_entry_loaders();
   register_definition_entry_loaders();
+  if (back_end_symbol_class_installer != nullptr) back_end_symbol_class_installer();
+  error_symbol = create<terrorsym>();
+  error_definition = terrordefclass->construct();
   conversion_operator_search = search_conversion_operator;
   initial_macro_symtable = create<tmacrosymtable>(false);
   macro_symtable_stack = create<TSymtablestack>();

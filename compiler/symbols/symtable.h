@@ -429,6 +429,11 @@ extern terrordef* error_definition;
 // loaders of the classes built so far; the initial macro table on a new
 // macro lookup stack.  Shutdown frees them.
 void symtable_init();
+// The back end's installation of its symbol and definition classes, which
+// symtable_init runs after it has put the class variables back to the base
+// classes (and before it makes the error definition); nil without one.
+using tsymbolclassinstaller = void (*)();
+extern tsymbolclassinstaller back_end_symbol_class_installer;
 
 // Loads the entries of a table that an object being loaded owns.  Should the
 // loading end the compilation, the table is released first: the destructor

@@ -43,5 +43,15 @@ config.substitutions.append(('%qxc', config.qxc_compiler))
 config.substitutions.append(('%exe', config.qxc_exe))
 config.substitutions.append(('%cpu', config.qxc_cpu))
 config.substitutions.append(('%target_name', config.qxc_target_name))
+# The compilers without an assembler-text writer end every module that
+# compiles with fatal 08001: `%not_without_writer` expects that exit code
+# from them (and success from the others), and check lines of the prefix
+# `<P>-%writer` hold for the one kind or the other ("none" or "gas").
+has_writer = config.qxc_cpu == 'aarch64'
+config.substitutions.append(('%not_without_writer', '' if has_writer else 'not'))
+config.substitutions.append(('%writer', 'gas' if has_writer else 'none'))
 
 config.available_features.add('cpu-' + config.qxc_cpu)
+# Tests of what a written assembler file leads to (scripts, objects).
+if has_writer:
+    config.available_features.add('gas-writer')

@@ -91,7 +91,7 @@ class GasSectionsTest : public qxc_test::AsmDataFixture {
   tsysteminfo saved_host_{};
 };
 
-struct section_case {
+struct gas_section_case {
   tsystem system;
   bool smartlink_sections;
   bool pic;
@@ -102,7 +102,7 @@ struct section_case {
 };
 
 TEST_F(GasSectionsTest, SectionDirectivesByTable) {
-  const section_case cases[] = {
+  const gas_section_case cases[] = {
       // Smart-link sections take the symbol behind the order's separator.
       {system_aarch64_linux, true, false, sec_code, "P$PROG_$$_FOO", secorder_default, ".section .text.n_P$PROG_$$_FOO"},
       {system_aarch64_linux, true, false, sec_code, "INIT", secorder_begin, ".section .text.b_INIT"},

@@ -61,12 +61,8 @@ tsystem gas_test_darwin_target() {
   return system_powerpc64_darwin;
 }
 
-// A callee-saved register of the deliverable.
-TRegister gas_test_register() {
-  return find_register_by_name(build_cpu == tbuild_cpu::aarch64 ? "x19"
-                               : build_cpu == tbuild_cpu::i386  ? "ebx"
-                                                                : "r30");
-}
+// A register every deliverable names.
+TRegister gas_test_register() { return NR_FRAME_POINTER_REG; }
 
 // The directive of pointer-sized constants of the deliverable.
 const std::string gas_test_pointer_directive = build_pointer_size == 8 ? "\t.quad\t" : "\t.long\t";
@@ -114,6 +110,7 @@ class GasWriter : public qxc_test::AsmDataFixture {
     w->writer->output = std::tmpfile();
     w->instr_writer = create<tgastestinstrwriter>(w);
     gas = w;
+    symbol_end_counter = 0;  // as at the start of a file
     return w;
   }
 
@@ -399,6 +396,17 @@ TEST_F(GasWriter, ItemsOnOtherTargets) {
          l->append_item(tai_symbol::start_global_symbol(f, 0));
        },
        ".globl\tfn\n\t.csect fn[DS],3\nfn:\n\t.llong .fn, TOC[tc0], 0\n\t.csect .text[PR]\n.globl .fn\n.fn:\n"},
+      {"PowerPC64 ELFv1: a function's descriptor, its entry and size under the dotted name", system_powerpc64_linux,
+       endian_big, sec_code,
+       [](TAsmList* l, TAsmData* d) {
+         target_system.abi = abi_default;
+         target_system.flags = {tf_needs_symbol_size, tf_needs_symbol_type};
+         TAsmSymbol* f = d->enter_plain_symbol_definition("fn", AB_GLOBAL, AT_FUNCTION, nullptr);
+         l->append_item(tai_symbol::start_global_symbol(f, 0));
+         l->append_item(tai_symbol_end::create_for_symbol(f));
+       },
+       ".globl\tfn\n.section \".opd\", \"aw\"\n.align 3\nfn:\n.quad .fn, .TOC.@tocbase, 0\n.previous\n"
+       ".size fn, 24\n.globl .fn\n.type .fn, @function\n.fn:\n.Le0:\n\t.size\t.fn, .Le0 - .fn\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -462,10 +470,11 @@ TEST_F(GasWriter, VariableLocationIsAComment) {
   TAsmList* list = new_list();
   const TRegister r = gas_test_register();
   list->append_item(tai_varloc::create_for_register(variable, r));
-  list->append_item(tai_varloc::create_for_register_pair(variable, r, r));
+  list->append_item(tai_varloc::create_for_register_pair(variable, r, NR_STACK_POINTER_REG));
   const std::string name = assembler_name_of_register(r).str();
+  const std::string high = assembler_name_of_register(NR_STACK_POINTER_REG).str();
   EXPECT_EQ(write(list, sec_code), "// Var counter located in register " + name + "\n" +
-                                       "// Var counter located in register " + name + ":" + name + "\n");
+                                       "// Var counter located in register " + high + ":" + name + "\n");
   free_object(variable);
 }
 
@@ -507,6 +516,7 @@ TEST_F(GasWriter, SymbolEndCounter) {
   TAsmList* list = new_list();
   list->append_item(tai_symbol_end::create_for_symbol(symbol("f", AB_GLOBAL, AT_FUNCTION)));
   target_system.flags.exclude(tf_needs_symbol_size);
+  make_writer();
   symbol_end_counter = 5;
   EXPECT_EQ(write(list, sec_code), "");
   EXPECT_EQ(symbol_end_counter, 5u);
@@ -646,6 +656,8 @@ class GasWholeFile : public GasWriter {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     directory = pattern;
     main_source_name = "module.pas";
+    // The comment prefix the processor's assembler reads.
+    description.comment_prefix = build_cpu == tbuild_cpu::aarch64 ? "// " : "# ";
   }
   void TearDown() override {
     GasWriter::TearDown();

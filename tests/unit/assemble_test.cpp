@@ -525,6 +525,22 @@ TEST_F(AssemblerDriverTest, PipedAssemblerReadsTheText) {
   EXPECT_EQ(current_error_count(), 1);
 }
 
+// Without the assembler there is nothing to pipe into: the text goes to the
+// file that the script lines assemble.
+TEST_F(AssemblerDriverTest, PipeWithoutAssemblerWritesTheFileForTheScript) {
+  asmdrv_recordingscript* script = install_script();
+  current_settings.global_switches.include(cs_asm_pipe);
+  asmdrv_textassembler* a = make_back_end("nopipe");
+  a->text = "\t.text\n";
+  a->produce_object_file();
+  EXPECT_TRUE(message_given(9005));
+  EXPECT_FALSE(message_given(9001));
+  EXPECT_EQ(read_file(dir_ + "nopipe.s"), "\t.text\n");
+  ASSERT_EQ(script->recorded.size(), 2u);
+  EXPECT_EQ(script->recorded[0], "assemble fakeas | -o " + dir_ + "nopipe.o  " + dir_ + "nopipe.s | demo");
+  EXPECT_EQ(current_error_count(), 1);  // 09005 only
+}
+
 // ---------------------------------------------------------------------------
 // Smartlinking.
 

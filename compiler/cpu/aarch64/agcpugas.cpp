@@ -117,7 +117,10 @@ std::string aarch64_operand_text(const taicpu& instruction, int n, bool apple) {
     case top_shifterop: {
       const tshifterop& so = *static_cast<const tshifterop*>(operand.shifterop);
       std::string text = so.shiftmode <= SM_SXTX ? aarch64_shift_mode_texts[so.shiftmode] : "";
-      if (so.shiftimm != 0) text += " #" + std::to_string(so.shiftimm);
+      // A shift needs its amount in the assembler's syntax, even 0; an
+      // extension may leave it out.
+      const bool is_shift = so.shiftmode == SM_LSL || so.shiftmode == SM_LSR || so.shiftmode == SM_ASR;
+      if (so.shiftimm != 0 || is_shift) text += " #" + std::to_string(so.shiftimm);
       return text;
     }
     case top_const: return aarch64_constant_text(operand.val);

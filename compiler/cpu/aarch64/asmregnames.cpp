@@ -12,7 +12,7 @@ namespace qxc {
 namespace {
 
 // The table positions ordered by name (byte-wise), built once.
-const std::array<std::uint8_t, register_table_size>& register_positions_by_name() {
+const std::array<std::uint8_t, register_table_size>& assembler_register_positions_by_name() {
   static const std::array<std::uint8_t, register_table_size> sorted = [] {
     std::array<std::uint8_t, register_table_size> positions{};
     for (int i = 0; i < register_table_size; ++i) positions[i] = static_cast<std::uint8_t>(i);
@@ -29,7 +29,7 @@ const std::array<std::uint8_t, register_table_size>& register_positions_by_name(
 // The largest position whose name is at most the wanted one, found in steps
 // of 128, 64, ... 1; the entry there is the answer when its name is equal.
 int assembler_register_index_by_name(const shortstring& name) {
-  const auto& sorted = register_positions_by_name();
+  const auto& sorted = assembler_register_positions_by_name();
   const std::string_view wanted = name.view();
   int position = 0;
   for (int step = 128; step >= 1; step /= 2) {

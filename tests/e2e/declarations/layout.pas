@@ -3,8 +3,9 @@
 // largest branch; packed records place it at the next byte.  Types declared
 // later in their section resolve pointer targets; subranges and
 // enumerations give their bounds.
-// RUN: not %qxc %s 2>&1 | FileCheck %s --implicit-check-not=Error: --implicit-check-not=Warning:
-// CHECK: Fatal: Selected assembler output not supported
+// RUN: %not_without_writer %qxc %s 2>&1 | FileCheck %s --check-prefixes=CHECK,CHECK-%writer --allow-unused-prefixes --allow-empty --implicit-check-not=Error: --implicit-check-not=Warning:
+// CHECK-none: Fatal: Selected assembler output not supported
+// CHECK-gas-NOT: Fatal:
 program layout;
 type
   TPlain = record
