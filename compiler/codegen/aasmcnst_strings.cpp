@@ -67,7 +67,9 @@ TAsmLabel* tcbs_suffixed_label(TAsmLabel* label, const char* suffix) {
   name.append(suffix);
   TAsmLabel* renamed = create<TAsmLabel>(current_asmdata->symbol_dictionary, name, label->binding,
                                          label->symbol_type, label->label_number, label->label_type);
-  if (label->binding != AB_LOCAL) renamed->count_reference();
+  // Its definition is written even though nothing refers to it by name: the
+  // record's size is measured from it.
+  renamed->count_reference();
   return renamed;
 }
 

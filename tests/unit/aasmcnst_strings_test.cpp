@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "aasmcnst_assembled_fixture.h"
 #include "codegen/aasmcnst.h"
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
@@ -19,6 +20,7 @@
 #include "driver/systems.h"
 #include "driver/widechars.h"
 #include "modules/fmodule.h"
+#include "ncg/ncgcon.h"
 #include "nodetestkit.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
@@ -472,6 +474,78 @@ TEST_F(TypedConstOffsets, EndStepsEmitTheAddressPlusTheOffset) {
     builder->query_offset = no_offset_query;
   }
   free_object(builder);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// As the assembler sees them
+
+namespace {
+
+class AssembledStringData : public AssembledTypedConstants {
+ protected:
+  void SetUp() override {
+    AssembledTypedConstants::SetUp();
+    lookup_scanner_state = [] { return tlookupscannerstate::evaluating_expression; };
+  }
+  void TearDown() override {
+    lookup_scanner_state = nullptr;
+    AssembledTypedConstants::TearDown();
+  }
+
+  static tcsbytes pointer_sized(std::int64_t value) {
+    tcsbytes bytes;
+    for (std::int64_t i = 0; i < build_pointer_size; ++i)
+      bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i)));
+    return bytes;
+  }
+};
+
+TEST_F(AssembledStringData, StringRecordsDynamicArraysAndConstantNodes) {
+  struct Piece {
+    std::string section;  // the end of its section's name
+    tcsbytes expected;
+  };
+  std::vector<Piece> pieces;
+  auto concat = [](std::initializer_list<tcsbytes> parts) {
+    tcsbytes all;
+    for (const tcsbytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+
+  ttai_typedconstbuilder* builder = typed_const_builder_class->create_builder({});
+  const tasmlabofs text = builder->add_ansistring_data(current_asmdata->lists[al_typedconsts], "abc", 3, 65001);
+  free_object(builder);
+  pieces.push_back({std::string(text.lab->TKZHashObject::name_text().view()),
+                    concat({{0xE9, 0xFD, 0x01, 0x00, 0, 0, 0, 0}, pointer_sized(-1), pointer_sized(3), {'a', 'b', 'c', 0}})});
+
+  builder = typed_const_builder_class->create_builder({tcalo_new_section});
+  TAsmLabel* label = nullptr;
+  current_asmdata->create_data_label(label);
+  ttypedconstplaceholder* high = nullptr;
+  builder->add_dynarray_data(longint_type, label, high);
+  for (std::int64_t value : {0x11, 0x22, 0x33}) builder->add_sized_integer_constant(value, longint_type);
+  trecorddef* array = builder->add_high_bound(nullptr, 3, high);
+  free_object(high);
+  seal(builder, "csdynarr", array);
+  pieces.push_back({"csdynarr", concat({pointer_sized(-1), pointer_sized(2), {0x11, 0, 0, 0, 0x22, 0, 0, 0, 0x33, 0, 0, 0}})});
+
+  auto* single = new tcgrealconstnode(0.1, s32real_type);
+  single->resultdef = s32real_type;
+  single->generate_code();
+  pieces.push_back({std::string(single->lab_real->TKZHashObject::name_text().view()), {0xCD, 0xCC, 0xCC, 0x3D}});
+  delete single;
+
+  auto* empty_short = new tcgstringconstnode(shortstring());
+  empty_short->cst_type = cst_shortstring;
+  empty_short->resultdef = shortstring_type;
+  empty_short->generate_code();
+  pieces.push_back({std::string(empty_short->lab_str->TKZHashObject::name_text().view()), {0, 0}});
+  delete empty_short;
+
+  const auto sections = assembled_sections();
+  for (const Piece& p : pieces) EXPECT_EQ(section_ending_in(sections, p.section), p.expected) << p.section;
 }
 
 }  // namespace
