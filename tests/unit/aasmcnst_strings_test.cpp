@@ -466,6 +466,16 @@ TEST_F(TypedConstOffsets, EndStepsEmitTheAddressPlusTheOffset) {
          builder->query_offset = 4;
          builder->offset_end_with_resource_string(resource);
        }},
+      {2014062101, [&] {
+         builder->start_offset_query(longint_type);
+         builder->start_offset_query(longint_type);
+       }},
+      {2014092101, [&] {
+         builder->start_offset_query(longint_type);
+         builder->query_offset = 4;
+         builder->offset_end_with_routine(nullptr);
+       }},
+      {2014100501, [&] { builder->add_sized_integer_constant(1, tarraydef::shared_array_of(byte_type, 3)); }},
       {2015071601, [&] { builder->offset_add_fields_by_name(empty, {}); }},
       {2015071505, [&] { builder->offset_add_fields_by_name(empty, {shortstring("NOSUCHFIELD")}); }},
   };
