@@ -430,8 +430,8 @@ TEST_F(A64OpsTest, JumpsCallsAndFlags) {
     a64row row;
     bool jump;
   } cases[] = {
-      {"call by name", [](tcgaarch64* g, TAsmList* t) { g->call_routine_by_name(t, "FPC_HELPER", false); },
-       {A_BL, PF_None, C_None, "FPC_HELPER"}, false},
+      {"call by name", [](tcgaarch64* g, TAsmList* t) { g->call_routine_by_name(t, "KZR_HELPER", false); },
+       {A_BL, PF_None, C_None, "KZR_HELPER"}, false},
       {"call through a register",
        [](tcgaarch64* g, TAsmList* t) { g->call_routine_by_register(t, g->new_address_register(t, OS_64)); },
        {A_BLR, PF_None, C_None, "x%1"}, false},
