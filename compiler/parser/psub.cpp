@@ -97,6 +97,14 @@ void compile_routine_tree(tcgprocinfo* /*info*/) {
   // No pass after the type check is built yet: the routine generates nothing.
 }
 
+void tcgprocinfo::run_code_generation_passes() {}
+
+void store_inline_body(tcgprocinfo* /*info*/) {}
+
+void compile_finally_filter_routine(tcgprocinfo* /*info*/, tcgprocinfo* /*filter*/) {}
+
+void assemble_body_with_entry_exit(tcgprocinfo* /*info*/) {}
+
 void free_routine_code_tree(tcgprocinfo* info) {
   delete info->code_tree;
   info->code_tree = nullptr;
