@@ -65,6 +65,11 @@ void start_tree_log();
 // routine's short description, 79 "*", the dump of its tree ("nil" without one).
 void write_tree_log_section(tcgprocinfo* info, std::string_view phase);
 
+// Creates the code generators of the back end for one routine; nil in a
+// compiler without code generation (its bodies then generate nothing).
+using tcodegeneratormaker = void (*)();
+extern tcodegeneratormaker code_generator_maker;
+
 // The routine-body pipeline: the routine, then its nested routines.
 void compile_routine_tree(tcgprocinfo* info);
 void free_routine_code_tree(tcgprocinfo* info);
