@@ -52,6 +52,13 @@ const tsystemrow system_unit_rows[] = {
     {"kzr_variant_clear", memsystem_kind::routine, nullptr, {"var TVARDATA"}},
     {"kzr_initialize_array", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@size_sint"}},
     {"kzr_finalize_array", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@size_sint"}},
+    // Routine entry and exit: default variables, jump-back points of
+    // non-local labels, instances of old-style objects.
+    {"kzr_zeromem", memsystem_kind::routine, nullptr, {"Pointer", "@size_sint"}},
+    {"kzr_setjmp", memsystem_kind::routine, "LongInt", {"var JMP_BUF"}},
+    {"kzr_help_constructor", memsystem_kind::routine, "Pointer", {"Pointer", "Pointer", "@native_sint"}},
+    {"kzr_help_destructor", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@native_sint"}},
+    {"kzr_help_fail", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "LongInt"}},
     // SetString by string kind and buffer: string, buffer, length and, for
     // an ansistring, its code page.
     {"kzr_setstring_shortstr", memsystem_kind::routine, nullptr, {"out ShortString", "$char_pointer", "@size_sint"}},

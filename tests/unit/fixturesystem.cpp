@@ -55,7 +55,6 @@ const tfixturerow fixture_system_rows[] = {
     // Generated initialisation, finalisation and trashing (the helpers of
     // heap memory and managed values are rows of the in-memory system unit).
     {"kzr_fillmem", K::routine, nullptr, {"var $formal", "SIZEINT", "Byte"}},
-    {"kzr_help_fail", K::routine, nullptr, {"Pointer", "Pointer", "LongInt"}},
     // Reference counts, finalisation and runs of elements by type information.
     {"kzr_intf_incr_ref", K::routine, nullptr, {"Pointer"}},
     {"kzr_ansistr_incr_ref", K::routine, nullptr, {"Pointer"}},
