@@ -135,10 +135,6 @@ const tfixturerow fixture_system_rows[] = {
 
     // For-in loops.
 
-    // Program start-up.
-    {"kzr_initializeunits", K::routine, nullptr, {}},
-    {"kzr_libinitializeunits", K::routine, nullptr, {}},
-    {"kzr_do_exit", K::routine, nullptr, {}},
 };
 const std::size_t fixture_system_row_count = std::size(fixture_system_rows);
 

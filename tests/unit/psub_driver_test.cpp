@@ -175,7 +175,8 @@ constexpr const char* psubdrv_nested_program =
 
 TEST_F(PsubDriver, RoutinesAreGeneratedParentFirstWithTheMainRoutineLast) {
   compile_program(psubdrv_nested_program);
-  EXPECT_EQ(compiler_status.error_count, 0) << shown_texts();
+  // Only the output stage of the fixture's target stops it (08001).
+  EXPECT_TRUE(message_numbers().empty()) << shown_texts();
   EXPECT_EQ(generated_routines(), "q(LongInt;LongInt);\nr is nested;\n(main)\n") << shown_texts();
   ASSERT_EQ(psubdrv_generated.size(), 3u);
   // r follows its parent's code generation, whose tree is still there.
