@@ -168,10 +168,15 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
 
   // 14.4
   TAsmList* code = info->code;
-  TAsmList* saved_list = current_asmdata->current_list;
-  current_asmdata->current_list = code;
-  generate_tree_code(info->code_tree);
-  current_asmdata->current_list = saved_list;
+  {
+    // The module's current list again also when code generation aborts.
+    struct psubdrv_list_guard {
+      TAsmList* saved = current_asmdata->current_list;
+      ~psubdrv_list_guard() { current_asmdata->current_list = saved; }
+    } list_guard;
+    current_asmdata->current_list = code;
+    generate_tree_code(info->code_tree);
+  }
   psubdrv_place_after(code, info->parameter_marker, *generated);
 
   // 14.5
@@ -330,7 +335,8 @@ void tcgprocinfo::run_code_generation_passes() {
     psubdrv_normalise_reference_counts(def->local_table);
     psubdrv_normalise_reference_counts(def->parameter_table);
     // 7
-    if (def->local_table != nullptr && def->local_table->level == 1 && !compiler_status.is_package) {
+    if (def->local_table != nullptr && def->local_table->level == 1 &&
+        (compiler_status.is_executable || compiler_status.is_library)) {
       flags.include(pi_do_call);
       if (!compiler_status.is_library && def->routine_kind == potype_proginit) def->routine_options.include(po_noreturn);
     }
@@ -454,7 +460,10 @@ void store_inline_body(tcgprocinfo* info) {
   if (copy != nullptr && copy->nodetype == blockn) copy->flags.include(nf_block_with_exit);
   body->inline_code = copy;
   body->inline_flags = info->flags;
-  delete def->inline_body;
+  if (def->inline_body != nullptr) {
+    free_and_nil(def->inline_body->inline_code);
+    delete def->inline_body;
+  }
   def->inline_body = body;
   def->set_has_inline_body(true);
 }
