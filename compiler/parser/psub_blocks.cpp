@@ -345,8 +345,11 @@ void wrap_constructor_body(tcgprocinfo* info, tnode*& slot, bool implicit_except
   tstatementnode* handler_cursor = nullptr;
   tblocknode* handler = psub_internal_block(handler_cursor);
   if (destructor != nullptr) {
-    tnode* call = callnode_class->create_call(nullptr, destructor->routine_symbol, destructor->routine_symbol->owner,
-                                              make_self_load(), tcallnodeflags{cnf_create_failed}, nullptr);
+    tcallnode* call = callnode_class->create_call(nullptr, destructor->routine_symbol, destructor->routine_symbol->owner,
+                                                  make_self_load(), tcallnodeflags{cnf_create_failed}, nullptr);
+    // The failed construction hands the constructor's own vmt to the
+    // destructor, also where no structure lookup is installed.
+    if (call->vmt_argument == nullptr) call->vmt_argument = make_vmt_load();
     chain_statement(handler_cursor, ifnode_class->create_if(psub_not_nil(make_vmt_load()), call, nullptr));
   } else {
     chain_statement(handler_cursor, callnode_class->create_helper_call(

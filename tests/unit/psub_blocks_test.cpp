@@ -80,6 +80,9 @@ class RoutineBlocks : public testing_routines::RoutineFixture {
     saved_settings_ = current_settings;
     saved_scanner_state_ = lookup_scanner_state;
     saved_symbol_module_ = symbol_current_module;
+    // The programs declare the types and methods; their bodies need no code.
+    saved_code_generator_maker_ = code_generator_maker;
+    code_generator_maker = nullptr;
     saved_internal_error_hook_ = internal_error_hook;
     internal_error_hook = [](std::int32_t code) {
       testing_symtable::internal_errors.push_back(code);
@@ -104,6 +107,7 @@ class RoutineBlocks : public testing_routines::RoutineFixture {
     current_settings = saved_settings_;
     lookup_scanner_state = saved_scanner_state_;
     symbol_current_module = saved_symbol_module_;
+    code_generator_maker = saved_code_generator_maker_;
     internal_error_hook = saved_internal_error_hook_;
     RoutineFixture::TearDown();
   }
@@ -176,6 +180,7 @@ class RoutineBlocks : public testing_routines::RoutineFixture {
   tsettings saved_settings_;
   tlookupscannerstatefunction saved_scanner_state_ = nullptr;
   tsymbolcurrentmodulefunction saved_symbol_module_ = nullptr;
+  tcodegeneratormaker saved_code_generator_maker_ = nullptr;
   decltype(internal_error_hook) saved_internal_error_hook_ = nullptr;
 };
 
@@ -226,7 +231,6 @@ TEST_F(RoutineBlocks, ClassConstructorBodyIsFollowedByTheGuardedAfterConstructio
     wrap_constructor_body(info, body, true);
     EXPECT_EQ(info->final_code_added, !c.needs_implicit_finally);
     EXPECT_EQ(user_code->flags.contains(nf_block_with_exit), !c.needs_implicit_finally);
-    if (!info->final_code_added) delete info->exit_final_marker;
     EXPECT_EQ(checked_dump(body), c.dump);
   }
 }
