@@ -54,11 +54,6 @@ const tsystemrow system_unit_rows[] = {
     {"kzr_finalize_array", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@size_sint"}},
     // Routine entry and exit: default variables, jump-back points of
     // non-local labels, instances of old-style objects.
-    // Main routines: the unit initialisations at the start of a program's
-    // or library's body, the exit at the end of a program's.
-    {"kzr_initializeunits", memsystem_kind::routine, nullptr, {}},
-    {"kzr_libinitializeunits", memsystem_kind::routine, nullptr, {}},
-    {"kzr_do_exit", memsystem_kind::routine, nullptr, {}},
     {"kzr_zeromem", memsystem_kind::routine, nullptr, {"Pointer", "@size_sint"}},
     {"kzr_setjmp", memsystem_kind::routine, "LongInt", {"var JMP_BUF"}},
     {"kzr_help_constructor", memsystem_kind::routine, "Pointer", {"Pointer", "Pointer", "@native_sint"}},
