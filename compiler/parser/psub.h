@@ -66,7 +66,7 @@ void start_tree_log();
 void write_tree_log_section(tcgprocinfo* info, std::string_view phase);
 
 // Creates the code generators of the back end for one routine; nil in a
-// compiler without code generation (its bodies then generate nothing).
+// compiler without code generation (its bodies then stop after the type check).
 using tcodegeneratormaker = void (*)();
 extern tcodegeneratormaker code_generator_maker;
 

@@ -296,6 +296,10 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
 
 void tcgprocinfo::run_code_generation_passes() {
   if (code_tree == nullptr || compiler_status.error_count > 0) return;
+  // A compiler without a code generator has no parameter locations for the
+  // first pass either: its bodies stop after the type check, and its module
+  // output ends in the message that its assembler is missing.
+  if (code_generator_maker == nullptr) return;
   tprocdef* def = procdef;
   // 1
   if (def->options.contains(df_generic)) report_internal_error(200511152);
@@ -382,9 +386,7 @@ void tcgprocinfo::run_code_generation_passes() {
     if (opt.contains(cs_opt_use_load_modify_store)) optimize_load_modify_store(code_tree);
 
     // 14
-    // A compiler without a code generator generates nothing here; its
-    // module output ends in the message that its assembler is missing.
-    if (compiler_status.error_count == 0 && code_generator_maker != nullptr) {
+    if (compiler_status.error_count == 0) {
       code_generator_maker();
       code_generators_made = true;
       if (!is_filter) {
