@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codegen/aasmdata.h"
@@ -31,6 +32,26 @@ namespace {
 using testing_nodes::normalised_dump;
 using testing_nodes::shown_message_numbers;
 using testing_scanner::shown_messages;
+
+// The expected dump on the target: "@sint" names the signed integer of
+// pointer size, "@ptr" gives the pointer size.
+std::string for_target(const char* text) {
+  const std::string sint = ptr_sint_type->type_display_name().str();
+  const std::string size = std::to_string(void_pointer_type->byte_size());
+  std::string out;
+  for (const char* c = text; *c != '\0';) {
+    if (std::string_view(c).substr(0, 5) == "@sint") {
+      out += sint;
+      c += 5;
+    } else if (std::string_view(c).substr(0, 4) == "@ptr") {
+      out += size;
+      c += 4;
+    } else {
+      out += *c++;
+    }
+  }
+  return out;
+}
 
 // ---------------------------------------------------------------------------
 // Blocks of methods of types declared in a compiled program.
@@ -204,17 +225,17 @@ TEST_F(RoutineBlocks, ClassConstructorBodyIsFollowedByTheGuardedAfterConstructio
       // The finalisation follows the body unless the implicit finally holds it.
       {false,
        "blockn:untyped(statementn(nothingn:untyped), "
-       "statementn(assignn:untyped(loadn:Int64 $vmt_afterconstruction_local, ordconstn:Int64 -1)), "
+       "statementn(assignn:untyped(loadn:@sint $vmt_afterconstruction_local, ordconstn:@sint -1)), "
        "statementn(blockn:untyped), statementn(asmn:untyped marker), "
-       "statementn(assignn:untyped(loadn:Int64 $vmt_afterconstruction_local, ordconstn:Int64 1)), "
+       "statementn(assignn:untyped(loadn:@sint $vmt_afterconstruction_local, ordconstn:@sint 1)), "
        "statementn(ifn:untyped(andn:Boolean(unequaln:Boolean(loadn:TBase $self, niln:TBase), "
        "unequaln:Boolean(loadn:Class Of TBase $vmt, niln:Class Of TBase)), "
        "calln:untyped AFTERCONSTRUCTION(callparan(nothingn:untyped), nil, loadn:TBase $self))))"},
       {true,
        "blockn:untyped(statementn(nothingn:untyped), "
-       "statementn(assignn:untyped(loadn:Int64 $vmt_afterconstruction_local, ordconstn:Int64 -1)), "
+       "statementn(assignn:untyped(loadn:@sint $vmt_afterconstruction_local, ordconstn:@sint -1)), "
        "statementn(blockn:untyped), "
-       "statementn(assignn:untyped(loadn:Int64 $vmt_afterconstruction_local, ordconstn:Int64 1)), "
+       "statementn(assignn:untyped(loadn:@sint $vmt_afterconstruction_local, ordconstn:@sint 1)), "
        "statementn(ifn:untyped(andn:Boolean(unequaln:Boolean(loadn:TBase $self, niln:TBase), "
        "unequaln:Boolean(loadn:Class Of TBase $vmt, niln:Class Of TBase)), "
        "calln:untyped AFTERCONSTRUCTION(callparan(nothingn:untyped), nil, loadn:TBase $self))))"},
@@ -231,7 +252,7 @@ TEST_F(RoutineBlocks, ClassConstructorBodyIsFollowedByTheGuardedAfterConstructio
     wrap_constructor_body(info, body, true);
     EXPECT_EQ(info->final_code_added, !c.needs_implicit_finally);
     EXPECT_EQ(user_code->flags.contains(nf_block_with_exit), !c.needs_implicit_finally);
-    EXPECT_EQ(checked_dump(body), c.dump);
+    EXPECT_EQ(checked_dump(body), for_target(c.dump));
   }
 }
 
@@ -244,7 +265,7 @@ TEST_F(RoutineBlocks, DestructorBlocksByStructureKind) {
   } cases[] = {
       {"TBase", "Destroy",
        "blockn:untyped(statementn(nothingn:untyped), "
-       "statementn(ifn:untyped(gtn:Boolean(typeconvn:Int64(loadn:Class Of TBase $vmt), ordconstn:Int64 0), "
+       "statementn(ifn:untyped(gtn:Boolean(typeconvn:@sint(loadn:Class Of TBase $vmt), ordconstn:@sint 0), "
        "calln:untyped BEFOREDESTRUCTION(callparan(nothingn:untyped), nil, loadn:TBase $self))))",
        "blockn:untyped(statementn(nothingn:untyped), "
        "statementn(ifn:untyped(andn:Boolean(unequaln:Boolean(loadn:TBase $self, niln:TBase), "
@@ -256,7 +277,7 @@ TEST_F(RoutineBlocks, DestructorBlocksByStructureKind) {
        "statementn(ifn:untyped(unequaln:Boolean(loadn:Class Of TPlain $vmt, niln:Class Of TPlain), "
        "calln:untyped kzr_finalize(callparan:^untyped(addrn:^untyped(rttin:^untyped), "
        "callparan:^untyped(addrn:^untyped(loadn:TPlain $self)))))), "
-       "statementn(calln:untyped kzr_help_destructor(callparan:Int64(ordconstn:Int64 8, "
+       "statementn(calln:untyped kzr_help_destructor(callparan:@sint(ordconstn:@sint @ptr, "
        "callparan:^untyped(typeconvn:^untyped(loadn:Class Of TPlain $vmt), "
        "callparan:^untyped(typeconvn:^untyped(loadn:^TPlain $self)))))))"},
       {"TVirtual", "Done", "blockn:untyped(statementn(nothingn:untyped))",
@@ -264,12 +285,12 @@ TEST_F(RoutineBlocks, DestructorBlocksByStructureKind) {
        "statementn(ifn:untyped(unequaln:Boolean(loadn:Class Of TVirtual $vmt, niln:Class Of TVirtual), "
        "calln:untyped kzr_finalize(callparan:^untyped(addrn:^untyped(rttin:^untyped), "
        "callparan:^untyped(addrn:^untyped(loadn:TVirtual $self)))))), "
-       "statementn(calln:untyped kzr_help_destructor(callparan:Int64(ordconstn:Int64 0, "
+       "statementn(calln:untyped kzr_help_destructor(callparan:@sint(ordconstn:@sint 0, "
        "callparan:^untyped(typeconvn:^untyped(loadn:Class Of TVirtual $vmt), "
        "callparan:^untyped(typeconvn:^untyped(loadn:^TVirtual $self)))))))"},
       {"TNoVmt", "Done", "blockn:untyped(statementn(nothingn:untyped))",
        "blockn:untyped(statementn(nothingn:untyped), "
-       "statementn(calln:untyped kzr_help_destructor(callparan:Int64(ordconstn:Int64 8, "
+       "statementn(calln:untyped kzr_help_destructor(callparan:@sint(ordconstn:@sint @ptr, "
        "callparan:^untyped(typeconvn:^untyped(loadn:Class Of TNoVmt $vmt), "
        "callparan:^untyped(typeconvn:^untyped(loadn:^TNoVmt $self)))))))"},
   };
@@ -280,8 +301,8 @@ TEST_F(RoutineBlocks, DestructorBlocksByStructureKind) {
     // An object whose table is not laid out: the destructor only releases it.
     if (std::string(c.type) == "TNoVmt")
       static_cast<tobjectdef*>(current_structure_def)->object_options.exclude(oo_has_vmt);
-    EXPECT_EQ(checked_dump(build_constructor_entry_block()), c.entry);
-    EXPECT_EQ(checked_dump(build_destructor_exit_block()), c.exit);
+    EXPECT_EQ(checked_dump(build_constructor_entry_block()), for_target(c.entry));
+    EXPECT_EQ(checked_dump(build_destructor_exit_block()), for_target(c.exit));
   }
 }
 
@@ -289,12 +310,12 @@ TEST_F(RoutineBlocks, ObjectConstructorUsesTheHelperAndUndoesAFailureWithItsDest
   compile_types();
   ASSERT_NE(enter_method("TPlain", "Init"), nullptr);
   EXPECT_EQ(checked_dump(build_constructor_entry_block()),
-            "blockn:untyped(statementn(nothingn:untyped), "
+            for_target("blockn:untyped(statementn(nothingn:untyped), "
             "statementn(assignn:untyped(typeconvn:^untyped(loadn:^TPlain $self), "
-            "calln:^untyped kzr_help_constructor(callparan:Int64(ordconstn:Int64 8, "
+            "calln:^untyped kzr_help_constructor(callparan:@sint(ordconstn:@sint @ptr, "
             "callparan:^untyped(typeconvn:^untyped(loadn:Class Of TPlain $vmt), "
             "callparan:^untyped(typeconvn:^untyped(loadn:^TPlain $self))))))), "
-            "statementn(ifn:untyped(equaln:Boolean(typeconvn:^Char(loadn:^TPlain $self), niln:^Char), exitn:untyped)))");
+            "statementn(ifn:untyped(equaln:Boolean(typeconvn:^Char(loadn:^TPlain $self), niln:^Char), exitn:untyped)))"));
   tcgprocinfo* info = enter_method("TVirtual", "Init");
   ASSERT_NE(info, nullptr);
   tnode* body = block_of({});
@@ -374,17 +395,17 @@ TEST_F(RoutineBlocks, InitialValuesAreAssignedInReverseOrderAndDefaultVariablesZ
   tnode* body = block_of({});
   add_variable_initial_values(p->local_table, body);
   EXPECT_EQ(checked_dump(body),
-            "blockn:untyped(statementn(calln:untyped kzr_zeromem(callparan:Int64(ordconstn:Int64 8, "
+            for_target("blockn:untyped(statementn(calln:untyped kzr_zeromem(callparan:@sint(ordconstn:@sint 8, "
             "callparan:^untyped(addrn:^untyped(loadn:Int64 c))))), "
             "statementn(assignn:untyped(loadn:LongInt b, ordconstn:LongInt 2)), "
-            "statementn(assignn:untyped(loadn:LongInt a, ordconstn:LongInt 1)))");
+            "statementn(assignn:untyped(loadn:LongInt a, ordconstn:LongInt 1)))"));
   // The unit-level step makes only the zero-fills of default variables.
   body = block_of({});
   for (std::int32_t i = 0; i < p->local_table->symbols->item_count(); ++i)
     add_default_var_zero_fill(static_cast<tsym*>(p->local_table->symbols->item_at(i)), body);
   EXPECT_EQ(checked_dump(body),
-            "blockn:untyped(statementn(calln:untyped kzr_zeromem(callparan:Int64(ordconstn:Int64 8, "
-            "callparan:^untyped(addrn:^untyped(loadn:Int64 c))))))");
+            for_target("blockn:untyped(statementn(calln:untyped kzr_zeromem(callparan:@sint(ordconstn:@sint 8, "
+            "callparan:^untyped(addrn:^untyped(loadn:Int64 c))))))"));
 }
 
 TEST_F(RoutineBlocks, NonLocalLabelsGetAJumpBackPointOnlyInTheirMode) {
