@@ -24,6 +24,7 @@
 #include "nodes/node.h"
 #include "output/assemble.h"
 #include "parser/pparautl.h"
+#include "parser/psub.h"
 #include "scanner/localswitch.h"
 #include "scanner/options.h"
 #include "symbols/symsym.h"
@@ -35,6 +36,7 @@
 #include "cpu/aarch64/aoptcpu.h"
 #include "cpu/aarch64/cpupara.h"
 #include "cpu/aarch64/cpupi.h"
+#include "cpu/aarch64/hlcgcpu.h"
 #include "cpu/aarch64/symcpu.h"
 #elif defined(QXC_CPU_I386)
 #include "cpu/x86/aasmcpu.h"
@@ -80,6 +82,7 @@ const tunitstartup startup_units[] = {
 #endif
 #if defined(QXC_CPU_AARCH64)
     {"cpupi", &set_procinfo_class, nullptr},
+    {"hlcgcpu", [] { code_generator_maker = &make_code_generators; }, nullptr},
 #endif
     // ncgmem
     {"options", nullptr, &options_finalisation},

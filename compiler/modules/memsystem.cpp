@@ -52,6 +52,22 @@ const tsystemrow system_unit_rows[] = {
     {"kzr_variant_clear", memsystem_kind::routine, nullptr, {"var TVARDATA"}},
     {"kzr_initialize_array", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@size_sint"}},
     {"kzr_finalize_array", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@size_sint"}},
+    // Routine entry and exit: default variables, jump-back points of
+    // non-local labels, instances of old-style objects.
+    {"kzr_zeromem", memsystem_kind::routine, nullptr, {"Pointer", "@size_sint"}},
+    {"kzr_setjmp", memsystem_kind::routine, "LongInt", {"var JMP_BUF"}},
+    {"kzr_help_constructor", memsystem_kind::routine, "Pointer", {"Pointer", "Pointer", "@native_sint"}},
+    {"kzr_help_destructor", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@native_sint"}},
+    {"kzr_help_fail", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "LongInt"}},
+    // Start and end of a program's main body, the stack check of routine entry.
+    {"kzr_initializeunits", memsystem_kind::routine, nullptr, {}},
+    {"kzr_libinitializeunits", memsystem_kind::routine, nullptr, {}},
+    {"kzr_do_exit", memsystem_kind::routine, nullptr, {}},
+    {"kzr_stackcheck", memsystem_kind::routine, nullptr, {"@size_uint"}},
+    // Leaving exception frames and non-local goto.
+    {"kzr_popaddrstack", memsystem_kind::routine, nullptr, {}},
+    {"kzr_reraise", memsystem_kind::routine, nullptr, {}},
+    {"kzr_longjmp", memsystem_kind::routine, nullptr, {"var JMP_BUF", "@size_sint"}},
     // SetString by string kind and buffer: string, buffer, length and, for
     // an ansistring, its code page.
     {"kzr_setstring_shortstr", memsystem_kind::routine, nullptr, {"out ShortString", "$char_pointer", "@size_sint"}},

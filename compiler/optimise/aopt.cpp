@@ -16,4 +16,7 @@ void optimize_assembler_list(TAsmList* list) {
   free_object(optimizer);
 }
 
+// No instruction scheduler exists yet: the order stays.
+void schedule_assembler_list(TAsmList*) {}
+
 }  // namespace qxc

@@ -25,5 +25,7 @@ extern const TAsmOptimizer_class* asmoptimizer_class;
 
 // Optimises the list with an optimiser of the installed class.
 void optimize_assembler_list(TAsmList* list);
+// Reorders the list's instructions for the processor's pipelines.
+void schedule_assembler_list(TAsmList* list);
 
 }  // namespace qxc

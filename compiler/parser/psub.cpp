@@ -32,8 +32,6 @@ tdef* current_generic_def = nullptr;
 tdef* current_specialization_def = nullptr;
 bool parsing_generic = false;
 
-tcgprocinfo::~tcgprocinfo() { delete code_tree; }
-
 namespace {
 
 tprocinfo* psub_create_cgprocinfo(tprocinfo* parent) { return create<tcgprocinfo>(parent); }
@@ -88,18 +86,6 @@ void write_tree_log_section(tcgprocinfo* info, std::string_view phase) {
   dump_indent = saved_indent;
   std::fputs(text.c_str(), f);
   std::fclose(f);
-}
-
-// ---------------------------------------------------------------------------
-// The body pipeline.
-
-void compile_routine_tree(tcgprocinfo* /*info*/) {
-  // No pass after the type check is built yet: the routine generates nothing.
-}
-
-void free_routine_code_tree(tcgprocinfo* info) {
-  delete info->code_tree;
-  info->code_tree = nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,10 @@ namespace qxc {
 class tnode;
 class tdef;
 class tprocdef;
+class tasmnode;
+class tsym;
+class TSymtable;
+class TDFABuilder;
 
 // The routine information the parser creates for every body.
 class tcgprocinfo : public tprocinfo {
@@ -22,7 +26,22 @@ class tcgprocinfo : public tprocinfo {
   ~tcgprocinfo() override;
 
   tnode* code_tree = nullptr;  // owned
+  // Empty position markers in the tree; after code generation each stands
+  // for one item of `code`, after which the generated code of its kind goes.
+  tasmnode* body_start_marker = nullptr;   // profiling, main-program start-up
+  tasmnode* parameter_marker = nullptr;    // stores of incoming parameters
+  tasmnode* exit_marker = nullptr;         // exit label and exit-side code
+  tasmnode* stack_check_marker = nullptr;  // the stack-check call
+  tasmnode* entry_init_marker = nullptr;   // entry initialisation
+  tasmnode* exit_final_marker = nullptr;   // exit finalisation
+  // The finalisation marker was placed in the tree (else it is freed here).
+  bool final_code_added = false;
+  TDFABuilder* dfa_builder = nullptr;  // owned; freed at the end of the pipeline
 
+  // Every pass over the body, from the first pass to the finished code in
+  // the module's assembler data; nothing without a tree or after an error.
+  void run_code_generation_passes();
+  // The frame size is that of the temporaries (frame_size_of_temporaries).
   void compute_frame_size() override {}
 };
 extern const tprocinfo_class tcgprocinfo_record;
@@ -46,9 +65,44 @@ void start_tree_log();
 // routine's short description, 79 "*", the dump of its tree ("nil" without one).
 void write_tree_log_section(tcgprocinfo* info, std::string_view phase);
 
+// Creates the code generators of the back end for one routine; nil in a
+// compiler without code generation (its bodies then stop after the type check).
+using tcodegeneratormaker = void (*)();
+extern tcodegeneratormaker code_generator_maker;
+
 // The routine-body pipeline: the routine, then its nested routines.
 void compile_routine_tree(tcgprocinfo* info);
 void free_routine_code_tree(tcgprocinfo* info);
+// Keeps a copy of the body and the routine's flags for inlining.
+void store_inline_body(tcgprocinfo* info);
+// Compiles the routine's exception filter in the middle of its own code
+// generation, with code generators of its own.
+void compile_finally_filter_routine(tcgprocinfo* info, tcgprocinfo* filter);
+// Puts the markers, the entry and exit blocks and the variable
+// initialisation and finalisation around the body; runs the first pass.
+void assemble_body_with_entry_exit(tcgprocinfo* info);
+
+// --- Entry and exit blocks, inlining eligibility (psub_blocks.cpp)
+
+// Whether the current routine may be inlined; gives 03123 and 03124 with
+// the first reason when not.
+bool check_inlining_possible(tprocdef* def);
+// Adds the initial-value assignments and zero-fills of the table's
+// variables at the front of the block (a tblocknode), through the per-symbol
+// step that fits the table.
+void add_variable_initial_values(TSymtable* table, tnode* block);
+// The per-symbol steps: the initial value, else the zero-fill of a default
+// variable; each new statement goes in front of the block's first one.
+void add_initial_value_or_zero_fill(tsym* sym, tnode* block);
+void add_default_var_zero_fill(tsym* sym, tnode* block);
+// The instance creation (and jump-back points of non-local labels) at the
+// start of the current routine; an internal block.
+tnode* build_constructor_entry_block();
+// The instance release at the end of the current destructor; an internal block.
+tnode* build_destructor_exit_block();
+// Wraps the body in `slot` (or the try-finally node holding it) with the
+// after-construction call or the failure handling of a constructor.
+void wrap_constructor_body(tcgprocinfo* info, tnode*& slot, bool implicit_exceptions);
 
 // A routine declaration and what belongs to it: the heading (unless the
 // definition is given), its directives, its place among the earlier

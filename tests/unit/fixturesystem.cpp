@@ -50,14 +50,10 @@ const tfixturerow fixture_system_rows[] = {
 
     // Exceptions.
     {"kzr_raiseexception", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
-    {"kzr_reraise", K::routine, nullptr, {}},
-    {"kzr_popaddrstack", K::routine, nullptr, {}},
-    {"kzr_longjmp", K::routine, nullptr, {"var JMP_BUF", "@size_sint"}},
 
     // Generated initialisation, finalisation and trashing (the helpers of
     // heap memory and managed values are rows of the in-memory system unit).
     {"kzr_fillmem", K::routine, nullptr, {"var $formal", "SIZEINT", "Byte"}},
-    {"kzr_help_fail", K::routine, nullptr, {"Pointer", "Pointer", "LongInt"}},
     // Reference counts, finalisation and runs of elements by type information.
     {"kzr_intf_incr_ref", K::routine, nullptr, {"Pointer"}},
     {"kzr_ansistr_incr_ref", K::routine, nullptr, {"Pointer"}},
@@ -69,7 +65,6 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_addref_array", K::routine, nullptr, {"Pointer", "Pointer", "SIZEINT"}},
     {"kzr_variant_copy_overwrite", K::routine, nullptr, {"const TVARDATA", "var TVARDATA"}},
     {"kzr_handleerror", K::routine, nullptr, {"LongInt"}},
-    {"kzr_stackcheck", K::routine, nullptr, {"@size_uint"}},
     {"RAWBYTESTRING", K::alias, "AnsiString", {}},
     // A record of an odd size, which no single integer store covers.
     {"TBYTETRIPLE", K::record, nullptr, {"B1:Byte", "B2:Byte", "B3:Byte"}},
@@ -138,10 +133,6 @@ const tfixturerow fixture_system_rows[] = {
 
     // For-in loops.
 
-    // Program start-up.
-    {"kzr_initializeunits", K::routine, nullptr, {}},
-    {"kzr_libinitializeunits", K::routine, nullptr, {}},
-    {"kzr_do_exit", K::routine, nullptr, {}},
 };
 const std::size_t fixture_system_row_count = std::size(fixture_system_rows);
 
