@@ -3,7 +3,9 @@
 // of managed temporaries and parameters, a program's start-up and exit
 // calls, the stack check, the function result, and the insertion of the
 // finished routine into the module's code.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
@@ -84,8 +86,12 @@ bool entry_parameter_holds_pointer(tparavarsym* para) {
 void thlcgobj::emit_routine_entry_symbols(TAsmList* list) {
   tprocdef* pd = entry_routine();
   std::vector<shortstring> names{pd->assembler_name()};
-  for (auto* item = pd->alias_names->first_item(); item != nullptr; item = static_cast<TCmdStrListItem*>(item->next))
-    names.emplace_back(item->text());
+  // The routine reader puts the assembler name first into the alias names:
+  // each name is defined once.
+  for (auto* item = pd->alias_names->first_item(); item != nullptr; item = static_cast<TCmdStrListItem*>(item->next)) {
+    const shortstring alias(item->text());
+    if (std::find(names.begin(), names.end(), alias) == names.end()) names.push_back(alias);
+  }
   const bool darwin = is_darwin_family(target_system.system);
   const bool global = current_settings.module_switches.contains(cs_profile) ||
                       (smartlink_by_library() && pd->owner != nullptr && pd->owner->level < 3) ||

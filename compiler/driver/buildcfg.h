@@ -15,18 +15,21 @@ inline constexpr int build_pointer_size = 8;
 inline constexpr bool build_is_64bit = true;
 inline constexpr bool build_big_endian = false;
 inline constexpr const char* build_cpu_name = "aarch64";
+inline constexpr const char* build_default_tool_prefix = "aarch64-linux-gnu-";
 #elif defined(QXC_CPU_I386)
 inline constexpr tbuild_cpu build_cpu = tbuild_cpu::i386;
 inline constexpr int build_pointer_size = 4;
 inline constexpr bool build_is_64bit = false;
 inline constexpr bool build_big_endian = false;
 inline constexpr const char* build_cpu_name = "i386";
+inline constexpr const char* build_default_tool_prefix = "";
 #elif defined(QXC_CPU_POWERPC64)
 inline constexpr tbuild_cpu build_cpu = tbuild_cpu::powerpc64;
 inline constexpr int build_pointer_size = 8;
 inline constexpr bool build_is_64bit = true;
 inline constexpr bool build_big_endian = false;
 inline constexpr const char* build_cpu_name = "powerpc64";
+inline constexpr const char* build_default_tool_prefix = "powerpc64le-linux-gnu-";
 #else
 #error "one of QXC_CPU_AARCH64, QXC_CPU_I386 or QXC_CPU_POWERPC64 must be defined"
 #endif

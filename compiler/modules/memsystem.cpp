@@ -323,9 +323,20 @@ void memsystem_enter_row(TSymtable* table, const tsystemrow& row) {
     case memsystem_kind::alias:
       add_memsystem_row_type(table, row.name, memsystem_row_type(table, row.result));
       return;
-    case memsystem_kind::record:
-      add_memsystem_row_type(table, row.name, memsystem_make_record(table, row));
+    case memsystem_kind::record: {
+      trecorddef* record = memsystem_make_record(table, row);
+      // The records the compiler knows by name, as a loaded system unit
+      // registers them.
+      const std::string_view name = row.name;
+      if (name == "TGUID")
+        guid_record_type = record;
+      else if (name == "JMP_BUF")
+        jmp_buf_record_type = record;
+      else if (name == "TEXCEPTADDR")
+        exception_address_record_type = record;
+      add_memsystem_row_type(table, row.name, record);
       return;
+    }
     case memsystem_kind::pointer:
       add_memsystem_row_type(table, row.name, cpointerdef->construct(memsystem_row_type(table, row.result), true));
       return;

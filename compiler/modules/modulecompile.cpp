@@ -17,6 +17,7 @@
 #include "modules/statesnapshot.h"
 #include "nodes/nbas.h"
 #include "nodes/ngenutil.h"
+#include "nodes/node.h"
 #include "output/assemble.h"
 #include "output/dbgbase.h"
 #include "parser/parsetokens.h"
@@ -245,6 +246,7 @@ void prepare_call_frame_list() {
 }
 
 void write_module_output() {
+  report_missing_code_generator();
   if (current_debug_info != nullptr && (current_settings.module_switches.contains(cs_debuginfo) ||
                                         current_settings.global_switches.contains(cs_use_lineinfo)))
     current_debug_info->write_module_markers_and_line_header();
@@ -257,6 +259,7 @@ void write_module_output() {
 // Programs and libraries.
 
 void compile_program(bool is_library) {
+  first_missing_code_generator = {};
   compiler_status.is_executable = !is_library;
   compiler_status.is_package = false;
   compiler_status.is_library = is_library;

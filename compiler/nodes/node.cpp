@@ -84,7 +84,25 @@ tnode* tnode::try_simplify(bool) { return nullptr; }
 
 void tnode::flag_as_written() {}
 
-void tnode::generate_code() { run_time_error(rte_abstract_method); }
+// A node kind whose code generator is still missing: the routine driver
+// drops the routine's code, the first such node is kept, and the module's
+// output stage stops at it with a fatal text (`report_missing_code_generator`).
+void tnode::generate_code() {
+  if (static_cast<std::size_t>(nodetype) >= tnodetype_count) run_time_error(rte_abstract_method);
+  if (!first_missing_code_generator.found) first_missing_code_generator = {true, nodetype, pos};
+  throw ENoCodeGenerator();
+}
+
+tmissingcodegenerator first_missing_code_generator;
+
+void report_missing_code_generator() {
+  if (!first_missing_code_generator.found) return;
+  const tmissingcodegenerator missing = first_missing_code_generator;
+  first_missing_code_generator = {};
+  current_file_position = missing.pos;
+  report_message_text(vl_fatal,
+                      std::string("Nodes of kind \"") + node_type_names[missing.kind] + "\" cannot be compiled yet");
+}
 
 bool tnode::compare_contents(const tnode*) const { return true; }
 

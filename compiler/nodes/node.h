@@ -140,8 +140,9 @@ class tnode : public TObject {
   virtual tnode* check_types() = 0;
   virtual tnode* try_simplify(bool after_first_pass);
   virtual void flag_as_written();
-  // Implemented by the code-generating subclasses; reaching the base is
-  // run-time error 211 (abstract method).
+  // Implemented by the code-generating subclasses; reaching the base records
+  // the node in `first_missing_code_generator` and raises `ENoCodeGenerator`
+  // (see docs/architecture.md).
   virtual void generate_code();
 
   virtual bool compare_contents(const tnode* other) const;
@@ -173,6 +174,22 @@ class tnode : public TObject {
 // The class record of a family rooted at `tnode` with no constructor of its
 // own beyond the common head.
 extern const tnode_class tnode_class_record;
+
+// Raised by `tnode::generate_code`: the routine being generated gets no code.
+class ENoCodeGenerator : public Exception {
+ public:
+  ENoCodeGenerator() : Exception("No code generator") {}
+};
+
+// The first node met whose kind has no code generator yet, if any.
+struct tmissingcodegenerator {
+  bool found = false;
+  tnodetype kind = emptynode;
+  tfileposinfo pos{};
+};
+extern tmissingcodegenerator first_missing_code_generator;
+// The fatal text at that node (and the record cleared); nothing without one.
+void report_missing_code_generator();
 
 class tunarynode : public tnode {
   QXC_CLASS(tunarynode, tnode)

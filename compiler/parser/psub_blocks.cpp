@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
@@ -127,6 +128,12 @@ tobjectdef* psub_class_of(tabstractrecorddef* structure) {
 // `error_number` when it is no routine.
 tprocsym* psub_method(tdef* structure, const char* name, std::int32_t error_number) {
   tsym* sym = lookup_structure_member(structure, shortstring(name));
+  // The built-in system unit's root class declares no methods.
+  if (sym == nullptr && class_tobject_type != nullptr &&
+      lookup_structure_member(class_tobject_type, shortstring(name)) == nullptr) {
+    report_message_text(vl_fatal, "Class constructors and destructors cannot be compiled yet");
+    throw ECompilerAbort();
+  }
   if (sym == nullptr || sym->sym_kind != procsym) report_internal_error(error_number);
   return static_cast<tprocsym*>(sym);
 }

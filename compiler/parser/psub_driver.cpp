@@ -397,7 +397,13 @@ void tcgprocinfo::run_code_generation_passes() {
       current_hlcg->set_up_register_allocators();
       compute_parameter_area_size();
       reserve_got_base_register();
-      psubdrv_generate_code(this, generated);
+      try {
+        psubdrv_generate_code(this, generated);
+      } catch (const ENoCodeGenerator&) {
+        // The routine keeps no code; the module's output stage stops at the
+        // node.
+        code->free_all_items();
+      }
     }
   } catch (...) {
     // The clean-up of step 15 runs also when a pass aborts.

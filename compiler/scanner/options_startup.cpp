@@ -171,6 +171,13 @@ void apply_target_switch_defaults() {
     report_internal_error(2013092801);
 }
 
+// The compilers run on another machine than the one they compile for, so the
+// external tools default to those of the GNU cross toolchain of the target
+// processor ("aarch64-linux-gnu-as", …); -XP and the configuration file
+// override it, and an empty -XP asks for the tools of the machine itself.
+// The i386 compiler uses the machine's own tools, which handle 32-bit code.
+void set_build_cross_tool_prefix() { cross_tool_prefix = build_default_tool_prefix; }
+
 // Cross compiling for Android uses the tools of its toolchain.
 void set_android_cross_tool_prefix() {
   const tsystem sys = target_system.system;
@@ -363,6 +370,7 @@ void read_arguments_steps(const std::string& command_text) {
   read_first_pass(o, command);
   define_macros_of_chosen_target();
   apply_target_switch_defaults();
+  set_build_cross_tool_prefix();
   set_android_cross_tool_prefix();
   set_embedded_heap_size();
   read_configuration_file(o);

@@ -43,6 +43,11 @@ config.substitutions.append(('%qxc', config.qxc_compiler))
 config.substitutions.append(('%exe', config.qxc_exe))
 config.substitutions.append(('%cpu', config.qxc_cpu))
 config.substitutions.append(('%target_name', config.qxc_target_name))
+# The external tools each compiler runs by default carry the prefix of the
+# target's GNU cross toolchain; fake tools in a test's -FD directory are
+# named with it.
+tool_prefixes = {'aarch64': 'aarch64-linux-gnu-', 'i386': '', 'powerpc64': 'powerpc64le-linux-gnu-'}
+config.substitutions.append(('%{tool_prefix}', tool_prefixes[config.qxc_cpu]))
 # The compilers without an assembler-text writer end every module that
 # compiles with fatal 08001: `%not_without_writer` expects that exit code
 # from them (and success from the others), and check lines of the prefix
@@ -50,6 +55,16 @@ config.substitutions.append(('%target_name', config.qxc_target_name))
 has_writer = config.qxc_cpu == 'aarch64'
 config.substitutions.append(('%not_without_writer', '' if has_writer else 'not'))
 config.substitutions.append(('%writer', 'gas' if has_writer else 'none'))
+
+# Routine bodies reach code generation only on the compilers with a writer,
+# and there, until every kind of node has its code generator, a body with
+# statements stops with a fatal text naming the first kind that has none:
+# `%not_without_codegen` expects failure, and check lines of the prefix
+# `<P>-%codegen` hold for "none" (no writer) or "partial" (a writer).
+config.substitutions.append(('%not_without_codegen', 'not'))
+config.substitutions.append(('%codegen', 'partial' if has_writer else 'none'))
+# `%parsed_trees tree.log` keeps only the trees written after parsing.
+config.substitutions.append(('%parsed_trees', 'python3 ' + os.path.join(config.test_source_root, 'parsed_trees.py')))
 
 config.available_features.add('cpu-' + config.qxc_cpu)
 # Tests of what a written assembler file leads to (scripts, objects).

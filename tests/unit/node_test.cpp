@@ -160,13 +160,33 @@ TEST_F(NodeTest, FailedLoadFreesTheNode) {
 
 // Reaching the base's code generation means a class without its
 // code-generating subclass: the abstract-method run-time error.
-TEST(NodeDeathTest, CodeGenerationOfTheBaseIsAnAbstractMethodError) {
-  EXPECT_EXIT(
-      {
-        tleaftestnode n(ordconstn, 0);
-        n.generate_code();
-      },
-      testing::ExitedWithCode(211), "Runtime error 211");
+// A kind without a code generator: the first node met is kept, the routine
+// stops, and the module's output stage reports it once at the node.
+TEST_F(NodeTest, CodeGenerationOfTheBaseKeepsTheFirstNodeWithoutAGenerator) {
+  first_missing_code_generator = {};
+  tleaftestnode first(ordconstn, 0);
+  first.pos.line = 7;
+  tleaftestnode second(niln, 0);
+  EXPECT_THROW(first.generate_code(), ENoCodeGenerator);
+  EXPECT_THROW(second.generate_code(), ENoCodeGenerator);
+  EXPECT_TRUE(first_missing_code_generator.found);
+  EXPECT_EQ(first_missing_code_generator.kind, ordconstn);
+  EXPECT_EQ(first_missing_code_generator.pos.line, 7);
+  static std::vector<std::string> texts;
+  texts.clear();
+  const tcommentfunction saved_hook = comment_hook;
+  comment_hook = [](std::uint32_t, const std::string& text) {
+    texts.push_back(text);
+    return false;
+  };
+  current_file_position = {};
+  EXPECT_THROW(report_missing_code_generator(), ECompilerAbort);
+  EXPECT_EQ(current_file_position.line, 7);
+  EXPECT_FALSE(first_missing_code_generator.found);
+  report_missing_code_generator();
+  comment_hook = saved_hook;
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("Nodes of kind \"ordconstn\" cannot be compiled yet"), std::string::npos) << texts[0];
 }
 
 // ---------------------------------------------------------------------------

@@ -336,7 +336,10 @@ TEST_F(RoutineBlocks, ObjectConstructorUsesTheHelperAndUndoesAFailureWithItsDest
             "loadn:TVirtual $self))), statementn(raisen:untyped))");
 }
 
-TEST_F(RoutineBlocks, MissingMethodsOfTheClassAreInternalErrors) {
+// The built-in system unit's root class declares none of the methods that
+// the entry and exit blocks call: each block stops the compilation with a
+// text that says so, not with an internal error.
+TEST_F(RoutineBlocks, MissingMethodsOfTheRootClassStopTheCompilation) {
   compile_program(
       "program t;\n{$mode objkzr}\ntype\n"
       "  TBare = class constructor Create; destructor Destroy; end;\n"
@@ -347,24 +350,35 @@ TEST_F(RoutineBlocks, MissingMethodsOfTheClassAreInternalErrors) {
   struct {
     const char* routine;
     tnode* (*build)();
-    std::int32_t error;
   } cases[] = {
-      {"Create", &build_constructor_entry_block, 200305108},
-      {"Destroy", &build_constructor_entry_block, 200305104},
-      {"Destroy", &build_destructor_exit_block, 200305108},
+      {"Create", &build_constructor_entry_block},  // NEWINSTANCE
+      {"Destroy", &build_constructor_entry_block},  // BEFOREDESTRUCTION
+      {"Destroy", &build_destructor_exit_block},  // FREEINSTANCE
   };
+  static std::string texts;
+  const tcommentfunction saved_hook = comment_hook;
+  comment_hook = [](std::uint32_t, const std::string& text) {
+    texts += text + "\n";
+    return false;
+  };
+  const std::string text = "Class constructors and destructors cannot be compiled yet";
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.error);
+    SCOPED_TRACE(c.routine);
     ASSERT_NE(enter_method("TBare", c.routine), nullptr);
     testing_symtable::internal_errors.clear();
+    texts.clear();
     EXPECT_THROW(c.build(), ECompilerAbort);
-    EXPECT_EQ(testing_symtable::internal_errors, std::vector<std::int32_t>{c.error});
+    EXPECT_TRUE(testing_symtable::internal_errors.empty());
+    EXPECT_NE(texts.find(text), std::string::npos) << texts;
   }
   tcgprocinfo* info = enter_method("TBare", "Create");
   tnode* body = block_of({});
   testing_symtable::internal_errors.clear();
-  EXPECT_THROW(wrap_constructor_body(info, body, false), ECompilerAbort);
-  EXPECT_EQ(testing_symtable::internal_errors, std::vector<std::int32_t>{200305106});
+  texts.clear();
+  EXPECT_THROW(wrap_constructor_body(info, body, false), ECompilerAbort);  // AFTERCONSTRUCTION
+  comment_hook = saved_hook;
+  EXPECT_TRUE(testing_symtable::internal_errors.empty());
+  EXPECT_NE(texts.find(text), std::string::npos) << texts;
   delete body;
 }
 

@@ -5,7 +5,7 @@
 // except part, and raise with at fills all three operands.
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: not %qxc -vp %s 2>&1 | FileCheck %s --check-prefix=MSG --implicit-check-not=Error:
-// RUN: grep -oE '^ *\([a-z]+n|symbol = [A-Z0-9]+|^ *nil' tree.log | FileCheck %s --check-prefix=TREE --match-full-lines --strict-whitespace
+// RUN: %parsed_trees tree.log && grep -oE '^ *\([a-z]+n|symbol = [A-Z0-9]+|^ *nil' tree.log | FileCheck %s --check-prefix=TREE --match-full-lines --strict-whitespace
 // MSG: try.pas(68,8) Error: Type identifier expected
 // MSG-NEXT: try.pas(70,3) Error: Identifier not found "ex"
 // MSG-NEXT: try.pas(71,8) Error: Re-raise isn't possible there

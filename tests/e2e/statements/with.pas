@@ -4,7 +4,7 @@
 // no structure is reported and its statement is still read.
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: not %qxc -vp %s 2>&1 | FileCheck %s --check-prefix=MSG --implicit-check-not=Error:
-// RUN: grep -oE '^ *\([a-z]+n|symbol = [A-Z0-9]+' tree.log | FileCheck %s --check-prefix=TREE --match-full-lines --strict-whitespace
+// RUN: %parsed_trees tree.log && grep -oE '^ *\([a-z]+n|symbol = [A-Z0-9]+' tree.log | FileCheck %s --check-prefix=TREE --match-full-lines --strict-whitespace
 // MSG: with.pas(53,10) Error: Expression type must be class or record type, got LongInt
 // MSG-NEXT: with.pas(53,13) Error: Identifier not found "x"
 // TREE:(blockn
