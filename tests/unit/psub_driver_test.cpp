@@ -17,6 +17,7 @@
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "nodes/nbas.h"
+#include "nodes/nutils.h"
 #include "parser/psub.h"
 #include "routine_fixture.h"
 #include "symbols/symdef.h"
@@ -201,6 +202,41 @@ TEST_F(PsubDriver, AnAbortDuringCodeGenerationStillCleansUp) {
   // q was generated, r aborted in the middle; the main routine never came.
   EXPECT_EQ(generated_routines(), "q(LongInt;LongInt);\nr is nested;\n") << shown_texts();
   expect_nothing_left_behind();
+}
+
+
+// With automatic inlining switched on, a routine of up to 10 nodes is made
+// inline (06055); one node more, constructors, virtual methods and safecall
+// routines are not.
+TEST_F(PsubDriver, SmallRoutinesAreInlinedAutomatically) {
+  compile_program(
+      "program p;\n{$mode objkzr}{$optimization autoinline}{$inline on}\n"
+      "type TObj = object constructor Init; procedure V; virtual; end;\n"
+      "var x: LongInt; b: Byte;\n"
+      // The block, then 4 nodes for `x := 1` and 5 for `x := b` (with the
+      // widening conversion).
+      "procedure ten; begin x := 1; x := b end;\n"
+      "procedure eleven; begin x := b; x := b end;\n"
+      "procedure sc; safecall; begin x := 1 end;\n"
+      "constructor TObj.Init; begin x := 1 end;\n"
+      "procedure TObj.V; begin x := 1 end;\n"
+      "begin end.\n");
+  std::vector<std::string> inlined;
+  for (const auto& m : shown_messages)
+    if (m.number == 6055) inlined.push_back(m.text);
+  EXPECT_EQ(inlined, std::vector<std::string>{"Auto inlining: ten;"}) << shown_texts();
+  ASSERT_NE(program_routine("ten"), nullptr);
+  EXPECT_TRUE(program_routine("ten")->routine_options.contains(po_inline));
+  ASSERT_TRUE(program_routine("ten")->has_inline_body());
+  EXPECT_EQ(count_nodes(static_cast<tnode*>(program_routine("ten")->inline_body->inline_code)), 10);
+  for (const char* name : {"eleven", "sc"}) {
+    ASSERT_NE(program_routine(name), nullptr) << name;
+    EXPECT_FALSE(program_routine(name)->routine_options.contains(po_inline)) << name;
+  }
+  for (const char* name : {"Init", "V"}) {
+    ASSERT_NE(method("TObj", name), nullptr) << name;
+    EXPECT_FALSE(method("TObj", name)->routine_options.contains(po_inline)) << name;
+  }
 }
 
 #endif  // QXC_CPU_AARCH64
