@@ -332,6 +332,27 @@ void tcgprocinfo::run_code_generation_passes() {
   bool code_generators_made = false;
   bool temp_generator_made = false;
   ttgobj* saved_tg = current_tg;
+  // 14.20 and 15.
+  auto clean_up = [&](bool finished) {
+    if (temp_generator_made) {
+      if (finished) current_tg->reset();
+      free_object(current_tg);
+      current_tg = saved_tg;
+    }
+    if (code_generators_made) {
+      current_hlcg->tear_down_register_allocators();
+      release_code_generators();
+    }
+    free_object(dfa_builder);
+    dfa_builder = nullptr;
+    pop_routine_scope(this);
+    generated->free_all_items();
+    free_object(generated);
+    current_settings.max_fpu_registers = saved_fpu_limit;
+    current_file_position = saved_position;
+    current_structure_def = saved_structure;
+    current_procinfo = saved_info;
+  };
   try {
     if (code == nullptr) code = TAsmList::create_list();
     if (data == nullptr) data = TAsmList::create_list();
@@ -406,46 +427,11 @@ void tcgprocinfo::run_code_generation_passes() {
       }
     }
   } catch (...) {
-    // The clean-up of step 15 runs also when a pass aborts.
-    if (temp_generator_made) {
-      free_object(current_tg);
-      current_tg = saved_tg;
-    }
-    if (code_generators_made) {
-      current_hlcg->tear_down_register_allocators();
-      release_code_generators();
-    }
-    free_object(dfa_builder);
-    dfa_builder = nullptr;
-    pop_routine_scope(this);
-    generated->free_all_items();
-    free_object(generated);
-    current_settings.max_fpu_registers = saved_fpu_limit;
-    current_file_position = saved_position;
-    current_structure_def = saved_structure;
-    current_procinfo = saved_info;
+    // The clean-up runs also when a pass aborts.
+    clean_up(false);
     throw;
   }
-  // 14.20
-  if (temp_generator_made) {
-    current_tg->reset();
-    free_object(current_tg);
-    current_tg = saved_tg;
-  }
-  if (code_generators_made) {
-    current_hlcg->tear_down_register_allocators();
-    release_code_generators();
-  }
-  // 15
-  free_object(dfa_builder);
-  dfa_builder = nullptr;
-  pop_routine_scope(this);
-  generated->free_all_items();
-  free_object(generated);
-  current_settings.max_fpu_registers = saved_fpu_limit;
-  current_file_position = saved_position;
-  current_structure_def = saved_structure;
-  current_procinfo = saved_info;
+  clean_up(true);
 }
 
 void compile_routine_tree(tcgprocinfo* info) {
