@@ -188,6 +188,35 @@ const tsystemrow system_unit_rows[] = {
     {"kzr_val_uint_shortstr", memsystem_kind::routine, "VALUINT", {"const ShortString", "out VALSINT"}},
     {"kzr_val_real_shortstr", memsystem_kind::routine, "Extended", {"const ShortString", "out VALSINT"}},
     {"kzr_val_enum_shortstr", memsystem_kind::routine, "LongInt", {"Pointer", "const ShortString", "out VALSINT"}},
+
+    // The virtual method table as the run-time library declares it: 27
+    // symbols, of which the first twelve are the header of every class's
+    // table (sizes, parent, name and the tables the library reads), the
+    // rest the slots of the root class.
+    {"PINTERFACETABLE", memsystem_kind::alias, "Pointer", {}},
+    {"PSTRINGMESSAGETABLE", memsystem_kind::alias, "Pointer", {}},
+    {"TVMT", memsystem_kind::record, nullptr, {"VINSTANCESIZE:SIZEINT", "VINSTANCESIZE2:SIZEINT"}},
+    {"PVMT", memsystem_kind::pointer, "TVMT", {}},
+    {"TVMT",
+     memsystem_kind::record_more,
+     nullptr,
+     {"VPARENTREF:PVMT", "VCLASSNAME:PSHORTSTRING", "VDYNAMICTABLE:Pointer", "VMETHODTABLE:Pointer",
+      "VFIELDTABLE:Pointer", "VTYPEINFO:Pointer"}},
+    {"TVMT",
+     memsystem_kind::record_more,
+     nullptr,
+     {"VINITTABLE:Pointer", "VAUTOTABLE:Pointer", "VINTFTABLE:PINTERFACETABLE", "VMSGSTRPTR:PSTRINGMESSAGETABLE",
+      "VSLOT1:Pointer", "VSLOT2:Pointer"}},
+    {"TVMT",
+     memsystem_kind::record_more,
+     nullptr,
+     {"VSLOT3:Pointer", "VSLOT4:Pointer", "VSLOT5:Pointer", "VSLOT6:Pointer", "VSLOT7:Pointer", "VSLOT8:Pointer"}},
+    {"TVMT",
+     memsystem_kind::record_more,
+     nullptr,
+     {"VSLOT9:Pointer", "VSLOT10:Pointer", "VSLOT11:Pointer", "VSLOT12:Pointer", "VSLOT13:Pointer",
+      "VSLOT14:Pointer"}},
+    {"TVMT", memsystem_kind::record_more, nullptr, {"VSLOT15:Pointer"}},
 };
 const std::size_t system_unit_row_count = std::size(system_unit_rows);
 
@@ -250,12 +279,7 @@ void memsystem_enter_routine(TSymtable* table, const tsystemrow& row) {
   def->rebuild_parameter_list();
 }
 
-trecorddef* memsystem_make_record(TSymtable* unit_table, const tsystemrow& row) {
-  const talignmentinfo& a = current_settings.alignment;
-  auto* table = create<trecordsymtable>(row.name, current_settings.record_packing,
-                                        static_cast<std::uint8_t>(a.record_align_min),
-                                        static_cast<std::uint8_t>(a.max_c_record_align));
-  trecorddef* record = crecorddef->construct(shortstring(row.name), table);
+void memsystem_add_fields(TSymtable* unit_table, tabstractrecordsymtable* table, const tsystemrow& row) {
   for (const char* field : row.parameters) {
     if (field == nullptr) break;
     std::string_view text = field;
@@ -266,7 +290,23 @@ trecorddef* memsystem_make_record(TSymtable* unit_table, const tsystemrow& row) 
     table->insert_symbol(sym, true);
     table->insert_field(sym, vis_public);
   }
+}
+
+trecorddef* memsystem_make_record(TSymtable* unit_table, const tsystemrow& row) {
+  const talignmentinfo& a = current_settings.alignment;
+  auto* table = create<trecordsymtable>(row.name, current_settings.record_packing,
+                                        static_cast<std::uint8_t>(a.record_align_min),
+                                        static_cast<std::uint8_t>(a.max_c_record_align));
+  trecorddef* record = crecorddef->construct(shortstring(row.name), table);
+  memsystem_add_fields(unit_table, table, row);
   return record;
+}
+
+// The fields of a record_more row go to the record of its name.
+void memsystem_extend_record(TSymtable* unit_table, const tsystemrow& row) {
+  tdef* def = memsystem_row_type(unit_table, row.name);
+  if (def->def_kind != recorddef) report_internal_error(2027010320);
+  memsystem_add_fields(unit_table, static_cast<trecorddef*>(def)->member_table, row);
 }
 
 // A class or interface with no members of its own; the system unit's root
@@ -330,6 +370,9 @@ void memsystem_enter_row(TSymtable* table, const tsystemrow& row) {
     }
     case memsystem_kind::com_interface:
       add_memsystem_row_type(table, row.name, memsystem_make_object(table, row, odt_interfacecom));
+      return;
+    case memsystem_kind::record_more:
+      memsystem_extend_record(table, row);
       return;
   }
 }
