@@ -15,6 +15,7 @@
 #include "symbols/builtinsyms.h"
 #include "symbols/defcmp.h"
 #include "symbols/symdef.h"
+#include "symbols/symmodule.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
 
@@ -65,6 +66,25 @@ tfileposinfo vmtbuilder_declaration_pos(tobjectdef* def) {
 // The printable name of the type that declares the routine.
 std::string vmtbuilder_owner_name(tprocdef* def) {
   return def->owner_struct != nullptr ? def->owner_struct->type_name_with_owner().str() : std::string();
+}
+
+// An internal record of that name in the table, as the module's own
+// internal records are made.
+trecorddef* vmtbuilder_record_in_table(TSymtable* home, const shortstring& name, std::uint8_t align_min,
+                                       std::uint8_t max_c_align) {
+  TSymtablestack* saved = symtable_stack;
+  symtable_stack = nullptr;
+  auto* table = create<trecordsymtable>(name.view(), 0, align_min, max_c_align);
+  trecorddef* def = crecorddef->construct(name, table);
+  ttypesym* type_symbol = create<ttypesym>(name, def);
+  type_symbol->count_use();
+  home->add_definition(def);
+  home->insert_symbol(type_symbol, true);
+  symtable_stack = saved;
+  def->states.include(ds_rtti_table_written);
+  def->states.include(ds_init_table_written);
+  def->options.include(df_internal);
+  return def;
 }
 
 }  // namespace
@@ -459,7 +479,15 @@ void TVMTBuilder::build_vmt_record_type() {
       (kind >= odt_objcclass && kind <= odt_interfacejava) || objdef->options.contains(df_generic))
     return;
   const shortstring name = objdef->vmt_layout_record_name();
-  if (find_type_in_current_module(name) != nullptr) return;
+  // The record goes where the type's table finds it: into the module being
+  // compiled, or into the unit table of a type that the compiler makes for
+  // another unit (the root class of the system unit held in memory).
+  TSymtable* home = enclosing_unit_table(objdef->owner);
+  tsymbolmodule* module = symbol_module();
+  const bool in_current_module = module != nullptr && owning_module_of_symtable(home) == module;
+  if (in_current_module ? find_type_in_current_module(name) != nullptr
+                        : home->find_plain(symbol_lookup_name(name)) != nullptr)
+    return;
 
   // The header of a class's table is that of the system unit's record.
   trecorddef* system_vmt = nullptr;
@@ -480,9 +508,10 @@ void TVMTBuilder::build_vmt_record_type() {
     report_internal_error(2015052605);
   }
 
-  trecorddef* record = crecorddef->construct_internal(
-      name, 0, static_cast<std::uint8_t>(target_system.default_alignment.record_align_min),
-      static_cast<std::uint8_t>(target_system.default_alignment.max_c_record_align));
+  const auto align_min = static_cast<std::uint8_t>(target_system.default_alignment.record_align_min);
+  const auto max_c_align = static_cast<std::uint8_t>(target_system.default_alignment.max_c_record_align);
+  trecorddef* record = in_current_module ? crecorddef->construct_internal(name, 0, align_min, max_c_align)
+                                         : vmtbuilder_record_in_table(home, name, align_min, max_c_align);
   if (system_vmt != nullptr) {
     TKZHashObjectList* symbols = system_vmt->member_table->symbols;
     for (std::int32_t i = 0; i < 12; ++i) {
@@ -496,9 +525,20 @@ void TVMTBuilder::build_vmt_record_type() {
     record->append_field(shortstring("vInstanceSize2"), ptr_sint_type);
     record->append_field(shortstring("vParent"), void_pointer_type);
   }
-  for (std::int32_t i = 0; i < objdef->vmt_entries->count; ++i)
-    record->append_field(shortstring(),
-                         tprocvardef::shared_procvar_for(vmtbuilder_entry_at(objdef->vmt_entries, i)->routine));
+  for (std::int32_t i = 0; i < objdef->vmt_entries->count; ++i) {
+    tprocdef* routine = vmtbuilder_entry_at(objdef->vmt_entries, i)->routine;
+    tdef* slot_type = nullptr;
+    if (in_current_module) {
+      slot_type = tprocvardef::shared_procvar_for(routine);
+    } else {
+      TSymtablestack* saved = symtable_stack;
+      symtable_stack = nullptr;
+      slot_type = routine->copy_signature_as(procvardef, pc_address_only, shortstring());
+      symtable_stack = saved;
+      home->add_definition(slot_type);
+    }
+    record->append_field(shortstring(), slot_type);
+  }
   record->append_field(shortstring(), code_pointer_type);
 }
 

@@ -6,6 +6,8 @@
 
 #include "driver/globals.h"
 #include "driver/messageout.h"
+#include "metadata/vmtbuilder.h"
+#include "parser/pparautl.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
@@ -331,6 +333,28 @@ tobjectdef* memsystem_make_object(TSymtable* unit_table, const tsystemrow& row, 
   return def;
 }
 
+// `destructor Destroy; virtual;` as a method of the unit's class.
+void memsystem_add_virtual_destructor(tobjectdef* object) {
+  tabstractrecordsymtable* members = object->member_table;
+  TSymtable* unit_table = enclosing_unit_table(object->owner);
+  tprocdef* def = tprocdef::construct(static_cast<std::uint8_t>(unit_table->level + 1), false);
+  members->add_definition(def);
+  auto* sym = tprocsymclass->construct(shortstring("Destroy"));
+  sym->visibility = vis_public;
+  members->insert_symbol(sym, true);
+  sym->overloads->append(def);
+  def->routine_symbol = sym;
+  def->owner_struct = object;
+  def->routine_kind = potype_destructor;
+  def->visibility = vis_public;
+  def->routine_options.include(po_global);
+  def->routine_options.include(po_virtualmethod);
+  object->object_options.include(oo_has_virtual);
+  symtable_stack->push_table(members);
+  handle_calling_convention(def, thccflags{hcc_check, hcc_insert_hidden_paras});
+  symtable_stack->pop_table(members);
+}
+
 void add_memsystem_row_type(TSymtable* table, const char* name, tdef* def) {
   if (table == system_unit_symtable) {
     add_builtin_type(name, def);
@@ -362,9 +386,11 @@ void memsystem_enter_row(TSymtable* table, const tsystemrow& row) {
     case memsystem_kind::class_type: {
       tobjectdef* object = memsystem_make_object(table, row, odt_class);
       // The root class stands for one whose constructor and destructor
-      // exist, which every class inherits.
+      // exist, which every class inherits; its virtual destructor is the one
+      // that classes override.
       object->object_options.include(oo_has_constructor);
       object->object_options.include(oo_has_destructor);
+      if (row.result == nullptr) memsystem_add_virtual_destructor(object);
       add_memsystem_row_type(table, row.name, object);
       return;
     }
@@ -382,6 +408,15 @@ void memsystem_enter_row(TSymtable* table, const tsystemrow& row) {
 void enter_system_rows(TSymtable* table, const tsystemrow* rows, std::size_t count) {
   symtable_stack->push_table(table);
   for (std::size_t i = 0; i < count; ++i) memsystem_enter_row(table, rows[i]);
+  // The system unit's classes and interfaces get their tables laid out once
+  // its rows, "TVMT" among them, are there.
+  if (table == system_unit_symtable)
+    for (std::size_t i = 0; i < count; ++i) {
+      if (rows[i].kind != memsystem_kind::class_type && rows[i].kind != memsystem_kind::com_interface) continue;
+      tdef* def = memsystem_row_type(table, rows[i].name);
+      TVMTBuilder builder(static_cast<tobjectdef*>(def));
+      builder.generate_vmt();
+    }
   symtable_stack->pop_table(table);
 }
 
