@@ -12,6 +12,7 @@
 
 #include "driver/buildcfg.h"
 #include "driver/comphook.h"
+#include "driver/messageout.h"
 #include "fixturesystem.h"
 #include "metadata/vmtbuilder.h"
 #include "modulecompile_fixture.h"
@@ -202,8 +203,9 @@ TEST_F(VMTLayout, AbstractMethodsCountDownWhenOverridden) {
 // Interfaces
 
 TEST_F(VMTLayout, InterfaceMethodsAreMappedToTheirImplementations) {
+  // The visibility warning is off by default.
+  message_state_change(4116, ms_on_global);
   compile_types("objkzr",
-                "{$warn 4116 on}\n"
                 "type II = interface procedure M; procedure N; end;\n"
                 "  IJ = interface(II) procedure K; end;\n"
                 "  TBase = class procedure N; end;\n"
@@ -213,6 +215,7 @@ TEST_F(VMTLayout, InterfaceMethodsAreMappedToTheirImplementations) {
                 "  private procedure M;\n"
                 "  end;\n"
                 "  TMissing = class(TObject, II) procedure M(a: LongInt); end;\n");
+  message_state_change(4116, ms_off_global);
   EXPECT_EQ(messages(), (std::vector<std::string>{
                             "4116 The interface method \"II.M;\" raises the visibility of \"TC.M;\" to public when "
                             "accessed via an interface instance",
