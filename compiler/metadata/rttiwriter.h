@@ -168,6 +168,10 @@ class TRTTIWriter : public TObject {
                                     enumset<tvisibility, 1> visibilities);
 };
 
+// The name of the module being compiled as written in its source; empty
+// without one.
+shortstring rtti_module_source_name();
+
 // The writer of the compilation; nil until it is made.
 extern TRTTIWriter* rtti_writer;
 
