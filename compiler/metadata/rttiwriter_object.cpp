@@ -235,7 +235,7 @@ void TRTTIWriter::write_property_access(ttai_typedconstbuilder* builder, tproper
       bits = 1;
     } else {
       auto* owner = static_cast<tobjectdef*>(routine->owner_struct);
-      const std::int32_t slot = routine->intrinsic_number;
+      const std::int32_t slot = routine->virtual_slot_number;
       builder->add_sized_integer_constant(owner->virtual_slot_byte_offset(slot), code_ptr_uint_type);
       owner->record_called_vmt_entry(slot);
       bits = 2;
