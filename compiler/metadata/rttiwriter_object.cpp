@@ -139,7 +139,9 @@ void TRTTIWriter::write_object_information(ttai_typedconstbuilder* builder, tobj
     if (def->object_kind != odt_object) report_internal_error(2017011801);
     builder->add_symbol_address(ref_rtti(def, initrtti, false), 0, void_pointer_type);
   }
-  builder->add_sized_integer_constant(def->byte_size(), ulong_type);
+  // The size of an instance: for a class that is not the size of its
+  // references, which the definition's size is.
+  builder->add_sized_integer_constant(def->member_table->data_size, ulong_type);
   if (kind == initrtti) {
     if (def->object_kind == odt_class)
       write_operator_offset_table(builder, def, mop_initialize);
@@ -262,7 +264,13 @@ void TRTTIWriter::write_interface_information(ttai_typedconstbuilder* builder, t
   std::uint8_t flag_byte = flags.bytes()[0];
   if (target_system.endian == endian_big) flag_byte = mirror_byte_bits(flag_byte);
   rttiobj_add_byte(builder, flag_byte);
-  builder->add_guid(def->guid != nullptr ? *def->guid : tguid{});
+  // The GUID's four parts in the layout of the GUID record (32-bit,
+  // 16-bit, 16-bit, 8 bytes); zeros for an interface without one.
+  const tguid guid = def->guid != nullptr ? *def->guid : tguid{};
+  builder->add_sized_integer_constant(guid.data1, ulong_type);
+  builder->add_sized_integer_constant(guid.data2, word_type);
+  builder->add_sized_integer_constant(guid.data3, word_type);
+  for (std::uint8_t b : guid.data4) rttiobj_add_byte(builder, b);
   builder->add_shortstring(rttiobj_module_source_name());
   open_aligned_record(builder, shortstring());
   if (corba) {

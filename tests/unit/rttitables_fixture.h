@@ -32,6 +32,14 @@
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
 
+#if defined(QXC_CPU_AARCH64)
+#include "cpu/aarch64/cpupara.h"
+#elif defined(QXC_CPU_I386)
+#include "cpu/x86/cpupara.h"
+#else
+#include "cpu/powerpc64/cpupara.h"
+#endif
+
 namespace qxc::testing_rtti {
 
 using rttibytes = std::vector<std::uint8_t>;
@@ -91,6 +99,10 @@ class TypeInfoTables : public testing_modules::ModuleFixture {
  protected:
   void SetUp() override {
     ModuleFixture::SetUp();
+    // Interface method tables describe the parameters' locations.
+    saved_manager_ = paramanager;
+    paramanager = nullptr;
+    cpupara_initialisation();
     saved_settings_ = current_settings;
     saved_assembler_ = target_assembler;
     saved_system_ = target_system;
@@ -126,6 +138,8 @@ class TypeInfoTables : public testing_modules::ModuleFixture {
     reset_systems_state();
     target_system = saved_system_;
     ModuleFixture::TearDown();
+    free_object(paramanager);
+    paramanager = saved_manager_;
   }
 
   // Compiles the program up to its output stage, which ends it.
@@ -276,6 +290,7 @@ class TypeInfoTables : public testing_modules::ModuleFixture {
   tsysteminfo saved_system_{};
   TAsmData* tables_ = nullptr;
   tlookupscannerstatefunction saved_scanner_state_ = nullptr;
+  tparamanager* saved_manager_ = nullptr;
 };
 
 }  // namespace qxc::testing_rtti
