@@ -168,7 +168,7 @@ void TRTTIWriter::write_record_operators_table(trecorddef* def) {
     builder->add_routine_address(static_cast<tprocdef*>(routine));
   }
   trecorddef* layout = builder->close_layout_record();
-  TAsmList* data = builder->finalize_list(sym, layout, sec_rodata, name, 8);
+  TAsmList* data = builder->finalize_list(sym, layout, sec_rodata, lowercase_shortstring(name), 8);
   TAsmList* target = current_asmdata->lists[al_rtti];
   target->section_count += data->section_count;
   data->section_count = 0;
@@ -241,7 +241,7 @@ void TRTTIWriter::write_array_rtti(ttai_typedconstbuilder* builder, tarraydef* d
   tarraydef* current = def;
   for (;;) {
     dimensions.push_back(current);
-    element_count = wrap_mul(element_count, current->number_of_elements());
+    element_count = wrap_mul(element_count, static_cast<std::int64_t>(current->number_of_elements()));
     tdef* element = current->element_def;
     if (element == nullptr || element->def_kind != arraydef ||
         static_cast<tarraydef*>(element)->array_options.contains(ado_IsDynamicArray))
@@ -250,7 +250,9 @@ void TRTTIWriter::write_array_rtti(ttai_typedconstbuilder* builder, tarraydef* d
   }
   open_aligned_record(builder, shortstring(internal_type_prefix_names[itp_rtti_normal_array]) +
                                    std::to_string(dimensions.size()));
-  builder->add_sized_integer_constant(wrap_mul(def->number_of_elements(), def->element_byte_size()), size_uint_type);
+  builder->add_sized_integer_constant(
+      wrap_mul(static_cast<std::int64_t>(def->number_of_elements()), static_cast<std::int64_t>(def->element_byte_size())),
+      size_uint_type);
   builder->add_sized_integer_constant(element_count, size_uint_type);
   builder->add_symbol_address(ref_rtti(current->element_def, kind, true), 0, void_pointer_type);
   rttirec_add_byte(builder, static_cast<std::int64_t>(dimensions.size()));

@@ -214,8 +214,10 @@ class TypeInfoTables : public testing_modules::ModuleFixture {
     std::map<std::string, rttibytes> sections = assembled_sections();
     std::string lower = name;
     for (char& c : lower) c = lower_case_table[static_cast<unsigned char>(c)];
+    // The section is named after the data: ".data.n_" and the name.
     for (const auto& [section, bytes] : sections)
-      if (section.size() >= lower.size() && section.compare(section.size() - lower.size(), lower.size(), lower) == 0)
+      if (section.size() > lower.size() && section.compare(section.size() - lower.size(), lower.size(), lower) == 0 &&
+          (section[section.size() - lower.size() - 1] == '_' || section[section.size() - lower.size() - 1] == '.'))
         return bytes;
     ADD_FAILURE() << "no section for " << name;
     return {};

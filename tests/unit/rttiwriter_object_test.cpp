@@ -66,6 +66,9 @@ const char* const object_program =
 
 class ObjectTables : public TypeInfoTables {
  protected:
+  // Only the AArch64 back end computes parameter locations yet.
+  static bool parameter_locations_known() { return build_cpu == tbuild_cpu::aarch64; }
+
   void SetUp() override {
     TypeInfoTables::SetUp();
     compile_program(object_program);
@@ -205,6 +208,7 @@ TEST_F(ObjectTables, TablesAsAssembled) {
        {pointer_line("RTTI_$P$P_$$_IPUB$indirect")}},
   };
   for (const objecttablecase& c : cases) {
+    if (!parameter_locations_known() && std::string(c.type_name) == "IPub") continue;
     SCOPED_TRACE(std::string(c.type_name) + (c.kind == initrtti ? " INIT" : " RTTI"));
     tdef* def = type_named(c.type_name);
     ASSERT_NE(def, nullptr);
@@ -250,6 +254,7 @@ TEST_F(ObjectTables, FieldPathOffsets) {
 }
 
 TEST_F(ObjectTables, EqualParameterLocationsArePooledOnce) {
+  if (!parameter_locations_known()) GTEST_SKIP() << "no parameter locations on this target yet";
   write_table(type_named("IPub"), fullrtti);
   // Two methods, each with self in the first register and one value in
   // the second: four locations, two tables.

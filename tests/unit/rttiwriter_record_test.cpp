@@ -8,6 +8,7 @@
 
 #include "rttitables_fixture.h"
 #include "symbols/defutil.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 namespace {
@@ -28,6 +29,12 @@ const char* const record_program =
     "  TOnObject = procedure(o: TObject) of object; cdecl;\n"
     "  TGetText = function(var n: LongInt): AnsiString of object; cdecl;\n"
     "  TOnArray = procedure(const a: array of LongInt); cdecl;\n"
+    "  {$modeswitch advancedrecords}\n"
+    "  TCounted = record\n"
+    "    n: LongInt;\n"
+    "    class operator Initialize(var r: TCounted);\n"
+    "  end;\n"
+    "class operator TCounted.Initialize(var r: TCounted); begin end;\n"
     "begin end.\n";
 
 class RecordTables : public TypeInfoTables {
@@ -133,6 +140,41 @@ TEST_F(RecordTables, TablesAsAssembled) {
     const std::string text = assembler_text();
     for (const std::string& line : c.references) EXPECT_TRUE(text_has(text, line)) << line << "\n" << text;
   }
+}
+
+// A record with a management operator points its initialisation table at
+// the table of its four operator routines, written after it.
+TEST_F(RecordTables, ManagementOperatorsGetTheirTable) {
+  auto* counted = static_cast<trecorddef*>(type_named("TCounted"));
+  ASSERT_NE(counted, nullptr);
+  counted->record_table()->add_own_management_operator(mop_initialize);
+  auto* routine = static_cast<tprocdef*>(find_management_operator(mop_initialize, counted));
+  ASSERT_NE(routine, nullptr);
+  rttiexpect expected = expect();
+  expected.u8(tkRecord).str("TCounted").align_ptr();
+  expected.ptr().u32(4).align_ptr().ptr().ptr().u32(0).align_ptr();
+  EXPECT_EQ(testing_rtti::rtti_hex(table_bytes(counted, initrtti)), testing_rtti::rtti_hex(expected.bytes));
+  const std::string table = "$init_record_operators$INIT_$P$P_$$_TCOUNTED";
+  const std::string text = assembler_text();
+  EXPECT_TRUE(text_has(text, std::string(P == 8 ? ".quad" : ".long") + "\t" + table)) << text;
+  // Initialize, Finalize, AddRef, Copy: only the first is declared.
+  const std::string routine_line = std::string(P == 8 ? ".quad" : ".long") + "\t" + routine->assembler_name().str();
+  const std::size_t start = text.find(table + ":");
+  ASSERT_NE(start, std::string::npos) << text;
+  EXPECT_NE(text.find(routine_line, start), std::string::npos) << text;
+  EXPECT_EQ(section_of(table), rttibytes(4 * static_cast<std::size_t>(P), 0));
+}
+
+// Parameter flags are written with their bit order reversed for a
+// big-endian target.
+TEST_F(RecordTables, BigEndianTargetsMirrorTheParameterFlags) {
+  target_system.endian = endian_big;
+  const rttibytes bytes = table_bytes(type_named("TOnArray"), fullrtti);
+  target_system.endian = endian_little;
+  // Header, the flag and convention bytes, the result, the count.
+  const std::size_t flags_at = aligned() ? 40 : 10 + 2 + P + 1;
+  ASSERT_GT(bytes.size(), flags_at + 1);
+  EXPECT_EQ(bytes[flags_at] | bytes[flags_at + 1] << 8, 0x6800);
 }
 
 }  // namespace
