@@ -109,27 +109,36 @@ class RttiTableFixture : public AssembledTypedConstants {
     return names;
   }
 
-  // The addresses a table of the module's type-information list holds, in
-  // order: "SYMBOL+offset", or "nil" for a nil pointer.
-  static std::vector<std::string> table_addresses(const std::string& name) {
-    std::vector<std::string> addresses;
+  // The values of two bytes or more that a table of the module's
+  // type-information list holds, in order (the padding bytes left out): an
+  // address as "SYMBOL+offset", anything else as its decimal value.
+  static std::vector<std::string> table_values(const std::string& name) {
+    std::vector<std::string> values;
     bool inside = false;
     for (auto* link = current_asmdata->lists[al_rtti]->first; link != nullptr; link = link->next) {
       auto* item = static_cast<tai*>(link);
       if (item->item_kind == ait_symbol) {
         inside = static_cast<tai_symbol*>(item)->symbol->TKZHashObject::name_text().view() == name;
       } else if (item->item_kind == ait_symbol_end) {
-        if (inside) return addresses;
+        if (inside) return values;
       } else if (inside && item->item_kind == ait_const) {
         auto* value = static_cast<tai_const*>(item);
         if (value->symbol != nullptr)
-          addresses.push_back(std::string(value->symbol->TKZHashObject::name_text().view()) + "+" +
-                              std::to_string(value->symbol_offset));
-        else if (value->const_type == aitconst_ptr && value->value == 0)
-          addresses.emplace_back("nil");
+          values.push_back(std::string(value->symbol->TKZHashObject::name_text().view()) + "+" +
+                           std::to_string(value->symbol_offset));
+        else if (value->get_byte_size() >= 2)
+          values.push_back(std::to_string(value->value));
       }
     }
     if (!inside) ADD_FAILURE() << "no table " << name;
+    return values;
+  }
+
+  // The addresses among them.
+  static std::vector<std::string> table_addresses(const std::string& name) {
+    std::vector<std::string> addresses;
+    for (std::string& value : table_values(name))
+      if (value.find('+') != std::string::npos) addresses.push_back(std::move(value));
     return addresses;
   }
 

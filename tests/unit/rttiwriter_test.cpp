@@ -36,6 +36,11 @@ class trttilayout {
   trttilayout& u32(std::uint64_t v) { return put(v, 4); }
   trttilayout& u64(std::uint64_t v) { return put(v, 8); }
   trttilayout& ptr() { return put(0, build_pointer_size); }
+  // An address with that offset from its symbol: i386 objects keep the
+  // offset in the data (REL relocations), the others in the relocation.
+  trttilayout& address(std::int64_t offset) {
+    return put(build_cpu == tbuild_cpu::i386 ? static_cast<std::uint64_t>(offset) : 0, build_pointer_size);
+  }
   trttilayout& native(std::uint64_t v) { return put(v, build_pointer_size); }
   // A short string: the length byte and the characters.
   trttilayout& str(const std::string& text) {
@@ -221,33 +226,35 @@ TEST_F(RttiWriterTest, EnumerationLookupTables) {
   const std::int64_t green = red + 4;
   const std::int64_t blue = green + 6;
   // Values 0, 1, 2: the direct form, one pointer per value.
-  EXPECT_EQ(table_addresses(color_o2s), (std::vector<std::string>{at(color, red), at(color, green), at(color, blue)}));
-  // By name: Blue, Green, Red.
-  EXPECT_EQ(table_addresses(color_s2o), (std::vector<std::string>{at(color, blue), at(color, green), at(color, red)}));
+  EXPECT_EQ(table_values(color_o2s), (std::vector<std::string>{"0", at(color, red), at(color, green), at(color, blue)}));
+  // By name: Blue, Green, Red, each with its value.
+  EXPECT_EQ(table_values(color_s2o), (std::vector<std::string>{"3", "2", at(color, blue), "1", at(color, green), "0",
+                                                               at(color, red)}));
   // 0 and 100: the gaps (99) outweigh the two values, the search form.
   const std::int64_t low = first_name_offset("TSparse");
-  EXPECT_EQ(table_addresses(table_name(sparse, fullrtti) + "_o2s"),
-            (std::vector<std::string>{at(sparse, low), at(sparse, low + 4)}));
+  EXPECT_EQ(table_values(table_name(sparse, fullrtti) + "_o2s"),
+            (std::vector<std::string>{"1", "2", "0", at(sparse, low), "100", at(sparse, low + 4)}));
   // Two equal values: the search form, both listed in table order.
   const std::int64_t one = first_name_offset("TTwice");
-  EXPECT_EQ(table_addresses(table_name(doubled, fullrtti) + "_o2s"),
-            (std::vector<std::string>{at(doubled, one), at(doubled, one + 4), at(doubled, one + 8)}));
+  EXPECT_EQ(table_values(table_name(doubled, fullrtti) + "_o2s"),
+            (std::vector<std::string>{"1", "3", "1", at(doubled, one), "1", at(doubled, one + 4), "2",
+                                      at(doubled, one + 8)}));
   // 0 and 2: one gap of 1, not above the count: direct, nil for 1.
   const std::int64_t a = first_name_offset("TGap");
-  EXPECT_EQ(table_addresses(table_name(gapped, fullrtti) + "_o2s"),
-            (std::vector<std::string>{at(gapped, a), "nil", at(gapped, a + 2)}));
+  EXPECT_EQ(table_values(table_name(gapped, fullrtti) + "_o2s"),
+            (std::vector<std::string>{"0", at(gapped, a), "0", at(gapped, a + 2)}));
 
   // The forms and counts as assembled bytes.
   const auto sections = assembled_sections();
   trttilayout direct(aligned_target());
-  direct.u32(0).record().ptr().ptr().ptr().record();
+  direct.u32(0).record().address(red).address(green).address(blue).record();
   EXPECT_EQ(section_ending_in(sections, lowercase(color_o2s)), with_indirect_pointer(direct.bytes));
   trttilayout search(aligned_target());
-  search.u32(1).record().u32(2).record().u32(0).ptr().u32(100).ptr().record();
+  search.u32(1).record().u32(2).record().u32(0).address(low).u32(100).address(low + 4).record();
   EXPECT_EQ(section_ending_in(sections, lowercase(table_name(sparse, fullrtti) + "_o2s")),
             with_indirect_pointer(search.bytes));
   trttilayout by_name(aligned_target());
-  by_name.u32(3).record().u32(2).ptr().u32(1).ptr().u32(0).ptr().record();
+  by_name.u32(3).record().u32(2).address(blue).u32(1).address(green).u32(0).address(red).record();
   EXPECT_EQ(section_ending_in(sections, lowercase(color_s2o)), with_indirect_pointer(by_name.bytes));
 }
 
