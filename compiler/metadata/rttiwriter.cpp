@@ -153,10 +153,11 @@ TAsmSymbol* TRTTIWriter::rtti_symbol_for_def(tdef* def, trttitype kind, bool ind
   TAsmSymbol* sym = current_asmdata->reference_external_symbol(name, AT_DATA, indirect);
   if (current_settings.module_switches.contains(cs_create_pic) && current_procinfo != nullptr)
     current_procinfo->flags.include(pi_needs_got);
-  // A table of another module: this one refers to it from outside.
+  // A table of another module: this one refers to it from outside, under
+  // the one name whether asked for directly or through the indirect form.
   if (active_module != nullptr && def->is_a(tstoreddef::static_class()) &&
       !static_cast<tstoreddef*>(def)->belongs_to_current_module())
-    active_module->add_referenced_asm_symbol_name(name, indirect ? AB_EXTERNAL_INDIRECT : AB_EXTERNAL, AT_DATA);
+    active_module->add_referenced_asm_symbol_name(name, AB_EXTERNAL, AT_DATA);
   return sym;
 }
 

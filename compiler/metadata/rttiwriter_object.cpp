@@ -34,10 +34,6 @@ void rttiobj_add_nil(ttai_typedconstbuilder* builder) {
 
 shortstring rttiobj_text(const pshortstring& s) { return s.is_nil() ? shortstring() : s.value(); }
 
-shortstring rttiobj_module_source_name() {
-  return active_module != nullptr ? rttiobj_text(active_module->real_module_name) : shortstring();
-}
-
 // The published property symbols of a member table, in table order.
 template <typename Visit>
 void rttiobj_for_published_properties(TSymtable* table, Visit visit) {
@@ -169,7 +165,7 @@ void TRTTIWriter::write_class_information(ttai_typedconstbuilder* builder, tobje
     write_rtti_reference(builder, def->extended_def, fullrtti);
   }
   builder->add_sized_integer_constant(names.item_count(), word_type);
-  builder->add_shortstring(rttiobj_module_source_name());
+  builder->add_shortstring(rtti_module_source_name());
   write_published_properties(builder, &names, def->member_table);
 }
 
@@ -271,7 +267,7 @@ void TRTTIWriter::write_interface_information(ttai_typedconstbuilder* builder, t
   builder->add_sized_integer_constant(guid.data2, word_type);
   builder->add_sized_integer_constant(guid.data3, word_type);
   for (std::uint8_t b : guid.data4) rttiobj_add_byte(builder, b);
-  builder->add_shortstring(rttiobj_module_source_name());
+  builder->add_shortstring(rtti_module_source_name());
   open_aligned_record(builder, shortstring());
   if (corba) {
     if (def->guid_text.is_nil()) report_internal_error(2016021901);

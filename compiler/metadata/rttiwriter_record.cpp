@@ -72,12 +72,6 @@ std::vector<tparavarsym*> rttirec_visible_parameters(tabstractprocdef* def) {
   return paras;
 }
 
-// The source spelling of the module being compiled.
-shortstring rttirec_module_source_name() {
-  if (active_module == nullptr || active_module->real_module_name.is_nil()) return shortstring();
-  return active_module->real_module_name.value();
-}
-
 // The method-kind byte of a routine or routine type.
 std::uint8_t rttirec_method_kind_of(tabstractprocdef* def) {
   const bool class_method = def->routine_options.contains(po_classmethod);
@@ -229,7 +223,7 @@ void TRTTIWriter::write_array_rtti(ttai_typedconstbuilder* builder, tarraydef* d
     write_rtti_reference(builder, element, kind);
     builder->add_sized_integer_constant(element != nullptr ? element->variant_type_code() : 0, longint_type);
     write_rtti_reference(builder, element != nullptr && element->needs_managed_init() ? element : nullptr, kind);
-    builder->add_shortstring(rttirec_module_source_name());
+    builder->add_shortstring(rtti_module_source_name());
     builder->close_layout_record();
     return;
   }

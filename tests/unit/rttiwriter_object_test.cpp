@@ -17,7 +17,7 @@ using testing_rtti::rttibytes;
 using testing_rtti::rttiexpect;
 using testing_rtti::TypeInfoTables;
 
-constexpr int P = rttiexpect::pointer_size();
+constexpr int obj_ptr = rttiexpect::pointer_size();
 
 const char* const object_program =
     "program p;\n{$mode objkzr}\ntype\n"
@@ -83,7 +83,7 @@ struct objecttablecase {
   std::vector<std::string> references;
 };
 
-std::string pointer_line(const std::string& symbol) { return std::string(P == 8 ? ".quad" : ".long") + "\t" + symbol; }
+std::string pointer_line(const std::string& symbol) { return std::string(obj_ptr == 8 ? ".quad" : ".long") + "\t" + symbol; }
 
 // The published-property entry of a property with the default "stored".
 void published_entry(rttiexpect& e, std::uint64_t read, std::uint64_t write, std::uint16_t name_index,
@@ -101,7 +101,7 @@ TEST_F(ObjectTables, TablesAsAssembled) {
           ->overloads->item_at(0));
   ASSERT_NE(getter->virtual_slot_number, no_virtual_slot);
   // The class table's header holds twelve pointers before the slots.
-  const std::uint64_t getter_slot_offset = 12 * P + getter->virtual_slot_number * P;
+  const std::uint64_t getter_slot_offset = 12 * obj_ptr + getter->virtual_slot_number * obj_ptr;
   const std::vector<objecttablecase> cases{
       // A field read and written (bits 0), a static setter (bits 2-3 = 1),
       // the constant "stored" (bits 4-5 = 3).
@@ -110,11 +110,11 @@ TEST_F(ObjectTables, TablesAsAssembled) {
          e.u8(tkClass).str("TBase").align_ptr();
          e.ptr().ptr().u16(2).str("p").align_ptr();
          e.u16(2).align_ptr();
-         published_entry(e, P, P, 0, 0x30, "A");
-         published_entry(e, P + 4, 0, 1, 0x34, "B");
+         published_entry(e, obj_ptr, obj_ptr, 0, 0x30, "A");
+         published_entry(e, obj_ptr + 4, 0, 1, 0x34, "B");
        },
-       {pointer_line("VMT_$P$P_$$_TBASE"), pointer_line("RTTI_$SYSTEM_$$_TOBJECT$indirect"),
-        pointer_line("P$P$_$TBASE_$__$$_SETB$BYTE")}},
+       {pointer_line("VMT_$obj_ptr$P_$$_TBASE"), pointer_line("RTTI_$SYSTEM_$$_TOBJECT$indirect"),
+        pointer_line("obj_ptr$obj_ptr$_$TBASE_$__$$_SETB$BYTE")}},
       // Three names over the hierarchy, two own properties: C is name 2,
       // the redeclared A keeps name 0; C's virtual getter is its slot's
       // offset (bits 2), no writer is the constant 0 (bits 3).
@@ -124,9 +124,9 @@ TEST_F(ObjectTables, TablesAsAssembled) {
          e.ptr().ptr().u16(3).str("p").align_ptr();
          e.u16(2).align_ptr();
          published_entry(e, getter_slot_offset, 0, 2, 0x3e, "C");
-         published_entry(e, P, P, 0, 0x30, "A");
+         published_entry(e, obj_ptr, obj_ptr, 0, 0x30, "A");
        },
-       {pointer_line("RTTI_$P$P_$$_TBASE$indirect")}},
+       {pointer_line("RTTI_$obj_ptr$P_$$_TBASE$indirect")}},
       // No published property: a count of 0, the module name and an empty
       // table.
       {"TNone", fullrtti,
@@ -141,30 +141,30 @@ TEST_F(ObjectTables, TablesAsAssembled) {
       {"TBase", initrtti,
        [](rttiexpect& e) {
          e.u8(tkClass).str("TBase").align_ptr();
-         e.ptr().u32(P == 8 ? 16 : 12).align_ptr().ptr().ptr().u32(0).align_ptr();
+         e.ptr().u32(obj_ptr == 8 ? 16 : 12).align_ptr().ptr().ptr().u32(0).align_ptr();
        },
        {}},
       // An old-style object points at its initialisation table.
       {"TOld", fullrtti,
        [](rttiexpect& e) {
          e.u8(tkObject).str("TOld").align_ptr();
-         e.ptr().u32(P).u32(1).ptr().ptr(0);
+         e.ptr().u32(obj_ptr).u32(1).ptr().ptr(0);
        },
-       {pointer_line("INIT_$P$P_$$_TOLD")}},
+       {pointer_line("INIT_$obj_ptr$P_$$_TOLD")}},
       // Its parent is a first entry at offset 0.
       {"TOldChild", fullrtti,
        [](rttiexpect& e) {
          e.u8(tkObject).str("TOldChild").align_ptr();
-         e.ptr().u32(2 * P).u32(2).ptr().ptr(0).ptr().ptr(P);
+         e.ptr().u32(2 * obj_ptr).u32(2).ptr().ptr(0).ptr().ptr(obj_ptr);
        },
-       {pointer_line("RTTI_$P$P_$$_TOLD$indirect")}},
+       {pointer_line("RTTI_$obj_ptr$P_$$_TOLD$indirect")}},
       // In the initialisation table only because the parent is managed.
       {"TOldChild", initrtti,
        [](rttiexpect& e) {
          e.u8(tkObject).str("TOldChild").align_ptr();
-         e.ptr().u32(2 * P).align_ptr().ptr().ptr().u32(1).align_ptr().ptr().ptr(0);
+         e.ptr().u32(2 * obj_ptr).align_ptr().ptr().ptr().u32(1).align_ptr().ptr().ptr(0);
        },
-       {pointer_line("INIT_$P$P_$$_TOLD$indirect")}},
+       {pointer_line("INIT_$obj_ptr$P_$$_TOLD$indirect")}},
       // A GUID; no published method: the total, then 65535.
       {"IPlain", fullrtti,
        [](rttiexpect& e) {
@@ -205,7 +205,7 @@ TEST_F(ObjectTables, TablesAsAssembled) {
            method_parameter(e, 0);
          }
        },
-       {pointer_line("RTTI_$P$P_$$_IPUB$indirect")}},
+       {pointer_line("RTTI_$obj_ptr$P_$$_IPUB$indirect")}},
   };
   for (const objecttablecase& c : cases) {
     if (!parameter_locations_known() && std::string(c.type_name) == "IPub") continue;
@@ -267,7 +267,7 @@ TEST_F(ObjectTables, BigEndianTargetsMirrorTheInterfaceFlags) {
   target_system.endian = endian_big;
   const rttibytes bytes = table_bytes(type_named("ICorba"), fullrtti);
   target_system.endian = endian_little;
-  const std::size_t flags_at = aligned() ? 16 : 8 + P;
+  const std::size_t flags_at = aligned() ? 16 : 8 + obj_ptr;
   ASSERT_GT(bytes.size(), flags_at);
   EXPECT_EQ(bytes[flags_at], 0x10);
 }

@@ -17,7 +17,7 @@ using testing_rtti::rttibytes;
 using testing_rtti::rttiexpect;
 using testing_rtti::TypeInfoTables;
 
-constexpr int P = rttiexpect::pointer_size();
+constexpr int rec_ptr = rttiexpect::pointer_size();
 
 const char* const record_program =
     "program p;\n{$mode objkzr}\ntype\n"
@@ -54,7 +54,7 @@ struct recordtablecase {
 };
 
 TEST_F(RecordTables, TablesAsAssembled) {
-  const std::int64_t mixed_size = P == 8 ? 16 : 8;
+  const std::int64_t mixed_size = rec_ptr == 8 ? 16 : 8;
   const std::vector<recordtablecase> cases{
       // The initialisation table lists the managed field only.
       {"TMixed", initrtti,
@@ -63,17 +63,17 @@ TEST_F(RecordTables, TablesAsAssembled) {
          e.ptr().u32(mixed_size).align_ptr().ptr().ptr();
          e.u32(1).align_ptr().ptr().ptr(0);
        },
-       {std::string(P == 8 ? ".quad" : ".long") + "\tRTTI_$SYSTEM_$$_ANSISTRING$indirect"}},
+       {std::string(rec_ptr == 8 ? ".quad" : ".long") + "\tRTTI_$SYSTEM_$$_ANSISTRING$indirect"}},
       // The full table points at the initialisation table directly and
       // lists both fields with their offsets.
       {"TMixed", fullrtti,
        [&](rttiexpect& e) {
          e.u8(tkRecord).str("TMixed").align_ptr();
          e.ptr().u32(mixed_size).u32(2);
-         e.ptr().ptr(0).ptr().ptr(P);
+         e.ptr().ptr(0).ptr().ptr(rec_ptr);
        },
-       {std::string(P == 8 ? ".quad" : ".long") + "\tINIT_$P$P_$$_TMIXED",
-        std::string(P == 8 ? ".quad" : ".long") + "\tRTTI_$SYSTEM_$$_LONGINT$indirect"}},
+       {std::string(rec_ptr == 8 ? ".quad" : ".long") + "\tINIT_$rec_ptr$P_$$_TMIXED",
+        std::string(rec_ptr == 8 ? ".quad" : ".long") + "\tRTTI_$SYSTEM_$$_LONGINT$indirect"}},
       // No managed field: an initialisation table all the same, with no
       // fields.
       {"TPlain", initrtti,
@@ -89,19 +89,19 @@ TEST_F(RecordTables, TablesAsAssembled) {
          e.u8(tkArray).str("TGrid").align_ptr();
          e.ptr(12).ptr(6).ptr().u8(2).align_ptr().ptr().ptr();
        },
-       {std::string(P == 8 ? ".quad" : ".long") + "\tRTTI_$SYSTEM_$$_WORD$indirect"}},
+       {std::string(rec_ptr == 8 ? ".quad" : ".long") + "\tRTTI_$SYSTEM_$$_WORD$indirect"}},
       // An unmanaged element: nil as the managed element type.
       {"TInts", fullrtti,
        [](rttiexpect& e) {
          e.u8(tkDynArray).str("TInts").align_ptr();
          e.ptr(4).ptr().u32(3).align_ptr().ptr(0).str("p").align_ptr();
        },
-       {std::string(P == 8 ? ".quad" : ".long") + "\tRTTI_$SYSTEM_$$_LONGINT$indirect"}},
+       {std::string(rec_ptr == 8 ? ".quad" : ".long") + "\tRTTI_$SYSTEM_$$_LONGINT$indirect"}},
       // A managed element is referred to twice.
       {"TStrs", fullrtti,
        [](rttiexpect& e) {
          e.u8(tkDynArray).str("TStrs").align_ptr();
-         e.ptr(P).ptr().u32(0x100).align_ptr().ptr().str("p").align_ptr();
+         e.ptr(rec_ptr).ptr().u32(0x100).align_ptr().ptr().str("p").align_ptr();
        },
        {}},
       // A class parameter: flags 0x8; a procedure: method kind 0 and no
@@ -111,7 +111,7 @@ TEST_F(RecordTables, TablesAsAssembled) {
          e.u8(tkMethod).str("TOnObject").align_ptr();
          e.u8(0).u8(1).u16(0x8).str("o").str("TObject").u8(1).align_ptr().ptr().align_ptr();
        },
-       {std::string(P == 8 ? ".quad" : ".long") + "\tRTTI_$SYSTEM_$$_TOBJECT$indirect"}},
+       {std::string(rec_ptr == 8 ? ".quad" : ".long") + "\tRTTI_$SYSTEM_$$_TOBJECT$indirect"}},
       // A function: kind 1, the result's name and table before the
       // convention.
       {"TGetText", fullrtti,
@@ -128,7 +128,7 @@ TEST_F(RecordTables, TablesAsAssembled) {
          e.u8(0).u8(1).align_ptr().ptr(0).u8(1).align_ptr();
          e.u16(0x16).align_ptr().ptr().str("a").align_ptr();
        },
-       {std::string(P == 8 ? ".quad" : ".long") + "\tRTTI_$SYSTEM_$$_LONGINT$indirect"}},
+       {std::string(rec_ptr == 8 ? ".quad" : ".long") + "\tRTTI_$SYSTEM_$$_LONGINT$indirect"}},
   };
   for (const recordtablecase& c : cases) {
     SCOPED_TRACE(std::string(c.type_name) + (c.kind == initrtti ? " INIT" : " RTTI"));
@@ -154,15 +154,15 @@ TEST_F(RecordTables, ManagementOperatorsGetTheirTable) {
   expected.u8(tkRecord).str("TCounted").align_ptr();
   expected.ptr().u32(4).align_ptr().ptr().ptr().u32(0).align_ptr();
   EXPECT_EQ(testing_rtti::rtti_hex(table_bytes(counted, initrtti)), testing_rtti::rtti_hex(expected.bytes));
-  const std::string table = "$init_record_operators$INIT_$P$P_$$_TCOUNTED";
+  const std::string table = "$init_record_operators$INIT_$rec_ptr$P_$$_TCOUNTED";
   const std::string text = assembler_text();
-  EXPECT_TRUE(text_has(text, std::string(P == 8 ? ".quad" : ".long") + "\t" + table)) << text;
+  EXPECT_TRUE(text_has(text, std::string(rec_ptr == 8 ? ".quad" : ".long") + "\t" + table)) << text;
   // Initialize, Finalize, AddRef, Copy: only the first is declared.
-  const std::string routine_line = std::string(P == 8 ? ".quad" : ".long") + "\t" + routine->assembler_name().str();
+  const std::string routine_line = std::string(rec_ptr == 8 ? ".quad" : ".long") + "\t" + routine->assembler_name().str();
   const std::size_t start = text.find(table + ":");
   ASSERT_NE(start, std::string::npos) << text;
   EXPECT_NE(text.find(routine_line, start), std::string::npos) << text;
-  EXPECT_EQ(section_of(table), rttibytes(4 * static_cast<std::size_t>(P), 0));
+  EXPECT_EQ(section_of(table), rttibytes(4 * static_cast<std::size_t>(rec_ptr), 0));
 }
 
 // Parameter flags are written with their bit order reversed for a
@@ -172,7 +172,7 @@ TEST_F(RecordTables, BigEndianTargetsMirrorTheParameterFlags) {
   const rttibytes bytes = table_bytes(type_named("TOnArray"), fullrtti);
   target_system.endian = endian_little;
   // Header, the flag and convention bytes, the result, the count.
-  const std::size_t flags_at = aligned() ? 40 : 10 + 2 + P + 1;
+  const std::size_t flags_at = aligned() ? 40 : 10 + 2 + rec_ptr + 1;
   ASSERT_GT(bytes.size(), flags_at + 1);
   EXPECT_EQ(bytes[flags_at] | bytes[flags_at + 1] << 8, 0x6800);
 }
