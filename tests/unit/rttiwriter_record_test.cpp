@@ -72,7 +72,7 @@ TEST_F(RecordTables, TablesAsAssembled) {
          e.ptr().u32(mixed_size).u32(2);
          e.ptr().ptr(0).ptr().ptr(rec_ptr);
        },
-       {std::string(rec_ptr == 8 ? ".quad" : ".long") + "\tINIT_$rec_ptr$P_$$_TMIXED",
+       {std::string(rec_ptr == 8 ? ".quad" : ".long") + "\tINIT_$P$P_$$_TMIXED",
         std::string(rec_ptr == 8 ? ".quad" : ".long") + "\tRTTI_$SYSTEM_$$_LONGINT$indirect"}},
       // No managed field: an initialisation table all the same, with no
       // fields.
@@ -154,11 +154,12 @@ TEST_F(RecordTables, ManagementOperatorsGetTheirTable) {
   expected.u8(tkRecord).str("TCounted").align_ptr();
   expected.ptr().u32(4).align_ptr().ptr().ptr().u32(0).align_ptr();
   EXPECT_EQ(testing_rtti::rtti_hex(table_bytes(counted, initrtti)), testing_rtti::rtti_hex(expected.bytes));
-  const std::string table = "$init_record_operators$INIT_$rec_ptr$P_$$_TCOUNTED";
+  const std::string table = "$init_record_operators$INIT_$P$P_$$_TCOUNTED";
   const std::string text = assembler_text();
   EXPECT_TRUE(text_has(text, std::string(rec_ptr == 8 ? ".quad" : ".long") + "\t" + table)) << text;
   // Initialize, Finalize, AddRef, Copy: only the first is declared.
-  const std::string routine_line = std::string(rec_ptr == 8 ? ".quad" : ".long") + "\t" + routine->assembler_name().str();
+  const std::string routine_line =
+      std::string(rec_ptr == 8 ? ".quad" : ".long") + "\t" + routine->assembler_name().str();
   const std::size_t start = text.find(table + ":");
   ASSERT_NE(start, std::string::npos) << text;
   EXPECT_NE(text.find(routine_line, start), std::string::npos) << text;
