@@ -219,8 +219,7 @@ void TRTTIWriter::write_property_access(ttai_typedconstbuilder* builder, tproper
   } else if (list->proc_def != nullptr && list->proc_def->def_kind == procdef) {
     auto* routine = static_cast<tprocdef*>(list->proc_def);
     if (!routine->routine_options.contains(po_virtualmethod) || is_helper_type(routine->owner_struct)) {
-      builder->start_offset_query(code_pointer_type);
-      builder->offset_end_with_routine(routine);
+      builder->add_routine_address(routine);
       bits = 1;
     } else {
       auto* owner = static_cast<tobjectdef*>(routine->owner_struct);

@@ -197,10 +197,8 @@ void TRTTIWriter::write_operator_offset_table(ttai_typedconstbuilder* builder, t
       get_internal_record_def(itp_init_mop_offset_entry, {code_pointer_type, size_uint_type}, rtti_packing);
   for (const tmanagementoperatorfield& entry : sorted) {
     nested->open_aggregate(entry_def);
-    nested->start_offset_query(code_pointer_type);
-    nested->offset_end_with_routine(static_cast<tprocdef*>(entry.routine));
-    nested->start_offset_query(size_uint_type);
-    nested->offset_end_with_ordinal(entry.offset, size_uint_type);
+    nested->add_routine_address(static_cast<tprocdef*>(entry.routine));
+    nested->add_sized_integer_constant(entry.offset, size_uint_type);
     nested->close_aggregate(entry_def);
   }
   trecorddef* table_def = nested->close_layout_record();
