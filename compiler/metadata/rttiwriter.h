@@ -171,6 +171,9 @@ class TRTTIWriter : public TObject {
 // The name of the module being compiled as written in its source; empty
 // without one.
 shortstring rtti_module_source_name();
+// The type a parameter's description refers to: the element type of an
+// open array or array of const, nil for an untyped parameter.
+tdef* rtti_parameter_type(tparavarsym* para);
 
 // The writer of the compilation; nil until it is made.
 extern TRTTIWriter* rtti_writer;

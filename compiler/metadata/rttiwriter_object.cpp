@@ -44,15 +44,6 @@ void rttiobj_for_published_properties(TSymtable* table, Visit visit) {
   }
 }
 
-// The type a method's parameter description refers to: the element type
-// of an open array or array of const, nothing for an untyped parameter.
-tdef* rttiobj_parameter_type(tparavarsym* para) {
-  tdef* type = para->var_def;
-  if (type == nullptr || type->def_kind == formaldef) return nullptr;
-  if (is_open_array_type(type) || is_array_of_const_type(type)) return static_cast<tarraydef*>(type)->element_def;
-  return type;
-}
-
 // The byte offset a field access path leads to, from the start of the
 // object.  An index counts from the array's low bound; elements of size 0
 // add nothing.
@@ -228,8 +219,7 @@ void TRTTIWriter::write_property_access(ttai_typedconstbuilder* builder, tproper
   } else if (list->proc_def != nullptr && list->proc_def->def_kind == procdef) {
     auto* routine = static_cast<tprocdef*>(list->proc_def);
     if (!routine->routine_options.contains(po_virtualmethod) || is_helper_type(routine->owner_struct)) {
-      builder->start_offset_query(code_pointer_type);
-      builder->offset_end_with_routine(routine);
+      builder->add_routine_address(routine);
       bits = 1;
     } else {
       auto* owner = static_cast<tobjectdef*>(routine->owner_struct);
@@ -317,7 +307,7 @@ void TRTTIWriter::write_interface_method_table(ttai_typedconstbuilder* builder, 
     for (std::int32_t i = 0; i < para_count; ++i) {
       tparavarsym* para = routine->parameter_at(i);
       open_aligned_record(builder, shortstring());
-      write_rtti_reference(builder, rttiobj_parameter_type(para), fullrtti);
+      write_rtti_reference(builder, rtti_parameter_type(para), fullrtti);
       write_para_flags(builder, para);
       builder->add_pooled_shortstring_address(para->source_name());
       write_para_locations(builder, *para->caller_loc);

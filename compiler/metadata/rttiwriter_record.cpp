@@ -52,15 +52,6 @@ std::vector<tfieldvarsym*> rttirec_listed_fields(tabstractrecorddef* def, trttit
   return fields;
 }
 
-// The type a parameter's description refers to: the element type of an
-// open array or array of const, nothing for an untyped parameter.
-tdef* rttirec_parameter_type(tparavarsym* para) {
-  tdef* type = para->var_def;
-  if (type == nullptr || type->def_kind == formaldef) return nullptr;
-  if (is_open_array_type(type) || is_array_of_const_type(type)) return static_cast<tarraydef*>(type)->element_def;
-  return type;
-}
-
 // The parameters a routine type's table describes: the visible ones.
 std::vector<tparavarsym*> rttirec_visible_parameters(tabstractprocdef* def) {
   std::vector<tparavarsym*> paras;
@@ -88,6 +79,13 @@ std::uint8_t rttirec_method_kind_of(tabstractprocdef* def) {
 }
 
 }  // namespace
+
+tdef* rtti_parameter_type(tparavarsym* para) {
+  tdef* type = para->var_def;
+  if (type == nullptr || type->def_kind == formaldef) return nullptr;
+  if (is_open_array_type(type) || is_array_of_const_type(type)) return static_cast<tarraydef*>(type)->element_def;
+  return type;
+}
 
 // ---------------------------------------------------------------------------
 // Field tables and records
@@ -199,10 +197,8 @@ void TRTTIWriter::write_operator_offset_table(ttai_typedconstbuilder* builder, t
       get_internal_record_def(itp_init_mop_offset_entry, {code_pointer_type, size_uint_type}, rtti_packing);
   for (const tmanagementoperatorfield& entry : sorted) {
     nested->open_aggregate(entry_def);
-    nested->start_offset_query(code_pointer_type);
-    nested->offset_end_with_routine(static_cast<tprocdef*>(entry.routine));
-    nested->start_offset_query(size_uint_type);
-    nested->offset_end_with_ordinal(entry.offset, size_uint_type);
+    nested->add_routine_address(static_cast<tprocdef*>(entry.routine));
+    nested->add_sized_integer_constant(entry.offset, size_uint_type);
     nested->close_aggregate(entry_def);
   }
   trecorddef* table_def = nested->close_layout_record();
@@ -244,9 +240,9 @@ void TRTTIWriter::write_array_rtti(ttai_typedconstbuilder* builder, tarraydef* d
   }
   open_aligned_record(builder, shortstring(internal_type_prefix_names[itp_rtti_normal_array]) +
                                    std::to_string(dimensions.size()));
-  builder->add_sized_integer_constant(
-      wrap_mul(static_cast<std::int64_t>(def->number_of_elements()), static_cast<std::int64_t>(def->element_byte_size())),
-      size_uint_type);
+  const auto outer_count = static_cast<std::int64_t>(def->number_of_elements());
+  const std::int64_t total_size = wrap_mul(outer_count, static_cast<std::int64_t>(def->element_byte_size()));
+  builder->add_sized_integer_constant(total_size, size_uint_type);
   builder->add_sized_integer_constant(element_count, size_uint_type);
   builder->add_symbol_address(ref_rtti(current->element_def, kind, true), 0, void_pointer_type);
   rttirec_add_byte(builder, static_cast<std::int64_t>(dimensions.size()));
@@ -276,7 +272,7 @@ void TRTTIWriter::write_procvar_rtti(ttai_typedconstbuilder* builder, tprocvarde
       write_rtti_reference(builder, def->result_def, fullrtti);
     }
     write_calling_convention(builder, def);
-    for (tparavarsym* para : paras) write_rtti_reference(builder, rttirec_parameter_type(para), fullrtti);
+    for (tparavarsym* para : paras) write_rtti_reference(builder, rtti_parameter_type(para), fullrtti);
     builder->close_layout_record();
     return;
   }
@@ -291,7 +287,7 @@ void TRTTIWriter::write_procvar_rtti(ttai_typedconstbuilder* builder, tprocvarde
     open_aligned_record(builder, shortstring(internal_type_prefix_names[itp_rtti_proc_param]) +
                                      std::to_string(name.length()));
     write_para_flags(builder, para);
-    write_rtti_reference(builder, rttirec_parameter_type(para), fullrtti);
+    write_rtti_reference(builder, rtti_parameter_type(para), fullrtti);
     builder->add_shortstring(name);
     builder->close_layout_record();
   }

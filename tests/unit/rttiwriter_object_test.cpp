@@ -83,7 +83,9 @@ struct objecttablecase {
   std::vector<std::string> references;
 };
 
-std::string pointer_line(const std::string& symbol) { return std::string(obj_ptr == 8 ? ".quad" : ".long") + "\t" + symbol; }
+std::string pointer_line(const std::string& symbol) {
+  return std::string(obj_ptr == 8 ? ".quad" : ".long") + "\t" + symbol;
+}
 
 // The published-property entry of a property with the default "stored".
 void published_entry(rttiexpect& e, std::uint64_t read, std::uint64_t write, std::uint16_t name_index,
@@ -113,8 +115,8 @@ TEST_F(ObjectTables, TablesAsAssembled) {
          published_entry(e, obj_ptr, obj_ptr, 0, 0x30, "A");
          published_entry(e, obj_ptr + 4, 0, 1, 0x34, "B");
        },
-       {pointer_line("VMT_$obj_ptr$P_$$_TBASE"), pointer_line("RTTI_$SYSTEM_$$_TOBJECT$indirect"),
-        pointer_line("obj_ptr$obj_ptr$_$TBASE_$__$$_SETB$BYTE")}},
+       {pointer_line("VMT_$P$P_$$_TBASE"), pointer_line("RTTI_$SYSTEM_$$_TOBJECT$indirect"),
+        pointer_line("P$P$_$TBASE_$__$$_SETB$BYTE")}},
       // Three names over the hierarchy, two own properties: C is name 2,
       // the redeclared A keeps name 0; C's virtual getter is its slot's
       // offset (bits 2), no writer is the constant 0 (bits 3).
@@ -126,7 +128,7 @@ TEST_F(ObjectTables, TablesAsAssembled) {
          published_entry(e, getter_slot_offset, 0, 2, 0x3e, "C");
          published_entry(e, obj_ptr, obj_ptr, 0, 0x30, "A");
        },
-       {pointer_line("RTTI_$obj_ptr$P_$$_TBASE$indirect")}},
+       {pointer_line("RTTI_$P$P_$$_TBASE$indirect")}},
       // No published property: a count of 0, the module name and an empty
       // table.
       {"TNone", fullrtti,
@@ -150,21 +152,21 @@ TEST_F(ObjectTables, TablesAsAssembled) {
          e.u8(tkObject).str("TOld").align_ptr();
          e.ptr().u32(obj_ptr).u32(1).ptr().ptr(0);
        },
-       {pointer_line("INIT_$obj_ptr$P_$$_TOLD")}},
+       {pointer_line("INIT_$P$P_$$_TOLD")}},
       // Its parent is a first entry at offset 0.
       {"TOldChild", fullrtti,
        [](rttiexpect& e) {
          e.u8(tkObject).str("TOldChild").align_ptr();
          e.ptr().u32(2 * obj_ptr).u32(2).ptr().ptr(0).ptr().ptr(obj_ptr);
        },
-       {pointer_line("RTTI_$obj_ptr$P_$$_TOLD$indirect")}},
+       {pointer_line("RTTI_$P$P_$$_TOLD$indirect")}},
       // In the initialisation table only because the parent is managed.
       {"TOldChild", initrtti,
        [](rttiexpect& e) {
          e.u8(tkObject).str("TOldChild").align_ptr();
          e.ptr().u32(2 * obj_ptr).align_ptr().ptr().ptr().u32(1).align_ptr().ptr().ptr(0);
        },
-       {pointer_line("INIT_$obj_ptr$P_$$_TOLD$indirect")}},
+       {pointer_line("INIT_$P$P_$$_TOLD$indirect")}},
       // A GUID; no published method: the total, then 65535.
       {"IPlain", fullrtti,
        [](rttiexpect& e) {
@@ -205,7 +207,7 @@ TEST_F(ObjectTables, TablesAsAssembled) {
            method_parameter(e, 0);
          }
        },
-       {pointer_line("RTTI_$obj_ptr$P_$$_IPUB$indirect")}},
+       {pointer_line("RTTI_$P$P_$$_IPUB$indirect")}},
   };
   for (const objecttablecase& c : cases) {
     if (!parameter_locations_known() && std::string(c.type_name) == "IPub") continue;

@@ -34,6 +34,8 @@ const char* const record_program =
     "    n: LongInt;\n"
     "    class operator Initialize(var r: TCounted);\n"
     "  end;\n"
+    "  TCountedParent = class x: TCounted; end;\n"
+    "  TCountedChild = class(TCountedParent) y: TCounted; end;\n"
     "class operator TCounted.Initialize(var r: TCounted); begin end;\n"
     "begin end.\n";
 
@@ -72,7 +74,7 @@ TEST_F(RecordTables, TablesAsAssembled) {
          e.ptr().u32(mixed_size).u32(2);
          e.ptr().ptr(0).ptr().ptr(rec_ptr);
        },
-       {std::string(rec_ptr == 8 ? ".quad" : ".long") + "\tINIT_$rec_ptr$P_$$_TMIXED",
+       {std::string(rec_ptr == 8 ? ".quad" : ".long") + "\tINIT_$P$P_$$_TMIXED",
         std::string(rec_ptr == 8 ? ".quad" : ".long") + "\tRTTI_$SYSTEM_$$_LONGINT$indirect"}},
       // No managed field: an initialisation table all the same, with no
       // fields.
@@ -154,15 +156,55 @@ TEST_F(RecordTables, ManagementOperatorsGetTheirTable) {
   expected.u8(tkRecord).str("TCounted").align_ptr();
   expected.ptr().u32(4).align_ptr().ptr().ptr().u32(0).align_ptr();
   EXPECT_EQ(testing_rtti::rtti_hex(table_bytes(counted, initrtti)), testing_rtti::rtti_hex(expected.bytes));
-  const std::string table = "$init_record_operators$INIT_$rec_ptr$P_$$_TCOUNTED";
+  const std::string table = "$init_record_operators$INIT_$P$P_$$_TCOUNTED";
   const std::string text = assembler_text();
   EXPECT_TRUE(text_has(text, std::string(rec_ptr == 8 ? ".quad" : ".long") + "\t" + table)) << text;
   // Initialize, Finalize, AddRef, Copy: only the first is declared.
-  const std::string routine_line = std::string(rec_ptr == 8 ? ".quad" : ".long") + "\t" + routine->assembler_name().str();
+  const std::string routine_line =
+      std::string(rec_ptr == 8 ? ".quad" : ".long") + "\t" + routine->assembler_name().str();
   const std::size_t start = text.find(table + ":");
   ASSERT_NE(start, std::string::npos) << text;
   EXPECT_NE(text.find(routine_line, start), std::string::npos) << text;
   EXPECT_EQ(section_of(table), rttibytes(4 * static_cast<std::size_t>(rec_ptr), 0));
+}
+
+// A class's initialisation table points at the offsets of its and its
+// ancestors' fields whose records declare Initialize, in offset order.
+TEST_F(RecordTables, ClassesListTheirInitializeOperators) {
+  auto* counted = static_cast<trecorddef*>(type_named("TCounted"));
+  auto* parent = static_cast<tobjectdef*>(type_named("TCountedParent"));
+  auto* child = static_cast<tobjectdef*>(type_named("TCountedChild"));
+  ASSERT_TRUE(counted && parent && child);
+  // The declarations do not record the operator yet: the tables are told.
+  counted->record_table()->add_own_management_operator(mop_initialize);
+  parent->member_table->management_operators.include(mop_initialize);
+  child->member_table->management_operators.include(mop_initialize);
+  auto* routine = static_cast<tprocdef*>(find_management_operator(mop_initialize, counted));
+  ASSERT_NE(routine, nullptr);
+  write_table(child, initrtti);
+  const std::string text = assembler_text();
+  const std::string word = std::string("\t") + (rec_ptr == 8 ? ".quad" : ".long") + "\t";
+  auto offset_of = [](tobjectdef* def, const char* field) {
+    return static_cast<tfieldvarsym*>(def->member_table->find_plain(shortstring(field)))->field_offset;
+  };
+  // The child's own field comes first in the collection; the table is
+  // sorted.
+  ASSERT_LT(offset_of(parent, "X"), offset_of(child, "Y"));
+  const std::string routine_line = word + routine->assembler_name().str() + "\n";
+  const std::vector<std::string> entries{routine_line, word + std::to_string(offset_of(parent, "X")) + "\n",
+                                         routine_line, word + std::to_string(offset_of(child, "Y")) + "\n"};
+  std::size_t at = text.find("\t.long\t2\n");
+  ASSERT_NE(at, std::string::npos) << text;
+  for (const std::string& line : entries) {
+    at = text.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << text;
+    at += line.size();
+  }
+  // The class's initialisation table points at it.
+  rttiexpect expected = expect();
+  expected.u8(tkClass).str("TCountedChild").align_ptr().ptr().u32(3 * rec_ptr).align_ptr().ptr().ptr();
+  expected.u32(1).align_ptr().ptr().ptr(offset_of(child, "Y"));
+  EXPECT_EQ(testing_rtti::rtti_hex(table_bytes(child, initrtti)), testing_rtti::rtti_hex(expected.bytes));
 }
 
 // Parameter flags are written with their bit order reversed for a
