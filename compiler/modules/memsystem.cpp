@@ -6,6 +6,8 @@
 
 #include "driver/globals.h"
 #include "driver/messageout.h"
+#include "metadata/vmtbuilder.h"
+#include "parser/pparautl.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
@@ -204,6 +206,35 @@ const tsystemrow system_unit_rows[] = {
     {"kzr_val_uint_shortstr", memsystem_kind::routine, "VALUINT", {"const ShortString", "out VALSINT"}},
     {"kzr_val_real_shortstr", memsystem_kind::routine, "Extended", {"const ShortString", "out VALSINT"}},
     {"kzr_val_enum_shortstr", memsystem_kind::routine, "LongInt", {"Pointer", "const ShortString", "out VALSINT"}},
+
+    // The virtual method table as the run-time library declares it: 27
+    // symbols, of which the first twelve are the header of every class's
+    // table (sizes, parent, name and the tables the library reads), the
+    // rest the slots of the root class.
+    {"PINTERFACETABLE", memsystem_kind::alias, "Pointer", {}},
+    {"PSTRINGMESSAGETABLE", memsystem_kind::alias, "Pointer", {}},
+    {"TVMT", memsystem_kind::record, nullptr, {"VINSTANCESIZE:SIZEINT", "VINSTANCESIZE2:SIZEINT"}},
+    {"PVMT", memsystem_kind::pointer, "TVMT", {}},
+    {"TVMT",
+     memsystem_kind::record_more,
+     nullptr,
+     {"VPARENTREF:PVMT", "VCLASSNAME:PSHORTSTRING", "VDYNAMICTABLE:Pointer", "VMETHODTABLE:Pointer",
+      "VFIELDTABLE:Pointer", "VTYPEINFO:Pointer"}},
+    {"TVMT",
+     memsystem_kind::record_more,
+     nullptr,
+     {"VINITTABLE:Pointer", "VAUTOTABLE:Pointer", "VINTFTABLE:PINTERFACETABLE", "VMSGSTRPTR:PSTRINGMESSAGETABLE",
+      "VSLOT1:Pointer", "VSLOT2:Pointer"}},
+    {"TVMT",
+     memsystem_kind::record_more,
+     nullptr,
+     {"VSLOT3:Pointer", "VSLOT4:Pointer", "VSLOT5:Pointer", "VSLOT6:Pointer", "VSLOT7:Pointer", "VSLOT8:Pointer"}},
+    {"TVMT",
+     memsystem_kind::record_more,
+     nullptr,
+     {"VSLOT9:Pointer", "VSLOT10:Pointer", "VSLOT11:Pointer", "VSLOT12:Pointer", "VSLOT13:Pointer",
+      "VSLOT14:Pointer"}},
+    {"TVMT", memsystem_kind::record_more, nullptr, {"VSLOT15:Pointer"}},
 };
 const std::size_t system_unit_row_count = std::size(system_unit_rows);
 
@@ -266,12 +297,7 @@ void memsystem_enter_routine(TSymtable* table, const tsystemrow& row) {
   def->rebuild_parameter_list();
 }
 
-trecorddef* memsystem_make_record(TSymtable* unit_table, const tsystemrow& row) {
-  const talignmentinfo& a = current_settings.alignment;
-  auto* table = create<trecordsymtable>(row.name, current_settings.record_packing,
-                                        static_cast<std::uint8_t>(a.record_align_min),
-                                        static_cast<std::uint8_t>(a.max_c_record_align));
-  trecorddef* record = crecorddef->construct(shortstring(row.name), table);
+void memsystem_add_fields(TSymtable* unit_table, tabstractrecordsymtable* table, const tsystemrow& row) {
   for (const char* field : row.parameters) {
     if (field == nullptr) break;
     std::string_view text = field;
@@ -282,7 +308,23 @@ trecorddef* memsystem_make_record(TSymtable* unit_table, const tsystemrow& row) 
     table->insert_symbol(sym, true);
     table->insert_field(sym, vis_public);
   }
+}
+
+trecorddef* memsystem_make_record(TSymtable* unit_table, const tsystemrow& row) {
+  const talignmentinfo& a = current_settings.alignment;
+  auto* table = create<trecordsymtable>(row.name, current_settings.record_packing,
+                                        static_cast<std::uint8_t>(a.record_align_min),
+                                        static_cast<std::uint8_t>(a.max_c_record_align));
+  trecorddef* record = crecorddef->construct(shortstring(row.name), table);
+  memsystem_add_fields(unit_table, table, row);
   return record;
+}
+
+// The fields of a record_more row go to the record of its name.
+void memsystem_extend_record(TSymtable* unit_table, const tsystemrow& row) {
+  tdef* def = memsystem_row_type(unit_table, row.name);
+  if (def->def_kind != recorddef) report_internal_error(2027010320);
+  memsystem_add_fields(unit_table, static_cast<trecorddef*>(def)->member_table, row);
 }
 
 // A class or interface with no members of its own; the system unit's root
@@ -305,6 +347,28 @@ tobjectdef* memsystem_make_object(TSymtable* unit_table, const tsystemrow& row, 
     if (kind == odt_interfacecom && upper == shortstring("IDISPATCH")) interface_idispatch_type = def;
   }
   return def;
+}
+
+// `destructor Destroy; virtual;` as a method of the unit's class.
+void memsystem_add_virtual_destructor(tobjectdef* object) {
+  tabstractrecordsymtable* members = object->member_table;
+  TSymtable* unit_table = enclosing_unit_table(object->owner);
+  tprocdef* def = tprocdef::construct(static_cast<std::uint8_t>(unit_table->level + 1), false);
+  members->add_definition(def);
+  auto* sym = tprocsymclass->construct(shortstring("Destroy"));
+  sym->visibility = vis_public;
+  members->insert_symbol(sym, true);
+  sym->overloads->append(def);
+  def->routine_symbol = sym;
+  def->owner_struct = object;
+  def->routine_kind = potype_destructor;
+  def->visibility = vis_public;
+  def->routine_options.include(po_global);
+  def->routine_options.include(po_virtualmethod);
+  object->object_options.include(oo_has_virtual);
+  symtable_stack->push_table(members);
+  handle_calling_convention(def, thccflags{hcc_check, hcc_insert_hidden_paras});
+  symtable_stack->pop_table(members);
 }
 
 void add_memsystem_row_type(TSymtable* table, const char* name, tdef* def) {
@@ -349,14 +413,19 @@ void memsystem_enter_row(TSymtable* table, const tsystemrow& row) {
     case memsystem_kind::class_type: {
       tobjectdef* object = memsystem_make_object(table, row, odt_class);
       // The root class stands for one whose constructor and destructor
-      // exist, which every class inherits.
+      // exist, which every class inherits; its virtual destructor is the one
+      // that classes override.
       object->object_options.include(oo_has_constructor);
       object->object_options.include(oo_has_destructor);
+      if (row.result == nullptr) memsystem_add_virtual_destructor(object);
       add_memsystem_row_type(table, row.name, object);
       return;
     }
     case memsystem_kind::com_interface:
       add_memsystem_row_type(table, row.name, memsystem_make_object(table, row, odt_interfacecom));
+      return;
+    case memsystem_kind::record_more:
+      memsystem_extend_record(table, row);
       return;
   }
 }
@@ -366,6 +435,15 @@ void memsystem_enter_row(TSymtable* table, const tsystemrow& row) {
 void enter_system_rows(TSymtable* table, const tsystemrow* rows, std::size_t count) {
   symtable_stack->push_table(table);
   for (std::size_t i = 0; i < count; ++i) memsystem_enter_row(table, rows[i]);
+  // The system unit's classes and interfaces get their tables laid out once
+  // its rows, "TVMT" among them, are there.
+  if (table == system_unit_symtable)
+    for (std::size_t i = 0; i < count; ++i) {
+      if (rows[i].kind != memsystem_kind::class_type && rows[i].kind != memsystem_kind::com_interface) continue;
+      tdef* def = memsystem_row_type(table, rows[i].name);
+      TVMTBuilder builder(static_cast<tobjectdef*>(def));
+      builder.generate_vmt();
+    }
   symtable_stack->pop_table(table);
 }
 

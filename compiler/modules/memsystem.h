@@ -24,7 +24,8 @@ enum class tsystemrowkind : std::uint8_t {
   pointer,    // a pointer to the type `result`
   open_array,  // an open array of the type `result`, for open-array parameters
   class_type,  // a class deriving from the class `result` (nil: a root class)
-  com_interface  // an interface deriving from the interface `result` (nil: a root interface)
+  com_interface,  // an interface deriving from the interface `result` (nil: a root interface)
+  record_more     // further "NAME:Type" fields of the record `name` of an earlier row
 };
 
 inline constexpr std::size_t system_row_max_parameters = 6;

@@ -1,6 +1,8 @@
 // The module compilers and the helpers they share.
 #include "modules/modulecompile.h"
 
+#include "metadata/rttiwriter.h"
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "driver/systems.h"
 #include "link/export.h"
 #include "metadata/ngtcon.h"
+#include "metadata/rttiwriter.h"
 #include "modules/fmodule.h"
 #include "modules/memsystem.h"
 #include "modules/statesnapshot.h"
@@ -377,6 +380,8 @@ void compile_program(bool is_library) {
   if (compiler_status.error_count == 0) module->report_unused_units();
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
+  // The program's type information: its tables have no interface part.
+  if (rtti_writer != nullptr) rtti_writer->write_symtable_rtti(table, false);
   add_module_object_to_link();
   write_module_output();
   if (compiler_status.error_count > 0)

@@ -10,6 +10,7 @@
 #include "driver/msgidx.h"
 #include "driver/sigintguard.h"
 #include "link/cscript.h"
+#include "metadata/rttiwriter.h"
 #include "modules/fmodule.h"
 #include "modules/modulecompile.h"
 #include "modules/statesnapshot.h"
@@ -76,6 +77,9 @@ void start_parser_support() {
   register_node_classes();
   register_assembler_item_classes();
   if (stack_size == 0) stack_size = static_cast<std::uint32_t>(target_system.default_stack_size);
+  // One writer of type information for the whole compilation; it keeps no
+  // state of its own between modules.
+  if (rtti_writer == nullptr) rtti_writer = create<TRTTIWriter>();
   // The commands that are not run go to the assemble-and-link script; when
   // linking on the target it is named after the main source.
   parsestart_asm_script_mode_asked = initial_settings.global_switches.contains(cs_asm_extern);
@@ -105,6 +109,7 @@ void stop_parser_support() {
   main_source_module = nullptr;
   if (active_scanner != nullptr) free_and_nil(active_scanner);
   done_scanner();
+  free_and_nil(rtti_writer);
   free_assemble_and_link_script();
 }
 

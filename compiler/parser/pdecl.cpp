@@ -10,6 +10,7 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
+#include "metadata/vmtbuilder.h"
 #include "nodes/ncon.h"
 #include "nodes/node.h"
 #include "parser/parsetokens.h"
@@ -252,8 +253,17 @@ void parse_label_section() {
 
 namespace {
 
+// A complete object type declared under its own name gets its virtual
+// method table laid out at once.
+void pdecl_lay_out_vmt(tobjectdef* def, ttypesym* sym) {
+  if (def->type_sym != sym || def->object_options.contains(oo_is_forward)) return;
+  TVMTBuilder builder(def);
+  builder.generate_vmt();
+}
+
 // The class, interface or dispinterface declared ahead under that symbol,
 // when the current token starts its body; nil otherwise.
+
 tobjectdef* pdecl_forward_class_to_complete(TSymEntry* existing) {
   if (existing == nullptr || static_cast<tsym*>(existing)->sym_kind != typesym) return nullptr;
   if (current_token != _CLASS && current_token != _INTERFACE && current_token != _DISPINTERFACE &&
@@ -347,6 +357,7 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
         sym->options += hints;
         if (deprecation) sym->deprecation_message = std::move(deprecation);
         consume_expected_token(_SEMICOLON);
+        pdecl_lay_out_vmt(forward, sym);
         if (in_structure && pdecl_structure_stop()) break;
         continue;
       }
@@ -410,6 +421,7 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
       } else {
         parse_symbol_hint_directives(hints, deprecation);
         consume_expected_token(_SEMICOLON);
+        if (def->def_kind == objectdef) pdecl_lay_out_vmt(static_cast<tobjectdef*>(def), sym);
       }
       sym->options += hints;
       if (deprecation) sym->deprecation_message = std::move(deprecation);

@@ -967,6 +967,8 @@ struct tinlinebody {
   tprocinfoflags inline_flags;
 };
 
+inline constexpr std::uint16_t no_virtual_slot = 0xFFFF;
+
 class tprocdef : public tabstractprocdef {
   QXC_CLASS(tprocdef, tabstractprocdef)
 
@@ -1011,6 +1013,10 @@ class tprocdef : public tabstractprocdef {
   std::uint16_t intrinsic_number = 65535;
   tsynthetickind synthetic_kind = tsk_none;
   tvisibility visibility = vis_public;
+  // The method's slot in its structure's virtual method table
+  // (no_virtual_slot until the table is laid out); not stored, but taken
+  // again from the structure's entry list when a unit is loaded.
+  std::uint16_t virtual_slot_number = no_virtual_slot;
 
   void build_reference_records() override;
   void build_body_reference_records() override;
@@ -1158,6 +1164,8 @@ class TImplementedInterface : public TObject {
   tsym* implementing_symbol = nullptr;
   tderef implementing_symbol_ref;
   tfieldvarsym* implementing_field = nullptr;
+  // The entry whose method table this one uses (nil: its own table).
+  TImplementedInterface* shared_table_entry = nullptr;
 
   // The offset, or for an interface held by a field and not laid out yet
   // the field's offset.
@@ -1235,6 +1243,8 @@ class tobjectdef : public tabstractrecorddef {
   std::int64_t vmt_field_offset();
   std::int32_t virtual_slot_byte_offset(std::int32_t slot);
   shortstring vmt_assembler_name();
+  // "$vmtdef$" and the mangling name, uncut: the layout record's name.
+  shortstring vmt_layout_record_name();
   trecorddef* vmt_layout_record_def();
   tprocdef* locate_destructor();
   bool has_interface_entries();

@@ -361,10 +361,20 @@ shortstring tobjectdef::vmt_assembler_name() {
   return compose_assembler_name("VMT", owner, text_of(record_name));
 }
 
+shortstring tobjectdef::vmt_layout_record_name() { return shortstring("$vmtdef$") + mangling_type_name(); }
+
 trecorddef* tobjectdef::vmt_layout_record_def() {
   TSymtable* unit_table = enclosing_unit_table(owner);
-  TSymEntry* found =
-      unit_table != nullptr ? unit_table->find_plain(shortstring("vmtdef$") + mangling_type_name()) : nullptr;
+  const shortstring key = symbol_lookup_name(vmt_layout_record_name());
+  TSymEntry* found = unit_table != nullptr ? unit_table->find_plain(key) : nullptr;
+  // The compiler's records of a unit go to its implementation table once
+  // that exists, also for a type of its interface.
+  if (found == nullptr && unit_table != nullptr) {
+    tsymbolmodule* module = owning_module_of_symtable(unit_table);
+    for (TSymtable* table : {module != nullptr ? module->localsymtable : nullptr,
+                             module != nullptr ? module->globalsymtable : nullptr})
+      if (found == nullptr && table != nullptr && table != unit_table) found = table->find_plain(key);
+  }
   if (found == nullptr || !found->is_a(ttypesym::static_class()) ||
       static_cast<ttypesym*>(found)->type_def == nullptr ||
       static_cast<ttypesym*>(found)->type_def->def_kind != recorddef) {
@@ -554,6 +564,8 @@ void tobjectdef::resolve_reference_records() {
   for (std::int32_t i = 0; i < vmt_entries->count; ++i) {
     tvmtentry* entry = vmt_entry_at(vmt_entries, i);
     entry->routine = resolve_reference<tprocdef>(entry->routine_ref);
+    // A routine's slot is its index in every table that holds it.
+    if (entry->routine != nullptr) entry->routine->virtual_slot_number = static_cast<std::uint16_t>(i);
   }
   if (implemented_interfaces != nullptr)
     for (std::int32_t i = 0; i < implemented_interfaces->item_count(); ++i)
