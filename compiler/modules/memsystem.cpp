@@ -47,6 +47,7 @@ const tsystemrow system_unit_rows[] = {
     {"kzr_freemem", memsystem_kind::routine, nullptr, {"Pointer"}},
     {"kzr_initialize", memsystem_kind::routine, nullptr, {"Pointer", "Pointer"}},
     {"kzr_finalize", memsystem_kind::routine, nullptr, {"Pointer", "Pointer"}},
+    {"kzr_copy_proc", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
     {"kzr_widestr_decr_ref", memsystem_kind::routine, nullptr, {"var Pointer"}},
     {"kzr_unicodestr_decr_ref", memsystem_kind::routine, nullptr, {"var Pointer"}},
     {"kzr_intf_decr_ref", memsystem_kind::routine, nullptr, {"var Pointer"}},

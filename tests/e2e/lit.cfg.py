@@ -63,6 +63,9 @@ config.substitutions.append(('%writer', 'gas' if has_writer else 'none'))
 # `<P>-%codegen` hold for "none" (no writer) or "partial" (a writer).
 config.substitutions.append(('%not_without_codegen', 'not'))
 config.substitutions.append(('%codegen', 'partial' if has_writer else 'none'))
+# Tests of whole programs that need the code generators of every node kind
+# their statements hold (calls, assignments, loops) require the feature
+# "statement-codegen", which no compiler has yet.
 # `%parsed_trees tree.log` keeps only the trees written after parsing.
 config.substitutions.append(('%parsed_trees', 'python3 ' + os.path.join(config.test_source_root, 'parsed_trees.py')))
 

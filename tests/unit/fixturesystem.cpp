@@ -121,7 +121,6 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_variant_copy", K::routine, nullptr, {"var TVARDATA", "const TVARDATA"}},
     {"kzr_intf_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
     {"kzr_intf_assign_by_iid", K::routine, nullptr, {"var Pointer", "Pointer", "const TGUID"}},
-    {"kzr_copy_proc", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
     {"kzr_widestr_to_shortstr", K::routine, nullptr, {"out ShortString", "WideString"}},
 
     // Classes.

@@ -66,7 +66,7 @@ constexpr const char* psub_blocks_program =
     "    procedure AfterConstruction;\n"
     "    procedure BeforeDestruction;\n"
     "    constructor Create;\n"
-    "    destructor Destroy;\n"
+    "    destructor Destroy; override;\n"
     "  end;\n"
     "  TPlain = object\n"
     "    a: LongInt;\n"
@@ -342,7 +342,7 @@ TEST_F(RoutineBlocks, ObjectConstructorUsesTheHelperAndUndoesAFailureWithItsDest
 TEST_F(RoutineBlocks, MissingMethodsOfTheRootClassStopTheCompilation) {
   compile_program(
       "program t;\n{$mode objkzr}\ntype\n"
-      "  TBare = class constructor Create; destructor Destroy; end;\n"
+      "  TBare = class constructor Create; destructor Destroy; override; end;\n"
       "constructor TBare.Create; begin end;\n"
       "destructor TBare.Destroy; begin end;\n"
       "begin end.\n");

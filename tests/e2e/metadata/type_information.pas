@@ -5,7 +5,7 @@
 // those of types nothing uses are not written.  The string type's table,
 // which the system unit declares, is only referred to, through its
 // indirect symbol.
-// REQUIRES: gas-writer
+// REQUIRES: gas-writer, statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas
 // RUN: %qxc -a prog.pas
 // RUN: FileCheck %s --input-file=prog.s --implicit-check-not='.globl RTTI_' \
