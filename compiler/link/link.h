@@ -149,10 +149,12 @@ class TExternalLinker : public TLinker {
   shortstring exe_commands[3];
   shortstring dll_commands[3];
   shortstring debug_commands[3];
-  sstring<100> response_file_name;
-  sstring<100> script_file_name;
+  // Names that come from the source file's name and the user's options are
+  // kept whole (long strings), never cut.
+  std::string response_file_name;
+  std::string script_file_name;
   std::string extra_options;
-  sstring<100> dynamic_linker;
+  std::string dynamic_linker;
 
   // The file names, set_default_commands, then the user's extra options and
   // dynamic linker.  A target linker that adds to its construction
