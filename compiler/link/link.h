@@ -16,6 +16,13 @@ namespace qxc {
 class tmodulebase;
 class TSearchPathList;
 
+// Link flags of the entries of a module's link lists: when an entry is
+// linked (always, or with static, smart or shared linking).
+inline constexpr std::uint32_t lf_always = 1;
+inline constexpr std::uint32_t lf_static = 2;
+inline constexpr std::uint32_t lf_smart = 4;
+inline constexpr std::uint32_t lf_shared = 8;
+
 // ---------------------------------------------------------------------------
 // What the linker reads and takes of a module.  The modules and the
 // assembler output lie above this folder, so the module compiler installs
@@ -185,6 +192,9 @@ class TExternalLinker : public TLinker {
 
 // Registers the archiver descriptions.
 void link_initialisation();
+// The linker of the compilation freed, the class table and the module hooks
+// empty, the process id asked again.
 void reset_link_state();
+void reset_link_external_state();
 
 }  // namespace qxc
