@@ -16,6 +16,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/systems.h"
+#include "driver/utilroutines.h"
 #include "link/cscript.h"
 #include "link/targetdesclinux.h"
 #include "symbols/symmodule.h"
@@ -159,18 +160,19 @@ bool linux_script_word(const std::string& name, std::string& word) {
 
 void add_linux_library_directories() {
   if (no_default_library_path || library_search_path == nullptr) return;
-  std::initializer_list<const char*> texts;
+  const auto extend = [](std::initializer_list<const char*> texts) {
+    for (const char* text : texts)
+      library_search_path->extend_from_path_text_relative(system_root_directory, text, true);
+  };
   if constexpr (build_cpu == tbuild_cpu::aarch64) {
-    texts = {"=/usr/lib", "=/lib", "=/usr/lib64", "=/lib64", "=/usr/lib64", "=/usr/lib/aarch64-linux-gnu"};
+    extend({"=/usr/lib", "=/lib", "=/usr/lib64", "=/lib64", "=/usr/lib64", "=/usr/lib/aarch64-linux-gnu"});
   } else if constexpr (build_cpu == tbuild_cpu::i386) {
-    texts = {"=/lib;=/usr/lib;=/usr/X11R6/lib", "=/usr/lib/i386-linux-gnu"};
+    extend({"=/lib;=/usr/lib;=/usr/X11R6/lib", "=/usr/lib/i386-linux-gnu"});
+  } else if (target_system.abi == abi_powerpc_elfv2) {
+    extend({"=/lib64;=/usr/lib/powerpc64le-linux-gnu;=/usr/X11R6/powerpc64le-linux-gnu"});
   } else {
-    if (target_system.abi == abi_powerpc_elfv2)
-      texts = {"=/lib64;=/usr/lib/powerpc64le-linux-gnu;=/usr/X11R6/powerpc64le-linux-gnu"};
-    else
-      texts = {"=/lib64;=/usr/lib64;=/usr/X11R6/lib64"};
+    extend({"=/lib64;=/usr/lib64;=/usr/X11R6/lib64"});
   }
-  for (const char* text : texts) library_search_path->extend_from_path_text_relative(system_root_directory, text, true);
 }
 
 void detect_linux_dynamic_linker(std::string& name, std::uint8_t& libc_kind) {

@@ -449,7 +449,7 @@ TEST_F(LinuxLinker, ALibraryGetsAVersionBlockTheDynamicLinkerAndItsInitFiniSonam
   EXPECT_TRUE(linker.make_shared_library());
 
   std::vector<std::string> expected = {"VERSION", "{", "  {", "    local:", "      *;", "  };", "}", "INPUT("};
-  if constexpr (build_cpu == tbuild_cpu::aarch64) expected.push_back("dllprt0");
+  if constexpr (build_cpu == tbuild_cpu::aarch64) expected.push_back("dllprt0.o");
   expected = expected + std::vector<std::string>{s.dir + "prog.o", ")", "INPUT(", linker.dynamic_linker, ")"} +
              linux_short_sections(false);
   EXPECT_EQ(linux_joined(s.response_lines()), linux_joined(expected));
@@ -469,7 +469,9 @@ TEST_F(LinuxLinker, NamesWithBlanksQuotesAndSemicolonsAreOneScriptWordEach) {
   tlinuxlinksession s;
   s.set(cs_link_nolink);
   library_search_path->add_one_directory(s.dir + "my libs; 'x'/", false);
+  const std::string prt0 = s.provide_prt0();
   tlinkerlinux& linker = s.make_linker();
+  linker.init_startup_settings();
   const std::string object = s.write("it's a (test);1.o");
   linker.object_files->append_string(object);
   linker.object_files->append_string("1st.o");
@@ -478,8 +480,10 @@ TEST_F(LinuxLinker, NamesWithBlanksQuotesAndSemicolonsAreOneScriptWordEach) {
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[0], "SEARCH_DIR(\"" + s.dir + "my libs; 'x'/\")");
   const std::size_t input = std::find(lines.begin(), lines.end(), "INPUT(") - lines.begin();
-  ASSERT_LT(input + 3, lines.size());
-  if constexpr (build_cpu == tbuild_cpu::aarch64) EXPECT_EQ(lines[input + 1], "prt0");
+  ASSERT_LT(input + 3, lines.size()) << linux_joined(lines);
+  if constexpr (build_cpu == tbuild_cpu::aarch64) {
+    EXPECT_EQ(lines[input + 1], prt0);
+  }
   const std::size_t first = build_cpu == tbuild_cpu::aarch64 ? input + 2 : input + 1;
   EXPECT_EQ(lines[first], "\"" + object + "\"");
   EXPECT_EQ(lines[first + 1], "./1st.o");
