@@ -325,6 +325,7 @@ void compile_program(bool is_library) {
     main_info->procdef->alias_names->insert_string_first(c_named ? c_prefix + "PASCALMAIN" : "PASCALMAIN");
     if (active_export_library != nullptr)
       active_export_library->set_library_init_routine(
+          current_asmdata->lists[al_procedures],
           modulecompile_darwin_targets.contains(target_system.system) ? c_prefix + "KZR_LIBMAIN"
                                                                       : main_info->procdef->assembler_name().str());
   } else if (modulecompile_main_stub_targets.contains(target_system.system)) {
@@ -349,7 +350,8 @@ void compile_program(bool is_library) {
       final_info->procdef->alias_names->insert_string_first(std::string("PASCALFINALIZE"));
       parse_routine_block(final_info);
     }
-    if (is_library && active_export_library != nullptr) active_export_library->set_library_exit_routine("KZR_LIB_EXIT");
+    if (is_library && active_export_library != nullptr)
+      active_export_library->set_library_exit_routine(current_asmdata->lists[al_procedures], "KZR_LIB_EXIT");
     compile_routine_tree(main_info);
     free_routine_code_tree(main_info);
     free_main_routine(main_info);

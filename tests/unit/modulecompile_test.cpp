@@ -12,6 +12,7 @@
 #include "codegen/aasmtai.h"
 #include "driver/comphook.h"
 #include "link/export.h"
+#include "link/expunix.h"
 #include "modulecompile_fixture.h"
 #include "parser/parsestart.h"
 #include "symbols/symsym.h"
@@ -30,7 +31,8 @@ class ProgramCompilation : public ModuleFixture {
     saved_debug_format_ = target_debug_format;
     saved_relocation_ = relocation_section;
     saved_relocation_given_ = relocation_section_given;
-    create_export_library();
+    // The targets compiled here all take the Unix writer.
+    active_export_library = create<texportlibunix>();
     main_routine_name = "main";
   }
 
@@ -137,9 +139,9 @@ TEST_F(ProgramCompilation, ALibraryTellsTheExportLibraryItsRoutines) {
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->routine_kind, potype_proginit);
     EXPECT_EQ(first_alias(main), c.alias);
-    EXPECT_EQ(active_export_library->library_init_routine,
+    EXPECT_EQ(active_export_library->init_routine_name.str(),
               c.init_routine != nullptr ? std::string(c.init_routine) : main->assembler_name().str());
-    EXPECT_EQ(active_export_library->library_exit_routine, "KZR_LIB_EXIT");
+    EXPECT_EQ(active_export_library->exit_routine_name.str(), "KZR_LIB_EXIT");
     EXPECT_EQ(active_export_library->exports_module_name, "lib");
     loaded_modules->free_all_items();
   }
