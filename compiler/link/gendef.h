@@ -24,7 +24,7 @@ class tdeffile : public TObject {
 
   void add_export(const std::string& line);
   void add_import(const std::string& line);
-  // True when nothing was added or a description was given explicitly.
+  // True when no entry was added.
   bool nothing_to_write() const;
   // Writes the file once (silently nothing when it cannot be created); the
   // entry lines are consumed.
