@@ -214,7 +214,7 @@ std::string TWinLikeResourceFile::set_tool_parameters(bool convert, const std::s
   replace_all_ignoring_case(parameters, "$INC", shell_quote_ansistring(tool_directory.empty() ? "." : tool_directory));
   if (!convert && windres) {
     const std::string preprocessor = tool_directory + "cpp" + host_system.exe_ext.str();
-    if (directory_cache != nullptr && directory_cache->file_exists(preprocessor))
+    if (file_exists_verbose(preprocessor, true))
       parameters = "--preprocessor=" + shell_quote_ansistring(preprocessor) + " " + parameters;
     if (!source_directory.empty())
       parameters = "--include " + shell_quote_ansistring(windres_file_name(source_directory)) + " " + parameters;
