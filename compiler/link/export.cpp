@@ -38,10 +38,10 @@ void texportlib::report_not_supported() {
   emit_message(exec_e_creation_dynamic_shared_libraries);
 }
 
-void texportlib::prepare_exports(const std::string& module_name) {
-  exports_module_name = module_name;
-  report_not_supported();
-}
+// Every program of the targets that name their exports comes here, so the
+// missing writer is reported only once something is exported or a table is
+// asked for: a program that exports nothing is not refused.
+void texportlib::prepare_exports(const std::string& module_name) { exports_module_name = module_name; }
 
 void texportlib::export_routine(texported_item* item) {
   free_object(item);

@@ -32,8 +32,7 @@ class texported_item : public TLinkedListItem {
   bool is_variable = false;
 };
 
-// The generic writer: every operation but the routine names reports 09019
-// once.  The export operations take the item over (freeing it when they do
+// The generic writer: exporting and writing the table report 09019 once.  The export operations take the item over (freeing it when they do
 // not keep it).
 class texportlib : public TObject {
   QXC_CLASS(texportlib, TObject)

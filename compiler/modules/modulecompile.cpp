@@ -10,7 +10,9 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/systems.h"
+#include "link/comprsrc.h"
 #include "link/export.h"
+#include "link/gendef.h"
 #include "metadata/ngtcon.h"
 #include "modules/fmodule.h"
 #include "modules/memsystem.h"
@@ -380,6 +382,12 @@ void compile_program(bool is_library) {
   write_module_output();
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
+  compile_module_resources();
+  if (compile_level == 1) {
+    collect_resources();
+    if (current_settings.global_switches.contains(cs_link_deffile) && active_def_file != nullptr)
+      active_def_file->write_file();
+  }
   // Linking comes with the linker of the targets.
 }
 

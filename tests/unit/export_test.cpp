@@ -79,7 +79,8 @@ class UnixExports : public ModuleFixture {
 
 TEST_F(UnixExports, TheGenericWritersReportOnceWhateverIsAsked) {
   auto* writer = create<texportlib>();
-  writer->prepare_exports("lib");
+  writer->prepare_exports("lib");  // a program's exports are prepared too: no report yet
+  EXPECT_TRUE(shown_messages.empty());
   writer->export_routine(create<texported_item>());
   writer->export_variable(create<texported_item>());
   writer->generate_export_table();

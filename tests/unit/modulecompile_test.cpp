@@ -12,7 +12,6 @@
 #include "codegen/aasmtai.h"
 #include "driver/comphook.h"
 #include "link/export.h"
-#include "link/expunix.h"
 #include "modulecompile_fixture.h"
 #include "parser/parsestart.h"
 #include "symbols/symsym.h"
@@ -31,8 +30,7 @@ class ProgramCompilation : public ModuleFixture {
     saved_debug_format_ = target_debug_format;
     saved_relocation_ = relocation_section;
     saved_relocation_given_ = relocation_section_given;
-    // The targets compiled here all take the Unix writer.
-    active_export_library = create<texportlibunix>();
+    create_export_library();
     main_routine_name = "main";
   }
 
