@@ -338,13 +338,18 @@ bool tlinkerlinux::write_response_file(bool is_library) {
       script->add("    global:");
       while (!exported->is_empty()) {
         const std::string name = exported->take_first();
+        // Symbol names stay bare where the version script reads them so
+        // (assembler names hold '$'); any other name is quoted.
+        bool bare = !name.empty();
+        for (char c : name)
+          if (!(linux_plain_script_char(c) && c != '/' && c != '+' && c != '-') && c != '$') bare = false;
         std::string word;
         if (!linux_script_word(name, word)) {
           linux_refuse_script_name(name);
           names_held = false;
           continue;
         }
-        script->add("      " + word + ";");
+        script->add("      " + (bare ? name : word) + ";");
       }
     }
     script->add("    local:");

@@ -447,8 +447,8 @@ TEST_F(LinuxLinker, ALibraryGetsAVersionBlockTheDynamicLinkerAndItsInitFiniSonam
   s.module->is_library = true;
   active_export_library = create<texportliblinux>();
   TCmdStrList* exported = static_cast<texportliblinux*>(active_export_library)->exported_names;
-  exported->append_string("zeta");
-  exported->append_string("alpha");
+  exported->append_string("P$LIB_$$_ZETA");
+  exported->append_string("alpha beta");
   tlinkerlinux& linker = s.make_linker();
   linker.init_startup_settings();
   EXPECT_EQ(linker.startup_object.str(), "dllprt0");
@@ -458,7 +458,7 @@ TEST_F(LinuxLinker, ALibraryGetsAVersionBlockTheDynamicLinkerAndItsInitFiniSonam
 
   EXPECT_TRUE(exported->is_empty()) << "the names are consumed";
   free_and_nil(active_export_library);
-  std::vector<std::string> expected = {"VERSION", "{",     "  {",  "    global:", "      zeta;", "      alpha;",
+  std::vector<std::string> expected = {"VERSION", "{",     "  {",  "    global:", "      P$LIB_$$_ZETA;", "      \"alpha beta\";",
                                        "    local:", "      *;", "  };", "}",          "INPUT("};
   if constexpr (build_cpu == tbuild_cpu::aarch64) expected.push_back("dllprt0.o");
   expected = expected + std::vector<std::string>{s.dir + "prog.o", ")", "INPUT(", linker.dynamic_linker, ")"} +
@@ -560,6 +560,38 @@ TEST_F(LinuxLinker, ANameTheScriptCannotHoldIsRefusedAndNothingIsWrittenOrRun) {
     EXPECT_TRUE(s.recorded_commands().empty());
     EXPECT_FALSE(current_settings.global_switches.contains(cs_link_nolink)) << "no tool ran or failed";
   }
+}
+
+// The fake ld of the tools folder logs its arguments one per line and fails.
+TEST_F(LinuxLinker, AFailingLdGetsTheNamesAsSingleArgumentsGives09013AndLeavesTheLinkToTheScript) {
+  tlinuxlinksession s;
+  utilities_directory = std::string(linux_link_harness_dir) + "/tools/";
+  const std::string log = s.dir + "tools.log";
+  ::setenv("QXC_FAKE_TOOL_LOG", log.c_str(), 1);
+  s.provide_prt0();
+  s.module->executable_file_name = s.dir + "it's my prog; 2";
+  tlinkerlinux& linker = s.make_linker();
+  linker.init_startup_settings();
+  linker.object_files->append_string(s.write("prog.o"));
+  EXPECT_FALSE(linker.make_executable());
+  ::unsetenv("QXC_FAKE_TOOL_LOG");
+
+  std::vector<std::string> arguments = linux_file_lines(log);
+  ASSERT_FALSE(arguments.empty());
+  EXPECT_EQ(arguments.front(), "ld");
+  arguments.erase(arguments.begin());
+  std::vector<std::string> expected;
+  if constexpr (build_cpu == tbuild_cpu::i386) expected = {"[-b]", "[elf32-i386]", "[-m]", "[elf_i386]"};
+  if constexpr (build_cpu == tbuild_cpu::powerpc64) expected = {"[-b]", "[elf64-powerpcle]", "[-m]", "[elf64lppc]"};
+  expected = expected + std::vector<std::string>{"[-L.]", "[-o]", "[" + s.dir + "it's my prog; 2]", "[-T]",
+                                                 "[" + s.response_file() + "]", "[-e]", "[_start]"};
+  EXPECT_EQ(linux_joined(arguments), linux_joined(expected));
+  EXPECT_EQ(messages(), "9015 9013 ");
+  EXPECT_TRUE(current_settings.global_switches.contains(cs_link_nolink));
+  EXPECT_TRUE(fs::exists(s.response_file())) << "the script's link reads it later";
+  const std::vector<std::string> commands = s.recorded_commands();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_NE(commands[0].find("-o '" + s.dir + "it'\\''s my prog; 2' -T"), std::string::npos) << commands[0];
 }
 
 // ---------------------------------------------------------------------------
