@@ -1,5 +1,5 @@
-// A main routine of the linked test programs on little-endian PowerPC64:
-// its result is 42.
+# A main routine of the linked test programs on little-endian PowerPC64:
+# its result is 42.
 	.abiversion 2
 	.text
 	.globl	main

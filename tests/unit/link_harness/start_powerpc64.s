@@ -1,5 +1,5 @@
-// The start-up object of the linked test programs on little-endian
-// PowerPC64 (ELFv2): calls main and ends the process with its result.
+# The start-up object of the linked test programs on little-endian
+# PowerPC64 (ELFv2): calls main and ends the process with its result.
 	.abiversion 2
 	.text
 	.globl	_start
