@@ -305,8 +305,10 @@ std::string find_object_file(const std::string& name, const std::string& unit_di
   std::string file = made_on_target ? change_file_ext(name, target_system.asm_ext.view()) : name;
   if (extract_file_ext(file).empty()) file += target_system.obj_ext.str();
   std::string found;
-  bool ok = false;
-  if (is_unit) {
+  // A rooted name (a unit's own object usually is one) is tried as it is
+  // first, as every search along a path does.
+  bool ok = is_rooted_path(file) && link_locate_in_dir(std::string(), file, found);
+  if (!ok && is_unit) {
     if (!output_unit_dir.empty())
       ok = link_locate_in_dir(output_unit_dir, file, found);
     else if (!output_exe_dir.empty())
