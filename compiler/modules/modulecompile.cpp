@@ -137,6 +137,7 @@ void modulecompile_initialisation() {
   module_code_hooks.create_asm_data = &modulecompile_create_asm_data;
   module_code_hooks.free_asm_data = &modulecompile_free_asm_data;
   module_code_hooks.free_debug_writer = [](TDebugInfo* writer) { free_object(writer); };
+  install_linker_module_hooks();
 }
 
 void load_system_unit() {
