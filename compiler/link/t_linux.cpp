@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
 #include "driver/buildcfg.h"
 #include "driver/cfileutl.h"
 #include "driver/globals.h"
@@ -17,6 +19,7 @@
 #include "driver/msgidx.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "link/comprsrc.h"
 #include "link/cscript.h"
 #include "link/targetdesclinux.h"
 #include "symbols/symmodule.h"
@@ -61,7 +64,11 @@ bool linux_plain_script_char(char c) {
 }
 
 // The names a library exports, which its version script lists.
-TCmdStrList* linux_exported_names() { return nullptr; }
+TCmdStrList* linux_exported_names() {
+  if (active_export_library == nullptr || !active_export_library->is_a(texportlibunix::static_class()))
+    return nullptr;
+  return static_cast<texportlibunix*>(active_export_library)->exported_names;
+}
 
 // A name the script cannot hold is reported; the script is then not written.
 void linux_refuse_script_name(const std::string& name) { emit_message1(exec_e_name_not_in_linker_script, name); }
@@ -331,13 +338,18 @@ bool tlinkerlinux::write_response_file(bool is_library) {
       script->add("    global:");
       while (!exported->is_empty()) {
         const std::string name = exported->take_first();
+        // Symbol names stay bare where the version script reads them so
+        // (assembler names hold '$'); any other name is quoted.
+        bool bare = !name.empty();
+        for (char c : name)
+          if (!(linux_plain_script_char(c) && c != '/' && c != '+' && c != '-') && c != '$') bare = false;
         std::string word;
         if (!linux_script_word(name, word)) {
           linux_refuse_script_name(name);
           names_held = false;
           continue;
         }
-        script->add("      " + word + ";");
+        script->add("      " + (bare ? name : word) + ";");
       }
     }
     script->add("    local:");
@@ -551,11 +563,39 @@ const TLinker_class tlinkerlinux_record{tlinkerlinux::static_class(), []() -> TL
                                         }};
 
 // ---------------------------------------------------------------------------
+// Import and export libraries
+
+void timportliblinux::generate_import_data() {
+  // Modules keep no list of the libraries they import from yet; their
+  // libraries reach the link through the other shared libraries only.
+}
+
+const timportlib_class timportliblinux_record{timportliblinux::static_class(), []() -> timportlib* {
+                                                return create<timportliblinux>();
+                                              }};
+
+void texportliblinux::set_library_exit_routine(TAsmList* list, const std::string& name) {
+  if (list != nullptr) {
+    append_section_with_alignment(list, sec_kzr, shortstring("links"), 0, secorder_default);
+    list->append_item(tai_const::new_address_of_named_symbol(shortstring(name), 0));
+  }
+  texportlibunix::set_library_exit_routine(list, name);
+}
+
+const texportlib_class texportliblinux_record{texportliblinux::static_class(), []() -> texportlib* {
+                                                return create<texportliblinux>();
+                                              }};
+
+// ---------------------------------------------------------------------------
 // Initialisation
 
 void t_linux_initialisation() {
+  const tsysteminfo description = build_linux_system_info();
   register_linker_class(ld_linux, &tlinkerlinux_record);
-  add_target_to_registry(build_linux_system_info());
+  register_import_library_class(description.system, &timportliblinux_record);
+  register_export_library_class(description.system, &texportliblinux_record);
+  add_resource_handler_to_registry(res_elf_info, &TWinLikeResourceFile_record);
+  add_target_to_registry(description);
 }
 
 }  // namespace qxc

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "driver/shortstr.h"
+#include "link/expunix.h"
+#include "link/import.h"
 #include "link/link.h"
 
 namespace qxc {
@@ -46,6 +48,24 @@ class tlinkerlinux : public TExternalLinker {
 
 extern const TLinker_class tlinkerlinux_record;
 
+// Linux import data: the libraries a module imports from are linked as
+// shared libraries.
+class timportliblinux : public timportlib {
+  QXC_CLASS(timportliblinux, timportlib)
+
+  void generate_import_data() override;
+};
+extern const timportlib_class timportliblinux_record;
+
+// The Unix export writer; a library's exit routine is also referenced
+// from a data section, so that smart linking keeps it.
+class texportliblinux : public texportlibunix {
+  QXC_CLASS(texportliblinux, texportlibunix)
+
+  void set_library_exit_routine(TAsmList* list, const std::string& name) override;
+};
+extern const texportlib_class texportliblinux_record;
+
 // Adds the build's default library directories at the front of the library
 // search path (below the system root), unless the user asked to skip them.
 void add_linux_library_directories();
@@ -60,8 +80,8 @@ bool modules_link_libc();
 // character: the script has no escape).
 bool linux_script_word(const std::string& name, std::string& word);
 
-// Registers the Linux linker, import and export classes and the Linux
-// target description of the build's processor.
+// Registers the Linux linker, import and export classes, the ELF resource
+// handler and the Linux target description of the build's processor.
 void t_linux_initialisation();
 
 // The complete linker script that replaces the short one when a system

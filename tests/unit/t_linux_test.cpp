@@ -24,9 +24,13 @@
 #include "driver/messageout.h"
 #include "driver/systems.h"
 #include "link/cscript.h"
+#include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
+#include "link/export.h"
 #include "link/link.h"
 #include "link/t_linux.h"
 #include "link/targetdesclinux.h"
+#include "modulecompile_fixture.h"
 #include "modules/fmodule.h"
 #include "scanner_fixture.h"
 
@@ -441,6 +445,10 @@ TEST_F(LinuxLinker, ALibraryGetsAVersionBlockTheDynamicLinkerAndItsInitFiniSonam
   s.set(cs_link_nolink);
   s.set(cs_link_strip);
   s.module->is_library = true;
+  active_export_library = create<texportliblinux>();
+  TCmdStrList* exported = static_cast<texportliblinux*>(active_export_library)->exported_names;
+  exported->append_string("P$LIB_$$_ZETA");
+  exported->append_string("alpha beta");
   tlinkerlinux& linker = s.make_linker();
   linker.init_startup_settings();
   EXPECT_EQ(linker.startup_object.str(), "dllprt0");
@@ -448,7 +456,10 @@ TEST_F(LinuxLinker, ALibraryGetsAVersionBlockTheDynamicLinkerAndItsInitFiniSonam
   linker.object_files->append_string(s.write("prog.o"));
   EXPECT_TRUE(linker.make_shared_library());
 
-  std::vector<std::string> expected = {"VERSION", "{", "  {", "    local:", "      *;", "  };", "}", "INPUT("};
+  EXPECT_TRUE(exported->is_empty()) << "the names are consumed";
+  free_and_nil(active_export_library);
+  std::vector<std::string> expected = {"VERSION", "{",     "  {",  "    global:", "      P$LIB_$$_ZETA;", "      \"alpha beta\";",
+                                       "    local:", "      *;", "  };", "}",          "INPUT("};
   if constexpr (build_cpu == tbuild_cpu::aarch64) expected.push_back("dllprt0.o");
   expected = expected + std::vector<std::string>{s.dir + "prog.o", ")", "INPUT(", linker.dynamic_linker, ")"} +
              linux_short_sections(false);
@@ -460,6 +471,36 @@ TEST_F(LinuxLinker, ALibraryGetsAVersionBlockTheDynamicLinkerAndItsInitFiniSonam
             linux_emulation_head() + "  -init KZR_SHARED_LIB_START -fini KZR_LIB_EXIT -soname libprog.so  -shared  -L. -o " +
                 s.dir + "libprog.so -T " + s.response_file());
   EXPECT_EQ(tlinuxlinksession::arguments_of(commands[1]), "--discard-all --strip-debug " + s.dir + "libprog.so");
+}
+
+// The exit routine of a library is referenced from the "links" data
+// section, which the linker keeps, so that smart linking cannot drop it.
+using LinuxExports = testing_modules::ModuleFixture;
+
+TEST_F(LinuxExports, TheLibraryExitRoutineIsReferencedFromTheLinksSectionAndStored) {
+  tmodule* lib = new_module("lib", false);
+  make_module_current(lib);
+  ASSERT_NE(current_asmdata, nullptr);
+  texportliblinux writer;
+  TAsmList list;
+  writer.set_library_exit_routine(&list, "KZR_LIB_EXIT");
+  EXPECT_EQ(writer.exit_routine_name.str(), "KZR_LIB_EXIT");
+  const tai_section* section = nullptr;
+  const tai_const* address = nullptr;
+  for (TLinkedListItem* item = list.first; item != nullptr; item = item->next) {
+    if (item->is_a(tai_section::static_class()) && section == nullptr) section = static_cast<tai_section*>(item);
+    if (item->is_a(tai_const::static_class())) address = static_cast<tai_const*>(item);
+  }
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(section->section_type, sec_kzr);
+  EXPECT_EQ(section->section_name.value().str(), "links");
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->const_type, aitconst_ptr);
+  ASSERT_NE(address->symbol, nullptr);
+  EXPECT_EQ(address->symbol->name_text().str(), "KZR_LIB_EXIT");
+  EXPECT_EQ(address->symbol_offset, 0);
+  list.free_all_items();
+  make_module_current(nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -519,6 +560,38 @@ TEST_F(LinuxLinker, ANameTheScriptCannotHoldIsRefusedAndNothingIsWrittenOrRun) {
     EXPECT_TRUE(s.recorded_commands().empty());
     EXPECT_FALSE(current_settings.global_switches.contains(cs_link_nolink)) << "no tool ran or failed";
   }
+}
+
+// The fake ld of the tools folder logs its arguments one per line and fails.
+TEST_F(LinuxLinker, AFailingLdGetsTheNamesAsSingleArgumentsGives09013AndLeavesTheLinkToTheScript) {
+  tlinuxlinksession s;
+  utilities_directory = std::string(linux_link_harness_dir) + "/tools/";
+  const std::string log = s.dir + "tools.log";
+  ::setenv("QXC_FAKE_TOOL_LOG", log.c_str(), 1);
+  s.provide_prt0();
+  s.module->executable_file_name = s.dir + "it's my prog; 2";
+  tlinkerlinux& linker = s.make_linker();
+  linker.init_startup_settings();
+  linker.object_files->append_string(s.write("prog.o"));
+  EXPECT_FALSE(linker.make_executable());
+  ::unsetenv("QXC_FAKE_TOOL_LOG");
+
+  std::vector<std::string> arguments = linux_file_lines(log);
+  ASSERT_FALSE(arguments.empty());
+  EXPECT_EQ(arguments.front(), "ld");
+  arguments.erase(arguments.begin());
+  std::vector<std::string> expected;
+  if constexpr (build_cpu == tbuild_cpu::i386) expected = {"[-b]", "[elf32-i386]", "[-m]", "[elf_i386]"};
+  if constexpr (build_cpu == tbuild_cpu::powerpc64) expected = {"[-b]", "[elf64-powerpcle]", "[-m]", "[elf64lppc]"};
+  expected = expected + std::vector<std::string>{"[-L.]", "[-o]", "[" + s.dir + "it's my prog; 2]", "[-T]",
+                                                 "[" + s.response_file() + "]", "[-e]", "[_start]"};
+  EXPECT_EQ(linux_joined(arguments), linux_joined(expected));
+  EXPECT_EQ(messages(), "9015 9013 ");
+  EXPECT_TRUE(current_settings.global_switches.contains(cs_link_nolink));
+  EXPECT_TRUE(fs::exists(s.response_file())) << "the script's link reads it later";
+  const std::vector<std::string> commands = s.recorded_commands();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_NE(commands[0].find("-o '" + s.dir + "it'\\''s my prog; 2' -T"), std::string::npos) << commands[0];
 }
 
 // ---------------------------------------------------------------------------
