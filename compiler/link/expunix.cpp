@@ -28,7 +28,7 @@ std::string_view export_item_name(const TLinkedListItem* item) {
 
 // Gives the name a routine definition of the symbol carries, or emits a
 // global forwarding routine of that name to the last definition.
-void forward_export_to_routine(tprocsym* symbol, const shortstring& name) {
+void forward_export_to_routine(tprocsym* symbol, const shortstring& name, bool& made_generators) {
   tprocdef* last = nullptr;
   const std::int32_t count = symbol->overloads == nullptr ? 0 : symbol->overloads->item_count();
   for (std::int32_t i = 0; i < count; ++i) {
@@ -36,6 +36,12 @@ void forward_export_to_routine(tprocsym* symbol, const shortstring& name) {
     if (last->has_assembler_name(name)) return;
   }
   if (last == nullptr) report_internal_error(2027010301);  // an exported routine without definitions
+  if (current_hlcg == nullptr) {
+    // Outside a routine the table makes its own generators (released after the table).
+    if (make_export_code_generators == nullptr) report_internal_error(2027010302);  // the build has no code generator
+    make_export_code_generators();
+    made_generators = true;
+  }
   current_hlcg->emit_forwarding_routine(current_asmdata->lists[al_procedures], last, name, last->assembler_name(),
                                         true);
 }
@@ -77,18 +83,14 @@ void texportlibunix::export_variable(texported_item* item) {
 }
 
 void texportlibunix::generate_export_table() {
-  const bool own_generators = current_hlcg == nullptr;
-  if (own_generators) {
-    if (make_export_code_generators == nullptr) report_internal_error(2027010302);  // the build has no code generator
-    make_export_code_generators();
-  }
+  bool made_generators = false;
   TAsmList* list = current_asmdata->lists[al_procedures];
   append_section_with_alignment(list, sec_code, shortstring(), 0, secorder_default);
   for (TLinkedListItem* entry = unix_export_list().first; entry != nullptr; entry = entry->next) {
     auto* item = static_cast<texported_item*>(entry);
     const shortstring name = item->name.value();
     if (!item->is_variable && item->symbol != nullptr && item->symbol->sym_kind == procsym) {
-      forward_export_to_routine(static_cast<tprocsym*>(item->symbol), name);
+      forward_export_to_routine(static_cast<tprocsym*>(item->symbol), name, made_generators);
       exported_names->insert_string_first(name.str());
     } else if (item->symbol != nullptr) {
       const shortstring own_name = item->symbol->assembler_name();
@@ -102,7 +104,7 @@ void texportlibunix::generate_export_table() {
       exported_names->insert_string_first(name.str());
     }
   }
-  if (own_generators) release_code_generators();
+  if (made_generators) release_code_generators();
 }
 
 }  // namespace qxc

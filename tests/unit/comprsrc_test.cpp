@@ -47,12 +47,17 @@ done
 exit ${QXC_RESOURCE_TOOL_EXIT:-0}
 )sh";
 
+// The processor as the resource tool's "-a" names it, and as the collected
+// object's name carries it (without the byte order).
 #if defined(QXC_CPU_AARCH64)
 constexpr const char* resource_arch = "aarch64";
+constexpr const char* resource_cpu = "aarch64";
 #elif defined(QXC_CPU_I386)
 constexpr const char* resource_arch = "i386";
+constexpr const char* resource_cpu = "i386";
 #else
 constexpr const char* resource_arch = "powerpc64le";
+constexpr const char* resource_cpu = "powerpc64";
 #endif
 
 class ResourceCompilation : public ModuleFixture {
@@ -361,7 +366,7 @@ TEST_F(ResourceCompilation, TheCollectedObjectCanCarryTheProcessorName) {
   make_module_current(program);
   collect_resources();
   EXPECT_EQ(linked_objects(program),
-            std::vector<std::string>{dir() + "out/prog." + std::string(resource_arch) + ".or"});
+            std::vector<std::string>{dir() + "out/prog." + std::string(resource_cpu) + ".or"});
 }
 
 }  // namespace
