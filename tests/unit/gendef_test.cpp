@@ -37,6 +37,7 @@ class DefinitionFiles : public testing_scanner::ScannerFixture {
 TEST_F(DefinitionFiles, HeaderLinesFollowTheTargetAndTheSectionsFollow) {
   main_source_name = "tools/mylib.pp";
   description_text = "My library";
+  description_given = true;  // an explicit description does not keep the entries from being written
   library_version_text = "1.2";
   stack_size = 65536;
   heap_size = 4096;
