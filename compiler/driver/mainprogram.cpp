@@ -38,6 +38,7 @@
 #include "cpu/aarch64/cpupi.h"
 #include "cpu/aarch64/hlcgcpu.h"
 #include "cpu/aarch64/symcpu.h"
+#include "link/expunix.h"
 #elif defined(QXC_CPU_I386)
 #include "cpu/x86/aasmcpu.h"
 #include "cpu/x86/aasmcpu_spill.h"
@@ -50,6 +51,11 @@
 
 namespace qxc {
 namespace {
+
+#if defined(QXC_CPU_AARCH64)
+// The export table's forwarding routines are written with the back end's generators.
+void mainprogram_install_export_generators() { make_export_code_generators = &make_code_generators; }
+#endif
 
 struct tunitstartup {
   const char* unit_name;
@@ -107,6 +113,7 @@ const tunitstartup startup_units[] = {
     {"target units", &init_target_units, nullptr},
 #if defined(QXC_CPU_AARCH64)
     {"agcpugas", &agcpugas_initialisation, nullptr},
+    {"hlcgcpu (export tables)", &mainprogram_install_export_generators, nullptr},
 #endif
     // racpugas, dbgdwarf
     // finalisation only: rabase

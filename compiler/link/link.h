@@ -1,19 +1,200 @@
-// The linker driver: the one linker object of a compilation.
+// The linker driver: the one linker object of a compilation, the collecting
+// of files and libraries from the modules, the file searches of the linkers,
+// and the external linker and archiver.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "driver/classes/cclasses.h"
 #include "driver/pasbase.h"
+#include "driver/shortstr.h"
+#include "driver/systems.h"
 
 namespace qxc {
 
-// The base of every linker; on its own it produces nothing.
+class tmodulebase;
+class TSearchPathList;
+
+// Link flags of the entries of a module's link lists: when an entry is
+// linked (always, or with static, smart or shared linking).
+inline constexpr std::uint32_t lf_always = 1;
+inline constexpr std::uint32_t lf_static = 2;
+inline constexpr std::uint32_t lf_smart = 4;
+inline constexpr std::uint32_t lf_shared = 8;
+
+// ---------------------------------------------------------------------------
+// What the linker reads and takes of a module.  The modules and the
+// assembler output lie above this folder, so the module compiler installs
+// these at start-up (install_linker_module_hooks); a hook left nil answers
+// as for a module with empty lists.
+
+enum tmodulelinklist : std::uint8_t {
+  mll_unit_object_files,        // the module's own objects (flag lf_static)
+  mll_unit_static_libraries,    // its own smart-link library (flag lf_smart)
+  mll_unit_shared_libraries,    // its own shared library (flag lf_shared)
+  mll_other_object_files,       // named in the source ({$L})
+  mll_other_static_libraries,   // named in the source ({$LINKLIB} of a static library)
+  mll_other_shared_libraries,   // named in the source ({$LINKLIB}, imported libraries)
+  mll_other_frameworks
+};
+
+enum tmodulelocalpath : std::uint8_t { mlp_object_path, mlp_library_path };
+
+struct tlinkermodulehooks {
+  // The module being compiled; nil between modules.
+  tmodulebase* (*current_module)() = nullptr;
+  // The first of the loaded modules in load order; the others follow through `next`.
+  tmodulebase* (*first_loaded_module)() = nullptr;
+  // The module's mf_ flags (modules/qxu.h).
+  std::uint32_t (*unit_flags)(tmodulebase* module) = nullptr;
+  // Frees entries of the list from its front until one whose flags share a
+  // bit with the mask, which is taken out too and whose name is returned; ""
+  // when none is left.
+  std::string (*take_first_matching)(tmodulebase* module, tmodulelinklist list, std::uint32_t mask) = nullptr;
+  bool (*contains_name)(tmodulebase* module, tmodulelinklist list, const std::string& name) = nullptr;
+  void (*add_name)(tmodulebase* module, tmodulelinklist list, const std::string& name, std::uint32_t flags) = nullptr;
+  // The module's local search path; nil for none.
+  TSearchPathList* (*local_path)(tmodulebase* module, tmodulelocalpath which) = nullptr;
+  // The smart-link objects of the unit just assembled (filled by the assembler driver).
+  TCmdStrList* (*smartlink_objects)() = nullptr;
+};
+
+extern tlinkermodulehooks linker_module_hooks;
+
+// The hooks, nil-safe.
+tmodulebase* linker_current_module();
+tmodulebase* linker_first_loaded_module();
+std::uint32_t linker_unit_flags(tmodulebase* module);
+std::string linker_take_first_matching(tmodulebase* module, tmodulelinklist list, std::uint32_t mask);
+bool linker_module_contains_name(tmodulebase* module, tmodulelinklist list, const std::string& name);
+void linker_module_add_name(tmodulebase* module, tmodulelinklist list, const std::string& name,
+                            std::uint32_t flags);
+TSearchPathList* linker_module_local_path(tmodulebase* module, tmodulelocalpath which);
+TCmdStrList* linker_smartlink_objects();
+
+// ---------------------------------------------------------------------------
+// The linker base.
+
+// The base of every linker; on its own it produces nothing (09018, 09019, 09035).
 class TLinker : public TObject {
   QXC_CLASS(TLinker, TObject)
+
+  bool has_resources = false;  // a linked module carries resource files
+  bool has_exports = false;    // a linked module has an exports clause
+  sstring<20> sys_init_unit;   // chosen by init_startup_settings; empty in the base
+  TCmdStrList* object_files;      // owned; refuses duplicates
+  TCmdStrList* shared_lib_files;  // owned; refuses duplicates
+  TCmdStrList* static_lib_files;  // owned; refuses duplicates
+  TCmdStrList* framework_files;   // owned; refuses duplicates
+  TCmdStrList* ordered_symbols;   // owned; accepts duplicates
+
+  TLinker();
+  ~TLinker() override;
+
+  // Virtual operations in slot order.
+  virtual void add_import_symbol(const std::string& library_name, const std::string& symbol_name,
+                                 const std::string& mangled_name, std::int32_t ordinal, bool is_variable);
+  virtual void init_startup_settings();
+  virtual bool make_executable();
+  virtual bool make_shared_library();
+  virtual bool make_static_library();
+  virtual void set_library_link_order();
+
+  // Collecting.
+  void add_module_files(tmodulebase* module);
+  void add_object(const std::string& name, const std::string& unit_dir, bool is_unit);
+  void add_shared_library(const std::string& name);
+  void add_shared_c_library(const std::string& name);
+  void add_static_library(const std::string& name);
+  void add_static_c_library(const std::string& name);
+  void add_framework(const std::string& name);
+  void add_ordered_symbol(const std::string& name);
+
+  // For the target linkers.
+  void reorder_entries(TCmdStrList& list);
+  bool has_link_order_settings() const;
+  // "symbol_order.kzr" in the executable output directory when written, else "".
+  std::string write_symbol_order_file();
 };
+
+// A class reference of the linker family.
+struct TLinker_class {
+  const TClassInfo* info;
+  TLinker* (*create)();
+};
+extern const TLinker_class TLinker_record;
+
+// The class table, one entry per tlink value, nil until a target unit registers.
+extern const TLinker_class* linker_classes[tlink_count];
+void register_linker_class(tlink id, const TLinker_class* linker_class);
 
 // The linker of the compilation, from create_target_linker to free_target_linker.
 extern TLinker* active_linker;
 
 void create_target_linker();
 void free_target_linker();
+
+// ---------------------------------------------------------------------------
+// File searches of the linkers: the name to use (adapted for scripts); they
+// never raise.
+
+std::string find_object_file(const std::string& name, const std::string& unit_dir, bool is_unit);
+// The result tells whether the file was found; `found` is the name either way.
+bool find_library_file(const std::string& name, const std::string& prefix, const std::string& ext,
+                       std::string& found);
+bool find_dll_file(const std::string& name, std::string& found);
+// CRC-32 of the whole file; 0 (and an error) when it cannot be opened.
+std::uint32_t file_crc32(const std::string& file_name);
+
+// ---------------------------------------------------------------------------
+// The external linker and archiver.
+
+class TExternalLinker : public TLinker {
+  QXC_CLASS(TExternalLinker, TLinker)
+
+  shortstring exe_commands[3];
+  shortstring dll_commands[3];
+  shortstring debug_commands[3];
+  // Names that come from the source file's name and the user's options are
+  // kept whole (long strings), never cut.
+  std::string response_file_name;
+  std::string script_file_name;
+  std::string extra_options;
+  std::string dynamic_linker;
+
+  // The file names, set_default_commands, then the user's extra options and
+  // dynamic linker.  A target linker that adds to its construction
+  // overrides after_construction and calls this one first.
+  void after_construction() override;
+
+  virtual void set_default_commands();
+
+  // The base name followed by the compiler's process id.
+  static std::string unique_file_name(const std::string& base_name);
+  // The name to run: the full path when found; 09016 and script mode when not.
+  std::string find_utility(const std::string& tool_name);
+  // The shell's expansion of the response file, or its lines read here.
+  std::string response_file_argument(const std::string& file_name);
+  // Runs the tool (or records it in the script in script mode); false when
+  // it could not be started or failed.
+  bool execute_tool(const std::string& program, const std::string& arguments, bool name_output,
+                    bool through_shell);
+  // Packs the current unit's smart-link objects with the target's archiver.
+  bool make_static_library() override;
+  // The next names from `position` behind a blank and the prefix each, the
+  // names' text shorter than max_length; a single longer name goes alone.
+  std::string next_file_group(std::int32_t max_length, TCmdStrListItem*& position, const std::string& prefix);
+};
+
+// ---------------------------------------------------------------------------
+// Unit life cycle.
+
+// Registers the archiver descriptions.
+void link_initialisation();
+// The linker of the compilation freed, the class table and the module hooks
+// empty, the process id asked again.
+void reset_link_state();
+void reset_link_external_state();
 
 }  // namespace qxc

@@ -1,10 +1,91 @@
-// The Linux target unit: registers the Linux target of the build's processor.
-// The Linux linker, import and export classes join it here.
+// The Linux target unit: the external Linux linker that drives GNU ld with a
+// linker script as its response file, the Linux import and export libraries,
+// and the registration of the Linux target of the build's processor.
 #pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "driver/shortstr.h"
+#include "link/expunix.h"
+#include "link/import.h"
+#include "link/link.h"
 
 namespace qxc {
 
-// Adds the Linux description of the build's processor to the target registry.
+class TLinkRes;
+
+// The external linker of Linux: GNU ld with the build's emulation, a
+// start-up object, and a response file that is a GNU ld script.
+class tlinkerlinux : public TExternalLinker {
+  QXC_CLASS(tlinkerlinux, TExternalLinker)
+
+  // The C library the dynamic-linker detection found: 1 and 2 the two
+  // generations of the GNU C library, 3 uClibc; 0 names as 1 does.
+  std::uint8_t libc_kind = 0;
+  sstring<80> startup_object;      // without extension ("prt0", "cprt0", ...)
+  bool reorder_libraries = false;  // shared libraries in link-order weight order
+  bool link_libc = false;          // the program is linked against the C library
+
+  // The external linker's construction, then the Linux library directories.
+  void after_construction() override;
+  void set_default_commands() override;
+  void set_library_link_order() override;
+  void init_startup_settings() override;
+  bool make_executable() override;
+  bool make_shared_library() override;
+
+  // Writes the linker script "output directory + response file name".  A
+  // name that the script syntax cannot hold is refused (error 09037) and
+  // nothing is written; false then, and when the file cannot be written.
+  bool write_response_file(bool is_library);
+
+ private:
+  // The SECTIONS part: the short script, or the complete one with a system root.
+  void write_sections_part(TLinkRes& script) const;
+};
+
+extern const TLinker_class tlinkerlinux_record;
+
+// Linux import data: the libraries a module imports from are linked as
+// shared libraries.
+class timportliblinux : public timportlib {
+  QXC_CLASS(timportliblinux, timportlib)
+
+  void generate_import_data() override;
+};
+extern const timportlib_class timportliblinux_record;
+
+// The Unix export writer; a library's exit routine is also referenced
+// from a data section, so that smart linking keeps it.
+class texportliblinux : public texportlibunix {
+  QXC_CLASS(texportliblinux, texportlibunix)
+
+  void set_library_exit_routine(TAsmList* list, const std::string& name) override;
+};
+extern const texportlib_class texportliblinux_record;
+
+// Adds the build's default library directories at the front of the library
+// search path (below the system root), unless the user asked to skip them.
+void add_linux_library_directories();
+// The build's dynamic linker below the system root and the C library it belongs to.
+void detect_linux_dynamic_linker(std::string& name, std::uint8_t& libc_kind);
+// Whether a loaded module links the C library.
+bool modules_link_libc();
+
+// The name as one GNU ld script word: unchanged when it holds only
+// characters that need no quotes, else in double quotes.  False for a name
+// that the script syntax cannot hold at all (a double quote or a control
+// character: the script has no escape).
+bool linux_script_word(const std::string& name, std::string& word);
+
+// Registers the Linux linker, import and export classes, the ELF resource
+// handler and the Linux target description of the build's processor.
 void t_linux_initialisation();
+
+// The complete linker script that replaces the short one when a system
+// root is set: the build's own (t_linux_script.cpp).
+std::span<const char* const> linux_complete_linker_script();
 
 }  // namespace qxc

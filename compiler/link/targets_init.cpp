@@ -1,6 +1,7 @@
 // Start-up of the target-description and target units, in link order.
 #include "link/targets_init.h"
 
+#include "link/link.h"
 #include "link/t_android.h"
 #include "link/t_darwin.h"
 #include "link/t_linux.h"
@@ -9,6 +10,7 @@
 namespace qxc {
 
 void init_target_units() {
+  link_initialisation();
   targetdesclinux_initialisation();
   t_linux_initialisation();
   t_darwin_initialisation();

@@ -59,6 +59,7 @@ tmodule::tmodule(tmodule* loaded_by, const shortstring& name, const std::string&
   unit_object_files = create<tlinkcontainer>();
   unit_static_libraries = create<tlinkcontainer>();
   unit_shared_libraries = create<tlinkcontainer>();
+  export_list = create<TLinkedList>();
   local_macros = create<tmacrosymtable>(false);
   asm_data_name = module_name.value();
   if (module_code_hooks.create_asm_data != nullptr)
@@ -121,6 +122,7 @@ tmodule::~tmodule() {
   free_object(unit_object_files);
   free_object(unit_static_libraries);
   free_object(unit_shared_libraries);
+  free_object(export_list);
   free_object(local_macros);
   free_object(defined_asm_symbols);
   free_object(referenced_asm_symbols);

@@ -126,6 +126,9 @@ class tmodule : public tscannermodule {
   tlinkcontainer* unit_object_files;      // owned; item flag 2
   tlinkcontainer* unit_static_libraries;  // owned; item flag 4
   tlinkcontainer* unit_shared_libraries;  // owned
+  // The module's exports (texported_item of link/export.h) as the export
+  // writer keeps them; owned.
+  TLinkedList* export_list;
   tglobalstate* saved_state = nullptr;  // owned: the state of a waiting unit
 
   tmacrosymtable* local_macros = nullptr;  // owned

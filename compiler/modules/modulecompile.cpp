@@ -12,7 +12,9 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/systems.h"
+#include "link/comprsrc.h"
 #include "link/export.h"
+#include "link/gendef.h"
 #include "metadata/ngtcon.h"
 #include "metadata/rttiwriter.h"
 #include "modules/fmodule.h"
@@ -139,6 +141,7 @@ void modulecompile_initialisation() {
   module_code_hooks.create_asm_data = &modulecompile_create_asm_data;
   module_code_hooks.free_asm_data = &modulecompile_free_asm_data;
   module_code_hooks.free_debug_writer = [](TDebugInfo* writer) { free_object(writer); };
+  install_linker_module_hooks();
 }
 
 void load_system_unit() {
@@ -331,6 +334,7 @@ void compile_program(bool is_library) {
     main_info->procdef->alias_names->insert_string_first(c_named ? c_prefix + "PASCALMAIN" : "PASCALMAIN");
     if (active_export_library != nullptr)
       active_export_library->set_library_init_routine(
+          current_asmdata->lists[al_procedures],
           modulecompile_darwin_targets.contains(target_system.system) ? c_prefix + "KZR_LIBMAIN"
                                                                       : main_info->procdef->assembler_name().str());
   } else if (modulecompile_main_stub_targets.contains(target_system.system)) {
@@ -355,7 +359,8 @@ void compile_program(bool is_library) {
       final_info->procdef->alias_names->insert_string_first(std::string("PASCALFINALIZE"));
       parse_routine_block(final_info);
     }
-    if (is_library && active_export_library != nullptr) active_export_library->set_library_exit_routine("KZR_LIB_EXIT");
+    if (is_library && active_export_library != nullptr)
+      active_export_library->set_library_exit_routine(current_asmdata->lists[al_procedures], "KZR_LIB_EXIT");
     compile_routine_tree(main_info);
     free_routine_code_tree(main_info);
     free_main_routine(main_info);
@@ -386,6 +391,12 @@ void compile_program(bool is_library) {
   write_module_output();
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
+  compile_module_resources();
+  if (compile_level == 1) {
+    collect_resources();
+    if (current_settings.global_switches.contains(cs_link_deffile) && active_def_file != nullptr)
+      active_def_file->write_file();
+  }
   // Linking comes with the linker of the targets.
 }
 

@@ -45,4 +45,8 @@ void write_module_output();
 // Installs the module hooks of the assembler data and the debug writer.
 void modulecompile_initialisation();
 
+// Installs the hooks through which the linker driver reads the modules
+// (modulecompile_link.cpp); modulecompile_initialisation calls it.
+void install_linker_module_hooks();
+
 }  // namespace qxc

@@ -10,6 +10,7 @@
 #include "driver/msgidx.h"
 #include "driver/sigintguard.h"
 #include "link/cscript.h"
+#include "link/gendef.h"
 #include "metadata/rttiwriter.h"
 #include "modules/fmodule.h"
 #include "modules/modulecompile.h"
@@ -88,6 +89,9 @@ void start_parser_support() {
     create_assemble_and_link_script(output_exe_dir + change_file_ext(main_source_name, "_qxas"));
   else
     create_assemble_and_link_script(output_exe_dir + "qxas");
+  free_object(active_def_file);
+  active_def_file =
+      create<tdeffile>(output_exe_dir + change_file_ext(main_source_name, target_system.def_file_ext.view()));
   if (node_tree_dump) start_tree_log();
 }
 
@@ -111,6 +115,7 @@ void stop_parser_support() {
   done_scanner();
   free_and_nil(rtti_writer);
   free_assemble_and_link_script();
+  free_and_nil(active_def_file);
 }
 
 namespace {

@@ -9,18 +9,15 @@
 #include "driver/classes/cclasses.h"
 #include "driver/finput.h"
 #include "driver/shortstr.h"
+#include "link/link.h"
 #include "symbols/symmodule.h"
 
 namespace qxc {
 
 class TSearchPathList;  // driver/cfileutl.h
 
-// Link flags of the entries of a module's link lists: when an entry is
-// linked (always, or with static, smart or shared linking).
-inline constexpr std::uint32_t lf_always = 1;
-inline constexpr std::uint32_t lf_static = 2;
-inline constexpr std::uint32_t lf_smart = 4;
-inline constexpr std::uint32_t lf_shared = 8;
+// The link flags of the entries of the link lists (lf_always, ...) are the
+// linker driver's (link/link.h).
 
 // One entry of a link list: a name and its flag word.
 class tlinkcontaineritem : public TLinkedListItem {

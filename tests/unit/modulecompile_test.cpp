@@ -137,9 +137,9 @@ TEST_F(ProgramCompilation, ALibraryTellsTheExportLibraryItsRoutines) {
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->routine_kind, potype_proginit);
     EXPECT_EQ(first_alias(main), c.alias);
-    EXPECT_EQ(active_export_library->library_init_routine,
+    EXPECT_EQ(active_export_library->init_routine_name.str(),
               c.init_routine != nullptr ? std::string(c.init_routine) : main->assembler_name().str());
-    EXPECT_EQ(active_export_library->library_exit_routine, "KZR_LIB_EXIT");
+    EXPECT_EQ(active_export_library->exit_routine_name.str(), "KZR_LIB_EXIT");
     EXPECT_EQ(active_export_library->exports_module_name, "lib");
     loaded_modules->free_all_items();
   }

@@ -218,16 +218,30 @@ TEST_F(ObjcNodes, ReferenceParametersAreMarkedAsPointers) {
 // ---------------------------------------------------------------------------
 // Exported class symbols
 
+// Keeps the names exported as variables, in order.
+class tnamerecordingexportlib : public texportlib {
+  QXC_CLASS(tnamerecordingexportlib, texportlib)
+
+ public:
+  std::vector<std::string> exported_variables;
+  void export_variable(texported_item* item) override {
+    if (item->is_variable && item->symbol == nullptr) exported_variables.push_back(item->name.value().str());
+    free_object(item);
+  }
+};
+
 class ObjcExports : public ObjcNodes {
  protected:
   void SetUp() override {
     ObjcNodes::SetUp();
-    create_export_library();
+    writer_ = create<tnamerecordingexportlib>();
+    active_export_library = writer_;
   }
   void TearDown() override {
     free_export_library();
     ObjcNodes::TearDown();
   }
+  tnamerecordingexportlib* writer_ = nullptr;
 };
 
 TEST_F(ObjcExports, ClassesExportTheirRecordsAndVisibleInstanceVariables) {
@@ -246,7 +260,7 @@ TEST_F(ObjcExports, ClassesExportTheirRecordsAndVisibleInstanceVariables) {
   const std::vector<std::string> expected{cls->type_info_symbol_name(objcclassrtti).str(),
                                           cls->type_info_symbol_name(objcmetartti).str(),
                                           "_OBJC_IVAR_$_NSThing.Count", "_OBJC_IVAR_$_NSThing.Kept"};
-  EXPECT_EQ(active_export_library->exported_variables, expected);
+  EXPECT_EQ(writer_->exported_variables, expected);
 }
 
 TEST_F(ObjcExports, FragileTargetsExportTheClassName) {
@@ -254,7 +268,7 @@ TEST_F(ObjcExports, FragileTargetsExportTheClassName) {
   tobjectdef* cls = objc_class("NSThing");
   cls->external_name = pshortstring("NSRealThing");
   export_objc_class_symbols(cls);
-  EXPECT_EQ(active_export_library->exported_variables, std::vector<std::string>{".objc_class_name_NSRealThing"});
+  EXPECT_EQ(writer_->exported_variables, std::vector<std::string>{".objc_class_name_NSRealThing"});
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// What the linker reads and takes of the modules: the hooks of the linker
+// driver, filled from the module lists and the assembler driver.
+#include "link/link.h"
+#include "modules/fmodule.h"
+#include "modules/modulecompile.h"
+#include "output/assemble.h"
+
+namespace qxc {
+
+namespace {
+
+tlinkcontainer* modulecompile_link_list(tmodulebase* base, tmodulelinklist list) {
+  auto* module = static_cast<tmodule*>(base);
+  switch (list) {
+    case mll_unit_object_files: return module->unit_object_files;
+    case mll_unit_static_libraries: return module->unit_static_libraries;
+    case mll_unit_shared_libraries: return module->unit_shared_libraries;
+    case mll_other_object_files: return module->other_object_files;
+    case mll_other_static_libraries: return module->other_static_libraries;
+    case mll_other_shared_libraries: return module->other_shared_libraries;
+    case mll_other_frameworks: return module->other_frameworks;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void install_linker_module_hooks() {
+  linker_module_hooks.current_module = []() -> tmodulebase* { return active_module; };
+  linker_module_hooks.first_loaded_module = []() -> tmodulebase* {
+    return loaded_modules != nullptr ? static_cast<tmodulebase*>(loaded_modules->first) : nullptr;
+  };
+  linker_module_hooks.unit_flags = [](tmodulebase* base) { return static_cast<tmodule*>(base)->flags; };
+  linker_module_hooks.take_first_matching = [](tmodulebase* base, tmodulelinklist list, std::uint32_t mask) {
+    tlinkcontainer* container = modulecompile_link_list(base, list);
+    return container != nullptr ? container->take_first_matching(mask) : std::string();
+  };
+  linker_module_hooks.contains_name = [](tmodulebase* base, tmodulelinklist list, const std::string& name) {
+    tlinkcontainer* container = modulecompile_link_list(base, list);
+    return container != nullptr && container->contains_name(name);
+  };
+  linker_module_hooks.add_name = [](tmodulebase* base, tmodulelinklist list, const std::string& name,
+                                    std::uint32_t flags) {
+    tlinkcontainer* container = modulecompile_link_list(base, list);
+    if (container != nullptr) container->add_name(name, flags);
+  };
+  linker_module_hooks.local_path = [](tmodulebase* base, tmodulelocalpath which) {
+    auto* module = static_cast<tmodule*>(base);
+    return which == mlp_object_path ? module->local_object_path : module->local_library_path;
+  };
+  linker_module_hooks.smartlink_objects = []() { return &smartlink_object_file_names; };
+}
+
+}  // namespace qxc
