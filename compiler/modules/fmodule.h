@@ -35,6 +35,9 @@ inline constexpr std::uint8_t mo_hint_unimplemented = 0x10;
 inline constexpr std::uint8_t mo_hint_experimental = 0x20;
 inline constexpr std::uint8_t mo_has_deprecated_msg = 0x40;
 
+// Why a unit is compiled from source rather than loaded from its file.
+enum trecompile_reason : std::uint8_t { rr_unknown, rr_noqxu, rr_sourcenewer, rr_build, rr_crcchanged };
+
 // A unit named in a uses clause or added by the compiler.
 class tused_unit : public TLinkedListItem {
   QXC_CLASS(tused_unit, TLinkedListItem)
@@ -115,6 +118,13 @@ class tmodule : public tscannermodule {
   std::uint32_t indirect_checksum = 0;
   std::uint8_t module_options = 0;  // the mo_ hint bits of the heading
   pshortstring deprecation_text;
+  // The unit loader's decisions: a unit this one depends on was recompiled;
+  // the unit must be compiled from source, and why; its compiled-unit file
+  // has the other byte order.
+  bool reload_requested = false;
+  bool compile_needed = false;
+  trecompile_reason recompile_reason = rr_unknown;
+  bool byte_order_differs = false;
 
   tscannerfile* scanner = nullptr;      // owned
   tprocinfo* routine_info = nullptr;    // owned while a body is compiled
