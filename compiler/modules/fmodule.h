@@ -139,6 +139,8 @@ class tmodule : public tscannermodule {
   tglobalstate* saved_state = nullptr;  // owned: the state of a waiting unit
 
   tmacrosymtable* local_macros = nullptr;  // owned
+  // The macros a unit exports (mode macpas); owned, nil for none.
+  tmacrosymtable* exported_macros = nullptr;
   // tmoduleasmsymbol items, owned: the global symbols the module defines
   // and the external ones it references.
   TKZHashObjectList* defined_asm_symbols;

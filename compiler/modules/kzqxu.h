@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "driver/messageout.h"
 #include "driver/shortstr.h"
 #include "modules/fmodule.h"
 
@@ -18,6 +20,9 @@ class TKZList;           // driver/classes/cclasses.h
 
 // Added to every load and compilation of a unit; load stamps order reloads.
 extern std::int32_t unit_load_counter;
+// The units of the compilation in the order they were loaded or compiled
+// (tused_unit records); nil until the first.
+extern TLinkedList* program_used_units;
 
 class tqxumodule : public tmodule {
   QXC_CLASS(tqxumodule, tmodule)
@@ -38,6 +43,10 @@ class tqxumodule : public tmodule {
   // between loading and resolving.
   TKZList* foreign_symbol_references = nullptr;
   std::int32_t load_stamp = 0;
+  // The length of the interface's part of the reference data, and whether
+  // the checksum pass built that part already.
+  std::int32_t deref_interface_length = 0;
+  bool interface_references_built = false;
 
   void discard_parse_data() override;
 
@@ -68,10 +77,27 @@ class tqxumodule : public tmodule {
   void flush_queued_comments();
 
  private:
+  void load_unit_in_place();
+  // The record of this unit among the loader's used units, nil when none.
+  tused_unit* used_unit_record_in(tmodule* loader);
+  // Flags the units that depend on this one for reloading (10049 to 10051).
+  void flag_dependents_of_this_for_reload();
+  // The module emptied of what a file read or a compilation put into it.
+  void reinitialise_for_reload();
+  std::vector<shortstring> loaded_reference_names;
+  // The queue callback for the unit messages that are held back.
+  tmsgqueueevent comment_queue();
+  // The upper-case names of the units the file's references name, by
+  // reference number.
+  std::vector<shortstring> reference_map_names();
+  void set_reference_map_names(const std::vector<shortstring>& names);
   bool search_unit(bool only_sources, bool short_name);
   bool search_unit_file_in(const std::string& dir, const std::string& file_name, const std::string& scope);
   bool search_sources_in(const std::string& dir, const std::string& file_name, const std::string& scope);
   bool try_uses_file_name();
+  // With a unit scope the module's names become the scope, a point and the
+  // name.
+  void apply_found_scope(const std::string& scope);
   void load_implementation_header();
   void read_source_files();
   void read_used_units();
@@ -81,9 +107,18 @@ class tqxumodule : public tmodule {
   void free_foreign_symbol_references();
   // Queues or shows one unit message (the queue callback of the emit routines).
   void queue_comment(const std::string& text, std::uint32_t level, std::int32_t number);
+  void write_unit_file_entries();
   void write_used_units(bool interface_units);
+  void write_interface_head();
+  void write_unit_map_entry();
+  void write_deref_data_entry();
+  void write_interface_table_and_macros();
+  void fill_unit_header();
   void write_link_list(tlinkcontainer* list, std::uint8_t entry_number, bool keep_directory);
 };
+
+// A file time as the unit messages show it; "unknown" for -1.
+std::string format_unit_file_time(std::int64_t time);
 
 // The unit's module, registered on first use (10057); 10020 when a cycle of
 // interfaces closes.
