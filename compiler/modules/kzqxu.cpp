@@ -225,8 +225,13 @@ void tqxumodule::load_unit_in_place() {
     free_unit_file();
   }
   if (compile_needed) {
+    // The search for sources marks every place it tries as "no file"; a
+    // unit whose file was found but must be recompiled keeps its reason, so
+    // that missing sources say "no sources" rather than "not found".
+    const trecompile_reason reason = recompile_reason;
     if (!sources_available) search_unit_files(true);
     if (!sources_available) {
+      recompile_reason = reason;
       flush_queued_comments();
       if (recompile_reason == rr_noqxu) {
         const std::string_view loader_name =

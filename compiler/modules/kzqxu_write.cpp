@@ -265,6 +265,7 @@ void tqxumodule::write_unit_file_entries() {
   interface_checksum = f.interface_crc;
   indirect_checksum = f.indirect_crc;
   const bool write_failed = f.error;
+
   f.release_stream();
   free_unit_file();
   if (write_failed) {
