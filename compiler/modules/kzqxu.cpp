@@ -136,7 +136,8 @@ tqxumodule* register_unit(tmodule* caller, const shortstring& name, const std::s
           if (chain->loaded_by == chain) break;
         }
       }
-      // Every unit the loader makes is one of its own.
+      // Every unit the loader finds is one it made.
+      if (!m->is_a(tqxumodule::static_class())) report_internal_error(2027010380);
       return static_cast<tqxumodule*>(m);
     }
   }

@@ -127,7 +127,9 @@ bool tqxumodule::check_unit_file_header(std::int64_t file_time) {
   // The counts size the module's lists: each item needs at least an entry
   // header in the file.
   const std::int32_t most_items = unit_file->stream_file_size() / entry_header_size;
-  if (h.definition_count < 0 || h.symbol_count < 0 || h.definition_count > most_items ||
+  // A file cut short or grown since it was written is damaged, too.
+  const bool size_differs = static_cast<std::int64_t>(h.common.size) + qxu_header_size != unit_file->stream_file_size();
+  if (size_differs || h.definition_count < 0 || h.symbol_count < 0 || h.definition_count > most_items ||
       h.symbol_count > most_items) {
     free_unit_file();
     kzqxu_damaged_file();
@@ -157,7 +159,8 @@ void tqxumodule::load_interface_header() {
   Tcompilerqxufile& f = *unit_file;
   for (;;) {
     const std::uint8_t number = f.next_entry();
-    if (f.error) kzqxu_damaged_file();
+    // 0: no entry could be read; 255: the file ended inside the part.
+    if (f.error || number == 0 || number == end_entry_number) kzqxu_damaged_file();
     if (number == 252) break;
     switch (number) {
       case 1: {
@@ -435,14 +438,16 @@ void tqxumodule::load_implementation_header() {
   Tcompilerqxufile& f = *unit_file;
   for (;;) {
     const std::uint8_t number = f.next_entry();
-    if (f.error) kzqxu_damaged_file();
+    // 0: no entry could be read; 255: the file ended inside the part.
+    if (f.error || number == 0 || number == end_entry_number) kzqxu_damaged_file();
     if (number == 253) break;
     switch (number) {
       case 3: read_used_units(); break;
       case 81: {
         const std::uint8_t kind = f.read_uint8();
         kzqxu_check_read(f);
-        if (kind > 1) report_internal_error(2016060301);
+        // Only the two lists exist; another kind is a damaged file.
+        if (kind > 1) kzqxu_damaged_file();
         const std::int32_t n = kzqxu_read_bounded_count(f, kzqxu_min_asm_symbol_bytes);
         for (std::int32_t i = 0; i < n; ++i) {
           const shortstring name = f.read_shortstring();

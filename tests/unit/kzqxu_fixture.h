@@ -73,6 +73,7 @@ class UnitFixture : public testing_modules::ModuleFixture {
     main_->state = ms_compile;
     make_module_current(main_);
     shown_messages.clear();
+    compiler_status.error_count = 0;
   }
 
   // Compiles the shape by hand and writes its file through the writer (the
