@@ -17,6 +17,7 @@ namespace qxc {
 
 std::int32_t unit_load_counter = 0;
 TLinkedList* program_used_units = nullptr;
+tunitsourcecompiler unit_source_compiler = &compile_module_from_file;
 
 namespace {
 
@@ -253,7 +254,7 @@ void tqxumodule::load_unit_in_place() {
     const std::string source = main_source;
     reinitialise_for_reload();
     if (state != ms_compile && state != ms_second_compile) state = ms_compile;
-    compile_module_from_file(source);
+    unit_source_compiler(source);
     take_load_stamp();
   } else {
     state = ms_compiled;
@@ -312,6 +313,7 @@ void kzqxu_initialisation() {}
 
 void reset_kzqxu_state() {
   unit_load_counter = 0;
+  unit_source_compiler = &compile_module_from_file;
   if (program_used_units != nullptr) {
     program_used_units->free_all_items();
     free_and_nil(program_used_units);

@@ -117,6 +117,11 @@ class tqxumodule : public tmodule {
   void write_link_list(tlinkcontainer* list, std::uint8_t entry_number, bool keep_directory);
 };
 
+// Compiles a unit from its main source (the compile-one-module entry);
+// tests and the fuzz target put their own step here.
+using tunitsourcecompiler = void (*)(const std::string& source_file_name);
+extern tunitsourcecompiler unit_source_compiler;
+
 // A file time as the unit messages show it; "unknown" for -1.
 std::string format_unit_file_time(std::int64_t time);
 

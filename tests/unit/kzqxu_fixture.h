@@ -43,6 +43,8 @@ class UnitFixture : public testing_modules::ModuleFixture {
     init_target_units();
     ASSERT_TRUE(set_target(testing_nodes::build_linux_target()));
     reset_kzqxu_state();
+    compiled_sources.clear();
+    current_shapes.clear();
     saved_unit_path_ = unit_search_path;
     start_compilation();
   }
@@ -87,11 +89,21 @@ class UnitFixture : public testing_modules::ModuleFixture {
     tqxumodule* unit = register_unit(main_, shortstring(shape.name), std::string());
     unit->derive_file_names(source, false);
     unit->state = ms_compile;
+    compile_shape_into(unit, shape, write_source);
+    make_module_current(main_);
+    return unit;
+  }
+
+  // What the unit compiler does for the shape in the unit, which is
+  // registered and named after its source: the used units loaded, the
+  // tables filled, the checksums taken and the file written.
+  static void compile_shape_into(tqxumodule* unit, const tunitshape& shape, bool with_source) {
+    tmodule* caller = active_module;
     make_module_current(unit);
-    if (write_source) unit->source_files->enlist_file(create<tdosinputfile>(source));
+    if (with_source) unit->source_files->enlist_file(create<tdosinputfile>(unit->main_source));
     for (const std::string& used : shape.interface_uses) {
       tqxumodule* other = register_unit(unit, shortstring(used), std::string());
-      EXPECT_EQ(other->state, ms_compiled) << used << " is written first";
+      other->load_unit();
       unit->add_used_unit(other, true, nullptr);
     }
     auto* intf = create<tglobalsymtable>(unit->module_name.view(), unit->module_number);
@@ -107,8 +119,27 @@ class UnitFixture : public testing_modules::ModuleFixture {
     }
     unit->write_unit_file();
     unit->state = ms_compiled;
-    make_module_current(main_);
-    return unit;
+    make_module_current(caller);
+  }
+
+  // The units a load compiles from source, by the shapes they now have; the
+  // names of the sources compiled, in order.
+  static inline std::vector<tunitshape> current_shapes;
+  static inline std::vector<std::string> compiled_sources;
+  static void compile_by_current_shape(const std::string& source) {
+    compiled_sources.push_back(extract_file_name(source));
+    auto* unit = static_cast<tqxumodule*>(active_module);
+    for (const tunitshape& shape : current_shapes)
+      if (upcase_ansistring(shape.name) == unit->module_name.value().str()) {
+        compile_shape_into(unit, shape, true);
+        return;
+      }
+    ADD_FAILURE() << "no shape for " << source;
+  }
+  void compile_from_shapes(const std::vector<tunitshape>& shapes) {
+    current_shapes = shapes;
+    compiled_sources.clear();
+    unit_source_compiler = &compile_by_current_shape;
   }
 
   // Writes the units of one run in order and starts a new run.

@@ -305,3 +305,52 @@ TEST_F(Units, RegisteringFindsALoadedUnitAndRefusesAnInterfaceCycle) {
 
 }  // namespace
 }  // namespace qxc::testing_units
+
+namespace qxc::testing_units {
+namespace {
+
+// Whole loads that compile what must be compiled, with a stand-in unit
+// compiler that compiles each unit from the shape it has now.
+TEST_F(UnitFixture, LoadingRecompilesWhatChangedAndNothingElse) {
+  const tunitshape b_new_interface{"UnitB", {{"Answer", 41}}, {{"Hidden", 7}}, {}, ""};
+  const tunitshape b_new_implementation{"UnitB", {{"Answer", 42}}, {{"Hidden", 70}}, {}, ""};
+  struct tcase {
+    const char* what;
+    tunitshape b_now;
+    bool touch_b;
+    bool build_all;
+    std::vector<std::string> compiled;
+    bool crc_changed;
+  } cases[] = {
+      {"nothing changed", unit_b, false, false, {}, false},
+      {"B touched, same text", unit_b, true, false, {"unitb.qx"}, false},
+      {"B's interface changed", b_new_interface, true, false, {"unitb.qx", "unita.qx"}, true},
+      {"B's implementation changed", b_new_implementation, true, false, {"unitb.qx"}, false},
+      {"build all", unit_b, false, true, {"unita.qx", "unitb.qx"}, false},
+  };
+  for (const tcase& c : cases) {
+    start_compilation();
+    write_run({unit_b, unit_a});
+    if (c.touch_b) touch_later(dir() + "unitb.qx", 100);
+    compile_from_shapes({c.b_now, unit_a});
+    build_all_modules = c.build_all;
+    tqxumodule* a = load("UnitA");
+    build_all_modules = false;
+    EXPECT_EQ(compiled_sources, c.compiled) << c.what;
+    EXPECT_EQ(a->state, ms_compiled) << c.what;
+    EXPECT_EQ(shown(10041), c.touch_b) << c.what;
+    EXPECT_EQ(shown(10028), c.crc_changed) << c.what;
+    EXPECT_EQ(active_module, main_) << c.what;
+    auto* used = static_cast<tused_unit*>(a->used_units->first);
+    ASSERT_NE(used, nullptr) << c.what;
+    EXPECT_EQ(used->interface_checksum, used->module->interface_checksum) << c.what;
+    // The files written now load without compiling anything.
+    start_compilation();
+    compile_from_shapes({});
+    EXPECT_EQ(load("UnitA")->state, ms_compiled) << c.what;
+    EXPECT_TRUE(compiled_sources.empty()) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace qxc::testing_units
