@@ -192,6 +192,8 @@ class tmodule : public tscannermodule {
   std::int32_t deref_map_count = 0;
 
   tmacrosymtable* local_macros = nullptr;  // owned
+  // The macros a unit exports (mode macpas); owned, nil for none.
+  tmacrosymtable* exported_macros = nullptr;
   // tmoduleasmsymbol items, owned: the global symbols the module defines
   // and the external ones it references.
   TKZHashObjectList* defined_asm_symbols;
