@@ -47,7 +47,15 @@ bool parse_unit_hint_directives(std::uint8_t& options, pshortstring& deprecation
 // an item.
 bool module_has_code();
 
-// Puts the system unit under the module's tables.
+// Whether the target's export library takes the module's name, and telling
+// it the name.
+bool export_library_takes_module_name();
+void prepare_module_exports(const shortstring& name);
+
+// Puts the system unit under the module's tables: the system unit's file or
+// source, or, when neither is found or system_unit_in_memory_only is set
+// (tests of single modules), the in-memory one.
+extern bool system_unit_in_memory_only;
 void load_system_unit();
 // The units every module of the settings gets, and those of the option list.
 void add_default_units();
