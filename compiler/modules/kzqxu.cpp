@@ -29,7 +29,7 @@ void kzqxu_add_to_program_used_units(tqxumodule* unit) {
 }  // namespace
 
 tqxumodule::tqxumodule(tmodule* loaded_by, const shortstring& name, const std::string& uses_file_name, bool is_unit)
-    : tmodule(loaded_by, name, std::string(), is_unit), uses_file_name(uses_file_name) {
+    : tmodule(loaded_by, name, uses_file_name, is_unit), uses_file_name(uses_file_name) {
   foreign_symbol_references = create<TKZList>();
 }
 
