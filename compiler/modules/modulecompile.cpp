@@ -384,11 +384,6 @@ void compile_program(bool is_library) {
   // Linking comes with the linker of the targets.
 }
 
-bool compile_unit() {
-  consume_expected_token(_UNIT);
-  modulecompile_not_built_yet("Units");
-}
-
 void compile_package() {
   consume_expected_token(_PACKAGE);
   modulecompile_not_built_yet("Packages");
