@@ -29,7 +29,7 @@ void kzqxu_add_to_program_used_units(tqxumodule* unit) {
 }  // namespace
 
 tqxumodule::tqxumodule(tmodule* loaded_by, const shortstring& name, const std::string& uses_file_name, bool is_unit)
-    : tmodule(loaded_by, name, std::string(), is_unit), uses_file_name(uses_file_name) {
+    : tmodule(loaded_by, name, uses_file_name, is_unit), uses_file_name(uses_file_name) {
   foreign_symbol_references = create<TKZList>();
 }
 
@@ -58,64 +58,14 @@ void tqxumodule::free_foreign_symbol_references() {
   foreign_symbol_references->resize_count(0);
 }
 
-std::vector<shortstring> tqxumodule::reference_map_names() { return loaded_reference_names; }
-
-void tqxumodule::set_reference_map_names(const std::vector<shortstring>& names) { loaded_reference_names = names; }
-
-void tqxumodule::flag_dependents_of_this_for_reload() {
-  for (TLinkedListItem* item = dependent_units->first; item != nullptr; item = item->next) {
-    tmodule* m = static_cast<tdependent_unit*>(item)->module;
-    if (m == loaded_by) {
-      emit_message1(unit_d_no_reload_caller, m->module_name.view());
-    } else if (m->state == ms_second_compile) {
-      emit_message1(unit_d_no_reload_already_second, m->module_name.view());
-    } else {
-      emit_message1(unit_d_flag_reload, m->module_name.view());
-      m->reload_requested = true;
-    }
-  }
-}
-
-void tqxumodule::reinitialise_for_reload() {
+void tqxumodule::reinitialise() {
   unit_load_counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(unit_load_counter) + 1u);
   free_unit_file();
   free_foreign_symbol_references();
-  // What a file read so far put into the module goes, so that compiling or
-  // loading it again starts from an empty module.
-  used_units->free_all_items();
-  if (globalsymtable != nullptr) {
-    TSymtable::release(globalsymtable);
-    globalsymtable = nullptr;
-  }
-  if (localsymtable != nullptr) {
-    TSymtable::release(localsymtable);
-    localsymtable = nullptr;
-  }
   if (exported_macros != nullptr) free_and_nil(exported_macros);
-  for (std::int32_t i = 0; i < definition_list->item_count(); ++i) definition_list->set_item_at(i, nullptr);
-  for (std::int32_t i = 0; i < symbol_list->item_count(); ++i) symbol_list->set_item_at(i, nullptr);
-  definition_list->clear_all();
-  symbol_list->clear_all();
-  foreign_symbols_used->clear_all();
-  reference_data->reset_contents();
-  loaded_reference_names.clear();
-  free_object(source_files);
-  source_files = create<tinputfilemanager>();
-  for (tlinkcontainer* list : {unit_object_files, unit_static_libraries, unit_shared_libraries, other_object_files,
-                               other_static_libraries, other_shared_libraries, other_frameworks})
-    list->free_all_items();
-  linker_collected_symbols.clear();
-  if (resource_files != nullptr) resource_files->free_all_items();
-  defined_asm_symbols->clear_all();
-  referenced_asm_symbols->clear_all();
-  interface_done = false;
-  parsing_interface = true;
   interface_references_built = false;
   deref_interface_length = 0;
-  flags = 0;
-  header_part = true;
-  mode_switch_allowed = true;
-  global_directives_allowed = true;
+  tmodule::reinitialise();
 }
 
 // ---------------------------------------------------------------------------
@@ -187,7 +137,7 @@ void tqxumodule::load_unit_in_place() {
           implementation_table->resolve_reference_records(true);
           implementation_table->resolve_body_reference_records(true);
         }
-        flag_dependents_of_this_for_reload();
+        flag_dependents_for_reload(loaded_by);
         reload_flagged_modules();
       } else {
         emit_message1(unit_d_skipping_re_resolving_unit, module_name.view());
@@ -201,9 +151,9 @@ void tqxumodule::load_unit_in_place() {
   } else {
     emit_message1(unit_d_second_load_unit, module_name.view());
     emit_message2(unit_d_previous_state, module_name.view(), module_state_name(state));
-    flag_dependents_of_this_for_reload();
+    flag_dependents_for_reload(loaded_by);
     const tmodulestate previous = state;
-    reinitialise_for_reload();
+    reinitialise();
     if (previous == ms_compile || previous == ms_second_compile) {
       emit_message1(unit_d_already_compiling_setting_second, module_name.view());
       state = ms_second_compile;
@@ -250,9 +200,9 @@ void tqxumodule::load_unit_in_place() {
       throw ECompilerAbort();
     }
     if (queued_comments != nullptr) free_and_nil(queued_comments);
-    flag_dependents_of_this_for_reload();
+    flag_dependents_for_reload(loaded_by);
     const std::string source = main_source;
-    reinitialise_for_reload();
+    reinitialise();
     if (state != ms_compile && state != ms_second_compile) state = ms_compile;
     unit_source_compiler(source);
     take_load_stamp();

@@ -48,6 +48,7 @@ class tqxumodule : public tmodule {
   std::int32_t deref_interface_length = 0;
   bool interface_references_built = false;
 
+  void reinitialise() override;
   void discard_parse_data() override;
 
   // Loads the unit from its compiled-unit file, or compiles it when that
@@ -80,17 +81,8 @@ class tqxumodule : public tmodule {
   void load_unit_in_place();
   // The record of this unit among the loader's used units, nil when none.
   tused_unit* used_unit_record_in(tmodule* loader);
-  // Flags the units that depend on this one for reloading (10049 to 10051).
-  void flag_dependents_of_this_for_reload();
-  // The module emptied of what a file read or a compilation put into it.
-  void reinitialise_for_reload();
-  std::vector<shortstring> loaded_reference_names;
   // The queue callback for the unit messages that are held back.
   tmsgqueueevent comment_queue();
-  // The upper-case names of the units the file's references name, by
-  // reference number.
-  std::vector<shortstring> reference_map_names();
-  void set_reference_map_names(const std::vector<shortstring>& names);
   bool search_unit(bool only_sources, bool short_name);
   bool search_unit_file_in(const std::string& dir, const std::string& file_name, const std::string& scope);
   bool search_sources_in(const std::string& dir, const std::string& file_name, const std::string& scope);

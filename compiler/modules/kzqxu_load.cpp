@@ -191,17 +191,20 @@ void tqxumodule::load_interface_header() {
         break;
       }
       case 11:
-        // Import libraries: read through and checked; nothing keeps them yet.
         while (!f.at_end_of_entry()) {
-          f.read_shortstring();
+          const shortstring library_name = f.read_shortstring();
           const std::int32_t n = kzqxu_read_bounded_count(f, kzqxu_min_import_symbol_bytes);
+          auto* library = static_cast<TImportLibrary*>(import_libraries->find_by_name(library_name));
+          if (library == nullptr) library = create<TImportLibrary>(import_libraries, library_name);
           for (std::int32_t i = 0; i < n; ++i) {
-            f.read_shortstring();
-            f.read_shortstring();
-            f.read_int32();
-            f.read_uint8();
+            const shortstring name = f.read_shortstring();
+            const shortstring mangled = f.read_shortstring();
+            const std::int32_t ordinal = f.read_int32();
+            const bool is_variable = f.read_uint8() != 0;
+            kzqxu_check_read(f);
+            if (library->import_symbols->find_by_name(name) == nullptr)
+              create<TImportSymbol>(library->import_symbols, name, mangled, ordinal, is_variable);
           }
-          kzqxu_check_read(f);
         }
         break;
       case 14:
@@ -221,11 +224,11 @@ void tqxumodule::load_interface_header() {
       }
       case 19: {
         const std::int32_t n = kzqxu_read_bounded_count(f, 1);
-        std::vector<shortstring> names;
-        names.reserve(static_cast<std::size_t>(n));
-        for (std::int32_t i = 0; i < n; ++i) names.push_back(f.read_shortstring());
+        deref_map.clear();
+        deref_map.resize(static_cast<std::size_t>(n));
+        deref_map_count = n;
+        for (std::int32_t i = 0; i < n; ++i) deref_map[static_cast<std::size_t>(i)].name = f.read_heap_shortstring();
         kzqxu_check_read(f);
-        set_reference_map_names(names);
         break;
       }
       case 82:

@@ -102,10 +102,15 @@ void tqxumodule::write_link_list(tlinkcontainer* list, std::uint8_t entry_number
 
 void tqxumodule::write_unit_map_entry() {
   tchecksumpause pause(unit_file->count_crc);
-  unit_file->write_int32(static_cast<std::int32_t>(reference_map_names().size()));
-  for (const shortstring& name : reference_map_names()) {
-    if (name.length() == 0) report_internal_error(2005011512);
-    unit_file->write_shortstring(name);
+  unit_file->write_int32(deref_map_count);
+  for (std::int32_t i = 0; i < deref_map_count; ++i) {
+    const tderefmapentry& entry = deref_map[static_cast<std::size_t>(i)];
+    if (entry.module != nullptr)
+      unit_file->write_shortstring(entry.module->module_name.value());
+    else if (!entry.name.is_nil() && !entry.name.view().empty())
+      unit_file->write_shortstring(entry.name.value());
+    else
+      report_internal_error(2005011512);
   }
   unit_file->complete_entry(qxu_entry_unit_map);
 }
@@ -211,7 +216,18 @@ void tqxumodule::write_unit_file_entries() {
   write_link_list(other_static_libraries, 9, false);
   write_link_list(other_shared_libraries, 10, false);
   write_link_list(other_frameworks, 100, false);
-  // No import libraries are recorded by this module yet: an empty list.
+  for (std::int32_t i = 0; i < import_libraries->item_count(); ++i) {
+    auto* library = static_cast<TImportLibrary*>(import_libraries->item_at(i));
+    f.write_shortstring(library->name_text());
+    f.write_int32(library->import_symbols->item_count());
+    for (std::int32_t j = 0; j < library->import_symbols->item_count(); ++j) {
+      auto* sym = static_cast<TImportSymbol*>(library->import_symbols->item_at(j));
+      f.write_shortstring(sym->name_text());
+      f.write_shortstring(sym->mangled_name);
+      f.write_int32(sym->ordinal);
+      f.write_uint8(sym->is_variable ? 1 : 0);
+    }
+  }
   f.complete_entry(qxu_entry_import_libraries);
   if (resource_files != nullptr)
     for (TCmdStrListItem* item = resource_files->first_item(); item != nullptr;
@@ -222,6 +238,7 @@ void tqxumodule::write_unit_file_entries() {
   f.complete_entry(qxu_entry_ordered_symbols);
 
   f.count_crc = true;
+  update_unit_map();
   auto* interface_table = static_cast<tstoredsymtable*>(globalsymtable);
   if (compiling_system || !interface_references_built) {
     reference_data->reset_contents();
@@ -299,6 +316,7 @@ void tqxumodule::compute_interface_checksums() {
   }
   write_interface_head();
   write_used_units(true);
+  update_unit_map();
   reference_data->reset_contents();
   static_cast<tstoredsymtable*>(globalsymtable)->build_reference_records();
   deref_interface_length = static_cast<std::int32_t>(reference_data->total_size());

@@ -104,6 +104,7 @@ void stop_parser_support() {
     free_and_nil(unloaded_modules);
   }
   main_source_module = nullptr;
+  reset_kzqxu_state();
   if (active_scanner != nullptr) free_and_nil(active_scanner);
   done_scanner();
   free_assemble_and_link_script();

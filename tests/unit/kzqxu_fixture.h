@@ -31,7 +31,10 @@ struct tunitshape {
   std::vector<std::pair<std::string, std::int64_t>> interface_consts;
   std::vector<std::pair<std::string, std::int64_t>> implementation_consts;
   std::vector<std::string> interface_uses;
-  std::string subdir;  // where the source and the file go, below the scratch directory
+  std::string subdir{};  // where the source and the file go, below the scratch directory
+  // The interface constants take their type from the first definition of
+  // this used unit's interface (a reference into another unit).
+  std::string type_from{};
 };
 
 class UnitFixture : public testing_modules::ModuleFixture {
@@ -106,9 +109,16 @@ class UnitFixture : public testing_modules::ModuleFixture {
       other->load_unit();
       unit->add_used_unit(other, true, nullptr);
     }
+    unit->update_unit_map();
     auto* intf = create<tglobalsymtable>(unit->module_name.view(), unit->module_number);
     unit->globalsymtable = intf;
-    fill_table(intf, shape.interface_consts);
+    tdef* foreign_type = nullptr;
+    if (!shape.type_from.empty()) {
+      tmodule* from = find_loaded_unit(upcase_ansistring(shape.type_from));
+      EXPECT_NE(from, nullptr) << shape.type_from;
+      if (from != nullptr) foreign_type = static_cast<tdef*>(from->globalsymtable->definitions->item_at(0));
+    }
+    fill_table(intf, shape.interface_consts, foreign_type);
     unit->compute_interface_checksums();
     unit->parsing_interface = false;
     unit->interface_done = true;
@@ -199,9 +209,12 @@ class UnitFixture : public testing_modules::ModuleFixture {
   tmodule* main_ = nullptr;
 
  private:
-  static void fill_table(tstoredsymtable* table, const std::vector<std::pair<std::string, std::int64_t>>& consts) {
-    auto* type = create<torddef>(s32bit, constexprint_from_int64(INT32_MIN), constexprint_from_int64(INT32_MAX), false);
-    table->add_definition(type);
+  static void fill_table(tstoredsymtable* table, const std::vector<std::pair<std::string, std::int64_t>>& consts,
+                         tdef* type = nullptr) {
+    if (type == nullptr) {
+      type = create<torddef>(s32bit, constexprint_from_int64(INT32_MIN), constexprint_from_int64(INT32_MAX), false);
+      table->add_definition(type);
+    }
     for (const auto& [name, v] : consts)
       table->insert_symbol(tconstsymclass->construct_ordinal(shortstring(name), constord, constexprint_from_int64(v), type),
                            false);

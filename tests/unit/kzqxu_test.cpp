@@ -45,6 +45,19 @@ TEST_F(Units, UsedUnitsLoadTogether) {
   EXPECT_EQ(const_value(a->globalsymtable, "Base"), 1);
 }
 
+TEST_F(Units, ReferencesIntoAUsedUnitResolveToItsDefinitions) {
+  write_run({unit_b, {"UnitC", {{"Typed", 3}}, {}, {"UnitB"}, "", "UnitB"}});
+  tqxumodule* c = load("UnitC");
+  ASSERT_EQ(c->state, ms_compiled);
+  tmodule* b = find_loaded_unit("UNITB");
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(c->deref_map_count, 1) << "the file names the one unit it refers to";
+  EXPECT_EQ(c->deref_map[0].name.view(), "UNITB");
+  auto* typed = static_cast<tconstsym*>(c->globalsymtable->find_plain(shortstring("TYPED")));
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->const_def, b->globalsymtable->definitions->item_at(0)) << "the type is UnitB's own definition";
+}
+
 TEST_F(Units, ChecksumsOfTwoCompilationsOfOneSourceAreEqual) {
   tqxumodule* first = write_unit(unit_b);
   const std::uint32_t sums[3] = {first->checksum, first->interface_checksum, first->indirect_checksum};
