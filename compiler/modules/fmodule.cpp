@@ -4,7 +4,9 @@
 #include "driver/cfileutl.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
+#include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "optimise/wpobase.h"
 #include "scanner/localswitch.h"
 #include "modules/statesnapshot.h"
 #include "scanner/scanner.h"
@@ -19,6 +21,41 @@ tmodule* main_source_module = nullptr;
 TLinkedList* loaded_modules = nullptr;
 TLinkedList* unloaded_modules = nullptr;
 tmodulecodehooks module_code_hooks;
+
+// ---------------------------------------------------------------------------
+// Import libraries.
+
+TImportLibrary::TImportLibrary(TKZHashObjectList* list, const shortstring& name)
+    : TKZHashObject(list, name), import_symbols(create<TKZHashObjectList>(true)) {}
+
+TImportLibrary::~TImportLibrary() { free_object(import_symbols); }
+
+namespace {
+
+// The Windows targets' linkers do not take "?" in imported names.
+constexpr tsystemset fmodule_question_mark_targets{system_i386_Win32, system_x86_64_win64, system_arm_wince,
+                                                   system_i386_wince, system_i8086_win16};
+
+shortstring fmodule_import_mangled_name(const shortstring& mangled_name) {
+  if (!fmodule_question_mark_targets.contains(target_system.system)) return mangled_name;
+  std::string text;
+  for (char c : mangled_name.view()) {
+    if (c == '?')
+      text += "__q$$";
+    else
+      text += c;
+  }
+  return shortstring(text);
+}
+
+}  // namespace
+
+TImportSymbol::TImportSymbol(TKZHashObjectList* list, const shortstring& name, const shortstring& mangled_name,
+                             std::int32_t ordinal, bool is_variable)
+    : TKZHashObject(list, name),
+      ordinal(ordinal),
+      is_variable(is_variable),
+      mangled_name(fmodule_import_mangled_name(mangled_name)) {}
 
 // ---------------------------------------------------------------------------
 // Used and dependent units.
@@ -56,6 +93,9 @@ tmodule::tmodule(tmodule* loaded_by, const shortstring& name, const std::string&
   derive_file_names(source_name, true);
   used_units = create<TLinkedList>();
   dependent_units = create<TLinkedList>();
+  import_libraries = create<TKZHashObjectList>(true);
+  waits_for = create<TKZObjectList>(false);
+  waited_by = create<TKZObjectList>(false);
   unit_object_files = create<tlinkcontainer>();
   unit_static_libraries = create<tlinkcontainer>();
   unit_shared_libraries = create<tlinkcontainer>();
@@ -117,6 +157,15 @@ tmodule::~tmodule() {
   fmodule_free_routine_info(this);
   fmodule_free_debug_writer(this);
   delete saved_state;
+  if (implicit_routines != nullptr && module_code_hooks.free_routine_info != nullptr) {
+    // A unit freed while it waits: its routines were never finished.
+    for (tprocinfo* routine : {implicit_routines->init_routine, implicit_routines->final_routine})
+      if (routine != nullptr) module_code_hooks.free_routine_info(routine);
+  }
+  delete implicit_routines;
+  free_object(import_libraries);
+  free_object(waits_for);
+  free_object(waited_by);
   free_object(used_units);
   free_object(dependent_units);
   free_object(unit_object_files);
@@ -135,6 +184,82 @@ tmodule::~tmodule() {
       }
     }
   }
+}
+
+void tmodule::reinitialise() {
+  fmodule_free_scanner(this);
+  fmodule_free_routine_info(this);
+  fmodule_free_asm_data(this);
+  fmodule_free_debug_writer(this);
+  TSymtable::release(globalsymtable);
+  TSymtable::release(localsymtable);
+  globalsymtable = nullptr;
+  localsymtable = nullptr;
+  free_object(local_macros);
+  local_macros = create<tmacrosymtable>(false);
+  free_object(symbol_list);
+  symbol_list = create<TKZObjectList>(false);
+  free_object(definition_list);
+  definition_list = create<TKZObjectList>(false);
+  for (THashSet** cache : {&pointer_cache, &array_cache, &procvar_cache}) {
+    free_object(*cache);
+    *cache = create<THashSet>(64, true, false);
+  }
+  ansistring_def = nullptr;
+  free_object(foreign_symbols_used);
+  foreign_symbols_used = create<TKZObjectList>(false);
+  free_object(reference_data);
+  reference_data = create<tdynamicarray>(1024u);
+  free_object(wpo_info);
+  wpo_info = create<tunitwpoinfobase>();
+  unit_map.clear();
+  deref_map.clear();
+  deref_map_count = 0;
+  delete source_files;
+  source_files = new tinputfilemanager();
+  if (module_code_hooks.create_asm_data != nullptr) asm_data = module_code_hooks.create_asm_data(&asm_data_name);
+  if (module_code_hooks.create_debug_writer != nullptr) debug_writer = module_code_hooks.create_debug_writer();
+  free_object(defined_asm_symbols);
+  defined_asm_symbols = create<TKZHashObjectList>(true);
+  free_object(referenced_asm_symbols);
+  referenced_asm_symbols = create<TKZHashObjectList>(true);
+  free_and_nil(library_scan_names);
+  free_object(used_units);
+  used_units = create<TLinkedList>();
+  free_object(dependent_units);
+  dependent_units = create<TLinkedList>();
+  free_object(resource_files);
+  resource_files = create<TCmdStrList>();
+  linker_collected_symbols.clear();
+  if (waits_for->item_count() != 0) report_internal_error(2016070501);
+  for (tlinkcontainer** list : {&unit_object_files, &unit_static_libraries, &unit_shared_libraries, &other_object_files,
+                                &other_shared_libraries, &other_static_libraries, &other_frameworks}) {
+    free_object(*list);
+    *list = create<tlinkcontainer>();
+  }
+  free_object(import_libraries);
+  import_libraries = create<TKZHashObjectList>(true);
+  entry_name = pshortstring();
+  reload_requested = false;
+  compile_needed = false;
+  interface_done = false;
+  parsing_interface = true;
+  header_part = true;
+  mode_switch_allowed = true;
+  deprecation_text = pshortstring();
+  namespace_name = pshortstring();
+  for (TSearchPathList** path :
+       {&local_unit_path, &local_object_path, &local_include_path, &local_library_path, &local_framework_path}) {
+    free_object(*path);
+    *path = create<TSearchPathList>();
+  }
+  module_options = 0;
+  checksum = 0;
+  interface_checksum = 0;
+  indirect_checksum = 0;
+  flags = 0;
+  body_position = tfileposinfo{};
+  recompile_reason = rr_unknown;
 }
 
 void tmodule::set_module_name(const shortstring& name) {
@@ -168,12 +293,70 @@ void tmodule::update_unit_map() {
   const std::size_t old_size = unit_map.size();
   const auto wanted = static_cast<std::size_t>(loaded_modules != nullptr ? loaded_modules->count : 0);
   if (wanted > old_size) unit_map.resize(wanted);
+  if (wanted > deref_map.size()) deref_map.resize(wanted);
   std::size_t i = 0;
   for (TLinkedListItem* item = loaded_modules != nullptr ? loaded_modules->first : nullptr; item != nullptr;
        item = item->next, ++i) {
     auto* module = static_cast<tmodule*>(item);
-    if (static_cast<std::size_t>(module->module_number) >= unit_map.size()) report_internal_error(200501151);
+    const auto number = static_cast<std::size_t>(module->module_number);
+    if (number >= unit_map.size()) report_internal_error(200501151);
+    if (i < old_size) {
+      if (unit_map[i].module != module) report_internal_error(200501156);
+      continue;
+    }
+    unit_map[number].module = module;
+    unit_map[number].deref_index = -1;
   }
+}
+
+std::int32_t tmodule::deref_index_of_unit(std::int32_t unit_map_index) {
+  if (unit_map_index < 0 || static_cast<std::size_t>(unit_map_index) >= unit_map.size())
+    report_internal_error(2005011511);
+  tunitmapentry& entry = unit_map[static_cast<std::size_t>(unit_map_index)];
+  if (entry.deref_index < 0) {
+    entry.deref_index = deref_map_count++;
+    if (static_cast<std::size_t>(entry.deref_index) < deref_map.size())
+      deref_map[static_cast<std::size_t>(entry.deref_index)].module = static_cast<tmodule*>(entry.module);
+  }
+  if (static_cast<std::size_t>(entry.deref_index) >= deref_map.size()) report_internal_error(2005011514);
+  return entry.deref_index;
+}
+
+tmodule* tmodule::module_of_deref_index(std::int32_t deref_index) {
+  if (deref_index < 0 || static_cast<std::size_t>(deref_index) >= deref_map.size()) report_internal_error(200306231);
+  tderefmapentry& entry = deref_map[static_cast<std::size_t>(deref_index)];
+  if (entry.module != nullptr) return entry.module;
+  if (entry.name.is_nil() || entry.name.view().empty()) report_internal_error(200501159);
+  tmodule* found = find_loaded_unit(entry.name.view());
+  if (found == nullptr) report_internal_error(2005011510);
+  entry.module = found;
+  return found;
+}
+
+std::uint16_t tmodule::unit_number_for_module(std::int32_t module_id) {
+  return static_cast<std::uint16_t>(deref_index_of_unit(module_id));
+}
+
+tsymbolmodule* tmodule::module_for_unit_number(std::uint16_t number) { return module_of_deref_index(number); }
+
+void tmodule::record_library_import(const shortstring& library_name, const shortstring& name,
+                                    const shortstring& symbol_name, std::int32_t index, bool is_variable,
+                                    bool keep_index) {
+  auto* library = static_cast<TImportLibrary*>(import_libraries->find_by_name(library_name));
+  if (library == nullptr) library = create<TImportLibrary>(import_libraries, library_name);
+  if (library->import_symbols->find_by_name(name) != nullptr) return;
+  if (import_libraries->item_count() > 1) {
+    for (std::int32_t i = 0; i < import_libraries->item_count(); ++i) {
+      auto* other = static_cast<TImportLibrary*>(import_libraries->item_at(i));
+      if (other == library) continue;
+      auto* same = static_cast<TImportSymbol*>(other->import_symbols->find_by_name(name));
+      if (same == nullptr || same->mangled_name != fmodule_import_mangled_name(symbol_name)) continue;
+      emit_message3(sym_w_possible_library_conflict_symbol, name.view(), library_name.view(),
+                    other->name_text().view());
+      break;
+    }
+  }
+  create<TImportSymbol>(library->import_symbols, name, symbol_name, keep_index ? index : -index, is_variable);
 }
 
 void tmodule::report_unused_units() {
@@ -229,6 +412,30 @@ void tmodule::add_defined_asm_symbol_name(const shortstring& name, std::uint8_t 
 void tmodule::add_referenced_asm_symbol_name(const shortstring& name, std::uint8_t binding,
                                              std::uint8_t symbol_type) {
   add_asm_symbol_name(referenced_asm_symbols, name, binding, symbol_type, 2016070102);
+}
+
+void flag_dependents_for_reload(tmodule* caller) {
+  if (active_module == nullptr) return;
+  for (TLinkedListItem* item = active_module->dependent_units->first; item != nullptr; item = item->next) {
+    tmodule* dependent = static_cast<tdependent_unit*>(item)->module;
+    if (dependent == caller && dependent->state != ms_compiled) {
+      emit_message1(unit_d_no_reload_caller, dependent->module_name.view());
+    } else if (dependent->state == ms_second_compile) {
+      emit_message1(unit_d_no_reload_already_second, dependent->module_name.view());
+    } else {
+      dependent->reload_requested = true;
+      emit_message1(unit_d_flag_reload, dependent->module_name.view());
+    }
+  }
+}
+
+tmodule* find_loaded_unit(std::string_view upper_name) {
+  if (loaded_modules == nullptr) return nullptr;
+  for (TLinkedListItem* item = loaded_modules->first; item != nullptr; item = item->next) {
+    auto* module = static_cast<tmodule*>(item);
+    if (module->is_unit && module->module_name.view() == upper_name) return module;
+  }
+  return nullptr;
 }
 
 void register_loaded_module(tmodule* module) {
@@ -290,6 +497,14 @@ bool current_unit_index(std::int32_t& unit_index) {
   return true;
 }
 bool current_is_main() { return active_module == nullptr || active_module == main_source_module; }
+tsymbolmodule* loaded_module_by_table_id(std::int32_t module_id) {
+  if (loaded_modules == nullptr) return nullptr;
+  for (TLinkedListItem* item = loaded_modules->first; item != nullptr; item = item->next) {
+    auto* module = static_cast<tmodule*>(item);
+    if (module->module_number == module_id) return module;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -300,6 +515,7 @@ void fmodule_initialisation() {
   current_module_local_macros = &current_local_macros;
   current_module_unit_index = &current_unit_index;
   current_module_is_main = &current_is_main;
+  module_by_table_id = &loaded_module_by_table_id;
 }
 
 void reset_fmodule_state() {

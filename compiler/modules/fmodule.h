@@ -35,6 +35,49 @@ inline constexpr std::uint8_t mo_hint_unimplemented = 0x10;
 inline constexpr std::uint8_t mo_hint_experimental = 0x20;
 inline constexpr std::uint8_t mo_has_deprecated_msg = 0x40;
 
+// Why a unit is compiled from source rather than loaded from its file.
+enum trecompile_reason : std::uint8_t { rr_unknown, rr_noqxu, rr_sourcenewer, rr_build, rr_crcchanged };
+
+// A library from which a module imports routines and variables, under its
+// name in the module's import-library list, with its imported names.
+class TImportLibrary : public TKZHashObject {
+  QXC_CLASS(TImportLibrary, TKZHashObject)
+
+  TImportLibrary(TKZHashObjectList* list, const shortstring& name);
+  ~TImportLibrary() override;
+
+  TKZHashObjectList* import_symbols;  // TImportSymbol items, owned
+};
+
+// One imported name: its mangled name, ordinal or index, and whether it is
+// a variable.  On the Windows targets every "?" of the mangled name becomes
+// "__q$$".
+class TImportSymbol : public TKZHashObject {
+  QXC_CLASS(TImportSymbol, TKZHashObject)
+
+  TImportSymbol(TKZHashObjectList* list, const shortstring& name, const shortstring& mangled_name,
+                std::int32_t ordinal, bool is_variable);
+
+  std::int32_t ordinal;
+  bool is_variable;
+  shortstring mangled_name;
+};
+
+// One module that a compiled-unit file refers to, in the order of its
+// reference numbers: nil until resolved; the name is set when the map is
+// read from a file.
+struct tderefmapentry {
+  tmodule* module = nullptr;
+  pshortstring name;
+};
+
+// The initialisation and finalisation routines (each a tcgprocinfo) of a
+// unit, kept while it waits for units its implementation uses.
+struct timplicitroutines {
+  tprocinfo* init_routine = nullptr;
+  tprocinfo* final_routine = nullptr;
+};
+
 // A unit named in a uses clause or added by the compiler.
 class tused_unit : public TLinkedListItem {
   QXC_CLASS(tused_unit, TLinkedListItem)
@@ -98,6 +141,8 @@ class tmodule : public tscannermodule {
   QXC_CLASS(tmodule, tscannermodule)
 
   tmodule* loaded_by = nullptr;  // not owned
+  // Libraries the module imports from (TImportLibrary items), owned.
+  TKZHashObjectList* import_libraries;
   bool interface_done = false;
   bool is_unit = false;
   bool is_library = false;
@@ -115,6 +160,13 @@ class tmodule : public tscannermodule {
   std::uint32_t indirect_checksum = 0;
   std::uint8_t module_options = 0;  // the mo_ hint bits of the heading
   pshortstring deprecation_text;
+  // The unit loader's decisions: a unit this one depends on was recompiled;
+  // the unit must be compiled from source, and why; its compiled-unit file
+  // has the other byte order.
+  bool reload_requested = false;
+  bool compile_needed = false;
+  trecompile_reason recompile_reason = rr_unknown;
+  bool byte_order_differs = false;
 
   tscannerfile* scanner = nullptr;      // owned
   tprocinfo* routine_info = nullptr;    // owned while a body is compiled
@@ -130,8 +182,21 @@ class tmodule : public tscannermodule {
   // writer keeps them; owned.
   TLinkedList* export_list;
   tglobalstate* saved_state = nullptr;  // owned: the state of a waiting unit
+  // The units whose compilation this unit waits for, and those that wait
+  // for this one; not owning.
+  TKZObjectList* waits_for;
+  TKZObjectList* waited_by;
+  // Kept while the unit waits; owned (the routines are freed by the unit
+  // compiler when it finishes the unit).
+  timplicitroutines* implicit_routines = nullptr;
+  // The modules the compiled-unit file refers to, by reference number:
+  // deref_map.size() slots, the first deref_map_count in use.
+  std::vector<tderefmapentry> deref_map;
+  std::int32_t deref_map_count = 0;
 
   tmacrosymtable* local_macros = nullptr;  // owned
+  // The macros a unit exports (mode macpas); owned, nil for none.
+  tmacrosymtable* exported_macros = nullptr;
   // tmoduleasmsymbol items, owned: the global symbols the module defines
   // and the external ones it references.
   TKZHashObjectList* defined_asm_symbols;
@@ -154,6 +219,9 @@ class tmodule : public tscannermodule {
   // Replaces both name copies and renames the assembler data.
   void set_module_name(const shortstring& name);
 
+  // Returns the module to its freshly constructed state before it is
+  // compiled or loaded again; its kind, number and loader stay.
+  virtual void reinitialise();
   // Frees what only parsing needed, after a successful compilation.
   virtual void discard_parse_data();
 
@@ -161,8 +229,23 @@ class tmodule : public tscannermodule {
   tused_unit* add_used_unit(tmodule* used, bool in_uses, tunitsym* unit_symbol);
   // Records a unit that depends on this one (10048); other modules are not recorded.
   void add_dependent_unit(tmodule* depending);
-  // Grows the unit map to the loaded modules (once the uses are complete).
+  // Grows the unit map (and the deref map) to the loaded modules and enters
+  // each loaded module at its number (once the uses are complete).
   void update_unit_map();
+  // The reference number of the unit at that unit-map index, taken the
+  // first time.
+  std::int32_t deref_index_of_unit(std::int32_t unit_map_index);
+  // The module of a reference number, looked up by its stored name among
+  // the loaded units the first time.
+  tmodule* module_of_deref_index(std::int32_t deref_index);
+  std::uint16_t unit_number_for_module(std::int32_t module_id) override;
+  tsymbolmodule* module_for_unit_number(std::uint16_t number) override;
+  // Records an import in the import library of that name (05084 when
+  // another library of the module imports the same symbol under the same
+  // mangled name); the index is negated unless keep_index.
+  void record_library_import(const shortstring& library_name, const shortstring& name,
+                             const shortstring& symbol_name, std::int32_t index, bool is_variable,
+                             bool keep_index) override;
   // Hint 05023 for every unit of a uses clause none of whose symbols was
   // used and that has no initialisation or finalisation.
   void report_unused_units();
@@ -196,6 +279,12 @@ void register_loaded_module(tmodule* module);
 tmodule* module_by_number(std::int32_t index_number);
 // The hints of a used unit's heading (05074 to 05079) at its symbol.
 void report_used_unit_hints(tused_unit* used);
+// Flags every dependent unit of the current module for reload, but not the
+// caller while it is not compiled (10049) nor one in its second compile
+// (10050); 10051 for each flagged one.
+void flag_dependents_for_reload(tmodule* caller);
+// The loaded unit (is_unit) of that upper-case name; nil when none.
+tmodule* find_loaded_unit(std::string_view upper_name);
 
 // The module being compiled or loaded; nil before the first module and
 // between modules.

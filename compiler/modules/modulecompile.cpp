@@ -18,6 +18,7 @@
 #include "metadata/ngtcon.h"
 #include "metadata/rttiwriter.h"
 #include "modules/fmodule.h"
+#include "modules/kzqxu.h"
 #include "modules/memsystem.h"
 #include "modules/statesnapshot.h"
 #include "nodes/nbas.h"
@@ -110,8 +111,11 @@ void modulecompile_read_program_parameters(std::vector<tprogramparameter>& param
 
 // The system unit held in memory until units are loaded from their files.
 tmodule* modulecompile_make_system_module() {
-  auto* system = create<tmodule>(nullptr, shortstring("System"), std::string(), true);
-  register_loaded_module(system);
+  tmodule* system = find_loaded_unit("SYSTEM");
+  if (system == nullptr) {
+    system = create<tmodule>(nullptr, shortstring("System"), std::string(), true);
+    register_loaded_module(system);
+  }
   auto* table = create<tglobalsymtable>("SYSTEM", system->module_number);
   system->globalsymtable = table;
   system_unit_symtable = table;
@@ -120,6 +124,29 @@ tmodule* modulecompile_make_system_module() {
   system->state = ms_compiled;
   system->interface_done = true;
   return system;
+}
+
+// The in-memory system unit stands in for the system unit of this module.
+bool modulecompile_memory_system = false;
+
+}  // namespace
+
+bool system_unit_in_memory_only = false;
+
+namespace {
+
+// The system unit's module when a compiled-unit file or source of it is
+// found; nil when neither is (the in-memory one then stands in for it).
+tmodule* modulecompile_find_system_module() {
+  tqxumodule* system = register_unit(active_module, shortstring("System"), std::string());
+  if (system->state != ms_registered) return system;
+  // Sources first, so that the file is opened once, by the load; the load
+  // then searches again with its own decisions.
+  const bool found = system->search_unit_files(true) || system->search_unit_files(false);
+  system->compile_needed = false;
+  system->recompile_reason = rr_unknown;
+  system->sources_available = true;
+  return found ? system : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -144,20 +171,80 @@ void modulecompile_initialisation() {
   install_linker_module_hooks();
 }
 
+bool export_library_takes_module_name() {
+  return modulecompile_export_name_targets.contains(target_system.system);
+}
+
+void prepare_module_exports(const shortstring& name) { modulecompile_prepare_exports(name); }
+
 void load_system_unit() {
   symtable_stack->clear();
   macro_symtable_stack->clear();
   macro_symtable_stack->push_table(initial_macro_symtable);
-  if (current_settings.module_switches.contains(cs_compilesystem))
-    modulecompile_not_built_yet("The system unit itself");
-  tmodule* system = modulecompile_make_system_module();
-  active_module->add_used_unit(system, false, nullptr);
+  modulecompile_memory_system = false;
+  if (current_settings.module_switches.contains(cs_compilesystem)) {
+    // The unit's own table is the system unit's: the built-in types and
+    // symbols are made in it.
+    system_unit_symtable = active_module->localsymtable;
+    create_builtin_types();
+    create_intrinsic_symbols();
+  } else if (tmodule* system = system_unit_in_memory_only ? nullptr : modulecompile_find_system_module();
+             system != nullptr) {
+    add_default_unit(shortstring("system"));
+    if (system->globalsymtable == nullptr) report_internal_error(2027010400);
+    system_unit_symtable = symtable_stack->top_table();
+    load_builtin_types();
+  } else {
+    system = modulecompile_make_system_module();
+    active_module->add_used_unit(system, false, nullptr);
+    modulecompile_memory_system = true;
+  }
   error_symbol->owner = system_unit_symtable;
   error_definition->owner = system_unit_symtable;
 }
 
 void add_default_units() {
-  // Units are not loaded from files yet: the system unit is all a module gets.
+  // Beside the in-memory system unit there are no unit files to load from.
+  if (modulecompile_memory_system) return;
+  tmodule* module = active_module;
+  const tglobalswitches& global = current_settings.global_switches;
+  const tmodeswitches& modes = current_settings.mode_switches;
+  if (!module->is_unit) {
+    if (global.contains(cs_use_heaptrc)) add_default_unit(shortstring("heaptrc"));
+    if (global.contains(cs_gdb_valgrind)) add_default_unit(shortstring("cmem"));
+    if (global.contains(cs_use_lineinfo)) {
+      if (target_debug_format.id == dbg_stabs)
+        add_default_unit(shortstring("lineinfo"));
+      else if (target_debug_format.id == dbg_stabx)
+        add_default_unit(shortstring("lnfogdb"));
+      else
+        add_default_unit(shortstring("lnfodwrf"));
+    }
+    if (target_system.flags.contains(tf_has_winlike_resources))
+      add_default_unit(shortstring(target_resource_compiler.id == res_ext ? "kzextres" : "kzintres"));
+  } else if (current_settings.local_switches.contains(cs_checkpointer)) {
+    add_default_unit(shortstring("heaptrc"));
+  }
+  if (modes.contains(m_objpas)) add_default_unit(shortstring("objpas"));
+  if (modes.contains(m_mac)) add_default_unit(shortstring("macpas"));
+  if (modes.contains(m_iso)) add_default_unit(shortstring("iso7185"));
+  if (modes.contains(m_extpas)) {
+    add_default_unit(shortstring("iso7185"));
+    add_default_unit(shortstring("extpas"));
+  }
+  if (modes.contains(m_blocks)) add_default_unit(shortstring("blockrtl"));
+  if (modes.contains(m_default_unicodestring)) add_default_unit(shortstring("uuchar"));
+  if (modes.contains(m_objectivec1)) {
+    add_default_unit(shortstring("objc"));
+    if (module->module_name.view() != "OBJCBASE") add_default_unit(shortstring("objcbase"));
+  }
+  if (current_settings.module_switches.contains(cs_profile) &&
+      (target_system.system == system_i386_GO32V2 || target_system.system == system_i386_watcom))
+    add_default_unit(shortstring("profile"));
+  if (global.contains(cs_load_kzrylix_unit)) {
+    add_default_unit(shortstring("kzrylix"));
+    add_default_unit(shortstring("dynlibs"));
+  }
 }
 
 void define_pic_macros() {
@@ -314,13 +401,16 @@ void compile_program(bool is_library) {
   module->localsymtable = table;
   load_system_unit();
   add_default_units();
+  add_units_from_option();
   if (!program_parameters.empty()) {
     if (find_optional_system_type("TEXT") == nullptr) report_internal_error(2013011201);
     for (const tprogramparameter& parameter : program_parameters)
       table->insert_symbol(create<tprogramparasym>(parameter.name, parameter.number), true);
   }
-  if (current_token == _USES) modulecompile_not_built_yet("Uses clauses");
+  const bool has_uses = current_token == _USES;
+  if (has_uses) parse_uses_clause(nullptr);
   module->update_unit_map();
+  if (has_uses) consume_expected_token(_SEMICOLON);
   emit_message1(parser_d_parsing_implementation, main_source_module != nullptr ? main_source_module->main_source
                                                                               : module->main_source);
   symtable_stack->push_table(table);
@@ -398,11 +488,6 @@ void compile_program(bool is_library) {
       active_def_file->write_file();
   }
   // Linking comes with the linker of the targets.
-}
-
-bool compile_unit() {
-  consume_expected_token(_UNIT);
-  modulecompile_not_built_yet("Units");
 }
 
 void compile_package() {

@@ -14,6 +14,7 @@ namespace qxc {
 
 class TSymtable;
 class tcgprocinfo;
+class tmodule;
 
 // Compiles the main source as a program or (with is_library) a library.
 void compile_program(bool is_library);
@@ -21,8 +22,40 @@ void compile_program(bool is_library);
 bool compile_unit();
 // Compiles the current module as a package.
 void compile_package();
+// Generates a unit's code and tables, writes its output and compiled-unit
+// file and finishes the units that waited for it.  state_is_current: the
+// module's state is the global state (else its saved state is restored for
+// the while).
+void finish_unit_compilation(tmodule* module, bool state_is_current);
 
-// Puts the system unit under the module's tables.
+// A uses clause: nil for an interface or program clause, the unit's own
+// interface table for an implementation clause (the used units' tables go
+// right below it on the lookup stack).
+void parse_uses_clause(TSymtable* anchor);
+// Loads a unit the compiler adds by name and puts its table on the lookup
+// stack; with record, it is listed among the used units.
+tmodule* add_unit_by_name(const shortstring& name, bool record);
+tmodule* add_default_unit(const shortstring& name);
+// The units of the option list of units to load first.
+void add_units_from_option();
+// 03211 and the unit "variants" for a module that uses variants without it.
+void add_variants_unit_if_needed();
+// The hint directives of a unit heading into the options byte and text;
+// true when any was read.
+bool parse_unit_hint_directives(std::uint8_t& options, pshortstring& deprecation_text);
+// False after errors; else whether any assembler list of the module holds
+// an item.
+bool module_has_code();
+
+// Whether the target's export library takes the module's name, and telling
+// it the name.
+bool export_library_takes_module_name();
+void prepare_module_exports(const shortstring& name);
+
+// Puts the system unit under the module's tables: the system unit's file or
+// source, or, when neither is found or system_unit_in_memory_only is set
+// (tests of single modules), the in-memory one.
+extern bool system_unit_in_memory_only;
 void load_system_unit();
 // The units every module of the settings gets, and those of the option list.
 void add_default_units();

@@ -13,6 +13,7 @@
 #include "link/gendef.h"
 #include "metadata/rttiwriter.h"
 #include "modules/fmodule.h"
+#include "modules/kzqxu.h"
 #include "modules/modulecompile.h"
 #include "modules/statesnapshot.h"
 #include "nodes/node.h"
@@ -111,6 +112,7 @@ void stop_parser_support() {
     free_and_nil(unloaded_modules);
   }
   main_source_module = nullptr;
+  reset_kzqxu_state();
   if (active_scanner != nullptr) free_and_nil(active_scanner);
   done_scanner();
   free_and_nil(rtti_writer);
@@ -207,7 +209,7 @@ void compile_module_from_file(const std::string& file_name) {
     current_settings.message_state_changes = nullptr;
     if (compile_level == 1) {
       if (active_module != nullptr) report_internal_error(200501158);
-      auto* module = create<tmodule>(nullptr, shortstring(), file_name, false);
+      auto* module = create<tqxumodule>(nullptr, shortstring(), file_name, false);
       make_module_current(module);
       register_loaded_module(module);
       main_source_module = module;

@@ -48,10 +48,14 @@ class tsymbolmodule : public tmodulebase {
   // The ansistring of the module's source code page, made on first use.
   TDefEntry* ansistring_def = nullptr;
 
-  // Per used unit, indexed by the unit's module_id: how often the module
-  // used one of that unit's symbols.  The module loader sizes it.
+  // Per loaded module, indexed by the module's module_id: the module, how
+  // often this module used one of its symbols, and its reference number in
+  // this module's compiled-unit file (-1 while it has none).  The module
+  // unit fills it.
   struct tunitmapentry {
+    tsymbolmodule* module = nullptr;
     std::int32_t use_count = 0;
+    std::int32_t deref_index = -1;
   };
   std::vector<tunitmapentry> unit_map;
   // The symbols of other units that the module uses, each once (not owned).

@@ -6,6 +6,11 @@
 // numbers, typed values in those of odd numbers.  The class tables of
 // stored items and nodes are filled as the parser's start-up fills them.
 //
+// The same file is then loaded as the unit loader loads a unit that a
+// program uses: found in the scratch directory, its header checked, its
+// header parts, used units and tables read.  A unit it would compile from
+// source is not compiled (the source step does nothing).
+//
 // Damaged data must end in a message of the unit-file readers or in one of
 // the internal errors the list-item and node readers give by design for
 // frames and kinds they do not know; any other internal error is a crash.
@@ -29,7 +34,10 @@
 #include "driver/messageout.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "link/targets_init.h"
 #include "fuzz_support.h"
+#include "modules/fmodule.h"
+#include "modules/kzqxu.h"
 #include "modules/qxu.h"
 #include "nodes/node.h"
 #include "symbols/builtinsyms.h"
@@ -39,6 +47,7 @@
 
 namespace {
 
+std::string unit_dir;
 std::string unit_path;
 qxc::testing_unitfile::treadtally run_tally;
 
@@ -68,6 +77,37 @@ bool accept_readers_internal_error(std::int32_t code) {
   return qxc_fuzz::crash_on_internal_error(code);
 }
 
+// The loader's reading of the file as the unit "unit" of a program in the
+// scratch directory.
+void load_through_unit_loader() {
+  using namespace qxc;
+  reset_symtable_state();
+  symtable_init();
+  fmodule_initialisation();
+  reset_kzqxu_state();
+  unit_source_compiler = [](const std::string&) {};
+  loaded_modules = create<TLinkedList>();
+  unloaded_modules = create<TLinkedList>();
+  auto* program = create<tmodule>(nullptr, shortstring(), unit_dir + "main.pp", false);
+  register_loaded_module(program);
+  main_source_module = program;
+  program->state = ms_compile;
+  make_module_current(program);
+  try {
+    register_unit(program, shortstring("unit"), std::string())->load_unit();
+  } catch (const ECompilerAbort&) {
+  }
+  make_module_current(nullptr);
+  reset_kzqxu_state();
+  loaded_modules->free_all_items();
+  free_and_nil(loaded_modules);
+  unloaded_modules->free_all_items();
+  free_and_nil(unloaded_modules);
+  main_source_module = nullptr;
+  reset_fmodule_state();
+  reset_symtable_state();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -79,7 +119,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // As the parser's start-up does before any compiled unit is read.
   qxc::register_node_classes();
   qxc::register_assembler_item_classes();
-  unit_path = qxc_fuzz::make_scratch_dir("qxc_fuzz_qxu_") + "/unit.qxu";
+  unit_dir = qxc_fuzz::make_scratch_dir("qxc_fuzz_qxu_") + "/";
+  unit_path = unit_dir + "unit.qxu";
+  // The loader names the file by the target's extension.
+  qxc::init_target_units();
+  qxc::set_target(qxc::system_i386_linux);
   if (std::getenv("QXC_FUZZ_SEED_CHECK") != nullptr) std::atexit(check_seeds_read_back);
   return 0;
 }
@@ -122,6 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   free_object(fuzzed_module);
   fuzzed_module = nullptr;
   reset_symtable_state();
+  qxc_fuzz::install_fuzz_hooks();
+  internal_error_hook = accept_readers_internal_error;
+  load_through_unit_loader();
   reset_messageout_state();
   reset_comphook_state();
   run_tally.list_items += tally.list_items;

@@ -45,9 +45,11 @@ class ModuleFixture : public testing_scanner::ScannerFixture {
     reset_psub_state();
     loaded_modules = create<TLinkedList>();
     unloaded_modules = create<TLinkedList>();
+    system_unit_in_memory_only = true;
   }
 
   void TearDown() override {
+    system_unit_in_memory_only = false;
     make_module_current(nullptr);
     current_procinfo = nullptr;
     if (symtable_stack != own_stack_) free_and_nil(symtable_stack);

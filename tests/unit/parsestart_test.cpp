@@ -70,8 +70,8 @@ class NestedCompilation : public ModuleFixture {
 };
 
 TEST_F(NestedCompilation, AnAbortPassesUnchangedAndLeavesTheCallerIntact) {
-  // A unit that the unit compiler cannot take yet ends in a fatal message.
-  EXPECT_THROW(compile_used_unit("unit u; interface implementation end."), ECompilerAbort);
+  // A unit without its interface part ends in a fatal syntax error.
+  EXPECT_THROW(compile_used_unit("unit u; implementation end."), ECompilerAbort);
   expect_caller_state_intact();
   EXPECT_EQ(count_of(1026), 0);
   EXPECT_FALSE(general_exception_reported);

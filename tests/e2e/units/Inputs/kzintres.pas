@@ -1,0 +1,4 @@
+unit kzintres;
+interface
+implementation
+end.

@@ -1,0 +1,4 @@
+unit lineinfo;
+interface
+implementation
+end.

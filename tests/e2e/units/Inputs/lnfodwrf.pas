@@ -1,0 +1,4 @@
+unit lnfodwrf;
+interface
+implementation
+end.

@@ -1,0 +1,4 @@
+unit objpas;
+interface
+implementation
+end.
