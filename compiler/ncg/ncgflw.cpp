@@ -121,6 +121,11 @@ void tcgifnode::generate_code() {
   active_flow_control.include(fc_inflowcontrol);
 
   generate_node_code(left);
+  if (left->flags.contains(nf_error)) {
+    // A failed condition has no jump to take: the parts are not generated.
+    active_flow_control = saved_flow_control;
+    return;
+  }
   current_hlcg->evaluate_boolean_node_as_jump(list, left);
   // The condition's location is its jump now; copy the labels, the parts
   // below may reuse the node's location.

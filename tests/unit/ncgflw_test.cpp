@@ -390,6 +390,19 @@ TEST_F(NcgFlwTest, IfTakesTheRightPart) {
   EXPECT_FALSE(active_flow_control.contains(fc_inflowcontrol));
 }
 
+TEST_F(NcgFlwTest, AnIfWhoseConditionFailedFailsWithoutCode) {
+  ttestcgsession session;
+  TRegister r = counter(session);
+  tnode* condition = compare(r, OC_GTE, 1);
+  condition->flags.include(nf_error);
+  tnode* statement = if_statement(condition, step(r, 1), step(r, 10));
+  const int before = count_items<ttestinstruction>(session.list);
+  EXPECT_TRUE(generate(session, statement));
+  EXPECT_TRUE(statement->flags.contains(nf_error));
+  EXPECT_EQ(count_items<ttestinstruction>(session.list), before) << list_text(session.list);
+  EXPECT_FALSE(active_flow_control.contains(fc_inflowcontrol));
+}
+
 TEST_F(NcgFlwTest, TheJumpOverTheElsePartCarriesTheLineOfTheThenPart) {
   ttestcgsession session;
   TRegister r = counter(session, 5);
