@@ -19,6 +19,7 @@
 #include "modules/fmodule.h"
 #include "ncg/ncgbas.h"
 #include "ncg/ncgcon.h"
+#include "ncg/ncgflw.h"
 #include "ncg/ncgutil.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
@@ -106,6 +107,7 @@ const tunitstartup startup_units[] = {
     {"sigintguard", &sigintguard_initialisation, &sigintguard_finalisation},
     // the code-generator node units, ncgbas first and ncpuset last
     {"ncgbas", &ncgbas_initialisation, nullptr},
+    {"ncgflw", &ncgflw_initialisation, nullptr},
     {"ncgcon", &ncgcon_initialisation, nullptr},
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
