@@ -361,6 +361,12 @@ bool find_executable(const std::string& name, bool allow_cache, std::string& fou
   return find_program_file(name, allow_cache, found);
 }
 
+bool find_external_tool(const std::string& name, std::string& found) {
+  if (!utilities_directory.empty() && find_file_in_path_text(name, utilities_directory, false, found)) return true;
+  const char* path = environment_variable_value("PATH");
+  return find_file_in_path_text(name, path != nullptr ? path : "", false, found);
+}
+
 void report_missing_path(const std::string& dir) {
   if (check_verbosity_hook(vl_tried)) report_tried("Path \"" + dir + "\" not found");
 }

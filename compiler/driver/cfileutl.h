@@ -130,6 +130,9 @@ bool find_file_in_path_text(const std::string& name, const std::string& path_tex
 bool find_program_file(const std::string& name, bool allow_cache, std::string& found);
 // find_program_file with the host's executable extension.
 bool find_executable(const std::string& name, bool allow_cache, std::string& found);
+// An external tool by its full file name: along the utilities directory
+// (-FD) when one is set, then along PATH, without the directory cache.
+bool find_external_tool(const std::string& name, std::string& found);
 // "Path "<dir>" not found" at the level of tried files.
 void report_missing_path(const std::string& dir);
 

@@ -119,12 +119,7 @@ std::string TExternalLinker::find_utility(const std::string& tool_name) {
   const std::string name =
       host_system.exe_ext.empty() ? tool_name : change_file_ext(tool_name, host_system.exe_ext.view());
   std::string found;
-  bool ok = false;
-  if (!utilities_directory.empty()) ok = find_file_in_path_text(name, utilities_directory, false, found);
-  if (!ok) {
-    const char* path = environment_variable_value("PATH");
-    ok = find_file_in_path_text(name, path != nullptr ? path : "", false, found);
-  }
+  const bool ok = find_external_tool(name, found);
   if (!ok && !linkext_switch(cs_link_nolink)) {
     emit_message1(exec_e_util_not_found_switching, name);
     linkext_switch_to_script_mode();

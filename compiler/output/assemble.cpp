@@ -217,12 +217,7 @@ std::string TExternalAssembler::find_assembler_program() {
     assembler_searched = true;
     last_assembler_search_kind = asm_info->id;
     std::string found;
-    bool ok = false;
-    if (!utilities_directory.empty()) ok = find_file_in_path_text(name, utilities_directory, false, found);
-    if (!ok) {
-      const char* path = environment_variable_value("PATH");
-      ok = find_file_in_path_text(name, path != nullptr ? path : "", false, found);
-    }
+    const bool ok = find_external_tool(name, found);
     if (!ok) {
       last_assembler_path = name;
       if (!assemble_switch_on(cs_asm_extern)) {
