@@ -85,6 +85,35 @@ inline std::map<std::string, std::vector<std::uint8_t>> tcb_section_contents(con
   return sections;
 }
 
+// Writes the current assembler data's lists to "<stem>.s" with the data-only
+// writer, assembles them with the build's assembler and gives the contents
+// of the object's sections by name.
+inline std::map<std::string, std::vector<std::uint8_t>> tcb_assembled_sections(const std::string& stem) {
+  auto* output = create<TExternalAssemblerOutputFile>(nullptr);
+  auto* writer = create<tcbdatawriter>(target_assembler, output, true, false);
+  output->owner = writer;
+  writer->instr_writer = create<tcbnoinstrwriter>(writer);
+  const std::string source = stem + ".s";
+  writer->writer->output = std::fopen(source.c_str(), "w");
+  writer->write_assembler_file();
+  writer->writer->flush();
+  std::fclose(writer->writer->output);
+  writer->writer->output = nullptr;
+  free_object(writer);
+
+  const char* assembler = build_cpu == tbuild_cpu::aarch64 ? "aarch64-linux-gnu-as"
+                          : build_cpu == tbuild_cpu::i386  ? "as --32"
+                                                           : "powerpc64le-linux-gnu-as";
+  const char* objdump = build_cpu == tbuild_cpu::aarch64 ? "aarch64-linux-gnu-objdump"
+                        : build_cpu == tbuild_cpu::i386  ? "objdump"
+                                                         : "powerpc64le-linux-gnu-objdump";
+  const std::string object = stem + ".o";
+  std::string listing;
+  EXPECT_TRUE(tcb_run_command(std::string(assembler) + " -o " + object + " " + source, listing)) << listing;
+  EXPECT_TRUE(tcb_run_command(std::string(objdump) + " -s " + object, listing)) << listing;
+  return tcb_section_contents(listing);
+}
+
 class AssembledTypedConstants : public NodeTreeFixture {
  protected:
   void SetUp() override {
@@ -135,29 +164,7 @@ class AssembledTypedConstants : public NodeTreeFixture {
   // Writes the module's lists, assembles them and gives the contents of the
   // sections by name.
   std::map<std::string, std::vector<std::uint8_t>> assembled_sections() {
-    auto* output = create<TExternalAssemblerOutputFile>(nullptr);
-    auto* writer = create<tcbdatawriter>(target_assembler, output, true, false);
-    output->owner = writer;
-    writer->instr_writer = create<tcbnoinstrwriter>(writer);
-    const std::string source = directory_ + "/consts.s";
-    writer->writer->output = std::fopen(source.c_str(), "w");
-    writer->write_assembler_file();
-    writer->writer->flush();
-    std::fclose(writer->writer->output);
-    writer->writer->output = nullptr;
-    free_object(writer);
-
-    const char* assembler = build_cpu == tbuild_cpu::aarch64 ? "aarch64-linux-gnu-as"
-                            : build_cpu == tbuild_cpu::i386  ? "as --32"
-                                                             : "powerpc64le-linux-gnu-as";
-    const char* objdump = build_cpu == tbuild_cpu::aarch64 ? "aarch64-linux-gnu-objdump"
-                          : build_cpu == tbuild_cpu::i386  ? "objdump"
-                                                           : "powerpc64le-linux-gnu-objdump";
-    const std::string object = directory_ + "/consts.o";
-    std::string listing;
-    EXPECT_TRUE(tcb_run_command(std::string(assembler) + " -o " + object + " " + source, listing)) << listing;
-    EXPECT_TRUE(tcb_run_command(std::string(objdump) + " -s " + object, listing)) << listing;
-    return tcb_section_contents(listing);
+    return tcb_assembled_sections(directory_ + "/consts");
   }
 
   // The section whose name ends in the case's name.

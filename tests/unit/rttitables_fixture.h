@@ -225,29 +225,7 @@ class TypeInfoTables : public testing_modules::ModuleFixture {
 
   // Every section of the assembled tables by name.
   std::map<std::string, rttibytes> assembled_sections() {
-    auto* output = create<TExternalAssemblerOutputFile>(nullptr);
-    auto* writer = create<testing_nodes::tcbdatawriter>(target_assembler, output, true, false);
-    output->owner = writer;
-    writer->instr_writer = create<testing_nodes::tcbnoinstrwriter>(writer);
-    const std::string source = directory_ + "/tables.s";
-    writer->writer->output = std::fopen(source.c_str(), "w");
-    writer->write_assembler_file();
-    writer->writer->flush();
-    std::fclose(writer->writer->output);
-    writer->writer->output = nullptr;
-    free_object(writer);
-    const char* assembler = build_cpu == tbuild_cpu::aarch64 ? "aarch64-linux-gnu-as"
-                            : build_cpu == tbuild_cpu::i386  ? "as --32"
-                                                             : "powerpc64le-linux-gnu-as";
-    const char* objdump = build_cpu == tbuild_cpu::aarch64 ? "aarch64-linux-gnu-objdump"
-                          : build_cpu == tbuild_cpu::i386  ? "objdump"
-                                                           : "powerpc64le-linux-gnu-objdump";
-    const std::string object = directory_ + "/tables.o";
-    std::string listing;
-    EXPECT_TRUE(testing_nodes::tcb_run_command(std::string(assembler) + " -o " + object + " " + source, listing))
-        << listing;
-    EXPECT_TRUE(testing_nodes::tcb_run_command(std::string(objdump) + " -s " + object, listing)) << listing;
-    return testing_nodes::tcb_section_contents(listing);
+    return testing_nodes::tcb_assembled_sections(directory_ + "/tables");
   }
 
   // The assembler text written for the tables so far.
