@@ -47,4 +47,16 @@ bool tunitwpoinfobase::vmt_entry_called(const shortstring& vmt_name, std::int32_
   return entries != nullptr && entry >= 0 && entries->called_entries->bit_is_set(static_cast<std::uint32_t>(entry));
 }
 
+bool twpoinfomanagerbase::devirtualised_call_target(TObject*, TObject*, shortstring&) { return false; }
+
+bool twpoinfomanagerbase::devirtualised_vmt_entry_target(TObject*, TObject*, shortstring&) { return false; }
+
+bool twpoinfomanagerbase::symbol_may_be_live(const shortstring&) { return true; }
+
+namespace {
+twpoinfomanagerbase default_wpo_manager;
+}  // namespace
+
+twpoinfomanagerbase* global_wpo_manager = &default_wpo_manager;
+
 }  // namespace qxc

@@ -52,4 +52,24 @@ class tunitwpoinfobase : public TObject {
   bool vmt_entry_called(const shortstring& vmt_name, std::int32_t entry) const;
 };
 
+// The compiler's one access point to whole-program information, asked by
+// the code generation of calls and loads and by the table writers.  The
+// object types and routines come as objects, as above.  Without feedback
+// components every symbol is live and no call is devirtualised.
+class twpoinfomanagerbase : public TObject {
+  QXC_CLASS(twpoinfomanagerbase, TObject)
+
+  // True with the name of the one routine a virtual call of `routine`
+  // through `object_type` can reach.
+  virtual bool devirtualised_call_target(TObject* object_type, TObject* routine, shortstring& name);
+  // True with a replacement name for the entry of `routine` in the table of
+  // `object_type`.
+  virtual bool devirtualised_vmt_entry_target(TObject* object_type, TObject* routine, shortstring& name);
+  // Whether the symbol of that assembler name can be reached at run time.
+  virtual bool symbol_may_be_live(const shortstring& name);
+};
+
+// The manager while the compiler runs; never nil.
+extern twpoinfomanagerbase* global_wpo_manager;
+
 }  // namespace qxc
