@@ -281,6 +281,8 @@ TEST_F(CompileEntryTest, PathListGivesOneMessagePerEntryInOrder) {
 
 TEST_F(CompileEntryTest, FloatingPointTrapsAreMaskedWhileCompilingAndRestoredAfter) {
   fedisableexcept(FE_ALL_EXCEPT);
+  // A flag left raised by earlier floating-point work would trap at once.
+  feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(FE_DIVBYZERO | FE_OVERFLOW);
   int traps_while_compiling = -1;
   test_step = [&traps_while_compiling] { traps_while_compiling = fegetexcept(); };

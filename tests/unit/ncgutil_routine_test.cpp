@@ -399,6 +399,10 @@ TEST_F(NcgRoutineTest, EntryAndExitCodeSurroundTheFrameAndRemoveTheCalleesParame
     nroutine_recording_cfi cfi;
     data->cfi = &cfi;
     caller_cleanup_conventions.include(pocall_safecall);
+    // The i386 target's own ABI keeps the frame pointer's slot too: the
+    // cases are written for the default one, whichever target ran before.
+    const tabi saved_abi = target_system.abi;
+    target_system.abi = abi_default;
     if (c.safecall_exceptions) target_system.flags.include(tf_safecall_exceptions);
     tprocdef* def = routine(c.convention);
     def->routine_options = c.options;
@@ -417,6 +421,7 @@ TEST_F(NcgRoutineTest, EntryAndExitCodeSurroundTheFrameAndRemoveTheCalleesParame
     data->cfi = saved_cfi;
     current_hlcg = saved_hlcg;
     target_system.flags.exclude(tf_safecall_exceptions);
+    target_system.abi = saved_abi;
   }
 }
 
