@@ -129,6 +129,23 @@ bool ncgldassign_slot_is_free(treftemppos position) {
   return true;
 }
 
+// The element record of an array of const: the tag at 0 and the value
+// fields over each other at 8.
+trecorddef* ncgldassign_vararg_record(const std::vector<std::pair<const char*, tdef*>>& value_fields, tdef* tag_def) {
+  auto* table = create<trecordsymtable>(shortstring("TVARREC"), 8, 1, 8);
+  auto add = [&](const char* name, tdef* def, asizeint offset) {
+    tfieldvarsym* field = tfieldvarsymclass->construct(shortstring(name), vs_value, def, tvaroptions());
+    table->insert_symbol(field, false);
+    table->insert_field(field, vis_public);
+    field->field_offset = offset;
+  };
+  add("VTYPE", tag_def, 0);
+  for (const auto& [name, def] : value_fields) add(name, def, 8);
+  table->data_size = 16;
+  table->align_record_size();
+  return create<trecorddef>(shortstring("TVARREC"), table);
+}
+
 class NcgLdAssignTest : public testing_hlcg::HlCgFixture {
  protected:
   void SetUp() override {
@@ -235,21 +252,8 @@ class NcgLdAssignTest : public testing_hlcg::HlCgFixture {
     table->align_record_size();
     return keep(create<trecorddef>(shortstring(name), table));
   }
-  // The element record of an array of const: the tag at 0 and the value
-  // fields over each other at 8.
   trecorddef* vararg_record(const std::vector<std::pair<const char*, tdef*>>& value_fields) {
-    auto* table = create<trecordsymtable>(shortstring("TVARREC"), 8, 1, 8);
-    auto add = [&](const char* name, tdef* def, asizeint offset) {
-      tfieldvarsym* field = tfieldvarsymclass->construct(shortstring(name), vs_value, def, tvaroptions());
-      table->insert_symbol(field, false);
-      table->insert_field(field, vis_public);
-      field->field_offset = offset;
-    };
-    add("VTYPE", s32, 0);
-    for (const auto& [name, def] : value_fields) add(name, def, 8);
-    table->data_size = 16;
-    table->align_record_size();
-    return keep(create<trecorddef>(shortstring("TVARREC"), table));
+    return keep(ncgldassign_vararg_record(value_fields, s32));
   }
   tarraydef* array_of(tdef* element, asizeint count) {
     tarraydef* def = keep(create<tarraydef>(0, count - 1, s32));
@@ -635,6 +639,175 @@ TEST_F(NcgLdAssignTest, ArrayConstructorsTheFirstPassShouldHaveRejectedAreIntern
     EXPECT_EQ(error_of([&] { generate(session, array); }), c.expected) << c.name;
   }
 }
+
+// ---------------------------------------------------------------------------
+// On AArch64, run
+
+#if defined(QXC_CPU_AARCH64)
+
+// A comparison of two registers that leaves "less than" in the flags.
+class ncgldassign_a64_less_node : public tcgnothingnode {
+  QXC_NODE_CLASS(ncgldassign_a64_less_node, tcgnothingnode)
+
+  ncgldassign_a64_less_node(TRegister a, TRegister b, tdef* boolean) : a(a), b(b) {
+    resultdef = boolean;
+    expectloc = LOC_FLAGS;
+  }
+  explicit ncgldassign_a64_less_node(tnode_empty_tag e) : tcgnothingnode(e) {}
+
+  void generate_code() override {
+    current_asmdata->current_list->append_item(taicpu::create_reg_reg(A_CMP, a, b));
+    clear_location(location, LOC_FLAGS, OS_NO);
+    location.resflags = F_LT;
+  }
+
+  TRegister a = 0;
+  TRegister b = 0;
+};
+
+class NcgLdAssignAArch64 : public testing_a64run::AArch64RunFixture {
+ protected:
+  void SetUp() override {
+    AArch64RunFixture::SetUp();
+    boolean = own(create<torddef>(pasbool8, ordinal_value(0), ordinal_value(1), false));
+    longbool = own(create<torddef>(bool32bit, ordinal_value(INT32_MIN), ordinal_value(INT32_MAX), false));
+    string10 = own(tstringdef::construct_short(10, false));
+  }
+  void TearDown() override {
+    for (auto it = defs.rbegin(); it != defs.rend(); ++it) free_object(*it);
+    AArch64RunFixture::TearDown();
+  }
+  template <typename T>
+  T* own(T* def) {
+    defs.push_back(def);
+    return def;
+  }
+
+  // Generates the node into the routine's body and frees it.
+  static void generate_into(testing_a64run::ta64routinebuilder& routine, tnode* node) {
+    TAsmList* saved = current_asmdata->current_list;
+    current_asmdata->current_list = &routine.body;
+    code_generation_failed = false;
+    generate_node_code(node);
+    EXPECT_FALSE(code_generation_failed);
+    current_asmdata->current_list = saved;
+    delete node;
+  }
+  static tnode* value(const tlocation& loc, tdef* def) { return new ncgldassign_value_node(loc, def); }
+  static tnode* constant(std::int64_t v, tdef* def) {
+    tnode* node = new tcgordconstnode(ordinal_value(v), def, false);
+    node->resultdef = def;
+    return node;
+  }
+  static tlocation in_register(TRegister r, tdef* def) {
+    tlocation loc;
+    clear_location(loc, LOC_REGISTER, tcgsize_of_type(def));
+    loc.register_ = r;
+    return loc;
+  }
+  // The memory a pointer register points at, plus the offset.
+  static tlocation pointed_at(TRegister base, tdef* def, aint offset, std::uint8_t alignment) {
+    tlocation loc;
+    clear_reference_location(loc, LOC_REFERENCE, tcgsize_of_type(def), alignment, tvolatilityset());
+    make_base_reference(loc.reference, base, static_cast<std::int32_t>(offset), no_temp_position, alignment,
+                        tvolatilityset());
+    return loc;
+  }
+  tprocdef* declare_char_into_string() {
+    tprocdef* def = declare_routine("qx_char_into_string", void_type, {{"s", void_pointer_type}});
+    testing_a64run::ta64routinebuilder routine(def);
+    const TRegister s = routine.parameter_value(0);
+    generate_into(routine, new tcgassignmentnode(value(pointed_at(s, string10, 0, 1), string10),
+                                                 constant('Q', char_type)));
+    routine.finish();
+    return def;
+  }
+
+  std::vector<tdef*> defs;
+  tdef* boolean = nullptr;
+  tdef* longbool = nullptr;
+  tdef* string10 = nullptr;
+};
+
+TEST_F(NcgLdAssignAArch64, AssignmentsAndAnArrayOfConstAgreeWithC) {
+  // qx_less_boolean, qx_less_longbool: a < b as the result.
+  for (auto [name, type] : {std::pair<const char*, tdef*>{"qx_less_boolean", boolean}, {"qx_less_longbool", longbool}}) {
+    testing_a64run::ta64routinebuilder routine(
+        declare_routine(name, type, {{"a", int64_type}, {"b", int64_type}}));
+    const TRegister a = routine.parameter_value(0);
+    const TRegister b = routine.parameter_value(1);
+    const TRegister r = current_hlcg->new_register_matching_def(&routine.body, type);
+    generate_into(routine, new tcgassignmentnode(value(in_register(r, type), type),
+                                                 new ncgldassign_a64_less_node(a, b, type)));
+    routine.return_register(type, r);
+    routine.finish();
+  }
+  // qx_less_into: a < b into a Boolean and a LongBool in memory.
+  {
+    testing_a64run::ta64routinebuilder routine(declare_routine(
+        "qx_less_into", void_type,
+        {{"a", int64_type}, {"b", int64_type}, {"boolean", void_pointer_type}, {"longbool", void_pointer_type}}));
+    const TRegister a = routine.parameter_value(0);
+    const TRegister b = routine.parameter_value(1);
+    const TRegister to_boolean = routine.parameter_value(2);
+    const TRegister to_longbool = routine.parameter_value(3);
+    generate_into(routine, new tcgassignmentnode(value(pointed_at(to_boolean, boolean, 0, 1), boolean),
+                                                 new ncgldassign_a64_less_node(a, b, boolean)));
+    generate_into(routine, new tcgassignmentnode(value(pointed_at(to_longbool, longbool, 0, 4), longbool),
+                                                 new ncgldassign_a64_less_node(a, b, longbool)));
+    routine.finish();
+  }
+  declare_char_into_string();
+  // qx_copy3: the 3 bytes at src into dst + 3.
+  {
+    trecorddef* rec3 = record_of("REC3", {byte_type, byte_type, byte_type});
+    testing_a64run::ta64routinebuilder routine(
+        declare_routine("qx_copy3", void_type, {{"src", void_pointer_type}, {"dst", void_pointer_type}}));
+    const TRegister src = routine.parameter_value(0);
+    const TRegister dst = routine.parameter_value(1);
+    generate_into(routine, new tcgassignmentnode(value(pointed_at(dst, rec3, 3, 1), rec3),
+                                                 value(pointed_at(src, rec3, 0, 1), rec3)));
+    routine.finish();
+  }
+  // qx_varargs: [-42, 'A', out, the short string at out + 64] copied to out.
+  {
+    trecorddef* varrec = ncgldassign_vararg_record(
+        {{"VINTEGER", longint_type}, {"VPOINTER", void_pointer_type}, {"VSTRING", void_pointer_type}}, longint_type);
+    tarraydef* array_def = tarraydef::shared_array_of(varrec, 4);
+    testing_a64run::ta64routinebuilder routine(declare_routine("qx_varargs", void_type, {{"out", void_pointer_type}}));
+    const TRegister out = routine.parameter_value(0);
+    tnode* elements = nullptr;
+    const std::vector<tnode*> values = {constant(-42, longint_type), constant('A', char_type),
+                                        value(in_register(out, void_pointer_type), void_pointer_type),
+                                        value(pointed_at(out, string10, 64, 1), string10)};
+    for (auto it = values.rbegin(); it != values.rend(); ++it) elements = new tcgarrayconstructornode(*it, elements);
+    elements->resultdef = array_def;
+    elements->flags.include(nf_forcevaria);
+    TAsmList* saved = current_asmdata->current_list;
+    current_asmdata->current_list = &routine.body;
+    code_generation_failed = false;
+    generate_node_code(elements);
+    EXPECT_FALSE(code_generation_failed);
+    current_hlcg->copy_block(&routine.body, array_def, elements->location.reference,
+                             pointed_at(out, array_def, 0, 8).reference);
+    current_asmdata->current_list = saved;
+    delete elements;
+    routine.finish();
+  }
+  EXPECT_EQ(run_with_harness({"assignments.c"}), 0);
+}
+
+// The length byte and the character are one 16-bit value; the back end
+// writes a store of alignment 1 byte by byte.
+TEST_F(NcgLdAssignAArch64, ACharacterConstantIntoAShortStringIsOneSixteenBitValue) {
+  declare_char_into_string();
+  ASSERT_TRUE(assemble_routines());
+  const std::string code = disassembly();
+  EXPECT_NE(code.find("#0x5101\n"), std::string::npos) << code;
+  EXPECT_EQ(code.find("#0x1\n"), std::string::npos) << code;
+}
+
+#endif
 
 }  // namespace
 }  // namespace qxc
