@@ -206,11 +206,8 @@ class NcgLdAssignTest : public testing_hlcg::HlCgFixture {
     session.cg->load_constant_to_register(&session.list, OS_64, v, r);
     return r;
   }
-  void fill(ttestcgsession& session, std::uint64_t address, std::uint64_t pattern) {
-    const TRegister r = loaded_register(session, static_cast<std::int64_t>(pattern));
-    treference ref = memory_at(&session.list, address, 8);
-    session.cg->store_register_to_reference(&session.list, OS_64, OS_64, r, ref);
-  }
+  // Memory the machine holds before the list runs: 8 bytes at the address.
+  void fill(std::uint64_t address, std::uint64_t pattern) { memory_before.emplace_back(address, pattern); }
   // Generates the node into the session's list; whether that failed.
   bool generate(ttestcgsession& session, tnode* node) {
     current_asmdata->current_list = &session.list;
@@ -221,6 +218,8 @@ class NcgLdAssignTest : public testing_hlcg::HlCgFixture {
   }
   testing_cpu::ttestmachine run(ttestcgsession& session, bool big = false) {
     testing_cpu::ttestmachine machine = machine_for(big);
+    for (const auto& [address, pattern] : memory_before) machine.store(address, 8, pattern);
+    memory_before.clear();
     EXPECT_TRUE(machine.run(session.list, 10000)) << machine.failure << "\n" << list_text(session.list);
     return machine;
   }
@@ -274,6 +273,7 @@ class NcgLdAssignTest : public testing_hlcg::HlCgFixture {
   }
 
   std::vector<tnode*> nodes;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> memory_before;
   TAsmList* own_list = nullptr;
   tdef* saved_char = nullptr;
   tdef* boolean = nullptr;
@@ -294,9 +294,9 @@ TEST_F(NcgLdAssignTest, ValuesAreCopiedBetweenConstantsRegistersAndMemory) {
   };
   const copy_case cases[] = {
       {"constant into memory", constant_value, memory_value, 4, 0x12345678},
-      {"constant into a register", constant_value, register_value, 8, -7},
+      {"constant into a register", constant_value, register_value, build_word_size, -7},
       {"register into memory", register_value, memory_value, 2, 0xBEEF},
-      {"memory into a register", memory_value, register_value, 8, 0x0102030405060708},
+      {"memory into a register", memory_value, register_value, build_word_size, 0x0102030405060708},
       {"memory into memory", memory_value, memory_value, 8, -2},
   };
   constexpr std::uint64_t source_address = 0x100;
@@ -305,13 +305,13 @@ TEST_F(NcgLdAssignTest, ValuesAreCopiedBetweenConstantsRegistersAndMemory) {
     ttestcgsession session;
     tdef* def = ordinal(c.bytes, false);
     const std::uint64_t mask = c.bytes == 8 ? ~0ull : (1ull << (8 * c.bytes)) - 1;
-    fill(session, destination_address, 0xAAAAAAAAAAAAAAAAull);
+    fill(destination_address, 0xAAAAAAAAAAAAAAAAull);
     tnode* right = nullptr;
     switch (c.from) {
       case constant_value: right = constant(c.v, def); break;
       case register_value: right = value(in_register(loaded_register(session, c.v), def), def); break;
       case memory_value:
-        fill(session, source_address, static_cast<std::uint64_t>(c.v));
+        fill(source_address, static_cast<std::uint64_t>(c.v));
         right = value(at_address(session, source_address, def), def);
         break;
     }
@@ -323,7 +323,7 @@ TEST_F(NcgLdAssignTest, ValuesAreCopiedBetweenConstantsRegistersAndMemory) {
     ASSERT_FALSE(generate(session, node)) << c.name;
     EXPECT_EQ(node->location.kind, LOC_VOID) << c.name;
     testing_cpu::ttestmachine machine = run(session);
-    const std::uint64_t got = c.to == register_value ? machine.read_register(destination_register)
+    const std::uint64_t got = c.to == register_value ? machine.read_register(destination_register) & mask
                                                      : machine.load(destination_address, 8);
     // A store into memory leaves the bytes behind the value alone.
     const std::uint64_t expected = c.to == register_value
@@ -349,7 +349,7 @@ TEST_F(NcgLdAssignTest, ABooleanFromJumpsStoresOneAndALongBoolAllOnes) {
   for (const jump_case& c : cases) {
     ttestcgsession session;
     tdef* def = c.longbool_destination ? longbool : boolean;
-    fill(session, 0x200, 0xAAAAAAAAAAAAAAAAull);
+    fill(0x200, 0xAAAAAAAAAAAAAAAAull);
     const TRegister r = loaded_register(session, c.condition ? 5 : 6);
     tnode* node = assignment(value(at_address(session, 0x200, def), def), new ncgldassign_compare_node(r, 5, def));
     ASSERT_FALSE(generate(session, node)) << c.name;
@@ -364,7 +364,7 @@ TEST_F(NcgLdAssignTest, ACharacterConstantIntoAShortStringIsOneSixteenBitStoreIn
   for (bool big : {false, true}) {
     set_byte_order(big);
     ttestcgsession session;
-    fill(session, 0x200, 0xAAAAAAAAAAAAAAAAull);
+    fill(0x200, 0xAAAAAAAAAAAAAAAAull);
     const int stores_before = count_stores(session.list, 0);
     tnode* node = assignment(value(at_address(session, 0x200, string10, 8, 1), string10), constant('Q', char_type));
     ASSERT_FALSE(generate(session, node));
@@ -391,8 +391,8 @@ TEST_F(NcgLdAssignTest, OtherCharactersAndTheEmptyStringWriteLengthAndText) {
   };
   for (const string_case& c : cases) {
     ttestcgsession session;
-    fill(session, 0x200, 0xAAAAAAAAAAAAAAAAull);
-    fill(session, 0x100, 0x5A);
+    fill(0x200, 0xAAAAAAAAAAAAAAAAull);
+    fill(0x100, 0x5A);
     tnode* right = nullptr;
     switch (c.source) {
       case char_in_register:
