@@ -70,6 +70,10 @@ config.substitutions.append(('%codegen', 'partial' if has_writer else 'none'))
 config.substitutions.append(('%parsed_trees', 'python3 ' + os.path.join(config.test_source_root, 'parsed_trees.py')))
 
 config.available_features.add('cpu-' + config.qxc_cpu)
+# `%run program` runs a linked test program: under the user-mode emulator of
+# its processor, or directly where the machine runs it itself.
+emulators = {'aarch64': 'qemu-aarch64-static', 'i386': '', 'powerpc64': 'qemu-ppc64le-static'}
+config.substitutions.append(('%run', emulators[config.qxc_cpu]))
 # Tests of what a written assembler file leads to (scripts, objects).
 if has_writer:
     config.available_features.add('gas-writer')
