@@ -25,7 +25,7 @@ class tcgcallparanode : public tcallparanode {
   ~tcgcallparanode() override;
 
   // Evaluates this argument into its temporary location, then the rest of
-  // the chain.
+  // the chain.  Reads the called routine from `current_call_node`.
   void pass_argument_code() override;
 
   // Whether a value of size 0 is passed all the same; it never is here.
@@ -43,6 +43,14 @@ class tcgcallparanode : public tcallparanode {
   // Where the argument is evaluated to before the call moves it to its
   // final place.
   TCGPara temp_para_location;
+
+ private:
+  // The evaluation of one argument with a value, and how each kind of
+  // argument is passed once its value is there.
+  void evaluate_into_temporary_location();
+  void pass_variable_argument();
+  void pass_hidden_argument();
+  void pass_declared_argument();
 };
 
 class tcgcallnode : public tcallnode {
