@@ -64,8 +64,10 @@ config.substitutions.append(('%writer', 'gas' if has_writer else 'none'))
 config.substitutions.append(('%not_without_codegen', 'not'))
 config.substitutions.append(('%codegen', 'partial' if has_writer else 'none'))
 # Tests of whole programs that need the code generators of every node kind
-# their statements hold (calls, assignments, loops) require the feature
-# "statement-codegen", which no compiler has yet.
+# their statements hold (loads, assignments, calls, loops) require the
+# feature "statement-codegen", which the compiler with a writer has.
+if has_writer:
+    config.available_features.add('statement-codegen')
 # `%parsed_trees tree.log` keeps only the trees written after parsing.
 config.substitutions.append(('%parsed_trees', 'python3 ' + os.path.join(config.test_source_root, 'parsed_trees.py')))
 
