@@ -14,6 +14,7 @@ namespace qxc {
 class tabstractprocdef;
 class tprocvardef;
 class TAsmList;
+struct tcallregistersets;
 
 class tcgcallparanode : public tcallparanode {
   QXC_NODE_CLASS(tcgcallparanode, tcallparanode)
@@ -110,6 +111,21 @@ class tcgcallnode : public tcallnode {
   // The caller-side location of every parameter of the called routine, in
   // parameter order; filled for the call emitters, emptied after the call.
   std::vector<TCGPara*> parameter_locations;
+
+ private:
+  // The steps of the call's code generation.
+  void move_and_release_arguments();
+  void emit_indirect_call(TAsmList* list, const tcallregistersets& sets);
+  // True when the call went through the virtual method table.
+  bool emit_direct_or_virtual_call(TAsmList* list, const tcallregistersets& sets);
+  void record_virtual_slot_use();
+  bool convention_is_syscall() const;
+  void release_parameter_space();
+  void emit_safecall_check(TAsmList* list);
+  void emit_io_check(TAsmList* list, bool through_vmt);
+  void move_parameter_part(TAsmList* list, const TCGParaLocation& temp_part, const TCGParaLocation& final_part,
+                           const TCGPara& temp, const TCGPara& final_location, std::int64_t bytes_left,
+                           bool not_in_place);
 };
 
 // Moves every argument passed in registers that stands before the last one
