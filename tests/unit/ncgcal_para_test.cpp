@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@
 #include "symbols/symtable.h"
 #include "testcpu.h"
 #include "testcpu_calls.h"
+
+#if defined(QXC_CPU_AARCH64)
+#include "aarch64_run_fixture.h"
+#include "codegen/tgobj.h"
+#include "ncg/pass_2.h"
+#endif
 
 namespace qxc {
 namespace {
@@ -513,6 +520,146 @@ TEST_F(NcgCalParaTest, RegisterArgumentsBeforeTheLastOneMoveBehindItInReverseOrd
     call = nullptr;
   }
 }
+
+// ---------------------------------------------------------------------------
+// Whole calls from AArch64 routines to C
+
+#if defined(QXC_CPU_AARCH64)
+
+// An argument built in a temporary of the routine: the 8-byte words (the
+// last one cut to the value's size) stored there.
+class ncgcalpara_temp_value : public tcgnothingnode {
+  QXC_NODE_CLASS(ncgcalpara_temp_value, tcgnothingnode)
+
+  ncgcalpara_temp_value(tdef* def, std::vector<std::int64_t> words) : words(std::move(words)) {
+    nodetype = derefn;
+    resultdef = def;
+  }
+  explicit ncgcalpara_temp_value(tnode_empty_tag e) : tcgnothingnode(e) {}
+
+  void generate_code() override {
+    TAsmList* list = current_asmdata->current_list;
+    const std::int64_t size = resultdef->byte_size();
+    treference temp;
+    current_tg->allocate_temp(list, size, 8, tt_normal, temp);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const std::int64_t left_bytes = size - static_cast<std::int64_t>(8 * i);
+      tdef* piece = left_bytes >= 8 ? static_cast<tdef*>(int64_type) : left_bytes >= 2 ? word_type : byte_type;
+      TRegister r = current_hlcg->new_register_matching_def(list, int64_type);
+      current_hlcg->load_constant_to_register(list, int64_type, words[i], r);
+      treference at = temp;
+      at.offset += static_cast<std::int32_t>(8 * i);
+      current_hlcg->store_register_to_reference(list, int64_type, piece, r, at);
+      if (left_bytes == 3) {
+        // The third byte of a 3-byte value.
+        current_hlcg->operation_constant_register(list, OP_SHR, int64_type, 16, r);
+        at.offset += 2;
+        current_hlcg->store_register_to_reference(list, int64_type, byte_type, r, at);
+      }
+    }
+    clear_reference_location(location, LOC_REFERENCE, tcgsize_of_type(resultdef), 8, tvolatilityset());
+    location.reference = temp;
+  }
+
+  std::vector<std::int64_t> words;
+};
+
+class NcgCalParaAArch64 : public testing_a64run::AArch64RunFixture {
+ protected:
+  void SetUp() override {
+    AArch64RunFixture::SetUp();
+    ncgutil_initialisation();
+    saved_list = current_asmdata->current_list;
+  }
+  void TearDown() override {
+    current_asmdata->current_list = saved_list;
+    AArch64RunFixture::TearDown();
+  }
+
+  // A routine without parameters that returns what `callee` returns for
+  // the values, given in parameter order.
+  void forward_call(const std::string& name, tprocdef* callee, const std::vector<tnode*>& values) {
+    callee->ensure_parameter_locations(callerside);
+    testing_a64run::ta64routinebuilder routine(declare_routine(name, int64_type, {}));
+    // The ninth argument and the rest lie below the temporaries.
+    routine.info->note_outgoing_parameter_area(static_cast<std::int32_t>(callee->caller_param_area_size));
+    routine.info->set_up_temp_area();
+    current_asmdata->current_list = &routine.body;
+    auto* call = new tcgcallnode(tnode_empty);
+    call->proc = callee;
+    call->resultdef = callee->result_def;
+    call->call_flags.include(cnf_return_value_used);
+    tnode* chain = nullptr;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      auto* para = new tcgcallparanode(values[i], chain);
+      para->parameter_symbol = callee->parameter_at(static_cast<std::int32_t>(i));
+      chain = para;
+    }
+    call->left = chain;
+    generate_node_code(call);
+    ASSERT_EQ(call->location.kind, LOC_REGISTER);
+    routine.return_register(int64_type, call->location.register_);
+    delete call;
+    routine.finish();
+  }
+
+  static tnode* integer(std::int64_t value) {
+    auto* n = new ncgcalpara_temp_value(int64_type, {value});
+    return n;
+  }
+  static tnode* real(double value) {
+    std::int64_t bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    return new ncgcalpara_temp_value(s64real_type, {bits});
+  }
+
+  TAsmList* saved_list = nullptr;
+};
+
+TEST_F(NcgCalParaAArch64, NineIntegersFourDoublesAndRecordsByValueReachC) {
+  {
+    std::vector<std::pair<std::string, tdef*>> parameters;
+    for (int i = 1; i <= 9; ++i) parameters.emplace_back("a" + std::to_string(i), int64_type);
+    for (int i = 1; i <= 4; ++i) parameters.emplace_back("d" + std::to_string(i), s64real_type);
+    tprocdef* callee = declare_routine("c_thirteen", int64_type, parameters);
+    std::vector<tnode*> values;
+    const std::int64_t integers[] = {-1, 2, -3, 4, -5, 6, -7, 8, 0x123456789};
+    // Constants, registers and memory in turn.
+    for (int i = 0; i < 9; ++i) {
+      const std::int64_t v = integers[i];
+      if (i % 3 == 0) {
+        values.push_back(new ncgcalpara_value_node(int64_type, [v](tlocation& loc) {
+          clear_location(loc, LOC_CONSTANT, OS_S64);
+          loc.value = v;
+        }));
+      } else if (i % 3 == 1) {
+        values.push_back(new ncgcalpara_value_node(int64_type, [v](tlocation& loc) {
+          clear_location(loc, LOC_REGISTER, OS_S64);
+          loc.register_ = current_hlcg->new_register_matching_def(current_asmdata->current_list, int64_type);
+          current_hlcg->load_constant_to_register(current_asmdata->current_list, int64_type, v, loc.register_);
+        }));
+      } else {
+        values.push_back(integer(v));
+      }
+    }
+    for (double d : {0.5, -1.25, 2.75, 1000.0}) values.push_back(real(d));
+    forward_call("qx_thirteen", callee, values);
+  }
+  {
+    trecorddef* rec3 = record_of("TREC3", {byte_type, byte_type, byte_type});
+    trecorddef* rec16 = record_of("TREC16", {int64_type, int64_type});
+    trecorddef* rec24 = record_of("TREC24", {int64_type, int64_type, int64_type});
+    tprocdef* callee = declare_routine("c_records", int64_type, {{"x", rec3}, {"y", rec16}, {"z", rec24}});
+    forward_call("qx_records", callee,
+                 {new ncgcalpara_temp_value(rec3, {7 | (250 << 8) | (9 << 16)}),
+                  new ncgcalpara_temp_value(rec16, {0x1111, -2}),
+                  new ncgcalpara_temp_value(rec24, {3, 0x123456789, -5})});
+  }
+  EXPECT_EQ(run_with_harness({"callargs.c"}), 0);
+}
+
+#endif
 
 }  // namespace
 }  // namespace qxc
