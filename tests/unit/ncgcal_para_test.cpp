@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <regex>
 #include <functional>
 #include <string>
 #include <vector>
@@ -228,6 +229,10 @@ TEST_F(NcgCalParaTest, EachKindOfParameterGetsTheValueOrTheAddressOfItsArgument)
   trecorddef* rec3 = record_of_bytes(3);
   trecorddef* rec16 = record_of_bytes(16);
   tformaldef* formal = own(create<tformaldef>(false));
+  tarraydef* open = own(tarraydef::construct_open());
+  open->assign_element_def(int64_type);
+  tarraydef* two = own(create<tarraydef>(0, 1, int64_type));
+  two->assign_element_def(int64_type);
   struct tcase {
     const char* what;
     ncgcalpara_param param;
@@ -247,6 +252,9 @@ TEST_F(NcgCalParaTest, EachKindOfParameterGetsTheValueOrTheAddressOfItsArgument)
       {"constref", {int64_type, vs_constref}, int64_type, 'm', true, 0},
       {"formal var", {formal, vs_var}, int64_type, 'm', true, 0},
       {"formal const in memory", {formal, vs_const}, int64_type, 'm', true, 0},
+      {"open array", {open}, two, 'm', true, 0},
+      {"upper bound of an open array", {int64_type, vs_value, {vo_is_high_para, vo_is_hidden_para}}, int64_type, 'c',
+       false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -657,6 +665,9 @@ TEST_F(NcgCalParaAArch64, NineIntegersFourDoublesAndRecordsByValueReachC) {
                   new ncgcalpara_temp_value(rec24, {3, 0x123456789, -5})});
   }
   EXPECT_EQ(run_with_harness({"callargs.c"}), 0);
+  // The ninth integer is built in its outgoing slot at sp itself.
+  const std::string text = disassembly();
+  EXPECT_TRUE(std::regex_search(text, std::regex("\\nstr x[0-9]+, \\[sp\\]\\n"))) << text;
 }
 
 #endif
