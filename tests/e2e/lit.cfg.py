@@ -68,6 +68,11 @@ config.substitutions.append(('%codegen', 'partial' if has_writer else 'none'))
 # feature "statement-codegen", which the compiler with a writer has.
 if has_writer:
     config.available_features.add('statement-codegen')
+# Programs that need more: "conversion-codegen" the type-conversion nodes
+# (a function's result variable, a routine made a routine value),
+# "memory-codegen" the memory-access nodes (the frame of an enclosing
+# routine, fields, addresses).  No compiler generates them yet; a compiler
+# that does declares them here.
 # `%parsed_trees tree.log` keeps only the trees written after parsing.
 config.substitutions.append(('%parsed_trees', 'python3 ' + os.path.join(config.test_source_root, 'parsed_trees.py')))
 

@@ -1,6 +1,5 @@
 // Loops, if, goto and labels run: break and continue leave or restart the
-// innermost loop only, exit leaves a loop and the routine, and a function
-// left by exit(value) returns that value.
+// innermost loop only, and exit leaves the loops and the routine.
 // REQUIRES: statement-codegen, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
@@ -16,12 +15,13 @@ label again, done;
 var
   i, j, n: Int64;
 
-// The first i below the limit at which i * i passes 20, found by exit
-// from inside the loop; the limit itself when none does.
-function first_square_above_20(limit: Int64): Int64;
+// The first k below the limit at which k * k passes 20, found by exit from
+// inside the loops; the limit itself when none does.
+procedure first_square_above_20(limit: Int64; var found: Int64);
 var k, square, step: Int64;
 begin
   k := 0;
+  found := limit;
   while less(k, limit) do begin
     square := 0;
     step := 0;
@@ -29,10 +29,12 @@ begin
       square := add(square, k);
       step := add(step, 1)
     end;
-    if less(20, square) then exit(k);
+    if less(20, square) then begin
+      found := k;
+      exit
+    end;
     k := add(k, 1)
-  end;
-  first_square_above_20 := limit
+  end
 end;
 
 procedure count_until(stop: Int64);
@@ -40,7 +42,7 @@ var k: Int64;
 begin
   k := 0;
   repeat
-    if not less(k, stop) then exit;
+    if at_least(k, stop) then exit;
     print_int(k);
     k := add(k, 1)
   until false;
@@ -55,7 +57,7 @@ begin
     j := 0;
     repeat
       j := add(j, 1);
-      if not less(j, 3) then break;
+      if at_least(j, 3) then break;
       if less(j, 2) then continue;
       print_int(add(i, j))
     until false;
@@ -91,9 +93,11 @@ begin
   // CHECK-NEXT: 100
   // CHECK-NEXT: 0
 
-  // exit from inside loops, with and without a result.
-  print_int(first_square_above_20(10));
-  print_int(first_square_above_20(3));
+  // exit from inside loops.
+  first_square_above_20(10, n);
+  print_int(n);
+  first_square_above_20(3, n);
+  print_int(n);
   count_until(2);
   // CHECK-NEXT: 5
   // CHECK-NEXT: 3

@@ -6,7 +6,7 @@
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
-// RUN: %run ./tls | FileCheck %s
+// RUN: %run ./threadvar | FileCheck %s
 program tls;
 {$mode objkzr}
 {$I helper.inc}

@@ -137,7 +137,8 @@ exit_with:
 	svc	#0
 	.size	exit_with, .-exit_with
 
-// add(a, b: Int64): Int64; sub(a, b: Int64): Int64; less(a, b: Int64): Boolean.
+// add(a, b: Int64): Int64; sub(a, b: Int64): Int64; less(a, b: Int64): Boolean
+// (a < b); at_least(a, b: Int64): Boolean (a >= b).
 	.globl	add
 	.type	add, %function
 add:
@@ -157,6 +158,13 @@ less:
 	cset	w0, lt
 	ret
 	.size	less, .-less
+	.globl	at_least
+	.type	at_least, %function
+at_least:
+	cmp	x0, x1
+	cset	w0, ge
+	ret
+	.size	at_least, .-at_least
 
 // print_tags(const args: array of const): per element its tag and value on
 // one line: integers and characters in decimal, pointers 0 or 1 (nil or
