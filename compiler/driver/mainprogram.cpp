@@ -18,6 +18,7 @@
 #include "link/targets_init.h"
 #include "modules/fmodule.h"
 #include "ncg/ncgbas.h"
+#include "ncg/ncgcal.h"
 #include "ncg/ncgcon.h"
 #include "ncg/ncgflw.h"
 #include "ncg/ncgld.h"
@@ -111,6 +112,7 @@ const tunitstartup startup_units[] = {
     {"ncgflw", &ncgflw_initialisation, nullptr},
     {"ncgcon", &ncgcon_initialisation, nullptr},
     {"ncgld", &ncgld_initialisation, nullptr},
+    {"ncgcal", &ncgcal_initialisation, nullptr},
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
     // t_android
