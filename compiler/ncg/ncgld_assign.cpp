@@ -566,8 +566,9 @@ bool ncgld_vararg_frees_temp(const ncgld_vararg_kind& kind) {
   return kind.tag != 11 && kind.tag != 15 && kind.tag != 18;
 }
 
-tfieldvarsym* ncgld_record_field(tdef* recorddef, const char* name, std::int32_t missing_error) {
-  tsym* field = lookup_structure_member(recorddef, shortstring(name));
+tfieldvarsym* ncgld_record_field(tdef* record_def, const char* name, std::int32_t missing_error) {
+  if (record_def == nullptr || record_def->def_kind != recorddef) report_internal_error(missing_error);
+  tsym* field = lookup_structure_member(record_def, shortstring(name));
   if (field == nullptr || field->sym_kind != fieldvarsym) report_internal_error(missing_error);
   return static_cast<tfieldvarsym*>(field);
 }
@@ -636,6 +637,8 @@ void tcgarrayconstructornode::advance_element_offset(treference& ref, asizeint e
 
 void tcgarrayconstructornode::generate_code() {
   TAsmList* list = current_asmdata->current_list;
+  // The first pass types every constructor as an array.
+  if (resultdef == nullptr || resultdef->def_kind != arraydef) report_internal_error(2027010500);
   auto* arraydef_ = static_cast<tarraydef*>(resultdef);
   if (is_bitpacked_array_type(arraydef_)) report_internal_error(200608042);
   tdef* element_def = arraydef_->element_def;
