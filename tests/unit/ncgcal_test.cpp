@@ -567,6 +567,13 @@ TEST_F(NcgCalTest, InconsistentCallTreesAreInternalErrors) {
          generate(session, call(m, nullptr, self));
        },
        200304021},
+      {"virtual call without its table load",
+       [this](ttestcallsession& session) {
+         tprocdef* m = virtual_method("M", 3);
+         tnode* self = new ncgcaltest_register_node(OS_64, value_register(session, 1), 0, void_pointer_type);
+         generate(session, call(m, nullptr, self));
+       },
+       2027010542},
       {"table entry not in memory",
        [this](ttestcallsession& session) {
          tprocdef* m = virtual_method("M", 3);
