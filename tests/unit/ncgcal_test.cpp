@@ -292,8 +292,14 @@ TEST_F(NcgCalTest, TheClassVariablesMakeCodeGeneratingCallNodes) {
 // The arguments reach the routine in registers and, past the eighth, on
 // the stack; the result comes back in a register of the call's location.
 TEST_F(NcgCalTest, DirectCallPassesArgumentsAndTakesTheResultFromItsRegister) {
+  // The machine's parameter registers are integer registers 0 to 7, which
+  // hold the stack pointer of some processors: stack arguments only where
+  // they do not.
+  const bool stack_pointer_is_a_parameter_register =
+      register_type_of(NR_STACK_POINTER_REG) == R_INTREGISTER && superregister_of(NR_STACK_POINTER_REG) < 8;
   for (std::size_t count : {std::size_t{2}, std::size_t{10}}) {
     SCOPED_TRACE(count);
+    if (count > 8 && stack_pointer_is_a_parameter_register) continue;
     ttestcallsession session;
     tprocdef* f = routine("F", int64_type, std::vector<tdef*>(count, int64_type));
     std::vector<tnode*> values;
