@@ -7,6 +7,8 @@
 namespace qxc {
 
 class TAsmList;
+class TAsmSymbol;
+class tconstsym;
 class tabstractnormalvarsym;
 class tabsolutevarsym;
 class tstaticvarsym;
@@ -30,6 +32,16 @@ class tcgloadnode : public tloadnode {
   // Whether a global variable of another unit is reached through an import
   // indirection.
   bool needs_indirect_data_access(tstaticvarsym* sym);
+
+ private:
+  void load_static_variable(TAsmList* list, tstaticvarsym* var);
+  void load_routine_variable(TAsmList* list, tabstractnormalvarsym* var);
+  void load_routine_address(TAsmList* list);
+  void load_resource_string(TAsmList* list, tconstsym* constant);
+  // The code address of a virtual method, from the table of the object in
+  // the location's second register.
+  void load_virtual_entry(TAsmList* list, tdef* self_def);
+  TAsmSymbol* routine_symbol();
 };
 
 class tcgrttinode : public trttinode {
