@@ -30,6 +30,11 @@ bool ncgcalpara_passed_in_registers(const tcallparanode* para) {
 // The calling convention of the call whose arguments are being passed.
 tproccalloption ncgcalpara_calling_convention() { return current_call_node->proc->calling_convention; }
 
+// Arguments are only passed while their call is generated.
+void ncgcalpara_require_current_call() {
+  if (current_call_node == nullptr || current_call_node->proc == nullptr) report_internal_error(2027010520);
+}
+
 // The `self` of a method of a helper whose extended type is a pointer: the
 // pointer itself is what the method works on, so it is passed by address
 // like any other value.
@@ -137,6 +142,7 @@ void tcgcallparanode::pass_declared_argument() {
 
 void tcgcallparanode::pass_argument_code() {
   if (parameter_symbol == nullptr) report_internal_error(200304242);
+  ncgcalpara_require_current_call();
   if (left->nodetype != nothingn) evaluate_into_temporary_location();
   if (right != nullptr) next_argument(this)->pass_argument_code();
 }

@@ -19,6 +19,7 @@
 #include "metadata/rttiwriter.h"
 #include "modules/fmodule.h"
 #include "ncg/ncgflw.h"
+#include "ncg/ncgutil.h"
 #include "ncg/pass_2.h"
 #include "nodes/ncnv.h"
 #include "optimise/wpobase.h"
@@ -187,9 +188,14 @@ void tcgloadnode::emit_thread_variable_address(tstaticvarsym* sym) {
   TCGPara* paras[] = {&index_para};
   current_hlcg->call_routine_by_register(list, handler, handler_register, paras, result);
   current_hlcg->release_volatile_registers(list);
+  // The returned pointer's registers stay claimed until it is taken over,
+  // which releases them.
+  for (const TCGParaLocation* part = result.first_part; part != nullptr; part = part->next)
+    reserve_parameter_part_register(list, *part);
   tlocation address;
   clear_location(address, LOC_REGISTER, ncgld_address_size);
   current_hlcg->store_incoming_parameter(list, pointer, result, address, false);
+  result.clear_if_temporary();
   current_hlcg->jump_always(list, end_label);
 
   current_hlcg->emit_label(list, no_relocation_label);

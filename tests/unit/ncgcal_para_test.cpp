@@ -3,6 +3,7 @@
 // there; the order in which register arguments are moved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <regex>
@@ -96,6 +97,7 @@ class NcgCalParaTest : public HlCallFixture {
     ncgbas_initialisation();
     ncgutil_initialisation();
     saved_list = current_asmdata->current_list;
+    integer = build_word_size == 8 ? static_cast<tdef*>(int64_type) : longint_type;
   }
   void TearDown() override {
     delete call;
@@ -195,7 +197,7 @@ class NcgCalParaTest : public HlCallFixture {
 
   // What the temporary location holds after the run: the register's value
   // or the bytes of its stack slot or temporary.
-  static std::uint64_t passed(ttestmachine& machine, const TCGPara& location, int bytes = 8) {
+  static std::uint64_t passed(ttestmachine& machine, const TCGPara& location, int bytes = build_word_size) {
     const TCGParaLocation* part = location.first_part;
     if (part == nullptr) {
       ADD_FAILURE() << "no location";
@@ -214,6 +216,8 @@ class NcgCalParaTest : public HlCallFixture {
     return n;
   }
 
+  // The integer of the machine word: values the tests pass fit one register.
+  tdef* integer = nullptr;
   tcgcallnode* call = nullptr;
   std::vector<TObject*> owned;
   TAsmList* saved_list = nullptr;
@@ -230,30 +234,30 @@ TEST_F(NcgCalParaTest, EachKindOfParameterGetsTheValueOrTheAddressOfItsArgument)
   trecorddef* rec16 = record_of_bytes(16);
   tformaldef* formal = own(create<tformaldef>(false));
   tarraydef* open = own(tarraydef::construct_open());
-  open->assign_element_def(int64_type);
-  tarraydef* two = own(create<tarraydef>(0, 1, int64_type));
-  two->assign_element_def(int64_type);
+  open->assign_element_def(integer);
+  tarraydef* two = own(create<tarraydef>(0, 1, integer));
+  two->assign_element_def(integer);
   struct tcase {
     const char* what;
     ncgcalpara_param param;
     tdef* value_type;
     char value_kind;         // 'c' constant, 'r' register, 'm' memory at ncgcalpara_data
     bool expects_address;    // the temporary holds the address of the data
-    std::uint64_t expected;  // else the value it holds (its first 8 bytes)
+    std::uint64_t expected;  // else the value of a constant or register
   };
   const tcase cases[] = {
-      {"value from a constant", {int64_type}, int64_type, 'c', false, 0x1122334455667788},
-      {"value from a register", {int64_type}, int64_type, 'r', false, 0x1122334455667788},
-      {"value from memory", {int64_type}, int64_type, 'm', false, 0x0807060504030201},
-      {"3-byte record by value", {rec3}, rec3, 'm', false, 0x030201},
+      {"value from a constant", {integer}, integer, 'c', false, 0x11223344},
+      {"value from a register", {integer}, integer, 'r', false, 0x11223344},
+      {"value from memory", {integer}, integer, 'm', false, 0},
+      {"3-byte record by value", {rec3}, rec3, 'm', false, 0},
       {"16-byte record passed by address", {rec16}, rec16, 'm', true, 0},
-      {"var", {int64_type, vs_var}, int64_type, 'm', true, 0},
-      {"out", {int64_type, vs_out}, int64_type, 'm', true, 0},
-      {"constref", {int64_type, vs_constref}, int64_type, 'm', true, 0},
-      {"formal var", {formal, vs_var}, int64_type, 'm', true, 0},
-      {"formal const in memory", {formal, vs_const}, int64_type, 'm', true, 0},
+      {"var", {integer, vs_var}, integer, 'm', true, 0},
+      {"out", {integer, vs_out}, integer, 'm', true, 0},
+      {"constref", {integer, vs_constref}, integer, 'm', true, 0},
+      {"formal var", {formal, vs_var}, integer, 'm', true, 0},
+      {"formal const in memory", {formal, vs_const}, integer, 'm', true, 0},
       {"open array", {open}, two, 'm', true, 0},
-      {"upper bound of an open array", {int64_type, vs_value, {vo_is_high_para, vo_is_hidden_para}}, int64_type, 'c',
+      {"upper bound of an open array", {integer, vs_value, {vo_is_high_para, vo_is_hidden_para}}, integer, 'c',
        false, 1},
   };
   for (const auto& c : cases) {
@@ -268,9 +272,11 @@ TEST_F(NcgCalParaTest, EachKindOfParameterGetsTheValueOrTheAddressOfItsArgument)
     ttestmachine machine(false, 0x10000);
     for (int i = 0; i < 16; ++i) machine.memory[ncgcalpara_data + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i + 1);
     run(machine, session.list);
-    const int bytes = static_cast<int>(c.value_type->byte_size() < 8 ? c.value_type->byte_size() : 8);
-    EXPECT_EQ(passed(machine, paras[0]->temp_para_location, c.expects_address ? 8 : bytes),
-              c.expects_address ? ncgcalpara_data : c.expected)
+    const int bytes = static_cast<int>(std::min<asizeint>(c.value_type->byte_size(), build_word_size));
+    // A value read from memory is its bytes 1, 2, ... in little-endian order.
+    const std::uint64_t held = c.value_kind == 'm' ? machine.load(ncgcalpara_data, bytes) : c.expected;
+    EXPECT_EQ(passed(machine, paras[0]->temp_para_location, c.expects_address ? build_pointer_size : bytes),
+              c.expects_address ? ncgcalpara_data : held)
         << list_text(session.list);
     delete call;
     call = nullptr;
@@ -280,13 +286,13 @@ TEST_F(NcgCalParaTest, EachKindOfParameterGetsTheValueOrTheAddressOfItsArgument)
 TEST_F(NcgCalParaTest, AConstantForAnUntypedConstParameterIsPassedAsTheAddressOfATemporaryHoldingIt) {
   ttestcallsession session;
   tformaldef* formal = own(create<tformaldef>(false));
-  auto paras = arguments_of(session, routine({{formal, vs_const}}), {constant(int64_type, 0x5A5A1234)});
+  auto paras = arguments_of(session, routine({{formal, vs_const}}), {constant(integer, 0x5A5A1234)});
   pass_all();
   ttestmachine machine(false, 0x10000);
   run(machine, session.list);
   const std::uint64_t address = passed(machine, paras[0]->temp_para_location);
   EXPECT_NE(address, 0u);
-  EXPECT_EQ(machine.load(address, 8), 0x5A5A1234u) << list_text(session.list);
+  EXPECT_EQ(machine.load(address, build_word_size), 0x5A5A1234u) << list_text(session.list);
 }
 
 TEST_F(NcgCalParaTest, AZeroSizeRecordByValueProducesNoCode) {
@@ -307,8 +313,8 @@ TEST_F(NcgCalParaTest, AVarParameterPassedOnGivesItsPointerRegisterWithoutReload
   TRegister pointer = session.hlcg->new_address_register(&session.list, void_pointer_type);
   session.hlcg->load_constant_to_register(&session.list, void_pointer_type, ncgcalpara_data, pointer);
   const std::int32_t before = instruction_count(session.list);
-  auto paras = arguments_of(session, routine({{int64_type, vs_var}}),
-                            {new ncgcalpara_reference_load(int64_type, pointer, 0)});
+  auto paras = arguments_of(session, routine({{integer, vs_var}}),
+                            {new ncgcalpara_reference_load(integer, pointer, 0)});
   pass_all();
   ttestmachine machine(false, 0x10000);
   run(machine, session.list);
@@ -326,7 +332,7 @@ TEST_F(NcgCalParaTest, AVarParameterPassedOnGivesItsPointerRegisterWithoutReload
 TEST_F(NcgCalParaTest, AReferenceParameterPassedOnMustBeAPlainBaseRegister) {
   ttestcallsession session;
   TRegister pointer = session.hlcg->new_address_register(&session.list, void_pointer_type);
-  arguments_of(session, routine({{int64_type, vs_var}}), {new ncgcalpara_reference_load(int64_type, pointer, 8)});
+  arguments_of(session, routine({{integer, vs_var}}), {new ncgcalpara_reference_load(integer, pointer, 8)});
   EXPECT_EQ(testing_hlcg::error_of([&] { pass_all(); }), 200410107);
 }
 
@@ -428,7 +434,7 @@ TEST_F(NcgCalParaTest, AVariableArgumentIsPassedByAddressOnlyWhenItsTypeWouldBe)
     tdef* type;
     bool expects_address;
   };
-  for (const tcase& c : {tcase{int64_type, false}, tcase{rec16, true}}) {
+  for (const tcase& c : {tcase{integer, false}, tcase{rec16, true}}) {
     ttestcallsession session;
     auto paras = arguments_of(session, routine({{c.type}}), {in_memory(session, c.type, ncgcalpara_data)});
     paras[0]->argument_flags.include(cpf_varargs_para);
@@ -450,15 +456,16 @@ TEST_F(NcgCalParaTest, TheValueOfTheNinthArgumentIsBuiltInItsStackSlotUnlessALat
   for (bool followed : {false, true}) {
     SCOPED_TRACE(followed ? "followed by a stack call" : "alone");
     ttestcallsession session;
-    std::vector<ncgcalpara_param> nine(9, ncgcalpara_param{int64_type});
+    std::vector<ncgcalpara_param> nine(9, ncgcalpara_param{integer});
     std::vector<tnode*> values;
-    for (int i = 0; i < 9; ++i) values.push_back(constant(int64_type, 100 + i));
+    for (int i = 0; i < 9; ++i) values.push_back(constant(integer, 100 + i));
     auto paras = arguments_of(session, routine(nine), values);
     paras[8]->followed_by_stack_argument_call = followed;
     pass_all();
     const TCGParaLocation* part = paras[8]->temp_para_location.first_part;
     ASSERT_NE(part, nullptr);
-    if (followed) {
+    // Without a fixed outgoing area a stack value is pushed where it is.
+    if (followed && paramanager->has_fixed_outgoing_area()) {
       EXPECT_EQ(part->loc, LOC_REGISTER);
     } else {
       ASSERT_EQ(part->loc, LOC_REFERENCE);
@@ -475,8 +482,8 @@ TEST_F(NcgCalParaTest, TheValueOfTheNinthArgumentIsBuiltInItsStackSlotUnlessALat
 
 TEST_F(NcgCalParaTest, AnArgumentWithoutAValueIsSkippedAndTheChainGoesOn) {
   ttestcallsession session;
-  auto paras = arguments_of(session, routine({{int64_type}, {int64_type}}),
-                            {new tcgnothingnode(), constant(int64_type, 9)});
+  auto paras = arguments_of(session, routine({{integer}, {integer}}),
+                            {new tcgnothingnode(), constant(integer, 9)});
   pass_all();
   EXPECT_EQ(paras[0]->temp_para_location.first_part, nullptr);
   ttestmachine machine(false, 0x10000);
@@ -484,11 +491,24 @@ TEST_F(NcgCalParaTest, AnArgumentWithoutAValueIsSkippedAndTheChainGoesOn) {
   EXPECT_EQ(passed(machine, paras[1]->temp_para_location), 9u);
 }
 
-TEST_F(NcgCalParaTest, AnArgumentWithoutItsParameterIsAnInternalError) {
-  ttestcallsession session;
-  auto paras = arguments_of(session, routine({{int64_type}}), {constant(int64_type, 1)});
-  paras[0]->parameter_symbol = nullptr;
-  EXPECT_EQ(testing_hlcg::error_of([&] { pass_all(); }), 200304242);
+TEST_F(NcgCalParaTest, AnArgumentWithoutItsParameterOrOutsideItsCallIsAnInternalError) {
+  struct tcase {
+    const char* what;
+    bool without_parameter;
+    std::int32_t code;
+  };
+  for (const tcase& c : {tcase{"without its parameter", true, 200304242}, tcase{"outside its call", false, 2027010520}}) {
+    SCOPED_TRACE(c.what);
+    ttestcallsession session;
+    auto paras = arguments_of(session, routine({{integer}}), {constant(integer, 1)});
+    if (c.without_parameter)
+      paras[0]->parameter_symbol = nullptr;
+    else
+      current_call_node = nullptr;
+    EXPECT_EQ(testing_hlcg::error_of([&] { pass_all(); }), c.code);
+    delete call;
+    call = nullptr;
+  }
 }
 
 TEST_F(NcgCalParaTest, RegisterArgumentsBeforeTheLastOneMoveBehindItInReverseOrder) {
@@ -512,10 +532,10 @@ TEST_F(NcgCalParaTest, RegisterArgumentsBeforeTheLastOneMoveBehindItInReverseOrd
     tnode** slot = &call->left;
     for (const char* k = c.kinds; *k != '\0'; ++k) {
       auto* sym = own(create<tparavarsym>(shortstring(std::string(1, static_cast<char>('0' + (k - c.kinds)))),
-                                          std::uint16_t(1), vs_value, int64_type, tvaroptions{}));
+                                          std::uint16_t(1), vs_value, integer, tvaroptions{}));
       TCGParaLocation* part = sym->caller_loc->append_part();
       part->loc = *k == 'R' ? LOC_REGISTER : LOC_REFERENCE;
-      auto* para = new tcgcallparanode(constant(int64_type, 0), nullptr);
+      auto* para = new tcgcallparanode(constant(integer, 0), nullptr);
       para->parameter_symbol = sym;
       *slot = para;
       slot = &para->right;

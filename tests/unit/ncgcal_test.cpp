@@ -29,15 +29,6 @@
 #include "symbols/symsym.h"
 
 namespace qxc {
-namespace {
-
-using testing_cpu::list_text;
-using testing_cpu::ttestcall;
-using testing_cpu::ttestcallrecorder;
-using testing_cpu::ttestcallsession;
-using testing_cpu::ttestinstruction;
-using testing_cpu::ttestmachine;
-using testing_hlcg::error_of;
 
 // A value that lies in memory already: the entry a table load finds, the
 // memory a result is returned into.
@@ -57,6 +48,16 @@ class ncgcaltest_memory_node : public tcgnothingnode {
 
   treference ref{};
 };
+
+namespace {
+
+using testing_cpu::list_text;
+using testing_cpu::ttestcall;
+using testing_cpu::ttestcallrecorder;
+using testing_cpu::ttestcallsession;
+using testing_cpu::ttestinstruction;
+using testing_cpu::ttestmachine;
+using testing_hlcg::error_of;
 
 // A value that lies in registers already: one register, or the two halves
 // of a method pointer.
@@ -291,8 +292,14 @@ TEST_F(NcgCalTest, TheClassVariablesMakeCodeGeneratingCallNodes) {
 // The arguments reach the routine in registers and, past the eighth, on
 // the stack; the result comes back in a register of the call's location.
 TEST_F(NcgCalTest, DirectCallPassesArgumentsAndTakesTheResultFromItsRegister) {
+  // The machine's parameter registers are integer registers 0 to 7, which
+  // hold the stack pointer of some processors: stack arguments only where
+  // they do not.
+  const bool stack_pointer_is_a_parameter_register =
+      register_type_of(NR_STACK_POINTER_REG) == R_INTREGISTER && superregister_of(NR_STACK_POINTER_REG) < 8;
   for (std::size_t count : {std::size_t{2}, std::size_t{10}}) {
     SCOPED_TRACE(count);
+    if (count > 8 && stack_pointer_is_a_parameter_register) continue;
     ttestcallsession session;
     tprocdef* f = routine("F", int64_type, std::vector<tdef*>(count, int64_type));
     std::vector<tnode*> values;
@@ -566,6 +573,13 @@ TEST_F(NcgCalTest, InconsistentCallTreesAreInternalErrors) {
          generate(session, call(m, nullptr, self));
        },
        200304021},
+      {"virtual call without its table load",
+       [this](ttestcallsession& session) {
+         tprocdef* m = virtual_method("M", 3);
+         tnode* self = new ncgcaltest_register_node(OS_64, value_register(session, 1), 0, void_pointer_type);
+         generate(session, call(m, nullptr, self));
+       },
+       2027010542},
       {"table entry not in memory",
        [this](ttestcallsession& session) {
          tprocdef* m = virtual_method("M", 3);
@@ -615,3 +629,127 @@ TEST_F(NcgCalTest, InconsistentCallTreesAreInternalErrors) {
 
 }  // namespace
 }  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Calls in AArch64 routines, run under qemu against C
+
+#if defined(QXC_CPU_AARCH64)
+
+#include "aarch64_run_fixture.h"
+
+namespace qxc::testing_a64run {
+namespace {
+
+class NcgCalAArch64Run : public AArch64RunFixture {
+ protected:
+  void SetUp() override {
+    AArch64RunFixture::SetUp();
+    saved_classes = {nothingnode_class, ordconstnode_class, realconstnode_class};
+    saved_para_class = callparanode_class;
+    saved_call_class = callnode_class;
+    ncgbas_initialisation();
+    ncgcon_initialisation();
+    ncgcal_initialisation();
+    reset_pass_2_state();
+  }
+  void TearDown() override {
+    for (tnode* node : nodes) delete node;
+    nothingnode_class = static_cast<const tnothingnode_class*>(saved_classes[0]);
+    ordconstnode_class = static_cast<const tordconstnode_class*>(saved_classes[1]);
+    realconstnode_class = static_cast<const trealconstnode_class*>(saved_classes[2]);
+    callparanode_class = saved_para_class;
+    callnode_class = saved_call_class;
+    reset_pass_2_state();
+    AArch64RunFixture::TearDown();
+  }
+  // The call of the routine with the values, one per parameter in order,
+  // generated into the routine's body.
+  tcgcallnode* generate_call(ta64routinebuilder& routine, tprocdef* callee, const std::vector<tnode*>& values) {
+    tnode* chain = nullptr;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      tcallparanode* para = callparanode_class->create_para(values[i], chain);
+      para->parameter_symbol = callee->parameter_at(static_cast<std::int32_t>(i));
+      chain = para;
+    }
+    tcallnode* node = callnode_class->create_call(chain, nullptr, nullptr, nullptr, tcallnodeflags{}, nullptr);
+    node->proc = callee;
+    node->resultdef = callee->result_def;
+    nodes.push_back(node);
+    callee->ensure_parameter_locations(callerside);
+    TAsmList* saved = current_asmdata->current_list;
+    current_asmdata->current_list = &routine.body;
+    code_generation_failed = false;
+    generate_node_code(node);
+    current_asmdata->current_list = saved;
+    EXPECT_FALSE(code_generation_failed);
+    return static_cast<tcgcallnode*>(node);
+  }
+  tnode* integer(std::int64_t value) {
+    tnode* node = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(value), int64_type, false);
+    node->resultdef = int64_type;
+    return node;
+  }
+  tnode* real(double value) {
+    tnode* node = realconstnode_class->create_real_constant(s64real_type, value);
+    node->resultdef = s64real_type;
+    return node;
+  }
+
+  std::vector<const void*> saved_classes;
+  const tcallparanode_class* saved_para_class = nullptr;
+  const tcallnode_class* saved_call_class = nullptr;
+  std::vector<tnode*> nodes;
+};
+
+TEST_F(NcgCalAArch64Run, CallsPassRegisterArgumentsAndTakeResultsFromX0AndThroughX8) {
+  // qx_call_mixed: c_mixed(11, 22, ..., 88, 1.5, 2.5, 3.5, 4.5).
+  {
+    std::vector<std::pair<std::string, tdef*>> parameters;
+    for (int i = 1; i <= 8; ++i) parameters.emplace_back("a" + std::to_string(i), int64_type);
+    for (int i = 1; i <= 4; ++i) parameters.emplace_back("d" + std::to_string(i), s64real_type);
+    tprocdef* callee = declare_routine("c_mixed", int64_type, parameters);
+    ta64routinebuilder routine(declare_routine("qx_call_mixed", int64_type, {}));
+    std::vector<tnode*> values;
+    for (int i = 1; i <= 8; ++i) values.push_back(integer(11 * i));
+    for (int i = 1; i <= 4; ++i) values.push_back(real(i + 0.5));
+    tcgcallnode* node = generate_call(routine, callee, values);
+    ASSERT_EQ(node->location.kind, LOC_REGISTER);
+    routine.return_register(int64_type, node->location.register_);
+    routine.finish();
+  }
+  // qx_call_triple: the record c_triple(7, 8, 9) gives, as a + 2b + 3c.
+  {
+    trecorddef* triple = record_of("TTriple", {int64_type, int64_type, int64_type});
+    tprocdef* callee = declare_routine("c_triple", triple, {{"a", int64_type}, {"b", int64_type}, {"c", int64_type}});
+    ta64routinebuilder routine(declare_routine("qx_call_triple", int64_type, {}));
+    treference result;
+    current_tg->allocate_temp_for_type(&routine.body, 24, triple, tt_normal, result);
+    tcgcallnode* node = generate_call(
+        routine, callee, {new ncgcaltest_memory_node(result, triple), integer(7), integer(8), integer(9)});
+    ASSERT_EQ(node->location.kind, LOC_REFERENCE);
+    const TRegister sum = current_hlcg->new_register_matching_def(&routine.body, int64_type);
+    current_hlcg->load_constant_to_register(&routine.body, int64_type, 0, sum);
+    for (int i = 0; i < 3; ++i) {
+      treference field = node->location.reference;
+      field.offset += 8 * i;
+      const TRegister value = current_hlcg->new_register_matching_def(&routine.body, int64_type);
+      current_hlcg->load_reference_to_register(&routine.body, int64_type, int64_type, field, value);
+      current_hlcg->operation_constant_register(&routine.body, OP_IMUL, int64_type, i + 1, value);
+      current_hlcg->operation_register_register(&routine.body, OP_ADD, int64_type, value, sum);
+    }
+    routine.return_register(int64_type, sum);
+    routine.finish();
+  }
+  EXPECT_EQ(run_with_harness({"calls.c"}), 0);
+  // The result's address is put into x8 before the record function is called.
+  const std::string text = disassembly();
+  const auto call = text.find("bl 0 <c_triple>");
+  ASSERT_NE(call, std::string::npos) << text;
+  const auto routine_start = text.rfind("ret\n", call);
+  EXPECT_NE(text.substr(routine_start, call - routine_start).find(" x8, "), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace qxc::testing_a64run
+
+#endif

@@ -282,6 +282,15 @@ TEST_F(LoadCodeGeneration, EachKindOfVariableIsFoundWhereItLives) {
          return var;
        },
        LOC_REFERENCE, frame, 16, false},
+      {"const parameter in the frame",
+       [&] {
+         auto* var = declare(create<tparavarsym>(shortstring("C"), std::uint16_t(20), vs_const, longint_type,
+                                                 tvaroptions{}));
+         clear_reference_location(var->local_loc, LOC_REFERENCE, tcgsize_of_type(longint_type), 4, tvolatilityset{});
+         frame_reference(var->local_loc.reference, 20, 4);
+         return var;
+       },
+       LOC_CREFERENCE, frame, 20, false},
   };
   for (const variable_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -495,32 +504,6 @@ TEST_F(LoadCodeGeneration, AVirtualMethodPointerTakesItsCodeFromTheTableOfTheObj
   }
 }
 
-TEST_F(LoadCodeGeneration, MethodPointersOfObjectsTheyCannotHoldAreInternalErrors) {
-  tobjectdef* cls = class_with_table(1);
-  auto* old_object = keep_def(create<tobjectdef>(odt_object, shortstring("TOLD"), nullptr, false));
-  declare(create<ttypesym>(shortstring("TOLD"), old_object));
-  tprocdef* plain = method_of(cls, "TTHING_P", false, 0);
-  tprocdef* old_virtual = method_of(old_object, "TOLD_V", true, 0);
-  struct error_case {
-    const char* what;
-    tprocdef* method;
-    tdef* self_type;
-    TCGLoc self_kind;
-    std::int32_t code;
-  };
-  const error_case cases[] = {
-      {"no routine chosen", nullptr, cls, LOC_REGISTER, 200312011},
-      {"old-style object in a register", plain, old_object, LOC_REGISTER, 200304234},
-      {"object in the flags", plain, cls, LOC_FLAGS, 200610311},
-      {"virtual method of an object without table field", old_virtual, old_object, LOC_REFERENCE, 2015112501},
-  };
-  for (const error_case& c : cases) {
-    SCOPED_TRACE(c.what);
-    tcgloadnode* node = method_pointer(c.method, new ncgld_placed_value_node(c.self_type, c.self_kind, 0x100));
-    EXPECT_EQ(error_generating(node), c.code);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Constants, labels, absolute variables
 
@@ -535,10 +518,6 @@ TEST_F(LoadCodeGeneration, AResourceStringIsTheCurrentValueOfItsRecord) {
   // The fixture's record: a pointer, then the current value.
   EXPECT_EQ(node->location.reference.offset, build_pointer_size);
   EXPECT_TRUE(session->list.is_empty());
-
-  auto* ordinary = declare(tconstsym::construct_ordinal(shortstring("N"), constord, constexprint_from_int64(3),
-                                                        longint_type));
-  EXPECT_EQ(error_generating(load_of(ordinary, longint_type)), 22798);
 }
 
 TEST_F(LoadCodeGeneration, ALabelIsTheAddressOfItsAssemblerLabel) {
@@ -553,9 +532,6 @@ TEST_F(LoadCodeGeneration, ALabelIsTheAddressOfItsAssemblerLabel) {
   auto* statement = keep_node(new tcglabelnode(nullptr, stated));
   tcgloadnode* node = generated(load_of(stated, void_pointer_type));
   EXPECT_EQ(node->location.reference.symbol, statement->get_asm_label());
-
-  auto* lost = declare(create<tlabelsym>(shortstring("L3")));
-  EXPECT_EQ(error_generating(load_of(lost, void_pointer_type)), 2027010482);
 }
 
 TEST_F(LoadCodeGeneration, AbsoluteVariablesLieAtTheirSymbolOrAddress) {
@@ -574,11 +550,76 @@ TEST_F(LoadCodeGeneration, AbsoluteVariablesLieAtTheirSymbolOrAddress) {
   at_symbol->abs_kind = toasm;
   at_symbol->asm_name = pshortstring("qx_ports");
   EXPECT_EQ(symbol_name(generated(load_of(at_symbol, word_type))->location.reference), "qx_ports");
+}
 
+// ---------------------------------------------------------------------------
+// Loads that cannot be generated
+
+TEST_F(LoadCodeGeneration, LoadsThatCannotBeGeneratedAreInternalErrors) {
+  tobjectdef* cls = class_with_table(1);
+  auto* old_object = keep_def(create<tobjectdef>(odt_object, shortstring("TOLD"), nullptr, false));
+  declare(create<ttypesym>(shortstring("TOLD"), old_object));
+  tprocdef* plain = method_of(cls, "TTHING_P", false, 0);
+  tprocdef* old_virtual = method_of(old_object, "TOLD_V", true, 0);
+  tprocdef* unplaced_virtual = method_of(cls, "TTHING_U", true, no_virtual_slot);
+  auto* outer = declare(create<tlocalvarsym>(shortstring("OUTER"), vs_value, int64_type, tvaroptions{}));
+  clear_location(outer->local_loc, LOC_CREGISTER, OS_64);
+  outer->local_loc.register_ = session->cg->new_integer_register(&session->list, OS_64);
+  auto* framed = declare(create<tlocalvarsym>(shortstring("FRAMED"), vs_value, int64_type, tvaroptions{}));
+  clear_reference_location(framed->local_loc, LOC_REFERENCE, OS_64, 8, tvolatilityset{});
+  frame_reference(framed->local_loc.reference, -8, 8);
+  const auto through_frame = [&](tabstractnormalvarsym* var, TCGLoc parent_kind) -> tnode* {
+    tcgloadnode* node = load_of(var, int64_type);
+    node->left = new ncgld_placed_value_node(void_pointer_type, parent_kind, 0x1000);
+    return node;
+  };
   auto* over_variable = declare(create<tabsolutevarsym>(shortstring("OVER"), word_type));
-  EXPECT_EQ(error_generating(load_of(over_variable, word_type)), 200310283);
-  auto* type_symbol = declare(create<ttypesym>(shortstring("TNOTHING"), longint_type));
-  EXPECT_EQ(error_generating(load_of(type_symbol, longint_type)), 200510032);
+  auto* thread_variable = global("TV", int64_type, tvaroptions{vo_is_thread_var});
+  struct error_case {
+    const char* what;
+    std::function<tnode*()> make;
+    std::int32_t code;
+  };
+  const error_case cases[] = {
+      {"parent frame pointer not in a register", [&] { return through_frame(framed, LOC_CONSTANT); }, 200309286},
+      {"outer variable not in memory", [&] { return through_frame(outer, LOC_REGISTER); }, 200409241},
+      {"routine without its definition",
+       [&] { return method_pointer(nullptr, new ncgld_placed_value_node(cls, LOC_REGISTER, 0x100)); }, 200312011},
+      {"old-style object in a register",
+       [&] { return method_pointer(plain, new ncgld_placed_value_node(old_object, LOC_REGISTER, 0x100)); },
+       200304234},
+      {"object in the flags",
+       [&] { return method_pointer(plain, new ncgld_placed_value_node(cls, LOC_FLAGS, 0)); }, 200610311},
+      {"virtual method of an object without table field",
+       [&] { return method_pointer(old_virtual, new ncgld_placed_value_node(old_object, LOC_REFERENCE, 0x100)); },
+       2015112501},
+      {"virtual method without its slot",
+       [&] { return method_pointer(unplaced_virtual, new ncgld_placed_value_node(cls, LOC_REGISTER, 0x100)); },
+       2027010481},
+      {"constant other than a resource string",
+       [&] {
+         return load_of(declare(tconstsym::construct_ordinal(shortstring("N"), constord, constexprint_from_int64(3),
+                                                             longint_type)),
+                        longint_type);
+       },
+       22798},
+      {"label without assembler label or statement",
+       [&] { return load_of(declare(create<tlabelsym>(shortstring("LOST"))), void_pointer_type); }, 2027010482},
+      {"absolute over a variable", [&] { return load_of(over_variable, word_type); }, 200310283},
+      {"type symbol", [&] { return load_of(declare(create<ttypesym>(shortstring("TN"), longint_type)), longint_type); },
+       200510032},
+      {"relocation handler that is no routine type",
+       [&] {
+         system_unit_symtable->insert_symbol(create<ttypesym>(shortstring("TRELOCATETHREADVARHANDLER"), longint_type),
+                                             false);
+         return load_of(thread_variable, int64_type);
+       },
+       2012120901},
+  };
+  for (const error_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(error_generating(c.make()), c.code);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -650,3 +691,71 @@ TEST_F(LoadCodeGeneration, TypeInformationIsReadOnlyMemoryAtTheTableSymbolOfItsK
 
 }  // namespace
 }  // namespace qxc
+
+// ---------------------------------------------------------------------------
+// Thread variables, run
+
+#if defined(QXC_CPU_AARCH64)
+
+namespace qxc {
+namespace {
+
+class ThreadVariableLoads : public testing_a64run::AArch64RunFixture {
+ protected:
+  void SetUp() override {
+    AArch64RunFixture::SetUp();
+    // The compiler's records are looked up as the source is read.
+    lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
+    test_module->unit_map.resize(3);
+    target_system.flags.exclude(tf_section_threadvars);
+    // function(index: LongWord): Pointer, the handler the run-time library
+    // installs for programs with threads.
+    auto* handler = create<tprocvardef>(2, false);
+    handler->result_def = void_pointer_type;
+    handler->calling_convention = current_settings.default_calling_convention;
+    handler->parameter_table->insert_symbol(
+        create<tparavarsym>(shortstring("INDEX"), std::uint16_t(10), vs_value, ulong_type, tvaroptions{}), false);
+    handler->rebuild_parameter_list();
+    system_unit_symtable->add_definition(handler);
+    system_unit_symtable->insert_symbol(create<ttypesym>(shortstring("TRELOCATETHREADVARHANDLER"), handler), false);
+  }
+
+  void TearDown() override {
+    lookup_scanner_state = nullptr;
+    AArch64RunFixture::TearDown();
+  }
+
+  // A routine that returns the value of the thread variable.
+  void read_routine(tstaticvarsym* variable, const char* name) {
+    testing_a64run::ta64routinebuilder routine(declare_routine(name, int64_type, {}));
+    TAsmList* saved_list = current_asmdata->current_list;
+    current_asmdata->current_list = &routine.body;
+    tcgloadnode node(variable, nullptr, variable->owner);
+    node.resultdef = int64_type;
+    node.generate_code();
+    ASSERT_EQ(node.location.kind, LOC_REFERENCE);
+    const TRegister value = current_hlcg->new_register_matching_def(&routine.body, int64_type);
+    current_hlcg->load_reference_to_register(&routine.body, int64_type, int64_type, node.location.reference, value);
+    routine.return_register(int64_type, value);
+    routine.finish();
+    current_asmdata->current_list = saved_list;
+  }
+};
+
+TEST_F(ThreadVariableLoads, TheRelocationHandlerIsAskedOnlyOnceItIsInstalled) {
+  tstaticvarsym* variable = tstaticvarsym::construct_with_assembler_name(shortstring("TV"), shortstring("qx_tv"),
+                                                                         vs_value, int64_type);
+  variable->var_options.include(vo_is_thread_var);
+  test_module->globalsymtable->insert_symbol(variable, false);
+  read_routine(variable, "qx_tv_read");
+  // Optimising for size, the variable's address is taken once first.
+  current_settings.optimizer_switches.include(cs_opt_size);
+  read_routine(variable, "qx_tv_read_small");
+  current_settings.optimizer_switches.exclude(cs_opt_size);
+  EXPECT_EQ(run_with_harness({"threadvars.c"}), 0);
+}
+
+}  // namespace
+}  // namespace qxc
+
+#endif
