@@ -18,8 +18,10 @@
 #include "link/targets_init.h"
 #include "modules/fmodule.h"
 #include "ncg/ncgbas.h"
+#include "ncg/ncgcal.h"
 #include "ncg/ncgcon.h"
 #include "ncg/ncgflw.h"
+#include "ncg/ncgld.h"
 #include "ncg/ncgutil.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
@@ -109,6 +111,8 @@ const tunitstartup startup_units[] = {
     {"ncgbas", &ncgbas_initialisation, nullptr},
     {"ncgflw", &ncgflw_initialisation, nullptr},
     {"ncgcon", &ncgcon_initialisation, nullptr},
+    {"ncgld", &ncgld_initialisation, nullptr},
+    {"ncgcal", &ncgcal_initialisation, nullptr},
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
     // t_android

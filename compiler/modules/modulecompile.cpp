@@ -15,11 +15,13 @@
 #include "link/comprsrc.h"
 #include "link/export.h"
 #include "link/gendef.h"
+#include "link/link.h"
 #include "metadata/ngtcon.h"
 #include "metadata/rttiwriter.h"
 #include "modules/fmodule.h"
 #include "modules/kzqxu.h"
 #include "modules/memsystem.h"
+#include "modules/qxu.h"
 #include "modules/statesnapshot.h"
 #include "nodes/nbas.h"
 #include "nodes/ngenutil.h"
@@ -349,6 +351,99 @@ void write_module_output() {
 }
 
 // ---------------------------------------------------------------------------
+// The link step of a program or library.
+
+namespace {
+
+// Their start-up code lives in the system-initialisation unit that the
+// linker names, which is then compiled in as one more unit.
+constexpr tsystemset modulecompile_startup_unit_targets{
+    system_i386_linux,     system_i386_Win32,      system_m68k_Amiga,       system_m68k_Atari,
+    system_m68k_PalmOS,    system_i386_openbsd,    system_x86_64_linux,     system_powerpc_darwin,
+    system_powerpc_MorphOS, system_powerpc_Amiga,  system_x86_64_win64,     system_powerpc64_linux,
+    system_i386_darwin,    system_powerpc64_darwin, system_x86_64_darwin,   system_i386_haiku,
+    system_arm_ios,        system_i386_iphonesim,  system_x86_64_openbsd,   system_i386_aros,
+    system_x86_64_aros,    system_arm_aros,        system_aarch64_ios,      system_x86_64_iphonesim,
+    system_sparc64_linux,  system_x86_64_haiku,    system_aarch64_darwin};
+
+// Units that were loaded but never got an interface (a failed or abandoned
+// load) take no part in the link.
+void modulecompile_unload_units_without_interface() {
+  if (loaded_modules == nullptr) return;
+  if (unloaded_modules == nullptr) unloaded_modules = create<TLinkedList>();
+  for (TLinkedListItem* item = loaded_modules->first; item != nullptr;) {
+    TLinkedListItem* next = item->next;
+    auto* unit = static_cast<tmodule*>(item);
+    if (unit->is_unit && unit->globalsymtable == nullptr) {
+      loaded_modules->unlink_item(unit);
+      unloaded_modules->append_item(unit);
+    }
+    item = next;
+  }
+}
+
+// The linker chooses its start-up; where that is a unit, the unit is loaded.
+// The in-memory system unit has no unit files beside it to load it from.
+tmodule* modulecompile_load_startup_unit() {
+  if (active_linker == nullptr) return nullptr;
+  active_linker->init_startup_settings();
+  if (modulecompile_memory_system || active_linker->sys_init_unit.empty() ||
+      !modulecompile_startup_unit_targets.contains(target_system.system))
+    return nullptr;
+  return add_default_unit(shortstring(active_linker->sys_init_unit.view()));
+}
+
+// Loaded modules stay until the end of the compilation only when the
+// whole-program optimisations that read them later are asked for.
+bool modulecompile_keep_modules() {
+  const twpoptimizerswitches& wpo = initial_settings.wpo_use_switches;
+  return wpo.contains(cs_wpo_devirtualize_calls) || wpo.contains(cs_wpo_optimize_vmts);
+}
+
+// The routines of the in-memory system unit exist nowhere to link them from,
+// so its programs are not linked: an error when the link was to run now,
+// nothing at all when the commands only go to the script.
+bool modulecompile_link_possible() {
+  if (!modulecompile_memory_system) return true;
+  if (!current_settings.global_switches.contains(cs_link_nolink)) {
+    tmodule* system = find_loaded_unit("SYSTEM");
+    emit_message1(exec_e_unit_cannot_smart_static,
+                  system != nullptr ? std::string(system->real_module_name.view()) : std::string("System"));
+  }
+  return false;
+}
+
+// The start-up unit first, then every other loaded module that is not part
+// of a library, go to the linker; the modules other than the current one
+// are freed as soon as they are given unless they are kept.
+void modulecompile_link_program(tmodule* startup_unit, bool is_library, bool keep_modules) {
+  if (active_linker == nullptr || !modulecompile_link_possible()) return;
+  TLinker* linker = active_linker;
+  if (startup_unit != nullptr) linker->add_module_files(startup_unit);
+  bool checkpointer_called = false;
+  for (TLinkedListItem* item = loaded_modules != nullptr ? loaded_modules->first : nullptr; item != nullptr;) {
+    TLinkedListItem* next = item->next;
+    auto* linked = static_cast<tmodule*>(item);
+    if (linked != startup_unit && (linked->flags & mf_in_library) == 0) {
+      if ((linked->flags & mf_checkpointer_called) != 0) checkpointer_called = true;
+      linker->add_module_files(linked);
+    }
+    // The destructor takes the module out of the list.
+    if (linked != active_module && !keep_modules) free_object(linked);
+    item = next;
+  }
+  if (!keep_modules && unloaded_modules != nullptr) unloaded_modules->free_all_items();
+  if (checkpointer_called)
+    emit_message1(exec_w_program_uses_experimental_checkpointer, std::string(active_module->real_module_name.view()));
+  if (is_library)
+    linker->make_shared_library();
+  else
+    linker->make_executable();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // Programs and libraries.
 
 void compile_program(bool is_library) {
@@ -475,19 +570,23 @@ void compile_program(bool is_library) {
   if (compiler_status.error_count == 0) module->report_unused_units();
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
+  modulecompile_unload_units_without_interface();
+  tmodule* startup_unit = modulecompile_load_startup_unit();
   // The program's type information: its tables have no interface part.
   if (rtti_writer != nullptr) rtti_writer->write_symtable_rtti(table, false);
   add_module_object_to_link();
   write_module_output();
+  const bool keep_modules = modulecompile_keep_modules();
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
   compile_module_resources();
-  if (compile_level == 1) {
-    collect_resources();
-    if (current_settings.global_switches.contains(cs_link_deffile) && active_def_file != nullptr)
-      active_def_file->write_file();
-  }
-  // Linking comes with the linker of the targets.
+  if (compile_level != 1) return;
+  collect_resources();
+  if (current_settings.global_switches.contains(cs_link_deffile) && active_def_file != nullptr)
+    active_def_file->write_file();
+  modulecompile_link_program(startup_unit, is_library, keep_modules);
+  if (compiler_status.error_count > 0)
+    emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
 }
 
 void compile_package() {

@@ -291,11 +291,14 @@ void tcallparanode::insert_argument_conversions() {
 
     if (is_array(v->resultdef) && static_cast<tarraydef*>(v->resultdef)->array_options.contains(ado_IsConstructor)) {
       if (v->nodetype != arrayconstructorn) report_internal_error(200504041);
+      // The elements of an array of const keep their own types: each becomes
+      // a tagged element when the constructor is checked again.
       if (is_array_of_const_type(t))
         v->flags.include(nf_forcevaria);
       else
         v->flags.include(nf_novariaallowed);
-      if (is_array(t)) force_array_constructor_type(v, static_cast<tarraydef*>(t)->element_def);
+      if (is_array(t) && !is_array_of_const_type(t))
+        force_array_constructor_type(v, static_cast<tarraydef*>(t)->element_def);
     }
 
     // A local routine's procedure type cannot reach a procedure variable

@@ -64,6 +64,7 @@ struct tloadnode_class : tnode_class {
   tloadnode* (*create_load)(tsym* symbol, TSymtable* symtable);
   tloadnode* (*create_load_of_routine)(tsym* symbol, tprocdef* procdef, TSymtable* symtable);
 };
+extern const tloadnode_class tloadnode_class_record;
 extern const tloadnode_class* loadnode_class;
 
 void set_load_self_node(tloadnode* load, tnode* node);
@@ -133,6 +134,7 @@ class trttinode : public tnode {
 struct trttinode_class : tnode_class {
   trttinode* (*create_rtti)(tdef* def, trttitype rttitype, Trttidatatype rttidatatype);
 };
+extern const trttinode_class trttinode_class_record;
 extern const trttinode_class* rttinode_class;
 
 // ---------------------------------------------------------------------------
@@ -166,6 +168,7 @@ struct tassignmentnode_class : tnode_class {
   tassignmentnode* (*create_assignment)(tnode* left, tnode* right);
   tassignmentnode* (*create_internal_assignment)(tnode* left, tnode* right);
 };
+extern const tassignmentnode_class tassignmentnode_class_record;
 extern const tassignmentnode_class* assignmentnode_class;
 
 // The assignment whose right side is being type-checked or taken through the
@@ -195,6 +198,7 @@ class tarrayconstructornode : public tbinarynode {
 struct tarrayconstructornode_class : tnode_class {
   tarrayconstructornode* (*create_array_constructor)(tnode* element, tnode* next);
 };
+extern const tarrayconstructornode_class tarrayconstructornode_class_record;
 extern const tarrayconstructornode_class* arrayconstructornode_class;
 
 // A range element of an array constructor: `left` the low, `right` the high

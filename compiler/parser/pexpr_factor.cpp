@@ -570,6 +570,10 @@ tnode* parse_set_constructor() {
       throw;
     }
   }
+  // A call argument may stand for an array value (an open array, an array
+  // of const): the constructor keeps its array type until the argument is
+  // bound, which makes it a set for a set or formal parameter.
+  if (in_parameter_list) first->allow_array_constructor = true;
   return first;
 }
 

@@ -64,12 +64,23 @@ config.substitutions.append(('%writer', 'gas' if has_writer else 'none'))
 config.substitutions.append(('%not_without_codegen', 'not'))
 config.substitutions.append(('%codegen', 'partial' if has_writer else 'none'))
 # Tests of whole programs that need the code generators of every node kind
-# their statements hold (calls, assignments, loops) require the feature
-# "statement-codegen", which no compiler has yet.
+# their statements hold (loads, assignments, calls, loops) require the
+# feature "statement-codegen", which the compiler with a writer has.
+if has_writer:
+    config.available_features.add('statement-codegen')
+# Programs that need more: "conversion-codegen" the type-conversion nodes
+# (a function's result variable, a routine made a routine value),
+# "memory-codegen" the memory-access nodes (the frame of an enclosing
+# routine, fields, addresses).  No compiler generates them yet; a compiler
+# that does declares them here.
 # `%parsed_trees tree.log` keeps only the trees written after parsing.
 config.substitutions.append(('%parsed_trees', 'python3 ' + os.path.join(config.test_source_root, 'parsed_trees.py')))
 
 config.available_features.add('cpu-' + config.qxc_cpu)
+# `%run program` runs a linked test program: under the user-mode emulator of
+# its processor, or directly where the machine runs it itself.
+emulators = {'aarch64': 'qemu-aarch64-static', 'i386': '', 'powerpc64': 'qemu-ppc64le-static'}
+config.substitutions.append(('%run', emulators[config.qxc_cpu]))
 # Tests of what a written assembler file leads to (scripts, objects).
 if has_writer:
     config.available_features.add('gas-writer')

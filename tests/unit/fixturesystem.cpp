@@ -123,6 +123,10 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_intf_assign_by_iid", K::routine, nullptr, {"var Pointer", "Pointer", "const TGUID"}},
     {"kzr_widestr_to_shortstr", K::routine, nullptr, {"out ShortString", "WideString"}},
 
+    // The checks after calls: I/O results and safecall results.
+    {"kzr_iocheck", K::routine, nullptr, {}},
+    {"kzr_safecallcheck", K::routine, nullptr, {"@native_sint"}},
+
     // Classes.
     {"kzr_do_is", K::routine, "Boolean", {"Pointer", "Pointer"}},
     {"kzr_do_as", K::routine, "Pointer", {"Pointer", "Pointer"}},

@@ -4,7 +4,7 @@
 // later in their section resolve pointer targets; subranges and
 // enumerations give their bounds.
 // RUN: rm -rf %t && mkdir -p %t && cp %s %t/layout.pas
-// RUN: cd %t && %not_without_writer %qxc layout.pas 2>&1 | FileCheck %s --check-prefixes=CHECK,CHECK-%writer --allow-unused-prefixes --allow-empty --implicit-check-not=Error: --implicit-check-not=Warning:
+// RUN: cd %t && %not_without_writer %qxc -Cn layout.pas 2>&1 | FileCheck %s --check-prefixes=CHECK,CHECK-%writer --allow-unused-prefixes --allow-empty --implicit-check-not=Error: --implicit-check-not=Warning:
 // CHECK-none: Fatal: Selected assembler output not supported
 // CHECK-gas-NOT: Fatal:
 program layout;

@@ -6,14 +6,14 @@
 // not zero.  Once statements generate code, a compiler with a writer says
 // that it assembles the module, and nothing at the default verbosity.
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s hello.pas
-// RUN: %not_without_codegen %qxc -vi hello.pas 2>&1 \
+// RUN: %not_without_codegen %qxc -Cn -vi hello.pas 2>&1 \
 // RUN:   | FileCheck %s --match-full-lines --check-prefixes=INFO,INFO-%codegen -DTARGET="%target_name"
 // INFO: Target OS: [[TARGET]]
 // INFO: Compiling hello.pas
 // INFO-none: Fatal: Compilation aborted
 // INFO-gas: Assembling hello
 // INFO-partial: {{.*}}Fatal: Nodes of kind "{{[a-z]+}}" cannot be compiled yet
-// RUN: %not_without_codegen %qxc hello.pas 2>&1 \
+// RUN: %not_without_codegen %qxc -Cn hello.pas 2>&1 \
 // RUN:   | FileCheck %s --match-full-lines --check-prefixes=QUIET,QUIET-%codegen --allow-unused-prefixes \
 // RUN:       --allow-empty --implicit-check-not=Compiling --implicit-check-not="Target OS"
 // QUIET-none: Fatal: Compilation aborted

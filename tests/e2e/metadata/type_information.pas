@@ -5,9 +5,9 @@
 // those of types nothing uses are not written.  The string type's table,
 // which the system unit declares, is only referred to, through its
 // indirect symbol.
-// REQUIRES: gas-writer, statement-codegen
+// REQUIRES: gas-writer, statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas
-// RUN: %qxc -a prog.pas
+// RUN: %qxc -Cn -a prog.pas
 // RUN: FileCheck %s --input-file=prog.s --implicit-check-not='.globl RTTI_' \
 // RUN:   --implicit-check-not='INIT_$P$PROG_$$_TUNUSED' --implicit-check-not='.globl INIT_$SYSTEM'
 // CHECK: .globl INIT_$P$PROG_$$_TNODE

@@ -33,6 +33,46 @@ type
   VALSINT = LongInt;
   VALUINT = LongWord;
 {$endif}
+  PChar = ^Char;
+  PWideChar = ^WideChar;
+  { An element of an array of const: the tag in VType, the value or its
+    address in the field of its kind. }
+  TVarRec = record
+    case VType: SizeInt of
+      0: (VInteger: LongInt);
+      1: (VBoolean: Boolean);
+      2: (VChar: Char);
+      3: (VExtended: Pointer);
+      4: (VString: Pointer);
+      5: (VPointer: Pointer);
+      6: (VPChar: PChar);
+      7: (VObject: Pointer);
+      8: (VClass: Pointer);
+      9: (VWideChar: WideChar);
+      10: (VPWideChar: PWideChar);
+      11: (VAnsiString: Pointer);
+      12: (VCurrency: Pointer);
+      13: (VVariant: Pointer);
+      14: (VInterface: Pointer);
+      15: (VWideString: Pointer);
+      16: (VInt64: Pointer);
+      17: (VQWord: Pointer);
+      18: (VUnicodeString: Pointer);
+  end;
+  TResourceStringRecord = record
+    Name: AnsiString;
+    CurrentValue: AnsiString;
+    DefaultValue: AnsiString;
+    HashValue: LongWord;
+  end;
+  { Finds the address of a thread variable's value for the running thread
+    from the index the start-up gave the variable. }
+  TRelocateThreadvarHandler = function(index: LongWord): Pointer;
+
+var
+  { nil while the program runs single-threaded: thread variables are then
+    their plain values. }
+  kzr_threadvar_relocate: TRelocateThreadvarHandler; public name 'KZR_THREADVAR_RELOCATE';
 
 procedure kzr_initializeunits; compilerproc;
 procedure kzr_libinitializeunits; compilerproc;

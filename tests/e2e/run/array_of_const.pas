@@ -1,0 +1,32 @@
+// An array of const passes each element tagged: an integer 0, a character
+// 2, a pointer 5 and a short string 4, with the value or, for the string,
+// its address.
+// REQUIRES: statement-codegen, cpu-aarch64
+// RUN: rm -rf %t && mkdir -p %t && cd %t
+// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %run ./array_of_const | FileCheck %s
+program array_of_const;
+{$mode objkzr}
+{$I helper.inc}
+
+var
+  i: LongInt;
+  c: Char;
+  p: Pointer;
+  s: ShortString;
+
+begin
+  i := 42;
+  c := 'c';
+  p := nil;
+  s := 'h';
+  print_tags([i, c, p, s]);
+  // CHECK:      0 42
+  // CHECK-NEXT: 2 c
+  // CHECK-NEXT: 5 0
+  // CHECK-NEXT: 4 h
+  print_tags([-7, 'z'])
+  // CHECK-NEXT: 0 -7
+  // CHECK-NEXT: 2 z
+end.

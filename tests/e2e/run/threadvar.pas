@@ -1,0 +1,30 @@
+// A thread variable is reached through the relocation check: while
+// KZR_THREADVAR_RELOCATE is nil the program uses the variable's own value,
+// with a handler installed every access goes to the address the handler
+// returns.
+// REQUIRES: statement-codegen, cpu-aarch64
+// RUN: rm -rf %t && mkdir -p %t && cd %t
+// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %run ./threadvar | FileCheck %s
+program tls;
+{$mode objkzr}
+{$I helper.inc}
+
+threadvar
+  tv: Int64;
+
+begin
+  tv := 7;
+  print_int(tv);
+  // CHECK: 7
+  install_relocation;
+  tv := 9;
+  print_int(tv);
+  print_relocated;
+  // CHECK-NEXT: 9
+  // CHECK-NEXT: 9
+  remove_relocation;
+  print_int(tv)
+  // CHECK-NEXT: 7
+end.
