@@ -664,16 +664,18 @@ class NcgCalAArch64Run : public AArch64RunFixture {
   }
   // The call of the routine with the values, one per parameter in order,
   // generated into the routine's body.
-  tcgcallnode* generate_call(ta64routinebuilder& routine, tprocdef* callee, const std::vector<tnode*>& values) {
+  tcgcallnode* generate_call(ta64routinebuilder& routine, tprocdef* callee, const std::vector<tnode*>& values,
+                             tnode* methodpointer = nullptr, tnode* vmt_entry_load = nullptr) {
     tnode* chain = nullptr;
     for (std::size_t i = 0; i < values.size(); ++i) {
       tcallparanode* para = callparanode_class->create_para(values[i], chain);
       para->parameter_symbol = callee->parameter_at(static_cast<std::int32_t>(i));
       chain = para;
     }
-    tcallnode* node = callnode_class->create_call(chain, nullptr, nullptr, nullptr, tcallnodeflags{}, nullptr);
+    tcallnode* node = callnode_class->create_call(chain, nullptr, nullptr, methodpointer, tcallnodeflags{}, nullptr);
     node->proc = callee;
     node->resultdef = callee->result_def;
+    node->vmt_entry_load = vmt_entry_load;
     nodes.push_back(node);
     callee->ensure_parameter_locations(callerside);
     TAsmList* saved = current_asmdata->current_list;
@@ -747,6 +749,38 @@ TEST_F(NcgCalAArch64Run, CallsPassRegisterArgumentsAndTakeResultsFromX0AndThroug
   ASSERT_NE(call, std::string::npos) << text;
   const auto routine_start = text.rfind("ret\n", call);
   EXPECT_NE(text.substr(routine_start, call - routine_start).find(" x8, "), std::string::npos) << text;
+}
+
+// The entry at the slot's offset from the table pointer is loaded into a
+// register, and the call goes through that register.
+TEST_F(NcgCalAArch64Run, AVirtualCallLoadsTheSlotsEntryAndBranchesThroughItsRegister) {
+  auto* cls = create<tobjectdef>(odt_class, shortstring("TC"), nullptr, false);
+  cls->owner = test_module->globalsymtable;
+  cls->object_options.include(oo_has_vmt);
+  tprocdef* method = declare_routine("TC_M", void_type, {});
+  method->routine_options.include(po_virtualmethod);
+  method->owner_struct = cls;
+  method->virtual_slot_number = 9;
+  {
+    ta64routinebuilder routine(declare_routine("qx_virtual", void_type, {{"table", void_pointer_type}}));
+    const TRegister table = routine.parameter_value(0);
+    treference entry;
+    make_base_reference(entry, table, 0x68, no_temp_position, 8, tvolatilityset());
+    generate_call(routine, method, {}, new ncgcaltest_register_node(OS_64, table, 0, void_pointer_type),
+                  new ncgcaltest_memory_node(entry, void_pointer_type));
+    routine.finish();
+  }
+  ASSERT_TRUE(assemble_routines());
+  const std::string text = disassembly();
+  const auto load = text.find(", #104]");
+  ASSERT_NE(load, std::string::npos) << text;
+  const auto line = text.rfind('\n', load) + 1;
+  ASSERT_EQ(text.compare(line, 4, "ldr "), 0) << text;
+  const std::string target = text.substr(line + 4, text.find(',', line) - line - 4);
+  EXPECT_NE(text.find("blr " + target + "\n", load), std::string::npos) << text;
+  EXPECT_EQ(text.find("<TC_M>"), std::string::npos) << "no direct call: " << text;
+  cls->owner = nullptr;
+  free_object(cls);
 }
 
 }  // namespace
