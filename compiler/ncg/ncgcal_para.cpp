@@ -1,13 +1,14 @@
 // The code generation of a call's arguments: each value evaluated into the
 // temporary parameter location of its parameter, and the order in which the
 // call moves them into their final locations.
+#include "ncg/ncgcal.h"
+
 #include "codegen/aasmdata.h"
 #include "codegen/cgobj.h"
 #include "codegen/hlcgobj.h"
 #include "codegen/paramgr.h"
 #include "driver/messageout.h"
 #include "driver/rtlprocess.h"
-#include "ncg/ncgcal.h"
 #include "ncg/pass_2.h"
 #include "nodes/nld.h"
 #include "symbols/defutil.h"

@@ -428,6 +428,40 @@ TEST_F(NcgCalParaTest, TheResultParameterPassesItsAddressAndBecomesTheCallsLocat
   }
 }
 
+TEST_F(NcgCalParaTest, AHiddenSelfIsPassedByAddressForAPointerHelperAndACppClass) {
+  tobjectdef* helper = own(create<tobjectdef>(odt_helper, shortstring("TQXHELPER"), nullptr, false));
+  helper->extended_def = void_pointer_type;
+  tobjectdef* cpp_class = own(create<tobjectdef>(odt_cppclass, shortstring("TQXCPP"), nullptr, false));
+  const tvaroptions self = {vo_is_self, vo_is_hidden_para};
+  struct tcase {
+    const char* what;
+    ncgcalpara_param param;
+    tobjectdef* owner;  // the structure the called method belongs to
+    bool expects_address;
+  };
+  const tcase cases[] = {
+      {"pointer self of a plain method", {void_pointer_type, vs_var, self}, nullptr, false},
+      {"pointer self of a pointer helper's method", {void_pointer_type, vs_var, self}, helper, true},
+      {"self of a C++ class", {cpp_class, vs_value, self}, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ttestcallsession session;
+    tprocdef* def = routine({c.param});
+    def->owner_struct = c.owner;
+    auto paras = arguments_of(session, def, {in_memory(session, c.param.type, ncgcalpara_data)});
+    pass_all();
+    ttestmachine machine(false, 0x10000);
+    machine.store(ncgcalpara_data, build_pointer_size, 0x4321);
+    run(machine, session.list);
+    EXPECT_EQ(passed(machine, paras[0]->temp_para_location, build_pointer_size),
+              c.expects_address ? ncgcalpara_data : 0x4321u)
+        << list_text(session.list);
+    delete call;
+    call = nullptr;
+  }
+}
+
 TEST_F(NcgCalParaTest, AVariableArgumentIsPassedByAddressOnlyWhenItsTypeWouldBe) {
   trecorddef* rec16 = record_of_bytes(16);
   struct tcase {
