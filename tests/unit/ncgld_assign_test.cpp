@@ -593,7 +593,8 @@ TEST_F(NcgLdAssignTest, AnArrayConstructorStoresItsElementsInOneTemporary) {
 
 TEST_F(NcgLdAssignTest, AnArrayOfConstTagsAnIntegerACharAPointerAndAShortString) {
   ttestcgsession session;
-  trecorddef* varrec = vararg_record({{"VINTEGER", s32}, {"VPOINTER", void_pointer_type}, {"VSTRING", void_pointer_type}});
+  trecorddef* varrec =
+      vararg_record({{"VINTEGER", s32}, {"VPOINTER", void_pointer_type}, {"VSTRING", void_pointer_type}});
   tnode* pointer = value(in_register(loaded_register(session, 0x1234), void_pointer_type), void_pointer_type);
   tnode* text = value(at_address(session, 0x300, string10), string10);
   tnode* array =
@@ -731,7 +732,8 @@ class NcgLdAssignAArch64 : public testing_a64run::AArch64RunFixture {
 
 TEST_F(NcgLdAssignAArch64, AssignmentsAndAnArrayOfConstAgreeWithC) {
   // qx_less_boolean, qx_less_longbool: a < b as the result.
-  for (auto [name, type] : {std::pair<const char*, tdef*>{"qx_less_boolean", boolean}, {"qx_less_longbool", longbool}}) {
+  for (auto [name, type] :
+       {std::pair<const char*, tdef*>{"qx_less_boolean", boolean}, {"qx_less_longbool", longbool}}) {
     testing_a64run::ta64routinebuilder routine(
         declare_routine(name, type, {{"a", int64_type}, {"b", int64_type}}));
     const TRegister a = routine.parameter_value(0);
