@@ -31,13 +31,13 @@ namespace qxc {
 namespace {
 
 // The flags register, released as soon as the flags have been read.
-void ncgld_release_flags(TAsmList* list) {
+void ncgld_assign_release_flags(TAsmList* list) {
   current_cg->mark_register_released(list, make_register(R_SPECIALREGISTER, 0, R_SUBNONE));
 }
 
 // Whether a location of this size lives in a register pair: 128-bit values
 // on the 64-bit compilers, 64-bit values on i386.
-bool ncgld_is_pair_size(TCgSize size) {
+bool ncgld_assign_is_pair_size(TCgSize size) {
 #if defined(QXC_CPU_I386)
   return size == OS_64 || size == OS_S64;
 #else
@@ -45,7 +45,7 @@ bool ncgld_is_pair_size(TCgSize size) {
 #endif
 }
 
-void ncgld_store_pair_to_location(TAsmList* list, const tlocation& source, const tlocation& destination) {
+void ncgld_assign_store_pair_to_location(TAsmList* list, const tlocation& source, const tlocation& destination) {
 #if defined(QXC_CPU_I386)
   current_cg64->store_register_pair_to_location(list, make_register_pair(source.register_, source.register_high),
                                                 destination);
@@ -54,7 +54,7 @@ void ncgld_store_pair_to_location(TAsmList* list, const tlocation& source, const
 #endif
 }
 
-void ncgld_load_reference_to_pair(TAsmList* list, const treference& ref, const tlocation& destination) {
+void ncgld_assign_load_reference_to_pair(TAsmList* list, const treference& ref, const tlocation& destination) {
 #if defined(QXC_CPU_I386)
   current_cg64->load_reference_to_register_pair(
       list, ref, make_register_pair(destination.register_, destination.register_high));
@@ -63,7 +63,7 @@ void ncgld_load_reference_to_pair(TAsmList* list, const treference& ref, const t
 #endif
 }
 
-void ncgld_store_pair_location_to_reference(TAsmList* list, const tlocation& source, const treference& ref) {
+void ncgld_assign_store_pair_location_to_reference(TAsmList* list, const tlocation& source, const treference& ref) {
 #if defined(QXC_CPU_I386)
   current_cg64->store_location_to_reference(list, source, ref);
 #else
@@ -73,14 +73,14 @@ void ncgld_store_pair_location_to_reference(TAsmList* list, const tlocation& sou
 
 // True when the left side is a reference to a temp that stands for a
 // constant value: the value's memory then belongs to the temp.
-bool ncgld_left_is_constant_temp(tnode* left) {
+bool ncgld_assign_left_is_constant_temp(tnode* left) {
   if (left->nodetype != temprefn) return false;
   return get_temp_info_flags(static_cast<ttempbasenode*>(left)).contains(ti_const);
 }
 
 // The symbol an exit writes: "self" of a constructor, otherwise the
 // function result when the body refers to it.
-tsym* ncgld_exit_result_symbol() {
+tsym* ncgld_assign_exit_result_symbol() {
   if (current_procinfo == nullptr || current_procinfo->procdef == nullptr) return nullptr;
   tprocdef* pd = current_procinfo->procdef;
   if (pd->routine_kind == potype_constructor) {
@@ -93,17 +93,17 @@ tsym* ncgld_exit_result_symbol() {
 }
 
 // What the walk over the left side of a reusing assignment needs.
-struct ncgld_reuse_walk {
+struct ncgld_assign_reuse_walk {
   const treference* left_reference;
   const treference* right_reference;
   tsym* result_symbol;
 };
 
-bool ncgld_is_variable_symbol(const tsym* sym) {
+bool ncgld_assign_is_variable_symbol(const tsym* sym) {
   return sym->sym_kind == staticvarsym || sym->sym_kind == localvarsym || sym->sym_kind == paravarsym;
 }
 
-foreachnoderesult ncgld_reuse_variable(tloadnode* load, const ncgld_reuse_walk& walk) {
+foreachnoderesult ncgld_assign_reuse_variable(tloadnode* load, const ncgld_assign_reuse_walk& walk) {
   auto* var = static_cast<tabstractnormalvarsym*>(load->symbol);
   if (var->var_options.contains(vo_is_dll_var) || var->var_options.contains(vo_is_thread_var)) return fen_false;
   if (load->left != nullptr) return fen_false;  // reached through a parent frame
@@ -117,7 +117,7 @@ foreachnoderesult ncgld_reuse_variable(tloadnode* load, const ncgld_reuse_walk& 
   return fen_norecurse_true;
 }
 
-foreachnoderesult ncgld_reuse_temp(ttempbasenode* temp, const ncgld_reuse_walk& walk) {
+foreachnoderesult ncgld_assign_reuse_temp(ttempbasenode* temp, const ncgld_assign_reuse_walk& walk) {
   const ttempinfo* info = temp->tempinfo;
   if (info == nullptr || !info->flags.contains(ti_valid) || info->flags.contains(ti_addr_taken) ||
       info->location.kind != LOC_REFERENCE || !same_reference(info->location.reference, *walk.left_reference))
@@ -128,7 +128,7 @@ foreachnoderesult ncgld_reuse_temp(ttempbasenode* temp, const ncgld_reuse_walk& 
 
 // A field or element of a container is the whole container only when it
 // is as large; a part of one cannot take over a temporary.
-foreachnoderesult ncgld_reuse_part(tnode* node) {
+foreachnoderesult ncgld_assign_reuse_part(tnode* node) {
   tnode* container = static_cast<tunarynode*>(node)->left;
   tdef* def = container != nullptr ? container->resultdef : nullptr;
   if (def == nullptr || node->resultdef == nullptr) return fen_norecurse_false;
@@ -139,19 +139,19 @@ foreachnoderesult ncgld_reuse_part(tnode* node) {
   return node->resultdef->byte_size() == def->byte_size() ? fen_false : fen_norecurse_false;
 }
 
-foreachnoderesult ncgld_reuse_step(tnode*& node, void* arg) {
-  const auto& walk = *static_cast<const ncgld_reuse_walk*>(arg);
+foreachnoderesult ncgld_assign_reuse_step(tnode*& node, void* arg) {
+  const auto& walk = *static_cast<const ncgld_assign_reuse_walk*>(arg);
   switch (node->nodetype) {
     case loadn: {
       auto* load = static_cast<tloadnode*>(node);
-      if (load->symbol == nullptr || !ncgld_is_variable_symbol(load->symbol)) return fen_false;
-      return ncgld_reuse_variable(load, walk);
+      if (load->symbol == nullptr || !ncgld_assign_is_variable_symbol(load->symbol)) return fen_false;
+      return ncgld_assign_reuse_variable(load, walk);
     }
     case temprefn:
-      return ncgld_reuse_temp(static_cast<ttempbasenode*>(node), walk);
+      return ncgld_assign_reuse_temp(static_cast<ttempbasenode*>(node), walk);
     case subscriptn:
     case vecn:
-      return ncgld_reuse_part(node);
+      return ncgld_assign_reuse_part(node);
     case addn:
     case muln:
     case subn:
@@ -202,8 +202,8 @@ bool tcgassignmentnode::try_reuse_right_temp(TAsmList*, tnode*& left_node, trefe
   const ttemptype left_type = current_tg->temp_type(left_ref);
   if (left_type != tt_normal && left_type != tt_persistent) return false;
 
-  ncgld_reuse_walk walk{&left_ref, &right_ref, ncgld_exit_result_symbol()};
-  if (!walk_node_tree_preorder(left_node, ncgld_reuse_step, &walk)) return false;
+  ncgld_assign_reuse_walk walk{&left_ref, &right_ref, ncgld_assign_exit_result_symbol()};
+  if (!walk_node_tree_preorder(left_node, ncgld_assign_reuse_step, &walk)) return false;
   left_node->location.reference = right_ref;
   return true;
 }
@@ -215,7 +215,7 @@ namespace {
 
 // Generates both sides in the order the assignment wants; false when one
 // of them failed.
-bool ncgld_generate_assignment_sides(tassignmentnode* node) {
+bool ncgld_assign_generate_assignment_sides(tassignmentnode* node) {
   tnode* left = node->left;
   tnode* right = node->right;
   const bool right_first = right->expectloc != LOC_JUMP && right->expectloc != LOC_FLAGS &&
@@ -303,7 +303,7 @@ void ncgld_assign_flags(TAsmList* list, tnode* left, const tlocation& source) {
     // Every bit set for true: 0 or 1 negated.
     const TRegister r = current_hlcg->new_integer_register(list, def);
     current_hlcg->flags_to_register(list, def, source.resflags, r);
-    ncgld_release_flags(list);
+    ncgld_assign_release_flags(list);
     current_hlcg->operation_register_register(list, OP_NEG, def, r, r);
     current_hlcg->store_register_to_location(list, def, def, r, destination);
     return;
@@ -312,18 +312,18 @@ void ncgld_assign_flags(TAsmList* list, tnode* left, const tlocation& source) {
     case LOC_REGISTER:
     case LOC_CREGISTER:
       current_hlcg->flags_to_register(list, def, source.resflags, destination.register_);
-      ncgld_release_flags(list);
+      ncgld_assign_release_flags(list);
       break;
     case LOC_REFERENCE:
       current_hlcg->flags_to_reference(list, def, source.resflags, destination.reference);
-      ncgld_release_flags(list);
+      ncgld_assign_release_flags(list);
       break;
     case LOC_SUBSETREG:
     case LOC_CSUBSETREG:
     case LOC_SUBSETREF: {
       const TRegister r = current_hlcg->new_integer_register(list, def);
       current_hlcg->flags_to_register(list, def, source.resflags, r);
-      ncgld_release_flags(list);
+      ncgld_assign_release_flags(list);
       current_hlcg->store_register_to_location(list, def, def, r, destination);
       break;
     }
@@ -361,7 +361,7 @@ void ncgld_assign_mm_register(TAsmList* list, tnode* left, tnode* right) {
 // Memory to memory: the aligned copy when both references and the value's
 // type allow accesses of the copy's size (at most 8 bytes), else the
 // unaligned one.
-void ncgld_copy_memory_block(TAsmList* list, tnode* left, tnode* right) {
+void ncgld_assign_copy_memory_block(TAsmList* list, tnode* left, tnode* right) {
   const treference& source = right->location.reference;
   const treference& destination = left->location.reference;
   asizeint n = left->resultdef->byte_size();
@@ -384,8 +384,8 @@ void ncgld_assign_from_memory(TAsmList* list, tnode* left, tnode* right) {
   switch (destination.kind) {
     case LOC_REGISTER:
     case LOC_CREGISTER:
-      if (ncgld_is_pair_size(destination.size))
-        ncgld_load_reference_to_pair(list, source, destination);
+      if (ncgld_assign_is_pair_size(destination.size))
+        ncgld_assign_load_reference_to_pair(list, source, destination);
       else
         current_hlcg->load_reference_to_register(list, fromdef, todef, source, destination.register_);
       break;
@@ -417,7 +417,7 @@ void ncgld_assign_from_memory(TAsmList* list, tnode* left, tnode* right) {
         else
           current_hlcg->copy_fpu_reference_to_reference(list, fromdef, todef, source, destination.reference);
       } else {
-        ncgld_copy_memory_block(list, left, right);
+        ncgld_assign_copy_memory_block(list, left, right);
       }
       break;
     default:
@@ -440,8 +440,8 @@ void ncgld_assign_value(TAsmList* list, tnode* left, tnode* right) {
       break;
     case LOC_REGISTER:
     case LOC_CREGISTER:
-      if (ncgld_is_pair_size(left->location.size))
-        ncgld_store_pair_to_location(list, source, left->location);
+      if (ncgld_assign_is_pair_size(left->location.size))
+        ncgld_assign_store_pair_to_location(list, source, left->location);
       else
         current_hlcg->store_register_to_location(list, right->resultdef, left->resultdef, source.register_,
                                                  left->location);
@@ -478,11 +478,11 @@ void ncgld_assign_value(TAsmList* list, tnode* left, tnode* right) {
 void tcgassignmentnode::generate_code() {
   clear_location(location, LOC_VOID, OS_NO);
   TAsmList* list = current_asmdata->current_list;
-  if (!ncgld_generate_assignment_sides(this)) return;
+  if (!ncgld_assign_generate_assignment_sides(this)) return;
 
   // The value's temporary is freed at the end, unless the destination now
   // lives in it or belongs to a temp that stands for a constant.
-  bool release_right = !ncgld_left_is_constant_temp(left);
+  bool release_right = !ncgld_assign_left_is_constant_temp(left);
   if (is_shortstring_type(left->resultdef)) {
     ncgld_assign_to_shortstring(list, this);
   } else if (right->location.kind == LOC_REFERENCE && try_reuse_right_temp(list, left, right->location.reference)) {
@@ -502,7 +502,7 @@ namespace {
 
 // How an element of an array of const is passed: its tag, the field of the
 // element record, and whether the field holds the element's address.
-struct ncgld_vararg_kind {
+struct ncgld_assign_vararg_kind {
   std::int32_t tag;
   const char* field;
   bool by_address;
@@ -510,7 +510,7 @@ struct ncgld_vararg_kind {
 
 // The element kinds of an array of const; a kind without a tag is an
 // internal error.
-ncgld_vararg_kind ncgld_vararg_kind_of(tdef* def) {
+ncgld_assign_vararg_kind ncgld_assign_vararg_kind_of(tdef* def) {
   switch (def->def_kind) {
     case enumdef:
       return {0, "VINTEGER", false};
@@ -561,12 +561,12 @@ ncgld_vararg_kind ncgld_vararg_kind_of(tdef* def) {
 
 // Whether the element's temporary may go once it is stored: the string
 // kinds and the ones passed by address must stay until the call.
-bool ncgld_vararg_frees_temp(const ncgld_vararg_kind& kind) {
+bool ncgld_assign_vararg_frees_temp(const ncgld_assign_vararg_kind& kind) {
   if (kind.by_address) return false;
   return kind.tag != 11 && kind.tag != 15 && kind.tag != 18;
 }
 
-tfieldvarsym* ncgld_record_field(tdef* record_def, const char* name, std::int32_t missing_error) {
+tfieldvarsym* ncgld_assign_record_field(tdef* record_def, const char* name, std::int32_t missing_error) {
   if (record_def == nullptr || record_def->def_kind != recorddef) report_internal_error(missing_error);
   tsym* field = lookup_structure_member(record_def, shortstring(name));
   if (field == nullptr || field->sym_kind != fieldvarsym) report_internal_error(missing_error);
@@ -575,10 +575,10 @@ tfieldvarsym* ncgld_record_field(tdef* record_def, const char* name, std::int32_
 
 // One element of an array of const: its value or address in the field of
 // its kind, and the kind's tag.
-void ncgld_store_vararg_element(TAsmList* list, tnode* element, tdef* recorddef, tfieldvarsym* vtype,
+void ncgld_assign_store_vararg_element(TAsmList* list, tnode* element, tdef* recorddef, tfieldvarsym* vtype,
                                 const treference& ref) {
-  const ncgld_vararg_kind kind = ncgld_vararg_kind_of(element->resultdef);
-  tfieldvarsym* field = ncgld_record_field(recorddef, kind.field, 2015102901);
+  const ncgld_assign_vararg_kind kind = ncgld_assign_vararg_kind_of(element->resultdef);
+  tfieldvarsym* field = ncgld_assign_record_field(recorddef, kind.field, 2015102901);
   treference field_ref = ref;
   current_hlcg->point_reference_at_field(list, recorddef, field, field_ref);
   if (kind.by_address) {
@@ -594,11 +594,11 @@ void ncgld_store_vararg_element(TAsmList* list, tnode* element, tdef* recorddef,
   treference tag_ref = ref;
   current_hlcg->point_reference_at_field(list, recorddef, vtype, tag_ref);
   current_hlcg->store_constant_to_reference(list, vtype->var_def, kind.tag, tag_ref);
-  if (ncgld_vararg_frees_temp(kind)) release_location_temp(list, element->location);
+  if (ncgld_assign_vararg_frees_temp(kind)) release_location_temp(list, element->location);
 }
 
 // One element of a plain array, stored where it belongs.
-void ncgld_store_array_element(TAsmList* list, tnode* element, tdef* element_def, const treference& ref) {
+void ncgld_assign_store_array_element(TAsmList* list, tnode* element, tdef* element_def, const treference& ref) {
   const tlocation& loc = element->location;
   switch (loc.kind) {
     case LOC_FPUREGISTER:
@@ -618,8 +618,8 @@ void ncgld_store_array_element(TAsmList* list, tnode* element, tdef* element_def
         current_hlcg->copy_block(list, element_def, loc.reference, ref);
       break;
     default:
-      if (is_integer_register_kind(loc.kind) && ncgld_is_pair_size(loc.size))
-        ncgld_store_pair_location_to_reference(list, loc, ref);
+      if (is_integer_register_kind(loc.kind) && ncgld_assign_is_pair_size(loc.size))
+        ncgld_assign_store_pair_location_to_reference(list, loc, ref);
       else
         current_hlcg->store_location_to_reference(list, element->resultdef, element_def, loc, ref);
       break;
@@ -632,7 +632,8 @@ void tcgarrayconstructornode::advance_element_hook(treference&) {}
 
 void tcgarrayconstructornode::advance_element_offset(treference& ref, asizeint elesize) {
   ref.offset = wrap_add(ref.offset, static_cast<aint>(elesize));
-  ref.alignment = static_cast<std::uint8_t>(largest_dividing_alignment(ref.alignment, static_cast<std::int32_t>(elesize)));
+  ref.alignment =
+      static_cast<std::uint8_t>(largest_dividing_alignment(ref.alignment, static_cast<std::int32_t>(elesize)));
 }
 
 void tcgarrayconstructornode::generate_code() {
@@ -644,7 +645,7 @@ void tcgarrayconstructornode::generate_code() {
   tdef* element_def = arraydef_->element_def;
   const bool vararg = (flags.contains(nf_forcevaria) || is_variant_array_type(arraydef_)) &&
                       target_system.system != system_jvm_java32 && target_system.system != system_jvm_android32;
-  tfieldvarsym* vtype = vararg ? ncgld_record_field(element_def, "VTYPE", 2015102901) : nullptr;
+  tfieldvarsym* vtype = vararg ? ncgld_assign_record_field(element_def, "VTYPE", 2015102901) : nullptr;
 
   const asizeint element_size = arraydef_->element_byte_size();
   clear_reference_location(location, LOC_CREFERENCE, OS_NO, 1, tvolatilityset());
@@ -664,9 +665,9 @@ void tcgarrayconstructornode::generate_code() {
       current_hlcg->force_location_into_register(list, element->location, element->resultdef, element->resultdef,
                                                  false);
     if (vararg) {
-      ncgld_store_vararg_element(list, element, element_def, vtype, ref);
+      ncgld_assign_store_vararg_element(list, element, element_def, vtype, ref);
     } else {
-      ncgld_store_array_element(list, element, element_def, ref);
+      ncgld_assign_store_array_element(list, element, element_def, ref);
       if (frees_plain_elements) release_location_temp(list, element->location);
     }
     advance_element_offset(ref, element_size);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "codegen/aasmdata.h"
@@ -333,6 +334,66 @@ TEST_F(NcgLdAssignTest, ValuesAreCopiedBetweenConstantsRegistersAndMemory) {
   }
 }
 
+TEST_F(NcgLdAssignTest, BitFieldsAreWrittenAndReadInRegistersAndMemory) {
+  // The field is bits 4 to 6 of a byte; the memory around it is all ones
+  // (0xFF at the destination, 0x50 at the source: a field holding 5).
+  enum kind { constant_value, register_value, memory_field, register_field, memory_byte, register_byte };
+  struct field_case {
+    const char* name;
+    kind from, to;
+    std::int64_t v;
+    std::uint64_t expected;  // the destination byte or register
+  };
+  const field_case cases[] = {
+      {"constant into a field in memory", constant_value, memory_field, 5, 0xDF},
+      {"register into a field in memory", register_value, memory_field, 2, 0xAF},
+      {"field in memory into a register", memory_field, register_byte, 0, 5},
+      {"field in a register into memory", register_field, memory_byte, 0x60, 6},
+      {"constant into a field in a register", constant_value, register_field, 3, 0x3F},
+  };
+  for (const field_case& c : cases) {
+    ttestcgsession session;
+    fill(0x100, 0x50);
+    fill(0x200, 0xFFFFFFFFFFFFFFFFull);
+    const TRegister holder = loaded_register(session, c.to == register_field ? 0x0F : c.v);
+    const auto field_in_memory = [&](std::uint64_t address) {
+      tlocation loc;
+      clear_location(loc, LOC_SUBSETREF, OS_8);
+      loc.sref.ref = memory_at(&session.list, address, 1);
+      loc.sref.start_bit = 4;
+      loc.sref.bit_length = 3;
+      return loc;
+    };
+    const auto field_in_register = [&] {
+      tlocation loc;
+      clear_location(loc, LOC_SUBSETREG, OS_8);
+      loc.sreg = tsubsetregister{holder, 4, 3, OS_64};
+      return loc;
+    };
+    tnode* right = nullptr;
+    switch (c.from) {
+      case constant_value: right = constant(c.v, u8); break;
+      case register_value: right = value(in_register(holder, u8), u8); break;
+      case memory_field: right = value(field_in_memory(0x100), u8); break;
+      case register_field: right = value(field_in_register(), u8); break;
+      default: break;
+    }
+    tlocation destination;
+    switch (c.to) {
+      case memory_field: destination = field_in_memory(0x200); break;
+      case register_field: destination = field_in_register(); break;
+      case memory_byte: destination = at_address(session, 0x200, u8, 1); break;
+      default: destination = in_register(session.cg->new_integer_register(&session.list, OS_64), u8); break;
+    }
+    ASSERT_FALSE(generate(session, assignment(value(destination, u8), right))) << c.name;
+    testing_cpu::ttestmachine machine = run(session);
+    const std::uint64_t got = c.to == register_byte    ? machine.read_register(destination.register_) & 0xFF
+                              : c.to == register_field ? machine.read_register(holder) & 0xFF
+                                                       : machine.load(0x200, 1);
+    EXPECT_EQ(got, c.expected) << c.name << "\n" << list_text(session.list);
+  }
+}
+
 TEST_F(NcgLdAssignTest, ABooleanFromJumpsStoresOneAndALongBoolAllOnes) {
   struct jump_case {
     const char* name;
@@ -593,7 +654,8 @@ TEST_F(NcgLdAssignTest, AnArrayConstructorStoresItsElementsInOneTemporary) {
 
 TEST_F(NcgLdAssignTest, AnArrayOfConstTagsAnIntegerACharAPointerAndAShortString) {
   ttestcgsession session;
-  trecorddef* varrec = vararg_record({{"VINTEGER", s32}, {"VPOINTER", void_pointer_type}, {"VSTRING", void_pointer_type}});
+  trecorddef* varrec =
+      vararg_record({{"VINTEGER", s32}, {"VPOINTER", void_pointer_type}, {"VSTRING", void_pointer_type}});
   tnode* pointer = value(in_register(loaded_register(session, 0x1234), void_pointer_type), void_pointer_type);
   tnode* text = value(at_address(session, 0x300, string10), string10);
   tnode* array =
@@ -731,7 +793,8 @@ class NcgLdAssignAArch64 : public testing_a64run::AArch64RunFixture {
 
 TEST_F(NcgLdAssignAArch64, AssignmentsAndAnArrayOfConstAgreeWithC) {
   // qx_less_boolean, qx_less_longbool: a < b as the result.
-  for (auto [name, type] : {std::pair<const char*, tdef*>{"qx_less_boolean", boolean}, {"qx_less_longbool", longbool}}) {
+  for (auto [name, type] :
+       {std::pair<const char*, tdef*>{"qx_less_boolean", boolean}, {"qx_less_longbool", longbool}}) {
     testing_a64run::ta64routinebuilder routine(
         declare_routine(name, type, {{"a", int64_type}, {"b", int64_type}}));
     const TRegister a = routine.parameter_value(0);
@@ -767,6 +830,19 @@ TEST_F(NcgLdAssignAArch64, AssignmentsAndAnArrayOfConstAgreeWithC) {
     const TRegister dst = routine.parameter_value(1);
     generate_into(routine, new tcgassignmentnode(value(pointed_at(dst, rec3, 3, 1), rec3),
                                                  value(pointed_at(src, rec3, 0, 1), rec3)));
+    routine.finish();
+  }
+  // qx_single_to_double, qx_double_to_single: a float in memory into one of
+  // the other size.
+  using float_copy = std::tuple<const char*, tdef*, tdef*>;
+  for (auto [name, from, to] : {float_copy{"qx_single_to_double", s32real_type, s64real_type},
+                                float_copy{"qx_double_to_single", s64real_type, s32real_type}}) {
+    testing_a64run::ta64routinebuilder routine(
+        declare_routine(name, void_type, {{"src", void_pointer_type}, {"dst", void_pointer_type}}));
+    const TRegister src = routine.parameter_value(0);
+    const TRegister dst = routine.parameter_value(1);
+    generate_into(routine, new tcgassignmentnode(value(pointed_at(dst, to, 0, 4), to),
+                                                 value(pointed_at(src, from, 0, 4), from)));
     routine.finish();
   }
   // qx_varargs: [-42, 'A', out, the short string at out + 64] copied to out.

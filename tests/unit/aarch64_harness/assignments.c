@@ -1,5 +1,6 @@
 /* Booleans from comparisons, a character into a short string, a 3-byte
-   record copied to offset 3, and the elements of an array of const. */
+   record copied to offset 3, floats copied into the other size, and the
+   elements of an array of const. */
 #include "harness.h"
 
 typedef struct {
@@ -17,6 +18,8 @@ int32_t qx_less_longbool(int64_t a, int64_t b);
 void qx_less_into(int64_t a, int64_t b, uint8_t* boolean, int32_t* longbool);
 void qx_char_into_string(uint8_t* s);
 void qx_copy3(uint8_t* src, uint8_t* dst);
+void qx_single_to_double(float* src, double* dst);
+void qx_double_to_single(double* src, float* dst);
 void qx_varargs(uint8_t* out);
 
 int harness_main(void) {
@@ -41,6 +44,14 @@ int harness_main(void) {
   uint8_t dst[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   qx_copy3(src, dst);
   if (dst[2] != 0 || dst[3] != 1 || dst[4] != 2 || dst[5] != 3 || dst[6] != 0) return 8;
+
+  float single = 1.5f;
+  double wide = 0;
+  qx_single_to_double(&single, &wide);
+  if (wide != 1.5) return 14;
+  wide = -2.25;
+  qx_double_to_single(&wide, &single);
+  if (single != -2.25f) return 15;
 
   union {
     varrec r[5];
