@@ -164,6 +164,16 @@ class LoadCodeGeneration : public testing_cpu::HlCallFixture {
       if (auto* i = dynamic_cast<ttestinstruction*>(item); i != nullptr && i->test_op == op) found.push_back(i);
     return found;
   }
+  // Whether an instruction of the session's list refers to the symbol.
+  bool names_symbol(const std::string& name) {
+    for (TLinkedListItem* item = session->list.first; item != nullptr; item = item->next) {
+      auto* i = dynamic_cast<ttestinstruction*>(item);
+      if (i == nullptr) continue;
+      for (int n = 0; n < i->operand_count; ++n)
+        if (i->operands[n]->operand_type == top_ref && symbol_name(*i->operands[n]->ref) == name) return true;
+    }
+    return false;
+  }
   static std::string symbol_name(const treference& ref) {
     return ref.symbol != nullptr ? ref.symbol->name_text().str() : std::string("<none>");
   }
@@ -498,8 +508,7 @@ TEST_F(LoadCodeGeneration, AVirtualMethodPointerTakesItsCodeFromTheTableOfTheObj
       EXPECT_EQ(symbol_name(*instructions(testing_cpu::tm_lea)[0]->operands[1]->ref), "TTHING_VIRT");
     } else {
       EXPECT_EQ(machine.read_register(node->location.register_), 0xC0DEu) << list_text(session->list);
-      EXPECT_TRUE(instructions(testing_cpu::tm_lea).empty() ||
-                  instructions(testing_cpu::tm_lea)[0]->operands[1]->ref->symbol == nullptr);
+      EXPECT_FALSE(names_symbol("TTHING_VIRT")) << list_text(session->list);
     }
   }
 }
@@ -680,13 +689,27 @@ TEST_F(LoadCodeGeneration, TypeInformationIsReadOnlyMemoryAtTheTableSymbolOfItsK
       {fullrtti, rdt_str2ord, "_s2o"}};
   for (const rtti_case& c : cases) {
     SCOPED_TRACE(c.suffix);
+    session->list.free_all_items();
     auto* node = keep_node(new tcgrttinode(colours, c.kind, c.data));
     node->generate_code();
     EXPECT_EQ(node->location.kind, LOC_CREFERENCE);
     EXPECT_EQ(node->location.size, OS_NO);
     EXPECT_EQ(node->location.reference.alignment, 8);
     EXPECT_EQ(symbol_name(node->location.reference), colours->type_info_symbol_name(c.kind).str() + c.suffix);
+    EXPECT_EQ(node->location.reference.symbol->binding, AB_EXTERNAL);
   }
+
+  // A type of another unit on a package target with imported data: through
+  // the import indirection.
+  target_system.system = system_i386_Win32;
+  target_system.flags.include(tf_supports_packages);
+  current_settings.local_switches.include(cs_imported_data);
+  auto* own = keep_node(new tcgrttinode(colours, fullrtti, rdt_normal));
+  own->generate_code();
+  EXPECT_EQ(own->location.reference.symbol->binding, AB_EXTERNAL);
+  auto* foreign = keep_node(new tcgrttinode(longint_type, fullrtti, rdt_normal));
+  foreign->generate_code();
+  EXPECT_EQ(foreign->location.reference.symbol->binding, AB_EXTERNAL_INDIRECT);
 }
 
 }  // namespace
