@@ -571,6 +571,8 @@ TEST_F(LoadCodeGeneration, LoadsThatCannotBeGeneratedAreInternalErrors) {
   tprocdef* plain = method_of(cls, "TTHING_P", false, 0);
   tprocdef* old_virtual = method_of(old_object, "TOLD_V", true, 0);
   tprocdef* unplaced_virtual = method_of(cls, "TTHING_U", true, no_virtual_slot);
+  tprocdef* beyond_table = method_of(cls, "TTHING_B", true, 5);
+  tprocdef* ownerless_virtual = method_of(nullptr, "LOOSE_V", true, 0);
   auto* outer = declare(create<tlocalvarsym>(shortstring("OUTER"), vs_value, int64_type, tvaroptions{}));
   clear_location(outer->local_loc, LOC_CREGISTER, OS_64);
   outer->local_loc.register_ = session->cg->new_integer_register(&session->list, OS_64);
@@ -605,6 +607,12 @@ TEST_F(LoadCodeGeneration, LoadsThatCannotBeGeneratedAreInternalErrors) {
       {"virtual method without its slot",
        [&] { return method_pointer(unplaced_virtual, new ncgld_placed_value_node(cls, LOC_REGISTER, 0x100)); },
        2027010481},
+      {"virtual slot beyond the table's layout",
+       [&] { return method_pointer(beyond_table, new ncgld_placed_value_node(cls, LOC_REGISTER, 0x100)); },
+       2027010483},
+      {"virtual method of no object type",
+       [&] { return method_pointer(ownerless_virtual, new ncgld_placed_value_node(cls, LOC_REGISTER, 0x100)); },
+       2027010480},
       {"constant other than a resource string",
        [&] {
          return load_of(declare(tconstsym::construct_ordinal(shortstring("N"), constord, constexprint_from_int64(3),
@@ -629,6 +637,11 @@ TEST_F(LoadCodeGeneration, LoadsThatCannotBeGeneratedAreInternalErrors) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(error_generating(c.make()), c.code);
   }
+  // Type information needs the writer of the compilation.
+  TRTTIWriter* writer = rtti_writer;
+  rtti_writer = nullptr;
+  EXPECT_EQ(error_generating(keep_node(new tcgrttinode(longint_type, fullrtti, rdt_normal))), 2027010484);
+  rtti_writer = writer;
 }
 
 // ---------------------------------------------------------------------------
