@@ -164,6 +164,16 @@ class LoadCodeGeneration : public testing_cpu::HlCallFixture {
       if (auto* i = dynamic_cast<ttestinstruction*>(item); i != nullptr && i->test_op == op) found.push_back(i);
     return found;
   }
+  // Whether an instruction of the session's list refers to the symbol.
+  bool names_symbol(const std::string& name) {
+    for (TLinkedListItem* item = session->list.first; item != nullptr; item = item->next) {
+      auto* i = dynamic_cast<ttestinstruction*>(item);
+      if (i == nullptr) continue;
+      for (int n = 0; n < i->operand_count; ++n)
+        if (i->operands[n]->operand_type == top_ref && symbol_name(*i->operands[n]->ref) == name) return true;
+    }
+    return false;
+  }
   static std::string symbol_name(const treference& ref) {
     return ref.symbol != nullptr ? ref.symbol->name_text().str() : std::string("<none>");
   }
@@ -498,8 +508,7 @@ TEST_F(LoadCodeGeneration, AVirtualMethodPointerTakesItsCodeFromTheTableOfTheObj
       EXPECT_EQ(symbol_name(*instructions(testing_cpu::tm_lea)[0]->operands[1]->ref), "TTHING_VIRT");
     } else {
       EXPECT_EQ(machine.read_register(node->location.register_), 0xC0DEu) << list_text(session->list);
-      EXPECT_TRUE(instructions(testing_cpu::tm_lea).empty() ||
-                  instructions(testing_cpu::tm_lea)[0]->operands[1]->ref->symbol == nullptr);
+      EXPECT_FALSE(names_symbol("TTHING_VIRT")) << list_text(session->list);
     }
   }
 }
@@ -562,6 +571,8 @@ TEST_F(LoadCodeGeneration, LoadsThatCannotBeGeneratedAreInternalErrors) {
   tprocdef* plain = method_of(cls, "TTHING_P", false, 0);
   tprocdef* old_virtual = method_of(old_object, "TOLD_V", true, 0);
   tprocdef* unplaced_virtual = method_of(cls, "TTHING_U", true, no_virtual_slot);
+  tprocdef* beyond_table = method_of(cls, "TTHING_B", true, 5);
+  tprocdef* ownerless_virtual = method_of(nullptr, "LOOSE_V", true, 0);
   auto* outer = declare(create<tlocalvarsym>(shortstring("OUTER"), vs_value, int64_type, tvaroptions{}));
   clear_location(outer->local_loc, LOC_CREGISTER, OS_64);
   outer->local_loc.register_ = session->cg->new_integer_register(&session->list, OS_64);
@@ -596,6 +607,12 @@ TEST_F(LoadCodeGeneration, LoadsThatCannotBeGeneratedAreInternalErrors) {
       {"virtual method without its slot",
        [&] { return method_pointer(unplaced_virtual, new ncgld_placed_value_node(cls, LOC_REGISTER, 0x100)); },
        2027010481},
+      {"virtual slot beyond the table's layout",
+       [&] { return method_pointer(beyond_table, new ncgld_placed_value_node(cls, LOC_REGISTER, 0x100)); },
+       2027010483},
+      {"virtual method of no object type",
+       [&] { return method_pointer(ownerless_virtual, new ncgld_placed_value_node(cls, LOC_REGISTER, 0x100)); },
+       2027010480},
       {"constant other than a resource string",
        [&] {
          return load_of(declare(tconstsym::construct_ordinal(shortstring("N"), constord, constexprint_from_int64(3),
@@ -620,6 +637,11 @@ TEST_F(LoadCodeGeneration, LoadsThatCannotBeGeneratedAreInternalErrors) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(error_generating(c.make()), c.code);
   }
+  // Type information needs the writer of the compilation.
+  TRTTIWriter* writer = rtti_writer;
+  rtti_writer = nullptr;
+  EXPECT_EQ(error_generating(keep_node(new tcgrttinode(longint_type, fullrtti, rdt_normal))), 2027010484);
+  rtti_writer = writer;
 }
 
 // ---------------------------------------------------------------------------
@@ -680,13 +702,27 @@ TEST_F(LoadCodeGeneration, TypeInformationIsReadOnlyMemoryAtTheTableSymbolOfItsK
       {fullrtti, rdt_str2ord, "_s2o"}};
   for (const rtti_case& c : cases) {
     SCOPED_TRACE(c.suffix);
+    session->list.free_all_items();
     auto* node = keep_node(new tcgrttinode(colours, c.kind, c.data));
     node->generate_code();
     EXPECT_EQ(node->location.kind, LOC_CREFERENCE);
     EXPECT_EQ(node->location.size, OS_NO);
     EXPECT_EQ(node->location.reference.alignment, 8);
     EXPECT_EQ(symbol_name(node->location.reference), colours->type_info_symbol_name(c.kind).str() + c.suffix);
+    EXPECT_EQ(node->location.reference.symbol->binding, AB_EXTERNAL);
   }
+
+  // A type of another unit on a package target with imported data: through
+  // the import indirection.
+  target_system.system = system_i386_Win32;
+  target_system.flags.include(tf_supports_packages);
+  current_settings.local_switches.include(cs_imported_data);
+  auto* own = keep_node(new tcgrttinode(colours, fullrtti, rdt_normal));
+  own->generate_code();
+  EXPECT_EQ(own->location.reference.symbol->binding, AB_EXTERNAL);
+  auto* foreign = keep_node(new tcgrttinode(longint_type, fullrtti, rdt_normal));
+  foreign->generate_code();
+  EXPECT_EQ(foreign->location.reference.symbol->binding, AB_EXTERNAL_INDIRECT);
 }
 
 }  // namespace
