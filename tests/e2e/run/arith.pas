@@ -146,7 +146,7 @@ end;
 // ASM:       smull
 // ASM:       ret
 
-procedure mul_unsigned(a, b: Cardinal);
+procedure mul_unsigned(a, b: LongWord);
 begin
   uwide := QWord(a) * QWord(b)
 end;
