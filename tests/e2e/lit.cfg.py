@@ -73,6 +73,11 @@ if has_writer:
 # "memory-codegen" the memory-access nodes (the frame of an enclosing
 # routine, fields, addresses).  No compiler generates them yet; a compiler
 # that does declares them here.
+# `--param extra_features=a,b` declares features the compiler does not
+# have yet, to try the tests that wait for them.
+for feature in lit_config.params.get('extra_features', '').split(','):
+    if feature.strip():
+        config.available_features.add(feature.strip())
 # `%parsed_trees tree.log` keeps only the trees written after parsing.
 config.substitutions.append(('%parsed_trees', 'python3 ' + os.path.join(config.test_source_root, 'parsed_trees.py')))
 
