@@ -663,9 +663,9 @@ end;
 // No table without optimisation.
 // ASM-O0-NOT: br x
 
-// A table holds 32-bit distances from itself to the blocks, in read-only
-// data.
-// TABLE:      .section .rodata
+// A table holds 32-bit distances from itself to the blocks, in a data
+// section of the routine's own.
+// TABLE:      .section .{{(ro)?}}data.n_P$CASES_$$_CASE_ELEVEN$
 // TABLE-NOT:  .section
 // TABLE:      {{^}}[[TABLE:[^ :]+]]:
 // TABLE-NEXT: .long {{.+}}-{{ *}}[[TABLE]]{{$}}
@@ -691,21 +691,25 @@ end;
 begin
   hits := 0;
   bad := 0;
-  for v := -2 to 22 do begin
+  v := -2;
+  while v <= 22 do begin
     case_mixed(v);
     if (v = 1) then score(v, 1)
     else if (v >= 3) and (v <= 5) then score(v, 3)
     else if (v = 7) then score(v, 7)
     else if (v >= 10) and (v <= 12) then score(v, 10)
     else if (v = 20) then score(v, 20)
-    else score(v, none)
+    else score(v, none);
+    v := v + 1
   end;
   report;
   // CHECK:      9 0
 
-  for v := -3 to 13 do begin
+  v := -3;
+  while v <= 13 do begin
     case_ten(v);
-    if (v >= 0) and (v <= 9) then score(v, v) else score(v, none)
+    if (v >= 0) and (v <= 9) then score(v, v) else score(v, none);
+    v := v + 1
   end;
   case_ten(-2147483647 - 1);
   score(-2147483647 - 1, none);
@@ -714,9 +718,11 @@ begin
   report;
   // CHECK-NEXT: 10 0
 
-  for v := -3 to 13 do begin
+  v := -3;
+  while v <= 13 do begin
     case_eleven(v);
-    if (v >= 0) and (v <= 10) then score(v, v) else score(v, none)
+    if (v >= 0) and (v <= 10) then score(v, v) else score(v, none);
+    v := v + 1
   end;
   case_eleven(-2147483647 - 1);
   score(-2147483647 - 1, none);
@@ -725,44 +731,57 @@ begin
   report;
   // CHECK-NEXT: 11 0
 
-  for k := -1 to 70 do
-    for d := -1 to 1 do begin
+  k := -1;
+  while k <= 70 do begin
+    d := -1;
+    while d <= 1 do begin
       v := k * 1000 + d;
       case_spread(v);
-      if (d = 0) and (k >= 0) and (k < 70) then score(v, k) else score(v, none)
+      if (d = 0) and (k >= 0) and (k < 70) then score(v, k) else score(v, none);
+      d := d + 1
     end;
+    k := k + 1
+  end;
   report;
   // CHECK-NEXT: 70 0
 
-  for v := -25 to 110 do begin
+  v := -25;
+  while v <= 110 do begin
     case_negative(v);
     if (v = -20) then score(v, -20)
     else if (v >= -5) and (v <= -3) then score(v, -5)
     else if (v = 0) then score(v, 0)
     else if (v = 7) then score(v, 7)
     else if (v >= 100) and (v <= 105) then score(v, 100)
-    else score(v, none)
+    else score(v, none);
+    v := v + 1
   end;
   report;
-  // CHECK-NEXT: 13 0
+  // CHECK-NEXT: 12 0
 
-  for v := -128 to 127 do begin
+  v := -128;
+  while v <= 127 do begin
     case_fourth(v);
-    if (v >= -100) and (v <= 100) and ((v + 100) mod 4 = 0) then score(v, v) else score(v, none)
+    if (v >= -100) and (v <= 100) and ((v + 100) mod 4 = 0) then score(v, v) else score(v, none);
+    v := v + 1
   end;
   report;
   // CHECK-NEXT: 51 0
 
-  for v := -128 to 127 do begin
+  v := -128;
+  while v <= 127 do begin
     case_all(v);
-    score(v, v)
+    score(v, v);
+    v := v + 1
   end;
   report;
   // CHECK-NEXT: 256 0
 
-  for v := 0 to 65535 do begin
+  v := 0;
+  while v <= 65535 do begin
     case_word(v);
-    if (v >= 65000) and ((v - 65000) mod 4 = 0) then score(v, v) else score(v, none)
+    if (v >= 65000) and ((v - 65000) mod 4 = 0) then score(v, v) else score(v, none);
+    v := v + 1
   end;
   report
   // CHECK-NEXT: 134 0

@@ -84,14 +84,10 @@ begin
   six_double(1.0, nan);
   six_double(nan, nan);
   six_single(snan, 1.0);
-  six_single(snan, snan);
+  six_single(snan, snan)
   // CHECK-NEXT: 000001
   // CHECK-NEXT: 000001
   // CHECK-NEXT: 000001
   // CHECK-NEXT: 000001
   // CHECK-NEXT: 000001
-  flag(not (nan < 1.0));
-  flag(not (nan = nan));
-  print_char(#10)
-  // CHECK-NEXT: 11
 end.

@@ -89,7 +89,8 @@ begin
 end;
 
 begin
-  for i := 0 to 12 do three_parts(i);
+  i := 0;
+  while i <= 12 do begin three_parts(i); i := i + 1 end;
   three_parts(255);
   print_char(#10);
   // CHECK:      01010111110000
@@ -99,7 +100,8 @@ begin
   six_members(-30);
   six_members(-2);
   six_members(-1);
-  for i := 0 to 11 do six_members(i);
+  i := 0;
+  while i <= 11 do begin six_members(i); i := i + 1 end;
   six_members(32);
   six_members(34);
   six_members(64);
@@ -108,7 +110,8 @@ begin
   print_char(#10);
   // CHECK-NEXT: 0000010101010101000000
 
-  for i := 0 to 11 do six_byte_members(i);
+  i := 0;
+  while i <= 11 do begin six_byte_members(i); i := i + 1 end;
   six_byte_members(32);
   six_byte_members(34);
   six_byte_members(130);
