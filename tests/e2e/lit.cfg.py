@@ -69,10 +69,18 @@ config.substitutions.append(('%codegen', 'partial' if has_writer else 'none'))
 if has_writer:
     config.available_features.add('statement-codegen')
 # Programs that need more: "conversion-codegen" the type-conversion nodes
-# (a function's result variable, a routine made a routine value),
-# "memory-codegen" the memory-access nodes (the frame of an enclosing
-# routine, fields, addresses).  No compiler generates them yet; a compiler
-# that does declares them here.
+# (a function's result variable, a routine made a routine value, and the
+# arithmetic, comparisons, sets and case statements whose operands are
+# widened), which the compiler with a writer has; "memory-codegen" the
+# memory-access nodes (the frame of an enclosing routine, fields,
+# addresses), which no compiler generates yet.
+if has_writer:
+    config.available_features.add('conversion-codegen')
+# `--param extra_features=a,b` declares features the compiler does not
+# have yet, to try the tests that wait for them.
+for feature in lit_config.params.get('extra_features', '').split(','):
+    if feature.strip():
+        config.available_features.add(feature.strip())
 # `%parsed_trees tree.log` keeps only the trees written after parsing.
 config.substitutions.append(('%parsed_trees', 'python3 ' + os.path.join(config.test_source_root, 'parsed_trees.py')))
 

@@ -40,6 +40,43 @@ print_int:
 	ret
 	.size	print_int, .-print_int
 
+// print_part(v: Int64): v in decimal and a blank, to build a line of
+// several values.
+	.globl	print_part
+	.type	print_part, %function
+print_part:
+	stp	x29, x30, [sp, #-48]!
+	mov	x29, sp
+	add	x2, sp, #47		// the digits are written backwards from here
+	mov	w3, #' '
+	strb	w3, [x2]		// blank
+	mov	w3, #10
+	mov	x4, x0
+	cmp	x0, #0
+	cneg	x0, x0, lt
+1:	udiv	x5, x0, x3
+	msub	x6, x5, x3, x0
+	add	w6, w6, #'0'
+	sub	x2, x2, #1
+	strb	w6, [x2]
+	mov	x0, x5
+	cbnz	x0, 1b
+	cmp	x4, #0
+	b.ge	2f
+	mov	w6, #'-'
+	sub	x2, x2, #1
+	strb	w6, [x2]
+2:	add	x3, sp, #48
+	sub	x3, x3, x2		// length
+	mov	x1, x2
+	mov	x2, x3
+	mov	x0, #1
+	mov	x8, #64
+	svc	#0
+	ldp	x29, x30, [sp], #48
+	ret
+	.size	print_part, .-print_part
+
 // print_char(c: Char): the character alone.
 	.globl	print_char
 	.type	print_char, %function
@@ -256,6 +293,118 @@ print_relocated:
 	ldr	x0, [x0, :lo12:relocated]
 	b	print_int
 	.size	print_relocated, .-print_relocated
+
+// The run-time checks the code reports to: each ends the process with the
+// run-time error's number as its status (overflow 215, division by zero
+// 200, range 201), so that a test sees which check fired and that nothing
+// ran after it.
+	.globl	KZR_OVERFLOW
+	.type	KZR_OVERFLOW, %function
+KZR_OVERFLOW:
+	mov	x0, #215
+	b	exit_with
+	.size	KZR_OVERFLOW, .-KZR_OVERFLOW
+	.globl	KZR_DIVBYZERO
+	.type	KZR_DIVBYZERO, %function
+KZR_DIVBYZERO:
+	mov	x0, #200
+	b	exit_with
+	.size	KZR_DIVBYZERO, .-KZR_DIVBYZERO
+	.globl	kzr_rangeerror
+	.type	kzr_rangeerror, %function
+kzr_rangeerror:
+	mov	x0, #201
+	b	exit_with
+	.size	kzr_rangeerror, .-kzr_rangeerror
+
+// print_pchar(p: PChar): the text up to its terminating zero byte, in
+// brackets, and a newline; "nil" for a nil pointer.
+	.globl	print_pchar
+	.type	print_pchar, %function
+print_pchar:
+	stp	x29, x30, [sp, #-32]!
+	mov	x29, sp
+	str	x19, [sp, #16]
+	mov	x19, x0
+	cbnz	x19, 1f
+	mov	w0, #'n'
+	bl	print_char
+	mov	w0, #'i'
+	bl	print_char
+	mov	w0, #'l'
+	bl	print_char
+	b	3f
+1:	mov	w0, #'['
+	bl	print_char
+2:	ldrb	w0, [x19], #1
+	cbz	w0, 4f
+	bl	print_char
+	b	2b
+4:	mov	w0, #']'
+	bl	print_char
+3:	mov	w0, #10
+	bl	print_char
+	ldr	x19, [sp, #16]
+	ldp	x29, x30, [sp], #32
+	ret
+	.size	print_pchar, .-print_pchar
+
+// is_empty_char(p: PChar): Boolean: whether p is the address of
+// KZR_EMPTYCHAR.
+	.globl	is_empty_char
+	.type	is_empty_char, %function
+is_empty_char:
+	adrp	x1, KZR_EMPTYCHAR
+	add	x1, x1, :lo12:KZR_EMPTYCHAR
+	cmp	x0, x1
+	cset	w0, eq
+	ret
+	.size	is_empty_char, .-is_empty_char
+
+// print_method(const m): of a method pointer (code, data) two numbers on
+// one line each: the code 1 when it is `target`, 0 when nil, else -1; the
+// data 0 when nil, else 1.
+	.globl	print_method
+	.type	print_method, %function
+print_method:
+	stp	x29, x30, [sp, #-32]!
+	mov	x29, sp
+	str	x19, [sp, #16]
+	mov	x19, x0
+	ldr	x0, [x19]
+	mov	x2, #0
+	cbz	x0, 1f
+	mov	x2, #-1
+	adrp	x1, target
+	add	x1, x1, :lo12:target
+	cmp	x0, x1
+	b.ne	1f
+	mov	x2, #1
+1:	mov	x0, x2
+	bl	print_int
+	ldr	x0, [x19, #8]
+	cmp	x0, #0
+	cset	x0, ne
+	bl	print_int
+	ldr	x19, [sp, #16]
+	ldp	x29, x30, [sp], #32
+	ret
+	.size	print_method, .-print_method
+
+// The routine whose address print_code_address recognises.
+	.globl	target
+	.type	target, %function
+target:
+	ret
+	.size	target, .-target
+
+// The empty text a nil string yields as a character pointer.
+	.section .rodata
+	.globl	KZR_EMPTYCHAR
+	.type	KZR_EMPTYCHAR, %object
+KZR_EMPTYCHAR:
+	.byte	0
+	.size	KZR_EMPTYCHAR, 1
 
 	.bss
 	.balign	8

@@ -77,6 +77,9 @@ var
 procedure kzr_initializeunits; compilerproc;
 procedure kzr_libinitializeunits; compilerproc;
 procedure kzr_do_exit; compilerproc;
+{ Stops the program with a range error; the run tests' helper object
+  supplies it. }
+procedure kzr_rangeerror; compilerproc; external name 'kzr_rangeerror';
 
 implementation
 
