@@ -17,6 +17,7 @@
 #include "driver/utilroutines.h"
 #include "link/targets_init.h"
 #include "modules/fmodule.h"
+#include "ncg/ncgadd.h"
 #include "ncg/ncgbas.h"
 #include "ncg/ncgcal.h"
 #include "ncg/ncgcon.h"
@@ -40,6 +41,7 @@
 #include "cpu/aarch64/cpupara.h"
 #include "cpu/aarch64/cpupi.h"
 #include "cpu/aarch64/hlcgcpu.h"
+#include "cpu/aarch64/ncpuadd.h"
 #include "cpu/aarch64/symcpu.h"
 #include "link/expunix.h"
 #elif defined(QXC_CPU_I386)
@@ -113,6 +115,10 @@ const tunitstartup startup_units[] = {
     {"ncgcon", &ncgcon_initialisation, nullptr},
     {"ncgld", &ncgld_initialisation, nullptr},
     {"ncgcal", &ncgcal_initialisation, nullptr},
+    {"ncgadd", &ncgadd_initialisation, nullptr},
+#if defined(QXC_CPU_AARCH64)
+    {"ncpuadd", &ncpuadd_initialisation, nullptr},
+#endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
     // t_android

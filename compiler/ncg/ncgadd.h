@@ -1,0 +1,58 @@
+// The code generation of the binary operator nodes: operand evaluation,
+// boolean, small-set, 64-bit and ordinal operations with their overflow checks.
+#pragma once
+
+#include "codegen/cgbase.h"
+#include "nodes/nadd.h"
+
+namespace qxc {
+
+// The processor-independent part; a back end supplies the comparisons and
+// the floating-point and vector operations.
+class tcgaddnode : public taddnode {
+  QXC_NODE_CLASS(tcgaddnode, taddnode)
+
+ public:
+  tcgaddnode(tnodetype nodetype, tnode* left, tnode* right) : taddnode(nodetype, left, right) {}
+  explicit tcgaddnode(tnode_empty_tag e) : taddnode(e) {}
+
+  void generate_code() override;
+
+  virtual void generate_operands();
+  // Forces the operands into registers; a constant (or constant register)
+  // may stay where `allow_constant` permits, and two constants are swapped
+  // so that the constant is the right operand (only with `allow_swap`).
+  virtual void load_operands_into_registers(bool allow_swap, bool allow_constant);
+  virtual void generate_string_op();
+  virtual void generate_float_op();
+  virtual void generate_boolean_op();
+  virtual void generate_set_op();
+  virtual void generate_set_element_add();
+  virtual void generate_vector_op();
+  virtual void generate_int64_op();
+  virtual void generate_ordinal_op();
+  virtual void generate_float_compare();
+  virtual void generate_boolean_compare();
+  virtual void generate_set_compare();
+  virtual void generate_int64_compare();
+  virtual void generate_ordinal_compare();
+
+  // A new integer register of the result type as the node's location.
+  void set_register_result_location();
+  static TOpCmp comparison_condition(tnodetype nodetype, bool unsigned_compare);
+
+  void dispatch_set_operation();
+  void dispatch_boolean_operation();
+  void dispatch_int64_operation();
+  void dispatch_float_operation();
+  void dispatch_ordinal_operation();
+
+ private:
+  // The checked operation of the integer families, into the result register.
+  void emit_integer_operation(topcg op, bool check);
+};
+
+// Installs the class in the add-node class variable.
+void ncgadd_initialisation();
+
+}  // namespace qxc
