@@ -22,6 +22,7 @@
 #include "ncg/ncgcon.h"
 #include "ncg/ncgflw.h"
 #include "ncg/ncgld.h"
+#include "ncg/ncgmat.h"
 #include "ncg/ncgutil.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
@@ -40,6 +41,7 @@
 #include "cpu/aarch64/cpupara.h"
 #include "cpu/aarch64/cpupi.h"
 #include "cpu/aarch64/hlcgcpu.h"
+#include "cpu/aarch64/ncpumat.h"
 #include "cpu/aarch64/symcpu.h"
 #include "link/expunix.h"
 #elif defined(QXC_CPU_I386)
@@ -113,6 +115,10 @@ const tunitstartup startup_units[] = {
     {"ncgcon", &ncgcon_initialisation, nullptr},
     {"ncgld", &ncgld_initialisation, nullptr},
     {"ncgcal", &ncgcal_initialisation, nullptr},
+    {"ncgmat", &ncgmat_initialisation, nullptr},
+#if defined(QXC_CPU_AARCH64)
+    {"ncpumat", &ncpumat_initialisation, nullptr},
+#endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
     // t_android
