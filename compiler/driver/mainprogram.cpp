@@ -23,6 +23,7 @@
 #include "ncg/ncgcon.h"
 #include "ncg/ncgflw.h"
 #include "ncg/ncgld.h"
+#include "ncg/ncgmat.h"
 #include "ncg/ncgutil.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
@@ -42,6 +43,7 @@
 #include "cpu/aarch64/cpupi.h"
 #include "cpu/aarch64/hlcgcpu.h"
 #include "cpu/aarch64/ncpuadd.h"
+#include "cpu/aarch64/ncpumat.h"
 #include "cpu/aarch64/symcpu.h"
 #include "link/expunix.h"
 #elif defined(QXC_CPU_I386)
@@ -116,8 +118,11 @@ const tunitstartup startup_units[] = {
     {"ncgld", &ncgld_initialisation, nullptr},
     {"ncgcal", &ncgcal_initialisation, nullptr},
     {"ncgadd", &ncgadd_initialisation, nullptr},
+    {"ncgmat", &ncgmat_initialisation, nullptr},
 #if defined(QXC_CPU_AARCH64)
+    // each back-end class after the one it replaces; ncpuset last
     {"ncpuadd", &ncpuadd_initialisation, nullptr},
+    {"ncpumat", &ncpumat_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,

@@ -1,0 +1,78 @@
+// The code generation of negation, div and mod, the shifts and not: operand
+// sizes, the overflow and division-by-zero checks, divisions by powers of two
+// as shifts, floating-point negation through memory and not of a jump.
+#pragma once
+
+#include "codegen/cgbase.h"
+#include "nodes/nmat.h"
+
+namespace qxc {
+
+class tcgunaryminusnode : public tunaryminusnode {
+  QXC_NODE_CLASS(tcgunaryminusnode, tunaryminusnode)
+
+ public:
+  explicit tcgunaryminusnode(tnode* operand) : tunaryminusnode(operand) {}
+  explicit tcgunaryminusnode(tnode_empty_tag e) : tunaryminusnode(e) {}
+
+  void generate_code() override;
+
+  // Flips the sign bit of the float in the register through a temporary.
+  virtual void negate_float_via_temp(TRegister r, tdef* def);
+  virtual void generate_integer_negate();
+  virtual void generate_float_negate();
+  virtual void generate_soft_float_negate();
+};
+
+class tcgmoddivnode : public tmoddivnode {
+  QXC_NODE_CLASS(tcgmoddivnode, tmoddivnode)
+
+ public:
+  tcgmoddivnode(tnodetype nodetype, tnode* left, tnode* right) : tmoddivnode(nodetype, left, right) {}
+  explicit tcgmoddivnode(tnode_empty_tag e) : tmoddivnode(e) {}
+
+  void generate_code() override;
+
+  // The quotient or the remainder into the numerator register; each back
+  // end brings its own.
+  virtual void emit_div(bool is_signed, TRegister divisor, TRegister numerator);
+  virtual void emit_mod(bool is_signed, TRegister divisor, TRegister numerator);
+
+ private:
+  void divide_by_power_of_two(TRegister numerator, tdef* operation_def, bool is_signed, std::int32_t n);
+  void emit_division_by_zero_check(TRegister divisor);
+};
+
+class tcgshlshrnode : public tshlshrnode {
+  QXC_NODE_CLASS(tcgshlshrnode, tshlshrnode)
+
+ public:
+  tcgshlshrnode(tnodetype nodetype, tnode* left, tnode* right) : tshlshrnode(nodetype, left, right) {}
+  explicit tcgshlshrnode(tnode_empty_tag e) : tshlshrnode(e) {}
+
+  void generate_code() override;
+  virtual void generate_integer_shift();
+};
+
+class tcgnotnode : public tnotnode {
+  QXC_NODE_CLASS(tcgnotnode, tnotnode)
+
+ public:
+  explicit tcgnotnode(tnode* operand) : tnotnode(operand) {}
+  explicit tcgnotnode(tnode_empty_tag e) : tnotnode(e) {}
+
+  void generate_code() override;
+
+  // Each back end brings its own.
+  virtual void generate_boolean_not();
+  virtual void generate_integer_not();
+
+  // When the operand is expected as a jump: generates it and takes its
+  // labels the other way round; false, doing nothing, otherwise.
+  bool negate_jump_operand();
+};
+
+// Installs the classes in the node class variables.
+void ncgmat_initialisation();
+
+}  // namespace qxc
