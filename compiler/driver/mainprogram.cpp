@@ -19,6 +19,7 @@
 #include "modules/fmodule.h"
 #include "ncg/ncgbas.h"
 #include "ncg/ncgcal.h"
+#include "ncg/ncgcnv.h"
 #include "ncg/ncgcon.h"
 #include "ncg/ncgflw.h"
 #include "ncg/ncgld.h"
@@ -36,6 +37,7 @@
 #include "cpu/aarch64/aasmcpu.h"
 #include "cpu/aarch64/aasmcpu_spill.h"
 #include "cpu/aarch64/agcpugas.h"
+#include "cpu/aarch64/ncpucnv.h"
 #include "cpu/aarch64/aoptcpu.h"
 #include "cpu/aarch64/cpupara.h"
 #include "cpu/aarch64/cpupi.h"
@@ -113,6 +115,10 @@ const tunitstartup startup_units[] = {
     {"ncgcon", &ncgcon_initialisation, nullptr},
     {"ncgld", &ncgld_initialisation, nullptr},
     {"ncgcal", &ncgcal_initialisation, nullptr},
+    {"ncgcnv", &ncgcnv_initialisation, nullptr},
+#if defined(QXC_CPU_AARCH64)
+    {"ncpucnv", &ncpucnv_initialisation, nullptr},
+#endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
     // t_android
