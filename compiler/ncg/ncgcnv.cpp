@@ -121,12 +121,23 @@ void tcgtypeconvnode::generate_code_int_2_int() {
     }
     return;
   }
-  const bool to_half_or_word = new_size == OS_16 || new_size == OS_32 || new_size == OS_S16 || new_size == OS_S32;
-  if (is_integer_register_kind(location.kind) && tcgsize_byte_size[location.size] == 8 && to_half_or_word &&
+  // Only the low word is read from here on: its 32-bit sub-register holds
+  // it as every 32-bit operation expects.  A 16-bit value must be extended
+  // to 32 bits first, which the move below does.
+  const bool to_word = new_size == OS_32 || new_size == OS_S32;
+  if (is_integer_register_kind(location.kind) && tcgsize_byte_size[location.size] == 8 && to_word &&
       (!is_signed_type(left->resultdef) || is_signed_type(resultdef))) {
-    // Only the low part is read from here on.
     location.size = new_size;
     location.register_ = current_cg->resize_register(list, location.register_, new_size);
+    return;
+  }
+  if (is_integer_register_kind(location.kind) && new_bytes < old_bytes) {
+    // A narrower register must hold the value extended from its own size,
+    // which forcing the location only renames to: move it explicitly.
+    clear_location(location, LOC_REGISTER, new_size);
+    location.register_ = current_hlcg->new_integer_register(list, resultdef);
+    current_hlcg->move_register_to_register(list, left->resultdef, resultdef, left->location.register_,
+                                            location.register_);
     return;
   }
   current_hlcg->force_location_into_register(list, location, left->resultdef, resultdef, false);
