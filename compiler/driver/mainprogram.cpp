@@ -20,6 +20,7 @@
 #include "ncg/ncgadd.h"
 #include "ncg/ncgbas.h"
 #include "ncg/ncgcal.h"
+#include "ncg/ncgcnv.h"
 #include "ncg/ncgcon.h"
 #include "ncg/ncgflw.h"
 #include "ncg/ncgld.h"
@@ -38,6 +39,7 @@
 #include "cpu/aarch64/aasmcpu.h"
 #include "cpu/aarch64/aasmcpu_spill.h"
 #include "cpu/aarch64/agcpugas.h"
+#include "cpu/aarch64/ncpucnv.h"
 #include "cpu/aarch64/aoptcpu.h"
 #include "cpu/aarch64/cpupara.h"
 #include "cpu/aarch64/cpupi.h"
@@ -119,10 +121,12 @@ const tunitstartup startup_units[] = {
     {"ncgcal", &ncgcal_initialisation, nullptr},
     {"ncgadd", &ncgadd_initialisation, nullptr},
     {"ncgmat", &ncgmat_initialisation, nullptr},
+    {"ncgcnv", &ncgcnv_initialisation, nullptr},
 #if defined(QXC_CPU_AARCH64)
     // each back-end class after the one it replaces; ncpuset last
     {"ncpuadd", &ncpuadd_initialisation, nullptr},
     {"ncpumat", &ncpumat_initialisation, nullptr},
+    {"ncpucnv", &ncpucnv_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,

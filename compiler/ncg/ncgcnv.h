@@ -1,0 +1,61 @@
+// The code generation of type conversions and of the as operator: most
+// conversions only retype their operand's location, the others extend or
+// narrow integers, normalise booleans, move reals between register files,
+// load addresses or build routine values.
+#pragma once
+
+#include "nodes/ncnv.h"
+
+namespace qxc {
+
+class tcgtypeconvnode : public ttypeconvnode {
+  QXC_NODE_CLASS(tcgtypeconvnode, ttypeconvnode)
+
+ public:
+  tcgtypeconvnode(tnode* node, tdef* def) : ttypeconvnode(node, def) {}
+  explicit tcgtypeconvnode(tnode_empty_tag e) : ttypeconvnode(e) {}
+
+  void generate_code() override;
+
+  void generate_code_int_2_int() override;
+  void generate_code_cstring_2_pchar() override;
+  void generate_code_cstring_2_int() override;
+  void generate_code_string_2_chararray() override;
+  void generate_code_array_2_pointer() override;
+  void generate_code_pointer_2_array() override;
+  void generate_code_char_2_string() override;
+  void generate_code_real_2_real() override;
+  void generate_code_cord_2_pointer() override;
+  void generate_code_proc_2_procvar() override;
+  void generate_code_nil_2_methodprocvar() override;
+  void generate_code_bool_2_int() override;
+  void generate_code_int_2_bool() override;
+  void generate_code_bool_2_bool() override;
+  void generate_code_ansistring_2_pchar() override;
+  void generate_code_class_2_intf() override;
+  void generate_code_char_2_char() override;
+  void generate_code_elem_2_openarray() override;
+  void generate_code_nothing() override;
+
+  // Loads the address of the empty character string into `r`.
+  void load_empty_string_address(TRegister r);
+};
+
+class tcgasnode : public tasnode {
+  QXC_NODE_CLASS(tcgasnode, tasnode)
+
+ public:
+  tcgasnode(tnode* left, tnode* right) : tasnode(left, right) {}
+  explicit tcgasnode(tnode_empty_tag e) : tasnode(e) {}
+
+  void generate_code() override;
+};
+
+// Whether data of other modules is reached through an import indirection:
+// packages on the Windows-like targets, outside the system unit.
+bool system_data_is_indirect();
+
+// Installs the classes in the node class variables.
+void ncgcnv_initialisation();
+
+}  // namespace qxc
