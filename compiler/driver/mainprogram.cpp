@@ -22,6 +22,7 @@
 #include "ncg/ncgcon.h"
 #include "ncg/ncgflw.h"
 #include "ncg/ncgld.h"
+#include "ncg/ncgset.h"
 #include "ncg/ncgutil.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
@@ -37,6 +38,7 @@
 #include "cpu/aarch64/aasmcpu_spill.h"
 #include "cpu/aarch64/agcpugas.h"
 #include "cpu/aarch64/aoptcpu.h"
+#include "cpu/aarch64/ncpuset.h"
 #include "cpu/aarch64/cpupara.h"
 #include "cpu/aarch64/cpupi.h"
 #include "cpu/aarch64/hlcgcpu.h"
@@ -113,6 +115,10 @@ const tunitstartup startup_units[] = {
     {"ncgcon", &ncgcon_initialisation, nullptr},
     {"ncgld", &ncgld_initialisation, nullptr},
     {"ncgcal", &ncgcal_initialisation, nullptr},
+    {"ncgset", &ncgset_initialisation, nullptr},
+#if defined(QXC_CPU_AARCH64)
+    {"ncpuset", &ncpuset_initialisation, nullptr},
+#endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
     // t_android
