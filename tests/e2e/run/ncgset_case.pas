@@ -1,9 +1,10 @@
 // The case statement run over every value in and around its labels: a test
 // sequence without -O1; with -O1 ten labels tested one by one, eleven close
 // labels a jump table, seventy spread ones a search tree; a signed selector
-// with negative labels and ranges the comparisons; ShortInt selectors with
-// every fourth value of -100..100 and with every value (a table without a
-// range check), whose distances from the lowest label exceed 127.
+// with negative labels and ranges the comparisons; a LongInt jump table from
+// a negative label; ShortInt selectors with every fourth value of -100..100
+// and with every value (a table without a range check), whose distances
+// from the lowest label exceed 127.
 // REQUIRES: statement-codegen, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
@@ -138,7 +139,7 @@
 // CHECK-NEXT: {{^}}2516{{$}}
 // CHECK-NEXT: {{^}}2553{{$}}
 // CHECK-NEXT: {{^}}0{{$}}
-// CHECK-NEXT: {{^}}577{{$}}
+// CHECK-NEXT: {{^}}597{{$}}
 program ncgset_case;
 {$mode objkzr}
 {$I helper.inc}
@@ -629,6 +630,32 @@ begin
   end
 end;
 
+// O1-LABEL: P$NCGSET_CASE_$$_CLOSE$LONGINT:
+// O1: b.hi
+// O1: br
+procedure close(v: LongInt);
+begin
+  case v of
+    -5: hit := -5;
+    -4: hit := -4;
+    -3: hit := -3;
+    -2: hit := -2;
+    -1: hit := -1;
+    0: hit := 0;
+    1: hit := 1;
+    2: hit := 2;
+    3: hit := 3;
+    4: hit := 4;
+    5: hit := 5;
+  else hit := -100
+  end
+end;
+
+procedure t_close(v: LongInt; want: Int64);
+begin
+  hit := -1000; close(v); expect(want)
+end;
+
 procedure t_every4(v: ShortInt; want: Int64);
 begin
   hit := -1000; every4(v); expect(want)
@@ -758,6 +785,10 @@ begin
   t_all(112, 112); t_all(113, 113); t_all(114, 114); t_all(115, 115); t_all(116, 116); t_all(117, 117);
   t_all(118, 118); t_all(119, 119); t_all(120, 120); t_all(121, 121); t_all(122, 122); t_all(123, 123);
   t_all(124, 124); t_all(125, 125); t_all(126, 126); t_all(127, 127);
+  t_close(-8, -100); t_close(-7, -100); t_close(-6, -100); t_close(-5, -5); t_close(-4, -4); t_close(-3, -3);
+  t_close(-2, -2); t_close(-1, -1); t_close(0, 0); t_close(1, 1); t_close(2, 2); t_close(3, 3);
+  t_close(4, 4); t_close(5, 5); t_close(6, -100); t_close(7, -100); t_close(8, -100); t_close(-2147483648, -100);
+  t_close(2147483647, -100); t_close(-2147483647, -100);
   print_int(failures);
   print_int(checks)
 end.
