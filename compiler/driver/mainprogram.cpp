@@ -25,6 +25,7 @@
 #include "ncg/ncgflw.h"
 #include "ncg/ncgld.h"
 #include "ncg/ncgmat.h"
+#include "ncg/ncgset.h"
 #include "ncg/ncgutil.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
@@ -41,6 +42,7 @@
 #include "cpu/aarch64/agcpugas.h"
 #include "cpu/aarch64/ncpucnv.h"
 #include "cpu/aarch64/aoptcpu.h"
+#include "cpu/aarch64/ncpuset.h"
 #include "cpu/aarch64/cpupara.h"
 #include "cpu/aarch64/cpupi.h"
 #include "cpu/aarch64/hlcgcpu.h"
@@ -122,11 +124,13 @@ const tunitstartup startup_units[] = {
     {"ncgadd", &ncgadd_initialisation, nullptr},
     {"ncgmat", &ncgmat_initialisation, nullptr},
     {"ncgcnv", &ncgcnv_initialisation, nullptr},
+    {"ncgset", &ncgset_initialisation, nullptr},
 #if defined(QXC_CPU_AARCH64)
     // each back-end class after the one it replaces; ncpuset last
     {"ncpuadd", &ncpuadd_initialisation, nullptr},
     {"ncpumat", &ncpumat_initialisation, nullptr},
     {"ncpucnv", &ncpucnv_initialisation, nullptr},
+    {"ncpuset", &ncpuset_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
