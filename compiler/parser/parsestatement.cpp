@@ -377,7 +377,7 @@ tnode* parse_statement_list_until_end() {
 tnode* parse_if_statement() {
   consume_expected_token(_IF);
   tpstmtowned owned;
-  owned.slot(0) = parse_typed_expression(texprflags{});
+  owned.slot(0) = parse_typed_expression(texprflags{ef_accept_equal});
   consume_expected_token(_THEN);
   if (!is_statement_end_token(current_token)) owned.slot(1) = parse_statement();
   if (consume_token_if(_ELSE)) owned.slot(2) = parse_statement();
@@ -390,7 +390,7 @@ tnode* parse_if_statement() {
 tnode* parse_while_statement() {
   consume_expected_token(_WHILE);
   tpstmtowned owned;
-  owned.slot(0) = parse_typed_expression(texprflags{});
+  owned.slot(0) = parse_typed_expression(texprflags{ef_accept_equal});
   consume_expected_token(_DO);
   owned.slot(1) = parse_statement();
   tnode* condition = owned.release(0);
@@ -412,7 +412,7 @@ tnode* parse_repeat_statement() {
   }
   consume_expected_token(_UNTIL);
   owned.slot(0) = pstmt_block(owned.release(0), start);
-  owned.slot(1) = parse_typed_expression(texprflags{});
+  owned.slot(1) = parse_typed_expression(texprflags{ef_accept_equal});
   tnode* body = owned.release(0);
   tnode* condition = owned.release(1);
   return whilerepeatnode_class->create_while_repeat(condition, body, false, true);
@@ -539,13 +539,13 @@ tnode* parse_for_to_loop(tnode* counter) {
   }
 
   consume_expected_token(_ASSIGNMENT);
-  owned.slot(1) = parse_typed_expression(texprflags{});
+  owned.slot(1) = parse_typed_expression(texprflags{ef_accept_equal});
   bool downwards = false;
   if (consume_token_if(_DOWNTO))
     downwards = true;
   else
     consume_expected_token(_TO);
-  owned.slot(2) = parse_typed_expression(texprflags{});
+  owned.slot(2) = parse_typed_expression(texprflags{ef_accept_equal});
   consume_expected_token(_DO);
 
   pstmt_check_for_bound(owned.slot(1), vardef);
@@ -577,7 +577,7 @@ tnode* parse_for_in_loop(tnode* counter) {
   if (pstmt_is_variable_load(stripped))
     marked = static_cast<tabstractvarsym*>(static_cast<tloadnode*>(stripped)->symbol);
   consume_expected_token(current_token);  // `in`
-  owned.slot(1) = parse_typed_expression(texprflags{});
+  owned.slot(1) = parse_typed_expression(texprflags{ef_accept_equal});
   consume_expected_token(_DO);
   record_variable_access(owned.slot(0), vs_readwritten, tvarstateflags{});
   {
@@ -738,7 +738,7 @@ void pstmt_case_label(tpstmtcasestate& st, std::int32_t block, tnode*& label) {
 tnode* parse_case_statement() {
   consume_expected_token(_CASE);
   tpstmtowned owned;
-  owned.slot(0) = parse_typed_expression(texprflags{});
+  owned.slot(0) = parse_typed_expression(texprflags{ef_accept_equal});
   tnode*& selector = owned.slot(0);
   check_types_report_error(selector);
   if (selector->resultdef != nullptr && selector->resultdef->def_kind == variantdef) {

@@ -366,7 +366,7 @@ tnode* parse_with_statement() {
 
 tnode* parse_with_list() {
   tparsernestingguard guard;
-  tnode* expression = parse_typed_expression(texprflags{});
+  tnode* expression = parse_typed_expression(texprflags{ef_accept_equal});
   if (expression->flags.contains(nf_memseg)) emit_message(parser_e_cannot_used_variables_different);
   if (expression->resultdef != nullptr && expression->resultdef->def_kind == procvardef) {
     expression = callnode_class->create_procvar_call(nullptr, expression);
@@ -539,12 +539,12 @@ tnode* parse_raise_statement() {
   if (is_statement_end_token(current_token)) {
     if (block_type != bt_except) emit_message(parser_e_re_raise_isnt_possible);
   } else {
-    object = parse_typed_expression(texprflags{});
+    object = parse_typed_expression(texprflags{ef_accept_equal});
     try {
       if (current_token == _AT || (current_token == _ID && current_id_token == _AT)) {
         consume_expected_token(_AT);
-        address = parse_typed_expression(texprflags{});
-        if (consume_token_if(_COMMA)) frame = parse_typed_expression(texprflags{});
+        address = parse_typed_expression(texprflags{ef_accept_equal});
+        if (consume_token_if(_COMMA)) frame = parse_typed_expression(texprflags{ef_accept_equal});
       }
     } catch (...) {
       delete object;
