@@ -1,9 +1,8 @@
 // Binary operators computed under the emulator: 64-bit arithmetic and
 // logic with negative operands, the widening 32-bit products, the six
 // comparisons signed, unsigned, of narrow operands and with the constant on
-// the left, against
-// small negative constants and the most negative values, and reals with a
-// NaN, where only <> holds.
+// the left, against small negative constants and the most negative values,
+// and reals with a NaN, where only <> holds.
 // REQUIRES: statement-codegen, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
