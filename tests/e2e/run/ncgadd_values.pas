@@ -1,8 +1,8 @@
 // Binary operators computed under the emulator: 64-bit arithmetic and
 // logic with negative operands, the widening 32-bit products, the six
-// comparisons signed, unsigned and with the constant on the left, against
-// small negative constants and the most negative values, and reals with a
-// NaN, where only <> holds.
+// comparisons signed, unsigned, of narrow operands and with the constant on
+// the left, against small negative constants and the most negative values,
+// and reals with a NaN, where only <> holds.
 // REQUIRES: statement-codegen, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
@@ -19,6 +19,10 @@ var
   l, m: LongInt;
   c, k: LongWord;
   x, y, nan: Double;
+  n8, n8b: Byte;
+  i8, i8b: ShortInt;
+  i16: SmallInt;
+  n16: Word;
 
 procedure truth(t: Boolean);
 begin
@@ -167,8 +171,22 @@ begin
   // CHECK-NEXT: 0
   // CHECK-NEXT: 1
   // A literal on the left is compared swapped.
-  truth(1.0 < nan); truth(1.0 > y); truth(1.0 <= y)
+  truth(1.0 < nan); truth(1.0 > y); truth(1.0 <= y);
   // CHECK-NEXT: 0
   // CHECK-NEXT: 1
   // CHECK-NEXT: 0
+
+  // Narrow operands: unsigned above the signed range, signed below zero.
+  n8 := 200; n8b := 100; i8 := -100; i8b := 50; i16 := -30000; n16 := 60000; c := 4000000000;
+  truth(n8 > 150); truth(n8 < n8b); truth(i8 < -99); truth(i8 > i8b); truth(-101 < i8);
+  truth(i16 < -29999); truth(n16 > 59999); truth(c > 3999999999); truth(c >= 4000000000)
+  // CHECK-NEXT: 1
+  // CHECK-NEXT: 0
+  // CHECK-NEXT: 1
+  // CHECK-NEXT: 0
+  // CHECK-NEXT: 1
+  // CHECK-NEXT: 1
+  // CHECK-NEXT: 1
+  // CHECK-NEXT: 1
+  // CHECK-NEXT: 1
 end.
