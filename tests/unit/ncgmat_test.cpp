@@ -12,6 +12,7 @@
 #include "codegen/cgutils.h"
 #include "codegen/procinfo.h"
 #include "codegen/tgobj.h"
+#include "driver/buildcfg.h"
 #include "driver/globals.h"
 #include "driver/systems.h"
 #include "hlcg_fixture.h"
@@ -64,17 +65,18 @@ class ncgmat_machine_moddiv : public tcgmoddivnode {
 
   void emit_div(bool is_signed, TRegister divisor, TRegister numerator) override {
     ++divisions;
-    current_cg->operation_register_register(current_asmdata->current_list, is_signed ? OP_IDIV : OP_DIV, OS_64,
-                                            divisor, numerator);
+    current_cg->operation_register_register(current_asmdata->current_list, is_signed ? OP_IDIV : OP_DIV,
+                                            tcgsize_of_type(resultdef), divisor, numerator);
   }
   void emit_mod(bool is_signed, TRegister divisor, TRegister numerator) override {
     ++divisions;
     TAsmList* list = current_asmdata->current_list;
-    const TRegister quotient = current_cg->new_integer_register(list, OS_64);
-    current_cg->move_register_to_register(list, OS_64, OS_64, numerator, quotient);
-    current_cg->operation_register_register(list, is_signed ? OP_IDIV : OP_DIV, OS_64, divisor, quotient);
-    current_cg->operation_register_register(list, OP_MUL, OS_64, divisor, quotient);
-    current_cg->operation_register_register(list, OP_SUB, OS_64, quotient, numerator);
+    const TCgSize size = tcgsize_of_type(resultdef);
+    const TRegister quotient = current_cg->new_integer_register(list, size);
+    current_cg->move_register_to_register(list, size, size, numerator, quotient);
+    current_cg->operation_register_register(list, is_signed ? OP_IDIV : OP_DIV, size, divisor, quotient);
+    current_cg->operation_register_register(list, OP_MUL, size, divisor, quotient);
+    current_cg->operation_register_register(list, OP_SUB, size, quotient, numerator);
   }
 
   int divisions = 0;
@@ -115,6 +117,16 @@ class ncgmat_is_zero_node : public tcgnothingnode {
 
   TRegister tested = 0;
 };
+
+// The lowest value of the native signed integer, and a value read back from
+// a register of the native width.
+constexpr std::int64_t ncgmat_native_lowest = build_word_size == 8 ? INT64_MIN : INT32_MIN;
+std::int64_t ncgmat_native_signed(std::uint64_t v) {
+  return build_word_size == 8 ? static_cast<std::int64_t>(v) : static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+std::uint64_t ncgmat_native_unsigned(std::int64_t v) {
+  return build_word_size == 8 ? static_cast<std::uint64_t>(v) : static_cast<std::uint32_t>(v);
+}
 
 // What a routine that never returns leaves behind.
 struct ncgmat_halt {
@@ -221,15 +233,15 @@ TEST_F(NcgMatTest, DivisionAndModuloTruncateTowardZero) {
       {divn, true, -8, 8, true, -1, 0},
       {divn, true, -1, 2, true, 0, 0},
       {divn, true, 0, 4, true, 0, 0},
-      {divn, true, INT64_MIN, 2, true, INT64_MIN / 2, 0},
+      {divn, true, ncgmat_native_lowest, 2, true, ncgmat_native_lowest / 2, 0},
       // Unsigned: a logical shift.
-      {divn, false, -9, 8, true, static_cast<std::int64_t>(static_cast<std::uint64_t>(-9) / 8), 0},
+      {divn, false, -9, 8, true, static_cast<std::int64_t>(ncgmat_native_unsigned(-9) / 8), 0},
       // Every other divisor, and mod even by a power of two, divide.
       {modn, true, -9, 8, true, -1, 1},
       {divn, true, -9, 3, true, -3, 1},
       {divn, true, -9, 8, false, -1, 1},
       {modn, true, 9, -8, false, 1, 1},
-      {modn, false, -9, 10, false, static_cast<std::int64_t>(static_cast<std::uint64_t>(-9) % 10), 1},
+      {modn, false, -9, 10, false, static_cast<std::int64_t>(ncgmat_native_unsigned(-9) % 10), 1},
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(std::to_string(c.numerator) + (c.op == divn ? " div " : " mod ") + std::to_string(c.divisor) +
@@ -249,7 +261,11 @@ TEST_F(NcgMatTest, DivisionAndModuloTruncateTowardZero) {
         << list_text(session.list);
     ttestmachine machine(false);
     EXPECT_TRUE(run(machine, session.list).empty());
-    EXPECT_EQ(static_cast<std::int64_t>(machine.read_register(node->location.register_)), c.expected);
+    const std::uint64_t result = machine.read_register(node->location.register_);
+    if (c.is_signed)
+      EXPECT_EQ(ncgmat_native_signed(result), c.expected);
+    else
+      EXPECT_EQ(result, static_cast<std::uint64_t>(c.expected));
   }
 }
 
@@ -292,6 +308,8 @@ TEST_F(NcgMatTest, ConstantShiftCountsAreTakenModuloTheOperationWidth) {
       {shrn, 4, false, 0xF0u, 4, false, 0xF},
   };
   for (const tcase& c : cases) {
+    // The 32-bit processor shifts 64-bit values as register pairs.
+    if (c.bytes > build_word_size) continue;
     SCOPED_TRACE(std::to_string(c.value) + (c.op == shln ? " shl " : " shr ") + std::to_string(c.count) + " at " +
                  std::to_string(c.bytes) + " bytes");
     ttestcallsession session;
@@ -315,7 +333,7 @@ TEST_F(NcgMatTest, ConstantShiftCountsAreTakenModuloTheOperationWidth) {
 
 TEST_F(NcgMatTest, OverflowCheckedNegationCallsTheHelperOnlyForTheLowestValue) {
   current_settings.local_switches.include(cs_check_overflow);
-  for (std::int64_t value : {std::int64_t{5}, std::int64_t{-1}, INT64_MIN + 1, INT64_MIN}) {
+  for (std::int64_t value : {std::int64_t{5}, std::int64_t{-1}, ncgmat_native_lowest + 1, ncgmat_native_lowest}) {
     SCOPED_TRACE(value);
     ttestcallsession session;
     tnode* node = keep(unaryminusnode_class->create_negate(in_register(session, static_cast<std::uint64_t>(value),
@@ -326,10 +344,10 @@ TEST_F(NcgMatTest, OverflowCheckedNegationCallsTheHelperOnlyForTheLowestValue) {
     ttestmachine machine(false);
     try {
       run(machine, session.list);
-      EXPECT_NE(value, INT64_MIN) << "no overflow reported";
-      EXPECT_EQ(static_cast<std::int64_t>(machine.read_register(node->location.register_)), -value);
+      EXPECT_NE(value, ncgmat_native_lowest) << "no overflow reported";
+      EXPECT_EQ(ncgmat_native_signed(machine.read_register(node->location.register_)), -value);
     } catch (const ncgmat_halt& halt) {
-      EXPECT_EQ(value, INT64_MIN);
+      EXPECT_EQ(value, ncgmat_native_lowest);
       EXPECT_EQ(halt.routine, name_of("kzr_overflow"));
     }
   }
