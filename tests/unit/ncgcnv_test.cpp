@@ -192,6 +192,9 @@ TEST_F(NcgCnvTest, IntegersWidenNarrowAndRetypeByTheSourceSignedness) {
       {"QWord in a register to ShortInt", 8, false, 1, true, ncgcnv_in_register, false, 0xFF, -1, 0},
   };
   for (const int_case& c : cases) {
+    // A 64-bit result of a 32-bit machine is a register pair, read here as
+    // one register.
+    if (c.to_bytes > build_word_size) continue;
     set_byte_order(c.big);
     ttestcgsession session;
     tnode* node = conversion(operand(session, c.place, ordinal(c.from_bytes, c.from_signed), c.v),
