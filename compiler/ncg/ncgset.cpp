@@ -258,7 +258,8 @@ void tcginnode::generate_code() {
     location.size = tcgsize_of_type(resultdef);
     location.register_ = current_cg->resize_register(list, location.register_, location.size);
   }
-  release_location_temp(list, right->location);
+  // The set was not generated for the jump tests.
+  if (!jump_tests) release_location_temp(list, right->location);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "codegen/aasmdata.h"
 #include "codegen/cgutils.h"
 #include "codegen/procinfo.h"
+#include "driver/buildcfg.h"
 #include "driver/globals.h"
 #include "hlcg_fixture.h"
 #include "ncg/ncgbas.h"
@@ -155,6 +156,10 @@ class NcgSetTest : public testing_hlcg::HlCgFixture {
     }
   }
 
+  // A selector held in one register: a 64-bit value needs a register pair
+  // on a 32-bit target.
+  tdef* native() const { return build_word_size == 8 ? static_cast<tdef*>(s64) : static_cast<tdef*>(s32); }
+
   std::vector<const void*> saved_classes;
   TAsmList* own_list = nullptr;
 };
@@ -172,7 +177,7 @@ TEST_F(NcgSetTest, WithoutOptimisationEveryCaseIsATestSequence) {
   check_case("byte from 0", u8, from_zero, 0, 25, true, ncgset_strategy::test_sequence);
   check_case("byte from 5", u8, {{5, 5}, {7, 8}, {9, 11}, {200, 255}}, 0, 255, true,
              ncgset_strategy::test_sequence);
-  check_case("many labels", s64, ncgset_singles(3, 5, 70), 0, 360, true, ncgset_strategy::test_sequence);
+  check_case("many labels", native(), ncgset_singles(3, 5, 70), 0, 360, true, ncgset_strategy::test_sequence);
 }
 
 TEST_F(NcgSetTest, ASignedSelectorWithNegativeLabelsUsesTheComparisons) {
@@ -208,7 +213,7 @@ TEST_F(NcgSetTest, TheStrategyFollowsTheLabelsAndTheSwitches) {
     current_settings.optimizer_switches.include(cs_opt_level1);
     if (c.size) current_settings.optimizer_switches.include(cs_opt_size);
     const std::int64_t last = c.labels.back().high;
-    check_case(c.what, s64, c.labels, -2, last + 2, true, c.expected);
+    check_case(c.what, native(), c.labels, -2, last + 2, true, c.expected);
   }
 }
 
