@@ -6,20 +6,12 @@
 // REQUIRES: statement-codegen, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas
 // RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
-// The empty string, weak where the helper object has its own, and a test
-// whether a pointer is its address.
-// RUN: printf '\t.data\n\t.weak KZR_EMPTYCHAR\nKZR_EMPTYCHAR:\n\t.byte 0\n' > empty.s
-// RUN: printf '\t.text\n\t.globl is_empty_char\nis_empty_char:\n' >> empty.s
-// RUN: printf '\tadrp x1, KZR_EMPTYCHAR\n\tadd x1, x1, :lo12:KZR_EMPTYCHAR\n' >> empty.s
-// RUN: printf '\tcmp x0, x1\n\tcset w0, eq\n\tret\n' >> empty.s
-// RUN: %{tool_prefix}as -o empty.o empty.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a prog.pas
 // RUN: %run ./prog | FileCheck %s
 // RUN: FileCheck %s --check-prefix=ASM --input-file=prog.s
 program prog;
 {$mode objkzr}
 {$I helper.inc}
-{$L empty.o}
 
 type
   TMethod = procedure(v: Int64) of object;
@@ -29,8 +21,6 @@ var
   bo: Boolean; bb: ByteBool; wb: WordBool; lb: LongBool;
   s: AnsiString; p: PChar;
   m: TMethod; r: TRoutine;
-
-function is_empty_char(p: PChar): Boolean; external name 'is_empty_char';
 
 procedure next(v: Int64);
 begin

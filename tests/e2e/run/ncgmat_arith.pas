@@ -5,7 +5,6 @@
 // REQUIRES: statement-codegen, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t/values %t/zero %t/lowest %t/constant && cd %t
 // RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
-// RUN: %{tool_prefix}as -o ncgmat_checks.o %S/Inputs/ncgmat_checks.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/values -FE%t/values -al %s
 // RUN: %run ./values/ncgmat_arith | FileCheck %s
 // RUN: FileCheck --check-prefix=ASM %s < values/ncgmat_arith.s
@@ -20,7 +19,6 @@
 program ncgmat_arith;
 {$mode objkzr}
 {$I helper.inc}
-{$L ncgmat_checks.o}
 
 var
   a, b, c: Int64;
