@@ -3,6 +3,7 @@
 
 #include "codegen/aasmdata.h"
 #include "codegen/cgobj.h"
+#include "codegen/cgutils.h"
 #include "codegen/hlcgobj.h"
 #include "cpu/aarch64/aasmcpu.h"
 #include "cpu/aarch64/cpubase.h"
