@@ -191,6 +191,7 @@ void tmodule::reinitialise() {
   fmodule_free_routine_info(this);
   fmodule_free_asm_data(this);
   fmodule_free_debug_writer(this);
+  free_ownerless_shared_definitions();
   TSymtable::release(globalsymtable);
   TSymtable::release(localsymtable);
   globalsymtable = nullptr;

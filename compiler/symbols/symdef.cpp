@@ -287,7 +287,11 @@ void tstoreddef::attach_shared_definition(tdef* origin, tstoreddef* def, THashSe
                                           TSymtablestack* saved_stack) {
   if (def->owner != nullptr) report_internal_error(2015111503);
   entry->data = def;
-  if (origin->owner != nullptr) definition_home_table(origin->owner)->add_definition(def);
+  if (origin->owner != nullptr) {
+    definition_home_table(origin->owner)->add_definition(def);
+  } else if (tsymbolmodule* module = symbol_module(); module != nullptr) {
+    module->ownerless_shared_definitions->append(def);
+  }
   symtable_stack = saved_stack;
 }
 

@@ -37,12 +37,15 @@ tsymbolmodule::tsymbolmodule(std::string_view name)
       pointer_cache(create<THashSet>(64, true, false)),
       array_cache(create<THashSet>(64, true, false)),
       procvar_cache(create<THashSet>(64, true, false)),
+      ownerless_shared_definitions(create<TKZObjectList>(false)),
       foreign_symbols_used(create<TKZObjectList>(false)),
       extended_type_helpers(create<TKZHashList>()),
       generic_dummy_symbols(create<TKZHashList>()),
       wpo_info(create<tunitwpoinfobase>()) {}
 
 tsymbolmodule::~tsymbolmodule() {
+  free_ownerless_shared_definitions();
+  free_and_nil(ownerless_shared_definitions);
   TSymtable::release(globalsymtable);
   TSymtable::release(localsymtable);
   free_and_nil(symbol_list);
@@ -72,5 +75,22 @@ tsymbolmodule* tsymbolmodule::module_for_unit_number(std::uint16_t /*number*/) {
 void tsymbolmodule::record_library_import(const shortstring& /*library_name*/, const shortstring& /*name*/,
                                           const shortstring& /*symbol_name*/, std::int32_t /*index*/,
                                           bool /*is_variable*/, bool /*keep_index*/) {}
+
+void tsymbolmodule::free_ownerless_shared_definitions() {
+  // The caches may still name them: they go too.
+  bool freed = false;
+  for (std::int32_t i = 0; i < ownerless_shared_definitions->item_count(); ++i) {
+    auto* def = static_cast<TDefEntry*>(ownerless_shared_definitions->item_at(i));
+    if (def->owner != nullptr) continue;
+    free_object(def);
+    freed = true;
+  }
+  ownerless_shared_definitions->clear_all();
+  if (!freed) return;
+  for (THashSet** cache : {&pointer_cache, &array_cache, &procvar_cache}) {
+    free_object(*cache);
+    *cache = create<THashSet>(64, true, false);
+  }
+}
 
 }  // namespace qxc

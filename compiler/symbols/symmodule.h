@@ -45,6 +45,11 @@ class tsymbolmodule : public tmodulebase {
   // The procedure-variable types made from routines, keyed by the address
   // of the routine definition; not owning.
   THashSet* procvar_cache = nullptr;
+  // The shared definitions made for a definition that no table owns (one
+  // made by the compiler itself): no table frees them, so the module frees
+  // those that still have no owner when it lets its tables go.  Not owning.
+  TKZObjectList* ownerless_shared_definitions = nullptr;
+  void free_ownerless_shared_definitions();
   // The ansistring of the module's source code page, made on first use.
   TDefEntry* ansistring_def = nullptr;
 

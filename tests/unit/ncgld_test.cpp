@@ -245,7 +245,8 @@ TEST_F(LoadCodeGeneration, TheInitialisationInstallsTheFourCodeGeneratingClasses
   }
   EXPECT_TRUE(cases[3].node->flags.contains(nf_internal));
   // The bare instances of unit files and copies are of the same classes.
-  EXPECT_EQ(loadnode_class->create_empty()->class_type(), tcgloadnode::static_class());
+  tnode* bare = keep_node(loadnode_class->create_empty());
+  EXPECT_EQ(bare->class_type(), tcgloadnode::static_class());
 }
 
 // ---------------------------------------------------------------------------
