@@ -49,17 +49,7 @@ void ncgcnv_retype_reference(TAsmList* list, tdef* fromdef, tdef* todef, trefere
 
 bool system_data_is_indirect() {
   if (!target_system.flags.contains(tf_supports_packages)) return false;
-  switch (target_system.system) {
-    case system_i386_Win32:
-    case system_x86_64_win64:
-    case system_arm_wince:
-    case system_i386_wince:
-    case system_i386_nativent:
-    case system_i8086_win16:
-      break;
-    default:
-      return false;
-  }
+  if (!is_windows_family(target_system.system)) return false;
   return active_module == nullptr || !current_settings.module_switches.contains(cs_compilesystem);
 }
 

@@ -44,18 +44,7 @@ std::uint8_t ncgld_alignment_of(tdef* def) {
 // Targets whose packages reach the data of other modules through an
 // import indirection.
 bool ncgld_uses_package_indirection() {
-  if (!target_system.flags.contains(tf_supports_packages)) return false;
-  switch (target_system.system) {
-    case system_i386_Win32:
-    case system_x86_64_win64:
-    case system_arm_wince:
-    case system_i386_wince:
-    case system_i386_nativent:
-    case system_i8086_win16:
-      return true;
-    default:
-      return false;
-  }
+  return target_system.flags.contains(tf_supports_packages) && is_windows_family(target_system.system);
 }
 
 // The assembler symbol of a static variable: weak for a weak external,
