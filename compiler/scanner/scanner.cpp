@@ -154,7 +154,18 @@ void tscannerfile::before_destruction() {
   if (module != nullptr && module->state == ms_compiled && compiler_status.error_count == 0) {
     report_open_conditionals();
   } else {
-    while (conditional_stack != nullptr) pop_conditional();
+    // The scanner goes while a compilation ends: a message that reaches the
+    // error limit here must not raise a second abort, so the rest of the
+    // blocks go without a word.
+    try {
+      while (conditional_stack != nullptr) pop_conditional();
+    } catch (const ECompilerAbort&) {
+      while (conditional_stack != nullptr) {
+        tpreprocstack* block = conditional_stack;
+        conditional_stack = block->enclosing;
+        free_object(block);
+      }
+    }
   }
   while (replay_stack != nullptr) pop_replay();
 }

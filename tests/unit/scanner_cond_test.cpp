@@ -314,6 +314,18 @@ TEST_F(ScannerCond, ScannerFreedAfterTheModuleCompiledReportsOpenBlocks) {
   EXPECT_EQ(count_of(scan_cl_endif_found), 1u);
 }
 
+// A compilation that has reached its error limit frees its scanner while it
+// ends: the blocks left open go without raising a second abort.
+TEST_F(ScannerCond, ScannerFreedAtTheErrorLimitDropsItsOpenBlocks) {
+  reopen("{$IFNDEF A}{$IFNDEF B}x");
+  scanner->read_next_token();
+  TCompilerStatus saved = compiler_status;
+  compiler_status.error_count = compiler_status.max_error_count;
+  compiler_status.error_limit_reported = false;
+  EXPECT_NO_THROW(close_scanner());
+  compiler_status = saved;
+}
+
 // ---------------------------------------------------------------------------
 // Switch lists and unknown directives.
 
