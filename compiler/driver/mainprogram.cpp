@@ -26,6 +26,7 @@
 #include "ncg/ncgld.h"
 #include "ncg/ncgmat.h"
 #include "ncg/ncgset.h"
+#include "ncg/ncginl.h"
 #include "ncg/ncgutil.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
@@ -47,6 +48,7 @@
 #include "cpu/aarch64/ncpuadd.h"
 #include "cpu/aarch64/ncpucnv.h"
 #include "cpu/aarch64/ncpumat.h"
+#include "cpu/aarch64/ncpuinl.h"
 #include "cpu/aarch64/ncpuset.h"
 #include "cpu/aarch64/symcpu.h"
 #include "link/expunix.h"
@@ -125,11 +127,13 @@ const tunitstartup startup_units[] = {
     {"ncgmat", &ncgmat_initialisation, nullptr},
     {"ncgcnv", &ncgcnv_initialisation, nullptr},
     {"ncgset", &ncgset_initialisation, nullptr},
+    {"ncginl", &ncginl_initialisation, nullptr},
 #if defined(QXC_CPU_AARCH64)
     // each back-end class after the one it replaces; ncpuset last
     {"ncpuadd", &ncpuadd_initialisation, nullptr},
     {"ncpumat", &ncpumat_initialisation, nullptr},
     {"ncpucnv", &ncpucnv_initialisation, nullptr},
+    {"ncpuinl", &ncpuinl_initialisation, nullptr},
     {"ncpuset", &ncpuset_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
