@@ -238,6 +238,17 @@ begin
   // CHECK-NEXT: -2
   // CHECK-NEXT: 2
 
+  // Unaligned only lowers the alignment: the variable is written byte by
+  // byte.
+  // ASM-LABEL: Unaligned(x) := 43;
+  // ASM-NOT: stur x
+  // ASM: sturb w
+  // ASM-LABEL: print_int(Unaligned(x));
+  x := 42;
+  Unaligned(x) := 43;
+  print_int(Unaligned(x));
+  // CHECK-NEXT: 43
+
   // ASM-LABEL: print_int(Ord(Get_Frame <> nil));
   // ASM: cmp x29,#0
   print_int(Ord(Get_Frame <> nil));
