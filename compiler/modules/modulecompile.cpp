@@ -15,6 +15,7 @@
 #include "link/comprsrc.h"
 #include "link/export.h"
 #include "link/gendef.h"
+#include "link/import.h"
 #include "link/link.h"
 #include "metadata/ngtcon.h"
 #include "metadata/rttiwriter.h"
@@ -328,6 +329,11 @@ void add_module_object_to_link() {
   }
 }
 
+void generate_module_import_data() {
+  if (active_module == nullptr || active_module->import_libraries->item_count() == 0) return;
+  if (active_import_library != nullptr) active_import_library->generate_import_data();
+}
+
 void prepare_call_frame_list() {
   if (modulecompile_smart_linked_library() || is_darwin_family(target_system.system)) return;
   if (!target_system.flags.contains(tf_needs_dwarf_cfi) && target_debug_format.id != dbg_dwarf2 &&
@@ -574,6 +580,7 @@ void compile_program(bool is_library) {
   tmodule* startup_unit = modulecompile_load_startup_unit();
   // The program's type information: its tables have no interface part.
   if (rtti_writer != nullptr) rtti_writer->write_symtable_rtti(table, false);
+  generate_module_import_data();
   add_module_object_to_link();
   write_module_output();
   const bool keep_modules = modulecompile_keep_modules();

@@ -72,6 +72,8 @@ tcgprocinfo* create_implicit_init_final(std::int32_t kind, TSymtable* table);
 // The end of every module's compilation: the object file to link, the
 // call-frame list, the module's output.
 void add_module_object_to_link();
+// The import data of the current module, when it imports from libraries.
+void generate_module_import_data();
 void prepare_call_frame_list();
 void write_module_output();
 
