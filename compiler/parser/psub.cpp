@@ -323,7 +323,10 @@ void parse_routine(bool is_class_method, tprocdef* def, bool is_generic) {
     def = added;
     set_routine_assembler_names(def);
     if (context.contains(pd_body)) parse_routine_body(saved_info, def);
-    else if (def->routine_options.contains(po_external)) record_external_routine_import(def);
+    else if (def->routine_options.contains(po_external)) {
+      record_external_routine_import(def);
+      write_external_routine_stub(def);
+    }
     // The routine's code is defined here under its mangled name.
     if (!def->routine_options.contains(po_external) && !def->routine_options.contains(po_weakexternal) &&
         def->calling_convention != pocall_internproc && current_asmdata != nullptr) {
