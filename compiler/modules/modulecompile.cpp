@@ -405,8 +405,9 @@ constexpr tsystemset modulecompile_always_resource_targets{system_i386_Win32, sy
                                                            system_i386_wince, system_i8086_win16};
 
 // A program without resources does not link the resource unit: it leaves
-// the used units and goes to the unloaded modules.  Whether the program
-// uses resources.  The in-memory system unit loads no resource unit.
+// the used units and goes to the unloaded modules.  The result tells
+// whether the program uses resources.  The in-memory system unit loads no
+// resource unit.
 bool modulecompile_unload_unneeded_resource_unit() {
   if (modulecompile_always_resource_targets.contains(target_system.system) || modulecompile_uses_resources())
     return true;
