@@ -388,9 +388,14 @@ void modulecompile_unload_units_without_interface() {
   }
 }
 
+constexpr tsystemset modulecompile_always_resource_targets{system_i386_Win32, system_x86_64_win64, system_arm_wince,
+                                                           system_i386_wince, system_i8086_win16};
+
+}  // namespace
+
 // Whether the program or one of its units names resource files, on the
 // targets whose resources are linked through a resource unit.
-bool modulecompile_uses_resources() {
+bool uses_resources_check() {
   if (!target_system.flags.contains(tf_has_winlike_resources)) return false;
   if ((active_module->flags & mf_has_resourcefiles) != 0) return true;
   if (program_used_units == nullptr) return false;
@@ -401,15 +406,12 @@ bool modulecompile_uses_resources() {
   return false;
 }
 
-constexpr tsystemset modulecompile_always_resource_targets{system_i386_Win32, system_x86_64_win64, system_arm_wince,
-                                                           system_i386_wince, system_i8086_win16};
-
 // A program without resources does not link the resource unit: it leaves
 // the used units and goes to the unloaded modules.  The result tells
 // whether the program uses resources.  The in-memory system unit loads no
 // resource unit.
-bool modulecompile_unload_unneeded_resource_unit() {
-  if (modulecompile_always_resource_targets.contains(target_system.system) || modulecompile_uses_resources())
+bool unload_unneeded_resource_unit() {
+  if (modulecompile_always_resource_targets.contains(target_system.system) || uses_resources_check())
     return true;
   if (!target_system.flags.contains(tf_has_winlike_resources) || modulecompile_memory_system) return false;
   const char* name = target_resource_compiler.id == res_ext ? "KZEXTRES" : "KZINTRES";
@@ -426,6 +428,8 @@ bool modulecompile_unload_unneeded_resource_unit() {
   unloaded_modules->append_item(unit);
   return false;
 }
+
+namespace {
 
 // The linker chooses its start-up; where that is a unit, the unit is loaded.
 // The in-memory system unit has no unit files beside it to load it from.
@@ -617,7 +621,7 @@ void compile_program(bool is_library) {
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
   modulecompile_unload_units_without_interface();
   add_variants_unit_if_needed();
-  modulecompile_unload_unneeded_resource_unit();
+  unload_unneeded_resource_unit();
   tmodule* startup_unit = modulecompile_load_startup_unit();
   // The program's type information: its tables have no interface part.
   if (rtti_writer != nullptr) rtti_writer->write_symtable_rtti(table, false);
