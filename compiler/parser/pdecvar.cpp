@@ -10,6 +10,7 @@
 #include "codegen/aasmbase.h"
 #include "codegen/aasmdata.h"
 #include "driver/buildcfg.h"
+#include "driver/cfileutl.h"
 #include "driver/comphook.h"
 #include "driver/constint.h"
 #include "driver/systems.h"
@@ -131,6 +132,23 @@ std::string pdecvar_read_section_directive_text() {
   return parse_string_constant().str();
 }
 
+// An external variable of a library is imported from it (under the
+// library-qualified name on the targets that import by library name);
+// one without a library is left to the library scanner of targets that
+// have one.
+void pdecvar_record_variable_import(tstaticvarsym* v, bool is_library, const std::string& library_name,
+                                    const shortstring& asm_name) {
+  if (active_module == nullptr) return;
+  if (is_library) {
+    const shortstring imported = compose_import_name(library_name, asm_name, 0, pocall_none);
+    active_module->record_library_import(shortstring(library_name), asm_name, imported, 0, true, true);
+    return;
+  }
+  if (!target_system.flags.contains(tf_has_dllscanner)) return;
+  if (active_module->library_scan_names == nullptr) active_module->library_scan_names = create<TKZHashList>();
+  active_module->library_scan_names->add_named(asm_name, v);
+}
+
 // The linkage directives of one static variable, each with its `;`.
 void pdecvar_read_var_linkage(tabstractvarsym* var) {
   if (var->sym_kind != staticvarsym) {
@@ -150,6 +168,7 @@ void pdecvar_read_var_linkage(tabstractvarsym* var) {
   bool is_weak = false;
   bool is_public = false;
   bool is_library = false;
+  std::string library_name;
   std::string section_name;
   if (current_settings.mode_switches.contains(m_mac)) {
     if (current_settings.local_switches.contains(cs_external_var)) {
@@ -169,7 +188,8 @@ void pdecvar_read_var_linkage(tabstractvarsym* var) {
     is_weak = current_id_token == _WEAKEXTERNAL;
     consume_expected_token(_ID);
     if (current_token != _SEMICOLON && !pdecvar_is(_NAME)) {
-      parse_string_constant();
+      library_name = parse_string_constant().str();
+      if (extract_file_ext(library_name).empty()) library_name += target_system.shared_lib_ext.str();
       is_library = true;
     }
     if (!c_named && pdecvar_is(_NAME)) {
@@ -213,6 +233,7 @@ void pdecvar_read_var_linkage(tabstractvarsym* var) {
         emit_message(parser_e_weak_external_symbols_not);
     }
     v->var_regable = vr_none;
+    pdecvar_record_variable_import(v, is_library, library_name, asm_name);
   }
   v->assign_assembler_name(asm_name);
 }
