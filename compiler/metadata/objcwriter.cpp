@@ -114,9 +114,11 @@ TAsmLabel* objc_pool_string(const char* text, std::int32_t length, TConstPoolTyp
   current_asmdata->create_data_label(label);
   ttai_typedconstbuilder* builder =
       typed_const_builder_class->create_builder(ttcasmlistoptions{tcalo_is_lab, tcalo_new_section});
-  char* buffer = new char[static_cast<std::size_t>(length) + 1];
+  // The characters and their terminating zero, with the item's own zero after them.
+  char* buffer = new char[static_cast<std::size_t>(length) + 2];
   if (length > 0) std::memcpy(buffer, text, static_cast<std::size_t>(length));
   buffer[length] = '\0';
+  buffer[length + 1] = '\0';
   builder->open_aggregate(characters);
   builder->add_item_value(tai_string::create_from_buffer(buffer, length + 1), characters);
   builder->close_aggregate(characters);
