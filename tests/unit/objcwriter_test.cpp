@@ -81,6 +81,7 @@ std::vector<std::string> objcwriter_test_items(TAsmList* list) {
   return items;
 }
 
+#if defined(QXC_CPU_AARCH64)
 // Runs a command; its output and whether it ended with exit code 0.
 bool objcwriter_test_run(const std::string& command, std::string& output) {
   output.clear();
@@ -91,6 +92,7 @@ bool objcwriter_test_run(const std::string& command, std::string& output) {
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
   return pclose(pipe) == 0;
 }
+#endif
 
 // A pointer-sized integer item's prefix.
 const std::string pointer_int = "i" + std::to_string(8 * build_pointer_size) + ":";
