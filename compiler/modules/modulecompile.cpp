@@ -18,6 +18,7 @@
 #include "link/import.h"
 #include "link/link.h"
 #include "metadata/ngtcon.h"
+#include "metadata/objcwriter.h"
 #include "metadata/rttiwriter.h"
 #include "modules/fmodule.h"
 #include "modules/kzqxu.h"
@@ -625,6 +626,7 @@ void compile_program(bool is_library) {
   tmodule* startup_unit = modulecompile_load_startup_unit();
   // The program's type information: its tables have no interface part.
   if (rtti_writer != nullptr) rtti_writer->write_symtable_rtti(table, false);
+  write_objc_metadata(nullptr, table);
   generate_module_import_data();
   add_module_object_to_link();
   write_module_output();
