@@ -15,6 +15,7 @@
 #include "driver/pasbase.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "metadata/objcwriter.h"
 #include "modules/fmodule.h"
 #include "ncg/pass_2.h"
 #include "nodes/nadd.h"
@@ -187,8 +188,24 @@ void tcgloadvmtaddrnode::generate_code() {
 }
 
 void tcgloadvmtaddrnode::load_objc_class_reference(tobjectdef* objc_class) {
-  (void)objc_class;
-  report_internal_error(2027010660);
+  TAsmList* list = ncgmem_list();
+  const shortstring name = objc_class->external_name.is_nil() ? shortstring() : objc_class->external_name.value();
+  const std::string_view key = name.view();
+  THashSetItem* entry = current_asmdata->get_constant_pool(sp_objcclassnamerefs)
+                            ->look_up_or_insert(key.data(), static_cast<std::int32_t>(key.size()));
+  if (ncgmem_objc_nonfragile_target())
+    objc_make_class_reference(entry, objc_class);
+  else
+    objc_make_string_reference(entry, sp_objcclassnames, sec_objc_cls_refs, sec_objc_class_names);
+  auto* label = static_cast<TAsmLabel*>(entry->data);
+  if (label == nullptr) {
+    report_internal_error(2027010661);
+    return;
+  }
+  tdef* id_def = objc_id_type != nullptr ? objc_id_type : void_pointer_type;
+  treference ref;
+  make_symbol_reference(ref, label, 0, ncgmem_alignment_of(id_def), tvolatilityset{});
+  current_hlcg->load_reference_to_register(list, id_def, resultdef, ref, location.register_);
 }
 
 // ---------------------------------------------------------------------------
