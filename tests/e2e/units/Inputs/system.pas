@@ -80,6 +80,12 @@ procedure kzr_do_exit; compilerproc;
 { Stops the program with a range error; the run tests' helper object
   supplies it. }
 procedure kzr_rangeerror; compilerproc; external name 'kzr_rangeerror';
+{ Stop the program with a range error unless the index names an element
+  of the dynamic array or a character of the string. }
+procedure kzr_dynarray_rangecheck(p: Pointer; i: SizeInt); compilerproc; external name 'kzr_dynarray_rangecheck';
+procedure kzr_ansistr_rangecheck(p: Pointer; index: SizeInt); compilerproc; external name 'kzr_ansistr_rangecheck';
+procedure kzr_widestr_rangecheck(p: Pointer; index: SizeInt); compilerproc; external name 'kzr_widestr_rangecheck';
+procedure kzr_unicodestr_rangecheck(p: Pointer; index: SizeInt); compilerproc; external name 'kzr_unicodestr_rangecheck';
 
 implementation
 
