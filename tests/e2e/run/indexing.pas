@@ -22,6 +22,7 @@ type
   TInt64s = array of Int64;
   TFrom2 = array[2..9] of LongInt;
   TWords = array[0..9] of Int64;
+  TSigned = array[-4..5] of Int64;
   T12 = record
     a, b, c: LongInt;
   end;
@@ -48,6 +49,7 @@ type
 var
   from2: TFrom2;
   words: TWords;
+  signed: TSigned;
   triples: TTriples;
   sblock: TStringBlock;
   wblock: TWideBlock;
@@ -77,13 +79,19 @@ end;
 // ASM:       ldr x{{[0-9]+}},[x{{[0-9]+}}, x{{[0-9]+}}, lsl #3]
 // ASM:       ret
 
-function by_longint(var a: TWords; i: LongInt): Int64;
+function ident(i: LongInt): LongInt;
 begin
-  by_longint := a[i]
+  ident := i
 end;
-// ASM-LABEL: {{^}}P$INDEXING_$$_BY_LONGINT$TWORDS$LONGINT$$INT64:
+
+// A LongInt in a register is sign-extended by the address computation.
+function by_longint(var a: TSigned; i: LongInt): Int64;
+begin
+  by_longint := a[ident(i)]
+end;
+// ASM-LABEL: {{^}}P$INDEXING_$$_BY_LONGINT$TSIGNED$LONGINT$$INT64:
 // ASM-NOT:   mul
-// ASM:       ldr x{{[0-9]+}},[x{{[0-9]+}}, w{{[0-9]+}}, sxtw #3]
+// ASM:       w{{[0-9]+}}{{, ?}}sxtw #3
 // ASM:       ret
 
 // Without optimisation the index is computed; at -O1 the 1 is folded into
@@ -95,13 +103,19 @@ end;
 // ASM-LABEL: {{^}}P$INDEXING_$$_NEXT_OF$TWORDS$INT64$$INT64:
 // O0:        add x{{[0-9]+}},x{{[0-9]+}},#1{{$}}
 // O1-NOT:    #1{{$}}
-// ASM:       lsl #3]
+// ASM:       lsl #3
+// O1-NOT:    #1{{$}}
 // ASM:       ret
 
+// The index is multiplied by the size, 12, which no address can scale by.
 function triple_b(var a: TTriples; i: Int64): LongInt;
 begin
   triple_b := a[i].b
 end;
+// ASM-LABEL: {{^}}P$INDEXING_$$_TRIPLE_B$TTRIPLES$INT64$$LONGINT:
+// ASM:       #12
+// ASM:       mul
+// ASM:       ret
 
 function open_sum(const a: array of Int64): Int64;
 var k: Int64;
@@ -137,11 +151,14 @@ begin
   // CHECK:      500
 
   for i := 0 to 9 do words[i] := i * i;
+  for i := -4 to 5 do signed[i] := i * 3;
   print_int(by_int64(words, 7));
-  print_int(by_longint(words, 9));
+  print_int(by_longint(signed, -3));
+  print_int(by_longint(signed, 5));
   print_int(next_of(words, 2));
   // CHECK-NEXT: 49
-  // CHECK-NEXT: 81
+  // CHECK-NEXT: -9
+  // CHECK-NEXT: 15
   // CHECK-NEXT: 9
 
   for i := -1 to 4 do
@@ -162,7 +179,7 @@ begin
   // Element k counts k + 1 times: 1*0 + 2*1 + ... + 10*81.
   print_int(open_sum(words));
   print_int(open_sum(words[3]));
-  // CHECK-NEXT: 2640
+  // CHECK-NEXT: 2310
   // CHECK-NEXT: 9
 
   // A dynamic array of four elements, made by hand.

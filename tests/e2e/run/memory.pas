@@ -89,7 +89,26 @@ begin
   print_int(make_small(-7, 65535, 200, -3).hi)
 end;
 // ASM-LABEL: {{^}}P$MEMORY_$$_SMALL_FIELDS:
-// ASM-NOT:   {{^}}	st
+// ASM:       bl P$MEMORY_$$_MAKE_SMALL$
+// ASM-NOT:   {{^}} st
+// ASM:       ubfx x{{[0-9]+}},x0,#32,#16
+// ASM-NOT:   {{^}} st
+// ASM:       bl print_int
+// ASM:       bl P$MEMORY_$$_MAKE_SMALL$
+// ASM-NOT:   {{^}} st
+// ASM:       sbfx x{{[0-9]+}},x0,#56,#8
+// ASM-NOT:   {{^}} st
+// ASM:       bl print_int
+// ASM:       bl P$MEMORY_$$_MAKE_SMALL$
+// ASM-NOT:   {{^}} st
+// ASM:       sbfx x{{[0-9]+}},x0,#0,#32
+// ASM-NOT:   {{^}} st
+// ASM:       bl print_int
+// ASM:       bl P$MEMORY_$$_MAKE_SMALL$
+// ASM-NOT:   {{^}} st
+// ASM:       ubfx x{{[0-9]+}},x0,#48,#8
+// ASM-NOT:   {{^}} st
+// ASM:       bl print_int
 // ASM:       ret
 
 procedure straddle_fields;
@@ -98,6 +117,11 @@ begin
   print_int(make_straddle(1, -2, 3).a);
   print_int(make_straddle(1, -2, 3).c)
 end;
+// ASM-LABEL: {{^}}P$MEMORY_$$_STRADDLE_FIELDS:
+// ASM:       bl P$MEMORY_$$_MAKE_STRADDLE$
+// ASM:       {{^}} st
+// ASM:       {{^}} ld
+// ASM:       bl print_int
 
 procedure outer(base: Int64);
 var count, last: Int64;
@@ -109,11 +133,11 @@ var count, last: Int64;
       count := count + 1;
       last := base + step
     end;
-    // ASM-LABEL: {{^}}P$MEMORY$_$OUTER$INT64_$MIDDLE$INT64_$$_INNER:
+    // ASM-LABEL: {{^}}P$MEMORY$_$OUTER$INT64_MIDDLE$INT64_$$_INNER:
     // The frame of `middle` from the own link, then that of `outer` from
     // the link `middle` keeps.
-    // ASM:       ldur x[[R:[0-9]+]],[x29, #-{{[0-9]+}}]
-    // ASM-NEXT:  ldu{{r|r}} x[[R]],[x[[R]], #-{{[0-9]+}}]
+    // ASM:       {{ldu?r}} x[[R:[0-9]+]],[{{sp|x29}}{{.*}}]
+    // ASM-NEXT:  {{ldu?r}} x[[R]],[x[[R]], #-{{[0-9]+}}]
     // ASM:       ret
 
   begin

@@ -1,7 +1,8 @@
 // Bit-packed arrays run: elements of 1, 3, 5, 7, 13, 17 and 33 bits, eleven
 // of each from index -2, are written and read at every index through a
 // variable index (the bytes shown: element i of b bits at bit b x i,
-// lowest bits first) and through constant indexes, which leave
+// lowest bits first; the bits behind the last element keep their values)
+// and through constant indexes, which leave
 // the neighbouring elements as they were.
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t && cd %t
@@ -61,7 +62,7 @@ begin
   // CHECK-NEXT: {{^}}1 0 1 0 1 0 1 0 1 0 1 {{$}}
   // CHECK-NEXT: {{^}}0 0 1 1 1 0 1 {{$}}
   bits3;
-  // CHECK-NEXT: {{^}} 209 88 31 209 0{{$}}
+  // CHECK-NEXT: {{^}} 209 88 31 209 4{{$}}
   // CHECK-NEXT: {{^}}1 2 3 4 5 6 7 0 1 2 3 {{$}}
   // CHECK-NEXT: {{^}}0 2 3 7 5 2 1 {{$}}
   bits5;
@@ -77,11 +78,11 @@ begin
   // CHECK-NEXT: {{^}}4153 2538 923 7500 5885 4270 2655 1040 7617 6002 4387 {{$}}
   // CHECK-NEXT: {{^}}0 2538 923 8191 5885 6002 1 {{$}}
   bits17;
-  // CHECK-NEXT: {{^}} 57 48 212 83 111 142 100 234 212 111 193 21 242 151 66 8 66 193 253 229 238 142 196 3{{$}}
+  // CHECK-NEXT: {{^}} 57 48 212 83 111 142 100 234 212 111 193 21 242 151 66 8 66 193 253 229 238 142 196 19{{$}}
   // CHECK-NEXT: {{^}}12345 109034 74651 40268 5885 102574 68191 33808 130497 96114 61731 {{$}}
   // CHECK-NEXT: {{^}}0 109034 74651 131071 5885 96114 1 {{$}}
   bits33
-  // CHECK-NEXT: {{^}} 57 48 0 0 212 83 111 60 109 142 188 241 100 234 52 213 222 111 225 141 199 21 178 226 226 151 66 83 109 8 66 194 41 193 253 187 241 228 238 230 31 143 196 171 184 0{{$}}
+  // CHECK-NEXT: {{^}} 57 48 0 0 212 83 111 60 109 142 188 241 100 234 52 213 222 111 225 141 199 21 178 226 226 151 66 83 109 8 66 194 41 193 253 187 241 228 238 230 31 143 196 171 184 40{{$}}
   // CHECK-NEXT: {{^}}12345 2654448106 5308883867 7963319628 2027820797 4682256558 7336692319 1401193488 4055629249 6710065010 774566179 {{$}}
   // CHECK-NEXT: {{^}}0 2654448106 5308883867 8589934591 2027820797 6710065010 1 {{$}}
 end.
