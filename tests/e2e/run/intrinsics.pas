@@ -124,6 +124,7 @@ begin
 end;
 // ASM-LABEL: {{^}}P$INTRINSICS_$$_ADVANCE$P12$INT64:
 // ASM:       #12
+// ASM-NEXT:  mul
 // ASM:       ret
 
 procedure set_bits;
@@ -264,6 +265,9 @@ procedure frames;
 begin
   if Get_Frame = frame_pointer then print_int(1) else print_int(0)
 end;
+// ASM-LABEL: {{^}}P$INTRINSICS_$$_FRAMES:
+// ASM:       bl frame_pointer
+// ASM-NEXT:  cmp x29,x0
 
 procedure unaligned_reads;
 var k: Int64;
