@@ -27,6 +27,7 @@
 #include "ncg/ncgmat.h"
 #include "ncg/ncgmem.h"
 #include "ncg/ncgset.h"
+#include "ncg/ncginl.h"
 #include "ncg/ncgutil.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
@@ -49,6 +50,7 @@
 #include "cpu/aarch64/ncpucnv.h"
 #include "cpu/aarch64/ncpumat.h"
 #include "cpu/aarch64/ncpumem.h"
+#include "cpu/aarch64/ncpuinl.h"
 #include "cpu/aarch64/ncpuset.h"
 #include "cpu/aarch64/symcpu.h"
 #include "link/expunix.h"
@@ -127,12 +129,14 @@ const tunitstartup startup_units[] = {
     {"ncgcnv", &ncgcnv_initialisation, nullptr},
     {"ncgmem", &ncgmem_initialisation, nullptr},
     {"ncgset", &ncgset_initialisation, nullptr},
+    {"ncginl", &ncginl_initialisation, nullptr},
 #if defined(QXC_CPU_AARCH64)
     // each back-end class after the one it replaces; ncpuset last
     {"ncpuadd", &ncpuadd_initialisation, nullptr},
     {"ncpumat", &ncpumat_initialisation, nullptr},
     {"ncpucnv", &ncpucnv_initialisation, nullptr},
     {"ncpumem", &ncpumem_initialisation, nullptr},
+    {"ncpuinl", &ncpuinl_initialisation, nullptr},
     {"ncpuset", &ncpuset_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
