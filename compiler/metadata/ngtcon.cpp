@@ -71,9 +71,10 @@ void tparsedtypedconstbuilder::read_value(tdef* def) {
       return;
     }
     case errordef:
-      if (current_token == _LKLAMMER)
+      if (current_token == _LKLAMMER) {
         skip_tokens_until(_RKLAMMER);
-      else
+        consume_token_if(_RKLAMMER);
+      } else
         skip_tokens_until(_SEMICOLON);
       return;
     default:
@@ -107,6 +108,18 @@ std::int32_t ngtcon_next_field_index(tabstractrecorddef* def, std::int32_t from)
   return -1;
 }
 
+// After an error in a field: the tokens up to the ";" that ends it, or up
+// to the ")" of the field list when it was the last.
+void ngtcon_skip_field_value() {
+  std::int32_t depth = 0;
+  while (current_token != _EOF) {
+    if (depth == 0 && (current_token == _SEMICOLON || current_token == _RKLAMMER)) return;
+    if (current_token == _LKLAMMER || current_token == _LECKKLAMMER) ++depth;
+    if (current_token == _RKLAMMER || current_token == _RECKKLAMMER) --depth;
+    consume_expected_token(current_token);
+  }
+}
+
 }  // namespace
 
 void tparsedtypedconstbuilder::read_structure_fields(tabstractrecorddef* def, bool is_object) {
@@ -132,10 +145,14 @@ void tparsedtypedconstbuilder::read_structure_fields(tabstractrecorddef* def, bo
       else
         emit_message1(sym_e_unknown_record_field_identifier, written.view());
       if (is_object) {
-        skip_tokens_until(_RKLAMMER);
+        for (;;) {
+          ngtcon_skip_field_value();
+          if (current_token != _SEMICOLON) break;
+          consume_expected_token(_SEMICOLON);
+        }
         break;
       }
-      skip_tokens_until(_SEMICOLON);
+      ngtcon_skip_field_value();
     } else {
       auto* field = static_cast<tfieldvarsym*>(found);
       const auto* expected_field = expected >= 0 ? static_cast<tfieldvarsym*>(symbols->item_at(expected)) : nullptr;
@@ -153,7 +170,7 @@ void tparsedtypedconstbuilder::read_structure_fields(tabstractrecorddef* def, bo
         }
       }
       if (!ok) {
-        skip_tokens_until(_SEMICOLON);
+        ngtcon_skip_field_value();
       } else {
         before_structure_field(def, field->field_offset);
         read_field_value(def, field);

@@ -276,10 +276,9 @@ void tasmlisttypedconstbuilder::emit_pointer_constant(tdef* def, tnode*& node) {
     builder->add_item_value(tai_const::new_null_pointer(), def);
     return;
   }
-  const bool procvar_name = (current_settings.mode_switches.contains(m_tp_procvar) ||
-                             current_settings.mode_switches.contains(m_mac_procvar)) &&
-                            node->nodetype == typeconvn &&
-                            static_cast<ttypeconvnode*>(node)->convtype == tc_proc_2_procvar;
+  // A routine's address reaches here as the routine made a routine value.
+  const bool procvar_name =
+      node->nodetype == typeconvn && static_cast<ttypeconvnode*>(node)->convtype == tc_proc_2_procvar;
   if (node->nodetype == addrn || procvar_name) {
     emit_address_constant(def, node);
     return;
@@ -378,7 +377,10 @@ void tasmlisttypedconstbuilder::emit_pwidechar_data(tdef* def, tnode*& node) {
 }
 
 void tasmlisttypedconstbuilder::emit_address_constant(tdef* def, tnode*& node) {
-  wrap_in_type_conversion(node, def);
+  // A routine's address is taken as it is: its conversion ends the chain.
+  const bool routine_value =
+      node->nodetype == typeconvn && static_cast<ttypeconvnode*>(node)->convtype == tc_proc_2_procvar;
+  if (!routine_value) wrap_in_type_conversion(node, def);
   if (error_already_reported || node->nodetype == errorn) {
     builder->add_item_value(tai_const::new_null_pointer(), def);
     return;
