@@ -7,6 +7,7 @@
 
 #include "codegen/aasmcnst.h"
 #include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
@@ -118,6 +119,15 @@ void ngtcon_skip_field_value() {
     if (current_token == _RKLAMMER || current_token == _RECKKLAMMER) --depth;
     consume_expected_token(current_token);
   }
+}
+
+// Whether the data holds an address (a symbol the loader relocates).
+bool ngtcon_list_has_addresses(TAsmList* list) {
+  for (TLinkedListItem* item = list->first; item != nullptr; item = item->next) {
+    auto* data = static_cast<tai*>(item);
+    if (data->item_kind == ait_const && static_cast<tai_const*>(data)->symbol != nullptr) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -254,7 +264,12 @@ void tasmlisttypedconstbuilder::finish_constant(TAsmList*& data_list, TAsmList*&
     section = sec_user;
     section_name = shortstring(tcsym->section_name);
   } else {
-    section = tcsym->var_spez == vs_const && !tcsym->var_options.contains(vo_force_finalize) ? sec_rodata : sec_data;
+    // Read-only data without addresses needs no relocation at load time: it
+    // goes with the other relocation-free constants.
+    if (tcsym->var_spez == vs_const && !tcsym->var_options.contains(vo_force_finalize))
+      section = ngtcon_list_has_addresses(builder->list) ? sec_rodata : sec_rodata_norel;
+    else
+      section = sec_data;
     section_name = name;
   }
   TAsmList* sealed = builder->finalize_list(data_sym, tcsym->var_def, section, section_name,
