@@ -79,7 +79,9 @@ void tparsedtypedconstbuilder::read_value(tdef* def) {
         skip_tokens_until(_SEMICOLON);
       return;
     default:
+      // The value is passed over, so that the declarations after it are read.
       emit_message(parser_e_typed_constants_classes_interfaces);
+      skip_tokens_until(_SEMICOLON);
       return;
   }
 }

@@ -48,7 +48,7 @@ Tconstexprint ngtcon_ordinal_value(tnode* node) { return static_cast<tordconstno
 
 std::string ngtcon_real_text(bestreal value) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.17g", static_cast<double>(value));
+  std::snprintf(text, sizeof text, "%.15g", static_cast<double>(value));
   return text;
 }
 
