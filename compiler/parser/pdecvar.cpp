@@ -270,8 +270,6 @@ void pdecvar_read_initial_value(tabstractvarsym* var) {
 
 }  // namespace
 
-void read_variable_linkage_directives(tstaticvarsym* sym) { pdecvar_read_var_linkage(sym); }
-
 void push_declared_structure(tdef* def) { pdecvar_structures.push_back(def); }
 void pop_declared_structure() {
   if (!pdecvar_structures.empty()) pdecvar_structures.pop_back();

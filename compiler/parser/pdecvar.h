@@ -10,7 +10,6 @@ namespace qxc {
 class tabstractrecordsymtable;
 class tpropaccesslist;
 class tdef;
-class tstaticvarsym;
 
 // What a variable or field entry reader is reading.
 enum tvar_dec_option : std::uint8_t {
@@ -30,9 +29,6 @@ using tvar_dec_options = enumset<tvar_dec_option, 4>;
 void parse_var_entries(tvar_dec_options options, bool& generic_follows);
 // Whether variables of the target may name their section.
 bool target_supports_sections();
-// The linkage directives after a variable or typed constant (`cvar`,
-// `external`, `public`, `export` with their names), each with its `;`.
-void read_variable_linkage_directives(tstaticvarsym* sym);
 // The `[index]` and `.field` steps after the start of an access path,
 // appended to the list; type is the type reached so far and then the type
 // at the end.  False after an error that ends the path.
