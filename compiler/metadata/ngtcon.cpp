@@ -18,6 +18,7 @@
 #include "parser/parsetokens.h"
 #include "parser/pexpr.h"
 #include "scanner/scanner.h"
+#include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"

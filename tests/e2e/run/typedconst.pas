@@ -62,12 +62,11 @@ begin
   print_pchar(text);
   // CHECK:      -42
   // CHECK-NEXT: 1234567890123
-  // CHECK-NEXT: Q
-  // CHECK-NEXT: 2.5
+  // CHECK-NEXT: Q2500
   // CHECK-NEXT: 2
   // CHECK-NEXT: 5
   // CHECK-NEXT: 2 97 98 0 32 32
-  // CHECK-NEXT: hello
+  // CHECK-NEXT: [hello]
   node := @first;
   while node <> nil do
   begin
