@@ -11,6 +11,7 @@
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
+#include "driver/pasbase.h"
 #include "driver/systems.h"
 #include "nodes/ncnv.h"
 #include "nodes/ncon.h"
@@ -98,7 +99,7 @@ std::int64_t ngtcon_field_extent(tabstractrecorddef* def, tfieldvarsym* field) {
   tdef* type = field->var_def;
   if (!def->uses_bit_packing()) return type->byte_size();
   if (is_ordinal_type(type)) return type->bits_when_packed();
-  return type->byte_size() * 8;
+  return wrap_mul(static_cast<std::int64_t>(type->byte_size()), std::int64_t{8});
 }
 
 bool ngtcon_is_instance_field(tsym* sym) { return sym->sym_kind == fieldvarsym && !sym->options.contains(sp_static); }
@@ -187,7 +188,7 @@ void tparsedtypedconstbuilder::read_structure_fields(tabstractrecorddef* def, bo
       } else {
         before_structure_field(def, field->field_offset);
         read_field_value(def, field);
-        previous_end = field->field_offset + ngtcon_field_extent(def, field);
+        previous_end = wrap_add(static_cast<std::int64_t>(field->field_offset), ngtcon_field_extent(def, field));
         last = field;
         const std::int32_t index = symbols->find_index(field);
         expected = index >= 0 ? ngtcon_next_field_index(def, index) : -1;

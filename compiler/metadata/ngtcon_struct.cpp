@@ -341,12 +341,14 @@ void tasmlisttypedconstbuilder::read_field_value(tabstractrecorddef* def, tfield
     offset = structure_offset_ + field->field_offset / 8;
     read_value(field->var_def);
     offset = saved;
-    record_bits_done_ = (field->field_offset / 8 + field->var_def->byte_size()) * 8;
+    record_bits_done_ = wrap_mul(wrap_add(static_cast<std::int64_t>(field->field_offset / 8),
+                                          static_cast<std::int64_t>(field->var_def->byte_size())),
+                                 std::int64_t{8});
     return;
   }
   builder->choose_next_field(field);
   const std::int64_t saved = offset;
-  offset = wrap_add(structure_offset_, field->field_offset);
+  offset = wrap_add(structure_offset_, static_cast<std::int64_t>(field->field_offset));
   read_value(field->var_def);
   offset = saved;
 }

@@ -251,6 +251,17 @@ TEST_F(TypedConstReaders, TheSectionFollowsWritabilityAndAddresses) {
   EXPECT_EQ(values_of("initialised"), std::vector<std::int64_t>{3});
 }
 
+// A constant declared with a section (on the targets that name sections)
+// lies in that section under its name.
+TEST_F(TypedConstReaders, ADeclaredSectionHoldsTheConstant) {
+  target_system.system = system_aarch64_embedded;
+  compile_program("program p;\nconst placed: LongInt = 5; section 'mysect';\nbegin end.\n", &recording_asm_reader);
+  EXPECT_EQ(source_messages(), std::vector<std::int32_t>{});
+  EXPECT_EQ(ngtcon_records()["placed"].section, sec_user);
+  EXPECT_EQ(ngtcon_records()["placed"].section_name, "mysect");
+  EXPECT_EQ(values_of("placed"), std::vector<std::int64_t>{5});
+}
+
 // Out-of-range currency values are reported and give 0 instead of a
 // wrapped 64-bit value.
 TEST_F(TypedConstReaders, CurrencyOutsideItsRangeIsReportedAndZero) {
