@@ -585,6 +585,8 @@ bool record_fields_end_here() {
   }
 }
 
+namespace {
+
 // Where a variant part of the table's record is described when the caller
 // names no place: the record's own description; nil for other tables.
 pvariantrecdesc* pdecvar_own_variant_slot(tabstractrecordsymtable* table) {
@@ -594,7 +596,9 @@ pvariantrecdesc* pdecvar_own_variant_slot(tabstractrecordsymtable* table) {
   return def->def_kind == recorddef ? &static_cast<trecorddef*>(def)->variant_desc : nullptr;
 }
 
-void read_record_fields(tabstractrecordsymtable* table, bool in_variant, pvariantrecdesc* variant_slot) {
+}  // namespace
+
+void read_record_fields(tabstractrecordsymtable* table, bool in_variant, tvariantrecdesc** variant_slot) {
   const tblocktypeguard block_guard(bt_var);
   while (current_token == _ID && !record_fields_end_here()) {
     std::vector<tpdecvar_name> names = pdecvar_read_names();
