@@ -282,6 +282,102 @@ TEST_F(MemoryCodeGeneration, ThePointerCheckNeedsHeapTracing) {
 }
 
 // ---------------------------------------------------------------------------
+// Enclosing frames
+
+// The routine information of an enclosing routine, which only names its
+// routine here.
+class ncgmem_enclosing_info : public tprocinfo {
+  QXC_CLASS(ncgmem_enclosing_info, tprocinfo)
+
+ public:
+  explicit ncgmem_enclosing_info(tprocinfo* parent_info) : tprocinfo(parent_info) {}
+  void compute_frame_size() override {}
+};
+
+class EnclosingFrames : public MemoryCodeGeneration {
+ protected:
+  void SetUp() override {
+    MemoryCodeGeneration::SetUp();
+    ASSERT_NE(parentfp_void_pointer_type, nullptr);
+    // outer (level 1) holds middle (level 2), which holds inner (level 3).
+    outer = keep_def(create<tprocdef>(1, false));
+    middle = create<tprocdef>(2, false);
+    outer->local_table->add_definition(middle);
+    inner = create<tprocdef>(3, false);
+    middle->local_table->add_definition(inner);
+    outer_info = create<ncgmem_enclosing_info>(nullptr);
+    outer_info->procdef = outer;
+    middle_info = create<ncgmem_enclosing_info>(outer_info);
+    middle_info->procdef = middle;
+    saved_procdef = current_procinfo->procdef;
+    saved_parent = current_procinfo->parent;
+    current_procinfo->procdef = inner;
+    current_procinfo->parent = middle_info;
+  }
+  void TearDown() override {
+    current_procinfo->procdef = saved_procdef;
+    current_procinfo->parent = saved_parent;
+    free_object(outer_info);
+    MemoryCodeGeneration::TearDown();
+  }
+  // The routine's hidden frame parameter, saved at `offset` from its own
+  // frame register.
+  void give_parentfp(tprocdef* pd, std::int32_t offset) {
+    tparavarsym* para = tparavarsymclass->construct(shortstring("$parentfp"), 2, vs_value,
+                                                    parentfp_void_pointer_type, {vo_is_parentfp});
+    pd->parameter_table->insert_symbol(para, false);
+    clear_reference_location(para->local_loc, LOC_REFERENCE, ncgmem_test_address_size, 8, tvolatilityset{});
+    make_base_reference(para->local_loc.reference, current_procinfo->frame_pointer, offset, no_temp_position, 8,
+                        tvolatilityset{});
+  }
+  tcgloadparentfpnode* frame_of(tprocdef* pd) {
+    auto* node = keep_node(new tcgloadparentfpnode(pd, lpf_forload));
+    node->resultdef = parentfp_void_pointer_type;
+    return node;
+  }
+
+  tprocdef* outer = nullptr;
+  tprocdef* middle = nullptr;
+  tprocdef* inner = nullptr;
+  tprocinfo* outer_info = nullptr;
+  tprocinfo* middle_info = nullptr;
+  tprocdef* saved_procdef = nullptr;
+  tprocinfo* saved_parent = nullptr;
+};
+
+TEST_F(EnclosingFrames, TheOwnFrameIsTheFrameRegister) {
+  tcgloadparentfpnode* node = generated(frame_of(inner));
+  EXPECT_EQ(node->location.kind, LOC_REGISTER);
+  EXPECT_EQ(node->location.register_, current_procinfo->frame_pointer);
+  EXPECT_EQ(instruction_count(), 0);
+}
+
+TEST_F(EnclosingFrames, TwoLevelsUpTheFrameParametersAreReadOneAfterTheOther) {
+  give_parentfp(inner, 16);
+  give_parentfp(middle, -24);
+  tcgloadparentfpnode* node = generated(frame_of(outer));
+  ASSERT_EQ(node->location.kind, LOC_REGISTER);
+  EXPECT_EQ(instructions(testing_cpu::tm_ldx).size(), 2u) << list_text(session->list);
+  ttestmachine machine(false);
+  machine.write_register(testing_cpu::ttestbackend::frame_register(), 0x800);
+  machine.store(0x810, build_pointer_size, 0x600);
+  machine.store(0x600 - 24, build_pointer_size, 0x400);
+  ASSERT_TRUE(machine.run(session->list, 10000)) << machine.failure << "\n" << list_text(session->list);
+  EXPECT_EQ(machine.read_register(node->location.register_), 0x400u);
+}
+
+TEST_F(EnclosingFrames, AMissingOrRegisterFrameParameterIsAnInternalError) {
+  EXPECT_EQ(testing_hlcg::error_of([&] { generated(frame_of(outer)); }), 200309281);
+  give_parentfp(inner, 16);
+  EXPECT_EQ(testing_hlcg::error_of([&] { generated(frame_of(outer)); }), 200309282);
+  give_parentfp(middle, -24);
+  auto* para = static_cast<tparavarsym*>(middle->parameter_table->find_plain(shortstring("parentfp")));
+  ASSERT_NE(para, nullptr);
+  clear_location(para->local_loc, LOC_REGISTER, ncgmem_test_address_size);
+  EXPECT_EQ(testing_hlcg::error_of([&] { generated(frame_of(outer)); }), 200309283);
+}
+
+// ---------------------------------------------------------------------------
 // Address-of
 
 TEST_F(MemoryCodeGeneration, TheAddressOfAValueInARegisterIsForcedIntoMemoryOnlyForCompilerMadeNodes) {
