@@ -364,7 +364,7 @@ void tasmlisttypedconstbuilder::before_structure_field(tabstractrecorddef* def, 
   vmt_written_ = true;
 }
 
-void tasmlisttypedconstbuilder::emit_guid_value(trecorddef* def, tnode*& node) {
+void tasmlisttypedconstbuilder::emit_guid_value(trecorddef*, tnode*& node) {
   tguid guid{};
   if (node->nodetype == stringconstn && !static_cast<tstringconstnode*>(node)->is_wide()) {
     auto* text = static_cast<tstringconstnode*>(node);
@@ -375,9 +375,8 @@ void tasmlisttypedconstbuilder::emit_guid_value(trecorddef* def, tnode*& node) {
   } else {
     if (node->nodetype != errorn) emit_message(parser_e_illegal_expression);
   }
-  builder->open_aggregate(def);
+  // The builder opens and closes the GUID record itself.
   builder->add_guid(guid);
-  builder->close_aggregate(def);
 }
 
 void tasmlisttypedconstbuilder::read_object_constant(tobjectdef* def) {

@@ -20,7 +20,7 @@ using memsystem_kind = tsystemrowkind;
 // The records and types the parser and the code generator look up in every
 // system unit, and the run-time helpers that parsed trees call by name.
 const tsystemrow system_unit_rows[] = {
-    {"TGUID", memsystem_kind::record, nullptr, {"D1:LongWord", "D2:Word", "D3:Word", "D4:QWord"}},
+    {"TGUID", memsystem_kind::record, nullptr, {"DATA1:LongWord", "DATA2:Word", "DATA3:Word", "DATA4:@byte8"}},
     {"JMP_BUF", memsystem_kind::record, nullptr, {"REGS:Int64", "SP:Pointer"}},
     {"TEXCEPTADDR", memsystem_kind::record, nullptr, {"BUF:Pointer", "NEXT:Pointer", "FRAMETYPE:LongInt"}},
     {"TObject", memsystem_kind::class_type, nullptr, {}},
@@ -249,6 +249,8 @@ tdef* memsystem_row_type(TSymtable* table, const char* name) {
   if (n == "@native_uint") return native_uint_type;
   if (n == "@size_sint") return size_sint_type;
   if (n == "@size_uint") return size_uint_type;
+  // The eight bytes that end a GUID.
+  if (n == "@byte8") return tarraydef::shared_array_of(byte_type, 8);
   const shortstring lookup = symbol_lookup_name(shortstring(n));
   TSymEntry* sym = table->find_plain(lookup);
   if (sym == nullptr && table != system_unit_symtable) sym = system_unit_symtable->find_plain(lookup);

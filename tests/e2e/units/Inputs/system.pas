@@ -10,10 +10,10 @@ type
     tkAString, tkWString, tkVariant, tkArray, tkRecord, tkInterface, tkClass, tkObject, tkWChar, tkBool, tkInt64,
     tkQWord, tkDynArray, tkInterfaceRaw, tkProcVar, tkUString, tkUChar, tkHelper, tkFile, tkClassRef, tkPointer);
   TGUID = record
-    D1: LongWord;
-    D2: Word;
-    D3: Word;
-    D4: QWord;
+    DATA1: LongWord;
+    DATA2: Word;
+    DATA3: Word;
+    DATA4: array[0..7] of Byte;
   end;
   JMP_BUF = record
     REGS: Int64;
