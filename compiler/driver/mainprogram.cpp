@@ -25,6 +25,7 @@
 #include "ncg/ncgflw.h"
 #include "ncg/ncgld.h"
 #include "ncg/ncgmat.h"
+#include "ncg/ncgmem.h"
 #include "ncg/ncgset.h"
 #include "ncg/ncginl.h"
 #include "ncg/ncgutil.h"
@@ -48,6 +49,7 @@
 #include "cpu/aarch64/ncpuadd.h"
 #include "cpu/aarch64/ncpucnv.h"
 #include "cpu/aarch64/ncpumat.h"
+#include "cpu/aarch64/ncpumem.h"
 #include "cpu/aarch64/ncpuinl.h"
 #include "cpu/aarch64/ncpuset.h"
 #include "cpu/aarch64/symcpu.h"
@@ -103,7 +105,6 @@ const tunitstartup startup_units[] = {
     {"cpupi", &set_procinfo_class, nullptr},
     {"hlcgcpu", [] { code_generator_maker = &make_code_generators; }, nullptr},
 #endif
-    // ncgmem
     {"options", nullptr, &options_finalisation},
     {"assemble", nullptr, &assemble_finalisation},
     {"scanner (local switches)", &localswitch_initialisation, nullptr},
@@ -126,6 +127,7 @@ const tunitstartup startup_units[] = {
     {"ncgadd", &ncgadd_initialisation, nullptr},
     {"ncgmat", &ncgmat_initialisation, nullptr},
     {"ncgcnv", &ncgcnv_initialisation, nullptr},
+    {"ncgmem", &ncgmem_initialisation, nullptr},
     {"ncgset", &ncgset_initialisation, nullptr},
     {"ncginl", &ncginl_initialisation, nullptr},
 #if defined(QXC_CPU_AARCH64)
@@ -133,6 +135,7 @@ const tunitstartup startup_units[] = {
     {"ncpuadd", &ncpuadd_initialisation, nullptr},
     {"ncpumat", &ncpumat_initialisation, nullptr},
     {"ncpucnv", &ncpucnv_initialisation, nullptr},
+    {"ncpumem", &ncpumem_initialisation, nullptr},
     {"ncpuinl", &ncpuinl_initialisation, nullptr},
     {"ncpuset", &ncpuset_initialisation, nullptr},
 #endif

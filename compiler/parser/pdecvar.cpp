@@ -21,6 +21,7 @@
 #include "nodes/ncon.h"
 #include "nodes/ngenutil.h"
 #include "parser/innersource.h"
+#include "parser/parsetypedconst.h"
 #include "parser/parsetokens.h"
 #include "parser/psub.h"
 #include "parser/pexpr.h"
@@ -252,9 +253,40 @@ std::int32_t pdecvar_clamp_alignment(std::int32_t value, std::int32_t low, std::
   return value;
 }
 
-[[noreturn]] void pdecvar_not_built_yet(const char* what) {
-  report_message_text(vl_fatal, std::string(what) + " cannot be compiled yet");
-  throw ECompilerAbort();
+// `= value` after a variable: a static variable is its own typed constant;
+// a local one gets a hidden constant "$default" and its name, whose data
+// initialises it.  The entry's `;` and directives are read with the value.
+void pdecvar_read_initial_value(tabstractvarsym* var) {
+  consume_expected_token(_EQ);
+  TAsmList* writable = current_asmdata != nullptr ? current_asmdata->lists[al_typedconsts] : nullptr;
+  if (var->sym_kind == staticvarsym) {
+    read_typed_constant(writable, static_cast<tstaticvarsym*>(var), false);
+  } else if (var->sym_kind == localvarsym) {
+    const tfileposinfo saved = current_file_position;
+    current_file_position = var->file_pos;
+    tstaticvarsym* constant = tstaticvarsymclass->construct(shortstring("$default") + var->source_name(), vs_const,
+                                                            var->var_def, tvaroptions());
+    constant->options.include(sp_internal);
+    symtable_stack->top->symtable->insert_symbol(constant, true);
+    current_file_position = saved;
+    TAsmList* own = TAsmList::create_list();
+    try {
+      read_typed_constant(own, constant, false);
+    } catch (...) {
+      free_object(own);
+      throw;
+    }
+    if (!parsing_generic && writable != nullptr) {
+      writable->section_count += own->section_count;
+      own->section_count = 0;
+      writable->append_list(*own);
+    }
+    free_object(own);
+    static_cast<tabstractnormalvarsym*>(var)->default_const = constant;
+  } else {
+    report_internal_error(200611051);
+  }
+  var->var_state = vs_initialised;
 }
 
 }  // namespace
@@ -500,7 +532,8 @@ void parse_var_entries(tvar_dec_options options, bool& generic_follows) {
       if (vars.size() > 1) emit_message(parser_e_only_one_variable_can);
       if (vars.front()->var_options.contains(vo_is_thread_var))
         emit_message(parser_e_cannot_initialize_variables_declared);
-      pdecvar_not_built_yet("Initial values of variables");
+      pdecvar_read_initial_value(vars.front());
+      continue;
     }
     if (!linkage_read) consume_expected_token(_SEMICOLON);
     const bool mac_linkage = current_settings.mode_switches.contains(m_mac) &&
