@@ -630,8 +630,6 @@ void compile_program(bool is_library) {
   write_objc_metadata(nullptr, table);
   generate_resource_strings();
   nodeutils_class->write_unit_resstrinit_list();
-  nodeutils_class->write_resourcestring_tables();
-  nodeutils_class->write_resstrinit_tables();
   generate_module_import_data();
   add_module_object_to_link();
   write_module_output();
