@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "codegen/aasmdata.h"
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
