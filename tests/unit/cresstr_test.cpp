@@ -21,6 +21,9 @@
 #include "driver/systems.h"
 #include "modules/fmodule.h"
 #include "modules/qxu.h"
+#include "nodes/ncon.h"
+#include "nodes/nld.h"
+#include "scanner/scanner.h"
 #include "nodetestkit.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
@@ -231,6 +234,55 @@ TEST_F(ResourceStrings, AFileThatCannotBeWrittenIsAnError) {
     compiler_status.error_count = errors;
   }
   std::remove((full + ".rsj").c_str());
+}
+
+// A typed constant read from a resource string holds the current text; a
+// long string of a global constant or of a constant section is filled in at
+// run time from the string's record, at the place being read.
+TEST_F(ResourceStrings, ATypedConstantFromAResourceStringIsFilledInAtRunTimeWhereItLivesLong) {
+  struct Case {
+    const char* what;
+    std::uint8_t level;
+    std::uint8_t block_type;
+    bool short_string;
+    bool filled_in;
+  };
+  const Case cases[] = {
+      {"a global constant", 1, bt_const, false, true},
+      {"a global initialised variable", 1, bt_general, false, true},
+      {"a routine's typed constant", 2, bt_const, false, true},
+      {"a routine's initialised variable", 2, bt_general, false, false},
+      {"a short string", 1, bt_const, true, false},
+  };
+  tconstsym* greeting = declare(module_->globalsymtable, "SGreeting", "hello");
+  // The text's type goes into the table being declared.
+  symtable_stack->push_table(module_->localsymtable);
+  int number = 0;
+  for (const Case& c : cases) {
+    auto* table = create<tstaticsymtable>("DEMO", 7);
+    table->level = c.level;
+    auto* constant = create<tstaticvarsym>(shortstring("C" + std::to_string(++number)), vs_const,
+                                           default_ansistring_type, tvaroptions{});
+    table->insert_symbol(constant, false);
+    current_asmdata->resource_string_inits->free_all_items();
+    tnode* node = loadnode_class->create_load(greeting, module_->globalsymtable);
+    take_resource_string_value(node, constant, 24, c.short_string, c.block_type);
+    ASSERT_EQ(node->nodetype, stringconstn) << c.what;
+    EXPECT_EQ(std::string(static_cast<tstringconstnode*>(node)->as_text()), "hello") << c.what;
+    delete node;
+    auto* item = static_cast<TTCInitItem*>(current_asmdata->resource_string_inits->first);
+    EXPECT_EQ(item != nullptr, c.filled_in) << c.what;
+    EXPECT_EQ(constant->var_options.contains(vo_force_finalize), c.filled_in) << c.what;
+    if (item != nullptr) {
+      EXPECT_EQ(item->constant_symbol, constant) << c.what;
+      EXPECT_EQ(item->constant_offset, 24) << c.what;
+      EXPECT_EQ(item->data_label->name_text().str(), "RESSTR_$DEMO_$$_SGREETING") << c.what;
+      EXPECT_EQ(item->next, nullptr) << c.what;
+    }
+    TSymtable::release(table);
+  }
+  symtable_stack->pop_table(module_->localsymtable);
+  current_asmdata->resource_string_inits->free_all_items();
 }
 
 }  // namespace
