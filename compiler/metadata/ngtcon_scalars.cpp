@@ -14,6 +14,7 @@
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
 #include "driver/widechars.h"
+#include "metadata/cresstr.h"
 #include "metadata/ngtcon.h"
 #include "nodes/ncnv.h"
 #include "nodes/ncon.h"
@@ -540,6 +541,8 @@ void tasmlisttypedconstbuilder::emit_enum_constant(tdef* def, tnode*& node) {
 
 void tasmlisttypedconstbuilder::emit_string_constant(tdef* def, tnode*& node) {
   auto* string_def = static_cast<tstringdef*>(def);
+  if (is_resourcestring_load(node))
+    take_resource_string_value(node, tcsym, offset, string_def->string_kind == st_shortstring, saved_block_type);
   const bool wide_target = is_wide_or_unicode_string_type(def);
   const bool accepted = node->nodetype == stringconstn || wide_target ||
                         (node->nodetype == ordconstn && is_any_char_type(node->resultdef));

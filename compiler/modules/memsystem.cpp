@@ -39,6 +39,12 @@ const tsystemrow system_unit_rows[] = {
      nullptr,
      {"VTYPE:Word", "RES1:Word", "RES2:Word", "RES3:Word", "VDATA:Pointer", "VEXTRA:Pointer"}},
     {"PVARDATA", memsystem_kind::pointer, "TVARDATA", {}},
+    // The record of each resource string in the module's resource-string
+    // table; references point at its current value.
+    {"TRESOURCESTRINGRECORD",
+     memsystem_kind::record,
+     nullptr,
+     {"NAME:AnsiString", "CURRENTVALUE:AnsiString", "DEFAULTVALUE:AnsiString", "HASHVALUE:LongWord"}},
 
     // The run-time helpers that the parser's trees call by name, with their
     // arguments in call order.  Heap memory and the initialisation and

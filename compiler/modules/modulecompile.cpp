@@ -17,6 +17,7 @@
 #include "link/gendef.h"
 #include "link/import.h"
 #include "link/link.h"
+#include "metadata/cresstr.h"
 #include "metadata/ngtcon.h"
 #include "metadata/objcwriter.h"
 #include "metadata/rttiwriter.h"
@@ -627,6 +628,8 @@ void compile_program(bool is_library) {
   // The program's type information: its tables have no interface part.
   if (rtti_writer != nullptr) rtti_writer->write_symtable_rtti(table, false);
   write_objc_metadata(nullptr, table);
+  generate_resource_strings();
+  nodeutils_class->write_unit_resstrinit_list();
   generate_module_import_data();
   add_module_object_to_link();
   write_module_output();

@@ -10,6 +10,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
+#include "metadata/cresstr.h"
 #include "metadata/objcwriter.h"
 #include "metadata/rttiwriter.h"
 #include "modules/fmodule.h"
@@ -271,6 +272,8 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
     rtti_writer->write_symtable_rtti(interface_table, true);
     rtti_writer->write_symtable_rtti(implementation_table, false);
   }
+  generate_resource_strings();
+  nodeutils_class->write_unit_resstrinit_list();
   if (current_settings.module_switches.contains(cs_debuginfo) && current_debug_info != nullptr)
     current_debug_info->write_module_debug_info();
   generate_module_import_data();

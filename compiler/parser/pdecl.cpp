@@ -12,8 +12,10 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "metadata/vmtbuilder.h"
+#include "nodes/ncnv.h"
 #include "nodes/ncon.h"
 #include "nodes/node.h"
+#include "nodes/passdriver.h"
 #include "parser/innersource.h"
 #include "parser/parsetypedconst.h"
 #include "parser/parsetokens.h"
@@ -228,6 +230,12 @@ void parse_resourcestring_section(bool& generic_follows) {
     first = false;
     consume_expected_token(_EQ);
     tnode* n = parse_typed_expression(texprflags{ef_accept_equal});
+    // A wide text or character is kept in the module's 8-bit string encoding.
+    if ((n->nodetype == stringconstn && static_cast<tstringconstnode*>(n)->is_wide()) ||
+        node_is_widechar_constant(n)) {
+      wrap_in_type_conversion(n, current_ansistring_type());
+      check_types_report_error(n);
+    }
     const tfileposinfo saved = current_file_position;
     current_file_position = pos;
     tconstsym* sym = nullptr;

@@ -30,8 +30,6 @@ const tfixturerow fixture_system_rows[] = {
     // A record whose copies need the managed-copy helper.
     {"TMANAGEDPAIR", K::record, nullptr, {"NAME:AnsiString", "COUNT:LongInt"}},
     {"TVARREC", K::record, nullptr, {"VPOINTER:Pointer", "VTYPE:LongInt"}},
-    {"TRESOURCESTRINGRECORD", K::record, nullptr,
-     {"NAME:Pointer", "CURRENTVALUE:AnsiString", "DEFAULTVALUE:AnsiString", "HASHVALUE:LongWord"}},
 
     // Object checks of method-table loads.
     {"kzr_objecterror", K::routine, nullptr, {}},

@@ -1,0 +1,7 @@
+unit demo;
+interface
+resourcestring
+  SHello = 'Hi';
+  SEmpty = '';
+implementation
+end.
