@@ -23,6 +23,7 @@
 #include "modules/fmodule.h"
 #include "modules/kzqxu.h"
 #include "modules/memsystem.h"
+#include "modules/packagesupport.h"
 #include "modules/qxu.h"
 #include "modules/statesnapshot.h"
 #include "nodes/nbas.h"
@@ -478,6 +479,7 @@ void modulecompile_link_program(tmodule* startup_unit, bool is_library, bool kee
       if ((linked->flags & mf_checkpointer_called) != 0) checkpointer_called = true;
       linker->add_module_files(linked);
     }
+    if (linked->package != nullptr) mark_package_used(linked->package);
     // The destructor takes the module out of the list.
     if (linked != active_module && !keep_modules) free_object(linked);
     item = next;
@@ -485,6 +487,7 @@ void modulecompile_link_program(tmodule* startup_unit, bool is_library, bool kee
   if (!keep_modules && unloaded_modules != nullptr) unloaded_modules->free_all_items();
   if (checkpointer_called)
     emit_message1(exec_w_program_uses_experimental_checkpointer, std::string(active_module->real_module_name.view()));
+  add_package_libraries(linker);
   if (is_library)
     linker->make_shared_library();
   else
@@ -539,6 +542,7 @@ void compile_program(bool is_library) {
     define_pic_macros();
     consume_expected_token(_SEMICOLON);
   }
+  load_packages();
   module->header_part = false;
   module->parsing_interface = false;
   module->interface_done = true;
