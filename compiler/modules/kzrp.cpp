@@ -41,7 +41,10 @@ std::string pcp_hex8(std::uint32_t v) {
 }  // namespace
 
 tpcppackage::tpcppackage(const shortstring& name) : tpackage(name) {
-  set_file_name(std::string(name.view()) + ".qxk", true);
+  // The search tries the upper- and lower-case forms of a name, never a
+  // mixed one: the file is written under the lower-case form, so that a
+  // package named "Pk" is found on hosts whose file names keep their case.
+  set_file_name(lowercase_ansistring(name.view()) + ".qxk", true);
 }
 
 tpcppackage::~tpcppackage() { free_object(package_file); }
@@ -142,7 +145,9 @@ void tpcppackage::read_package_entries() {
     if (f.error) pcp_damaged(2014110902);
     emit_message1(package_d_required_package, name.view());
     const shortstring upper_name = upcase_shortstring(name);
-    if (required_package_index(upper_name) < 0) required_packages->add_named(upper_name, nullptr);
+    if (required_package_index(upper_name) >= 0) continue;
+    required_packages->add_named(upper_name, nullptr);
+    required_names.push_back(name);
   }
 
   if (f.next_entry() != pcp_entry_unit_count) pcp_damaged(424242);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "modules/kzpkg.h"
 
@@ -26,6 +27,8 @@ class tpcppackage : public tpackage {
   std::string package_file_name;
   // The package's shared library, without directory.
   std::string library_file_name;
+  // The required packages' names as the package file writes them, in order.
+  std::vector<shortstring> required_names;
   // Open while the package is read (until the object is freed) or written.
   tpcpfile* package_file = nullptr;
 

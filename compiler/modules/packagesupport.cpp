@@ -103,11 +103,11 @@ void load_packages() {
     auto* package = create<tpcppackage>(entry->name);
     entry->package = package;
     package->load();
-    for (std::int32_t r = 0; r < package->required_packages->count(); ++r) {
-      const shortstring upper = package->required_packages->name_at(r);
+    for (const shortstring& name : package->required_names) {
+      const shortstring upper = upcase_shortstring(name);
       if (package_list->find_by_name(upper) != nullptr) continue;
       auto* required = new tpackageentry;
-      required->name = upper;
+      required->name = name;
       package_list->add_named(upper, required);
     }
   }
