@@ -2,6 +2,7 @@
 // damaged package files, and the packages a compilation loads and links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -10,7 +11,9 @@
 
 #include "driver/crcsum.h"
 #include "driver/systems.h"
+#include "link/export.h"
 #include "modules/kzqxu.h"
+#include "parser/parsestart.h"
 #include "package_fixture.h"
 
 namespace qxc::testing_packages {
@@ -345,6 +348,85 @@ TEST_F(Packages, AnUnusedPackageAddsNoLibrary) {
   load_packages();
   add_package_libraries(linker);
   EXPECT_EQ(linker->shared_lib_files->first_item(), nullptr);
+}
+
+// A package source compiled as the main module under the test target: the
+// checks of the units it holds run before the output stage, which has no
+// assembler here and ends the compilation.
+class PackageCompilation : public PackageFixture {
+ protected:
+  void SetUp() override {
+    PackageFixture::SetUp();
+    create_export_library();
+    add_unit_path(dir());
+  }
+  void TearDown() override {
+    free_export_library();
+    PackageFixture::TearDown();
+  }
+
+  // The units written so far stay on disk; the compilation starts afresh.
+  void compile_package_source(const std::string& source) {
+    start_compilation();
+    make_module_current(nullptr);
+    loaded_modules->free_all_items();
+    main_source_module = nullptr;
+    main_ = nullptr;
+    shown_messages.clear();
+    shown_texts.clear();
+    compiler_status.error_count = 0;
+    EXPECT_THROW(compile_module_from_file(write_file("pk.pp", source)), ECompilerAbort);
+    EXPECT_EQ(compile_level, 0);
+  }
+};
+
+TEST_F(PackageCompilation, TheUnitsAPackageHoldsAreChecked) {
+  write_linked_unit("Gamma");
+  write_unit(testing_units::tunitshape{"Alpha", {{"A", 1}}, {}, {"Gamma"}});
+  write_linked_unit("Denied", mf_static_linked | mf_package_deny);
+  struct tcase {
+    const char* what;
+    const char* source;
+    std::int32_t message;  // 0: none of the three
+    const char* text;
+  };
+  const tcase cases[] = {
+      {"a unit pulled in by a contained unit", "package Pk; contains Alpha; end.", 13005,
+       "Unit Gamma is implicitely imported into package Pk"},
+      {"a unit that may not be in a package", "package Pk; contains Denied; end.", 13004,
+       "Unit Denied can not be part of a package"},
+      {"the units named", "package Pk; contains Alpha, Gamma; end.", 0, ""},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    compile_package_source(c.source);
+    const bool any = shown(13004) || shown(13005) || shown(13027);
+    if (c.message == 0) {
+      EXPECT_FALSE(any);
+    } else {
+      EXPECT_TRUE(shown(c.message));
+      EXPECT_EQ(message_text(c.message), c.text);
+    }
+  }
+}
+
+TEST_F(PackageCompilation, AUnitOfARequiredPackageCannotBeContainedAgain) {
+  ASSERT_TRUE(save_package("Base", {write_linked_unit("Gamma")}));
+  compile_package_source("package Pk; requires Base; contains Gamma; end.");
+  EXPECT_TRUE(shown(10064));
+  EXPECT_TRUE(shown(13027));
+  EXPECT_EQ(message_text(13027), "Unit Gamma is already contained in package Base");
+}
+
+// Where no target has packages the source is still read to its end.
+TEST_F(PackageCompilation, ATargetWithoutPackagesRefusesThePackageAndGoesOn) {
+  write_linked_unit("Gamma");
+  target_system.flags.exclude(tf_supports_packages);
+  compile_package_source("package Pk; contains Gamma; end.");
+  ASSERT_TRUE(shown(3344));
+  EXPECT_TRUE(shown(10026));
+  const std::vector<std::int32_t> given = numbers();
+  EXPECT_NE(std::find(given.begin(), given.end(), 3344), given.end() - 1);
 }
 
 }  // namespace
