@@ -734,8 +734,8 @@ void modulecompile_compile_package_body(tmodule* module, tpcppackage*& package) 
   module->interface_done = true;
   auto* table = create<tstaticsymtable>(module->module_name.view(), module->module_number);
   module->localsymtable = table;
-  // The packages of the previous requires list are not this package's.
-  reset_packagesupport_state();
+  // The list keeps the packages named on the command line: they are loaded
+  // with those of the requires list.
 
   if (current_token == _ID && current_id_token == _REQUIRES) {
     consume_expected_token(_ID);
