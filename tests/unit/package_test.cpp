@@ -410,12 +410,20 @@ TEST_F(PackageCompilation, TheUnitsAPackageHoldsAreChecked) {
   }
 }
 
+// The required package comes from the requires list or from the command
+// line, whose packages the package compiler keeps.
 TEST_F(PackageCompilation, AUnitOfARequiredPackageCannotBeContainedAgain) {
   ASSERT_TRUE(save_package("Base", {write_linked_unit("Gamma")}));
-  compile_package_source("package Pk; requires Base; contains Gamma; end.");
-  EXPECT_TRUE(shown(10064));
-  EXPECT_TRUE(shown(13027));
-  EXPECT_EQ(message_text(13027), "Unit Gamma is already contained in package Base");
+  for (bool from_command_line : {false, true}) {
+    SCOPED_TRACE(from_command_line ? "command line" : "requires list");
+    reset_packagesupport_state();
+    if (from_command_line) add_package_name("Base", true, true);
+    compile_package_source(from_command_line ? "package Pk; contains Gamma; end."
+                                             : "package Pk; requires Base; contains Gamma; end.");
+    EXPECT_TRUE(shown(10064));
+    EXPECT_TRUE(shown(13027));
+    EXPECT_EQ(message_text(13027), "Unit Gamma is already contained in package Base");
+  }
 }
 
 // Where no target has packages the source is still read to its end.
