@@ -5,8 +5,8 @@
 #   scripts/fuzz.sh [MINUTES] [TARGET...]   each target for MINUTES (default 5)
 #   scripts/fuzz.sh --ci [TARGET...]        each target over its seeds, then 30 s
 #
-# Targets: scanner ifexpr optionfile msgfile qxufile (default: all).  A long
-# run keeps the inputs that reach new code in build-fuzz/corpus/<target>/
+# Targets: scanner ifexpr optionfile msgfile qxufile pcpfile (default: all).
+# A long run keeps the inputs that reach new code in build-fuzz/corpus/<target>/
 # (seeded from tests/fuzz/corpus/<target>/) and what fails in
 # fuzz-findings/<target>/: crashes, inputs that take more than a second
 # (timeout-*) and inputs that need more memory than the bound (oom-*).  A
@@ -21,7 +21,7 @@ source scripts/stages.sh
 # directory.
 root=$PWD
 
-all_targets=(scanner ifexpr optionfile msgfile qxufile)
+all_targets=(scanner ifexpr optionfile msgfile qxufile pcpfile)
 ci=0
 minutes=5
 if [ "${1:-}" = "--ci" ]; then

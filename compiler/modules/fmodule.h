@@ -25,6 +25,7 @@ class tprocinfo;       // codegen/procinfo.h, reached through module_code_hooks
 class TAsmData;        // codegen/aasmdata.h, reached through module_code_hooks
 class TDebugInfo;      // output/dbgbase.h, reached through module_code_hooks
 class tmodule;
+class tpackage;       // modules/kzpkg.h
 struct tglobalstate;   // modules/statesnapshot.h
 
 // The module-options byte of a unit heading's hint directives.
@@ -147,6 +148,8 @@ class tmodule : public tscannermodule {
   bool is_unit = false;
   bool is_library = false;
   bool is_package = false;
+  // The package that supplied the unit; nil for a unit of no package.
+  tpackage* package = nullptr;  // not owned
   // The interface part is being parsed.
   bool parsing_interface = true;
   // The unit ends after its interface.

@@ -3,11 +3,13 @@
 #include "modules/kzqxu.h"
 
 #include "driver/classes/cclasses.h"
+#include "driver/classes/cstreams.h"
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
+#include "modules/kzrp.h"
 #include "modules/packagesupport.h"
 #include "parser/parsestart.h"
 #include "symbols/symsym.h"
@@ -49,6 +51,7 @@ void tqxumodule::discard_parse_data() {
 
 void tqxumodule::free_unit_file() {
   if (unit_file != nullptr) free_and_nil(unit_file);
+  if (package_stream != nullptr) free_and_nil(package_stream);
 }
 
 void tqxumodule::free_foreign_symbol_references() {
@@ -254,8 +257,29 @@ bool tqxumodule::used_unit_checksums_changed() {
 }
 
 bool tqxumodule::load_from_package() {
-  // Packages are listed by name, but no package is loaded yet: no unit
-  // comes from one.
+  const shortstring upper = module_name.value();
+  for (std::int32_t i = 0; i < package_list->count(); ++i) {
+    auto* entry = static_cast<tpackageentry*>(package_list->item_at(i));
+    if (entry->package == nullptr) report_internal_error(2013053103);
+    auto* package = static_cast<tpcppackage*>(entry->package);
+    auto* unit = static_cast<tcontainedunit*>(package->contained_units->find_by_name(upper));
+    if (unit == nullptr) continue;
+    if (unit->module == nullptr) unit->module = this;
+    TCStream* window = package->unit_file_stream(this);
+    if (window == nullptr) report_internal_error(2015103002);
+    if (!open_unit_file_on_stream(window)) {
+      free_object(window);
+      return false;
+    }
+    package_stream = window;
+    this->package = package;
+    emit_message2(unit_u_loading_unit_package, module_name.view(), package->package_name.view());
+    load_interface_header();
+    take_load_stamp();
+    load_used_units();
+    emit_message1(unit_u_finished_loading_unit, module_name.view());
+    return true;
+  }
   return false;
 }
 

@@ -34,6 +34,8 @@ class tqxumodule : public tmodule {
 
   // The open compiled-unit file while the unit is read or written.
   Tcompilerqxufile* unit_file = nullptr;
+  // The window on a package file the unit file reads from; owned.
+  TCStream* package_stream = nullptr;
   std::string uses_file_name;
   // Unit messages held back while their level is not shown, newest first.
   TCmdStrList* queued_comments = nullptr;

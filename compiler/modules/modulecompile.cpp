@@ -23,7 +23,9 @@
 #include "metadata/rttiwriter.h"
 #include "modules/fmodule.h"
 #include "modules/kzqxu.h"
+#include "modules/kzrp.h"
 #include "modules/memsystem.h"
+#include "modules/packagesupport.h"
 #include "modules/qxu.h"
 #include "modules/statesnapshot.h"
 #include "nodes/nbas.h"
@@ -44,10 +46,6 @@ namespace qxc {
 
 namespace {
 
-[[noreturn]] void modulecompile_not_built_yet(const std::string& what) {
-  report_message_text(vl_fatal, what + " cannot be compiled yet");
-  throw ECompilerAbort();
-}
 
 // The dotted name of a heading: identifiers joined by ".".
 shortstring modulecompile_read_dotted_name() {
@@ -479,6 +477,7 @@ void modulecompile_link_program(tmodule* startup_unit, bool is_library, bool kee
       if ((linked->flags & mf_checkpointer_called) != 0) checkpointer_called = true;
       linker->add_module_files(linked);
     }
+    if (linked->package != nullptr) mark_package_used(linked->package);
     // The destructor takes the module out of the list.
     if (linked != active_module && !keep_modules) free_object(linked);
     item = next;
@@ -486,6 +485,7 @@ void modulecompile_link_program(tmodule* startup_unit, bool is_library, bool kee
   if (!keep_modules && unloaded_modules != nullptr) unloaded_modules->free_all_items();
   if (checkpointer_called)
     emit_message1(exec_w_program_uses_experimental_checkpointer, std::string(active_module->real_module_name.view()));
+  add_package_libraries(linker);
   if (is_library)
     linker->make_shared_library();
   else
@@ -540,6 +540,7 @@ void compile_program(bool is_library) {
     define_pic_macros();
     consume_expected_token(_SEMICOLON);
   }
+  load_packages();
   module->header_part = false;
   module->parsing_interface = false;
   module->interface_done = true;
@@ -646,9 +647,176 @@ void compile_program(bool is_library) {
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
 }
 
+// ---------------------------------------------------------------------------
+// Packages.
+
+namespace {
+
+// A dotted package or unit name of a requires or contains list; another
+// token where a name belongs is consumed as an identifier (fatal).
+shortstring modulecompile_read_list_name() {
+  if (current_token != _ID) consume_expected_token(_ID);
+  return modulecompile_read_dotted_name();
+}
+
+bool modulecompile_uses_module(tmodule* user, tmodule* used) {
+  for (auto* item = static_cast<tused_unit*>(user->used_units->first); item != nullptr;
+       item = static_cast<tused_unit*>(item->next))
+    if (item->module == used) return true;
+  return false;
+}
+
+// Which loaded units the package holds: 13004 and 13005 for units of no
+// package, 13027 for a named unit that a required package holds already.
+void modulecompile_check_package_units(tmodule* package_module) {
+  for (TLinkedListItem* item = loaded_modules->first; item != nullptr; item = item->next) {
+    auto* unit = static_cast<tmodule*>(item);
+    if (unit == package_module) continue;
+    const bool named = modulecompile_uses_module(package_module, unit);
+    if (unit->package == nullptr) {
+      if ((unit->flags & mf_package_deny) != 0)
+        emit_message1(package_e_unit_can_not_part, unit->real_module_name.view());
+      if (!named)
+        emit_message2(package_n_unit_implicitely_imported_package, unit->real_module_name.view(),
+                      package_module->real_module_name.view());
+    } else if (named) {
+      emit_message2(package_e_unit_already_contained_package, unit->real_module_name.view(),
+                    unit->package->package_name.view());
+    }
+  }
+}
+
+// The contained units and required packages go into the package object,
+// then the package's own module.
+void modulecompile_fill_package(tpcppackage* package, tmodule* package_module) {
+  for (TLinkedListItem* item = loaded_modules->first; item != nullptr; item = item->next) {
+    auto* unit = static_cast<tmodule*>(item);
+    if (unit == package_module) continue;
+    if (unit->package == nullptr) {
+      package->add_unit(unit);
+      warn_indirect_package_units(unit->used_units);
+    } else {
+      tpackageentry* entry = find_package_entry(unit->package->upper_case_name.view());
+      if (entry == nullptr || entry->package != unit->package) report_internal_error(2015112301);
+      package->add_required_package(unit->package);
+    }
+  }
+  package->set_library_name(package_module);
+}
+
+// The units of no package go to the linker with the package's own objects,
+// then the libraries of the required packages.
+void modulecompile_link_package(bool keep_modules) {
+  if (active_linker == nullptr || !modulecompile_link_possible()) return;
+  TLinker* linker = active_linker;
+  for (TLinkedListItem* item = loaded_modules->first; item != nullptr;) {
+    TLinkedListItem* next = item->next;
+    auto* linked = static_cast<tmodule*>(item);
+    if (linked->package == nullptr)
+      linker->add_module_files(linked);
+    else
+      mark_package_used(linked->package);
+    if (linked != active_module && !keep_modules) free_object(linked);
+    item = next;
+  }
+  if (!keep_modules && unloaded_modules != nullptr) unloaded_modules->free_all_items();
+  add_package_libraries(linker);
+  linker->make_shared_library();
+}
+
+void modulecompile_compile_package_body(tmodule* module, tpcppackage*& package) {
+  module->set_module_name(modulecompile_read_dotted_name());
+  module->is_package = true;
+  modulecompile_prepare_exports(module->real_module_name.value());
+  package = create<tpcppackage>(module->real_module_name.value());
+  if (target_system.flags.contains(tf_library_needs_pic)) current_settings.module_switches.include(cs_create_pic);
+  define_pic_macros();
+  consume_expected_token(_SEMICOLON);
+  module->header_part = false;
+  module->parsing_interface = false;
+  module->interface_done = true;
+  auto* table = create<tstaticsymtable>(module->module_name.view(), module->module_number);
+  module->localsymtable = table;
+  // The list keeps the packages named on the command line: they are loaded
+  // with those of the requires list.
+
+  if (current_token == _ID && current_id_token == _REQUIRES) {
+    consume_expected_token(_ID);
+    for (;;) {
+      add_package_name(modulecompile_read_list_name().view(), false, true);
+      if (current_token != _COMMA) break;
+      consume_expected_token(_COMMA);
+    }
+    consume_expected_token(_SEMICOLON);
+  }
+  load_packages();
+  symtable_stack->clear();
+  if (package_list != nullptr && package_list->count() > 0) load_system_unit();
+
+  if (current_token == _ID && current_id_token == _CONTAINS) {
+    consume_expected_token(_ID);
+    for (;;) {
+      const shortstring name = modulecompile_read_list_name();
+      tmodule* unit = add_default_unit(name);
+      if (system_unit_symtable == nullptr && unit->module_name.view() == "SYSTEM" &&
+          unit->globalsymtable != nullptr) {
+        system_unit_symtable = unit->globalsymtable;
+        load_builtin_types();
+      }
+      if (current_token != _COMMA) break;
+      consume_expected_token(_COMMA);
+    }
+    consume_expected_token(_SEMICOLON);
+  }
+  module->update_unit_map();
+  modulecompile_check_package_units(module);
+
+  emit_message1(parser_d_parsing_implementation, module->main_source);
+  symtable_stack->push_table(table);
+  symtable_stack->pop_table(table);
+  consume_expected_token(_END);
+  consume_expected_token(_POINT);
+  if (compiler_status.error_count > 0)
+    emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
+
+  modulecompile_unload_units_without_interface();
+  generate_module_import_data();
+  add_module_object_to_link();
+  write_module_output();
+  const bool keep_modules = modulecompile_keep_modules();
+  if (compiler_status.error_count > 0)
+    emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
+  modulecompile_fill_package(package, module);
+  if (compile_level != 1) return;
+  compile_module_resources();
+  collect_resources();
+  if (current_settings.global_switches.contains(cs_link_deffile) && active_def_file != nullptr)
+    active_def_file->write_file();
+  // A package file that lacks a unit is removed, and nothing is linked.
+  if (!package->save() || compiler_status.error_count > 0)
+    emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
+  modulecompile_link_package(keep_modules);
+}
+
+}  // namespace
+
 void compile_package() {
-  consume_expected_token(_PACKAGE);
-  modulecompile_not_built_yet("Packages");
+  compiler_status.is_package = true;
+  compiler_status.is_executable = true;
+  parsing_unit_interface = false;
+  tmodule* module = active_module;
+  if (!target_system.flags.contains(tf_supports_packages))
+    emit_message1(parser_e_dynamic_packages_not_supported, target_system.full_name.view());
+  if (!relocation_section_given) relocation_section = true;
+  consume_expected_token(_ID);
+  tpcppackage* package = nullptr;
+  try {
+    modulecompile_compile_package_body(module, package);
+  } catch (...) {
+    free_object(package);
+    throw;
+  }
+  free_object(package);
 }
 
 }  // namespace qxc

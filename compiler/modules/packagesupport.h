@@ -3,14 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "driver/shortstr.h"
 
 namespace qxc {
 
-class TKZHashList;  // driver/classes/cclasses.h
-class tpackage;     // modules/kzpkg.h
+class TCStream;      // driver/classes/cstreams.h
+class TKZHashList;   // driver/classes/cclasses.h
+class TLinkedList;   // driver/classes/cclasses.h
+class TLinker;       // link/link.h
+class tpackage;      // modules/kzpkg.h
 
 // One package of the list: nil package until it is loaded.
 struct tpackageentry {
@@ -31,8 +35,25 @@ void add_package_name(std::string_view name, bool quiet, bool required_directly)
 // The entry of a package name (any case), nil when it is not listed.
 tpackageentry* find_package_entry(std::string_view name);
 
-// Unit life cycle: the finalisation frees the list and its entries (the
-// loaded package objects belong to their loader).
+// Loads the package file of every listed package (and of the packages they
+// require, appended as they are found), then links each package to those it
+// requires.  Only on targets with packages.
+void load_packages();
+// One more unit of the compilation came from the package.
+void mark_package_used(tpackage* package);
+// The libraries of the packages the compilation took units from, without the
+// target's library prefix and extension.
+void add_package_libraries(TLinker* linker);
+// 13028 for each of the used units (tused_unit) that comes from a package
+// the compilation does not name itself.
+void warn_indirect_package_units(TLinkedList* used_units);
+// Copies a unit's compiled-unit file into the output stream in the form of a
+// unit that lives in the current module's library; the unit's object files
+// go to the current module's link lists.  False after an error text.
+bool rewrite_unit_file_for_library(const std::string& unit_file_name, TCStream* output);
+
+// Unit life cycle: the finalisation frees the list, its entries and the
+// package objects loaded into them.
 void packagesupport_finalisation();
 void reset_packagesupport_state();
 
