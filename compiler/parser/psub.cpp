@@ -144,6 +144,7 @@ void psub_read_exports(bool is_library) {
   if (local != nullptr && local->level > 1) {
     emit_message(parser_e_parser_syntax_error);
     skip_tokens_until(_SEMICOLON);
+    consume_expected_token(_SEMICOLON);
     return;
   }
   if (!is_library && !target_exports_from_programs()) {
