@@ -6,7 +6,9 @@
 #include "driver/messageout.h"
 #include "driver/systems.h"
 #include "parser/syscallconv.h"
+#include "parser/parsestart.h"
 #include "routine_fixture.h"
+#include "scanner/localswitch.h"
 #include "scanner/tokens.h"
 #include "symbols/symdef.h"
 
@@ -65,17 +67,24 @@ class SyscallRoutines : public qxc::testing_routines::RoutineFixture {
   void SetUp() override {
     RoutineFixture::SetUp();
     reset_syscallconv_state();
+    saved_conventions_ = supported_calling_conventions;
   }
   void TearDown() override {
+    supported_calling_conventions = saved_conventions_;
     reset_syscallconv_state();
     RoutineFixture::TearDown();
   }
+  // A program on the target, with the conventions the parser's start-up
+  // gives the target.
   void compile_on(tsystem system, const std::string& source) {
     reset_fixture();
     reset_syscallconv_state();
+    supported_calling_conventions = saved_conventions_;
     target_system.system = system;
+    add_target_calling_conventions();
     compile_program(source);
   }
+  tproccalloptions saved_conventions_;
   // The system-call options of a routine, in declaration order.
   static std::string syscall_options(tprocdef* def) {
     static const std::pair<tprocoption, const char*> names[] = {
