@@ -137,8 +137,8 @@ void psub_read_section(ttoken t, bool& pending_generic) {
   if (generic_follows) pending_generic = true;
 }
 
-// `exports` at module level; a routine exports nothing and a program only
-// where the target lets it.
+// `exports` at module level; a routine exports nothing, and a program only
+// where the target lets it (libraries and units always may).
 void psub_read_exports(bool is_library) {
   TSymtable* local = current_procinfo->procdef != nullptr ? current_procinfo->procdef->local_table : nullptr;
   if (local != nullptr && local->level > 1) {
@@ -147,7 +147,8 @@ void psub_read_exports(bool is_library) {
     consume_expected_token(_SEMICOLON);
     return;
   }
-  if (!is_library && !target_exports_from_programs()) {
+  const bool in_program = active_module != nullptr && !active_module->is_unit && !is_library;
+  if (in_program && !target_exports_from_programs()) {
     emit_message(parser_w_use_unsupported_feature);
     consume_expected_token(_BEGIN);
     return;

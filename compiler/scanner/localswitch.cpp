@@ -16,16 +16,16 @@ namespace qxc {
 // The calling conventions the processor supports.
 #if defined(QXC_CPU_I386)
 tproccalloptions supported_calling_conventions{pocall_cdecl,     pocall_cppdecl,    pocall_far16,
-                                                     pocall_oldkzrcall, pocall_internproc, pocall_pascal,
-                                                     pocall_register,  pocall_safecall,   pocall_stdcall,
-                                                     pocall_mwpascal};
+                                               pocall_oldkzrcall, pocall_internproc, pocall_pascal,
+                                               pocall_register,  pocall_safecall,   pocall_stdcall,
+                                               pocall_mwpascal};
 #elif defined(QXC_CPU_AARCH64)
 tproccalloptions supported_calling_conventions{pocall_cdecl,    pocall_cppdecl,  pocall_internproc,
-                                                     pocall_safecall, pocall_stdcall,  pocall_softfloat,
-                                                     pocall_mwpascal, pocall_interrupt};
+                                               pocall_safecall, pocall_stdcall,  pocall_softfloat,
+                                               pocall_mwpascal, pocall_interrupt};
 #else
 tproccalloptions supported_calling_conventions{pocall_cdecl,    pocall_cppdecl, pocall_internproc,
-                                                     pocall_safecall, pocall_stdcall, pocall_mwpascal};
+                                               pocall_safecall, pocall_stdcall, pocall_mwpascal};
 #endif
 
 namespace {

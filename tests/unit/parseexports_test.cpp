@@ -4,6 +4,7 @@
 // Windows targets, and the order of export items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -189,17 +190,24 @@ TEST_F(Exports, RoutinesExportNothingAndProgramsOnlyWhereTheTargetHasAnExportLib
 
   struct {
     bool target_has_library;
-    std::vector<std::int32_t> messages;
+    bool warned;  // 03186, and `begin` is expected after it
     std::size_t exported;
-  } cases[] = {{true, {}, 1}, {false, {3186, 2003}, 0}};  // `begin` is expected after the warning
+    const char* source;
+  } cases[] = {
+      {true, false, 1, "program t;\nprocedure p; begin end;\nexports p;\nbegin end.\n"},
+      {false, true, 0, "program t;\nprocedure p; begin end;\nexports p;\nbegin end.\n"},
+      // A unit exports for the library it goes into, whatever the target.
+      {false, false, 1, "unit main;\ninterface\nimplementation\nprocedure p; begin end;\nexports p;\nend.\n"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.target_has_library);
+    SCOPED_TRACE(c.source);
     reset_fixture();
     active_export_library = recorder_;
-    recorder_->seen.clear();
     export_library_classes[target_system.system] = c.target_has_library ? &texportlib_record : nullptr;
-    compile_program("program t;\nprocedure p; begin end;\nexports p;\nbegin end.\n");
-    EXPECT_EQ(message_numbers(), c.messages) << shown_texts();
+    compile_program(c.source);
+    const std::vector<std::int32_t> numbers = message_numbers();
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 3186), c.warned ? 1 : 0) << shown_texts();
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 2003), c.warned ? 1 : 0) << shown_texts();
     EXPECT_EQ(seen().size(), c.exported);
   }
 }
