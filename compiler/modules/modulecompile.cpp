@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
@@ -596,6 +597,13 @@ void compile_program(bool is_library) {
       final_info->procdef->alias_names->insert_string_first(std::string("PASCALFINALIZE"));
       parse_routine_block(final_info);
     }
+    // The Windows linkers find the export data of a program through its
+    // "EDATA" symbol.
+    if (active_export_library != nullptr &&
+        (target_system.system == system_i386_Win32 || target_system.system == system_i386_wdosx) &&
+        (module->flags & mf_has_exports) != 0)
+      current_asmdata->lists[al_procedures]->append_item(
+          tai_const::new_address_of_named_symbol(compose_assembler_name("", table, "EDATA"), 0));
     if (is_library && active_export_library != nullptr)
       active_export_library->set_library_exit_routine(current_asmdata->lists[al_procedures], "KZR_LIB_EXIT");
     compile_routine_tree(main_info);
@@ -629,6 +637,8 @@ void compile_program(bool is_library) {
   // The program's type information: its tables have no interface part.
   if (rtti_writer != nullptr) rtti_writer->write_symtable_rtti(table, false);
   write_objc_metadata(nullptr, table);
+  if (active_export_library != nullptr && (is_library || export_library_takes_module_name()))
+    active_export_library->generate_export_table();
   generate_resource_strings();
   nodeutils_class->write_unit_resstrinit_list();
   generate_module_import_data();

@@ -9,6 +9,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/sigintguard.h"
+#include "driver/systems.h"
 #include "link/cscript.h"
 #include "link/gendef.h"
 #include "metadata/rttiwriter.h"
@@ -21,6 +22,7 @@
 #include "parser/parsetokens.h"
 #include "parser/psub.h"
 #include "scanner/directives.h"
+#include "scanner/localswitch.h"
 #include "scanner/scanner.h"
 #include "scanner/tokens.h"
 #include "symbols/builtinsyms.h"
@@ -57,7 +59,17 @@ void parsestart_close_script(bool errors) {
   asm_link_script->write_to_file();
 }
 
+// The targets whose system libraries are called through `syscall` routines.
+constexpr tsystemset parsestart_syscall_targets{
+    system_m68k_Amiga,  system_m68k_Atari, system_m68k_PalmOS, system_powerpc_MorphOS, system_powerpc_Amiga,
+    system_arm_palmos,  system_i386_aros,  system_x86_64_aros, system_arm_aros};
+
 }  // namespace
+
+void add_target_calling_conventions() {
+  if (parsestart_syscall_targets.contains(target_system.system))
+    supported_calling_conventions.include(pocall_syscall);
+}
 
 // The scanner's directive tables exist for the whole compilation; the class
 // tables of stored items are filled before any compiled unit is read.
@@ -93,6 +105,7 @@ void start_parser_support() {
   free_object(active_def_file);
   active_def_file =
       create<tdeffile>(output_exe_dir + change_file_ext(main_source_name, target_system.def_file_ext.view()));
+  add_target_calling_conventions();
   if (node_tree_dump) start_tree_log();
 }
 

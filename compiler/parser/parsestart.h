@@ -8,6 +8,9 @@ namespace qxc {
 
 // Prepares the parser support once the options are read; makes no module current.
 void start_parser_support();
+// The system-call convention joins the supported conventions on the targets
+// that call their system libraries through it (part of the start-up).
+void add_target_calling_conventions();
 // Ends the parser support at shutdown; makes no module current.
 void stop_parser_support();
 

@@ -14,6 +14,7 @@
 #include "parser/parsetokens.h"
 #include "parser/pdecsub.h"
 #include "parser/pexpr.h"
+#include "parser/syscallconv.h"
 #include "scanner/scanner.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
@@ -384,9 +385,8 @@ void directive_static(tabstractprocdef* def) {
 void directive_routine_syscall(tabstractprocdef* def) {
   if (def->def_kind == procdef) static_cast<tprocdef*>(def)->set_forward_declared(false);
   // The AArch64 and PowerPC64 compilers read nothing more; the i386 one
-  // reads the library base and the call number.
-  if (build_cpu == tbuild_cpu::i386)
-    report_message_text(vl_fatal, "System-call routines cannot be compiled yet");
+  // reads the convention, the library base and the call number.
+  if (build_cpu == tbuild_cpu::i386) read_syscall_arguments(def);
 }
 
 void directive_virtual(tabstractprocdef* def) {

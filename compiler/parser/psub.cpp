@@ -15,6 +15,7 @@
 #include "nodes/nbas.h"
 #include "nodes/node.h"
 #include "nodes/passdriver.h"
+#include "parser/parseexports.h"
 #include "parser/parsestatement.h"
 #include "parser/pdecsub.h"
 #include "parser/pparautl.h"
@@ -131,10 +132,28 @@ void psub_read_section(ttoken t, bool& pending_generic) {
       parse_module_property_section();
       break;
     default:
-      // The exports reader is not built yet.
-      psub_not_built_yet(std::string("Declaration sections (") + std::string(token_text(t)) + ")");
+      report_internal_error(2027010841);  // no section starts with this token
   }
   if (generic_follows) pending_generic = true;
+}
+
+// `exports` at module level; a routine exports nothing, and a program only
+// where the target lets it (libraries and units always may).
+void psub_read_exports(bool is_library) {
+  TSymtable* local = current_procinfo->procdef != nullptr ? current_procinfo->procdef->local_table : nullptr;
+  if (local != nullptr && local->level > 1) {
+    emit_message(parser_e_parser_syntax_error);
+    skip_tokens_until(_SEMICOLON);
+    consume_expected_token(_SEMICOLON);
+    return;
+  }
+  const bool in_program = active_module != nullptr && !active_module->is_unit && !is_library;
+  if (in_program && !target_exports_from_programs()) {
+    emit_message(parser_w_use_unsupported_feature);
+    consume_expected_token(_BEGIN);
+    return;
+  }
+  parse_exports_clause();
 }
 
 // A pending `generic` before something that is no routine.
@@ -189,7 +208,7 @@ void parse_interface_declarations() {
   psub_drop_pending_generic(pending_generic);
 }
 
-void parse_implementation_declarations(bool /*is_library*/) {
+void parse_implementation_declarations(bool is_library) {
   tparsernestingguard guard;
   if (current_procinfo == nullptr) report_internal_error(200304251);
   bool pending_generic = false;
@@ -225,7 +244,7 @@ void parse_implementation_declarations(bool /*is_library*/) {
         continue;
       case _EXPORTS:
         psub_drop_pending_generic(pending_generic);
-        psub_read_section(_EXPORTS, pending_generic);
+        psub_read_exports(is_library);
         continue;
       case _PROPERTY:
         if (!current_settings.mode_switches.contains(m_kzr)) break;

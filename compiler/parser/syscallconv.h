@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "driver/shortstr.h"
 #include "driver/systems.h"
 #include "scanner/tokens.h"
 #include "symbols/symconst.h"
@@ -35,6 +36,21 @@ const tsyscallconvention* find_syscall_convention_by_name(std::string_view upper
 tprocoption get_default_syscall_convention();
 // Internal error 2016090301 for an option that is no system-call convention.
 void set_default_syscall_convention(tprocoption option);
+
+class tabstractprocdef;
+
+// The convention of a `syscall` routine by the target: the default one, or
+// on the targets with keywords the keyword's when it is valid there (it is
+// then consumed); other targets take none.
+void parse_syscall_convention(tabstractprocdef* def);
+// The options of the hidden library-base parameter.
+tvaroptions syscall_base_parameter_options(const tabstractprocdef* def);
+// The register that carries the library base (internal errors 2016090101
+// and 2016090201 where the convention passes none).
+shortstring syscall_base_register_name(const tabstractprocdef* def);
+// What follows the convention: the call numbers, or the library-base
+// variable with its hidden parameter and the call number.
+void read_syscall_arguments(tabstractprocdef* def);
 
 // No default chosen (tests).
 void reset_syscallconv_state();

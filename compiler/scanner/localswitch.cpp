@@ -15,17 +15,17 @@ namespace qxc {
 
 // The calling conventions the processor supports.
 #if defined(QXC_CPU_I386)
-const tproccalloptions supported_calling_conventions{pocall_cdecl,     pocall_cppdecl,    pocall_far16,
-                                                     pocall_oldkzrcall, pocall_internproc, pocall_pascal,
-                                                     pocall_register,  pocall_safecall,   pocall_stdcall,
-                                                     pocall_mwpascal};
+tproccalloptions supported_calling_conventions{pocall_cdecl,     pocall_cppdecl,    pocall_far16,
+                                               pocall_oldkzrcall, pocall_internproc, pocall_pascal,
+                                               pocall_register,  pocall_safecall,   pocall_stdcall,
+                                               pocall_mwpascal};
 #elif defined(QXC_CPU_AARCH64)
-const tproccalloptions supported_calling_conventions{pocall_cdecl,    pocall_cppdecl,  pocall_internproc,
-                                                     pocall_safecall, pocall_stdcall,  pocall_softfloat,
-                                                     pocall_mwpascal, pocall_interrupt};
+tproccalloptions supported_calling_conventions{pocall_cdecl,    pocall_cppdecl,  pocall_internproc,
+                                               pocall_safecall, pocall_stdcall,  pocall_softfloat,
+                                               pocall_mwpascal, pocall_interrupt};
 #else
-const tproccalloptions supported_calling_conventions{pocall_cdecl,    pocall_cppdecl, pocall_internproc,
-                                                     pocall_safecall, pocall_stdcall, pocall_mwpascal};
+tproccalloptions supported_calling_conventions{pocall_cdecl,    pocall_cppdecl, pocall_internproc,
+                                               pocall_safecall, pocall_stdcall, pocall_mwpascal};
 #endif
 
 namespace {

@@ -38,8 +38,9 @@ struct tswitchentry {
 extern const tswitchentry turbo_switch_table[26];
 extern const tswitchentry mac_switch_table[26];
 
-// The calling conventions the deliverable's processor supports.
-extern const tproccalloptions supported_calling_conventions;
+// The calling conventions the deliverable's processor supports; the parser's
+// start-up adds the system-call convention on the targets that have one.
+extern tproccalloptions supported_calling_conventions;
 
 // A pending message-state change (a node of the list that the settings
 // carry, driver/messageout.h).

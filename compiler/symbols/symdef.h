@@ -1011,6 +1011,11 @@ class tprocdef : public tabstractprocdef {
   tinlinebody* inline_body = nullptr;
   std::uint16_t import_index = 0;
   std::uint16_t intrinsic_number = 65535;
+  // A system-call routine's call number (a byte offset on AROS), its second
+  // number and the global variable holding its library base (not owned).
+  std::uint32_t syscall_number = 0;
+  std::uint16_t syscall_second_number = 0;
+  tsym* syscall_library_symbol = nullptr;
   tsynthetickind synthetic_kind = tsk_none;
   tvisibility visibility = vis_public;
   // The method's slot in its structure's virtual method table
