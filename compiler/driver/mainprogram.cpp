@@ -25,7 +25,9 @@
 #include "ncg/ncgflw.h"
 #include "ncg/ncgld.h"
 #include "ncg/ncgmat.h"
+#include "ncg/ncgmem.h"
 #include "ncg/ncgset.h"
+#include "ncg/ncginl.h"
 #include "ncg/ncgutil.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
@@ -47,6 +49,8 @@
 #include "cpu/aarch64/ncpuadd.h"
 #include "cpu/aarch64/ncpucnv.h"
 #include "cpu/aarch64/ncpumat.h"
+#include "cpu/aarch64/ncpumem.h"
+#include "cpu/aarch64/ncpuinl.h"
 #include "cpu/aarch64/ncpuset.h"
 #include "cpu/aarch64/symcpu.h"
 #include "link/expunix.h"
@@ -101,7 +105,6 @@ const tunitstartup startup_units[] = {
     {"cpupi", &set_procinfo_class, nullptr},
     {"hlcgcpu", [] { code_generator_maker = &make_code_generators; }, nullptr},
 #endif
-    // ncgmem
     {"options", nullptr, &options_finalisation},
     {"assemble", nullptr, &assemble_finalisation},
     {"scanner (local switches)", &localswitch_initialisation, nullptr},
@@ -124,12 +127,16 @@ const tunitstartup startup_units[] = {
     {"ncgadd", &ncgadd_initialisation, nullptr},
     {"ncgmat", &ncgmat_initialisation, nullptr},
     {"ncgcnv", &ncgcnv_initialisation, nullptr},
+    {"ncgmem", &ncgmem_initialisation, nullptr},
     {"ncgset", &ncgset_initialisation, nullptr},
+    {"ncginl", &ncginl_initialisation, nullptr},
 #if defined(QXC_CPU_AARCH64)
     // each back-end class after the one it replaces; ncpuset last
     {"ncpuadd", &ncpuadd_initialisation, nullptr},
     {"ncpumat", &ncpumat_initialisation, nullptr},
     {"ncpucnv", &ncpucnv_initialisation, nullptr},
+    {"ncpumem", &ncpumem_initialisation, nullptr},
+    {"ncpuinl", &ncpuinl_initialisation, nullptr},
     {"ncpuset", &ncpuset_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},

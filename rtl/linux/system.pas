@@ -11,6 +11,10 @@ interface
 {$i systemh.inc}
 {$i cpuh.inc}
 {$i osh.inc}
+{$i mathh.inc}
+{$i textioh.inc}
+{$i stringsh.inc}
+{$i setsh.inc}
 
 implementation
 
@@ -18,5 +22,10 @@ implementation
 {$i cpu.inc}
 {$i os.inc}
 {$i system.inc}
+{$i prim.inc}
+{$i strings.inc}
+{$i strval.inc}
+{$i textio.inc}
+{$i sets.inc}
 
 end.

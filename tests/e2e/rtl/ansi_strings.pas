@@ -1,0 +1,46 @@
+// Ansi strings in the main block: assignment shares the text and counts
+// its references, concatenation and comparison, the conversions from short
+// strings and characters, SetLength, and a change through an index that
+// copies a shared text first.
+// REQUIRES: rtl
+// RUN: rm -rf %t && mkdir -p %t && cd %t
+// RUN: %rtl_qxc -FU%t -FE%t %s
+// RUN: %run ./ansi_strings | FileCheck --match-full-lines --strict-whitespace %s
+program ansi_strings;
+
+var
+  a, b, c: AnsiString;
+  s: ShortString;
+  i: LongInt;
+
+begin
+  a := 'hello';
+  b := a + ' world';
+  c := b;
+  writeln(b, '|', a, '|', c, '|', length(c));
+// CHECK:hello world|hello|hello world|11
+  writeln(b = c, ' ', a < b, ' ', b < a, ' ', a = 'hello', ' ', a <> 'hellO');
+// CHECK-NEXT:TRUE TRUE FALSE TRUE TRUE
+  c[1] := 'j';
+  writeln(c, '|', b);
+// CHECK-NEXT:jello world|hello world
+  a := a + ', ' + b + '!' + a;
+  writeln(a);
+// CHECK-NEXT:hello, hello world!hello
+  s := 'from short';
+  a := s;
+  a := a + 'x';
+  writeln(a, ' ', length(a));
+// CHECK-NEXT:from shortx 11
+  a := '';
+  for i := 1 to 1000 do
+    a := a + 'ab';
+  writeln(length(a), ' ', a[1], a[2], a[1999], a[2000]);
+// CHECK-NEXT:2000 abab
+  setlength(a, 3);
+  writeln(a, ' ', length(a));
+// CHECK-NEXT:aba 3
+  a := '';
+  writeln('[', a, '] ', length(a), ' ', a = '');
+// CHECK-NEXT:[] 0 TRUE
+end.
