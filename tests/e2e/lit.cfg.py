@@ -97,7 +97,8 @@ if has_writer:
     config.available_features.add('gas-writer')
 # `%rtl_qxc` is the compiler as it stands in the build, finding the run-time
 # library in its own directory; tests of programs that run on the library
-# require the feature "rtl", present once the build has made the library.
+# require the feature "rtl", present once the build has made the library
+# (only the compiler with a writer has one: the three share the directory).
 config.substitutions.append(('%rtl_qxc', 'env -u QXC_EXEC_PATH ' + config.qxc_compiler))
-if os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'system.qxu')):
+if has_writer and os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'system.qxu')):
     config.available_features.add('rtl')
