@@ -1,8 +1,10 @@
 // Text files: rewrite, append and reset of a named file, line-wise reading
 // up to eof, and the I/O errors that IOResult reports under {$I-}: a file
 // that is not there (2) or whose folder is not there (2 too on Linux),
-// closing a closed file (103), writing a file opened for reading (105),
-// reading one opened for writing (104), and reading past the end (100);
+// a name whose folder part is a file (3), rewriting a folder (5), a write
+// the system refuses (101, on /dev/full), closing a closed file (103),
+// writing a file opened for reading (105), reading one opened for writing
+// (104), and reading past the end (100);
 // under {$I+} reading past the end stops the program with run-time error
 // 100.
 // REQUIRES: rtl
@@ -61,10 +63,24 @@ begin
   assign(f, 'none/none.txt');
   reset(f);
   report('no folder');
+  assign(f, 'lines.txt/inner.txt');
+  reset(f);
+  report('a file as folder');
+  assign(f, '.');
+  rewrite(f);
+  report('rewrite a folder');
+  assign(f, '/dev/full');
+  rewrite(f);
+  writeln(f, 'no room');
+  close(f);
+  report('no room');
   close(f);
   report('close a closed file');
 // CHECK-NEXT:no file: 2
 // CHECK-NEXT:no folder: 2
+// CHECK-NEXT:a file as folder: 3
+// CHECK-NEXT:rewrite a folder: 5
+// CHECK-NEXT:no room: 101
 // CHECK-NEXT:close a closed file: 103
   assign(f, 'lines.txt');
   reset(f);
