@@ -74,11 +74,13 @@ if has_writer:
 # Programs that need more: "conversion-codegen" the type-conversion nodes
 # (a function's result variable, a routine made a routine value, and the
 # arithmetic, comparisons, sets and case statements whose operands are
-# widened), which the compiler with a writer has; "memory-codegen" the
-# memory-access nodes (the frame of an enclosing routine, fields,
-# addresses), which no compiler generates yet.
+# widened), and "memory-codegen" the memory-access, indexing and intrinsic
+# nodes (the frame of an enclosing routine, fields, addresses, array
+# elements and characters, Length, Inc and the other intrinsics), which the
+# compiler with a writer has.
 if has_writer:
     config.available_features.add('conversion-codegen')
+    config.available_features.add('memory-codegen')
 # `--param extra_features=a,b` declares features the compiler does not
 # have yet, to try the tests that wait for them.
 for feature in lit_config.params.get('extra_features', '').split(','):
@@ -97,7 +99,8 @@ if has_writer:
     config.available_features.add('gas-writer')
 # `%rtl_qxc` is the compiler as it stands in the build, finding the run-time
 # library in its own directory; tests of programs that run on the library
-# require the feature "rtl", present once the build has made the library.
+# require the feature "rtl", present once the build has made the library
+# (only the compiler with a writer has one: the three share the directory).
 config.substitutions.append(('%rtl_qxc', 'env -u QXC_EXEC_PATH ' + config.qxc_compiler))
-if os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'system.qxu')):
+if has_writer and os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'system.qxu')):
     config.available_features.add('rtl')

@@ -16,6 +16,7 @@
 #include "codegen/hlcgobj.h"
 #include "codegen/paramgr.h"
 #include "driver/globals.h"
+#include "hlcg_fixture.h"
 #include "hlcgcall_fixture.h"
 #include "ncg/ncgbas.h"
 #include "ncg/ncgcal.h"

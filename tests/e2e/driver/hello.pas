@@ -1,6 +1,7 @@
 // The main source announced and reported as not compilable yet, by a
 // compiler without an assembler-text writer at its output and by one with a
-// writer at the first statement whose code generator is still missing: with
+// writer at the WriteLn, whose text file has the size of a run-time
+// library's text record that the built-in system unit does not have: with
 // the information level the compiler's own target comes first; at the
 // default verbosity only the fatal message is shown, and the exit code is
 // not zero.  Once statements generate code, a compiler with a writer says
@@ -12,13 +13,13 @@
 // INFO: Compiling hello.pas
 // INFO-none: Fatal: Compilation aborted
 // INFO-gas: Assembling hello
-// INFO-partial: {{.*}}Fatal: Nodes of kind "{{[a-z]+}}" cannot be compiled yet
+// INFO-partial: {{.*}}Fatal: Cannot find system type "TEXTREC". Check if you use the correct run time library.
 // RUN: %not_without_codegen %qxc -Cn hello.pas 2>&1 \
 // RUN:   | FileCheck %s --match-full-lines --check-prefixes=QUIET,QUIET-%codegen --allow-unused-prefixes \
 // RUN:       --allow-empty --implicit-check-not=Compiling --implicit-check-not="Target OS"
 // QUIET-none: Fatal: Compilation aborted
 // QUIET-gas-NOT: {{.}}
-// QUIET-partial: {{.*}}Fatal: Nodes of kind "{{[a-z]+}}" cannot be compiled yet
+// QUIET-partial: {{.*}}Fatal: Cannot find system type "TEXTREC". Check if you use the correct run time library.
 program hello;
 
 begin

@@ -1,4 +1,5 @@
-// Run-time errors of the checks: each failing case is its own build; the
+// Run-time errors of the checks (range, division by zero, overflow, stack)
+// and of RunError: each failing case is its own build; the
 // program ends with the error's number as its status, the report on
 // standard error names the number and an address inside the routine that
 // failed, and nothing after the failure runs.
@@ -23,6 +24,11 @@
 // RUN: FileCheck --check-prefix=FIRED %s < ovf.out
 // RUN: FileCheck --check-prefix=REPORT -DN=215 %s < ovf.err
 // RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_ADD$INT64$INT64$$INT64' < ovf.err
+// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dSTACK %s
+// RUN: %run ./checks > stack.out 2> stack.err; test $? -eq 202
+// RUN: FileCheck --check-prefix=FIRED %s < stack.out
+// RUN: FileCheck --check-prefix=REPORT -DN=202 %s < stack.err
+// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_DEEP$LONGINT' < stack.err
 // RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dRUNERROR %s
 // RUN: %run ./checks > run.out 2> run.err; test $? -eq 106
 // RUN: FileCheck --check-prefix=REPORT -DN=106 %s < run.err
@@ -53,6 +59,17 @@ begin
 end;
 {$Q-}
 
+{$S+}
+{ Recurses without end, each frame a kilobyte. }
+procedure deep(n: LongInt);
+var
+  a: array[0..999] of Byte;
+begin
+  a[n mod 1000] := 1;
+  deep(n + a[n mod 1000])
+end;
+{$S-}
+
 begin
   // The values at the edges pass each check.
   store_byte(255);
@@ -71,6 +88,9 @@ begin
 {$endif}
 {$ifdef OVERFLOW}
   r := add(9223372036854775807, 1);
+{$endif}
+{$ifdef STACK}
+  deep(0);
 {$endif}
 {$ifdef RUNERROR}
   RunError(106);

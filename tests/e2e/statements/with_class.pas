@@ -1,11 +1,10 @@
 // A class instance that is no variable is evaluated once into a temp that
 // holds the instance itself; its members are read through that temp.
-// RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %not_without_codegen %qxc -Cn -vp %s 2>&1 | FileCheck %s --check-prefixes=MSG,MSG-%codegen --allow-unused-prefixes --allow-empty --implicit-check-not=Error:
+// RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s w.pas
+// RUN: %not_without_writer %qxc -Cn -vp w.pas 2>&1 | FileCheck %s --check-prefixes=MSG,MSG-%writer --allow-unused-prefixes --allow-empty --implicit-check-not=Error:
 // RUN: %parsed_trees tree.log && grep -oE '^ *\([a-z]+n|symbol = [A-Z0-9]+' tree.log | FileCheck %s --check-prefix=TREE --match-full-lines --strict-whitespace
 // MSG-none: Fatal: Selected assembler output not supported
 // MSG-gas-NOT: Fatal:
-// MSG-partial: {{.*}}Fatal: Nodes of kind "{{[a-z]+}}" cannot be compiled yet
 // TREE:(blockn
 // TREE-NEXT:   (statementn
 // TREE-NEXT:      (blockn

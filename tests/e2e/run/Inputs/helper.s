@@ -1,8 +1,10 @@
 // The run tests' helper routines, linked into each program with {$L}: output
 // of integers, characters and bytes on standard output, the process exit,
-// integer arithmetic and comparisons, the walk over an array of const, and a
-// thread-variable relocation handler the program can install.  Each follows
-// the platform's procedure-call standard.
+// integer arithmetic and comparisons, the walk over an array of const, a
+// thread-variable relocation handler the program can install, and the
+// run-time checks (overflow, division by zero, ranges and indexes) that end
+// the process with their error number.  Each follows the platform's
+// procedure-call standard.
 	.text
 
 // print_int(v: Int64): v in decimal and a newline.
@@ -316,6 +318,54 @@ kzr_rangeerror:
 	mov	x0, #201
 	b	exit_with
 	.size	kzr_rangeerror, .-kzr_rangeerror
+
+// The index checks of dynamic arrays and reference-counted strings: each
+// returns when the index names an element (0 to the high index stored
+// below a dynamic array's elements; 1 to the character count stored below
+// a string's characters), and otherwise ends the process with status 201.
+// The array or string comes first, the index second.
+	.globl	kzr_dynarray_rangecheck
+	.type	kzr_dynarray_rangecheck, %function
+kzr_dynarray_rangecheck:
+	cbz	x0, 1f
+	tbnz	x1, #63, 1f
+	ldur	x2, [x0, #-8]
+	cmp	x1, x2
+	b.gt	1f
+	ret
+1:	mov	x0, #201
+	b	exit_with
+	.size	kzr_dynarray_rangecheck, .-kzr_dynarray_rangecheck
+// Ansi, wide and unicode strings share the check: on this platform each
+// keeps a pointer-sized character count just below its characters.
+	.globl	kzr_ansistr_rangecheck
+	.type	kzr_ansistr_rangecheck, %function
+	.globl	kzr_widestr_rangecheck
+	.type	kzr_widestr_rangecheck, %function
+	.globl	kzr_unicodestr_rangecheck
+	.type	kzr_unicodestr_rangecheck, %function
+kzr_ansistr_rangecheck:
+kzr_widestr_rangecheck:
+kzr_unicodestr_rangecheck:
+	cbz	x0, 1f
+	cmp	x1, #1
+	b.lt	1f
+	ldur	x2, [x0, #-8]
+	cmp	x1, x2
+	b.gt	1f
+	ret
+1:	mov	x0, #201
+	b	exit_with
+	.size	kzr_ansistr_rangecheck, .-kzr_ansistr_rangecheck
+
+// frame_pointer: Pointer: the caller's frame pointer (x29 as the call
+// finds it; this routine keeps no frame of its own).
+	.globl	frame_pointer
+	.type	frame_pointer, %function
+frame_pointer:
+	mov	x0, x29
+	ret
+	.size	frame_pointer, .-frame_pointer
 
 // print_pchar(p: PChar): the text up to its terminating zero byte, in
 // brackets, and a newline; "nil" for a nil pointer.

@@ -80,6 +80,45 @@ procedure kzr_do_exit; compilerproc;
 { Stops the program with a range error; the run tests' helper object
   supplies it. }
 procedure kzr_rangeerror; compilerproc; external name 'kzr_rangeerror';
+{ Stop the program with a range error unless the index names an element
+  of the dynamic array or a character of the string. }
+procedure kzr_dynarray_rangecheck(p: Pointer; i: SizeInt); compilerproc; external name 'kzr_dynarray_rangecheck';
+procedure kzr_ansistr_rangecheck(p: Pointer; index: SizeInt); compilerproc; external name 'kzr_ansistr_rangecheck';
+procedure kzr_widestr_rangecheck(p: Pointer; index: SizeInt); compilerproc; external name 'kzr_widestr_rangecheck';
+procedure kzr_unicodestr_rangecheck(p: Pointer; index: SizeInt); compilerproc; external name 'kzr_unicodestr_rangecheck';
+
+{ Intrinsics the compiler generates inline, by their numbers. }
+function Abs(v: Int64): Int64; [internproc: 64];
+function Abs(v: Single): Single; [internproc: 127];
+function Abs(v: Double): Double; [internproc: 127];
+function Sqr(v: Single): Single; [internproc: 128];
+function Sqr(v: Double): Double; [internproc: 128];
+function Sqrt(v: Single): Single; [internproc: 129];
+function Sqrt(v: Double): Double; [internproc: 129];
+function Trunc(v: Double): Int64; [internproc: 120];
+function Round(v: Double): Int64; [internproc: 121];
+function RorDWord(v: LongWord): LongWord; [internproc: 65];
+function RorQWord(v: QWord; count: Byte): QWord; [internproc: 66];
+function RolDWord(v: LongWord): LongWord; [internproc: 67];
+function RolQWord(v: QWord; count: Byte): QWord; [internproc: 68];
+function SarInt64(v: Int64; count: Byte): Int64; [internproc: 72];
+function SarLongInt(v: LongInt): LongInt; [internproc: 73];
+function BsfQWord(v: QWord): QWord; [internproc: 74];
+function BsrQWord(v: QWord): QWord; [internproc: 75];
+function BsfDWord(v: LongWord): LongWord; [internproc: 74];
+{ In-place operations: the variable is changed where it lives. }
+procedure AndAssign(var x: Int64; y: Int64); [internproc: 86];
+procedure OrAssign(var x: Int64; y: Int64); [internproc: 87];
+procedure XorAssign(var x: Int64; y: Int64); [internproc: 88];
+procedure SarAssign(var x: Int64; count: Int64); [internproc: 89];
+procedure ShlAssign(var x: Int64; count: Int64); [internproc: 90];
+procedure ShrAssign(var x: Int64; count: Int64); [internproc: 91];
+procedure RolAssign(var x: Int64; count: Int64); [internproc: 92];
+procedure RorAssign(var x: Int64; count: Int64); [internproc: 93];
+procedure RolAssign(var x: LongWord; count: Int64); [internproc: 92];
+procedure NegAssign(var x: Int64); [internproc: 94];
+procedure NotAssign(var x: Int64); [internproc: 95];
+procedure NotAssign(var x: Byte); [internproc: 95];
 
 implementation
 
