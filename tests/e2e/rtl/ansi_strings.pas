@@ -1,7 +1,8 @@
 // Ansi strings in the main block: assignment shares the text and counts
 // its references, concatenation and comparison, the conversions from short
-// strings and characters, SetLength, and a change through an index or an
-// append that copies a shared text first.
+// strings, characters and character arrays, SetLength, Insert, Delete and
+// SetString, and a change through an index or an append that copies a
+// shared text first.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FU%t -FE%t %s
@@ -12,6 +13,8 @@ var
   a, b, c, copy_of_b: AnsiString;
   s: ShortString;
   i: LongInt;
+  chars: array[0..7] of Char;
+  p: PChar;
 
 begin
   a := 'hello';
@@ -47,6 +50,24 @@ begin
   setlength(a, 3);
   writeln(a, ' ', length(a));
 // CHECK-NEXT:aba 3
+  a := 'hello world';
+  b := a;
+  delete(a, 3, 3);
+  insert('<>', a, 3);
+  writeln(a, '|', b);
+// CHECK-NEXT:he<> world|hello world
+  chars := 'zero';
+  a := chars;
+  writeln('[', a, '] ', length(a));
+  a := 'longer than the array';
+  chars := a;
+  writeln('[', chars, ']');
+// CHECK-NEXT:[zero] 4
+// CHECK-NEXT:[longer t]
+  p := 'characters';
+  setstring(a, p, 5);
+  writeln('[', a, ']');
+// CHECK-NEXT:[chara]
   a := '';
   writeln('[', a, '] ', length(a), ' ', a = '');
 // CHECK-NEXT:[] 0 TRUE
