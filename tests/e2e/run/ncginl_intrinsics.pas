@@ -39,6 +39,14 @@ var
   d: Double;
   sg: Single;
 
+// The frame pointer saved at the bottom of a routine's frame is its
+// caller's.
+procedure called_from(frame: Pointer);
+begin
+  print_int(Ord(Get_Caller_Frame(Get_Frame) = frame));
+  print_int(Ord(Get_Caller_Frame(Get_Frame) <> Get_Frame));
+end;
+
 begin
   // Nil is empty, and its length field is never read.
   np := nil;
@@ -230,9 +238,23 @@ begin
   // CHECK-NEXT: -2
   // CHECK-NEXT: 2
 
+  // Unaligned only lowers the alignment: the variable is written byte by
+  // byte.
+  // ASM-LABEL: Unaligned(x) := 43;
+  // ASM-NOT: stur x
+  // ASM: sturb w
+  // ASM-LABEL: print_int(Unaligned(x));
+  x := 42;
+  Unaligned(x) := 43;
+  print_int(Unaligned(x));
+  // CHECK-NEXT: 43
+
   // ASM-LABEL: print_int(Ord(Get_Frame <> nil));
   // ASM: cmp x29,#0
   print_int(Ord(Get_Frame <> nil));
+  called_from(Get_Frame);
+  // CHECK-NEXT: 1
+  // CHECK-NEXT: 1
   // CHECK-NEXT: 1
   // CHECK-NOT: {{.}}
 end.
