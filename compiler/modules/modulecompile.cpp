@@ -17,6 +17,7 @@
 #include "link/gendef.h"
 #include "link/link.h"
 #include "metadata/ngtcon.h"
+#include "metadata/objcwriter.h"
 #include "metadata/rttiwriter.h"
 #include "modules/fmodule.h"
 #include "modules/kzqxu.h"
@@ -581,6 +582,7 @@ void compile_program(bool is_library) {
   // The table of the units' initialisations and finalisations that the
   // run-time library walks at the start and end of the program.
   if (!is_library) write_program_initfinal_table(nodeutils_class);
+  write_objc_metadata(nullptr, table);
   add_module_object_to_link();
   write_module_output();
   const bool keep_modules = modulecompile_keep_modules();
