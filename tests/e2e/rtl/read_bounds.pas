@@ -1,7 +1,8 @@
 // Input longer than what it is read into: a line of 300 characters fills a
 // short string to its capacity and ReadLn drops the rest of the line, a
 // line of three million characters reads whole into an ansi string, and a
-// number of 400 digits is I/O error 106, not a crash.
+// number of 400 digits is I/O error 106, not a crash.  The long line also
+// goes out to a file and comes back the same.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FU%t -FE%t %s
@@ -14,8 +15,9 @@ program read_bounds;
 var
   s: ShortString;
   small: string[4];
-  a: AnsiString;
+  a, back: AnsiString;
   i: LongInt;
+  f: Text;
 
 begin
   readln(s);
@@ -24,11 +26,24 @@ begin
   writeln('[', small, ']');
   readln(a);
   writeln(length(a), ' ', a[1], a[2], a[length(a)]);
+  assign(f, 'long.txt');
+  rewrite(f);
+  writeln(f, a);
+  writeln(f, '[', a:3000005, ']');
+  close(f);
+  reset(f);
+  readln(f, back);
+  writeln(back = a);
+  readln(f, back);
+  writeln(length(back), ' ', back[1], back[2], back[4], back[5], back[length(back)]);
+  close(f);
   readln(i);
   writeln('not reached');
 end.
 // CHECK:255 x
 // CHECK-NEXT:[next]
 // CHECK-NEXT:3000002 abc
+// CHECK-NEXT:TRUE
+// CHECK-NEXT:3000007 [  a]
 // CHECK-NOT:not reached
 // ERR:Runtime error 106 at ${{[0-9A-F]+}}
