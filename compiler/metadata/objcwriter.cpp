@@ -114,9 +114,11 @@ TAsmLabel* objc_pool_string(const char* text, std::int32_t length, TConstPoolTyp
   current_asmdata->create_data_label(label);
   ttai_typedconstbuilder* builder =
       typed_const_builder_class->create_builder(ttcasmlistoptions{tcalo_is_lab, tcalo_new_section});
-  char* buffer = new char[static_cast<std::size_t>(length) + 1];
+  // The characters and their terminating zero, with the item's own zero after them.
+  char* buffer = new char[static_cast<std::size_t>(length) + 2];
   if (length > 0) std::memcpy(buffer, text, static_cast<std::size_t>(length));
   buffer[length] = '\0';
+  buffer[length + 1] = '\0';
   builder->open_aggregate(characters);
   builder->add_item_value(tai_string::create_from_buffer(buffer, length + 1), characters);
   builder->close_aggregate(characters);
@@ -244,8 +246,8 @@ TAsmSymbol* tobjcrttiwriter::write_method_list(TAsmList* list, tobjectdef* def, 
     if (routine->routine_options.contains(po_classmethod) != class_methods) return;
     objcwriter_add_pooled(builder, objcwriter_selector(routine), sp_objcvarnames, sec_objc_meth_var_names);
     objcwriter_add_pooled(builder, objcwriter_method_encoding(routine), sp_objcvartypes, sec_objc_meth_var_types);
-    TAsmSymbol* code = current_asmdata->reference_external_symbol(routine->assembler_name(), AT_FUNCTION);
-    builder->add_item_value(tai_const::new_symbol_address(code), code_pointer_type);
+    builder->add_item_value(tai_const::new_address_of_typed_named_symbol(routine->assembler_name(), AT_FUNCTION, 0),
+                            code_pointer_type);
   });
   trecorddef* layout = builder->close_layout_record();
   const shortstring kind(class_methods ? "CLASS" : "INSTANCE");
@@ -330,7 +332,7 @@ TAsmSymbol* tobjcrttiwriter::write_protocol_list(TAsmList* list, TKZObjectList* 
   ttai_typedconstbuilder* builder =
       typed_const_builder_class->create_builder(ttcasmlistoptions{tcalo_is_lab, tcalo_new_section});
   objcwriter_open_record(builder, objcwriter_counted_name("$objc_proto_list$", count));
-  if (is_nonfragile == 0) builder->add_item_value(tai_const::new_pointer_sized_value(0), ptr_uint_type);
+  if (is_nonfragile == 0) builder->add_item_value(tai_const::new_null_pointer(), void_pointer_type);
   builder->add_item_value(tai_const::new_pointer_sized_value(count), ptr_uint_type);
   for (std::int32_t i = 0; i < count; ++i) {
     auto* item = static_cast<TImplementedInterface*>(implemented->item_at(i));

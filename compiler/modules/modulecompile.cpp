@@ -17,6 +17,7 @@
 #include "link/gendef.h"
 #include "link/link.h"
 #include "metadata/ngtcon.h"
+#include "metadata/objcwriter.h"
 #include "metadata/rttiwriter.h"
 #include "modules/fmodule.h"
 #include "modules/kzqxu.h"
@@ -578,6 +579,7 @@ void compile_program(bool is_library) {
   tmodule* startup_unit = modulecompile_load_startup_unit();
   // The program's type information: its tables have no interface part.
   if (rtti_writer != nullptr) rtti_writer->write_symtable_rtti(table, false);
+  write_objc_metadata(nullptr, table);
   // The table of the units' initialisations and finalisations that the
   // run-time library walks at the start and end of the program.
   if (!is_library) write_program_initfinal_table(nodeutils_class);

@@ -10,6 +10,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
+#include "metadata/objcwriter.h"
 #include "metadata/rttiwriter.h"
 #include "modules/fmodule.h"
 #include "modules/kzqxu.h"
@@ -264,6 +265,7 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
   if (compiler_status.error_count == 0) module->report_unused_units();
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
+  write_objc_metadata(interface_table, implementation_table);
   add_variants_unit_if_needed();
   if (rtti_writer != nullptr) {
     rtti_writer->write_symtable_rtti(interface_table, true);

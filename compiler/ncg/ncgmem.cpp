@@ -46,6 +46,16 @@ std::uint8_t ncgmem_dividing_alignment(std::uint8_t alignment, aint offset) {
   return static_cast<std::uint8_t>(largest_dividing_alignment(alignment, low_byte));
 }
 
+// The unsigned integer type of 1, 2, 4 or 8 bytes.
+tdef* ncgmem_unsigned_of_size(aint bytes) {
+  switch (bytes) {
+    case 1: return byte_type;
+    case 2: return word_type;
+    case 4: return ulong_type;
+    default: return qword_type;
+  }
+}
+
 bool ncgmem_is_packed_record(tdef* def) {
   if (def == nullptr || (def->def_kind != recorddef && def->def_kind != objectdef)) return false;
   auto* record = static_cast<tabstractrecorddef*>(def);
@@ -452,10 +462,12 @@ void tcgsubscriptnode::access_field_in_register() {
   const aint offset = fieldsym->field_offset;
   const aint byte_offset = bitpacked ? offset / 8 : offset;
   const aint last_byte = bitpacked ? (offset + field_def->bits_when_packed() - 1) / 8 : offset + field_size - 1;
-  const bool pair = record_size == 16;
+  // A record twice the width of a register lives in a pair of registers.
+  constexpr aint half_bytes = build_word_size;
+  const bool pair = record_size == 2 * half_bytes;
   const bool fits =
       is_register_candidate_type(record_def) && is_register_candidate_type(field_def) &&
-      (!pair || byte_offset / 8 == last_byte / 8) && location.kind != LOC_CONSTANT &&
+      (!pair || byte_offset / half_bytes == last_byte / half_bytes) && location.kind != LOC_CONSTANT &&
       location.kind != LOC_FPUREGISTER && location.kind != LOC_CFPUREGISTER;
   if (!fits) {
     current_hlcg->force_location_into_memory(list, location, record_def);
@@ -466,7 +478,7 @@ void tcgsubscriptnode::access_field_in_register() {
       current_hlcg->force_location_into_memory(list, location, record_def);
       return;
     }
-    tdef* integer_def = unsigned_integer_type_of_same_size(record_def);
+    tdef* integer_def = ncgmem_unsigned_of_size(record_size);
     TRegister r = current_hlcg->new_integer_register(list, integer_def);
     current_hlcg->move_mm_register_to_integer_register(list, record_def, integer_def, location.register_, r,
                                                        scalar_move_shuffle);
@@ -481,14 +493,14 @@ void tcgsubscriptnode::access_field_in_register() {
   aint register_bits = 8 * static_cast<aint>(tcgsize_byte_size[register_size]);
   aint half_adjustment = 0;
   if (pair) {
-    // The upper half holds the fields from byte 8 on (bit 64 when
-    // bit-packed); big-endian targets keep them in the other register.
-    const bool upper = bitpacked ? offset >= 64 : offset >= 8;
+    // The upper half holds the fields from its first byte on; big-endian
+    // targets keep them in the other register.
+    const bool upper = bitpacked ? offset >= 8 * half_bytes : offset >= half_bytes;
     const bool high_register = upper != big;
     if (high_register) r = location.register_high;
-    register_size = OS_64;
-    register_bits = 128;
-    half_adjustment = high_register ? 64 : 0;
+    register_size = integer_tcgsize(half_bytes);
+    register_bits = 16 * half_bytes;
+    half_adjustment = high_register ? 8 * half_bytes : 0;
   }
   aint length = 0;
   aint start = 0;

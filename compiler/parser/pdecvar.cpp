@@ -585,7 +585,16 @@ bool record_fields_end_here() {
   }
 }
 
-void read_record_fields(tabstractrecordsymtable* table, bool in_variant) {
+// Where a variant part of the table's record is described when the caller
+// names no place: the record's own description; nil for other tables.
+pvariantrecdesc* pdecvar_own_variant_slot(tabstractrecordsymtable* table) {
+  TDefEntry* owner = table->owning_def;
+  if (owner == nullptr || !owner->is_a(tdef::static_class())) return nullptr;
+  auto* def = static_cast<tdef*>(owner);
+  return def->def_kind == recorddef ? &static_cast<trecorddef*>(def)->variant_desc : nullptr;
+}
+
+void read_record_fields(tabstractrecordsymtable* table, bool in_variant, pvariantrecdesc* variant_slot) {
   const tblocktypeguard block_guard(bt_var);
   while (current_token == _ID && !record_fields_end_here()) {
     std::vector<tpdecvar_name> names = pdecvar_read_names();
@@ -610,6 +619,13 @@ void read_record_fields(tabstractrecordsymtable* table, bool in_variant) {
   }
   if (current_token == _CASE) {
     consume_expected_token(_CASE);
+    if (variant_slot == nullptr) variant_slot = pdecvar_own_variant_slot(table);
+    tvariantrecdesc* desc = nullptr;
+    if (variant_slot != nullptr) {
+      free_variant_record_desc(*variant_slot);
+      desc = new tvariantrecdesc();
+      *variant_slot = desc;
+    }
     // A tag field, unless the name is a type.
     tsym* sym = nullptr;
     TSymtable* found = nullptr;
@@ -625,6 +641,7 @@ void read_record_fields(tabstractrecordsymtable* table, bool in_variant) {
       tfieldvarsym* f = tfieldvarsymclass->construct(tag.written, vs_value, tag_type, tvaroptions());
       table->insert_symbol(f, true);
       table->insert_field(f, vis_public);
+      if (desc != nullptr) desc->variant_selector = f;
       current_file_position = saved_pos;
     } else {
       tdef* tag_type = read_anonymous_type();
@@ -645,20 +662,25 @@ void read_record_fields(tabstractrecordsymtable* table, bool in_variant) {
         current_settings.mode_switches.contains(m_iso) || current_settings.mode_switches.contains(m_extpas);
     try {
       while (current_token != _END && current_token != _RKLAMMER) {
+        if (desc != nullptr) desc->branches.emplace_back();
         for (;;) {
           tconstoperand label = parse_constant_operand();
           if (label.kind != tconstoperandkind::ordinal && label.kind != tconstoperandkind::none)
             emit_message(parser_e_illegal_expression);
+          // A range is read but not kept among the labels.
           if (!iso_like && current_token == _POINTPOINT) {
             consume_expected_token(_POINTPOINT);
             parse_constant_operand();
+          } else if (desc != nullptr && label.kind == tconstoperandkind::ordinal) {
+            desc->branches.back().values.push_back(label.value);
           }
           if (current_token != _COMMA) break;
           consume_expected_token(_COMMA);
         }
         consume_expected_token(_COLON);
         consume_expected_token(_LKLAMMER);
-        if (current_token != _RKLAMMER) read_record_fields(union_table, true);
+        if (current_token != _RKLAMMER)
+          read_record_fields(union_table, true, desc != nullptr ? &desc->branches.back().nested_variant : nullptr);
         consume_expected_token(_RKLAMMER);
         max_size = std::max(max_size, union_table->data_size);
         max_bit_size = std::max(max_bit_size, union_table->data_bit_size);

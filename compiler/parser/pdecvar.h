@@ -34,8 +34,10 @@ bool target_supports_sections();
 // at the end.  False after an error that ends the path.
 bool read_access_path_steps(tpropaccesslist* list, tdef*& type);
 // Reads the fields of a record into its member table (the top table),
-// followed by a variant part; in_variant while a branch of one is read.
-void read_record_fields(tabstractrecordsymtable* table, bool in_variant);
+// followed by a variant part; in_variant while a branch of one is read.  The
+// variant part's description (tag field and branch labels) goes to
+// variant_slot, by default to the record's own description.
+void read_record_fields(tabstractrecordsymtable* table, bool in_variant, pvariantrecdesc* variant_slot = nullptr);
 
 // The records being declared, innermost last (for the completeness check of
 // field types).

@@ -643,7 +643,7 @@ class trecorddef : public tabstractrecorddef {
   // Frees the variant description and lets go of the member table.
   ~trecorddef() override;
 
-  pvariantrecdesc variant_desc = nullptr;  // never written
+  pvariantrecdesc variant_desc = nullptr;  // built by the record parser
   bool is_union = false;                   // never written
 
   trecordsymtable* record_table() const;

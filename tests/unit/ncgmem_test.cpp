@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,10 +56,10 @@ class ncgmem_placed_node : public tcgnothingnode {
     TAsmList* list = current_asmdata->current_list;
     switch (kind) {
       case LOC_REGISTER: {
-        const bool pair = resultdef->byte_size() == 16;
-        const TCgSize size = pair ? OS_128 : integer_tcgsize(resultdef->byte_size());
+        const bool pair = resultdef->byte_size() == 2 * build_word_size;
+        const TCgSize size = integer_tcgsize(resultdef->byte_size());
         clear_location(location, LOC_REGISTER, size);
-        const TCgSize part = pair ? OS_64 : size;
+        const TCgSize part = pair ? integer_tcgsize(build_word_size) : size;
         location.register_ = current_cg->new_integer_register(list, part);
         current_cg->load_constant_to_register(list, part, static_cast<aint>(value), location.register_);
         if (pair) {
@@ -228,7 +229,8 @@ TEST_F(MemoryCodeGeneration, AConstantAddedToOrSubtractedFromThePointerBecomesTh
       {"p + 4", addn, false, 4, 4},
       {"4 + p", addn, true, 4, 4},
       {"p - 8", subn, false, 8, -8},
-      {"p - lowest", subn, false, INT64_MIN, INT64_MIN},
+      // The negation of the lowest offset wraps to itself.
+      {"p - lowest", subn, false, std::numeric_limits<aint>::min(), std::numeric_limits<aint>::min()},
   };
   for (const fold_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,19 +282,115 @@ TEST_F(MemoryCodeGeneration, ThePointerCheckNeedsHeapTracing) {
 }
 
 // ---------------------------------------------------------------------------
+// Enclosing frames
+
+// The routine information of an enclosing routine, which only names its
+// routine here.
+class ncgmem_enclosing_info : public tprocinfo {
+  QXC_CLASS(ncgmem_enclosing_info, tprocinfo)
+
+ public:
+  explicit ncgmem_enclosing_info(tprocinfo* parent_info) : tprocinfo(parent_info) {}
+  void compute_frame_size() override {}
+};
+
+class EnclosingFrames : public MemoryCodeGeneration {
+ protected:
+  void SetUp() override {
+    MemoryCodeGeneration::SetUp();
+    ASSERT_NE(parentfp_void_pointer_type, nullptr);
+    // outer (level 1) holds middle (level 2), which holds inner (level 3).
+    outer = keep_def(create<tprocdef>(1, false));
+    middle = create<tprocdef>(2, false);
+    outer->local_table->add_definition(middle);
+    inner = create<tprocdef>(3, false);
+    middle->local_table->add_definition(inner);
+    outer_info = create<ncgmem_enclosing_info>(nullptr);
+    outer_info->procdef = outer;
+    middle_info = create<ncgmem_enclosing_info>(outer_info);
+    middle_info->procdef = middle;
+    saved_procdef = current_procinfo->procdef;
+    saved_parent = current_procinfo->parent;
+    current_procinfo->procdef = inner;
+    current_procinfo->parent = middle_info;
+  }
+  void TearDown() override {
+    current_procinfo->procdef = saved_procdef;
+    current_procinfo->parent = saved_parent;
+    free_object(outer_info);
+    MemoryCodeGeneration::TearDown();
+  }
+  // The routine's hidden frame parameter, saved at `offset` from its own
+  // frame register.
+  void give_parentfp(tprocdef* pd, std::int32_t offset) {
+    tparavarsym* para = tparavarsymclass->construct(shortstring("$parentfp"), 2, vs_value,
+                                                    parentfp_void_pointer_type, {vo_is_parentfp});
+    pd->parameter_table->insert_symbol(para, false);
+    clear_reference_location(para->local_loc, LOC_REFERENCE, ncgmem_test_address_size, 8, tvolatilityset{});
+    make_base_reference(para->local_loc.reference, current_procinfo->frame_pointer, offset, no_temp_position, 8,
+                        tvolatilityset{});
+  }
+  tcgloadparentfpnode* frame_of(tprocdef* pd) {
+    auto* node = keep_node(new tcgloadparentfpnode(pd, lpf_forload));
+    node->resultdef = parentfp_void_pointer_type;
+    return node;
+  }
+
+  tprocdef* outer = nullptr;
+  tprocdef* middle = nullptr;
+  tprocdef* inner = nullptr;
+  tprocinfo* outer_info = nullptr;
+  tprocinfo* middle_info = nullptr;
+  tprocdef* saved_procdef = nullptr;
+  tprocinfo* saved_parent = nullptr;
+};
+
+TEST_F(EnclosingFrames, TheOwnFrameIsTheFrameRegister) {
+  tcgloadparentfpnode* node = generated(frame_of(inner));
+  EXPECT_EQ(node->location.kind, LOC_REGISTER);
+  EXPECT_EQ(node->location.register_, current_procinfo->frame_pointer);
+  EXPECT_EQ(instruction_count(), 0);
+}
+
+TEST_F(EnclosingFrames, TwoLevelsUpTheFrameParametersAreReadOneAfterTheOther) {
+  give_parentfp(inner, 16);
+  give_parentfp(middle, -24);
+  tcgloadparentfpnode* node = generated(frame_of(outer));
+  ASSERT_EQ(node->location.kind, LOC_REGISTER);
+  EXPECT_EQ(instructions(testing_cpu::tm_ldx).size(), 2u) << list_text(session->list);
+  ttestmachine machine(false);
+  machine.write_register(testing_cpu::ttestbackend::frame_register(), 0x800);
+  machine.store(0x810, build_pointer_size, 0x600);
+  machine.store(0x600 - 24, build_pointer_size, 0x400);
+  ASSERT_TRUE(machine.run(session->list, 10000)) << machine.failure << "\n" << list_text(session->list);
+  EXPECT_EQ(machine.read_register(node->location.register_), 0x400u);
+}
+
+TEST_F(EnclosingFrames, AMissingOrRegisterFrameParameterIsAnInternalError) {
+  EXPECT_EQ(testing_hlcg::error_of([&] { generated(frame_of(outer)); }), 200309281);
+  give_parentfp(inner, 16);
+  EXPECT_EQ(testing_hlcg::error_of([&] { generated(frame_of(outer)); }), 200309282);
+  give_parentfp(middle, -24);
+  auto* para = static_cast<tparavarsym*>(middle->parameter_table->find_plain(shortstring("parentfp")));
+  ASSERT_NE(para, nullptr);
+  clear_location(para->local_loc, LOC_REGISTER, ncgmem_test_address_size);
+  EXPECT_EQ(testing_hlcg::error_of([&] { generated(frame_of(outer)); }), 200309283);
+}
+
+// ---------------------------------------------------------------------------
 // Address-of
 
 TEST_F(MemoryCodeGeneration, TheAddressOfAValueInARegisterIsForcedIntoMemoryOnlyForCompilerMadeNodes) {
-  tdef* pointer = keep_def(create<tpointerdef>(int64_type, false));
-  auto* made = keep_node(new tcgaddrnode(new ncgmem_placed_node(int64_type, LOC_REGISTER, 77)));
+  tdef* pointer = keep_def(create<tpointerdef>(ptr_sint_type, false));
+  auto* made = keep_node(new tcgaddrnode(new ncgmem_placed_node(ptr_sint_type, LOC_REGISTER, 77)));
   made->flags.include(nf_internal);
   made->resultdef = pointer;
   generated(made);
   ASSERT_EQ(made->location.kind, LOC_REGISTER);
   ttestmachine machine = run_list();
-  EXPECT_EQ(machine.load(machine.read_register(made->location.register_), 8), 77u);
+  EXPECT_EQ(machine.load(machine.read_register(made->location.register_), build_pointer_size), 77u);
 
-  auto* written = keep_node(new tcgaddrnode(new ncgmem_placed_node(int64_type, LOC_REGISTER, 77)));
+  auto* written = keep_node(new tcgaddrnode(new ncgmem_placed_node(ptr_sint_type, LOC_REGISTER, 77)));
   written->resultdef = pointer;
   EXPECT_EQ(testing_hlcg::error_of([&] { generated(written); }), 2006111510);
 }
@@ -319,7 +417,9 @@ TEST_F(MemoryCodeGeneration, AFieldOfARecordInRegistersIsASubsetOfOneRegister) {
     std::uint64_t value;
   };
   const field_case cases[] = {
-      {"second half of one register", pair, 1, 0x0000000600000005u, 0, false, 32, 6},
+      // On a 32-bit processor the two fields are the two registers of a pair.
+      build_word_size == 8 ? field_case{"second half of one register", pair, 1, 0x0000000600000005u, 0, false, 32, 6}
+                           : field_case{"the upper register of a pair", pair, 1, 5, 6, true, 0, 6},
       {"first field of the upper register", wide, 1, 1, 0x0000000900000008u, true, 0, 8},
       {"second field of the upper register", wide, 2, 1, 0x0000000900000008u, true, 32, 9},
   };
@@ -337,7 +437,7 @@ TEST_F(MemoryCodeGeneration, AFieldOfARecordInRegistersIsASubsetOfOneRegister) {
     EXPECT_EQ(access->location.sreg.start_bit, c.start_bit);
     EXPECT_EQ(access->location.sreg.bit_length, 32);
     EXPECT_TRUE(instructions(testing_cpu::tm_stx).empty()) << "no store\n" << list_text(session->list);
-    EXPECT_EQ(instruction_count() - before, c.record->byte_size() == 16 ? 2 : 1);
+    EXPECT_EQ(instruction_count() - before, c.record->byte_size() == 2 * build_word_size ? 2 : 1);
     const TRegister r = session->hlcg->new_integer_register(&session->list, longint_type);
     session->hlcg->load_location_to_register(&session->list, longint_type, longint_type, access->location, r);
     ttestmachine machine = run_list();
@@ -346,6 +446,7 @@ TEST_F(MemoryCodeGeneration, AFieldOfARecordInRegistersIsASubsetOfOneRegister) {
 }
 
 TEST_F(MemoryCodeGeneration, AFieldAcrossTheHalvesOfARegisterPairIsReadFromMemory) {
+  if (build_word_size != 8) GTEST_SKIP() << "register pairs of 64-bit halves only";
   trecorddef* split = keep_def(record_of("$split", {longint_type, word_type, byte_type, longint_type,
                                                     longint_type, byte_type}, true));
   ASSERT_EQ(split->byte_size(), 16);

@@ -192,6 +192,11 @@ begin
 end.
 
 // Routines come first in the text, then the main program.
+// Two levels up: the own "parentfp" gives the middle routine's frame, whose
+// "parentfp" gives the outer one's, in the same register.
+// ASM-LABEL: total := total + base
+// ASM-NEXT:  ldr x[[FRAME:[0-9]+]],[sp]
+// ASM-NEXT:  ldur x[[FRAME]],[x[[FRAME]], #-{{[0-9]+}}]
 // Element 5 of an array from 2 on lies 12 bytes into it.
 // ASM-LABEL: element5 := a[5]
 // ASM:       ldr{{s?w?}} {{[wx]}}{{[0-9]+}},[x{{[0-9]+}}, #12]
