@@ -16,7 +16,7 @@ begin
     total := total + length(s);
   end;
   a := '';
-  for i := 1 to 20000 do
+  for i := 1 to 200000 do
     a := a + 'xy';
   writeln(total, ' ', length(a));
 end.

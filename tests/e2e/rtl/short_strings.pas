@@ -1,7 +1,8 @@
 // Short strings: assignment cut at the destination's capacity, the
 // concatenation of two parts and of longer chains (a part may be the
 // destination itself), comparisons by character codes and then length,
-// and the conversions to and from characters and ansi strings.
+// the conversions to and from characters, character arrays and ansi
+// strings, Copy, Insert, Delete and SetString.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FU%t -FE%t %s
@@ -14,6 +15,9 @@ var
   a: AnsiString;
   c: Char;
   i: LongInt;
+  zero_based: array[0..7] of Char;
+  one_based: array[1..3] of Char;
+  p: PChar;
 
 begin
   s := 'abc';
@@ -53,4 +57,22 @@ begin
   insert('<>', t, 3);
   writeln(t);
 // CHECK-NEXT:an<> string
+  insert(c, t, 1);
+  writeln(t);
+// CHECK-NEXT:zan<> string
+  zero_based := 'zero';
+  one_based := 'abc';
+  s := zero_based;
+  t := one_based;
+  writeln('[', s, '] ', length(s), ' [', t, ']');
+// CHECK-NEXT:[zero] 4 [abc]
+  s := 'too long for it';
+  zero_based := s;
+  writeln('[', zero_based, ']');
+// CHECK-NEXT:[too long]
+  p := 'characters';
+  setstring(s, p, 4);
+  setstring(s5, p, 9);
+  writeln('[', s, '][', s5, ']');
+// CHECK-NEXT:[char][chara]
 end.

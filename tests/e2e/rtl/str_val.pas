@@ -1,5 +1,6 @@
-// Str of integers, reals and Booleans into short and ansi strings with and
-// without widths; Val of integers in every base prefix, of reals, and of
+// Str of integers, reals, Booleans and enumerations into short and ansi
+// strings with and without widths; Val of integers in every base prefix,
+// of reals, of enumeration names in any case, and of
 // bad texts, whose code is the position of the first bad character
 // (overflow at the digit that overflows, a missing number past the end).
 // REQUIRES: rtl
@@ -8,7 +9,11 @@
 // RUN: %run ./str_val | FileCheck --match-full-lines --strict-whitespace %s
 program str_val;
 
+type
+  TColour = (red, green, blue);
+
 var
+  e: TColour;
   s: ShortString;
   s4: string[4];
   a: AnsiString;
@@ -71,6 +76,18 @@ begin
 // CHECK-NEXT:1
 // CHECK-NEXT:18446744073709551615 0
 // CHECK-NEXT:-9223372036854775808 0
+  str(green, s);
+  writeln('[', s, ']');
+  str(blue:6, s);
+  writeln('[', s, ']');
+  val('  BLUE', e, code);
+  writeln(ord(e), ' ', code);
+  val('purple', e, code);
+  writeln(code);
+// CHECK-NEXT:[green]
+// CHECK-NEXT:[  blue]
+// CHECK-NEXT:2 0
+// CHECK-NEXT:1
   val('-2.5e3', d, code);
   writeln(d:0:1, ' ', code);
   val('1.5x', d, code);
