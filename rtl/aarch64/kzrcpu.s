@@ -196,7 +196,8 @@ kzr_longjmp:
 	ret
 	.size	kzr_longjmp, .-kzr_longjmp
 
-// The checks' entries: each passes its error number and the address of the
+// The checks' entries (and those of abstract methods and nil objects,
+// 211 and 210): each passes its error number and the address of the
 // code that reached it (the return address) to kzr_runerror_at, which
 // does not return.
 	.globl	KZR_OVERFLOW
@@ -227,6 +228,27 @@ KZR_THROWFPUEXCEPTION:
 	mov	x1, x30
 	b	kzr_runerror_at
 	.size	KZR_THROWFPUEXCEPTION, .-KZR_THROWFPUEXCEPTION
+	.globl	KZR_ABSTRACTERROR
+	.type	KZR_ABSTRACTERROR, %function
+KZR_ABSTRACTERROR:
+	mov	x0, #211
+	mov	x1, x30
+	b	kzr_runerror_at
+	.size	KZR_ABSTRACTERROR, .-KZR_ABSTRACTERROR
+	.globl	KZR_OBJECTERROR
+	.type	KZR_OBJECTERROR, %function
+KZR_OBJECTERROR:
+	mov	x0, #210
+	mov	x1, x30
+	b	kzr_runerror_at
+	.size	KZR_OBJECTERROR, .-KZR_OBJECTERROR
+// KZR_EMPTYMETHOD: the body of every empty method whose table slot the
+// compiler fills with it.
+	.globl	KZR_EMPTYMETHOD
+	.type	KZR_EMPTYMETHOD, %function
+KZR_EMPTYMETHOD:
+	ret
+	.size	KZR_EMPTYMETHOD, .-KZR_EMPTYMETHOD
 // KZR_HANDLEERROR(code: LongInt): run-time error code at the caller.
 	.globl	KZR_HANDLEERROR
 	.type	KZR_HANDLEERROR, %function

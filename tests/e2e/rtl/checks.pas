@@ -1,5 +1,5 @@
-// Run-time errors of the checks (range, division by zero, overflow, stack)
-// and of RunError: each failing case is its own build; the
+// Run-time errors of the checks (range, division by zero, overflow, stack),
+// of an abstract method and of RunError: each failing case is its own build; the
 // program ends with the error's number as its status, the report on
 // standard error names the number and an address inside the routine that
 // failed, and nothing after the failure runs.
@@ -29,6 +29,11 @@
 // RUN: FileCheck --check-prefix=FIRED %s < stack.out
 // RUN: FileCheck --check-prefix=REPORT -DN=202 %s < stack.err
 // RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_DEEP$LONGINT' < stack.err
+// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dABSTRACT %s
+// RUN: %run ./checks > abstract.out 2> abstract.err; test $? -eq 211
+// RUN: FileCheck --check-prefix=FIRED %s < abstract.out
+// RUN: FileCheck --check-prefix=REPORT -DN=211 %s < abstract.err
+// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks main < abstract.err
 // RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dRUNERROR %s
 // RUN: %run ./checks > run.out 2> run.err; test $? -eq 106
 // RUN: FileCheck --check-prefix=REPORT -DN=106 %s < run.err
@@ -91,6 +96,9 @@ begin
 {$endif}
 {$ifdef STACK}
   deep(0);
+{$endif}
+{$ifdef ABSTRACT}
+  AbstractError;
 {$endif}
 {$ifdef RUNERROR}
   RunError(106);
