@@ -249,6 +249,24 @@ KZR_OBJECTERROR:
 KZR_EMPTYMETHOD:
 	ret
 	.size	KZR_EMPTYMETHOD, .-KZR_EMPTYMETHOD
+// kzr_signal_entry: the handler of the signals that faults raise (on its
+// own stack, with the signal information): passes the signal, the code
+// address of the fault and the faulting data address to kzr_signal_error,
+// which does not return.  The context's pc and fault address lie at 440
+// and 176 in the kernel's ucontext.
+	.type	kzr_signal_entry, %function
+kzr_signal_entry:
+	ldr	x1, [x2, #440]
+	ldr	x2, [x2, #176]
+	b	kzr_signal_error
+	.size	kzr_signal_entry, .-kzr_signal_entry
+	.globl	kzr_signal_entry_address
+	.type	kzr_signal_entry_address, %function
+kzr_signal_entry_address:
+	adrp	x0, kzr_signal_entry
+	add	x0, x0, :lo12:kzr_signal_entry
+	ret
+	.size	kzr_signal_entry_address, .-kzr_signal_entry_address
 // KZR_HANDLEERROR(code: LongInt): run-time error code at the caller.
 	.globl	KZR_HANDLEERROR
 	.type	KZR_HANDLEERROR, %function
