@@ -265,7 +265,7 @@ tcgprocinfo* create_main_routine(const shortstring& name, tproctypeoption kind, 
   // Every unit has its initialisation and finalisation: their symbols carry
   // the unit's name, so that the units of one program link together.
   if (kind == potype_unitinit || kind == potype_unitfinalize)
-    mangled = compose_assembler_name(shortstring(target_system.c_prefix.view()), table, name).str();
+    mangled = std::string(target_system.c_prefix.view()) + compose_assembler_name(shortstring(), table, name).str();
   tprocdef* def = nodeutils_class->create_entry_stub_routine(mangled, kind, sym);
   if (kind != potype_mainstub && kind != potype_pkgstub) {
     if (def->local_table != nullptr && def->local_table->table_kind != staticsymtable)
