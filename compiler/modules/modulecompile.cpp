@@ -265,7 +265,7 @@ tcgprocinfo* create_main_routine(const shortstring& name, tproctypeoption kind, 
   // Every unit has its initialisation and finalisation: their symbols carry
   // the unit's name, so that the units of one program link together.
   if (kind == potype_unitinit || kind == potype_unitfinalize)
-    mangled = compose_assembler_name(shortstring(target_system.c_prefix.view()), table, name).str();
+    mangled = std::string(target_system.c_prefix.view()) + compose_assembler_name(shortstring(), table, name).str();
   tprocdef* def = nodeutils_class->create_entry_stub_routine(mangled, kind, sym);
   if (kind != potype_mainstub && kind != potype_pkgstub) {
     if (def->local_table != nullptr && def->local_table->table_kind != staticsymtable)
@@ -579,10 +579,10 @@ void compile_program(bool is_library) {
   tmodule* startup_unit = modulecompile_load_startup_unit();
   // The program's type information: its tables have no interface part.
   if (rtti_writer != nullptr) rtti_writer->write_symtable_rtti(table, false);
+  write_objc_metadata(nullptr, table);
   // The table of the units' initialisations and finalisations that the
   // run-time library walks at the start and end of the program.
   if (!is_library) write_program_initfinal_table(nodeutils_class);
-  write_objc_metadata(nullptr, table);
   add_module_object_to_link();
   write_module_output();
   const bool keep_modules = modulecompile_keep_modules();

@@ -196,7 +196,8 @@ kzr_longjmp:
 	ret
 	.size	kzr_longjmp, .-kzr_longjmp
 
-// The checks' entries: each passes its error number and the address of the
+// The checks' entries (and those of abstract methods and nil objects,
+// 211 and 210): each passes its error number and the address of the
 // code that reached it (the return address) to kzr_runerror_at, which
 // does not return.
 	.globl	KZR_OVERFLOW
@@ -227,6 +228,45 @@ KZR_THROWFPUEXCEPTION:
 	mov	x1, x30
 	b	kzr_runerror_at
 	.size	KZR_THROWFPUEXCEPTION, .-KZR_THROWFPUEXCEPTION
+	.globl	KZR_ABSTRACTERROR
+	.type	KZR_ABSTRACTERROR, %function
+KZR_ABSTRACTERROR:
+	mov	x0, #211
+	mov	x1, x30
+	b	kzr_runerror_at
+	.size	KZR_ABSTRACTERROR, .-KZR_ABSTRACTERROR
+	.globl	KZR_OBJECTERROR
+	.type	KZR_OBJECTERROR, %function
+KZR_OBJECTERROR:
+	mov	x0, #210
+	mov	x1, x30
+	b	kzr_runerror_at
+	.size	KZR_OBJECTERROR, .-KZR_OBJECTERROR
+// KZR_EMPTYMETHOD: the body of every empty method whose table slot the
+// compiler fills with it.
+	.globl	KZR_EMPTYMETHOD
+	.type	KZR_EMPTYMETHOD, %function
+KZR_EMPTYMETHOD:
+	ret
+	.size	KZR_EMPTYMETHOD, .-KZR_EMPTYMETHOD
+// kzr_signal_entry: the handler of the signals that faults raise (on its
+// own stack, with the signal information): passes the signal, the code
+// address of the fault and the faulting data address to kzr_signal_error,
+// which does not return.  The context's pc and fault address lie at 440
+// and 176 in the kernel's ucontext.
+	.type	kzr_signal_entry, %function
+kzr_signal_entry:
+	ldr	x1, [x2, #440]
+	ldr	x2, [x2, #176]
+	b	kzr_signal_error
+	.size	kzr_signal_entry, .-kzr_signal_entry
+	.globl	kzr_signal_entry_address
+	.type	kzr_signal_entry_address, %function
+kzr_signal_entry_address:
+	adrp	x0, kzr_signal_entry
+	add	x0, x0, :lo12:kzr_signal_entry
+	ret
+	.size	kzr_signal_entry_address, .-kzr_signal_entry_address
 // KZR_HANDLEERROR(code: LongInt): run-time error code at the caller.
 	.globl	KZR_HANDLEERROR
 	.type	KZR_HANDLEERROR, %function

@@ -1,9 +1,10 @@
-// Run-time errors of the checks (range, division by zero, overflow, stack)
-// and of RunError: each failing case is its own build; the
-// program ends with the error's number as its status, the report on
-// standard error names the number and an address inside the routine that
-// failed, and nothing after the failure runs.
-// REQUIRES: rtl
+// Run-time errors of the checks (range, division by zero, overflow,
+// stack), of faults (a nil pointer written through, the stack run out
+// without the check), of an abstract method and of RunError: each failing
+// case is its own build; the program ends with the error's number as its
+// status, the report on standard error names the number and an address
+// inside the routine that failed, and nothing after the failure runs.
+// REQUIRES: rtl, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t %s
 // RUN: %run ./checks > none.out 2> none.err
@@ -29,6 +30,21 @@
 // RUN: FileCheck --check-prefix=FIRED %s < stack.out
 // RUN: FileCheck --check-prefix=REPORT -DN=202 %s < stack.err
 // RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_DEEP$LONGINT' < stack.err
+// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dNILPTR %s
+// RUN: %run ./checks > nil.out 2> nil.err; test $? -eq 216
+// RUN: FileCheck --check-prefix=FIRED %s < nil.out
+// RUN: FileCheck --check-prefix=REPORT -DN=216 %s < nil.err
+// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_STORE_THROUGH$PLONGINT' < nil.err
+// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dENDLESS %s
+// RUN: %run ./checks > endless.out 2> endless.err; test $? -eq 202
+// RUN: FileCheck --check-prefix=FIRED %s < endless.out
+// RUN: FileCheck --check-prefix=REPORT -DN=202 %s < endless.err
+// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_ENDLESS$LONGINT' < endless.err
+// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dABSTRACT %s
+// RUN: %run ./checks > abstract.out 2> abstract.err; test $? -eq 211
+// RUN: FileCheck --check-prefix=FIRED %s < abstract.out
+// RUN: FileCheck --check-prefix=REPORT -DN=211 %s < abstract.err
+// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks main < abstract.err
 // RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dRUNERROR %s
 // RUN: %run ./checks > run.out 2> run.err; test $? -eq 106
 // RUN: FileCheck --check-prefix=REPORT -DN=106 %s < run.err
@@ -70,6 +86,23 @@ begin
 end;
 {$S-}
 
+{ The same without the check: the fault of the exhausted stack. }
+procedure endless(n: LongInt);
+var
+  a: array[0..999] of Byte;
+begin
+  a[n mod 1000] := 1;
+  endless(n + a[n mod 1000])
+end;
+
+type
+  PLongInt = ^LongInt;
+
+procedure store_through(p: PLongInt);
+begin
+  p^ := 1
+end;
+
 begin
   // The values at the edges pass each check.
   store_byte(255);
@@ -91,6 +124,15 @@ begin
 {$endif}
 {$ifdef STACK}
   deep(0);
+{$endif}
+{$ifdef NILPTR}
+  store_through(nil);
+{$endif}
+{$ifdef ENDLESS}
+  endless(0);
+{$endif}
+{$ifdef ABSTRACT}
+  AbstractError;
 {$endif}
 {$ifdef RUNERROR}
   RunError(106);
