@@ -47,6 +47,22 @@ TSearchPathList* linker_module_local_path(tmodulebase* module, tmodulelocalpath 
 TCmdStrList* linker_smartlink_objects() {
   return linker_module_hooks.smartlink_objects != nullptr ? linker_module_hooks.smartlink_objects() : nullptr;
 }
+std::int32_t linker_import_library_count(tmodulebase* module) {
+  if (linker_module_hooks.import_library_count == nullptr || module == nullptr) return 0;
+  return linker_module_hooks.import_library_count(module);
+}
+std::string linker_import_library_name(tmodulebase* module, std::int32_t library) {
+  if (linker_module_hooks.import_library_name == nullptr || module == nullptr) return std::string();
+  return linker_module_hooks.import_library_name(module, library);
+}
+std::int32_t linker_import_symbol_count(tmodulebase* module, std::int32_t library) {
+  if (linker_module_hooks.import_symbol_count == nullptr || module == nullptr) return 0;
+  return linker_module_hooks.import_symbol_count(module, library);
+}
+tlinkerimportsymbol linker_import_symbol_at(tmodulebase* module, std::int32_t library, std::int32_t index) {
+  if (linker_module_hooks.import_symbol_at == nullptr || module == nullptr) return {};
+  return linker_module_hooks.import_symbol_at(module, library, index);
+}
 
 TLinker::TLinker()
     : object_files(TCmdStrList::construct_unique()),
@@ -167,6 +183,13 @@ void TLinker::add_module_files(tmodulebase* module) {
   while (!(name = linker_take_first_matching(module, mll_other_shared_libraries, lf_always)).empty())
     add_shared_c_library(name);
   while (!(name = linker_take_first_matching(module, mll_other_frameworks, lf_always)).empty()) add_framework(name);
+  for (std::int32_t library = 0; library < linker_import_library_count(module); ++library) {
+    const std::string library_name = linker_import_library_name(module, library);
+    for (std::int32_t i = 0; i < linker_import_symbol_count(module, library); ++i) {
+      const tlinkerimportsymbol imported = linker_import_symbol_at(module, library, i);
+      add_import_symbol(library_name, imported.name, imported.mangled_name, imported.ordinal, imported.is_variable);
+    }
+  }
 }
 
 void TLinker::add_object(const std::string& name, const std::string& unit_dir, bool is_unit) {

@@ -41,6 +41,14 @@ enum tmodulelinklist : std::uint8_t {
 
 enum tmodulelocalpath : std::uint8_t { mlp_object_path, mlp_library_path };
 
+// One name a module imports from a library, as its import-library list holds it.
+struct tlinkerimportsymbol {
+  std::string name;
+  std::string mangled_name;
+  std::int32_t ordinal = 0;
+  bool is_variable = false;
+};
+
 struct tlinkermodulehooks {
   // The module being compiled; nil between modules.
   tmodulebase* (*current_module)() = nullptr;
@@ -58,6 +66,12 @@ struct tlinkermodulehooks {
   TSearchPathList* (*local_path)(tmodulebase* module, tmodulelocalpath which) = nullptr;
   // The smart-link objects of the unit just assembled (filled by the assembler driver).
   TCmdStrList* (*smartlink_objects)() = nullptr;
+  // The libraries the module imports from, in the order they were first
+  // named, and the names imported from each.
+  std::int32_t (*import_library_count)(tmodulebase* module) = nullptr;
+  std::string (*import_library_name)(tmodulebase* module, std::int32_t library) = nullptr;
+  std::int32_t (*import_symbol_count)(tmodulebase* module, std::int32_t library) = nullptr;
+  tlinkerimportsymbol (*import_symbol_at)(tmodulebase* module, std::int32_t library, std::int32_t index) = nullptr;
 };
 
 extern tlinkermodulehooks linker_module_hooks;
@@ -72,6 +86,10 @@ void linker_module_add_name(tmodulebase* module, tmodulelinklist list, const std
                             std::uint32_t flags);
 TSearchPathList* linker_module_local_path(tmodulebase* module, tmodulelocalpath which);
 TCmdStrList* linker_smartlink_objects();
+std::int32_t linker_import_library_count(tmodulebase* module);
+std::string linker_import_library_name(tmodulebase* module, std::int32_t library);
+std::int32_t linker_import_symbol_count(tmodulebase* module, std::int32_t library);
+tlinkerimportsymbol linker_import_symbol_at(tmodulebase* module, std::int32_t library, std::int32_t index);
 
 // ---------------------------------------------------------------------------
 // The linker base.

@@ -230,6 +230,8 @@ bool modules_link_libc() {
   const std::string libc_name =
       target_system.shared_c_lib_prefix.str() + "c" + target_system.shared_c_lib_ext.str();
   for (tmodulebase* m = linker_first_loaded_module(); m != nullptr; m = static_cast<tmodulebase*>(m->next)) {
+    for (std::int32_t i = 0; i < linker_import_library_count(m); ++i)
+      if (linker_import_library_name(m, i) == libc_name) return true;
     if (linker_module_contains_name(m, mll_other_shared_libraries, libc_name) ||
         linker_module_contains_name(m, mll_other_shared_libraries, "c"))
       return true;
@@ -566,8 +568,11 @@ const TLinker_class tlinkerlinux_record{tlinkerlinux::static_class(), []() -> TL
 // Import and export libraries
 
 void timportliblinux::generate_import_data() {
-  // Modules keep no list of the libraries they import from yet; their
-  // libraries reach the link through the other shared libraries only.
+  // Each library imported from is linked as a shared library, whatever the
+  // link mode.
+  tmodulebase* module = linker_current_module();
+  for (std::int32_t i = 0; i < linker_import_library_count(module); ++i)
+    linker_module_add_name(module, mll_other_shared_libraries, linker_import_library_name(module, i), lf_always);
 }
 
 const timportlib_class timportliblinux_record{timportliblinux::static_class(), []() -> timportlib* {

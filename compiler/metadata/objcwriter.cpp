@@ -4,13 +4,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "codegen/aasmcnst.h"
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
 #include "driver/globals.h"
-#include "driver/systems.h"
 #include "driver/messageout.h"
+#include "driver/systems.h"
 #include "nodes/objcnodes.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
@@ -327,6 +328,15 @@ TAsmSymbol* tobjcrttiwriter::write_protocol_list(TAsmList* list, TKZObjectList* 
     if (protocol == nullptr || objc_lookup_protocol_symbol(protocol) != nullptr) continue;
     objc_remember_protocol_symbol(protocol, write_protocol(list, protocol));
   }
+  // Every symbol is there before the list is begun.
+  std::vector<TAsmSymbol*> symbols;
+  symbols.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto* item = static_cast<TImplementedInterface*>(implemented->item_at(i));
+    TAsmSymbol* symbol = item->interface_def != nullptr ? objc_lookup_protocol_symbol(item->interface_def) : nullptr;
+    if (symbol == nullptr) report_internal_error(2009091602);
+    symbols.push_back(symbol);
+  }
   TAsmLabel* label = nullptr;
   current_asmdata->create_data_label(label);
   ttai_typedconstbuilder* builder =
@@ -334,12 +344,7 @@ TAsmSymbol* tobjcrttiwriter::write_protocol_list(TAsmList* list, TKZObjectList* 
   objcwriter_open_record(builder, objcwriter_counted_name("$objc_proto_list$", count));
   if (is_nonfragile == 0) builder->add_item_value(tai_const::new_null_pointer(), void_pointer_type);
   builder->add_item_value(tai_const::new_pointer_sized_value(count), ptr_uint_type);
-  for (std::int32_t i = 0; i < count; ++i) {
-    auto* item = static_cast<TImplementedInterface*>(implemented->item_at(i));
-    TAsmSymbol* symbol = item->interface_def != nullptr ? objc_lookup_protocol_symbol(item->interface_def) : nullptr;
-    if (symbol == nullptr) report_internal_error(2009091602);
-    builder->add_item_value(tai_const::new_symbol_address(symbol), void_pointer_type);
-  }
+  for (TAsmSymbol* symbol : symbols) builder->add_item_value(tai_const::new_symbol_address(symbol), void_pointer_type);
   trecorddef* layout = builder->close_layout_record();
   objcwriter_finish(builder, list, label, layout, sec_objc_cat_cls_meth, shortstring("_OBJC_PROTOCOLLIST"), 8);
   return label;

@@ -15,6 +15,7 @@
 #include "link/comprsrc.h"
 #include "link/export.h"
 #include "link/gendef.h"
+#include "link/import.h"
 #include "link/link.h"
 #include "metadata/ngtcon.h"
 #include "metadata/objcwriter.h"
@@ -333,6 +334,11 @@ void add_module_object_to_link() {
   }
 }
 
+void generate_module_import_data() {
+  if (active_module == nullptr || active_module->import_libraries->item_count() == 0) return;
+  if (active_import_library != nullptr) active_import_library->generate_import_data();
+}
+
 void prepare_call_frame_list() {
   if (modulecompile_smart_linked_library() || is_darwin_family(target_system.system)) return;
   if (!target_system.flags.contains(tf_needs_dwarf_cfi) && target_debug_format.id != dbg_dwarf2 &&
@@ -386,6 +392,49 @@ void modulecompile_unload_units_without_interface() {
     item = next;
   }
 }
+
+constexpr tsystemset modulecompile_always_resource_targets{system_i386_Win32, system_x86_64_win64, system_arm_wince,
+                                                           system_i386_wince, system_i8086_win16};
+
+}  // namespace
+
+// Whether the program or one of its units names resource files, on the
+// targets whose resources are linked through a resource unit.
+bool uses_resources_check() {
+  if (!target_system.flags.contains(tf_has_winlike_resources)) return false;
+  if ((active_module->flags & mf_has_resourcefiles) != 0) return true;
+  if (program_used_units == nullptr) return false;
+  for (TLinkedListItem* item = program_used_units->first; item != nullptr; item = item->next) {
+    tmodule* unit = static_cast<tused_unit*>(item)->module;
+    if (unit != nullptr && (unit->flags & mf_has_resourcefiles) != 0) return true;
+  }
+  return false;
+}
+
+// A program without resources does not link the resource unit: it leaves
+// the used units and goes to the unloaded modules.  The result tells
+// whether the program uses resources.  The in-memory system unit loads no
+// resource unit.
+bool unload_unneeded_resource_unit() {
+  if (modulecompile_always_resource_targets.contains(target_system.system) || uses_resources_check())
+    return true;
+  if (!target_system.flags.contains(tf_has_winlike_resources) || modulecompile_memory_system) return false;
+  const char* name = target_resource_compiler.id == res_ext ? "KZEXTRES" : "KZINTRES";
+  emit_message1(unit_u_unloading_resource_unit_not, name);
+  tmodule* unit = find_loaded_unit(name);
+  if (unit == nullptr) report_internal_error(200801071);
+  TLinkedListItem* entry = program_used_units != nullptr ? program_used_units->first : nullptr;
+  while (entry != nullptr && static_cast<tused_unit*>(entry)->module != unit) entry = entry->next;
+  if (entry == nullptr) report_internal_error(200801072);
+  program_used_units->unlink_item(entry);
+  free_object(entry);
+  if (unloaded_modules == nullptr) unloaded_modules = create<TLinkedList>();
+  loaded_modules->unlink_item(unit);
+  unloaded_modules->append_item(unit);
+  return false;
+}
+
+namespace {
 
 // The linker chooses its start-up; where that is a unit, the unit is loaded.
 // The in-memory system unit has no unit files beside it to load it from.
@@ -576,6 +625,8 @@ void compile_program(bool is_library) {
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
   modulecompile_unload_units_without_interface();
+  add_variants_unit_if_needed();
+  unload_unneeded_resource_unit();
   tmodule* startup_unit = modulecompile_load_startup_unit();
   // The program's type information: its tables have no interface part.
   if (rtti_writer != nullptr) rtti_writer->write_symtable_rtti(table, false);
@@ -583,6 +634,7 @@ void compile_program(bool is_library) {
   // The table of the units' initialisations and finalisations that the
   // run-time library walks at the start and end of the program.
   if (!is_library) write_program_initfinal_table(nodeutils_class);
+  generate_module_import_data();
   add_module_object_to_link();
   write_module_output();
   const bool keep_modules = modulecompile_keep_modules();

@@ -40,6 +40,12 @@ tmodule* add_default_unit(const shortstring& name);
 void add_units_from_option();
 // 03211 and the unit "variants" for a module that uses variants without it.
 void add_variants_unit_if_needed();
+// Whether the program or a unit it uses names resource files, on the
+// targets whose resources are linked through a resource unit.
+bool uses_resources_check();
+// The resource unit leaves the program when nothing has resources (10060);
+// whether the program uses resources.
+bool unload_unneeded_resource_unit();
 // The hint directives of a unit heading into the options byte and text;
 // true when any was read.
 bool parse_unit_hint_directives(std::uint8_t& options, pshortstring& deprecation_text);
@@ -72,6 +78,8 @@ tcgprocinfo* create_implicit_init_final(std::int32_t kind, TSymtable* table);
 // The end of every module's compilation: the object file to link, the
 // call-frame list, the module's output.
 void add_module_object_to_link();
+// The import data of the current module, when it imports from libraries.
+void generate_module_import_data();
 void prepare_call_frame_list();
 void write_module_output();
 

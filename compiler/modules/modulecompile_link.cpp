@@ -23,6 +23,12 @@ tlinkcontainer* modulecompile_link_list(tmodulebase* base, tmodulelinklist list)
   return nullptr;
 }
 
+TImportLibrary* modulecompile_import_library(tmodulebase* base, std::int32_t library) {
+  TKZHashObjectList* libraries = static_cast<tmodule*>(base)->import_libraries;
+  if (libraries == nullptr || library < 0 || library >= libraries->item_count()) return nullptr;
+  return static_cast<TImportLibrary*>(libraries->item_at(library));
+}
+
 }  // namespace
 
 void install_linker_module_hooks() {
@@ -49,6 +55,29 @@ void install_linker_module_hooks() {
     return which == mlp_object_path ? module->local_object_path : module->local_library_path;
   };
   linker_module_hooks.smartlink_objects = []() { return &smartlink_object_file_names; };
+  linker_module_hooks.import_library_count = [](tmodulebase* base) {
+    TKZHashObjectList* libraries = static_cast<tmodule*>(base)->import_libraries;
+    return libraries != nullptr ? libraries->item_count() : 0;
+  };
+  linker_module_hooks.import_library_name = [](tmodulebase* base, std::int32_t library) {
+    TImportLibrary* found = modulecompile_import_library(base, library);
+    return found != nullptr ? found->name_text().str() : std::string();
+  };
+  linker_module_hooks.import_symbol_count = [](tmodulebase* base, std::int32_t library) {
+    TImportLibrary* found = modulecompile_import_library(base, library);
+    return found != nullptr ? found->import_symbols->item_count() : 0;
+  };
+  linker_module_hooks.import_symbol_at = [](tmodulebase* base, std::int32_t library, std::int32_t index) {
+    tlinkerimportsymbol result;
+    TImportLibrary* found = modulecompile_import_library(base, library);
+    if (found == nullptr || index < 0 || index >= found->import_symbols->item_count()) return result;
+    auto* imported = static_cast<TImportSymbol*>(found->import_symbols->item_at(index));
+    result.name = imported->name_text().str();
+    result.mangled_name = imported->mangled_name.str();
+    result.ordinal = imported->ordinal;
+    result.is_variable = imported->is_variable;
+    return result;
+  };
 }
 
 }  // namespace qxc

@@ -273,6 +273,7 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
   }
   if (current_settings.module_switches.contains(cs_debuginfo) && current_debug_info != nullptr)
     current_debug_info->write_module_debug_info();
+  generate_module_import_data();
 
   if (!module_has_code()) {
     module->flags |= mf_no_link;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "codegen/aasmdata.h"
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
@@ -13,6 +14,8 @@
 #include "metadata/vmtbuilder.h"
 #include "nodes/ncon.h"
 #include "nodes/node.h"
+#include "parser/innersource.h"
+#include "parser/parsetypedconst.h"
 #include "parser/parsetokens.h"
 #include "parser/pdecobj.h"
 #include "parser/pdecsub.h"
@@ -71,11 +74,47 @@ char* pdecl_copy_text(const char* text, std::int32_t len) {
 
 }  // namespace
 
-// The static symbol of a typed constant is not built yet; its value would
-// be read by read_typed_constant.
-[[noreturn]] static void pdecl_typed_constant_not_built() {
-  report_message_text(vl_fatal, "Typed constants cannot be compiled yet");
-  throw ECompilerAbort();
+// The typed constant `name: def = value;`: its static symbol (inside a
+// structure the static storage of a field), the directives of an anonymous
+// routine type, then the value, read into the typed constants of the
+// module.
+static void pdecl_read_typed_constant(const shortstring& name, const tfileposinfo& position, tdef* def,
+                                      bool in_structure) {
+  const tvarspez spez = current_settings.local_switches.contains(cs_typed_const_writable) ? vs_value : vs_const;
+  TSymtable* table = symtable_stack->top->symtable;
+  const tfileposinfo saved = current_file_position;
+  current_file_position = position;
+  tstaticvarsym* sym = nullptr;
+  if (table->table_kind == recordsymtable || table->table_kind == ObjectSymtable) {
+    tfieldvarsym* field = tfieldvarsymclass->construct(name, spez, def, tvaroptions());
+    field->visibility = table->current_visibility;
+    table->insert_symbol(field, true);
+    sym = make_field_static(table, field);
+  } else {
+    sym = tstaticvarsymclass->construct(name, spez, def, tvaroptions());
+    sym->visibility = table->current_visibility;
+    table->insert_symbol(sym, true);
+  }
+  current_file_position = saved;
+  if (def->def_kind == procvardef && def->type_sym == nullptr) {
+    if (current_token != _SEMICOLON && is_routine_directive(true)) {
+      ttypesym* unnamed = ttypesymclass->construct(shortstring("unnamed"), def);
+      try {
+        parse_procvar_type_directives(unnamed);
+      } catch (...) {
+        unnamed->type_def = nullptr;
+        delete unnamed;
+        throw;
+      }
+      unnamed->type_def = nullptr;
+      delete unnamed;
+    }
+    handle_calling_convention(static_cast<tabstractprocdef*>(def), hcc_all_flags);
+  }
+  consume_expected_token(_EQ);
+  TAsmList* list = nullptr;
+  if (current_asmdata != nullptr) list = current_asmdata->lists[spez == vs_const ? al_rotypedconsts : al_typedconsts];
+  read_typed_constant(list, sym, in_structure);
 }
 
 // ---------------------------------------------------------------------------
@@ -126,10 +165,11 @@ void parse_const_entries(bool in_structure, bool allow_typed_const, bool& generi
       }
       block_type = bt_const_type;
       consume_expected_token(_COLON);
-      read_anonymous_type();
+      tdef* def = read_anonymous_type();
       block_type = bt_const;
-      consume_expected_token(_EQ);
-      pdecl_typed_constant_not_built();
+      pdecl_read_typed_constant(written, pos, def, in_structure);
+      if (in_structure && pdecl_structure_stop()) break;
+      continue;
     }
     consume_expected_token(_EQ);
     tconstsym* sym = parse_constant_value(written, pos);

@@ -10,6 +10,7 @@
 #include "codegen/aasmbase.h"
 #include "codegen/aasmdata.h"
 #include "driver/buildcfg.h"
+#include "driver/cfileutl.h"
 #include "driver/comphook.h"
 #include "driver/constint.h"
 #include "driver/systems.h"
@@ -20,6 +21,7 @@
 #include "nodes/ncon.h"
 #include "nodes/ngenutil.h"
 #include "parser/innersource.h"
+#include "parser/parsetypedconst.h"
 #include "parser/parsetokens.h"
 #include "parser/psub.h"
 #include "parser/pexpr.h"
@@ -131,6 +133,23 @@ std::string pdecvar_read_section_directive_text() {
   return parse_string_constant().str();
 }
 
+// An external variable of a library is imported from it (under the
+// library-qualified name on the targets that import by library name);
+// one without a library is left to the library scanner of targets that
+// have one.
+void pdecvar_record_variable_import(tstaticvarsym* v, bool is_library, const std::string& library_name,
+                                    const shortstring& asm_name) {
+  if (active_module == nullptr) return;
+  if (is_library) {
+    const shortstring imported = compose_import_name(library_name, asm_name, 0, pocall_none);
+    active_module->record_library_import(shortstring(library_name), asm_name, imported, 0, true, true);
+    return;
+  }
+  if (!target_system.flags.contains(tf_has_dllscanner)) return;
+  if (active_module->library_scan_names == nullptr) active_module->library_scan_names = create<TKZHashList>();
+  active_module->library_scan_names->add_named(asm_name, v);
+}
+
 // The linkage directives of one static variable, each with its `;`.
 void pdecvar_read_var_linkage(tabstractvarsym* var) {
   if (var->sym_kind != staticvarsym) {
@@ -150,6 +169,7 @@ void pdecvar_read_var_linkage(tabstractvarsym* var) {
   bool is_weak = false;
   bool is_public = false;
   bool is_library = false;
+  std::string library_name;
   std::string section_name;
   if (current_settings.mode_switches.contains(m_mac)) {
     if (current_settings.local_switches.contains(cs_external_var)) {
@@ -169,7 +189,8 @@ void pdecvar_read_var_linkage(tabstractvarsym* var) {
     is_weak = current_id_token == _WEAKEXTERNAL;
     consume_expected_token(_ID);
     if (current_token != _SEMICOLON && !pdecvar_is(_NAME)) {
-      parse_string_constant();
+      library_name = parse_string_constant().str();
+      if (extract_file_ext(library_name).empty()) library_name += target_system.shared_lib_ext.str();
       is_library = true;
     }
     if (!c_named && pdecvar_is(_NAME)) {
@@ -213,6 +234,7 @@ void pdecvar_read_var_linkage(tabstractvarsym* var) {
         emit_message(parser_e_weak_external_symbols_not);
     }
     v->var_regable = vr_none;
+    pdecvar_record_variable_import(v, is_library, library_name, asm_name);
   }
   v->assign_assembler_name(asm_name);
 }
@@ -231,9 +253,40 @@ std::int32_t pdecvar_clamp_alignment(std::int32_t value, std::int32_t low, std::
   return value;
 }
 
-[[noreturn]] void pdecvar_not_built_yet(const char* what) {
-  report_message_text(vl_fatal, std::string(what) + " cannot be compiled yet");
-  throw ECompilerAbort();
+// `= value` after a variable: a static variable is its own typed constant;
+// a local one gets a hidden constant "$default" and its name, whose data
+// initialises it.  The entry's `;` and directives are read with the value.
+void pdecvar_read_initial_value(tabstractvarsym* var) {
+  consume_expected_token(_EQ);
+  TAsmList* writable = current_asmdata != nullptr ? current_asmdata->lists[al_typedconsts] : nullptr;
+  if (var->sym_kind == staticvarsym) {
+    read_typed_constant(writable, static_cast<tstaticvarsym*>(var), false);
+  } else if (var->sym_kind == localvarsym) {
+    const tfileposinfo saved = current_file_position;
+    current_file_position = var->file_pos;
+    tstaticvarsym* constant = tstaticvarsymclass->construct(shortstring("$default") + var->source_name(), vs_const,
+                                                            var->var_def, tvaroptions());
+    constant->options.include(sp_internal);
+    symtable_stack->top->symtable->insert_symbol(constant, true);
+    current_file_position = saved;
+    TAsmList* own = TAsmList::create_list();
+    try {
+      read_typed_constant(own, constant, false);
+    } catch (...) {
+      free_object(own);
+      throw;
+    }
+    if (!parsing_generic && writable != nullptr) {
+      writable->section_count += own->section_count;
+      own->section_count = 0;
+      writable->append_list(*own);
+    }
+    free_object(own);
+    static_cast<tabstractnormalvarsym*>(var)->default_const = constant;
+  } else {
+    report_internal_error(200611051);
+  }
+  var->var_state = vs_initialised;
 }
 
 }  // namespace
@@ -479,7 +532,8 @@ void parse_var_entries(tvar_dec_options options, bool& generic_follows) {
       if (vars.size() > 1) emit_message(parser_e_only_one_variable_can);
       if (vars.front()->var_options.contains(vo_is_thread_var))
         emit_message(parser_e_cannot_initialize_variables_declared);
-      pdecvar_not_built_yet("Initial values of variables");
+      pdecvar_read_initial_value(vars.front());
+      continue;
     }
     if (!linkage_read) consume_expected_token(_SEMICOLON);
     const bool mac_linkage = current_settings.mode_switches.contains(m_mac) &&
@@ -585,6 +639,8 @@ bool record_fields_end_here() {
   }
 }
 
+namespace {
+
 // Where a variant part of the table's record is described when the caller
 // names no place: the record's own description; nil for other tables.
 pvariantrecdesc* pdecvar_own_variant_slot(tabstractrecordsymtable* table) {
@@ -594,7 +650,9 @@ pvariantrecdesc* pdecvar_own_variant_slot(tabstractrecordsymtable* table) {
   return def->def_kind == recorddef ? &static_cast<trecorddef*>(def)->variant_desc : nullptr;
 }
 
-void read_record_fields(tabstractrecordsymtable* table, bool in_variant, pvariantrecdesc* variant_slot) {
+}  // namespace
+
+void read_record_fields(tabstractrecordsymtable* table, bool in_variant, tvariantrecdesc** variant_slot) {
   const tblocktypeguard block_guard(bt_var);
   while (current_token == _ID && !record_fields_end_here()) {
     std::vector<tpdecvar_name> names = pdecvar_read_names();

@@ -10,6 +10,7 @@ namespace qxc {
 class tabstractrecordsymtable;
 class tpropaccesslist;
 class tdef;
+struct tvariantrecdesc;
 
 // What a variable or field entry reader is reading.
 enum tvar_dec_option : std::uint8_t {
@@ -37,7 +38,7 @@ bool read_access_path_steps(tpropaccesslist* list, tdef*& type);
 // followed by a variant part; in_variant while a branch of one is read.  The
 // variant part's description (tag field and branch labels) goes to
 // variant_slot, by default to the record's own description.
-void read_record_fields(tabstractrecordsymtable* table, bool in_variant, pvariantrecdesc* variant_slot = nullptr);
+void read_record_fields(tabstractrecordsymtable* table, bool in_variant, tvariantrecdesc** variant_slot = nullptr);
 
 // The records being declared, innermost last (for the completeness check of
 // field types).

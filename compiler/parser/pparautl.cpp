@@ -230,6 +230,9 @@ void insert_method_self_and_vmt(tprocdef* routine) {
 
 void insert_objc_self_and_selector(tprocdef* routine) {
   tdef* owner = routine->owner_struct;
+  // The binding unit's types are looked up at their first use; a missing
+  // one stops the compilation (06050) before a parameter without a type.
+  if (objc_sel_type == nullptr || objc_class_pointer_type == nullptr) load_objc_base_types();
   tparavarsym* selector = insert_hidden_parameter(routine, shortstring("$_cmd"), 6, vs_value, objc_sel_type,
                                                   {vo_is_msgsel});
   insert_local_alias(routine, shortstring("_CMD"), selector, {vo_is_msgsel});

@@ -10,6 +10,7 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
+#include "driver/systems.h"
 #include "modules/fmodule.h"
 #include "nodes/nbas.h"
 #include "nodes/node.h"
@@ -322,7 +323,10 @@ void parse_routine(bool is_class_method, tprocdef* def, bool is_generic) {
     def = added;
     set_routine_assembler_names(def);
     if (context.contains(pd_body)) parse_routine_body(saved_info, def);
-    else if (def->routine_options.contains(po_external)) record_external_routine_import(def);
+    else if (def->routine_options.contains(po_external)) {
+      record_external_routine_import(def);
+      write_external_routine_stub(def);
+    }
     // The routine's code is defined here under its mangled name.
     if (!def->routine_options.contains(po_external) && !def->routine_options.contains(po_weakexternal) &&
         def->calling_convention != pocall_internproc && current_asmdata != nullptr) {
@@ -340,8 +344,23 @@ void parse_routine(bool is_class_method, tprocdef* def, bool is_generic) {
 
 void record_external_routine_import(tprocdef* def) {
   if (!def->routine_options.contains(po_external)) report_internal_error(2015121101);
-  // The module's import records come with the linking of external
-  // libraries; the routine keeps its import name meanwhile.
+  if (active_module == nullptr) return;
+  const shortstring external_name = external_import_name(def);
+  if (!def->import_library.is_nil()) {
+    const shortstring library = def->import_library.value();
+    if (!def->import_name.is_nil())
+      active_module->record_library_import(library, def->import_name.value(), external_name, def->import_index,
+                                           false, false);
+    else
+      active_module->record_library_import(library, external_name, external_name, def->import_index, false, true);
+    return;
+  }
+  // Without a library the routine comes from an object or library named elsewhere.
+  if (target_system.flags.contains(tf_has_dllscanner)) {
+    if (active_module->library_scan_names == nullptr) active_module->library_scan_names = create<TKZHashList>();
+    active_module->library_scan_names->add_named(external_name, def);
+  }
+  active_module->add_referenced_asm_symbol_name(external_name, AB_EXTERNAL, AT_FUNCTION);
 }
 
 void parse_routine_body(tprocinfo* parent, tprocdef* def) {

@@ -113,6 +113,10 @@ void parse_routine(bool is_class_method, tprocdef* def, bool is_generic);
 void parse_routine_body(tprocinfo* parent, tprocdef* def);
 // The import of an external routine.
 void record_external_routine_import(tprocdef* def);
+// The local routine that forwards to an external routine completing an
+// earlier declaration (which then is no longer external); nothing without
+// a code generator.
+void write_external_routine_stub(tprocdef* def);
 
 // The declaration loop of a unit interface.
 void parse_interface_declarations();

@@ -32,6 +32,7 @@
 #include "optimise/optloop.h"
 #include "optimise/opttail.h"
 #include "optimise/optutils.h"
+#include "parser/pdecsub.h"
 #include "parser/psub.h"
 #include "symbols/defutil.h"
 #include "symbols/symbase.h"
@@ -293,6 +294,17 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+void write_external_routine_stub(tprocdef* def) {
+  if (def->is_forward_declared() || !def->has_matched_redeclaration()) return;
+  if (code_generator_maker == nullptr || current_asmdata == nullptr) return;
+  // At module level the stub makes its own generators.
+  const bool made = current_hlcg == nullptr;
+  if (made) code_generator_maker();
+  current_hlcg->make_external_routine_local_wrapper(current_asmdata->lists[al_procedures], def,
+                                                    external_import_name(def));
+  if (made) release_code_generators();
+}
 
 void tcgprocinfo::run_code_generation_passes() {
   if (code_tree == nullptr || compiler_status.error_count > 0) return;

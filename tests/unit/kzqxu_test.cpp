@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
+#include <string>
 
 #include "kzqxu_fixture.h"
 
@@ -31,6 +33,36 @@ TEST_F(Units, WrittenUnitLoadsWithoutRecompiling) {
   EXPECT_FALSE(shown(10041));
   ASSERT_NE(program_used_units, nullptr);
   EXPECT_EQ(program_used_units->count, 1);
+}
+
+// What a unit imports from libraries comes back from its file, so that a
+// program using it links those libraries.
+TEST_F(Units, ImportLibrariesAndSharedLibrariesComeBackFromTheFile) {
+  tqxumodule* unit = register_unit(main_, shortstring("UnitL"), std::string());
+  unit->record_library_import("libm.so", "sin", "sin", 3, false, false);
+  unit->record_library_import("libm.so", "cos", "c_cos", 0, false, true);
+  unit->record_library_import("libz.so", "zv", "zv", 0, true, true);
+  unit->other_shared_libraries->add_name("libm.so", 1);
+  unit->other_shared_libraries->add_name("libz.so", 1);
+  write_unit({"UnitL", {{"Answer", 1}}, {}, {}, ""});
+  start_compilation();
+  tqxumodule* loaded = load("UnitL");
+  ASSERT_EQ(loaded->state, ms_compiled);
+  std::vector<std::string> imports;
+  for (std::int32_t i = 0; i < loaded->import_libraries->item_count(); ++i) {
+    auto* library = static_cast<TImportLibrary*>(loaded->import_libraries->item_at(i));
+    for (std::int32_t j = 0; j < library->import_symbols->item_count(); ++j) {
+      auto* sym = static_cast<TImportSymbol*>(library->import_symbols->item_at(j));
+      imports.push_back(library->name_text().str() + ":" + sym->name_text().str() + "=" + sym->mangled_name.str() +
+                        "#" + std::to_string(sym->ordinal) + (sym->is_variable ? " var" : ""));
+    }
+  }
+  EXPECT_EQ(imports, (std::vector<std::string>{"libm.so:sin=sin#-3", "libm.so:cos=c_cos#0", "libz.so:zv=zv#0 var"}));
+  std::uint32_t flags = 0;
+  EXPECT_EQ(loaded->other_shared_libraries->take_first(flags), "libm.so");
+  EXPECT_EQ(flags, 1u);
+  EXPECT_EQ(loaded->other_shared_libraries->take_first(flags), "libz.so");
+  EXPECT_TRUE(loaded->other_shared_libraries->is_empty());
 }
 
 TEST_F(Units, UsedUnitsLoadTogether) {

@@ -321,6 +321,33 @@ TEST_F(LinkTest, ModuleSourceNamedFilesAreLinkedAlways) {
   EXPECT_TRUE(m->other_object_files->is_empty());
 }
 
+// A linker that notes the imports the modules hand it.
+class LinkTestImportRecorder : public TLinker {
+  QXC_CLASS(LinkTestImportRecorder, TLinker)
+
+ public:
+  void add_import_symbol(const std::string& library_name, const std::string& symbol_name,
+                         const std::string& mangled_name, std::int32_t ordinal, bool is_variable) override {
+    imports.push_back(library_name + ":" + symbol_name + "=" + mangled_name + "#" + std::to_string(ordinal) +
+                      (is_variable ? " var" : ""));
+  }
+  std::vector<std::string> imports;
+};
+
+// Every imported name of every import library goes to the linker, in the
+// order of the libraries and of their names, also from a module that is
+// not linked itself.
+TEST_F(LinkTest, ImportedSymbolsOfEveryModuleGoToTheLinker) {
+  tmodule* m = make_module("u", mf_no_link);
+  m->record_library_import("libm.so", "sin", "sin", 3, false, false);
+  m->record_library_import("libz.so", "zv", "zv", 0, true, true);
+  m->record_library_import("libm.so", "cos", "c_cos", 5, false, true);
+  LinkTestImportRecorder linker;
+  linker.add_module_files(m);
+  EXPECT_EQ(linker.imports,
+            (std::vector<std::string>{"libm.so:sin=sin#-3", "libm.so:cos=c_cos#5", "libz.so:zv=zv#0 var"}));
+}
+
 // ---------------------------------------------------------------------------
 // The linker object
 

@@ -317,6 +317,7 @@ class EnclosingFrames : public MemoryCodeGeneration {
   void TearDown() override {
     current_procinfo->procdef = saved_procdef;
     current_procinfo->parent = saved_parent;
+    free_object(middle_info);
     free_object(outer_info);
     MemoryCodeGeneration::TearDown();
   }

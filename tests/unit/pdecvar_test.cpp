@@ -14,6 +14,7 @@
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "modulecompile_fixture.h"
+#include "modules/fmodule.h"
 #include "parser/parsestart.h"
 #include "symbols/symsym.h"
 
@@ -212,6 +213,52 @@ INSTANTIATE_TEST_SUITE_P(
                     tlinkagecase{system_i386_Win32, "_", "external 'zlib' name 'zv'", "zv", true, 0},
                     tlinkagecase{system_aarch64_linux, "", "weakexternal", "v", false, 0},
                     tlinkagecase{system_i386_Win32, "_", "weakexternal", "v", false, 3248}));
+
+// An external variable of a library is imported from it, the library
+// named with the target's extension where it has none; on the targets that
+// import by library name the imported symbol is the library-qualified name.
+struct tvariableimportcase {
+  tsystem system;
+  const char* extension;
+  const char* directive;
+  const char* library;  // "" when nothing is imported
+  const char* name;
+  const char* mangled;
+};
+
+class VariableImports : public VariableEntries, public testing::WithParamInterface<tvariableimportcase> {};
+
+TEST_P(VariableImports, NameTheLibraryAndTheSymbol) {
+  const tvariableimportcase& c = GetParam();
+  target_system.system = c.system;
+  target_system.shared_lib_ext = c.extension;
+  compile_program(std::string("program p;\nvar v: LongInt; ") + c.directive + ";\nbegin end.\n");
+  EXPECT_TRUE(error_numbers().empty());
+  TKZHashObjectList* libraries = main_source_module->import_libraries;
+  if (*c.library == 0) {
+    EXPECT_EQ(libraries->item_count(), 0);
+    return;
+  }
+  ASSERT_EQ(libraries->item_count(), 1);
+  auto* library = static_cast<TImportLibrary*>(libraries->item_at(0));
+  EXPECT_EQ(library->name_text().str(), c.library);
+  ASSERT_EQ(library->import_symbols->item_count(), 1);
+  auto* sym = static_cast<TImportSymbol*>(library->import_symbols->item_at(0));
+  EXPECT_EQ(sym->name_text().str(), c.name);
+  EXPECT_EQ(sym->mangled_name.str(), c.mangled);
+  EXPECT_TRUE(sym->is_variable);
+  EXPECT_EQ(sym->ordinal, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VariableEntries, VariableImports,
+    testing::Values(tvariableimportcase{system_aarch64_linux, ".so", "external 'm'", "m.so", "v", "v"},
+                    tvariableimportcase{system_aarch64_linux, ".so", "cvar; external 'libz.so'", "libz.so", "v", "v"},
+                    tvariableimportcase{system_aarch64_linux, ".so", "external 'z' name 'zv'", "z.so", "zv", "zv"},
+                    tvariableimportcase{system_aarch64_linux, ".so", "external name 'zv'", "", "", ""},
+                    tvariableimportcase{system_aarch64_linux, ".so", "external", "", "", ""},
+                    tvariableimportcase{system_i386_Win32, ".dll", "external 'zlib' name 'zv'", "zlib.dll", "zv",
+                                        "_$dll$zlib$zv"}));
 
 TEST_F(VariableEntries, SectionsAreNamedOnTargetsThatHaveThem) {
   target_system.system = system_aarch64_embedded;

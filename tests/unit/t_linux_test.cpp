@@ -32,6 +32,7 @@
 #include "link/targetdesclinux.h"
 #include "modulecompile_fixture.h"
 #include "modules/fmodule.h"
+#include "modules/modulecompile.h"
 #include "scanner_fixture.h"
 
 #if defined(QXC_CPU_AARCH64)
@@ -402,6 +403,70 @@ TEST_F(LinuxLinker, SharedLibrariesTheCLibraryAndOldBinutilsChangeTheScriptAndTh
     const bool dynamic = !v.shared.empty();
     EXPECT_EQ(command.find("--dynamic-linker=" + dynamic_linker) != std::string::npos, dynamic) << command;
     EXPECT_EQ(messages(), v.warnings);
+  }
+}
+
+// A module's import libraries become its other shared libraries, linked
+// always; the C library among them makes the program link it.  The linker
+// reads the module through the module compiler's own hooks.
+TEST_F(LinuxLinker, ImportLibrariesBecomeSharedLibrariesOfTheLink) {
+  struct variant {
+    const char* what;
+    std::vector<std::string> libraries;  // imported from, in order
+    std::vector<std::string> shared;     // the module's other shared libraries then
+    bool links_libc;
+    std::vector<std::string> tail;  // after the INPUT block of the objects
+    std::string command_end;
+  };
+  const std::vector<variant> variants = {
+      {"m.so and z.so", {"libm.so", "libz.so", "libm.so"}, {"libm.so", "libz.so"}, false,
+       {"INPUT(", "-lm", "-lz", ")"}, " -e _dynamic_start"},
+      {"the C library", {"libc.so"}, {"libc.so"}, true, {"GROUP(", "-lc", ")"}, " -e _start"},
+      {"nothing imported", {}, {}, false, {}, " -e _start"},
+  };
+  for (const variant& v : variants) {
+    SCOPED_TRACE(v.what);
+    testing_scanner::shown_messages.clear();
+    tlinuxlinksession s;
+    s.set(cs_link_nolink);
+    install_linker_module_hooks();
+    linker_module_hooks.current_module = []() -> tmodulebase* { return linux_test_module; };
+    linker_module_hooks.first_loaded_module = []() -> tmodulebase* { return linux_test_module; };
+    std::int32_t n = 0;
+    for (const std::string& l : v.libraries) {
+      const std::string name = "sym" + std::to_string(n++);
+      s.module->record_library_import(l, name, name, 0, false, true);
+    }
+    EXPECT_EQ(modules_link_libc(), v.links_libc);
+
+    timportlib* imports = create<timportliblinux>();
+    imports->generate_import_data();
+    free_object(imports);
+    std::vector<std::string> libraries;
+    for (const TLinkedListItem* item = s.module->other_shared_libraries->first; item != nullptr; item = item->next) {
+      const auto* entry = static_cast<const tlinkcontaineritem*>(item);
+      libraries.push_back(entry->name);
+      EXPECT_EQ(entry->flags, lf_always) << entry->name;
+    }
+    EXPECT_EQ(linux_joined(libraries), linux_joined(v.shared));
+
+    tlinkerlinux& linker = s.make_linker();
+    linker.init_startup_settings();
+    const std::string prt0 = s.provide_prt0();
+    const std::string cprt0 = s.write("rtl/cprt0.o");
+    linker.add_module_files(s.module);
+    const std::string object = s.write("prog.o");
+    linker.object_files->append_string(object);
+    EXPECT_TRUE(linker.make_executable());
+    std::vector<std::string> expected = {"INPUT("};
+    if constexpr (build_cpu == tbuild_cpu::aarch64) expected.push_back(v.links_libc ? cprt0 : prt0);
+    expected = expected + std::vector<std::string>{object, ")"} + v.tail + linux_short_sections(false);
+    std::vector<std::string> lines = s.response_lines();
+    std::erase_if(lines, [](const std::string& l) { return l.starts_with("SEARCH_DIR("); });
+    EXPECT_EQ(linux_joined(lines), linux_joined(expected));
+    const std::vector<std::string> commands = s.recorded_commands();
+    ASSERT_EQ(commands.size(), 1u) << linux_joined(commands);
+    EXPECT_TRUE(commands[0].ends_with(v.command_end)) << commands[0];
   }
 }
 
