@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the three compilers and runs the i386
-# compiler on the sample program.
+# Installs what is needed, builds the three compilers and the AArch64
+# run-time library, compiles the sample program with qxca64 and runs it
+# under qemu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! command -v cmake >/dev/null || ! command -v ninja >/dev/null || ! command -v g++ >/dev/null \
-   || [ ! -f /usr/include/gtest/gtest.h ]; then
+need=()
+command -v cmake >/dev/null || need+=(cmake)
+command -v ninja >/dev/null || need+=(ninja-build)
+command -v g++ >/dev/null || need+=(g++)
+[ -f /usr/include/gtest/gtest.h ] || need+=(googletest libgtest-dev)
+command -v aarch64-linux-gnu-as >/dev/null || need+=(binutils-aarch64-linux-gnu)
+command -v qemu-aarch64-static >/dev/null || need+=(qemu-user-static)
+if [ ${#need[@]} -gt 0 ]; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq cmake ninja-build g++ googletest libgtest-dev
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build qxca64 qxc386 qxcppc64
-cd examples
-../build/qxc386 -iTPTO
-status=0
-../build/qxc386 hello.pas || status=$?
-echo "qxc386 exit code: $status"
+ninja -C build qxca64 qxc386 qxcppc64 qxc_rtl_aarch64
+# The program is built in a directory of its own, away from the sources.
+out=build/example
+mkdir -p "$out"
+build/qxca64 -XPaarch64-linux-gnu- -FE"$out" -FU"$out" examples/hello.pas
+qemu-aarch64-static "$out/hello"

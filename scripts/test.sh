@@ -59,7 +59,8 @@ if [ -n "$cpu" ] || [ $unit -eq 1 ] || [ $e2e -eq 1 ]; then
   fi
   targets=()
   [ $unit -eq 1 ] && targets+=("qxc_unit_tests_$cpu")
-  [ $e2e -eq 1 ] && targets+=("$exe")
+  # The run tests of rtl/ need the run-time library beside the compiler.
+  [ $e2e -eq 1 ] && targets+=("$exe" "qxc_rtl_$cpu")
   stage "build ${targets[*]}" ninja -C "$build_dir" -j "$jobs" "${targets[@]}"
   # Each test runs in a process of its own, as in CI: a test cannot pass or
   # fail because of what an earlier one left behind.

@@ -262,7 +262,11 @@ tcgprocinfo* create_main_routine(const shortstring& name, tproctypeoption kind, 
   tprocsym* sym = tprocsymclass->construct(shortstring("$") + name);
   ++sym->ref_count;
   table->insert_symbol(sym, true);
-  const std::string mangled = std::string(target_system.c_prefix.view()) + name.str();
+  std::string mangled = std::string(target_system.c_prefix.view()) + name.str();
+  // Every unit has its initialisation and finalisation: their symbols carry
+  // the unit's name, so that the units of one program link together.
+  if (kind == potype_unitinit || kind == potype_unitfinalize)
+    mangled = std::string(target_system.c_prefix.view()) + compose_assembler_name(shortstring(), table, name).str();
   tprocdef* def = nodeutils_class->create_entry_stub_routine(mangled, kind, sym);
   if (kind != potype_mainstub && kind != potype_pkgstub) {
     if (def->local_table != nullptr && def->local_table->table_kind != staticsymtable)
@@ -295,10 +299,10 @@ tcgprocinfo* create_implicit_init_final(std::int32_t kind, TSymtable* table) {
   tcgprocinfo* info = nullptr;
   if (kind == 1) {
     info = create_main_routine("init_implicit$", potype_unitinit, table);
-    info->procdef->alias_names->insert_string_first(compose_assembler_name("", table, "INIT$").str());
+    info->procdef->alias_names->insert_string_first(compose_assembler_name("INIT$", table, "").str());
   } else if (kind == 2) {
     info = create_main_routine("finalize_implicit$", potype_unitfinalize, table);
-    info->procdef->alias_names->insert_string_first(compose_assembler_name("", table, "FINALIZE$").str());
+    info->procdef->alias_names->insert_string_first(compose_assembler_name("FINALIZE$", table, "").str());
     if (!active_module->is_unit) info->procdef->alias_names->insert_string_first(std::string("PASCALFINALIZE"));
   } else {
     report_internal_error(200304253);
@@ -593,7 +597,7 @@ void compile_program(bool is_library) {
     module->body_position = main_info->entry_position;
     if (current_token == _FINALIZATION) {
       final_info = create_main_routine("finalize$", potype_unitfinalize, table);
-      final_info->procdef->alias_names->insert_string_first(compose_assembler_name("", table, "FINALIZE$").str());
+      final_info->procdef->alias_names->insert_string_first(compose_assembler_name("FINALIZE$", table, "").str());
       final_info->procdef->alias_names->insert_string_first(std::string("PASCALFINALIZE"));
       parse_routine_block(final_info);
     }
@@ -641,6 +645,9 @@ void compile_program(bool is_library) {
     active_export_library->generate_export_table();
   generate_resource_strings();
   nodeutils_class->write_unit_resstrinit_list();
+  // The table of the units' initialisations and finalisations that the
+  // run-time library walks at the start and end of the program.
+  if (!is_library) write_program_initfinal_table(nodeutils_class);
   generate_module_import_data();
   add_module_object_to_link();
   write_module_output();

@@ -194,7 +194,7 @@ bool compile_unit() {
       if (module->parsing_interface) report_internal_error(200212285);
       init_info = create_main_routine("init$", potype_unitinit, implementation_table);
       init_info->procdef->alias_names->insert_string_first(
-          compose_assembler_name("", implementation_table, "INIT$").str());
+          compose_assembler_name("INIT$", implementation_table, "").str());
       module->routine_info = init_info;
       parse_routine_block(init_info);
       module->body_position = init_info->entry_position;
@@ -202,7 +202,7 @@ bool compile_unit() {
         module->routine_info = nullptr;
         final_info = create_main_routine("finalize$", potype_unitfinalize, implementation_table);
         final_info->procdef->alias_names->insert_string_first(
-            compose_assembler_name("", implementation_table, "FINALIZE$").str());
+            compose_assembler_name("FINALIZE$", implementation_table, "").str());
         module->routine_info = final_info;
         parse_routine_block(final_info);
       }

@@ -327,6 +327,15 @@ bool tabstractuniTSymtable::name_already_used(THashedIDString& hashed_id, TSymEn
     if (new_kind == namespacesym) static_cast<tnamespacesym*>(sym)->linked_sym = found;
     return true;
   }
+  // An ISO program declares its file parameters as variables, which take
+  // over the parameters' numbers.
+  if (found->sym_kind == programparasym && new_kind == staticvarsym && in_mode(m_isolike_program_para) &&
+      static_cast<tprogramparasym*>(found)->number != 0) {
+    hide_symbol(found);
+    static_cast<tstaticvarsym*>(sym)->program_para_number =
+        static_cast<std::uint32_t>(static_cast<tprogramparasym*>(found)->number);
+    return true;
+  }
   if (found->sym_kind == unitsym && in_mode(m_iso)) {
     hide_symbol(found);
     return true;

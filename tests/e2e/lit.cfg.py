@@ -19,8 +19,11 @@ for attr in ('qxc_compiler', 'qxc_exe', 'qxc_cpu', 'qxc_target_name', 'qxc_tools
 # variables that would make the compiler read other files or write its
 # messages elsewhere are unset, so that nothing of the user's own
 # configuration reaches a test.
+# QXC_EXEC_PATH names an empty directory as the compiler's own, so that the
+# run-time library beside a build-tree compiler stays out of every test but
+# those that ask for it with `%rtl_qxc`.
 preamble = [
-    'export HOME=%t.home QXC_CONFIG_PATH=%t.config',
+    'export HOME=%t.home QXC_CONFIG_PATH=%t.config QXC_EXEC_PATH=%t.config',
     'unset QXC_ERROR_FILE KZRDIR',
     'rm -rf "$HOME" "$QXC_CONFIG_PATH"',
     'mkdir -p "$HOME" "$QXC_CONFIG_PATH"',
@@ -94,3 +97,10 @@ config.substitutions.append(('%run', emulators[config.qxc_cpu]))
 # Tests of what a written assembler file leads to (scripts, objects).
 if has_writer:
     config.available_features.add('gas-writer')
+# `%rtl_qxc` is the compiler as it stands in the build, finding the run-time
+# library in its own directory; tests of programs that run on the library
+# require the feature "rtl", present once the build has made the library
+# (only the compiler with a writer has one: the three share the directory).
+config.substitutions.append(('%rtl_qxc', 'env -u QXC_EXEC_PATH ' + config.qxc_compiler))
+if has_writer and os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'system.qxu')):
+    config.available_features.add('rtl')

@@ -1,0 +1,31 @@
+{ The system unit for Linux: the processor-independent parts of inc/, the
+  Linux layer over raw system calls of this folder and the processor's
+  routines. }
+unit System;
+
+{$implicitexceptions off}
+{$modeswitch result}
+
+interface
+
+{$i systemh.inc}
+{$i cpuh.inc}
+{$i osh.inc}
+{$i mathh.inc}
+{$i textioh.inc}
+{$i stringsh.inc}
+{$i setsh.inc}
+
+implementation
+
+{$i sysnr.inc}
+{$i cpu.inc}
+{$i os.inc}
+{$i system.inc}
+{$i prim.inc}
+{$i strings.inc}
+{$i strval.inc}
+{$i textio.inc}
+{$i sets.inc}
+
+end.

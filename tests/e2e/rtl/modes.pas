@@ -1,0 +1,19 @@
+// The units the modes load by name come with the library: the program
+// builds in each mode, and objkzr's unit gives Integer 32 bits.
+// REQUIRES: rtl
+// RUN: rm -rf %t && mkdir -p %t && cd %t
+// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t %s
+// RUN: %run ./modes | FileCheck --check-prefix=DEFAULT %s
+// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -Mobjkzr %s
+// RUN: %run ./modes | FileCheck --check-prefix=OBJKZR %s
+// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -Miso %s
+// RUN: %run ./modes | FileCheck --check-prefix=DEFAULT %s
+program modes;
+{$I say.inc}
+
+begin
+  say('integer'); say_int(SizeOf(Integer)); say(#10)
+end.
+
+// DEFAULT: integer 2
+// OBJKZR: integer 4
