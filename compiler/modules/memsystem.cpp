@@ -256,7 +256,15 @@ tdef* memsystem_row_type(TSymtable* table, const char* name) {
   if (n == "@size_sint") return size_sint_type;
   if (n == "@size_uint") return size_uint_type;
   // The eight bytes that end a GUID.
-  if (n == "@byte8") return tarraydef::shared_array_of(byte_type, 8);
+  if (n == "@byte8") {
+    TSymtablestack* saved = symtable_stack;
+    symtable_stack = nullptr;
+    tarraydef* bytes = carraydef->construct(0, 7, ptr_sint_type);
+    symtable_stack = saved;
+    bytes->assign_element_def(byte_type);
+    table->add_definition(bytes);
+    return bytes;
+  }
   const shortstring lookup = symbol_lookup_name(shortstring(n));
   TSymEntry* sym = table->find_plain(lookup);
   if (sym == nullptr && table != system_unit_symtable) sym = system_unit_symtable->find_plain(lookup);
