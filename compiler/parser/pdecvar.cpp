@@ -414,7 +414,8 @@ tnode* pdecvar_absolute_base(tnode* n) {
       }
       case vecn: {
         tnode* left = static_cast<tvecnode*>(n)->left;
-        if (is_longstring_type(left->resultdef) || is_dynamic_array_type(left->resultdef) ||
+        if (is_longstring_type(left->resultdef) || is_managed_string_type(left->resultdef) ||
+            is_dynamic_array_type(left->resultdef) ||
             is_pointer_type(left->resultdef) || is_class_type(left->resultdef))
           return nullptr;
         n = left;
@@ -466,6 +467,13 @@ void pdecvar_read_absolute(std::vector<tabstractvarsym*>& vars, TSymtable* table
     const std::int32_t errors_before = compiler_status.error_count;
     if (!read_access_path_steps(path, type) || compiler_status.error_count != errors_before) {
       delete path;
+      return;
+    }
+    // A dereference leaves the variable's own storage.
+    if (current_token == _CARET) {
+      delete path;
+      emit_message_at(pos, parser_e_absolute_can_only_associated);
+      while (current_token != _SEMICOLON && current_token != _EOF) consume_expected_token(current_token);
       return;
     }
     if (is_open_array_type(target->var_def) ||
