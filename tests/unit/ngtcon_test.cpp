@@ -14,6 +14,7 @@
 #include "codegen/aasmcnst.h"
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
+#include "driver/buildcfg.h"
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/systems.h"
@@ -316,7 +317,8 @@ TEST_P(TypedConstWideStrings, WindowsCompatibleWideStringsAreInitialisedAtStartU
     EXPECT_NE(item->data_label, nullptr);
     offsets.push_back(item->constant_offset);
   }
-  EXPECT_EQ(offsets, winlike ? (std::vector<std::int64_t>{8, 16}) : std::vector<std::int64_t>{});
+  // The two strings follow the Int64 field, one pointer apart.
+  EXPECT_EQ(offsets, winlike ? (std::vector<std::int64_t>{8, 8 + build_pointer_size}) : std::vector<std::int64_t>{});
   // The unit's table of them is written and flagged for the program's table.
   EXPECT_EQ((main_source_module->flags & mf_wideinits) != 0, winlike);
   ASSERT_FALSE(values_of("r").empty());
