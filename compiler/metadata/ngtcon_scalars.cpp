@@ -608,6 +608,16 @@ void tasmlisttypedconstbuilder::emit_string_constant(tdef* def, tnode*& node) {
           string_def->string_kind == st_widestring && target_system.flags.contains(tf_winlikewidestring);
       const tasmlabofs where =
           builder->add_unicodestring_data(internal_list, text->as_widestring(), string_def->code_page, winlike);
+      // A Windows-compatible wide string is allocated at start-up from its
+      // data, where a resource string would be: the constant holds nil.
+      if (winlike && tcsym->owner != nullptr && (tcsym->owner->level < 2 || saved_block_type == bt_const)) {
+        if (where.ofs != 0) report_internal_error(2012051704);
+        current_asmdata->wide_string_inits->append_item(
+            create<TTCInitItem>(tcsym, offset, where.lab, widechar_pointer_type));
+        tcsym->var_options.include(vo_force_finalize);
+        builder->add_item_value(tai_const::new_null_pointer(), def);
+        return;
+      }
       builder->add_symbol_address_typed(where, widestring_unit_count(text->as_widestring()),
                                         string_def->string_kind, winlike, widechar_pointer_type);
       return;

@@ -644,10 +644,15 @@ void compile_program(bool is_library) {
   if (active_export_library != nullptr && (is_library || export_library_takes_module_name()))
     active_export_library->generate_export_table();
   generate_resource_strings();
+  nodeutils_class->write_unit_wideinit_list();
   nodeutils_class->write_unit_resstrinit_list();
-  // The table of the units' initialisations and finalisations that the
-  // run-time library walks at the start and end of the program.
+  // The tables of all units that the run-time library walks at the start
+  // and end of the program: initialisations and finalisations, resource
+  // strings and the constants initialised at start-up.
   if (!is_library) write_program_initfinal_table(nodeutils_class);
+  nodeutils_class->write_resourcestring_tables();
+  nodeutils_class->write_wideinit_tables();
+  nodeutils_class->write_resstrinit_tables();
   generate_module_import_data();
   add_module_object_to_link();
   write_module_output();

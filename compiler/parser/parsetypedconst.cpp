@@ -14,6 +14,7 @@
 #include "modules/fmodule.h"
 #include "nodes/node.h"
 #include "parser/parsetokens.h"
+#include "parser/pdecvar.h"
 #include "parser/psub.h"
 #include "scanner/scanner.h"
 #include "symbols/symsym.h"
@@ -55,49 +56,6 @@ bool typed_const_target_is_embedded() {
       return true;
     default:
       return false;
-  }
-}
-
-// `public` and `export` may give the name the symbol is known by outside.
-void typed_const_read_public_name(tstaticvarsym* sym) {
-  if (current_token == _ID && current_id_token == _NAME) {
-    consume_expected_token(_NAME);
-    if (current_token == _CSTRING || current_token == _CCHAR) {
-      const std::string text = current_token == _CSTRING ? string_token_text : token_original_text.str();
-      sym->assign_assembler_name(shortstring(text));
-      sym->var_options.include(vo_has_mangledname);
-      consume_expected_token(current_token);
-    } else {
-      consume_expected_token(_CSTRING);  // fatal 02003
-    }
-  }
-}
-
-// The linkage directives while one follows: each is a word and `;`.
-void typed_const_default_linkage_reader(tstaticvarsym* sym) {
-  while (current_token == _ID) {
-    switch (current_id_token) {
-      case _CVAR:
-        consume_expected_token(_CVAR);
-        break;
-      case _EXPORT:
-      case _PUBLIC:
-        consume_expected_token(current_id_token);
-        sym->var_options.include(vo_is_public);
-        typed_const_read_public_name(sym);
-        break;
-      case _EXTERNAL:
-        consume_expected_token(_EXTERNAL);
-        sym->var_options.include(vo_is_external);
-        break;
-      case _WEAKEXTERNAL:
-        consume_expected_token(_WEAKEXTERNAL);
-        sym->var_options.include(vo_is_weak_external);
-        break;
-      default:
-        return;
-    }
-    consume_expected_token(_SEMICOLON);
   }
 }
 
@@ -153,8 +111,6 @@ class tmessagepositionguard {
 
 }  // namespace
 
-void (*typed_const_var_linkage_reader)(tstaticvarsym* sym) = &typed_const_default_linkage_reader;
-
 tnode*& typed_const_init_statements(tdef* structure) { return typed_const_init_blocks()[structure]; }
 
 void read_typed_constant(TAsmList* list, tstaticvarsym* sym, bool in_structure) {
@@ -192,7 +148,7 @@ void read_typed_constant(TAsmList* list, tstaticvarsym* sym, bool in_structure) 
                                (current_settings.local_switches.contains(cs_external_var) ||
                                 current_settings.local_switches.contains(cs_externally_visible));
       if ((typed_const_linkage_word() && current_settings.mode_switches.contains(m_cvar_support)) || mac_linkage)
-        typed_const_var_linkage_reader(sym);
+        read_var_linkage(sym);
       if ((typed_const_target_is_embedded() || node_tree) && symtable_stack != nullptr &&
           symtable_stack->top != nullptr && symtable_stack->top->symtable != nullptr &&
           (symtable_stack->top->symtable->table_kind == globalsymtable ||
@@ -227,7 +183,6 @@ void read_typed_constant(TAsmList* list, tstaticvarsym* sym, bool in_structure) 
 void reset_parsetypedconst_state() {
   for (auto& entry : typed_const_init_blocks()) delete entry.second;
   typed_const_init_blocks().clear();
-  typed_const_var_linkage_reader = &typed_const_default_linkage_reader;
 }
 
 }  // namespace qxc

@@ -60,11 +60,6 @@ tnode*& typed_const_init_statements(tdef* structure);
 // in_structure is true inside a structure's declaration.
 void read_typed_constant(TAsmList* list, tstaticvarsym* sym, bool in_structure);
 
-// Hook through which the entry reads the linkage directives (`cvar`,
-// `export`, `public`, `external`, `weakexternal`) after a typed constant's
-// value, the `;` after each included.
-extern void (*typed_const_var_linkage_reader)(tstaticvarsym* sym);
-
 // Back to the start-up state: the initialisation blocks are freed (tests).
 void reset_parsetypedconst_state();
 

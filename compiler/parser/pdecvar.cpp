@@ -18,8 +18,13 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "modules/fmodule.h"
+#include "nodes/htypechk.h"
+#include "nodes/ncnv.h"
 #include "nodes/ncon.h"
 #include "nodes/ngenutil.h"
+#include "nodes/nld.h"
+#include "nodes/nmem.h"
+#include "nodes/nutils.h"
 #include "parser/innersource.h"
 #include "parser/parsetypedconst.h"
 #include "parser/parsetokens.h"
@@ -291,6 +296,8 @@ void pdecvar_read_initial_value(tabstractvarsym* var) {
 
 }  // namespace
 
+void read_var_linkage(tabstractvarsym* var) { pdecvar_read_var_linkage(var); }
+
 void push_declared_structure(tdef* def) { pdecvar_structures.push_back(def); }
 void pop_declared_structure() {
   if (!pdecvar_structures.empty()) pdecvar_structures.pop_back();
@@ -387,6 +394,56 @@ bool pdecvar_is_variable_like(const tsym* sym) {
   }
 }
 
+// The variable at the bottom of an absolute target's expression, reached
+// through field selections, conversions and indexings; nil where the path
+// leaves the variable's own storage (a dereference, a field of a class
+// instance, an element of a long string or dynamic array, a conversion
+// that makes a new value) or ends at no variable.
+tnode* pdecvar_absolute_base(tnode* n) {
+  for (;;) {
+    switch (n->nodetype) {
+      case loadn: {
+        tsym* sym = static_cast<tloadnode*>(n)->symbol;
+        return sym != nullptr && pdecvar_is_variable_like(sym) ? n : nullptr;
+      }
+      case subscriptn: {
+        tnode* left = static_cast<tsubscriptnode*>(n)->left;
+        if (is_class_type(left->resultdef)) return nullptr;
+        n = left;
+        break;
+      }
+      case vecn: {
+        tnode* left = static_cast<tvecnode*>(n)->left;
+        if (is_longstring_type(left->resultdef) || is_managed_string_type(left->resultdef) ||
+            is_dynamic_array_type(left->resultdef) ||
+            is_pointer_type(left->resultdef) || is_class_type(left->resultdef))
+          return nullptr;
+        n = left;
+        break;
+      }
+      case typeconvn: {
+        switch (static_cast<ttypeconvnode*>(n)->convtype) {
+          case tc_pchar_2_string:
+          case tc_pointer_2_array:
+          case tc_intf_2_string:
+          case tc_intf_2_guid:
+          case tc_dynarray_2_variant:
+          case tc_interface_2_variant:
+          case tc_array_2_dynarray:
+            return nullptr;
+          default:
+            break;
+        }
+        if (is_class_type(n->resultdef)) return nullptr;
+        n = static_cast<ttypeconvnode*>(n)->left;
+        break;
+      }
+      default:
+        return nullptr;
+    }
+  }
+}
+
 // `absolute` and its target; the entry's variable is replaced by an
 // absolute variable of the same name and type over that target.
 void pdecvar_read_absolute(std::vector<tabstractvarsym*>& vars, TSymtable* table) {
@@ -410,6 +467,13 @@ void pdecvar_read_absolute(std::vector<tabstractvarsym*>& vars, TSymtable* table
     const std::int32_t errors_before = compiler_status.error_count;
     if (!read_access_path_steps(path, type) || compiler_status.error_count != errors_before) {
       delete path;
+      return;
+    }
+    // A dereference leaves the variable's own storage.
+    if (current_token == _CARET) {
+      delete path;
+      emit_message_at(pos, parser_e_absolute_can_only_associated);
+      while (current_token != _SEMICOLON && current_token != _EOF) consume_expected_token(current_token);
       return;
     }
     if (is_open_array_type(target->var_def) ||
@@ -443,7 +507,26 @@ void pdecvar_read_absolute(std::vector<tabstractvarsym*>& vars, TSymtable* table
         alias->address = value.uvalue;
       }
     } else if (n->nodetype != errorn) {
-      emit_message_at(pos, parser_e_absolute_can_only_associated);
+      // Another variable path, such as a conversion of a variable.
+      tnode* base = valid_for_address_of(n, false) ? pdecvar_absolute_base(n) : nullptr;
+      if (base == nullptr) {
+        emit_message_at(pos, parser_e_absolute_can_only_associated);
+      } else {
+        const std::int32_t errors_before = compiler_status.error_count;
+        tpropaccesslist* path = node_to_property_access_list(n);
+        if (compiler_status.error_count != errors_before) {
+          delete path;
+        } else {
+          auto* target = static_cast<tabstractvarsym*>(static_cast<tloadnode*>(base)->symbol);
+          target->ref_count++;
+          if (is_open_array_type(target->var_def) ||
+              (target->var_def != nullptr && var->var_def != nullptr &&
+               target->var_def->byte_size() != var->var_def->byte_size()))
+            target->var_regable = vr_none;
+          alias = tabsolutevarsym::construct_with_reference(var->source_name(), var->var_def, path);
+          alias->abs_kind = tovar;
+        }
+      }
     }
     delete n;
   }

@@ -8,6 +8,7 @@
 namespace qxc {
 
 class tabstractrecordsymtable;
+class tabstractvarsym;
 class tpropaccesslist;
 class tdef;
 struct tvariantrecdesc;
@@ -28,6 +29,9 @@ using tvar_dec_options = enumset<tvar_dec_option, 4>;
 // identifier; generic_follows when the entries end at `generic` before a
 // routine.
 void parse_var_entries(tvar_dec_options options, bool& generic_follows);
+// The linkage directives after a static variable or typed constant (`cvar`,
+// `external`, `weakexternal`, `public`, `export`), each with its `;`.
+void read_var_linkage(tabstractvarsym* var);
 // Whether variables of the target may name their section.
 bool target_supports_sections();
 // The `[index]` and `.field` steps after the start of an access path,

@@ -14,9 +14,11 @@
 #include "codegen/aasmcnst.h"
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
+#include "driver/buildcfg.h"
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/systems.h"
+#include "modules/fmodule.h"
 #include "modulecompile_fixture.h"
 #include "nodes/nld.h"
 #include "nodes/nmem.h"
@@ -40,6 +42,7 @@ struct tngtconitem {
 
 struct tngtconrecord {
   std::vector<tngtconitem> items;
+  std::vector<bool> addresses;  // per item: whether it is a symbol's address
   TAsmSectiontype section = sec_none;
   std::string section_name;
 };
@@ -69,6 +72,7 @@ class trecordingasmreader : public tasmlisttypedconstbuilder {
       if (item->item_kind == ait_const) {
         auto* value = static_cast<tai_const*>(item);
         record.items.push_back({value->get_byte_size(), value->value});
+        record.addresses.push_back(value->symbol != nullptr);
       } else if (item->item_kind == ait_section && record.section == sec_none) {
         auto* section = static_cast<tai_section*>(item);
         record.section = section->section_type;
@@ -279,6 +283,55 @@ TEST_F(TypedConstReaders, CurrencyOutsideItsRangeIsReportedAndZero) {
   EXPECT_EQ(values_of("negative"), std::vector<std::int64_t>{-9223372036854770000});
   EXPECT_EQ(values_of("half"), std::vector<std::int64_t>{-5000});
 }
+
+// On targets with Windows-compatible wide strings a wide-string constant is
+// allocated at start-up: the constant holds nil and the module's list gets
+// an item at the string's offset in it, which the unit's table writes out;
+// elsewhere the constant points at its data.
+// Each target compiles its own program, so each runs in a fresh fixture.
+class TypedConstWideStrings : public TypedConstReaders, public testing::WithParamInterface<bool> {};
+
+TEST_P(TypedConstWideStrings, WindowsCompatibleWideStringsAreInitialisedAtStartUp) {
+  const bool winlike = GetParam();
+  // WideString is a type of its own only on the Windows targets.
+  if (winlike) {
+    target_system.system = system_x86_64_win64;
+    target_system.flags.include(tf_winlikewidestring);
+  } else {
+    target_system.flags.exclude(tf_winlikewidestring);
+  }
+  compile_program(
+      "program p;\n"
+      "type TR = record n: Int64; a, b: WideString; end;\n"
+      "const r: TR = (n: 7; a: 'x'; b: 'yz');\n"
+      "  empty: WideString = '';\n"
+      "begin end.\n",
+      &recording_asm_reader);
+  EXPECT_EQ(source_messages(), std::vector<std::int32_t>{});
+  TAsmData* data = main_source_module->asm_data;
+  ASSERT_NE(data, nullptr);
+  std::vector<std::int64_t> offsets;
+  for (TLinkedListItem* link = data->wide_string_inits->first; link != nullptr; link = link->next) {
+    auto* item = static_cast<TTCInitItem*>(link);
+    EXPECT_EQ(item->constant_symbol->source_name().str(), "r");
+    EXPECT_NE(item->data_label, nullptr);
+    offsets.push_back(item->constant_offset);
+  }
+  // The two strings follow the Int64 field, one pointer apart.
+  EXPECT_EQ(offsets, winlike ? (std::vector<std::int64_t>{8, 8 + build_pointer_size}) : std::vector<std::int64_t>{});
+  // The unit's table of them is written and flagged for the program's table.
+  EXPECT_EQ((main_source_module->flags & mf_wideinits) != 0, winlike);
+  ASSERT_FALSE(values_of("r").empty());
+  EXPECT_EQ(values_of("r").front(), 7);
+  EXPECT_EQ(ngtcon_records()["r"].addresses, (std::vector<bool>{false, !winlike, !winlike}));
+  // An empty string is nil either way and needs no initialisation.
+  EXPECT_EQ(values_of("empty"), std::vector<std::int64_t>{0});
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, TypedConstWideStrings, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "WindowsCompatible" : "ReferenceCounted");
+                         });
 
 // Arrays give one assignment per element in index order, records one per
 // named field in source order.

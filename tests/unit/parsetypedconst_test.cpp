@@ -16,6 +16,7 @@
 #include "modulecompile_fixture.h"
 #include "nodes/nbas.h"
 #include "parser/parsetokens.h"
+#include "symbols/builtinsyms.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
 
@@ -93,10 +94,20 @@ class TypedConstants : public ModuleFixture {
     current_asmdata = asmdata_;
     list_ = TAsmList::create_list();
     symtable_stack = create<tdefawaresymtablestack>();
+    // The built-in types of the system unit, as every compilation has them
+    // before its first declaration: a linkage name is a string expression.
+    system_table_ = create<tglobalsymtable>("SYSTEM", 0);
+    system_unit_symtable = system_table_;
+    create_builtin_types();
+    symtable_stack->push_table(system_table_);
   }
 
   void TearDown() override {
     reset_parsetypedconst_state();
+    symtable_stack->pop_table(system_table_);
+    system_unit_symtable = nullptr;
+    reset_builtinsyms_state();
+    free_and_nil(system_table_);
     typed_const_reader_class = saved_class_;
     free_and_nil(list_);
     current_asmdata = nullptr;
@@ -144,6 +155,7 @@ class TypedConstants : public ModuleFixture {
 
  private:
   const ttypedconstbuilder_class* saved_class_ = nullptr;
+  tglobalsymtable* system_table_ = nullptr;
   shortstring asmdata_name_{"MAIN"};
   std::vector<tstaticvarsym*> symbols_;
 };

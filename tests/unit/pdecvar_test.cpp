@@ -124,7 +124,7 @@ TEST_P(BadAbsoluteTargets, AreReportedAndLeaveThePlainVariable) {
   const tbadabsolutecase& c = GetParam();
   compile_program(std::string("program p;\n"
                               "type TR = record a, b: LongInt; arr: array[1..4] of Word; end;\n"
-                              "var x: TR;\n"
+                              "var x: TR; pr: ^TR;\n"
                               "  y: LongInt absolute ") +
                   c.target + ";\nbegin end.\n");
   EXPECT_EQ(error_numbers(), std::vector<std::int32_t>{c.error});
@@ -138,7 +138,49 @@ INSTANTIATE_TEST_SUITE_P(VariableEntries, BadAbsoluteTargets,
                                          tbadabsolutecase{"x.a.b", 5098},      // a field of no record
                                          tbadabsolutecase{"x[1]", 3205},       // indexing a record
                                          tbadabsolutecase{"x.arr[TR]", 4007},  // no constant index
-                                         tbadabsolutecase{"nowhere", 5000}));  // not declared
+                                         tbadabsolutecase{"nowhere", 5000},    // not declared
+                                         tbadabsolutecase{"pr^", 3096},        // through a pointer
+                                         tbadabsolutecase{"@x", 3096},         // an address value
+                                         tbadabsolutecase{"nil", 3096}));
+
+// A target written as an expression (a conversion, parentheses) aliases the
+// variable at its bottom along the same path steps.
+TEST_F(VariableEntries, AbsoluteTargetsMayBeConversionsOfVariables) {
+  compile_program(
+      "program p;\n"
+      "type TR = record a, b: LongInt; end;\n"
+      "  TS = record c, d: LongInt; end;\n"
+      "  TW = array[0..3] of Word;\n"
+      "var x: TR; q: Int64;\n"
+      "  second: LongInt absolute TS(x).d;\n"
+      "  first: LongInt absolute (x).a;\n"
+      "  word2: Word absolute TW(q)[2];\n"
+      "begin end.\n");
+  EXPECT_TRUE(error_numbers().empty());
+  struct tcase {
+    const char* name;
+    std::vector<tsltype> kinds;
+    const char* base;
+  };
+  const tcase cases[] = {
+      {"second", {sl_load, sl_typeconv, sl_subscript}, "x"},
+      {"first", {sl_load, sl_subscript}, "x"},
+      {"word2", {sl_load, sl_typeconv, sl_vec}, "q"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    tabsolutevarsym* alias = absolute(c.name);
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(alias->abs_kind, tovar);
+    ASSERT_NE(alias->ref, nullptr);
+    std::vector<tsltype> kinds;
+    for (tpropaccesslistitem* i = alias->ref->first; i != nullptr; i = i->next) kinds.push_back(i->kind);
+    EXPECT_EQ(kinds, c.kinds);
+    EXPECT_EQ(alias->ref->first->sym, variable(c.base));
+  }
+  // Aliased by a variable of another size, q must stay in memory.
+  EXPECT_EQ(variable("q")->var_regable, vr_none);
+}
 
 TEST_F(VariableEntries, AnIndexOutsideTheArrayIsARangeErrorUnderRangeChecks) {
   compile_program(
