@@ -653,6 +653,7 @@ void compile_program(bool is_library) {
   nodeutils_class->write_resourcestring_tables();
   nodeutils_class->write_wideinit_tables();
   nodeutils_class->write_resstrinit_tables();
+  if (package_list != nullptr && package_list->count() > 0) create_package_imports();
   generate_module_import_data();
   add_module_object_to_link();
   write_module_output();
@@ -746,6 +747,18 @@ void modulecompile_link_package(bool keep_modules) {
   linker->make_shared_library();
 }
 
+// The units the package holds itself export their symbols from the
+// package's library; the export table is written with them.
+void modulecompile_export_package_units() {
+  if (active_export_library == nullptr) return;
+  for (TLinkedListItem* item = loaded_modules != nullptr ? loaded_modules->first : nullptr; item != nullptr;
+       item = item->next) {
+    auto* unit = static_cast<tmodule*>(item);
+    if (unit != active_module && unit->package == nullptr && unit->is_unit) export_unit_for_package(unit);
+  }
+  active_export_library->generate_export_table();
+}
+
 void modulecompile_compile_package_body(tmodule* module, tpcppackage*& package) {
   module->set_module_name(modulecompile_read_dotted_name());
   module->is_package = true;
@@ -802,6 +815,8 @@ void modulecompile_compile_package_body(tmodule* module, tpcppackage*& package) 
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
 
   modulecompile_unload_units_without_interface();
+  modulecompile_export_package_units();
+  if (package_list != nullptr && package_list->count() > 0) create_package_imports();
   generate_module_import_data();
   add_module_object_to_link();
   write_module_output();

@@ -29,20 +29,6 @@ inline constexpr std::uint8_t rewrite_entry_other_shared_libraries = 10;
 inline constexpr std::uint8_t rewrite_entry_end_interface = 252;
 inline constexpr std::int32_t rewrite_chunk_size = 8192;
 
-bool is_windows_like_package_target() {
-  switch (target_system.system) {
-    case system_i386_Win32:
-    case system_x86_64_win64:
-    case system_arm_wince:
-    case system_i386_wince:
-    case system_i386_nativent:
-    case system_i8086_win16:
-      return true;
-    default:
-      return false;
-  }
-}
-
 tpackageentry* package_entry_at(std::int32_t i) { return static_cast<tpackageentry*>(package_list->item_at(i)); }
 
 // The body of the input's current entry appended to the output under the
@@ -70,6 +56,20 @@ std::string library_base_name(const std::string& name) {
 }  // namespace
 
 TKZHashList* package_list = nullptr;
+
+bool is_windows_like_package_target() {
+  switch (target_system.system) {
+    case system_i386_Win32:
+    case system_x86_64_win64:
+    case system_arm_wince:
+    case system_i386_wince:
+    case system_i386_nativent:
+    case system_i8086_win16:
+      return true;
+    default:
+      return false;
+  }
+}
 
 tpackageentry* find_package_entry(std::string_view name) {
   if (package_list == nullptr || name.size() > 255) return nullptr;

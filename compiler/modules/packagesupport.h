@@ -14,6 +14,7 @@ class TCStream;      // driver/classes/cstreams.h
 class TKZHashList;   // driver/classes/cclasses.h
 class TLinkedList;   // driver/classes/cclasses.h
 class TLinker;       // link/link.h
+class tmodule;       // modules/fmodule.h
 class tpackage;      // modules/kzpkg.h
 
 // One package of the list: nil package until it is loaded.
@@ -47,6 +48,17 @@ void add_package_libraries(TLinker* linker);
 // 13028 for each of the used units (tused_unit) that comes from a package
 // the compilation does not name itself.
 void warn_indirect_package_units(TLinkedList* used_units);
+// Every symbol that a loaded module of no package takes from a unit of a
+// loaded package becomes an import of the current module from that
+// package's library: the foreign symbols it uses, then the external
+// assembler symbols it references that a package's unit defines globally.
+void create_package_imports();
+// The symbols of a unit that a package being built holds go to the export
+// table of the package's library.
+void export_unit_for_package(tmodule* module);
+// The targets that link packages through their own library mechanism: no
+// package library is added to the link, no indirect symbol is exported.
+bool is_windows_like_package_target();
 // Copies a unit's compiled-unit file into the output stream in the form of a
 // unit that lives in the current module's library; the unit's object files
 // go to the current module's link lists.  False after an error text.

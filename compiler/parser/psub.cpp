@@ -12,6 +12,7 @@
 #include "driver/msgidx.h"
 #include "driver/systems.h"
 #include "modules/fmodule.h"
+#include "link/gendef.h"
 #include "nodes/nbas.h"
 #include "nodes/node.h"
 #include "nodes/passdriver.h"
@@ -382,6 +383,14 @@ void record_external_routine_import(tprocdef* def) {
   active_module->add_referenced_asm_symbol_name(external_name, AB_EXTERNAL, AT_FUNCTION);
 }
 
+void register_exported_routine_names(tprocdef* def) {
+  if (!def->routine_options.contains(po_exports)) return;
+  if (target_system.system != system_i386_OS2 && target_system.system != system_i386_EMX) return;
+  if (def->routine_symbol != nullptr) def->alias_names->append_string(def->routine_symbol->source_name().str());
+  if (current_settings.global_switches.contains(cs_link_deffile) && active_def_file != nullptr)
+    active_def_file->add_export(def->assembler_name().str());
+}
+
 void parse_routine_body(tprocinfo* parent, tprocdef* def) {
   emit_message1(parser_d_procedure_function_name, def->describe_routine_short(false).view());
   auto* info = static_cast<tcgprocinfo*>(procinfo_class->create(parent));
@@ -391,6 +400,7 @@ void parse_routine_body(tprocinfo* parent, tprocdef* def) {
   const bool module_level = def->parameter_table->level <= 2;
   try {
     def->alias_names->insert_string_first(def->assembler_name().str());
+    register_exported_routine_names(def);
     insert_result_local(def);
     if (!info->flags.contains(pi_do_call) && def->parameters != nullptr) {
       for (std::int32_t i = 0; i < def->parameters->item_count(); ++i) {

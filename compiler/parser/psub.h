@@ -113,6 +113,10 @@ void parse_routine(bool is_class_method, tprocdef* def, bool is_generic);
 void parse_routine_body(tprocinfo* parent, tprocdef* def);
 // The import of an external routine.
 void record_external_routine_import(tprocdef* def);
+// On the targets that export routines by their names as written, an
+// exported routine's body adds that name to its aliases, and with a
+// definition file its assembler name to the file's exports.
+void register_exported_routine_names(tprocdef* def);
 // The local routine that forwards to an external routine completing an
 // earlier declaration (which then is no longer external); nothing without
 // a code generator.

@@ -10,7 +10,9 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
+#include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "link/gendef.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
@@ -704,6 +706,11 @@ void tprocdef::load_own_parts(Tcompilerqxufile& f) {
     if (inline_tree_loader == nullptr) report_internal_error(2026122732);
     inline_body->inline_code = inline_tree_loader(f);
   }
+  // A loaded routine marked for export is listed in the definition file of
+  // the module that is linked against it.
+  if (current_settings.global_switches.contains(cs_link_deffile) && target_system.flags.contains(tf_need_export) &&
+      routine_options.contains(po_exports) && active_def_file != nullptr)
+    active_def_file->add_export(assembler_name().str());
   // Set again when the body's references are resolved.
   impl_options.exclude(pio_has_inlininginfo);
 }

@@ -341,6 +341,121 @@ TEST_F(Packages, AProgramLinksThePackageLibraryAndNotTheUnitsObjects) {
   EXPECT_EQ(libraries, (std::vector<std::string>{"pk"}));
 }
 
+// The imports a module recorded: "library:name" with "(var)" for variables.
+std::vector<std::string> recorded_imports(tmodule* module) {
+  std::vector<std::string> out;
+  for (std::int32_t i = 0; i < module->import_libraries->item_count(); ++i) {
+    auto* library = static_cast<TImportLibrary*>(module->import_libraries->item_at(i));
+    for (std::int32_t j = 0; j < library->import_symbols->item_count(); ++j) {
+      auto* symbol = static_cast<TImportSymbol*>(library->import_symbols->item_at(j));
+      out.push_back(std::string(library->name_text().view()) + ":" + std::string(symbol->name_text().view()) +
+                    (symbol->is_variable ? "(var)" : ""));
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A program that uses a variable and a routine of a unit in a package, and
+// references assembler symbols: those a unit of the package defines globally
+// are imported from the package's library, the rest stay external.
+TEST_F(Packages, AProgramImportsWhatItTakesFromAPackageUnitFromThePackageLibrary) {
+  ASSERT_TRUE(save_package("Pk", {write_linked_unit("Alpha"), write_linked_unit("Beta")}));
+  start_compilation();
+  add_package_name("Pk", false, true);
+  load_packages();
+  tqxumodule* alpha = load("Alpha");
+  tqxumodule* beta = load("Beta");
+  ASSERT_NE(alpha->package, nullptr);
+  ASSERT_NE(beta->package, nullptr);
+  const std::string library = static_cast<tpcppackage*>(alpha->package)->library_file_name;
+  ASSERT_FALSE(library.empty());
+
+  TSymtable* table = alpha->globalsymtable;
+  ASSERT_NE(table, nullptr);
+  auto* variable = tstaticvarsym::construct_with_assembler_name(shortstring("V"), shortstring("ALPHA_V"), vs_value,
+                                                                byte_type);
+  table->insert_symbol(variable, false);
+  tprocsym* run = tprocsymclass->construct(shortstring("Run"));
+  table->insert_symbol(run, false);
+  tprocdef* routine = tprocdef::construct(1, false);
+  table->add_definition(routine);
+  run->overloads->append(routine);
+  routine->routine_symbol = run;
+  routine->alias_names = create<TCmdStrList>();
+  routine->alias_names->append_string("ALPHA_RUN");
+  routine->alias_names->append_string("ALPHA_RUN2");
+  beta->add_defined_asm_symbol_name(shortstring("BETA_DATA"), AB_GLOBAL, AT_DATA);
+  beta->add_defined_asm_symbol_name(shortstring("BETA_CODE"), AB_GLOBAL, AT_FUNCTION);
+  beta->add_defined_asm_symbol_name(shortstring("BETA_LOCAL"), AB_LOCAL, AT_DATA);
+
+  main_->note_external_symbol_use(variable);
+  main_->note_external_symbol_use(run);
+  main_->note_external_symbol_use(variable);  // noted once
+  main_->add_referenced_asm_symbol_name(shortstring("ALPHA_V$indirect"), AB_EXTERNAL_INDIRECT, AT_DATA);
+  main_->add_referenced_asm_symbol_name(shortstring("BETA_DATA$indirect"), AB_EXTERNAL_INDIRECT, AT_DATA);
+  main_->add_referenced_asm_symbol_name(shortstring("BETA_CODE"), AB_EXTERNAL, AT_FUNCTION);
+  main_->add_referenced_asm_symbol_name(shortstring("BETA_LOCAL"), AB_EXTERNAL, AT_DATA);
+  main_->add_referenced_asm_symbol_name(shortstring("ELSEWHERE"), AB_EXTERNAL, AT_FUNCTION);
+  make_module_current(main_);
+  create_package_imports();
+
+  std::vector<std::string> expected{library + ":ALPHA_RUN", library + ":ALPHA_RUN2",
+                                    library + ":ALPHA_V$indirect(var)", library + ":BETA_CODE",
+                                    library + ":BETA_DATA$indirect(var)"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(recorded_imports(main_), expected);
+  EXPECT_TRUE(recorded_imports(alpha).empty());
+}
+
+// Keeps the names it is asked to export, variables marked.
+class tpackageexportrecorder : public texportlib {
+  QXC_CLASS(tpackageexportrecorder, texportlib)
+
+  void export_routine(texported_item* item) override { keep(item); }
+  void export_variable(texported_item* item) override { keep(item); }
+  std::vector<std::string> names;
+
+ private:
+  void keep(texported_item* item) {
+    names.push_back(std::string(item->name.value().view()) + (item->is_variable ? "(var)" : ""));
+    free_object(item);
+  }
+};
+
+// The units a package holds export their variables and routines; one of
+// the implementation part only when it is public, and the unit's
+// initialisation and the indirect symbols it defines.
+TEST_F(Packages, APackageUnitExportsItsInterfaceAndPublicSymbols) {
+  auto* writer = create<tpackageexportrecorder>();
+  texportlib* saved = active_export_library;
+  active_export_library = writer;
+  tmodule* unit = new_module("Gamma", true);
+  unit->globalsymtable = create<tglobalsymtable>("GAMMA", unit->module_number);
+  unit->localsymtable = create<tstaticsymtable>("GAMMA", unit->module_number);
+  struct tvariablecase {
+    const char* name;
+    bool in_interface;
+    bool is_public;
+  };
+  for (const tvariablecase& c : {tvariablecase{"GAMMA_IFACE", true, false}, tvariablecase{"GAMMA_PUB", false, true},
+                                 tvariablecase{"GAMMA_HIDDEN", false, false}}) {
+    auto* v = tstaticvarsym::construct_with_assembler_name(shortstring(c.name), shortstring(c.name), vs_value,
+                                                           byte_type);
+    if (c.is_public) v->var_options.include(vo_is_public);
+    (c.in_interface ? unit->globalsymtable : unit->localsymtable)->insert_symbol(v, false);
+  }
+  unit->flags |= mf_init;
+  unit->add_defined_asm_symbol_name(shortstring("GAMMA_IND"), AB_INDIRECT, AT_DATA);
+  unit->add_defined_asm_symbol_name(shortstring("GAMMA_GLOB"), AB_GLOBAL, AT_DATA);
+  export_unit_for_package(unit);
+  const std::string init = compose_assembler_name(shortstring("INIT$"), unit->globalsymtable, shortstring()).str();
+  EXPECT_EQ(writer->names,
+            (std::vector<std::string>{"GAMMA_IFACE(var)", "GAMMA_PUB(var)", init, "GAMMA_IND(var)"}));
+  active_export_library = saved;
+  free_object(writer);
+}
+
 TEST_F(Packages, AnUnusedPackageAddsNoLibrary) {
   ASSERT_TRUE(save_package("Pk", {write_linked_unit("Alpha")}));
   start_compilation();

@@ -15,6 +15,7 @@
 #include "link/gendef.h"
 #include "modules/qxu.h"
 #include "parser/parseexports.h"
+#include "parser/psub.h"
 #include "routine_fixture.h"
 
 namespace qxc {
@@ -229,6 +230,48 @@ TEST_F(Exports, AWindowsDefinitionFileGetsTheNameTheInternalNameAndTheIndex) {
   text << in.rdbuf();
   const std::string line = "p=" + program_routine("p")->assembler_name().str() + " @ 3";
   EXPECT_NE(text.str().find(line), std::string::npos) << text.str();
+}
+
+// The targets that export routines by their names as written give an
+// exported routine's body that name as an alias, and its assembler name to
+// the definition file; other targets and routines not exported get neither.
+TEST_F(Exports, ExportedRoutinesOfNameExportingTargetsRegisterTheirNames) {
+  compile_program("program pr;\nprocedure MyRun; export; begin end;\nbegin end.\n");
+  tprocdef* routine = program_routine("MyRun");
+  ASSERT_NE(routine, nullptr) << shown_texts();
+  ASSERT_TRUE(routine->routine_options.contains(po_exports));
+  // The deliverable's target adds no alias of its own.
+  EXPECT_EQ(routine->alias_names->find_string("MyRun"), nullptr);
+  struct {
+    tsystem system;
+    bool exported;
+    bool definition_file;
+    bool alias, listed;
+  } cases[] = {
+      {system_i386_OS2, true, true, true, true},  {system_i386_EMX, true, true, true, true},
+      {system_i386_OS2, true, false, true, false}, {system_i386_OS2, false, true, false, false},
+      {system_aarch64_linux, true, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.system)) + (c.exported ? " export" : "") +
+                 (c.definition_file ? " def" : ""));
+    target_system.system = c.system;
+    if (c.exported)
+      routine->routine_options.include(po_exports);
+    else
+      routine->routine_options.exclude(po_exports);
+    routine->alias_names->free_all_items();
+    const std::string def_name = write_file("p.def", "");
+    free_and_nil(active_def_file);
+    active_def_file = create<tdeffile>(def_name);
+    if (c.definition_file)
+      current_settings.global_switches.include(cs_link_deffile);
+    else
+      current_settings.global_switches.exclude(cs_link_deffile);
+    register_exported_routine_names(routine);
+    EXPECT_EQ(routine->alias_names->find_string("MyRun") != nullptr, c.alias);
+    EXPECT_EQ(active_def_file->nothing_to_write(), !c.listed);
+  }
 }
 
 TEST(ExportOrder, AnIndexedItemComesFirstAndTheSmallerIndexBeforeTheLarger) {
