@@ -298,6 +298,11 @@ bool is_interface_def(tdef* def) {
   return def->def_kind == objectdef && is_interface_kind(static_cast<tobjectdef*>(def)->object_kind);
 }
 
+// The keyword may come as an identifier in a type block.
+bool constraint_keyword(ttoken keyword) {
+  return current_token == keyword || (current_token == _ID && current_id_token == keyword);
+}
+
 // Reads the items after ":" and builds the constraint definition.
 tdef* read_constraint_list() {
   tgenericconstraintflags flags;
@@ -305,13 +310,13 @@ tdef* read_constraint_list() {
   std::vector<tobjectdef*> interfaces;
   tdef* record_def = nullptr;
   while (true) {
-    if (current_token == _CLASS) {
+    if (constraint_keyword(_CLASS)) {
       if (flags.contains(gcf_class) || class_constraint != nullptr || flags.contains(gcf_record))
         emit_message(parser_e_illegal_expression);
       else
         flags += gcf_class;
-      consume_expected_token(_CLASS);
-    } else if (current_token == _RECORD) {
+      consume_expected_token(current_token);
+    } else if (constraint_keyword(_RECORD)) {
       if (flags.contains(gcf_constructor) || flags.contains(gcf_class) || !interfaces.empty() ||
           flags.contains(gcf_record) || class_constraint != nullptr) {
         emit_message(parser_e_illegal_expression);
@@ -324,14 +329,14 @@ tdef* read_constraint_list() {
         record_def = crecorddef->construct(name, table);
         flags += gcf_record;
       }
-      consume_expected_token(_RECORD);
-    } else if (current_token == _CONSTRUCTOR) {
+      consume_expected_token(current_token);
+    } else if (constraint_keyword(_CONSTRUCTOR)) {
       if (!current_settings.mode_switches.contains(m_delphi) || flags.contains(gcf_constructor) ||
           flags.contains(gcf_record))
         emit_message(parser_e_illegal_expression);
       else
         flags += gcf_constructor;
-      consume_expected_token(_CONSTRUCTOR);
+      consume_expected_token(current_token);
     } else {
       tdef* def = read_anonymous_type();
       if (flags.contains(gcf_record)) {
@@ -390,8 +395,8 @@ TKZHashObjectList* parse_generic_parameters(bool constraints_allowed) {
       consume_expected_token(_ID);
       break;
     }
+    // Visible by name inside the generic (a renamed hidden symbol would not be).
     auto* sym = ttypesymclass->construct(token_original_text, undefined_type);
-    hide_symbol(sym);
     sym->options += sp_generic_para;
     params->add_named(sym->lookup_name(), sym);
     since_constraint.push_back(sym);
@@ -453,13 +458,12 @@ void insert_generic_parameters(tdef* def, tdef* generic_def, TKZHashObjectList* 
     auto* param = static_cast<ttypesym*>(static_cast<TObject*>(params->item_at(i)));
     if (param->owner != nullptr) {
       auto* copy = ttypesymclass->construct(param->source_name(), param->type_def);
-      hide_symbol(copy);
       table->insert_symbol(copy, true);
       copy->options += sp_generic_para;
     } else {
       tdef* type = param->type_def;
       if (type != nullptr && type->def_kind == undefineddef && type != undefined_type && type->owner != nullptr) {
-        type->owner->definitions->remove_object(type);
+        type->owner->definitions->extract_pointer(type);
         type->owner = nullptr;
         table->add_definition(type);
       }
