@@ -374,8 +374,9 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
   symtable_stack->pop_table(scope);
   const bool takes_parameters =
       def != error_definition && def->is_a(tstoreddef::static_class()) &&
-      (def->def_kind == recorddef || def->def_kind == objectdef || def->def_kind == arraydef ||
-       def->def_kind == procvardef);
+      (((def->def_kind == recorddef || def->def_kind == objectdef || def->def_kind == arraydef) &&
+        def->symtable_of_kind(gs_record) != nullptr) ||
+       (def->def_kind == procvardef && def->symtable_of_kind(gs_para) != nullptr));
   if (takes_parameters) {
     // The parameters leave the reading scope for the definition's own table.
     for (std::int32_t i = 0; i < params->item_count(); ++i) {
