@@ -24,16 +24,4 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
   return error_definition;
 }
 
-void enter_generic_context(tdef* generic_def, tgenericcontextstate&) {
-  if (generic_def == nullptr) report_internal_error(200705151);
-}
-
-void leave_generic_context(tgenericcontextstate&) {}
-
-void register_generic_dependency(tdef*) {}
-
-void generate_pending_specializations() {}
-
-void register_pending_specialization(tdef*) {}
-
 }  // namespace qxc
