@@ -122,7 +122,9 @@ TSymtable* specialization_parameter_table(tdef* generic, TKZObjectList* argument
   auto* stored = static_cast<tstoreddef*>(generic);
   if (stored->generic_params == nullptr) report_internal_error(2013092601);
   if (stored->generic_params->item_count() != arguments->item_count()) report_internal_error(2013092603);
-  auto* table = create<tspecializesymtable>("", active_module->module_number);
+  // A table of the module's own kind, so that a use of a parameter counts
+  // as no use of another unit.
+  auto* table = create<tstaticsymtable>("", active_module->module_number);
   for (std::int32_t i = 0; i < arguments->item_count(); ++i) {
     auto* param = static_cast<tsym*>(static_cast<TObject*>(stored->generic_params->item_at(i)));
     if (param->sym_kind != typesym || !param->options.contains(sp_generic_para)) report_internal_error(2013092602);
@@ -137,11 +139,6 @@ TSymtable* specialization_parameter_table(tdef* generic, TKZObjectList* argument
   return table;
 }
 
-void specialization_free_parameter_table(TSymtable* table) {
-  for (std::int32_t i = 0; i < table->symbols->item_count(); ++i) free_object(table->symbols->item_at(i));
-  table->symbols->clear_all();
-  TSymtable::release(table);
-}
 
 // Step 13: what the replay declared goes into the receiving table.
 void specialization_move_declarations(tspecializesymtable* from, TSymtable* to) {
@@ -303,7 +300,7 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     symtable_stack->pop_table(parameter_table);
     specialization_move_declarations(replay_table, table);
     TSymtable::release(replay_table);
-    specialization_free_parameter_table(parameter_table);
+    TSymtable::release(parameter_table);
     leave_generic_context(state);
 
     result = built;
