@@ -14,6 +14,7 @@
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
+#include "symbols/defcmp.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symmodule.h"
@@ -97,6 +98,32 @@ shortstring specialization_internal_name(const shortstring& generic_name, const 
   return shortstring(name);
 }
 
+bool specialization_matches(tdef* found, tdef* generic, TKZObjectList* type_arguments) {
+  if (found == nullptr || !found->is_a(tstoreddef::static_class())) return false;
+  auto* stored = static_cast<tstoreddef*>(found);
+  if (!found->options.contains(df_specialization) || stored->generic_def != generic) return false;
+  if (stored->generic_params == nullptr || stored->generic_params->item_count() != type_arguments->item_count())
+    return false;
+  for (std::int32_t i = 0; i < type_arguments->item_count(); ++i) {
+    auto* param = static_cast<ttypesym*>(static_cast<TObject*>(stored->generic_params->item_at(i)));
+    auto* argument = static_cast<tdef*>(type_arguments->item_at(i));
+    if (param->type_def != argument && !types_are_equal(param->type_def, argument)) return false;
+  }
+  return true;
+}
+
+shortstring unique_specialization_name(const shortstring& name, TSymtable* table) {
+  for (std::uint32_t counter = 1;; ++counter) {
+    const std::string tail = "$" + std::to_string(counter);
+    std::string candidate = name.str();
+    if (candidate.size() + tail.size() > specialization_name_limit)
+      candidate.resize(specialization_name_limit - tail.size());
+    candidate += tail;
+    const shortstring result(candidate);
+    if (table == nullptr || table->find_plain(symbol_lookup_name(result)) == nullptr) return result;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Generic dummies.
 
@@ -178,21 +205,27 @@ bool implements_interface(tobjectdef* cls, tobjectdef* intf) {
 
 std::string gentype_type_name(tdef* def) { return def->type_name_with_owner().str(); }
 
+// The interface a constraint asks for: the one the made constraint type
+// derives from.
+tobjectdef* constraint_interface(tobjectdef* constraint) {
+  return constraint->parent != nullptr ? constraint->parent : constraint;
+}
+
 bool check_interface_constraint(tobjectdef* argument, tobjectdef* constraint, const tfileposinfo& pos) {
+  tobjectdef* wanted = constraint_interface(constraint);
   if (is_class_kind(argument->object_kind)) {
-    if (implements_interface(argument, constraint)) return true;
-    emit_message2_at(pos, parser_e_class_does_not_implement, gentype_type_name(argument),
-                     gentype_type_name(constraint));
+    if (implements_interface(argument, wanted)) return true;
+    emit_message2_at(pos, parser_e_class_does_not_implement, gentype_type_name(argument), gentype_type_name(wanted));
     return false;
   }
   if (is_interface_kind(argument->object_kind)) {
     if (argument->object_options.contains(oo_is_forward) && argument->object_kind == constraint->object_kind &&
-        constraint == interface_iunknown_type)
+        wanted == interface_iunknown_type)
       return true;
     if (constraint->object_kind == odt_interfacecorba && constraint->parent == nullptr) return true;
-    if (derives_from(argument, constraint)) return true;
+    if (derives_from(argument, wanted)) return true;
     emit_message2_at(pos, type_e_incompatible_types_got_expected, gentype_type_name(argument),
-                     gentype_type_name(constraint));
+                     gentype_type_name(wanted));
     return false;
   }
   emit_message1_at(pos, type_e_class_interface_type_expected, gentype_type_name(argument));
@@ -298,6 +331,11 @@ bool is_interface_def(tdef* def) {
   return def->def_kind == objectdef && is_interface_kind(static_cast<tobjectdef*>(def)->object_kind);
 }
 
+// The keyword may come as an identifier in a type block.
+bool constraint_keyword(ttoken keyword) {
+  return current_token == keyword || (current_token == _ID && current_id_token == keyword);
+}
+
 // Reads the items after ":" and builds the constraint definition.
 tdef* read_constraint_list() {
   tgenericconstraintflags flags;
@@ -305,13 +343,13 @@ tdef* read_constraint_list() {
   std::vector<tobjectdef*> interfaces;
   tdef* record_def = nullptr;
   while (true) {
-    if (current_token == _CLASS) {
+    if (constraint_keyword(_CLASS)) {
       if (flags.contains(gcf_class) || class_constraint != nullptr || flags.contains(gcf_record))
         emit_message(parser_e_illegal_expression);
       else
         flags += gcf_class;
-      consume_expected_token(_CLASS);
-    } else if (current_token == _RECORD) {
+      consume_expected_token(current_token);
+    } else if (constraint_keyword(_RECORD)) {
       if (flags.contains(gcf_constructor) || flags.contains(gcf_class) || !interfaces.empty() ||
           flags.contains(gcf_record) || class_constraint != nullptr) {
         emit_message(parser_e_illegal_expression);
@@ -324,14 +362,14 @@ tdef* read_constraint_list() {
         record_def = crecorddef->construct(name, table);
         flags += gcf_record;
       }
-      consume_expected_token(_RECORD);
-    } else if (current_token == _CONSTRUCTOR) {
+      consume_expected_token(current_token);
+    } else if (constraint_keyword(_CONSTRUCTOR)) {
       if (!current_settings.mode_switches.contains(m_delphi) || flags.contains(gcf_constructor) ||
           flags.contains(gcf_record))
         emit_message(parser_e_illegal_expression);
       else
         flags += gcf_constructor;
-      consume_expected_token(_CONSTRUCTOR);
+      consume_expected_token(current_token);
     } else {
       tdef* def = read_anonymous_type();
       if (flags.contains(gcf_record)) {
@@ -390,8 +428,8 @@ TKZHashObjectList* parse_generic_parameters(bool constraints_allowed) {
       consume_expected_token(_ID);
       break;
     }
+    // Visible by name inside the generic (a renamed hidden symbol would not be).
     auto* sym = ttypesymclass->construct(token_original_text, undefined_type);
-    hide_symbol(sym);
     sym->options += sp_generic_para;
     params->add_named(sym->lookup_name(), sym);
     since_constraint.push_back(sym);
@@ -453,13 +491,12 @@ void insert_generic_parameters(tdef* def, tdef* generic_def, TKZHashObjectList* 
     auto* param = static_cast<ttypesym*>(static_cast<TObject*>(params->item_at(i)));
     if (param->owner != nullptr) {
       auto* copy = ttypesymclass->construct(param->source_name(), param->type_def);
-      hide_symbol(copy);
       table->insert_symbol(copy, true);
       copy->options += sp_generic_para;
     } else {
       tdef* type = param->type_def;
       if (type != nullptr && type->def_kind == undefineddef && type != undefined_type && type->owner != nullptr) {
-        type->owner->definitions->remove_object(type);
+        type->owner->definitions->extract_pointer(type);
         type->owner = nullptr;
         table->add_definition(type);
       }

@@ -76,6 +76,14 @@ std::string specialization_readable_argument(tdef* argument);
 shortstring specialization_internal_name(const shortstring& generic_name, const std::string& suffix,
                                          const shortstring& owner_prefix);
 
+// A name found under a specialisation's internal name is only a checksum
+// match: whether the definition found specialises the generic for exactly
+// these arguments.
+bool specialization_matches(tdef* found, tdef* generic, TKZObjectList* type_arguments);
+// The internal name with "$" and a counter so that the table has no symbol
+// of that name yet, within 127 characters.
+shortstring unique_specialization_name(const shortstring& name, TSymtable* table);
+
 // Reads the arguments up to (not including) the closing bracket into the
 // context; first_argument, when not nil, was read already.
 bool parse_specialization_parameters(tspecializationcontext* context, tdef* first_argument);
