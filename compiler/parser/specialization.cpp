@@ -24,19 +24,16 @@ tmodule* specialization_module_of(tdef* def) {
   return static_cast<tmodule*>(owning_module_of_symtable(def->owner));
 }
 
-// Whether the definition is the specialisation of this generic for exactly
-// these arguments: the internal name is cut and carries only a checksum of
-// the arguments, so a hit under the name is confirmed here.
-bool specialization_matches(tdef* def, tdef* generic, TKZObjectList* arguments) {
-  if (def == nullptr || !def->is_a(tstoreddef::static_class())) return false;
-  auto* stored = static_cast<tstoreddef*>(def);
-  if (stored->generic_def != generic || !stored->options.contains(df_specialization)) return false;
-  if (stored->generic_params == nullptr || stored->generic_params->item_count() != arguments->item_count())
-    return false;
-  for (std::int32_t i = 0; i < arguments->item_count(); ++i) {
-    auto* param = static_cast<ttypesym*>(static_cast<TObject*>(stored->generic_params->item_at(i)));
-    if (param->type_def != arguments->item_at(i)) return false;
-  }
+// Whether the definition specialises this generic for exactly these
+// argument definitions.  Identity, not type equality: two equal-sized
+// types are different arguments and have different internal names, and a
+// hit under a cut name must not stand for either of them.
+bool specialization_is_for(tdef* def, tdef* generic, TKZObjectList* arguments) {
+  if (!specialization_matches(def, generic, arguments)) return false;
+  auto* params = static_cast<tstoreddef*>(def)->generic_params;
+  for (std::int32_t i = 0; i < arguments->item_count(); ++i)
+    if (static_cast<ttypesym*>(static_cast<TObject*>(params->item_at(i)))->type_def != arguments->item_at(i))
+      return false;
   return true;
 }
 
@@ -93,7 +90,7 @@ tdef* specialization_lookup(const shortstring& search_name, TSymtable* table, td
     auto* sym = static_cast<tsym*>(t->find_plain(search_name));
     if (sym == nullptr) continue;
     tdef* def = specialization_from_symbol(sym, generic);
-    if (def != nullptr && specialization_matches(def, generic, arguments)) return def;
+    if (def != nullptr && specialization_is_for(def, generic, arguments)) return def;
     clash = true;
   }
   return nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "modulecompile_fixture.h"
 #include "driver/constint.h"
@@ -43,6 +44,7 @@ class Specialisations : public ModuleFixture {
       for (const auto& m : testing_scanner::shown_messages) std::fprintf(stderr, "message %d %s\n", m.number, m.text.c_str());
     if (symtable_stack != nullptr) symtable_stack->clear();
     free_and_nil(tokens_);
+    for (TSymtable* t : parameter_tables_) TSymtable::release(t);
     ModuleFixture::TearDown();
   }
 
@@ -61,7 +63,10 @@ class Specialisations : public ModuleFixture {
     auto* param = ttypesymclass->construct(shortstring("T"), undefined_type);
     hide_symbol(param);
     param->options += sp_generic_para;
-    table_->insert_symbol(param, true);
+    // Each generic's parameter lives in a table of its own, as in a record.
+    auto* own_table = create<tstaticsymtable>("", module_->module_number);
+    own_table->insert_symbol(param, true);
+    parameter_tables_.push_back(own_table);
     generic->generic_params = create<TKZHashObjectList>(false);
     generic->generic_params->add_named(param->lookup_name(), param);
     generic->create_generic_token_buffer();
@@ -112,6 +117,7 @@ class Specialisations : public ModuleFixture {
   tdef* a_ = nullptr;
   tdef* b_ = nullptr;
   tdynamicarray* tokens_ = nullptr;
+  std::vector<TSymtable*> parameter_tables_;
 };
 
 }  // namespace
