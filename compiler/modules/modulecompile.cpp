@@ -32,6 +32,7 @@
 #include "output/dbgbase.h"
 #include "parser/parsetokens.h"
 #include "parser/pparautl.h"
+#include "parser/specialization.h"
 #include "parser/psub.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
@@ -594,6 +595,7 @@ void compile_program(bool is_library) {
       final_info->procdef->alias_names->insert_string_first(std::string("PASCALFINALIZE"));
       parse_routine_block(final_info);
     }
+    generate_pending_specializations();
     if (is_library && active_export_library != nullptr)
       active_export_library->set_library_exit_routine(current_asmdata->lists[al_procedures], "KZR_LIB_EXIT");
     compile_routine_tree(main_info);

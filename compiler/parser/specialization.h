@@ -33,5 +33,16 @@ void register_generic_dependency(tdef* generic_def);
 // The routine bodies of the module's pending specialisations.
 void generate_pending_specializations();
 void register_pending_specialization(tdef* def);
+// Marks every routine of the definition, through nested records and
+// objects, as no longer declared ahead of its body.
+void clear_forward_flags(tdef* def);
+// The body of a specialised routine, replayed from its generic's body
+// tokens; 05005 when neither exists.
+void specialize_routine_body(tprocdef* def);
+// The bodies of a specialised record's or object's methods; false when a
+// generic body is not parsed yet and a method is left for later.
+bool specialize_method_bodies(tdef* def);
+// The specialisation being built, for the node tree's hook.
+tdef* current_specialization_for_nodes();
 
 }  // namespace qxc
