@@ -352,8 +352,11 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
   sym->visibility = top->current_visibility;
   top->insert_symbol(sym, true);
   current_file_position = saved;
-  // The parameters are visible while the definition is read.
+  // The parameters are visible while the definition is read; like an
+  // exception table the scope holds no definitions, so that what the
+  // definition makes goes to the table of the section.
   auto* scope = create<tstoredsymtable>("");
+  scope->table_kind = stt_excepTSymtable;
   for (std::int32_t i = 0; i < params->item_count(); ++i)
     scope->insert_symbol(static_cast<TSymEntry*>(params->item_at(i)), false);
   symtable_stack->push_table(scope);
