@@ -329,6 +329,7 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
   const shortstring plain_upper = symbol_lookup_name(plain_written);
   TSymEntry* plain = top->find_plain(plain_upper);
   ttypesym* dummy = nullptr;
+  bool new_dummy = false;
   if (plain != nullptr) {
     if (current_settings.mode_switches.contains(m_delphi)) {
       static_cast<tsym*>(plain)->options += sp_generic_dummy;
@@ -345,6 +346,7 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
     dummy->visibility = top->current_visibility;
     top->insert_symbol(dummy, true);
     undefined->type_sym = dummy;
+    new_dummy = true;
   }
   const tfileposinfo saved = current_file_position;
   current_file_position = pos;
@@ -404,6 +406,8 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
   if (dummy != nullptr && dummy->type_def != nullptr && dummy->type_def->def_kind == undefineddef &&
       !current_settings.mode_switches.contains(m_delphi))
     dummy->type_def = def;
+  // The module knows the plain name as one of its generics from now on.
+  if (new_dummy) record_generic_dummy(dummy);
   tsymoptions hints;
   pshortstring deprecation;
   parse_symbol_hint_directives(hints, deprecation);
