@@ -33,6 +33,7 @@
 #include "nodes/node.h"
 #include "output/assemble.h"
 #include "parser/pparautl.h"
+#include "parser/pgentype.h"
 #include "parser/psub.h"
 #include "scanner/localswitch.h"
 #include "scanner/options.h"
@@ -115,6 +116,7 @@ const tunitstartup startup_units[] = {
     {"node (stored trees)", &node_tree_storage_initialisation, nullptr},
     {"nflw", &nflw_initialisation, nullptr},
     {"pparautl", &pparautl_initialisation, nullptr},
+    {"pgentype", &pgentype_initialisation, nullptr},
     {"ncgutil", &ncgutil_initialisation, nullptr},
     {"messageout", &messageout_initialisation, &messageout_finalisation},
     {"sigintguard", &sigintguard_initialisation, &sigintguard_finalisation},

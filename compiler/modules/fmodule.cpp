@@ -96,6 +96,7 @@ tmodule::tmodule(tmodule* loaded_by, const shortstring& name, const std::string&
   import_libraries = create<TKZHashObjectList>(true);
   waits_for = create<TKZObjectList>(false);
   waited_by = create<TKZObjectList>(false);
+  pending_specializations = create<TKZHashList>();
   unit_object_files = create<tlinkcontainer>();
   unit_static_libraries = create<tlinkcontainer>();
   unit_shared_libraries = create<tlinkcontainer>();
@@ -166,6 +167,7 @@ tmodule::~tmodule() {
   free_object(import_libraries);
   free_object(waits_for);
   free_object(waited_by);
+  free_object(pending_specializations);
   free_object(used_units);
   free_object(dependent_units);
   free_object(unit_object_files);
@@ -233,6 +235,7 @@ void tmodule::reinitialise() {
   resource_files = create<TCmdStrList>();
   linker_collected_symbols.clear();
   if (waits_for->item_count() != 0) report_internal_error(2016070501);
+  pending_specializations->clear_all();
   for (tlinkcontainer** list : {&unit_object_files, &unit_static_libraries, &unit_shared_libraries, &other_object_files,
                                 &other_shared_libraries, &other_static_libraries, &other_frameworks}) {
     free_object(*list);

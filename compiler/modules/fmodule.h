@@ -189,6 +189,9 @@ class tmodule : public tscannermodule {
   // for this one; not owning.
   TKZObjectList* waits_for;
   TKZObjectList* waited_by;
+  // The module's specialisations whose routine bodies are still to be
+  // made, by full type name; not owning.
+  TKZHashList* pending_specializations;
   // Kept while the unit waits; owned (the routines are freed by the unit
   // compiler when it finishes the unit).
   timplicitroutines* implicit_routines = nullptr;

@@ -36,6 +36,7 @@
 #include "output/dbgbase.h"
 #include "parser/parsetokens.h"
 #include "parser/pparautl.h"
+#include "parser/specialization.h"
 #include "parser/psub.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
@@ -608,6 +609,7 @@ void compile_program(bool is_library) {
         (module->flags & mf_has_exports) != 0)
       current_asmdata->lists[al_procedures]->append_item(
           tai_const::new_address_of_named_symbol(compose_assembler_name("", table, "EDATA"), 0));
+    generate_pending_specializations();
     if (is_library && active_export_library != nullptr)
       active_export_library->set_library_exit_routine(current_asmdata->lists[al_procedures], "KZR_LIB_EXIT");
     compile_routine_tree(main_info);

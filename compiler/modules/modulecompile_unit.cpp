@@ -21,6 +21,7 @@
 #include "nodes/node.h"
 #include "output/dbgbase.h"
 #include "parser/parsetokens.h"
+#include "parser/specialization.h"
 #include "parser/psub.h"
 #include "scanner/scanner.h"
 #include "symbols/symdef.h"
@@ -241,6 +242,7 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
   auto* final_info = static_cast<tcgprocinfo*>(module->implicit_routines->final_routine);
   module->implicit_routines->init_routine = nullptr;
   module->implicit_routines->final_routine = nullptr;
+  generate_pending_specializations();
   TSymtable* interface_table = module->globalsymtable;
   TSymtable* implementation_table = module->localsymtable;
 

@@ -536,7 +536,7 @@ bool tcallcandidates::specialize_if_generic(tprocdef*& routine) {
   if (specialization_ == nullptr) return true;
   if (!routine->options.contains(df_generic)) report_internal_error(2015060301);
   if (!check_generic_constraints(routine, specialization_->type_arguments, specialization_->positions)) return false;
-  tdef* made = generate_specialization(routine, specialization_);
+  tdef* made = build_specialization(specialization_, routine, false, shortstring());
   if (made != nullptr && made->def_kind == procdef) {
     routine = static_cast<tprocdef*>(made);
     return true;

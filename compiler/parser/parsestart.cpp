@@ -17,9 +17,11 @@
 #include "modules/kzqxu.h"
 #include "modules/modulecompile.h"
 #include "modules/statesnapshot.h"
+#include "nodes/nmem.h"
 #include "nodes/node.h"
 #include "parser/parsestatement.h"
 #include "parser/parsetokens.h"
+#include "parser/specialization.h"
 #include "parser/psub.h"
 #include "scanner/directives.h"
 #include "scanner/localswitch.h"
@@ -82,6 +84,7 @@ void start_parser_support() {
   current_structure_def = nullptr;
   current_generic_def = nullptr;
   current_specialization_def = nullptr;
+  lookup_current_specialization = &current_specialization_for_nodes;
   if (loaded_modules == nullptr) loaded_modules = create<TLinkedList>();
   if (unloaded_modules == nullptr) unloaded_modules = create<TLinkedList>();
   current_settings.global_switches = initial_settings.global_switches;

@@ -23,7 +23,9 @@
 #include "parser/pdecsub.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
+#include "parser/pgentype.h"
 #include "parser/pparautl.h"
+#include "parser/psub.h"
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
@@ -325,6 +327,103 @@ tobjectdef* pdecl_forward_class_to_complete(TSymEntry* existing) {
   return object;
 }
 
+// A generic type entry after its "=": its parameters stand for types while
+// its definition is read and recorded, then move into the definition's own
+// table; the plain name gets a dummy that stands for the generics of that
+// name.
+void pdecl_read_generic_type_entry(const shortstring& written, const shortstring& plain_written,
+                                   const tfileposinfo& pos, TKZHashObjectList* params) {
+  TSymtable* top = symtable_stack->top->symtable;
+  const shortstring plain_upper = symbol_lookup_name(plain_written);
+  TSymEntry* plain = top->find_plain(plain_upper);
+  ttypesym* dummy = nullptr;
+  bool new_dummy = false;
+  if (plain != nullptr) {
+    if (current_settings.mode_switches.contains(m_delphi)) {
+      static_cast<tsym*>(plain)->options += sp_generic_dummy;
+      record_generic_dummy(static_cast<tsym*>(plain));
+    } else if (!(static_cast<tsym*>(plain)->options.contains(sp_generic_dummy))) {
+      emit_message1(sym_e_duplicate_identifier, written.str());
+    } else if (static_cast<tsym*>(plain)->sym_kind == typesym) {
+      dummy = static_cast<ttypesym*>(plain);
+    }
+  } else {
+    auto* undefined = create<tundefineddef>(true);
+    dummy = ttypesymclass->construct(plain_written, undefined);
+    dummy->options += sp_generic_dummy;
+    dummy->visibility = top->current_visibility;
+    top->insert_symbol(dummy, true);
+    undefined->type_sym = dummy;
+    new_dummy = true;
+  }
+  const tfileposinfo saved = current_file_position;
+  current_file_position = pos;
+  ttypesym* sym = ttypesymclass->construct(written, error_definition);
+  sym->visibility = top->current_visibility;
+  top->insert_symbol(sym, true);
+  current_file_position = saved;
+  // The parameters are visible while the definition is read; like an
+  // exception table the scope holds no definitions, so that what the
+  // definition makes goes to the table of the section.
+  auto* scope = create<tstoredsymtable>("");
+  scope->table_kind = stt_excepTSymtable;
+  for (std::int32_t i = 0; i < params->item_count(); ++i)
+    scope->insert_symbol(static_cast<TSymEntry*>(params->item_at(i)), false);
+  symtable_stack->push_table(scope);
+  auto* buffer = create<tdynamicarray>(256);
+  active_scanner->begin_token_capture(buffer);
+  const bool saved_parsing = parsing_generic;
+  parsing_generic = true;
+  tdef* def = error_definition;
+  try {
+    def = read_type_definition(sym);
+  } catch (...) {
+    parsing_generic = saved_parsing;
+    if (active_scanner->is_capturing()) active_scanner->end_token_capture();
+    throw;
+  }
+  parsing_generic = saved_parsing;
+  if (active_scanner->is_capturing()) active_scanner->end_token_capture();
+  symtable_stack->pop_table(scope);
+  const bool takes_parameters =
+      def != error_definition && def->is_a(tstoreddef::static_class()) &&
+      (((def->def_kind == recorddef || def->def_kind == objectdef || def->def_kind == arraydef) &&
+        def->symtable_of_kind(gs_record) != nullptr) ||
+       (def->def_kind == procvardef && def->symtable_of_kind(gs_para) != nullptr));
+  if (takes_parameters) {
+    // The parameters leave the reading scope for the definition's own table.
+    for (std::int32_t i = 0; i < params->item_count(); ++i) {
+      auto* param = static_cast<TSymEntry*>(params->item_at(i));
+      scope->symbols->extract_pointer(param);
+      param->owner = nullptr;
+    }
+    insert_generic_parameters(def, nullptr, params);
+    auto* stored = static_cast<tstoreddef*>(def);
+    if (stored->generic_tokens == nullptr)
+      stored->generic_tokens = buffer;
+    else
+      free_object(buffer);
+    if (def->owner != nullptr) def->owner->set_option_upwards(sto_has_generic);
+  } else {
+    free_object(buffer);
+  }
+  free_object(params);
+  free_object(scope);
+  if (def->type_sym == nullptr) def->type_sym = sym;
+  sym->type_def = def;
+  if (dummy != nullptr && dummy->type_def != nullptr && dummy->type_def->def_kind == undefineddef &&
+      !current_settings.mode_switches.contains(m_delphi))
+    dummy->type_def = def;
+  // The module knows the plain name as one of its generics from now on.
+  if (new_dummy) record_generic_dummy(dummy);
+  tsymoptions hints;
+  pshortstring deprecation;
+  parse_symbol_hint_directives(hints, deprecation);
+  consume_expected_token(_SEMICOLON);
+  sym->options += hints;
+  if (deprecation) sym->deprecation_message = std::move(deprecation);
+}
+
 }  // namespace
 
 void parse_type_entries(bool in_structure, bool& generic_follows) {
@@ -337,28 +436,47 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
     bool first = true;
     while (current_token == _ID) {
       const bool name_was_generic = pdecl_name_is_generic();
-      const shortstring upper = token_upper_text;
-      const shortstring written = token_original_text;
-      const tfileposinfo pos = current_token_position;
+      shortstring upper = token_upper_text;
+      shortstring written = token_original_text;
+      tfileposinfo pos = current_token_position;
       consume_expected_token(_ID);
       if (!first && pdecl_generic_routine_follows(name_was_generic)) {
         generic_follows = true;
         break;
       }
+      bool is_generic = false;
       if (name_was_generic && current_token == _ID) {
-        report_message_text(vl_fatal, "Generic types cannot be compiled yet");
-        throw ECompilerAbort();
+        upper = token_upper_text;
+        written = token_original_text;
+        pos = current_token_position;
+        consume_expected_token(_ID);
+        is_generic = true;
+      } else if (current_settings.mode_switches.contains(m_delphi) &&
+                 (current_token == _LT || current_token == _LSHARPBRACKET)) {
+        is_generic = true;
       }
       first = false;
-      if (current_token == _LT) {
-        report_message_text(vl_fatal, "Generic types cannot be compiled yet");
-        throw ECompilerAbort();
+      TKZHashObjectList* generic_params = nullptr;
+      const shortstring plain_written = written;
+      if (is_generic) {
+        if (parsing_generic) emit_message(parser_f_declaration_generic_inside_another);
+        consume_expected_token(current_token == _LT ? _LT : _LSHARPBRACKET);
+        generic_params = parse_generic_parameters(true);
+        consume_expected_token(current_token == _GT ? _GT : _RSHARPBRACKET);
+        const std::string count = "$" + std::to_string(generic_params->item_count());
+        upper += count;
+        written += count;
       }
       consume_expected_token(_EQ);
       bool is_unique = false;
       if (current_token == _TYPE) {
         consume_expected_token(_TYPE);
         is_unique = true;
+      }
+      if (is_generic) {
+        pdecl_read_generic_type_entry(written, plain_written, pos, generic_params);
+        if (in_structure && pdecl_structure_stop()) break;
+        continue;
       }
       // The Macintosh object model: `object` declares a class.
       if (current_token == _OBJECT && current_settings.mode_switches.contains(m_mac)) current_token = _CLASS;

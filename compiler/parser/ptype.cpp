@@ -16,7 +16,9 @@
 #include "parser/pdecsub.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
+#include "parser/pgentype.h"
 #include "parser/pparautl.h"
+#include "parser/specialization.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
@@ -31,6 +33,36 @@ std::vector<tdef*>* pending_forward_types = nullptr;
 namespace {
 
 tdef* ptype_error_type() { return error_definition; }
+
+// `specialize Name<...>` outside mode delphi, or in mode delphi the name of
+// a generic followed by its type arguments.
+bool ptype_specialisation_follows() {
+  if (!current_settings.mode_switches.contains(m_delphi)) return current_id_token == _SPECIALIZE;
+  return is_generic_dummy_name(token_upper_text);
+}
+
+tdef* ptype_read_specialisation() {
+  if (current_id_token == _SPECIALIZE && !current_settings.mode_switches.contains(m_delphi))
+    consume_expected_token(_ID);
+  const shortstring name = token_original_text;
+  const shortstring upper = token_upper_text;
+  consume_expected_token(_ID);
+  if (current_token != _LT && current_token != _LSHARPBRACKET) {
+    // A plain use of a name that generics share with a non-generic type.
+    tsym* found = nullptr;
+    TSymtable* table = nullptr;
+    lookup_symbol(upper, found, table);
+    if (found != nullptr && found->sym_kind == typesym && !found->options.contains(sp_generic_dummy)) {
+      found->count_use();
+      return static_cast<ttypesym*>(found)->type_def;
+    }
+    emit_message(type_e_type_identifier_expected);
+    return ptype_error_type();
+  }
+  tdef* def = nullptr;
+  specialize_type(def, false, name, nullptr, nullptr);
+  return def != nullptr ? def : ptype_error_type();
+}
 
 // A type given by its name, or a subrange of two constants.
 tdef* ptype_read_expression_type() {
@@ -666,6 +698,7 @@ tdef* read_type_definition(ttypesym* sym) {
     if (current_token == _PROCEDURE || current_token == _FUNCTION) return ptype_read_routine_type(sym, true);
     consume_expected_token(_PROCEDURE);
   }
+  if (current_token == _ID && ptype_specialisation_follows()) return ptype_read_specialisation();
   return ptype_read_expression_type();
 }
 

@@ -1,19 +1,313 @@
-// The explicit type arguments of a specialisation and their positions.
+// Building specialisations: an existing one is found by its internal name,
+// a new one is read again from its generic's recorded tokens.
 #include "parser/specialization.h"
 
+#include "driver/globals.h"
+#include "driver/utilroutines.h"
+#include "modules/fmodule.h"
+#include "parser/psub.h"
+#include "parser/ptype.h"
+#include "scanner/scanner.h"
 #include "symbols/symdef.h"
+#include "symbols/symsym.h"
 #include "symbols/symtable.h"
 
 namespace qxc {
 
-tspecializationcontext::tspecializationcontext() : type_arguments(create<TKZObjectList>(false)) {}
+namespace {
 
-tspecializationcontext::~tspecializationcontext() { free_object(type_arguments); }
+constexpr std::size_t specialization_name_limit = 127;
+constexpr std::string_view hidden_symbol_prefix = "$hidden";
 
-// No constraints are checked and nothing is specialised yet: a generic
-// routine is used as it stands.
-bool check_generic_constraints(tdef*, TKZObjectList*, const std::vector<tfileposinfo>&) { return true; }
+tmodule* specialization_module_of(tdef* def) {
+  if (def == nullptr || def->owner == nullptr) return nullptr;
+  return static_cast<tmodule*>(owning_module_of_symtable(def->owner));
+}
 
-tdef* generate_specialization(tprocdef*, tspecializationcontext*) { return error_definition; }
+// Whether the definition specialises this generic for exactly these
+// argument definitions.  Identity, not type equality: two equal-sized
+// types are different arguments and have different internal names, and a
+// hit under a cut name must not stand for either of them.
+bool specialization_is_for(tdef* def, tdef* generic, TKZObjectList* arguments) {
+  if (!specialization_matches(def, generic, arguments)) return false;
+  auto* params = static_cast<tstoreddef*>(def)->generic_params;
+  for (std::int32_t i = 0; i < arguments->item_count(); ++i)
+    if (static_cast<ttypesym*>(static_cast<TObject*>(params->item_at(i)))->type_def != arguments->item_at(i))
+      return false;
+  return true;
+}
+
+// The definition a symbol found under the search name stands for.
+tdef* specialization_from_symbol(tsym* sym, tdef* generic) {
+  if (sym->sym_kind == typesym) return static_cast<ttypesym*>(sym)->type_def;
+  if (sym->sym_kind == procsym) {
+    TKZObjectList* overloads = static_cast<tprocsym*>(sym)->overloads;
+    for (std::int32_t i = 0; overloads != nullptr && i < overloads->item_count(); ++i) {
+      auto* routine = static_cast<tstoreddef*>(overloads->item_at(i));
+      if (routine->generic_def == generic) return routine;
+    }
+    return nullptr;
+  }
+  report_internal_error(200710171);
+}
+
+// The table that receives a new specialisation.
+TSymtable* specialization_target_table(bool found_elsewhere) {
+  tmodule* module = active_module;
+  if (!parsing_generic || found_elsewhere) {
+    if (module->is_unit && module->parsing_interface && module->globalsymtable != nullptr)
+      return module->globalsymtable;
+    return module->localsymtable != nullptr ? module->localsymtable : module->globalsymtable;
+  }
+  TSymtable* top = symtable_stack->top_table();
+  if ((top->table_kind == localsymtable || top->table_kind == parasymtable) && top->owning_def != nullptr &&
+      static_cast<tstoreddef*>(top->owning_def)->is_nested_generic_specialization())
+    return top;
+  if (current_generic_def == nullptr) report_internal_error(2014050901);
+  switch (current_generic_def->def_kind) {
+    case arraydef:
+    case recorddef:
+    case objectdef:
+      return current_generic_def->symtable_of_kind(gs_record);
+    case procdef:
+      return static_cast<tprocdef*>(current_generic_def)->local_table;
+    case procvardef:
+      return current_generic_def->symtable_of_kind(gs_para);
+    default:
+      report_internal_error(2014050902);
+  }
+}
+
+// Step 6: the search name in the receiving table, then in the module's
+// interface table.  A hit for another generic or other arguments is set
+// aside in `clash`.
+tdef* specialization_lookup(const shortstring& search_name, TSymtable* table, tdef* generic,
+                            TKZObjectList* arguments, bool& clash) {
+  clash = false;
+  TSymtable* interface_table = active_module->globalsymtable;
+  for (TSymtable* t : {table, interface_table}) {
+    if (t == nullptr || (t == interface_table && table == interface_table && clash)) continue;
+    auto* sym = static_cast<tsym*>(t->find_plain(search_name));
+    if (sym == nullptr) continue;
+    tdef* def = specialization_from_symbol(sym, generic);
+    if (def != nullptr && specialization_is_for(def, generic, arguments)) return def;
+    clash = true;
+  }
+  return nullptr;
+}
+
+// A name that no symbol of the receiving or the interface table carries,
+// made from the cut internal name and a running number in the last
+// characters.
+shortstring specialization_unique_name(const shortstring& search_name, TSymtable* table, tdef* generic,
+                                       TKZObjectList* arguments, tdef*& found) {
+  found = nullptr;
+  for (std::uint32_t n = 1;; ++n) {
+    const std::string tail = "$" + std::to_string(n);
+    std::string base(search_name.view());
+    if (base.size() + tail.size() > specialization_name_limit) base.resize(specialization_name_limit - tail.size());
+    shortstring candidate(base + tail);
+    bool clash = false;
+    found = specialization_lookup(candidate, table, generic, arguments, clash);
+    if (found != nullptr || !clash) return candidate;
+  }
+}
+
+// The generic's parameter names mapped to the argument types, as hidden
+// type symbols of a table of their own that is pushed below the replay.
+TSymtable* specialization_parameter_table(tdef* generic, TKZObjectList* arguments) {
+  auto* stored = static_cast<tstoreddef*>(generic);
+  if (stored->generic_params == nullptr) report_internal_error(2013092601);
+  if (stored->generic_params->item_count() != arguments->item_count()) report_internal_error(2013092603);
+  // A table of the module's own kind, so that a use of a parameter counts
+  // as no use of another unit.
+  auto* table = create<tstaticsymtable>("", active_module->module_number);
+  for (std::int32_t i = 0; i < arguments->item_count(); ++i) {
+    auto* param = static_cast<tsym*>(static_cast<TObject*>(stored->generic_params->item_at(i)));
+    if (param->sym_kind != typesym || !param->options.contains(sp_generic_para)) report_internal_error(2013092602);
+    auto* argument = static_cast<tdef*>(arguments->item_at(i));
+    // A hidden parameter carries its written name behind the hiding prefix.
+    std::string_view written = param->source_name().view();
+    if (written.starts_with(hidden_symbol_prefix)) written.remove_prefix(hidden_symbol_prefix.size());
+    auto* alias = ttypesymclass->construct(shortstring(written), argument);
+    alias->options += sp_generic_para;
+    table->insert_symbol(alias, false);
+  }
+  return table;
+}
+
+
+// Step 13: what the replay declared goes into the receiving table.
+void specialization_move_declarations(tspecializesymtable* from, TSymtable* to) {
+  for (std::int32_t i = from->symbols->item_count() - 1; i >= 0; --i) {
+    auto* sym = static_cast<tsym*>(from->symbols->item_at(i));
+    sym->owner = nullptr;
+    to->insert_symbol(sym, false);
+  }
+  from->symbols->clear_all();
+  for (std::int32_t i = from->definitions->item_count() - 1; i >= 0; --i) {
+    auto* def = static_cast<tdef*>(from->definitions->item_at(i));
+    def->owner = nullptr;
+    to->add_definition(def);
+    if (parsing_generic) clear_forward_flags(def);
+  }
+  from->definitions->clear_all();
+  if (from->table_options.contains(sto_has_generic)) to->set_option_upwards(sto_has_generic);
+}
+
+}  // namespace
+
+void specialize_type(tdef*& def, bool parse_class_parent, const shortstring& symbol_name, tdef* generic_def,
+                     tdef* first_argument) {
+  tspecializationcontext* context = nullptr;
+  def = find_generic_for_specialization(context, generic_def, first_argument, symbol_name, current_file_position);
+  if (def != error_definition && context != nullptr)
+    def = build_specialization(context, def, parse_class_parent, symbol_name);
+  free_object(context);
+}
+
+tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, bool parse_class_parent,
+                           const shortstring& symbol_name) {
+  if (context == nullptr) report_internal_error(2015052203);
+  if (!check_generic_constraints(generic_def, context->type_arguments, context->positions)) return error_definition;
+  auto* generic = static_cast<tstoreddef*>(generic_def);
+  const bool is_routine = generic_def->def_kind == procdef;
+  TKZObjectList* arguments = context->type_arguments;
+
+  shortstring owner_prefix;
+  if (!is_routine) owner_prefix = generic->owner_record_prefix();
+  shortstring search_name =
+      upcase_shortstring(specialization_internal_name(context->generic_name, context->specialization_suffix, owner_prefix));
+  if (search_name.view().size() > specialization_name_limit)
+    search_name = shortstring(search_name.view().substr(0, specialization_name_limit));
+  tsym* generic_sym = is_routine ? static_cast<tsym*>(static_cast<tprocdef*>(generic_def)->routine_symbol)
+                                 : generic_def->type_sym;
+  if (generic_sym == nullptr) generic_sym = context->generic_sym;
+  const std::string readable_name =
+      std::string(generic_sym != nullptr ? generic_sym->source_name().view() : std::string_view()) + "<" +
+      context->readable_arguments + ">";
+
+  // Step 4: a specialisation that names itself while it is built.
+  tdef* result = nullptr;
+  if (current_structure_def != nullptr && current_structure_def->type_sym != nullptr &&
+      current_structure_def->type_sym->lookup_name() == search_name)
+    result = current_structure_def;
+  for (tdef* d = current_specialization_def; result == nullptr && d != nullptr;) {
+    if ((d->def_kind == recorddef || d->def_kind == objectdef) && d->type_sym != nullptr &&
+        d->type_sym->lookup_name() == search_name)
+      result = d;
+    TSymtable* owner = d->owner;
+    d = owner != nullptr && owner->owning_def != nullptr &&
+                static_cast<tstoreddef*>(owner->owning_def)->options.contains(df_specialization)
+            ? static_cast<tdef*>(owner->owning_def)
+            : nullptr;
+  }
+
+  TSymtable* table = specialization_target_table(result != nullptr);
+  if (table == nullptr) report_internal_error(2014050910);
+  bool clash = false;
+  if (result == nullptr) result = specialization_lookup(search_name, table, generic_def, arguments, clash);
+  if (result == nullptr && clash) search_name = specialization_unique_name(search_name, table, generic_def, arguments, result);
+
+  // Generic routines are specialised by call resolution through their
+  // headings; until that replay exists they stay unspecialised here.
+  if (result == nullptr && is_routine) return error_definition;
+  if (result == nullptr) {
+    tgenericcontextstate state;
+    enter_generic_context(generic_def, state);
+    auto* replay_table = create<tspecializesymtable>(active_module->module_name.view(), active_module->module_number);
+    TSymtable* parameter_table = specialization_parameter_table(generic_def, arguments);
+    symtable_stack->push_table(parameter_table);
+    symtable_stack->push_table(replay_table);
+
+    tprocinfo* saved_procinfo = current_procinfo;
+    tprocinfo* saved_module_procinfo = active_module->routine_info;
+    current_procinfo = nullptr;
+    active_module->routine_info = nullptr;
+    tdef* saved_structure = current_structure_def;
+    tdef* saved_generic = current_generic_def;
+    tdef* saved_specialization = current_specialization_def;
+    const bool saved_parsing_generic = parsing_generic;
+    if (parse_class_parent) {
+      TSymtable* generic_table = generic_def->owner;
+      current_structure_def = generic_table != nullptr && (generic_table->table_kind == recordsymtable ||
+                                                           generic_table->table_kind == ObjectSymtable)
+                                  ? static_cast<tdef*>(generic_table->owning_def)
+                                  : nullptr;
+      current_generic_def = nullptr;
+      current_specialization_def = nullptr;
+    }
+    register_generic_dependency(generic_def);
+
+    auto* sym = ttypesymclass->construct(search_name, error_definition);
+    table->insert_symbol(sym, true);
+
+    const tblock_type saved_block_type = block_type;
+    block_type = bt_type;
+    if (generic->generic_tokens == nullptr) report_internal_error(200511171);
+    tmodule* generic_module = specialization_module_of(generic_def);
+    if (generic_module == nullptr) report_internal_error(2012051202);
+    const tfileposinfo saved_position = current_file_position;
+    const tfileposinfo saved_token_position = current_token_position;
+    current_file_position.module_index = static_cast<std::uint16_t>(generic_module->module_index);
+    current_token_position = current_file_position;
+    tdynamicarray* saved_recording = nullptr;
+    if (parsing_generic && active_scanner->is_capturing()) {
+      saved_recording = active_scanner->record_buffer;
+      active_scanner->end_token_capture();
+    }
+    const std::int32_t depth = active_scanner->replay_depth();
+    active_scanner->start_replay(generic->generic_tokens, generic_module->byte_order_differs);
+
+    tdef* built = read_type_definition(sym);
+    if (built != error_definition) {
+      sym->type_def = built;
+      if (built->type_sym == nullptr) built->type_sym = sym;
+      insert_generic_parameters(built, generic_def, nullptr);
+      auto* stored_built = static_cast<tstoreddef*>(built);
+      stored_built->options += df_specialization;
+      if (stored_built->generic_params == nullptr) stored_built->generic_params = create<TKZHashObjectList>(false);
+      for (std::int32_t i = 0; i < arguments->item_count(); ++i) {
+        auto* param = static_cast<tsym*>(static_cast<TObject*>(generic->generic_params->item_at(i)));
+        tsym* argument_sym = static_cast<tdef*>(arguments->item_at(i))->type_sym;
+        stored_built->generic_params->add_named(param->lookup_name(), argument_sym);
+      }
+      sym->pretty_name = symbol_name.view().empty() ? readable_name : std::string(symbol_name.view());
+    }
+    current_file_position = saved_position;
+    current_token_position = saved_token_position;
+
+    while (active_scanner->replay_depth() > depth && current_token != _EOF) active_scanner->read_next_token();
+
+    if (saved_recording != nullptr) {
+      if (active_scanner->is_capturing()) report_internal_error(2014050909);
+      active_scanner->begin_token_capture(saved_recording);
+    }
+    block_type = saved_block_type;
+    current_procinfo = saved_procinfo;
+    active_module->routine_info = saved_module_procinfo;
+    if (parse_class_parent) {
+      current_structure_def = saved_structure;
+      current_generic_def = saved_generic;
+      current_specialization_def = saved_specialization;
+    }
+    parsing_generic = saved_parsing_generic;
+
+    symtable_stack->pop_table(replay_table);
+    symtable_stack->pop_table(parameter_table);
+    specialization_move_declarations(replay_table, table);
+    TSymtable::release(replay_table);
+    TSymtable::release(parameter_table);
+    leave_generic_context(state);
+
+    result = built;
+    if (!parsing_generic && built != error_definition && built->def_kind != procdef)
+      active_module->pending_specializations->add_named(built->qualified_type_name(), built);
+  }
+
+  if (generic_sym != nullptr)
+    emit_symbol_hints(generic_sym, generic_sym->options, generic_sym->deprecation_message);
+  return result != nullptr ? result : error_definition;
+}
 
 }  // namespace qxc

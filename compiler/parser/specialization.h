@@ -1,39 +1,48 @@
-// The explicit type arguments of one specialisation written in the source
-// (Foo<LongInt, Char>), with the position of each argument.
+// Building specialisations from a generic's recorded tokens in the context
+// of the generic's own unit, and their routine bodies at the end of a module.
 #pragma once
 
-#include <vector>
-
-#include "driver/classes/cclasses.h"
-#include "driver/finput.h"
-#include "driver/pasbase.h"
+#include "driver/shortstr.h"
+#include "parser/pgentype.h"
 
 namespace qxc {
 
-class tspecializationcontext : public TObject {
-  QXC_CLASS(tspecializationcontext, TObject)
-
- public:
-  tspecializationcontext();
-  ~tspecializationcontext() override;
-
-  tspecializationcontext(const tspecializationcontext&) = delete;
-  tspecializationcontext& operator=(const tspecializationcontext&) = delete;
-
-  // The type definitions of the arguments in source order; not owning.
-  TKZObjectList* type_arguments;
-  // positions[i] is where type_arguments[i] was written.
-  std::vector<tfileposinfo> positions;
-};
-
 class tdef;
 class tprocdef;
+class TSymtablestack;
+class TKZHashList;
 
-// Whether the generic accepts the type arguments at their positions.
-bool check_generic_constraints(tdef* generic, TKZObjectList* type_arguments,
-                               const std::vector<tfileposinfo>& positions);
-// The routine specialised from the generic routine for the type arguments of
-// the context, or the error definition when none can be made.
-tdef* generate_specialization(tprocdef* generic, tspecializationcontext* context);
+// What enter_generic_context replaces and leave_generic_context restores.
+struct tgenericcontextstate {
+  TSymtablestack* symtable_stack = nullptr;
+  TKZHashList* extended_type_helpers = nullptr;
+  TKZHashList* generic_dummy_symbols = nullptr;
+};
+
+// The first and second phase in one: def becomes the specialisation or
+// the error type.
+void specialize_type(tdef*& def, bool parse_class_parent, const shortstring& symbol_name, tdef* generic_def,
+                     tdef* first_argument);
+// The second phase: an existing specialisation of the generic for the
+// context's arguments, or a new one; the error type on failure.
+tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, bool parse_class_parent,
+                           const shortstring& symbol_name);
+void enter_generic_context(tdef* generic_def, tgenericcontextstate& state);
+void leave_generic_context(tgenericcontextstate& state);
+void register_generic_dependency(tdef* generic_def);
+// The routine bodies of the module's pending specialisations.
+void generate_pending_specializations();
+void register_pending_specialization(tdef* def);
+// Marks every routine of the definition, through nested records and
+// objects, as no longer declared ahead of its body.
+void clear_forward_flags(tdef* def);
+// The body of a specialised routine, replayed from its generic's body
+// tokens; 05005 when neither exists.
+void specialize_routine_body(tprocdef* def);
+// The bodies of a specialised record's or object's methods; false when a
+// generic body is not parsed yet and a method is left for later.
+bool specialize_method_bodies(tdef* def);
+// The specialisation being built, for the node tree's hook.
+tdef* current_specialization_for_nodes();
 
 }  // namespace qxc
