@@ -237,8 +237,8 @@ std::string parameter_call_list(tprocdef* def) {
 
 std::string target_unit_prefix(tsym* target) {
   TSymtable* home = target != nullptr ? target->owner : nullptr;
-  if (home == nullptr || home->owning_def != nullptr || home->source_name.is_nil() || home->module_id == 0)
-    return std::string();
+  const bool module_table = home != nullptr && (home->table_kind == globalsymtable || home->table_kind == staticsymtable);
+  if (!module_table || home->owning_def != nullptr || home->source_name.is_nil()) return std::string();
   return home->source_name.value().str() + ".";
 }
 
