@@ -20,6 +20,7 @@
 #include "nodes/node.h"
 #include "output/dbgbase.h"
 #include "parser/parsetokens.h"
+#include "parser/innersource.h"
 #include "parser/psub.h"
 #include "scanner/scanner.h"
 #include "symbols/symdef.h"
@@ -258,6 +259,8 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
     delete outer_state;
     throw;
   }
+  add_synthetic_method_implementations(interface_table);
+  add_synthetic_method_implementations(implementation_table);
   symtable_stack->pop_table(implementation_table);
   symtable_stack->pop_table(interface_table);
   consume_expected_token(_POINT);

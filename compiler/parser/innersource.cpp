@@ -310,10 +310,39 @@ void generate_synthetic_bodies(TSymtable* st) {
   }
 }
 
+// Whether the table or one nested in it holds a compiler-made routine.
+bool has_synthetic_routines(TSymtable* st) {
+  if (st == nullptr || st->definitions == nullptr) return false;
+  for (std::int32_t i = 0; i < st->definitions->item_count(); ++i) {
+    auto* d = static_cast<tdef*>(st->definitions->item_at(i));
+    switch (d->def_kind) {
+      case procdef: {
+        auto* def = static_cast<tprocdef*>(d);
+        if ((def->owner == st && def->synthetic_kind != tsk_none) || has_synthetic_routines(def->local_table))
+          return true;
+        break;
+      }
+      case objectdef:
+        if (!static_cast<tobjectdef*>(d)->object_options.contains(oo_is_external) &&
+            has_synthetic_routines(static_cast<tobjectdef*>(d)->member_table))
+          return true;
+        break;
+      case recorddef:
+        if (has_synthetic_routines(static_cast<trecorddef*>(d)->member_table)) return true;
+        break;
+      default: break;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void add_synthetic_method_implementations(TSymtable* st) {
   if (compiler_status.error_count != 0) return;
+  // A module without compiler-made routines gets no scanner of its own
+  // (whose input would be listed among the module's source files).
+  if (!has_synthetic_routines(st)) return;
   tsavedscannerstate saved;
   replace_scanner(shortstring("synthetic_impl"), saved);
   try {
