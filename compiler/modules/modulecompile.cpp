@@ -34,10 +34,11 @@
 #include "nodes/node.h"
 #include "output/assemble.h"
 #include "output/dbgbase.h"
+#include "parser/innersource.h"
 #include "parser/parsetokens.h"
 #include "parser/pparautl.h"
-#include "parser/specialization.h"
 #include "parser/psub.h"
+#include "parser/specialization.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
@@ -631,6 +632,7 @@ void compile_program(bool is_library) {
     free_main_routine(main_info);
     throw;
   }
+  add_synthetic_method_implementations(table);
   symtable_stack->pop_table(table);
   consume_expected_token(_POINT);
   if (compiler_status.error_count == 0) module->report_unused_units();

@@ -20,9 +20,10 @@
 #include "nodes/ngenutil.h"
 #include "nodes/node.h"
 #include "output/dbgbase.h"
+#include "parser/innersource.h"
 #include "parser/parsetokens.h"
-#include "parser/specialization.h"
 #include "parser/psub.h"
+#include "parser/specialization.h"
 #include "scanner/scanner.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
@@ -261,6 +262,8 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
     delete outer_state;
     throw;
   }
+  add_synthetic_method_implementations(interface_table);
+  add_synthetic_method_implementations(implementation_table);
   symtable_stack->pop_table(implementation_table);
   symtable_stack->pop_table(interface_table);
   consume_expected_token(_POINT);

@@ -1,18 +1,28 @@
 // Routines and symbols the compiler builds for itself: completed signature
 // copies, static fields of records and classes, call-throughs of external
-// routines and the body of the library entry routine.
+// routines, the body of the library entry routine, and the bodies and
+// constants read from generated source text.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "driver/finput.h"
+#include "driver/globtype.h"
 #include "driver/shortstr.h"
+#include "scanner/tokens.h"
 
 namespace qxc {
 
+class TAsmList;
 class TSymtable;
+class tscannerfile;
 class tabstractrecorddef;
 class tfieldvarsym;
 class tnode;
 class tprocdef;
 class tstaticvarsym;
+class tsym;
 
 // Completes a routine made by copying a signature: its symbol in the table
 // under the name, its owner, and its place among the routine's definitions.
@@ -26,5 +36,41 @@ tstaticvarsym* make_field_static(TSymtable* st, tfieldvarsym* field);
 void make_external_redirect(tprocdef* def, const shortstring& assembler_name);
 // The body of the library entry routine.
 tnode* build_dll_entry_body(tprocdef* def);
+
+// What a batch of generated texts replaces of the scanner; a restore with
+// `valid` clear does nothing.
+struct tsavedscannerstate {
+  tscannerfile* scanner = nullptr;
+  tfileposinfo position;
+  ttoken token = NOTOKEN;
+  char character = 0;
+  shortstring original_text;
+  tmodeswitches mode_switches;
+  ttoken id_token = NOTOKEN;
+  bool valid = false;
+};
+
+// Makes a scanner named "_Macro_." + name current for a batch of generated
+// texts, read with a fixed set of mode switches (2011032201 at a string
+// token, whose text would be lost).
+void replace_scanner(const shortstring& name, tsavedscannerstate& saved);
+// Frees the batch's scanner and brings the saved one back with its token.
+void restore_scanner(tsavedscannerstate& saved);
+// Reads a routine body from the text at the current scanner's line and
+// file index; def nil: the heading comes with the text.
+bool parse_method_body_text(const std::string& text, tprocdef* def, bool is_class_method);
+bool parse_method_body_text_at(const std::string& text, tprocdef* def, bool is_class_method, std::int32_t line,
+                               std::int32_t file_index);
+// Reads the value of the typed constant from the text into the list.
+void parse_typed_constant_text(TAsmList* list, const std::string& text, tstaticvarsym* sym);
+// The bodies of every compiler-generated routine of the table and of the
+// tables nested in it; nothing once an error was counted.
+void add_synthetic_method_implementations(TSymtable* st);
+// The body text of a compiler-generated routine ("" for tsk_none).
+std::string synthetic_body_text(tprocdef* def);
+// The routine's visible parameters as call arguments: "&a,&b".
+std::string parameter_call_list(tprocdef* def);
+// "U." for a routine declared directly in unit U, else "".
+std::string target_unit_prefix(tsym* target);
 
 }  // namespace qxc
