@@ -127,7 +127,8 @@ TSymtable* specialization_parameter_table(tdef* generic, TKZObjectList* argument
     if (param->sym_kind != typesym || !param->options.contains(sp_generic_para)) report_internal_error(2013092602);
     auto* argument = static_cast<tdef*>(arguments->item_at(i));
     // A hidden parameter carries its written name behind the hiding prefix.
-    std::string_view written = param->source_name().view();
+    const shortstring source_name = param->source_name();
+    std::string_view written = source_name.view();
     if (written.starts_with(hidden_symbol_prefix)) written.remove_prefix(hidden_symbol_prefix.size());
     auto* alias = ttypesymclass->construct(shortstring(written), argument);
     alias->options += sp_generic_para;

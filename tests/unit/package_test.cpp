@@ -97,6 +97,8 @@ TEST_F(Packages, APackageFileReadsBackAndHandsOutItsUnitsInTheLibraryForm) {
   tqxumodule* u1 = write_linked_unit("Alpha");
   tqxumodule* u2 = write_linked_unit("Beta", mf_no_link);
   ASSERT_TRUE(save_package("Pk", {u1, u2}));
+  // A new compilation frees the units written before it.
+  const std::string beta_file = extract_file_name(u2->unit_file_name);
   // The rewrite gave the package module the units' objects and libraries.
   start_compilation();
 
@@ -105,7 +107,7 @@ TEST_F(Packages, APackageFileReadsBackAndHandsOutItsUnitsInTheLibraryForm) {
   EXPECT_EQ(package->library_file_name, "libpk.so");
   ASSERT_EQ(package->contained_unit_count(), 2);
   EXPECT_EQ(package->contained_units->name_at(0).str(), "ALPHA");
-  EXPECT_EQ(package->contained_unit_at(1)->unit_file_name, extract_file_name(u2->unit_file_name));
+  EXPECT_EQ(package->contained_unit_at(1)->unit_file_name, beta_file);
   EXPECT_EQ(package->required_packages->count(), 0);
 
   tmodule* other = new_module("other", true);
@@ -382,7 +384,7 @@ TEST_F(Packages, AProgramImportsWhatItTakesFromAPackageUnitFromThePackageLibrary
   table->add_definition(routine);
   run->overloads->append(routine);
   routine->routine_symbol = run;
-  routine->alias_names = create<TCmdStrList>();
+  if (routine->alias_names == nullptr) routine->alias_names = create<TCmdStrList>();
   routine->alias_names->append_string("ALPHA_RUN");
   routine->alias_names->append_string("ALPHA_RUN2");
   beta->add_defined_asm_symbol_name(shortstring("BETA_DATA"), AB_GLOBAL, AT_DATA);
