@@ -139,7 +139,12 @@ void tcgaarch64::make_simple_reference(TAsmList* list, TAsmOp& op, TCgSize size,
     case sr_internal_illegal: report_internal_error(2014121702);
     case sr_complex: break;
   }
-  auto target_register = [&]() { return preferred != 0 ? preferred : new_address_register(list, OS_64); };
+  // The preferred register is written before the reference's registers are
+  // last read, so it serves only when it is neither of them.
+  auto target_register = [&]() {
+    return preferred != 0 && preferred != ref.base && preferred != ref.index ? preferred
+                                                                              : new_address_register(list, OS_64);
+  };
 
   if (ref.symbol != nullptr) {
     const trefaddr kind = ref.address_kind;
