@@ -1,5 +1,5 @@
 program specialize_once;
-{$mode objfpc}
+{$mode objkzr}
 type
   generic TBox<T> = record
     value: T;
