@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "driver/classes/cstreams.h"
 #include "driver/messageout.h"
@@ -221,6 +222,21 @@ bool tentryfile::flags_mark_other_byte_order(const void* stored_flags, std::uint
                                 (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]};
   bool file_is_big_endian = (as_big_endian & big_endian_mark) != 0;
   return file_is_big_endian != (std::endian::native == std::endian::big);
+}
+
+void tentryfile::prepare_common_header(tentryheader& header, const char* magic, std::int32_t version) {
+  std::memcpy(header.magic, magic, 3);
+  std::string digits = std::to_string(version);
+  digits.insert(0, 3 - digits.size(), '0');
+  std::memcpy(header.version, digits.data(), 3);
+}
+
+void tentryfile::swap_common_header(tentryheader& header) {
+  header.compiler = swapped16(header.compiler);
+  header.cpu = swapped16(header.cpu);
+  header.target = swapped16(header.target);
+  header.flags = swapped32(header.flags);
+  header.size = swapped32(header.size);
 }
 
 std::uint16_t tentryfile::swapped16(std::uint16_t v) { return __builtin_bswap16(v); }

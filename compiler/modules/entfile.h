@@ -178,6 +178,11 @@ class tentryfile : public TObject {
   // sets the big-endian mark in its own byte order, so the mark is looked
   // for in the word read as big-endian.
   static bool flags_mark_other_byte_order(const void* stored_flags, std::uint32_t big_endian_mark);
+  // The common header of a new file: its magic and its version as three
+  // decimal digits.
+  static void prepare_common_header(tentryheader& header, const char* magic, std::int32_t version);
+  // The common header read from a file of the other byte order, swapped.
+  static void swap_common_header(tentryheader& header);
   static std::uint16_t swapped16(std::uint16_t v);
   static std::uint32_t swapped32(std::uint32_t v);
   static std::uint64_t swapped64(std::uint64_t v);

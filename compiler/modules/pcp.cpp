@@ -3,8 +3,6 @@
 #include "modules/pcp.h"
 
 #include <bit>
-#include <cstring>
-#include <string>
 
 #include "driver/classes/cstreams.h"
 #include "driver/crcsum.h"
@@ -22,10 +20,7 @@ inline constexpr std::int32_t pcp_alignment = 16;
 
 void tpcpfile::prepare_header() {
   header = tpcpheader{};
-  std::memcpy(header.common.magic, "PCP", 3);
-  std::string version = std::to_string(pcp_version);
-  version.insert(0, 3 - version.size(), '0');
-  std::memcpy(header.common.version, version.data(), 3);
+  prepare_common_header(header.common, "PCP", pcp_version);
 }
 
 std::int32_t tpcpfile::load_header() {
@@ -36,12 +31,7 @@ std::int32_t tpcpfile::load_header() {
   header = read;
   byte_order_differs = flags_mark_other_byte_order(&header.common.flags, pcp_flag_big_endian);
   if (byte_order_differs) {
-    tentryheader& c = header.common;
-    c.compiler = swapped16(c.compiler);
-    c.cpu = swapped16(c.cpu);
-    c.target = swapped16(c.target);
-    c.flags = swapped32(c.flags);
-    c.size = swapped32(c.size);
+    swap_common_header(header.common);
     header.checksum = swapped32(header.checksum);
     header.required_count = static_cast<std::int32_t>(swapped32(static_cast<std::uint32_t>(header.required_count)));
     header.unit_count = static_cast<std::int32_t>(swapped32(static_cast<std::uint32_t>(header.unit_count)));

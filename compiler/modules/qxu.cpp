@@ -3,7 +3,6 @@
 #include "modules/qxu.h"
 
 #include <bit>
-#include <cstring>
 #include <string>
 
 #include "driver/classes/cstreams.h"
@@ -15,10 +14,7 @@ namespace qxc {
 
 void tqxufile::prepare_header() {
   header = tqxuheader{};
-  std::memcpy(header.common.magic, "QXU", 3);
-  std::string version = std::to_string(qxu_version);
-  version.insert(0, 3 - version.size(), '0');
-  std::memcpy(header.common.version, version.data(), 3);
+  prepare_common_header(header.common, "QXU", qxu_version);
 }
 
 std::int32_t tqxufile::load_header() {
@@ -29,12 +25,7 @@ std::int32_t tqxufile::load_header() {
   header = read;
   byte_order_differs = flags_mark_other_byte_order(&header.common.flags, mf_big_endian);
   if (byte_order_differs) {
-    tentryheader& c = header.common;
-    c.compiler = swapped16(c.compiler);
-    c.cpu = swapped16(c.cpu);
-    c.target = swapped16(c.target);
-    c.flags = swapped32(c.flags);
-    c.size = swapped32(c.size);
+    swap_common_header(header.common);
     header.checksum = swapped32(header.checksum);
     header.interface_checksum = swapped32(header.interface_checksum);
     header.definition_count = static_cast<std::int32_t>(swapped32(static_cast<std::uint32_t>(header.definition_count)));

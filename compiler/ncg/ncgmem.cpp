@@ -63,34 +63,7 @@ bool ncgmem_is_packed_record(tdef* def) {
 }
 
 // The targets whose Objective-C run time has the non-fragile ABI.
-bool ncgmem_objc_nonfragile_target() {
-  switch (target_system.system) {
-    case system_powerpc64_darwin:
-    case system_x86_64_darwin:
-    case system_arm_ios:
-    case system_i386_iphonesim:
-    case system_aarch64_ios:
-    case system_x86_64_iphonesim:
-    case system_aarch64_darwin:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool ncgmem_is_windows_system(tsystem system) {
-  switch (system) {
-    case system_i386_Win32:
-    case system_x86_64_win64:
-    case system_arm_wince:
-    case system_i386_wince:
-    case system_i386_nativent:
-    case system_i8086_win16:
-      return true;
-    default:
-      return false;
-  }
-}
+bool ncgmem_objc_nonfragile_target() { return objc_nonfragile_targets.contains(target_system.system); }
 
 // Whether the heap-tracing pointer check applies to code of this module.
 bool ncgmem_pointer_check_wanted(const tnode* node) {
@@ -187,7 +160,7 @@ void tcgloadvmtaddrnode::generate_code() {
   TSymtable* unit_table = enclosing_unit_table(object->owner);
   const bool other_module = unit_table != nullptr && !unit_table->is_in_current_module();
   const bool indirect =
-      target_system.flags.contains(tf_supports_packages) && ncgmem_is_windows_system(target_system.system) &&
+      target_system.flags.contains(tf_supports_packages) && is_windows_family(target_system.system) &&
       other_module;
   const shortstring name = object->vmt_assembler_name();
   TAsmSymbol* symbol = current_asmdata->reference_external_symbol(name, AT_DATA, indirect);
