@@ -21,6 +21,7 @@ namespace qxc {
 tstatusfunction status_hook = write_status_line;
 tcommentfunction comment_hook = write_comment;
 tinternalerrorfunction internal_error_hook = write_internal_error;
+tendofcompilationproc end_of_compilation_hook = no_end_of_compilation;
 tcheckverbosityfunction check_verbosity_hook = level_wanted;
 tsymbolinformationproc symbol_info_start_hook = no_symbol_information;
 tsymbolinformationproc symbol_info_end_hook = no_symbol_information;
@@ -190,10 +191,13 @@ shortstring gcc_file_name(std::string_view name) {
 
 shortstring keep_name_unchanged(std::string_view name) { return shortstring(name); }
 
+void no_end_of_compilation() {}
+
 void reset_comphook_state() {
   status_hook = write_status_line;
   comment_hook = write_comment;
   internal_error_hook = write_internal_error;
+  end_of_compilation_hook = no_end_of_compilation;
   check_verbosity_hook = level_wanted;
   symbol_info_start_hook = no_symbol_information;
   symbol_info_end_hook = no_symbol_information;

@@ -54,6 +54,10 @@ extern tsymbolinformationproc symbol_info_end_hook;     // no_symbol_information
 extern tsymbolinformationproc symbol_info_extract_hook; // no_symbol_information
 extern topeninputfilefunction open_input_file_hook;     // open_input_file_default
 extern tfiletimefunction file_time_hook;                // file_age
+// Called once when a top-level compilation ends without errors; the
+// program and package compilers may replace it.
+using tendofcompilationproc = void (*)();
+extern tendofcompilationproc end_of_compilation_hook;   // no_end_of_compilation
 
 // Never set by the command-line compiler; read by the module compiler.
 extern bool keep_symbol_information;
@@ -72,6 +76,9 @@ extern sstring<20> hint_prefix;
 
 // ---------------------------------------------------------------------------
 // The defaults.
+
+// End-of-compilation hook: nothing.
+void no_end_of_compilation();
 
 // Status hook: under vl_status, every 100 lines (and at the first compiled
 // line) writes the line number and the heap use "<used>/<size> Kb Used".

@@ -35,6 +35,7 @@
 #include "output/assemble.h"
 #include "output/dbgbase.h"
 #include "parser/innersource.h"
+#include "parser/parsestart.h"
 #include "parser/parsetokens.h"
 #include "parser/pparautl.h"
 #include "parser/psub.h"
@@ -253,6 +254,12 @@ void add_default_units() {
   }
 }
 
+void define_feature_macros() {
+  for (std::size_t i = 0; i < tfeature_count; ++i)
+    if (features.contains(static_cast<tfeature>(i)))
+      define_predefined_macro(std::string("KZR_HAS_FEATURE_") + feature_names[i]);
+}
+
 void define_pic_macros() {
   if (!current_settings.module_switches.contains(cs_create_pic)) return;
   define_predefined_macro("KZR_PIC");
@@ -450,10 +457,12 @@ tmodule* modulecompile_load_startup_unit() {
 }
 
 // Loaded modules stay until the end of the compilation only when the
-// whole-program optimisations that read them later are asked for.
+// end-of-compilation hook or the whole-program optimisations read them
+// later.
 bool modulecompile_keep_modules() {
   const twpoptimizerswitches& wpo = initial_settings.wpo_use_switches;
-  return wpo.contains(cs_wpo_devirtualize_calls) || wpo.contains(cs_wpo_optimize_vmts);
+  return end_of_compilation_hook != no_end_of_compilation || wpo.contains(cs_wpo_devirtualize_calls) ||
+         wpo.contains(cs_wpo_optimize_vmts);
 }
 
 // The routines of the in-memory system unit exist nowhere to link them from,
@@ -554,6 +563,7 @@ void compile_program(bool is_library) {
   auto* table = create<tstaticsymtable>(module->module_name.view(), module->module_number);
   module->localsymtable = table;
   load_system_unit();
+  define_feature_macros();
   add_default_units();
   add_units_from_option();
   if (!program_parameters.empty()) {
@@ -661,7 +671,8 @@ void compile_program(bool is_library) {
   generate_module_import_data();
   add_module_object_to_link();
   write_module_output();
-  const bool keep_modules = modulecompile_keep_modules();
+  keep_loaded_modules = modulecompile_keep_modules();
+  const bool keep_modules = keep_loaded_modules;
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
   compile_module_resources();
@@ -755,12 +766,34 @@ void modulecompile_link_package(bool keep_modules) {
 // package's library; the export table is written with them.
 void modulecompile_export_package_units() {
   if (active_export_library == nullptr) return;
+  // The units of a package may export one name twice (a routine under its
+  // alias names): no duplicate is reported while they are exported.
+  active_export_library->allow_duplicate_exports = true;
   for (TLinkedListItem* item = loaded_modules != nullptr ? loaded_modules->first : nullptr; item != nullptr;
        item = item->next) {
     auto* unit = static_cast<tmodule*>(item);
     if (unit != active_module && unit->package == nullptr && unit->is_unit) export_unit_for_package(unit);
   }
   active_export_library->generate_export_table();
+  active_export_library->allow_duplicate_exports = false;
+}
+
+// The library entry of a package on the Windows-like targets.
+constexpr tsystemset modulecompile_package_stub_targets{system_i386_Win32,  system_x86_64_win64,  system_arm_wince,
+                                                    system_i386_wince,  system_i386_nativent, system_i8086_win16};
+
+void modulecompile_compile_package_stub(TSymtable* table) {
+  tcgprocinfo* stub = create_main_routine("_DLLMainCRTStartup", potype_pkgstub, table);
+  try {
+    stub->code_tree = build_dll_entry_body(stub->procdef);
+    compile_routine_tree(stub);
+  } catch (...) {
+    free_routine_code_tree(stub);
+    free_main_routine(stub);
+    throw;
+  }
+  free_routine_code_tree(stub);
+  free_main_routine(stub);
 }
 
 void modulecompile_compile_package_body(tmodule* module, tpcppackage*& package) {
@@ -790,7 +823,10 @@ void modulecompile_compile_package_body(tmodule* module, tpcppackage*& package) 
   }
   load_packages();
   symtable_stack->clear();
-  if (package_list != nullptr && package_list->count() > 0) load_system_unit();
+  if (package_list != nullptr && package_list->count() > 0) {
+    load_system_unit();
+    define_feature_macros();
+  }
 
   if (current_token == _ID && current_id_token == _CONTAINS) {
     consume_expected_token(_ID);
@@ -810,11 +846,26 @@ void modulecompile_compile_package_body(tmodule* module, tpcppackage*& package) 
   module->update_unit_map();
   modulecompile_check_package_units(module);
 
+  if (!module->real_module_name.view().empty())
+    table->insert_unit_with_namespaces(tunitsymclass->construct(module->real_module_name.value(), module));
   emit_message1(parser_d_parsing_implementation, module->main_source);
   symtable_stack->push_table(table);
+  // The Windows linkers find the export data through the "EDATA" symbol.
+  if (active_export_library != nullptr &&
+      (target_system.system == system_i386_Win32 || target_system.system == system_i386_wdosx) &&
+      (module->flags & mf_has_exports) != 0)
+    current_asmdata->lists[al_procedures]->append_item(
+        tai_const::new_address_of_named_symbol(compose_assembler_name("", table, "EDATA"), 0));
+  if (compiler_status.error_count == 0) table->report_undefined_labels();
   symtable_stack->pop_table(table);
   consume_expected_token(_END);
   consume_expected_token(_POINT);
+  if (compiler_status.error_count == 0) {
+    table->report_unused_symbols();
+    table->report_unused_private_members();
+    table->verify_forwards_resolved();
+  }
+  if (modulecompile_package_stub_targets.contains(target_system.system)) modulecompile_compile_package_stub(table);
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
 
@@ -824,7 +875,9 @@ void modulecompile_compile_package_body(tmodule* module, tpcppackage*& package) 
   generate_module_import_data();
   add_module_object_to_link();
   write_module_output();
-  const bool keep_modules = modulecompile_keep_modules();
+  // A package keeps its modules only for a replaced end-of-compilation hook.
+  keep_loaded_modules = end_of_compilation_hook != no_end_of_compilation;
+  const bool keep_modules = keep_loaded_modules;
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
   modulecompile_fill_package(package, module);

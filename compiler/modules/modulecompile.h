@@ -65,6 +65,8 @@ extern bool system_unit_in_memory_only;
 void load_system_unit();
 // The units every module of the settings gets, and those of the option list.
 void add_default_units();
+// The macros "KZR_HAS_FEATURE_" of the enabled run-time library features.
+void define_feature_macros();
 // With cs_create_pic: the macros "KZR_PIC" and "PIC".
 void define_pic_macros();
 

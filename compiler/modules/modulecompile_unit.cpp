@@ -60,13 +60,6 @@ bool modulecompile_unit_body_has_code(const tcgprocinfo* info) {
   return static_cast<const tblocknode*>(info->code_tree)->left != nullptr;
 }
 
-// The macros of the enabled run-time library features.
-void modulecompile_unit_define_feature_macros() {
-  for (std::size_t i = 0; i < tfeature_count; ++i)
-    if (features.contains(static_cast<tfeature>(i)))
-      define_predefined_macro(std::string("KZR_HAS_FEATURE_") + feature_names[i]);
-}
-
 // 10018 under the unit-name check: the heading's name against the source
 // file's base name, with the 8-character rule of short file names.
 void modulecompile_unit_check_name(const tmodule* module, const shortstring& written,
@@ -126,7 +119,7 @@ bool compile_unit() {
   module->localsymtable = interface_table;
   interface_table->insert_unit_with_namespaces(tunitsymclass->construct(module->real_module_name.value(), module));
   load_system_unit();
-  modulecompile_unit_define_feature_macros();
+  define_feature_macros();
 
   consume_expected_token(_INTERFACE);
   module->header_part = false;

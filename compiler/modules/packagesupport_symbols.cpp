@@ -198,23 +198,35 @@ void export_table_symbols(TSymtable* table, bool is_interface, bool routines_of_
 
 // A record or object type member by member: class-level variables, nested
 // types and (except for interfaces) routines; the virtual-method table of an
-// object type that has one.
+// object type that has one; an interface's identifier data.
 void export_structure_names(tabstractrecorddef* structure) {
-  if (structure->member_table == nullptr) return;
+  if (structure->member_table == nullptr || structure->options.contains(df_generic)) return;
   export_table_symbols(structure->member_table, true, !is_interface_type(structure));
-  if (auto* object = dynamic_cast<tobjectdef*>(structure);
-      object != nullptr && object->object_options.contains(oo_has_vmt))
+  auto* object = dynamic_cast<tobjectdef*>(structure);
+  if (object == nullptr) return;
+  if (object->object_options.contains(oo_has_vmt))
     export_symbol_name(std::string(object->vmt_assembler_name().view()));
+  if (!is_interface_type(object) || object->type_sym == nullptr) return;
+  const shortstring name = object->type_sym->name_text();
+  if (object->object_options.contains(oo_has_valid_guid))
+    export_symbol_name(std::string(compose_assembler_name(shortstring("IID"), object->owner, name).view()));
+  export_symbol_name(std::string(compose_assembler_name(shortstring("IIDSTR"), object->owner, name).view()));
 }
 
+// A type's tables where they were written, then a record's or object's
+// members; in the implementation part only class types count.
 void export_type_names(ttypesym* symbol, TSymtable* table, bool is_interface) {
-  auto* structure = dynamic_cast<tabstractrecorddef*>(symbol->type_def);
-  if (structure == nullptr || structure->options.contains(df_internal) || structure->owner != table) return;
+  auto* def = dynamic_cast<tstoreddef*>(symbol->type_def);
+  if (def == nullptr || def->options.contains(df_internal) || def->owner != table) return;
   if (!is_interface) {
-    auto* object = dynamic_cast<tobjectdef*>(structure);
+    auto* object = dynamic_cast<tobjectdef*>(def);
     if (object == nullptr || object->object_kind != odt_class) return;
   }
-  export_structure_names(structure);
+  if (def->states.contains(ds_rtti_table_written))
+    export_symbol_name(std::string(def->type_info_symbol_name(fullrtti).view()));
+  if (def->states.contains(ds_init_table_written) && def->has_distinct_init_table())
+    export_symbol_name(std::string(def->type_info_symbol_name(initrtti).view()));
+  if (auto* structure = dynamic_cast<tabstractrecorddef*>(def)) export_structure_names(structure);
 }
 
 void export_table_symbols(TSymtable* table, bool is_interface, bool routines_of_members) {
@@ -279,6 +291,12 @@ void export_unit_for_package(tmodule* module) {
     export_routine_by_name(nullptr, compose_assembler_name(shortstring("FINALIZE$"), table, shortstring()), 0, {});
   if ((module->flags & mf_threadvars) != 0)
     export_symbol_name(std::string(compose_assembler_name(shortstring("THREADVARLIST"), table, shortstring()).view()));
+  // The bounds of the unit's resource-string table, named as its writer
+  // names them.
+  if ((module->flags & mf_has_resourcestrings) != 0) {
+    export_symbol_name(std::string(compose_assembler_name(shortstring("RESSTR"), module->localsymtable, shortstring("START")).view()));
+    export_symbol_name(std::string(compose_assembler_name(shortstring("RESSTR"), module->localsymtable, shortstring("END")).view()));
+  }
   if (is_windows_like_package_target() || module->defined_asm_symbols == nullptr) return;
   for (std::int32_t i = 0; i < module->defined_asm_symbols->item_count(); ++i) {
     auto* symbol = static_cast<tmoduleasmsymbol*>(module->defined_asm_symbols->item_at(i));

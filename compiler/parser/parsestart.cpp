@@ -33,6 +33,8 @@
 
 namespace qxc {
 
+bool keep_loaded_modules = false;
+
 namespace {
 
 // Whether the options asked for script mode (assembler and linker commands
@@ -158,11 +160,25 @@ bool parsestart_compile_by_first_token() {
 
 namespace {
 
+// The modules kept to the end of the compilation go, but the current one.
+void parsestart_free_kept_modules(tmodule* current) {
+  if (!keep_loaded_modules) return;
+  keep_loaded_modules = false;
+  if (loaded_modules != nullptr)
+    for (TLinkedListItem* item = loaded_modules->first; item != nullptr;) {
+      TLinkedListItem* next = item->next;
+      if (item != current) free_object(static_cast<tmodule*>(item));
+      item = next;
+    }
+  if (unloaded_modules != nullptr) unloaded_modules->free_all_items();
+}
+
 // The clean-up of every compilation, also after an exception (`failed`):
 // the module's parse data go (a waiting unit keeps them in its saved state),
 // the caller's parsing state comes back and the module current at the call
 // is made current again.
 void parsestart_finish_compilation(tglobalstate* saved, tmodule* module_at_call, bool finished, bool failed) {
+  tmodule* compiled = active_module;
   if (tmodule* module = active_module; module != nullptr) {
     if (failed) {
       // The compilation's own stacks and scanner go with it.
@@ -180,11 +196,12 @@ void parsestart_finish_compilation(tglobalstate* saved, tmodule* module_at_call,
       if (active_scanner == module->scanner) active_scanner = nullptr;
     }
   }
+  const bool top_level = compile_level == 1;
+  const bool errors = failed || compiler_status.error_count != 0;
+  if (top_level && !errors) end_of_compilation_hook();
   reinstate_global_state(*saved, false);
   apply_message_state_list(current_settings.message_state_changes);
   current_exception_block = 0;
-  const bool top_level = compile_level == 1;
-  const bool errors = failed || compiler_status.error_count != 0;
   if (top_level && !errors) current_source_file_name.clear();
   --compile_level;
   if (module_at_call != active_module) make_module_current(module_at_call);
@@ -192,6 +209,7 @@ void parsestart_finish_compilation(tglobalstate* saved, tmodule* module_at_call,
   if (!top_level) return;
   if (!failed) {
     parsestart_close_script(errors);
+    parsestart_free_kept_modules(compiled);
     return;
   }
   // The exception in flight is the one the caller sees.
@@ -199,6 +217,7 @@ void parsestart_finish_compilation(tglobalstate* saved, tmodule* module_at_call,
     parsestart_close_script(errors);
   } catch (...) {
   }
+  parsestart_free_kept_modules(compiled);
 }
 
 }  // namespace

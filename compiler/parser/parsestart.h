@@ -19,4 +19,9 @@ void stop_parser_support();
 // message 03104.
 void compile_module_from_file(const std::string& file_name);
 
+// Set by the program and package compilers: the loaded modules stay until
+// the top-level compilation ends and are freed there, instead of as soon as
+// the linker has them.
+extern bool keep_loaded_modules;
+
 }  // namespace qxc

@@ -458,6 +458,61 @@ TEST_F(Packages, APackageUnitExportsItsInterfaceAndPublicSymbols) {
   free_object(writer);
 }
 
+// A unit's type tables where they were written (in the implementation part
+// only a class's), an interface's identifier data and the bounds of the
+// unit's resource-string table are exported as variables.
+TEST_F(Packages, APackageUnitExportsTypeTablesIdentifiersAndResourceStringBounds) {
+  auto* writer = create<tpackageexportrecorder>();
+  texportlib* saved = active_export_library;
+  active_export_library = writer;
+  tmodule* unit = new_module("Delta", true);
+  unit->globalsymtable = create<tglobalsymtable>("DELTA", unit->module_number);
+  unit->localsymtable = create<tstaticsymtable>("DELTA", unit->module_number);
+  struct ttypecase {
+    const char* name;
+    tobjecttyp kind;
+    bool in_interface;
+    bool with_guid;
+    bool tables_written;
+  };
+  const ttypecase cases[] = {
+      {"IWITHGUID", odt_interfacecom, true, true, false},   // IID and IIDSTR
+      {"INOGUID", odt_interfacecorba, true, false, false},  // IIDSTR only
+      {"TSHOWN", odt_class, false, false, true},            // both tables
+      {"TQUIET", odt_class, false, false, false},           // nothing written
+      {"TOLD", odt_object, false, false, true},             // no class: skipped
+  };
+  for (const ttypecase& c : cases) {
+    TSymtable* table = c.in_interface ? unit->globalsymtable : unit->localsymtable;
+    auto* def = create<tobjectdef>(c.kind, shortstring(c.name), nullptr, false);
+    table->add_definition(def);
+    if (c.with_guid) def->object_options.include(oo_has_valid_guid);
+    if (c.tables_written) {
+      def->states.include(ds_rtti_table_written);
+      def->states.include(ds_init_table_written);
+    }
+    auto* sym = create<ttypesym>(shortstring(c.name), def);
+    def->type_sym = sym;
+    table->insert_symbol(sym, false);
+  }
+  unit->flags |= mf_has_resourcestrings;
+  export_unit_for_package(unit);
+  auto name = [&](const char* prefix, TSymtable* table, const char* suffix) {
+    return compose_assembler_name(shortstring(prefix), table, shortstring(suffix)).str() + "(var)";
+  };
+  EXPECT_EQ(writer->names, (std::vector<std::string>{
+                               name("IID", unit->globalsymtable, "IWITHGUID"),
+                               name("IIDSTR", unit->globalsymtable, "IWITHGUID"),
+                               name("IIDSTR", unit->globalsymtable, "INOGUID"),
+                               name("RTTI", unit->localsymtable, "TSHOWN"),
+                               name("INIT", unit->localsymtable, "TSHOWN"),
+                               name("RESSTR", unit->localsymtable, "START"),
+                               name("RESSTR", unit->localsymtable, "END"),
+                           }));
+  active_export_library = saved;
+  free_object(writer);
+}
+
 TEST_F(Packages, AnUnusedPackageAddsNoLibrary) {
   ASSERT_TRUE(save_package("Pk", {write_linked_unit("Alpha")}));
   start_compilation();
@@ -541,6 +596,49 @@ TEST_F(PackageCompilation, AUnitOfARequiredPackageCannotBeContainedAgain) {
     EXPECT_TRUE(shown(13027));
     EXPECT_EQ(message_text(13027), "Unit Gamma is already contained in package Base");
   }
+}
+
+// Writes no table; notes whether duplicate names were allowed while it was
+// asked to, and the names it was given.
+class tpackagetablerecorder : public texportlib {
+  QXC_CLASS(tpackagetablerecorder, texportlib)
+
+  void export_routine(texported_item* item) override { keep(item); }
+  void export_variable(texported_item* item) override { keep(item); }
+  void generate_export_table() override {
+    ++tables;
+    duplicates_allowed = allow_duplicate_exports;
+  }
+  std::int32_t tables = 0;
+  bool duplicates_allowed = false;
+  std::vector<std::string> names;
+
+ private:
+  void keep(texported_item* item) {
+    names.push_back(std::string(item->name.value().view()));
+    free_object(item);
+  }
+};
+
+// The package's table is written with duplicate names allowed (its units may
+// export one routine under several names), and the flag is cleared after it;
+// the package's own name is a unit symbol of its table.
+TEST_F(PackageCompilation, ThePackageTableAllowsDuplicateNamesWhileItIsWritten) {
+  write_linked_unit("Gamma");
+  free_export_library();
+  auto* recorder = create<tpackagetablerecorder>();
+  active_export_library = recorder;
+  compile_package_source("package Pk.Sub; contains Gamma; end.");
+  EXPECT_EQ(recorder->tables, 1);
+  EXPECT_TRUE(recorder->duplicates_allowed);
+  EXPECT_FALSE(recorder->allow_duplicate_exports);
+  ASSERT_NE(main_source_module, nullptr);
+  TSymtable* table = main_source_module->localsymtable;
+  ASSERT_NE(table, nullptr);
+  auto* unit_symbol = static_cast<tsym*>(table->find_plain(shortstring("PK.SUB")));
+  ASSERT_NE(unit_symbol, nullptr);
+  EXPECT_EQ(unit_symbol->sym_kind, unitsym);
+  EXPECT_NE(table->find_plain(shortstring("PK")), nullptr);  // the namespace of the dotted name
 }
 
 // Where no target has packages the source is still read to its end.
