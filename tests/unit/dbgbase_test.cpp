@@ -395,7 +395,8 @@ TEST_F(DebugBase, ClassReferenceIsWrittenAsTheVmtPointer) {
 TEST_F(DebugBase, EachModuleGetsTheWriterOfTheDebugFormat) {
   // The base writer is registered for "NONE" and writes nothing; a later
   // registration replaces it.
-  EXPECT_EQ(debug_format_by_name("none"), dbg_none);
+  ASSERT_NE(debug_format_registry[dbg_none], nullptr);
+  EXPECT_EQ(debug_format_registry[dbg_none]->id_text, "NONE");
   ASSERT_NE(unit_->debug_writer, nullptr);
   EXPECT_EQ(unit_->debug_writer->class_type(), TDebugInfo::static_class());
   unit_->debug_writer->write_module_debug_info();
