@@ -3,6 +3,7 @@
 #include "parser/blockliterals.h"
 
 #include <cstdio>
+#include <string>
 
 #include "codegen/aasmdata.h"
 #include "codegen/paramgr.h"
@@ -105,6 +106,12 @@ TSymEntry* block_symbol_named(const std::string& name) {
   return block_home_table()->find_plain(upcase_shortstring(shortstring(name)));
 }
 
+// The definition's index in its module, a provisional one until the module
+// registers it.
+std::int32_t block_definition_index(tstoreddef* def) {
+  return static_cast<std::int32_t>(std::stoul(def->index_as_hex().str(), nullptr, 16));
+}
+
 tstaticvarsym* new_block_constant(const std::string& name, tdef* type, const std::string& value_text) {
   tstaticvarsym* sym = tstaticvarsymclass->construct(shortstring(name), vs_value, type, tvaroptions());
   sym->options.include(sp_internal);
@@ -147,7 +154,7 @@ tstaticvarsym* block_isa_symbol(bool plain_routine) {
 }
 
 tstaticvarsym* block_descriptor_for(tprocdef* invoke, std::int64_t literal_size) {
-  const std::string name = block_descriptor_name(invoke->index);
+  const std::string name = block_descriptor_name(block_definition_index(invoke));
   if (TSymEntry* existing = block_symbol_named(name)) {
     if (static_cast<tsym*>(existing)->sym_kind != staticvarsym) report_internal_error(2014071402);
     return static_cast<tstaticvarsym*>(existing);
@@ -160,7 +167,8 @@ tstaticvarsym* block_descriptor_for(tprocdef* invoke, std::int64_t literal_size)
 
 tprocdef* block_invoke_routine_for(tprocdef* routine, tdef* procvar_type) {
   const std::string name = block_invoke_routine_name(routine->routine_symbol->lookup_name().str(),
-                                                     active_module->module_number, routine->index);
+                                                     active_module->module_number,
+                                                     block_definition_index(routine));
   if (TSymEntry* existing = block_symbol_named(name)) {
     auto* sym = static_cast<tsym*>(existing);
     if (sym->sym_kind != procsym || static_cast<tprocsym*>(sym)->overloads->item_count() != 1)
@@ -220,10 +228,17 @@ tnode* build_stack_block_literal(tdef* literal_type, tstaticvarsym* isa, std::ui
   set_base("RESERVED", ordconstnode_class->create_ordinal_constant(constexprint_from_int64(0), longint_type, false));
   tnode* invoke_value = typeconvnode_class->create_proc_to_procvar(
       loadnode_class->create_load_of_routine(invoke->routine_symbol, invoke, invoke->routine_symbol->owner));
-  set_base("INVOKE", typeconvnode_class->create_internal_conversion(invoke_value, void_pointer_type));
+  // The routine's address, not a call of it.
+  ttypeconvnode* invoke_address = typeconvnode_class->create_internal_conversion(invoke_value, void_pointer_type);
+  invoke_address->flags.include(nf_load_procvar);
+  set_base("INVOKE", invoke_address);
   set_base("DESCRIPTOR", address_of_symbol(descriptor));
+  // The field holds the routine value whatever its signature: it is written
+  // as the value's type.
   tnode* pv = subscriptnode_class->create_field_access(block_field(literal_type, "PV"),
                                                        temprefnode_class->create_temp_ref(temp));
+  if (routine_value->resultdef != nullptr)
+    pv = typeconvnode_class->create_internal_conversion(pv, routine_value->resultdef);
   chain_statement(cursor, assignmentnode_class->create_internal_assignment(pv, routine_value));
   chain_statement(cursor, addrnode_class->create_internal_address_of(temprefnode_class->create_temp_ref(temp)));
   tnode* result = block;
@@ -238,6 +253,7 @@ tnode* create_block_literal(tnode* routine_load) {
   if (routine->parameter_table->level > block_routine_level_limit || block_owner_is_objc(routine))
     report_internal_error(2014071401);
   const bool plain = block_of_plain_routine(routine);
+  const tfileposinfo position = current_file_position;
   // What is made goes into the module's own table.
   TSymtable* home = block_home_table();
   symtable_stack->push_table(home);
@@ -254,13 +270,15 @@ tnode* create_block_literal(tnode* routine_load) {
     tstaticvarsym* descriptor = block_descriptor_for(invoke, literal_type->byte_size());
     tstaticvarsym* isa = block_isa_symbol(plain);
     const std::uint32_t flags = block_literal_flags(invoke, plain);
+    // The nodes belong to the conversion, not to the generated texts.
+    current_file_position = position;
     if (plain) {
       result = address_of_symbol(global_block_literal_for(invoke, literal_type, isa, flags, descriptor));
       check_types_in_place(result);
     } else {
-      result = build_stack_block_literal(literal_type, isa, flags, invoke, descriptor,
-                                         typeconvnode_class->create_internal_conversion(copy_node_tree(converted),
-                                                                                        procvar_type));
+      tnode* value = typeconvnode_class->create_internal_conversion(copy_node_tree(converted), procvar_type);
+      check_types_in_place(value);
+      result = build_stack_block_literal(literal_type, isa, flags, invoke, descriptor, value);
     }
   } catch (...) {
     delete converted;
