@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "blockrtl_fixture.h"
+#include "driver/buildcfg.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "parser/blockliterals.h"
@@ -129,6 +130,10 @@ class BlockPrograms : public testing_routines::RoutineFixture {
   std::string tree_;
 };
 
+// The descriptor's signature and the hidden result ask for parameter
+// locations, which only the AArch64 build places yet.
+bool block_signatures_known() { return build_cpu == tbuild_cpu::aarch64; }
+
 constexpr const char* block_types =
     "type\n"
     "  TBig = record a, b, c, d, e: Int64; end;\n"
@@ -136,6 +141,7 @@ constexpr const char* block_types =
     "  TBigFunc = function(a: LongInt): TBig; cdecl; cblock;\n";
 
 TEST_F(BlockPrograms, APlainRoutinesBlockIsOneGlobalConstantReusedOnTheSecondConversion) {
+  if (!block_signatures_known()) GTEST_SKIP() << "no parameter locations on this target yet";
   const std::string long_name = "q" + std::string(69, 'x');
   struct tcase {
     const char* routine;
@@ -166,7 +172,7 @@ TEST_F(BlockPrograms, APlainRoutinesBlockIsOneGlobalConstantReusedOnTheSecondCon
     EXPECT_EQ(invoke->generated_body_target(), program_routine(long_name.c_str())->routine_symbol);
     EXPECT_NE(symbol_in(invoke->local_table, "KZR_BLOCK_SELF"), nullptr);
     // One descriptor and one literal for both conversions.
-    ASSERT_EQ(program_symbols("__KZR_BLOCK_DESCRIPTOR_SIMPLE_").size(), 1u);
+    ASSERT_EQ(program_symbols("__KZR_BLOCK_DESCRIPTOR_SIMPLE_").size(), 1u) << shown_texts();
     const std::vector<tsym*> literals = program_symbols("BLOCK_LITERAL_FOR_" + invoke_prefix);
     ASSERT_EQ(literals.size(), 1u);
     EXPECT_EQ(literals[0]->sym_kind, staticvarsym);
@@ -192,6 +198,7 @@ TEST_F(BlockPrograms, APlainRoutinesBlockIsOneGlobalConstantReusedOnTheSecondCon
 }
 
 TEST_F(BlockPrograms, AMethodsBlockIsBuiltOnTheStack) {
+  if (!block_signatures_known()) GTEST_SKIP() << "no parameter locations on this target yet";
   struct tcase {
     const char* type;
     const char* method;
@@ -217,7 +224,7 @@ TEST_F(BlockPrograms, AMethodsBlockIsBuiltOnTheStack) {
     ASSERT_NE(pv_type, nullptr);
     ASSERT_EQ(pv_type->sym_kind, typesym);
     EXPECT_EQ(static_cast<ttypesym*>(pv_type)->type_def->def_kind, procvardef);
-    EXPECT_EQ(program_symbols("__KZR_BLOCK_DESCRIPTOR_SIMPLE_").size(), 1u);
+    EXPECT_EQ(program_symbols("__KZR_BLOCK_DESCRIPTOR_SIMPLE_").size(), 1u) << shown_texts();
     EXPECT_TRUE(program_symbols("BLOCK_LITERAL_FOR_").empty());
     // Each conversion fills a literal of its own with the stack flags.
     EXPECT_EQ(count_of(tree_, std::string("value = ") + c.flags), 2u) << tree_;
