@@ -16,6 +16,7 @@
 #include "nodes/nmem.h"
 #include "nodes/nutils.h"
 #include "nodes/passdriver.h"
+#include "parser/blockliterals.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defcmp.h"
 #include "symbols/defutil.h"
@@ -453,8 +454,8 @@ tnode* ttypeconvnode::check_types_proc_2_procvar() {
     return nullptr;
   }
   if (static_cast<tabstractprocdef*>(targetdef)->routine_options.contains(po_is_block)) {
-    // A block needs a plain routine that no Objective-C class owns; making
-    // the block literal for it is the parser's service, not present yet.
+    // A block needs a plain routine that no Objective-C class owns; it
+    // becomes the address of the routine's block literal.
     tnode* operand = skip_neutral_type_conversions(left);
     while (operand->nodetype == typeconvn && static_cast<ttypeconvnode*>(operand)->convtype == tc_proc_2_procvar &&
            (is_void_type(operand->resultdef) || operand->resultdef->def_kind == procvardef))
@@ -467,7 +468,11 @@ tnode* ttypeconvnode::check_types_proc_2_procvar() {
                               (static_cast<const tobjectdef*>(owner_def)->object_kind == odt_objcclass);
       fits = routine->parameter_table->level < 3 && !objc_owner;
     }
-    if (fits) report_internal_error(2026122716);
+    if (fits) {
+      tnode* literal = typeconvnode_class->create_internal_conversion(create_block_literal(operand), targetdef);
+      check_types_in_place(literal);
+      return literal;
+    }
     emit_message2_guarded(type_e_illegal_type_conversion, left->resultdef->type_name_with_owner().view(),
                           targetdef->type_name_with_owner().view());
   }

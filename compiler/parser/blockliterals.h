@@ -1,6 +1,7 @@
-// Block literals: what a routine passed as a block needs, the flags word of
-// its literal record, the names of the generated invoke routine, descriptor
-// and literal constant, and the source texts of the constants' values.
+// Block literals: a routine passed as a block becomes the address of a
+// literal record (a global constant for a plain routine, a stack record for
+// a method) with its descriptor and the invoke routine the block runtime
+// calls; the flags word, the generated names and the constants' texts.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,11 @@
 
 namespace qxc {
 
+class tabstractprocdef;
+class tdef;
+class tnode;
 class tprocdef;
+class tstaticvarsym;
 
 // Flag bits of a block literal.
 inline constexpr std::uint32_t block_has_signature = 0x40000000;
@@ -37,5 +42,30 @@ std::string block_descriptor_text(std::int64_t literal_size, const std::string& 
 // The value of a global block literal, read as a typed constant.
 std::string global_block_literal_text(const std::string& isa_name, std::uint32_t flags,
                                       const std::string& invoke_name, const std::string& descriptor_name);
+
+// The node yielding the block for the load of a routine: the address of its
+// literal.  Nested routines and Objective-C methods: internal error
+// 2014071401.
+tnode* create_block_literal(tnode* routine_load);
+
+// The literal record of a block type (the base record), of a plain routine
+// and of a method (with the routine value), from unit BLOCKRTL.
+tdef* block_literal_base_type(tabstractprocdef* def);
+// The isa variable of a global or a stack block.
+tstaticvarsym* block_isa_symbol(bool plain_routine);
+// The descriptor constant of the invoke routine, made on the first request.
+tstaticvarsym* block_descriptor_for(tprocdef* invoke, std::int64_t literal_size);
+// The invoke routine of the routine, made on the first request: a C-style
+// copy calling the routine, or for a method the routine value stored in the
+// literal, which it sees through the procedure type `procvar_type`.
+tprocdef* block_invoke_routine_for(tprocdef* routine, tdef* procvar_type);
+// The constant literal of a plain routine's block, made on the first request.
+tstaticvarsym* global_block_literal_for(tprocdef* invoke, tdef* literal_type, tstaticvarsym* isa,
+                                        std::uint32_t flags, tstaticvarsym* descriptor);
+// A method's literal in a temporary of the routine: the fields set and the
+// routine value copied in; the block's value is the temporary's address.
+// Takes the routine value.
+tnode* build_stack_block_literal(tdef* literal_type, tstaticvarsym* isa, std::uint32_t flags, tprocdef* invoke,
+                                 tstaticvarsym* descriptor, tnode* routine_value);
 
 }  // namespace qxc

@@ -237,7 +237,9 @@ std::string parameter_call_list(tprocdef* def) {
 
 std::string target_unit_prefix(tsym* target) {
   TSymtable* home = target != nullptr ? target->owner : nullptr;
-  const bool module_table = home != nullptr && (home->table_kind == globalsymtable || home->table_kind == staticsymtable);
+  // Only a unit's interface is reached through its name: a program's name
+  // names nothing inside it.
+  const bool module_table = home != nullptr && home->table_kind == globalsymtable;
   if (!module_table || home->owning_def != nullptr || home->source_name.is_nil()) return std::string();
   return home->source_name.value().str() + ".";
 }

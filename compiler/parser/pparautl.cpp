@@ -14,6 +14,7 @@
 #include "driver/msgidx.h"
 #include "driver/systems.h"
 #include "nodes/ngenutil.h"
+#include "parser/blockliterals.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symbase.h"
@@ -315,8 +316,12 @@ void insert_self_and_vmt_parameters(tabstractprocdef* def) {
   } else if (def->def_kind == procvardef && def->needs_self_reference()) {
     insert_hidden_parameter(def, shortstring("$self"), 3, vs_value, void_pointer_type, {vo_is_self});
   } else if (def->routine_options.contains(po_is_block)) {
-    // The block-literal record of a routine is not built yet.
-    report_message_text(vl_fatal, "Block routines and block types cannot be compiled yet");
+    // The literal the block runtime passes first; a routine reads it as
+    // KZR_BLOCK_SELF.
+    tdef* literal = tpointerdef::shared_pointer_to(block_literal_base_type(def));
+    tparavarsym* para =
+        insert_hidden_parameter(def, shortstring("$_block_literal"), 1, vs_value, literal, {vo_is_parentfp});
+    if (routine != nullptr) insert_local_alias(routine, shortstring("KZR_BLOCK_SELF"), para, {vo_is_parentfp});
   } else if (routine != nullptr && routine->owner_struct != nullptr && pparautl_at_normal_level(def) && !def->has_no_self()) {
     insert_method_self_and_vmt(routine);
   }
