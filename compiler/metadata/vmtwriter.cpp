@@ -154,7 +154,9 @@ void TVMTWriter::write_symtable_vmts(TSymtable* table, bool is_interface_table) 
 // The table
 
 void TVMTWriter::write_vmt() {
-  TSymtable* implementation_table = symbol_module() != nullptr ? symbol_module()->localsymtable : nullptr;
+  TSymtable* implementation_table = symbol_module() != nullptr && symtable_stack != nullptr
+                                        ? symbol_module()->localsymtable
+                                        : nullptr;
   if (implementation_table != nullptr) symtable_stack->push_table(implementation_table);
   ttai_typedconstbuilder* builder = nullptr;
   try {
