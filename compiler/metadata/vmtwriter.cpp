@@ -181,8 +181,8 @@ void TVMTWriter::write_vmt() {
     trecorddef* layout = def->vmt_layout_record_def();
     if (layout == nullptr || layout->def_kind != recorddef) report_internal_error(2015071403);
     builder->open_aggregate(layout);
-    // The size of an instance, also for a class (whose values are references).
-    const auto size = static_cast<std::int64_t>(def->member_table->data_size);
+    // The size of an instance: a class's own size is that of its references.
+    const std::int64_t size = static_cast<std::int64_t>(def->member_table->data_size);
     builder->add_item_value(tai_const::new_pointer_sized_value(size), ptr_sint_type);
     builder->add_item_value(tai_const::new_pointer_sized_value(wrap_neg(size)), ptr_sint_type);
     tdef* parent_type = is_class ? static_cast<tdef*>(pvmt_type) : void_pointer_type;
@@ -254,8 +254,8 @@ void TVMTWriter::write_vmt_entries(ttai_typedconstbuilder* builder) {
     } else if (global_wpo_manager == nullptr ||
                !global_wpo_manager->devirtualised_vmt_entry_target(def, routine, name)) {
       name = routine->assembler_name();
-      if (!routine->belongs_to_current_module() && symbol_module() != nullptr)
-        symbol_module()->note_external_symbol_use(routine);
+      if (!routine->belongs_to_current_module() && symbol_module() != nullptr && routine->routine_symbol != nullptr)
+        symbol_module()->note_external_symbol_use(routine->routine_symbol);
     }
     builder->add_routine_address_item(tai_const::new_address_of_typed_named_symbol(name, AT_FUNCTION, 0),
                                       tprocvardef::shared_procvar_for(routine));
