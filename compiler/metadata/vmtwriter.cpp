@@ -239,7 +239,8 @@ void TVMTWriter::write_vmt() {
     TAsmSymbol* sym =
         current_asmdata->enter_plain_symbol_definition(def->vmt_assembler_name(), AB_GLOBAL, AT_DATA_NOINDIRECT, layout);
     if (active_module != nullptr) active_module->add_defined_asm_symbol(sym);
-    TAsmList* data = builder->finalize_list(sym, layout, sec_rodata, shortstring(), 8);
+    TAsmList* data =
+        builder->finalize_list(sym, layout, sec_rodata, lowercase_shortstring(def->vmt_assembler_name()), 8);
     TAsmList* target = current_asmdata->lists[al_globals];
     target->section_count += data->section_count;
     data->section_count = 0;

@@ -19,6 +19,9 @@ namespace {
 
 using testing_rtti::TypeInfoTables;
 
+// The directive of a pointer-sized value.
+const std::string vmt_pointer = build_pointer_size == 8 ? ".quad\t" : ".long\t";
+
 const char* const vmt_program =
     "program p;\n{$mode objkzr}\ntype\n"
     "  {$M+}\n"
@@ -86,8 +89,8 @@ TEST_F(VMTWriterTables, AbstractMethodsPointAtTheAbstractError) {
   tobjectdef* def = class_named("TAbs");
   write_table_of(def);
   const std::string text = assembler_text();
-  EXPECT_TRUE(text_has(text, ".quad\tKZR_ABSTRACTERROR")) << text;
-  EXPECT_TRUE(text_has(text, ".quad\tP$P$_$TABS_$__$$_HERE")) << text;
+  EXPECT_TRUE(text_has(text, vmt_pointer + "KZR_ABSTRACTERROR")) << text;
+  EXPECT_TRUE(text_has(text, vmt_pointer + "P$P$_$TABS_$__$$_HERE")) << text;
   // This system unit's helper has a "$" name, which no generated body can
   // call: the method keeps no body of its own.
   EXPECT_EQ(own_slot(def, 0)->synthetic_kind, tsk_none);
@@ -95,9 +98,9 @@ TEST_F(VMTWriterTables, AbstractMethodsPointAtTheAbstractError) {
   // address: its name's address, then 0, then the next entry.
   const std::size_t gone_name = text.find("\t.ascii\t\"Gone\"");
   ASSERT_NE(gone_name, std::string::npos) << text;
-  const std::size_t here_entry = text.find("\t.quad\tP$P$_$TABS_$__$$_HERE\n", gone_name);
+  const std::size_t here_entry = text.find("\t" + vmt_pointer + "P$P$_$TABS_$__$$_HERE\n", gone_name);
   ASSERT_NE(here_entry, std::string::npos) << text;
-  const std::size_t nil_entry = text.rfind("\t.quad\t0\n", here_entry);
+  const std::size_t nil_entry = text.rfind("\t" + vmt_pointer + "0\n", here_entry);
   EXPECT_NE(nil_entry, std::string::npos);
   EXPECT_GT(nil_entry, gone_name);
 }
@@ -112,11 +115,11 @@ TEST_F(VMTWriterTables, EmptyMethodsWithRegisterParametersShareTheEmptyMethod) {
   write_table_of(def);
   current_settings.optimizer_switches = saved;
   const std::string text = assembler_text();
-  EXPECT_EQ(occurrences(text, "\t.quad\tKZR_EMPTYMETHOD\n"), 1U) << text;
+  EXPECT_EQ(occurrences(text, "\t" + vmt_pointer + "KZR_EMPTYMETHOD\n"), 1U) << text;
   EXPECT_EQ(occurrences(text, "_$$_REGS"), 0U) << text;
   // Nine parameters: the last one is on the stack, so the method keeps its
   // own address.
-  EXPECT_EQ(occurrences(text, "\t.quad\tP$P$_$TEMPTY_$__$$_STACK"), 1U) << text;
+  EXPECT_EQ(occurrences(text, "\t" + vmt_pointer + "P$P$_$TEMPTY_$__$$_STACK"), 1U) << text;
 }
 
 TEST_F(VMTWriterTables, TheWalkWritesEachTableOnce) {
@@ -149,8 +152,8 @@ TEST_F(VMTWriterTables, FieldTablesNameTheirLayoutsByClassCountAndNameLength) {
   // The class table: two classes through their indirect symbols.
   const std::size_t classes = text.find("\t.short\t2\n");
   ASSERT_NE(classes, std::string::npos) << text;
-  const std::size_t first = text.find("\t.quad\tVMT_$P$P_$$_TF1$indirect\n", classes);
-  const std::size_t second = text.find("\t.quad\tVMT_$P$P_$$_TF2$indirect\n", classes);
+  const std::size_t first = text.find("\t" + vmt_pointer + "VMT_$P$P_$$_TF1$indirect\n", classes);
+  const std::size_t second = text.find("\t" + vmt_pointer + "VMT_$P$P_$$_TF2$indirect\n", classes);
   EXPECT_NE(first, std::string::npos) << text;
   EXPECT_LT(first, second) << text;
   // The fields' class indexes 1, 1, 2 after their offsets.
