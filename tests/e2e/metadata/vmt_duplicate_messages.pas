@@ -4,8 +4,8 @@
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas
 // RUN: not %qxc -Cn -a prog.pas > out.txt
 // RUN: FileCheck %s --input-file=out.txt --implicit-check-not=Duplicate
-// CHECK: prog.pas(24,11) Error: Duplicate message label: "x"
-// CHECK-NEXT: prog.pas(22,11) Error: Duplicate message label: "5"
+// CHECK: prog.pas(25,11) Error: Duplicate message label: "x"
+// CHECK-NEXT: prog.pas(23,11) Error: Duplicate message label: "5"
 program prog;
 {$mode objkzr}
 
