@@ -53,11 +53,10 @@ void vmtwriter_add_label_or_nil(ttai_typedconstbuilder* builder, TAsmLabel* labe
   }
 }
 
-// The system type of that name, or the untyped pointer when the system unit
-// has none.
-tdef* vmtwriter_system_type_or(const char* name, tdef* fallback) {
+// The system type of that name (fatal when the system unit has none).
+tdef* vmtwriter_system_type(const char* name) {
   ttypesym* sym = find_system_type_symbol(shortstring(name));
-  return sym != nullptr && sym->type_def != nullptr ? sym->type_def : fallback;
+  return sym != nullptr && sym->type_def != nullptr ? sym->type_def : void_pointer_type;
 }
 
 TAsmList* vmtwriter_const_list() { return current_asmdata->lists[al_const]; }
@@ -155,7 +154,9 @@ void TVMTWriter::write_symtable_vmts(TSymtable* table, bool is_interface_table) 
 // The table
 
 void TVMTWriter::write_vmt() {
-  TSymtable* implementation_table = symbol_module() != nullptr ? symbol_module()->localsymtable : nullptr;
+  TSymtable* implementation_table = symbol_module() != nullptr && symtable_stack != nullptr
+                                        ? symbol_module()->localsymtable
+                                        : nullptr;
   if (implementation_table != nullptr) symtable_stack->push_table(implementation_table);
   ttai_typedconstbuilder* builder = nullptr;
   try {
@@ -180,7 +181,8 @@ void TVMTWriter::write_vmt() {
     trecorddef* layout = def->vmt_layout_record_def();
     if (layout == nullptr || layout->def_kind != recorddef) report_internal_error(2015071403);
     builder->open_aggregate(layout);
-    const std::int64_t size = def->byte_size();
+    // The size of an instance, also for a class (whose values are references).
+    const auto size = static_cast<std::int64_t>(def->member_table->data_size);
     builder->add_item_value(tai_const::new_pointer_sized_value(size), ptr_sint_type);
     builder->add_item_value(tai_const::new_pointer_sized_value(wrap_neg(size)), ptr_sint_type);
     tdef* parent_type = is_class ? static_cast<tdef*>(pvmt_type) : void_pointer_type;
@@ -208,9 +210,9 @@ void TVMTWriter::write_vmt() {
         vmtwriter_add_nil(builder, void_pointer_type);
       }
       vmtwriter_add_nil(builder, void_pointer_type);
-      vmtwriter_add_label_or_nil(builder, interface_label, vmtwriter_system_type_or("PINTERFACETABLE", void_pointer_type));
+      vmtwriter_add_label_or_nil(builder, interface_label, vmtwriter_system_type("PINTERFACETABLE"));
       vmtwriter_add_label_or_nil(builder, string_message_label,
-                                 vmtwriter_system_type_or("PSTRINGMESSAGETABLE", void_pointer_type));
+                                 vmtwriter_system_type("PSTRINGMESSAGETABLE"));
     }
     write_vmt_entries(builder);
     builder->add_item_value(tai_const::new_null_pointer(), code_pointer_type);
@@ -345,8 +347,7 @@ TAsmLabel* TVMTWriter::write_string_message_table(ttai_typedconstbuilder* vmt_bu
   };
   vmtwriter_in_order(message_root, write_string);
 
-  tdef* entry_def = vmtwriter_system_type_or("TMSGSTRTABLE", nullptr);
-  if (entry_def == nullptr) entry_def = get_internal_record_def(itp_vmt_intern_msgint_table, {void_pointer_type, code_pointer_type}, 0);
+  tdef* entry_def = vmtwriter_system_type("TMSGSTRTABLE");
   tdef* array_def = nullptr;
   trecorddef* table_def =
       get_internal_record_with_array_def(itp_vmt_tstringmesssagetable, longint_type, entry_def, count, 0, array_def);
