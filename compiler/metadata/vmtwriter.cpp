@@ -80,6 +80,23 @@ void vmtwriter_in_order(message_tree_node* node, Visit& visit) {
   vmtwriter_in_order(node->right, visit);
 }
 
+// The interface wrappers are code: the module-level generators are made for
+// the first class with interfaces and released at the end of write_vmts.
+bool vmtwriter_generators_made = false;
+
+void vmtwriter_make_generators_for(tobjectdef* def) {
+  if (vmtwriter_generators_made || code_generator_maker == nullptr || current_hlcg != nullptr) return;
+  if (def->implemented_interfaces == nullptr || def->implemented_interfaces->item_count() == 0) return;
+  code_generator_maker();
+  vmtwriter_generators_made = true;
+}
+
+void vmtwriter_release_generators() {
+  if (!vmtwriter_generators_made) return;
+  vmtwriter_generators_made = false;
+  release_code_generators();
+}
+
 }  // namespace
 
 TVMTWriter::TVMTWriter(tobjectdef* def) : def(def) {}
@@ -94,16 +111,14 @@ bool TVMTWriter::writes_vmts() { return true; }
 // The walk
 
 void TVMTWriter::write_vmts(TSymtable* table, bool is_interface_table) {
-  // The interface wrappers are code: they need the module-level generators.
-  const bool made = code_generator_maker != nullptr && current_hlcg == nullptr;
-  if (made) code_generator_maker();
+  vmtwriter_generators_made = false;
   try {
     write_symtable_vmts(table, is_interface_table);
   } catch (...) {
-    if (made) release_code_generators();
+    vmtwriter_release_generators();
     throw;
   }
-  if (made) release_code_generators();
+  vmtwriter_release_generators();
 }
 
 void TVMTWriter::write_symtable_vmts(TSymtable* table, bool is_interface_table) {
@@ -141,7 +156,10 @@ void TVMTWriter::write_symtable_vmts(TSymtable* table, bool is_interface_table) 
           free_object(writer);
           object->states.include(ds_vmt_written);
         }
-        if (is_class_type(object)) write_interface_wrappers(object);
+        if (is_class_type(object)) {
+          vmtwriter_make_generators_for(object);
+          write_interface_wrappers(object);
+        }
         break;
       }
       default:
@@ -181,8 +199,8 @@ void TVMTWriter::write_vmt() {
     trecorddef* layout = def->vmt_layout_record_def();
     if (layout == nullptr || layout->def_kind != recorddef) report_internal_error(2015071403);
     builder->open_aggregate(layout);
-    // The size of an instance, also for a class (whose values are references).
-    const auto size = static_cast<std::int64_t>(def->member_table->data_size);
+    // The size of an instance: a class's own size is that of its references.
+    const std::int64_t size = static_cast<std::int64_t>(def->member_table->data_size);
     builder->add_item_value(tai_const::new_pointer_sized_value(size), ptr_sint_type);
     builder->add_item_value(tai_const::new_pointer_sized_value(wrap_neg(size)), ptr_sint_type);
     tdef* parent_type = is_class ? static_cast<tdef*>(pvmt_type) : void_pointer_type;
@@ -221,7 +239,8 @@ void TVMTWriter::write_vmt() {
     TAsmSymbol* sym =
         current_asmdata->enter_plain_symbol_definition(def->vmt_assembler_name(), AB_GLOBAL, AT_DATA_NOINDIRECT, layout);
     if (active_module != nullptr) active_module->add_defined_asm_symbol(sym);
-    TAsmList* data = builder->finalize_list(sym, layout, sec_rodata, shortstring(), 8);
+    TAsmList* data =
+        builder->finalize_list(sym, layout, sec_rodata, lowercase_shortstring(def->vmt_assembler_name()), 8);
     TAsmList* target = current_asmdata->lists[al_globals];
     target->section_count += data->section_count;
     data->section_count = 0;
@@ -254,8 +273,8 @@ void TVMTWriter::write_vmt_entries(ttai_typedconstbuilder* builder) {
     } else if (global_wpo_manager == nullptr ||
                !global_wpo_manager->devirtualised_vmt_entry_target(def, routine, name)) {
       name = routine->assembler_name();
-      if (!routine->belongs_to_current_module() && symbol_module() != nullptr)
-        symbol_module()->note_external_symbol_use(routine);
+      if (!routine->belongs_to_current_module() && symbol_module() != nullptr && routine->routine_symbol != nullptr)
+        symbol_module()->note_external_symbol_use(routine->routine_symbol);
     }
     builder->add_routine_address_item(tai_const::new_address_of_typed_named_symbol(name, AT_FUNCTION, 0),
                                       tprocvardef::shared_procvar_for(routine));
@@ -264,9 +283,14 @@ void TVMTWriter::write_vmt_entries(ttai_typedconstbuilder* builder) {
 
 void TVMTWriter::alias_abstract_method(TAsmList* /*list*/, tprocdef* routine) {
   if (routine->routine_options.contains(po_global) && routine->owner_struct != def) return;
-  routine->synthetic_kind = tsk_call_no_parameters;
   tprocdef* target = find_runtime_helper_routine(shortstring("ABSTRACTERROR"));
-  routine->set_generated_body_target(target != nullptr ? target->routine_symbol : nullptr);
+  if (target == nullptr || target->routine_symbol == nullptr) return;
+  // The body is source text: a helper entered under a "$" name, which no
+  // source reaches (the system unit held in memory), leaves the routine
+  // without one; its table slot calls the abstract error all the same.
+  if (target->routine_symbol->source_name().view().starts_with('$')) return;
+  routine->synthetic_kind = tsk_call_no_parameters;
+  routine->set_generated_body_target(target->routine_symbol);
   routine->set_forward_declared(true);
 }
 

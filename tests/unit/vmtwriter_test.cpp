@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "codegen_fixture.h"
 #include "driver/buildcfg.h"
@@ -18,6 +19,9 @@ namespace {
 
 using testing_rtti::TypeInfoTables;
 
+// The directive of a pointer-sized value.
+const std::string vmt_pointer = build_pointer_size == 8 ? ".quad\t" : ".long\t";
+
 const char* const vmt_program =
     "program p;\n{$mode objkzr}\ntype\n"
     "  {$M+}\n"
@@ -25,6 +29,14 @@ const char* const vmt_program =
     "  published\n"
     "    procedure Gone; virtual;\n"
     "    procedure Here; virtual;\n"
+    "  end;\n"
+    "  TF1 = class end;\n"
+    "  TF2 = class end;\n"
+    "  TFields = class\n"
+    "  published\n"
+    "    A: TF1;\n"
+    "    B: TF1;\n"
+    "    C: TF2;\n"
     "  end;\n"
     "  {$M-}\n"
     "  TEmpty = class\n"
@@ -73,25 +85,22 @@ class VMTWriterTables : public TypeInfoTables {
   }
 };
 
-TEST_F(VMTWriterTables, AbstractMethodsPointAtTheAbstractErrorAndGetACallingBody) {
+TEST_F(VMTWriterTables, AbstractMethodsPointAtTheAbstractError) {
   tobjectdef* def = class_named("TAbs");
   write_table_of(def);
   const std::string text = assembler_text();
-  EXPECT_TRUE(text_has(text, ".quad\tKZR_ABSTRACTERROR")) << text;
-  EXPECT_TRUE(text_has(text, ".quad\tP$P$_$TABS_$__$$_HERE")) << text;
-  tprocdef* gone = own_slot(def, 0);
-  EXPECT_EQ(gone->synthetic_kind, tsk_call_no_parameters);
-  EXPECT_TRUE(gone->is_forward_declared());
-  tprocdef* helper = find_runtime_helper_routine(shortstring("ABSTRACTERROR"));
-  ASSERT_NE(helper, nullptr);
-  EXPECT_EQ(gone->generated_body_target(), helper->routine_symbol);
+  EXPECT_TRUE(text_has(text, vmt_pointer + "KZR_ABSTRACTERROR")) << text;
+  EXPECT_TRUE(text_has(text, vmt_pointer + "P$P$_$TABS_$__$$_HERE")) << text;
+  // This system unit's helper has a "$" name, which no generated body can
+  // call: the method keeps no body of its own.
+  EXPECT_EQ(own_slot(def, 0)->synthetic_kind, tsk_none);
   // The published method table lists the abstract method with a nil
   // address: its name's address, then 0, then the next entry.
   const std::size_t gone_name = text.find("\t.ascii\t\"Gone\"");
   ASSERT_NE(gone_name, std::string::npos) << text;
-  const std::size_t here_entry = text.find("\t.quad\tP$P$_$TABS_$__$$_HERE\n", gone_name);
+  const std::size_t here_entry = text.find("\t" + vmt_pointer + "P$P$_$TABS_$__$$_HERE\n", gone_name);
   ASSERT_NE(here_entry, std::string::npos) << text;
-  const std::size_t nil_entry = text.rfind("\t.quad\t0\n", here_entry);
+  const std::size_t nil_entry = text.rfind("\t" + vmt_pointer + "0\n", here_entry);
   EXPECT_NE(nil_entry, std::string::npos);
   EXPECT_GT(nil_entry, gone_name);
 }
@@ -106,11 +115,11 @@ TEST_F(VMTWriterTables, EmptyMethodsWithRegisterParametersShareTheEmptyMethod) {
   write_table_of(def);
   current_settings.optimizer_switches = saved;
   const std::string text = assembler_text();
-  EXPECT_EQ(occurrences(text, "\t.quad\tKZR_EMPTYMETHOD\n"), 1U) << text;
+  EXPECT_EQ(occurrences(text, "\t" + vmt_pointer + "KZR_EMPTYMETHOD\n"), 1U) << text;
   EXPECT_EQ(occurrences(text, "_$$_REGS"), 0U) << text;
   // Nine parameters: the last one is on the stack, so the method keeps its
   // own address.
-  EXPECT_EQ(occurrences(text, "\t.quad\tP$P$_$TEMPTY_$__$$_STACK"), 1U) << text;
+  EXPECT_EQ(occurrences(text, "\t" + vmt_pointer + "P$P$_$TEMPTY_$__$$_STACK"), 1U) << text;
 }
 
 TEST_F(VMTWriterTables, TheWalkWritesEachTableOnce) {
@@ -123,6 +132,39 @@ TEST_F(VMTWriterTables, TheWalkWritesEachTableOnce) {
   EXPECT_EQ(occurrences(text, ".globl\tVMT_$P$P_$$_TABS\n"), 1U) << text;
   // TEmpty was written by the compilation itself and is not written again.
   EXPECT_EQ(occurrences(text, ".globl\tVMT_$P$P_$$_TEMPTY\n"), 0U) << text;
+}
+
+TEST_F(VMTWriterTables, FieldTablesNameTheirLayoutsByClassCountAndNameLength) {
+  // Three fields of two classes: the class table's layout is named by the
+  // number of classes less one, each field's by the length of its name.
+  for (const char* name : {"$kzr_intern_classtable_1", "$kzr_intern_fieldinfo_1"}) {
+    SCOPED_TRACE(name);
+    ttypesym* sym = find_type_in_current_module(shortstring(name));
+    ASSERT_NE(sym, nullptr);
+    ASSERT_NE(sym->type_def, nullptr);
+    EXPECT_EQ(sym->type_def->def_kind, recorddef);
+  }
+  EXPECT_EQ(find_type_in_current_module(shortstring("$kzr_intern_classtable_2")), nullptr);
+  tobjectdef* def = class_named("TFields");
+  def->states.exclude(ds_vmt_written);
+  write_table_of(def);
+  const std::string text = assembler_text();
+  // The class table: two classes through their indirect symbols.
+  const std::size_t classes = text.find("\t.short\t2\n");
+  ASSERT_NE(classes, std::string::npos) << text;
+  const std::size_t first = text.find("\t" + vmt_pointer + "VMT_$P$P_$$_TF1$indirect\n", classes);
+  const std::size_t second = text.find("\t" + vmt_pointer + "VMT_$P$P_$$_TF2$indirect\n", classes);
+  EXPECT_NE(first, std::string::npos) << text;
+  EXPECT_LT(first, second) << text;
+  // The fields' class indexes 1, 1, 2 after their offsets.
+  std::vector<std::string> indexes;
+  for (const char* field : {"\"A\"", "\"B\"", "\"C\""}) {
+    const std::size_t at = text.find(std::string("\t.ascii\t") + field);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t index_line = text.rfind("\t.short\t", at);
+    indexes.push_back(text.substr(index_line + 8, text.find('\n', index_line) - index_line - 8));
+  }
+  EXPECT_EQ(indexes, (std::vector<std::string>{"1", "1", "2"})) << text;
 }
 
 TEST_F(VMTWriterTables, DamagedSlotsAndMissingLayoutsAreInternalErrors) {
