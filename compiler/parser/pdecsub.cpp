@@ -39,6 +39,9 @@ struct tpdecsub_name {
   ttoken id_token = NOTOKEN;
   tabstractrecorddef* owner = nullptr;
   tprocsym* found = nullptr;
+  // The type parameters written after a generic method's qualified name.
+  TKZHashObjectList* params = nullptr;
+  bool generic_allowed = false;
 };
 
 bool pdecsub_is_struct(tdef* def) { return def != nullptr && (def->def_kind == recorddef || def->def_kind == objectdef); }
@@ -152,6 +155,12 @@ bool pdecsub_consume_name(tpdecsub_name& st, tproctypeoption kind, bool may_qual
 // The type-parameter list after a generic routine's name; both spellings of
 // the name get "$" and the count.  Nil for an empty list (04003).
 TKZHashObjectList* pdecsub_read_generic_parameters(tpdecsub_name& st) {
+  // An empty list may come as one token.
+  if (current_token == _NE) {
+    emit_message(type_e_type_identifier_expected);
+    consume_expected_token(_NE);
+    return nullptr;
+  }
   consume_expected_token(current_token == _LT ? _LT : _LSHARPBRACKET);
   if (current_token == _GT || current_token == _RSHARPBRACKET) {
     emit_message(type_e_type_identifier_expected);
@@ -204,6 +213,12 @@ void pdecsub_insert_specialized_parameters(tprocdef* def, tprocdef* generic, TKZ
   }
 }
 
+TKZHashObjectList* pdecsub_read_generic_parameters(tpdecsub_name& st);
+
+bool pdecsub_opens_generic_list() {
+  return current_token == _LT || current_token == _LSHARPBRACKET || current_token == _NE;
+}
+
 // The qualified name of a method implementation: Type.Method, also through
 // nested types.  Leaves the owner nil when a part is not usable.
 void pdecsub_read_qualified_name(tpdecsub_name& st, tproctypeoption kind, const tfileposinfo& first_pos) {
@@ -223,6 +238,8 @@ void pdecsub_read_qualified_name(tpdecsub_name& st, tproctypeoption kind, const 
     consume_expected_token(_POINT);
     part_pos = current_token_position;
     pdecsub_consume_name(st, kind);
+    if (st.generic_allowed && kind != potype_operator && pdecsub_opens_generic_list())
+      st.params = pdecsub_read_generic_parameters(st);
     TSymEntry* member = st.owner->member_table->find_plain(symbol_lookup_name(
         kind == potype_operator || pdecsub_is_class_kind(kind) ? shortstring("$") + pdecsub_member_key(st, kind)
                                                                : st.upper));
@@ -409,21 +426,33 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
   TSymtable* top_at_start = symtable_stack->top_table();
   if (!pdecsub_consume_name(st, kind, owner == nullptr && top_at_start->level <= 1)) return false;
   TKZHashObjectList* params = nullptr;
-  const shortstring plain_written = st.written;
-  if (kind != potype_operator && (is_generic || current_settings.mode_switches.contains(m_delphi)) &&
-      (current_token == _LT || current_token == _LSHARPBRACKET)) {
+  shortstring plain_written = st.written;
+  st.generic_allowed = is_generic || current_settings.mode_switches.contains(m_delphi);
+  if (kind != potype_operator && st.generic_allowed && pdecsub_opens_generic_list()) {
     params = pdecsub_read_generic_parameters(st);
-    if (params != nullptr && parsing_generic) {
-      free_object(params);
-      emit_message(parser_f_declaration_generic_inside_another);
-      return false;
-    }
+    // Before a `.` they are the parameters of the method's generic type,
+    // whose own table names them.
+    if (params != nullptr && current_token == _POINT) free_and_nil(params);
   }
 
   if (owner != nullptr && current_token == _POINT) return pdecsub_read_method_resolution(st, owner);
 
   TSymtable* top = symtable_stack->top_table();
-  if (owner == nullptr && top->level <= 1 && current_token == _POINT) pdecsub_read_qualified_name(st, kind, start);
+  if (owner == nullptr && top->level <= 1 && current_token == _POINT) {
+    pdecsub_read_qualified_name(st, kind, start);
+    if (st.params != nullptr) {
+      params = st.params;
+      st.params = nullptr;
+      plain_written = st.written;
+      const std::size_t cut = plain_written.view().rfind('$');
+      if (cut != std::string_view::npos) plain_written = shortstring(plain_written.view().substr(0, cut));
+    }
+  }
+  if (params != nullptr && parsing_generic) {
+    free_object(params);
+    emit_message(parser_f_declaration_generic_inside_another);
+    return false;
+  }
   if (owner != nullptr && st.found == nullptr) {
     // A method inside its type's declaration: the type's own table.
     TSymEntry* e = top->find_plain(kind == potype_operator || pdecsub_is_class_kind(kind)
