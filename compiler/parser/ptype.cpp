@@ -496,7 +496,12 @@ tdef* ptype_read_record(ttypesym* sym, bool keyword_read = false) {
     sym->type_def = record;
     record->type_sym = sym;
   }
-  const TSymtable* below = symtable_stack->top->symtable;
+  // A generic's parameters are visible through a scope of their own above
+  // the table that receives the declaration.
+  TSymtablestackitem* below_item = symtable_stack->top;
+  while (parsing_generic && below_item->next != nullptr && below_item->symtable->table_kind == stt_excepTSymtable)
+    below_item = below_item->next;
+  const TSymtable* below = below_item->symtable;
   const bool local_or_anonymous =
       name.empty() || !(below->table_kind == globalsymtable || below->table_kind == staticsymtable ||
                         below->table_kind == ObjectSymtable || below->table_kind == recordsymtable);

@@ -4,6 +4,7 @@
 
 #include "driver/globals.h"
 #include "driver/utilroutines.h"
+#include "metadata/vmtbuilder.h"
 #include "modules/fmodule.h"
 #include "parser/parsetokens.h"
 #include "parser/pdecsub.h"
@@ -157,6 +158,34 @@ void specialization_move_declarations(tspecializesymtable* from, TSymtable* to) 
   }
   from->definitions->clear_all();
   if (from->table_options.contains(sto_has_generic)) to->set_option_upwards(sto_has_generic);
+}
+
+// The methods of a specialised record or object, through nested ones, are
+// specialisations of the generic's methods at the same places.
+void specialization_pair_methods(tdef* built, tdef* generic) {
+  if ((built->def_kind != recorddef && built->def_kind != objectdef) || generic->def_kind != built->def_kind) return;
+  TSymtable* members = static_cast<tabstractrecorddef*>(built)->member_table;
+  TSymtable* generic_members = static_cast<tabstractrecorddef*>(generic)->member_table;
+  if (generic_members == nullptr) report_internal_error(200512114);
+  if (members == nullptr) return;
+  std::int32_t g = 0;
+  for (std::int32_t i = 0; i < members->definitions->item_count(); ++i) {
+    auto* member = static_cast<tdef*>(members->definitions->item_at(i));
+    if (member->def_kind != procdef && member->def_kind != recorddef && member->def_kind != objectdef) continue;
+    while (g < generic_members->definitions->item_count() &&
+           static_cast<tdef*>(generic_members->definitions->item_at(g))->def_kind != member->def_kind)
+      ++g;
+    if (g >= generic_members->definitions->item_count()) return;
+    auto* counterpart = static_cast<tdef*>(generic_members->definitions->item_at(g++));
+    if (member->def_kind != procdef) {
+      specialization_pair_methods(member, counterpart);
+      continue;
+    }
+    auto* routine = static_cast<tstoreddef*>(member);
+    routine->options += df_specialization;
+    routine->options -= df_generic;
+    routine->generic_def = counterpart;
+  }
 }
 
 // Steps 8 to 10 for a generic routine: its heading read again with the
@@ -329,6 +358,16 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
         stored_built->generic_params->add_named(param->lookup_name(), argument_sym);
       }
       sym->pretty_name = symbol_name.view().empty() ? readable_name : std::string(symbol_name.view());
+      specialization_pair_methods(built, generic_def);
+      // A specialised routine type settles its calling convention and
+      // hidden parameters; a specialised object gets its method table now.
+      if (built->def_kind == procvardef) {
+        handle_calling_convention(static_cast<tabstractprocdef*>(built), hcc_all_flags);
+      } else if (built->def_kind == objectdef &&
+                 !static_cast<tobjectdef*>(built)->object_options.contains(oo_is_forward)) {
+        TVMTBuilder builder(static_cast<tobjectdef*>(built));
+        builder.generate_vmt();
+      }
     }
     if (!is_routine) {
       current_file_position = saved_position;
