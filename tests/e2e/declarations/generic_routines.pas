@@ -6,7 +6,7 @@
 // the generic's declaration when the program ends.
 // RUN: not %qxc %s 2>&1 | FileCheck %s --implicit-check-not=Error:
 // RUN: not %qxc %S/Inputs/generic_in_generic.pas 2>&1 | FileCheck %s --check-prefix=NESTED
-// RUN: %qxc -s %S/Inputs/generic_routines_delphi.pas 2>&1 | FileCheck %s --check-prefix=DELPHI --allow-empty
+// RUN: rm -rf %t && mkdir -p %t && %not_without_writer %qxc -s -FU%t -FE%t %S/Inputs/generic_routines_delphi.pas 2>&1 | FileCheck %s --check-prefix=DELPHI --allow-empty
 // CHECK: generic_routines.pas(45,24) Error: Type identifier expected
 // CHECK-NEXT: generic_routines.pas(49,28) Error: Duplicate identifier "T"
 // CHECK-NEXT: generic_routines.pas(54,11) Error: Explicit implementation of methods for specializations of generics is not allowed
