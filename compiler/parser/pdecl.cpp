@@ -406,10 +406,16 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
     if (def->owner != nullptr) def->owner->set_option_upwards(sto_has_generic);
   } else {
     free_object(buffer);
+    // Only records, objects and routine types (and arrays with an element
+    // table) keep parameters; any other generic could never be specialised.
+    if (def != error_definition) {
+      emit_message_at(pos, parser_e_type_cannot_generic);
+      def = error_definition;
+    }
   }
   free_object(params);
   free_object(scope);
-  if (def->type_sym == nullptr) def->type_sym = sym;
+  if (def->type_sym == nullptr && def != error_definition) def->type_sym = sym;
   sym->type_def = def;
   if (dummy != nullptr && dummy->type_def != nullptr && dummy->type_def->def_kind == undefineddef &&
       !current_settings.mode_switches.contains(m_delphi))
