@@ -19,4 +19,5 @@ begin
   n := TCell<LongInt>(c).item;
   b := n < 3;
   n := SizeOf(TBox);
+  a := Default(TBox<LongInt>);
 end.

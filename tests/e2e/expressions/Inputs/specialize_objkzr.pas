@@ -25,4 +25,5 @@ begin
   n := SizeOf(specialize TBox<>);
   n := SizeOf(specialize TBox<Nothing>);
   n := SizeOf(specialize n<LongInt>);
+  a := Default(specialize TBox<LongInt>);
 end.
