@@ -689,6 +689,15 @@ void parse_qualified_type_reference(tdef*& def) {
   tnode* n = typenode_class->create_type_node(def);
   const tblock_type old_block = block_type;
   parse_postfix_operators(n, again, false);
+  // Outer.Name<...> in mode delphi: the member is specialised here, then
+  // the qualifiers after it follow.
+  if (n->nodetype == specializen && (current_token == _LT || current_token == _LSHARPBRACKET)) {
+    tsym* generic_sym = static_cast<tspecializenode*>(n)->sym;
+    tdef* generic = nullptr;
+    if (generic_sym->sym_kind == typesym) generic = static_cast<ttypesym*>(generic_sym)->type_def;
+    const tfileposinfo pos = current_token_position;
+    n = parse_inline_specialisation(generic, n, pos, nullptr, nullptr, nullptr);
+  }
   block_type = old_block;
   def = n->nodetype == typen ? static_cast<ttypenode*>(n)->typedef_ : static_cast<tdef*>(error_definition);
   delete n;
