@@ -575,12 +575,7 @@ void pdecobj_read_members(tobjectdef* def) {
 // Whether a class may be declared in the top table: a global, static,
 // object or record table.
 bool pdecobj_declaration_place_allowed() {
-  const TSymtablestackitem* item = symtable_stack->top;
-  // A generic type's parameters are seen through a scope above the section.
-  while (parsing_generic && item->next != nullptr && item->symtable->table_kind == stt_excepTSymtable &&
-         item->symtable->owning_def == nullptr)
-    item = item->next;
-  const TSymtable* top = item->symtable;
+  const TSymtable* top = declaration_scope_table();
   return top->table_kind == globalsymtable || top->table_kind == staticsymtable ||
          top->table_kind == ObjectSymtable || top->table_kind == recordsymtable;
 }

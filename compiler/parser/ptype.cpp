@@ -482,7 +482,7 @@ tdef* ptype_read_record(ttypesym* sym, bool keyword_read = false) {
     sym->type_def = record;
     record->type_sym = sym;
   }
-  const TSymtable* below = symtable_stack->top->symtable;
+  const TSymtable* below = declaration_scope_table();
   const bool local_or_anonymous =
       name.empty() || !(below->table_kind == globalsymtable || below->table_kind == staticsymtable ||
                         below->table_kind == ObjectSymtable || below->table_kind == recordsymtable);
