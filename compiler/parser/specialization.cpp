@@ -5,7 +5,10 @@
 #include "driver/globals.h"
 #include "driver/utilroutines.h"
 #include "modules/fmodule.h"
+#include "parser/parsetokens.h"
 #include "parser/pdecl.h"
+#include "parser/pdecsub.h"
+#include "parser/pparautl.h"
 #include "parser/psub.h"
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
@@ -157,6 +160,48 @@ void specialization_move_declarations(tspecializesymtable* from, TSymtable* to) 
   if (from->table_options.contains(sto_has_generic)) to->set_option_upwards(sto_has_generic);
 }
 
+// Steps 8 to 10 for a generic routine: its heading read again with the
+// arguments for its parameters, then its directives, calling convention
+// and hidden parameters; the error type when no heading results.
+tdef* specialization_replay_routine(tprocdef* generic, tprocsym* sym, TKZObjectList* arguments,
+                                    const tfileposinfo& saved_position, const tfileposinfo& saved_token_position) {
+  TKZHashObjectList* map = create<TKZHashObjectList>(false);
+  for (std::int32_t i = 0; i < arguments->item_count(); ++i) {
+    auto* param = static_cast<tsym*>(static_cast<TObject*>(generic->generic_params->item_at(i)));
+    map->add_named(param->lookup_name(), static_cast<tdef*>(arguments->item_at(i))->type_sym);
+  }
+  auto* owner = static_cast<tabstractrecorddef*>(generic->owner_struct);
+  tprocdef* def = nullptr;
+  try {
+    if (parse_routine_name(owner, generic->routine_kind, false, generic, map, def) && def != nullptr) {
+      def->routine_symbol = sym;
+      parse_result_and_finish(def, generic->routine_options.contains(po_classmethod), owner);
+    }
+  } catch (...) {
+    free_object(map);
+    throw;
+  }
+  free_object(map);
+  current_file_position = saved_position;
+  current_token_position = saved_token_position;
+  if (def == nullptr) return error_definition;
+  tpdflags context{pd_body, pd_implemen};
+  TSymtable* generic_table = generic->owner;
+  if (generic_table != nullptr && generic_table->table_kind == ObjectSymtable) context.include(pd_object);
+  else if (generic_table != nullptr && generic_table->table_kind == recordsymtable) context.include(pd_record);
+  parse_routine_directives(def, context);
+  while (parse_symbol_hint_directives(def->symbol_options, def->deprecated_message)) consume_token_if(_SEMICOLON);
+  thccflags flags{hcc_check, hcc_insert_hidden_paras};
+  if (parsing_generic) flags.include(hcc_declaration);
+  handle_calling_convention(def, flags);
+  // The body comes later, from the generic's body tokens.
+  def->set_forward_declared(true);
+  add_routine_definition(def);
+  if (parsing_generic) clear_forward_flags(def);
+  set_routine_assembler_names(def);
+  return def;
+}
+
 }  // namespace
 
 void specialize_type(tdef*& def, bool parse_class_parent, const shortstring& symbol_name, tdef* generic_def,
@@ -211,9 +256,6 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
   if (result == nullptr) result = specialization_lookup(search_name, table, generic_def, arguments, clash);
   if (result == nullptr && clash) search_name = specialization_unique_name(search_name, table, generic_def, arguments, result);
 
-  // Generic routines are specialised by call resolution through their
-  // headings; until that replay exists they stay unspecialised here.
-  if (result == nullptr && is_routine) return error_definition;
   if (result == nullptr) {
     tgenericcontextstate state;
     enter_generic_context(generic_def, state);
@@ -241,8 +283,15 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     }
     register_generic_dependency(generic_def);
 
-    auto* sym = ttypesymclass->construct(search_name, error_definition);
-    table->insert_symbol(sym, true);
+    tsym* new_sym = nullptr;
+    ttypesym* sym = nullptr;
+    if (is_routine) {
+      new_sym = tprocsymclass->construct(search_name);
+    } else {
+      sym = ttypesymclass->construct(search_name, error_definition);
+      new_sym = sym;
+    }
+    table->insert_symbol(new_sym, true);
 
     const tblock_type saved_block_type = block_type;
     block_type = bt_type;
@@ -261,8 +310,14 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     const std::int32_t depth = active_scanner->replay_depth();
     active_scanner->start_replay(generic->generic_tokens, generic_module->byte_order_differs);
 
-    tdef* built = read_type_definition(sym);
-    if (built != error_definition) {
+    tdef* built = error_definition;
+    if (is_routine) {
+      built = specialization_replay_routine(static_cast<tprocdef*>(generic_def), static_cast<tprocsym*>(new_sym),
+                                            arguments, saved_position, saved_token_position);
+    } else {
+      built = read_type_definition(sym);
+    }
+    if (!is_routine && built != error_definition) {
       sym->type_def = built;
       if (built->type_sym == nullptr) built->type_sym = sym;
       insert_generic_parameters(built, generic_def, nullptr);
@@ -277,8 +332,10 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
       }
       sym->pretty_name = symbol_name.view().empty() ? readable_name : std::string(symbol_name.view());
     }
-    current_file_position = saved_position;
-    current_token_position = saved_token_position;
+    if (!is_routine) {
+      current_file_position = saved_position;
+      current_token_position = saved_token_position;
+    }
 
     while (active_scanner->replay_depth() > depth && current_token != _EOF) active_scanner->read_next_token();
 
@@ -306,6 +363,8 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     result = built;
     if (!parsing_generic && built != error_definition && built->def_kind != procdef)
       active_module->pending_specializations->add_named(built->qualified_type_name(), built);
+    else if (!parsing_generic && built != error_definition)
+      register_pending_specialization(built);
   }
 
   if (generic_sym != nullptr)
