@@ -413,7 +413,8 @@ void ptype_read_record_members(trecorddef* record, bool local_or_anonymous) {
       consume_expected_token(_CONST);
       member_kind = tptype_member_kind::constants;
       class_prefix = false;
-    } else if (current_token == _ID && current_id_token == _GENERIC && !current_settings.mode_switches.contains(m_delphi)) {
+    } else if (current_token == _ID && current_id_token == _GENERIC && member_kind != tptype_member_kind::types &&
+               !current_settings.mode_switches.contains(m_delphi)) {
       consume_expected_token(_ID);
       pending_generic = true;
       if (current_token != _CLASS && current_token != _FUNCTION && current_token != _PROCEDURE) {
