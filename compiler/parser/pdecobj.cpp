@@ -591,11 +591,7 @@ void pdecobj_read_members(tobjectdef* def) {
 // Whether a class may be declared in the top table: a global, static,
 // object or record table.
 bool pdecobj_declaration_place_allowed() {
-  // A generic's parameters are visible through a scope of their own above
-  // the table that receives the declaration.
-  TSymtablestackitem* item = symtable_stack->top;
-  while (parsing_generic && item->next != nullptr && item->symtable->table_kind == stt_excepTSymtable) item = item->next;
-  const TSymtable* top = item->symtable;
+  const TSymtable* top = declaration_scope_table();
   return top->table_kind == globalsymtable || top->table_kind == staticsymtable ||
          top->table_kind == ObjectSymtable || top->table_kind == recordsymtable;
 }

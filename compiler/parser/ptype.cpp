@@ -413,7 +413,8 @@ void ptype_read_record_members(trecorddef* record, bool local_or_anonymous) {
       consume_expected_token(_CONST);
       member_kind = tptype_member_kind::constants;
       class_prefix = false;
-    } else if (current_token == _ID && current_id_token == _GENERIC && !current_settings.mode_switches.contains(m_delphi)) {
+    } else if (current_token == _ID && current_id_token == _GENERIC && member_kind != tptype_member_kind::types &&
+               !current_settings.mode_switches.contains(m_delphi)) {
       consume_expected_token(_ID);
       pending_generic = true;
       if (current_token != _CLASS && current_token != _FUNCTION && current_token != _PROCEDURE) {
@@ -496,12 +497,7 @@ tdef* ptype_read_record(ttypesym* sym, bool keyword_read = false) {
     sym->type_def = record;
     record->type_sym = sym;
   }
-  // A generic's parameters are visible through a scope of their own above
-  // the table that receives the declaration.
-  TSymtablestackitem* below_item = symtable_stack->top;
-  while (parsing_generic && below_item->next != nullptr && below_item->symtable->table_kind == stt_excepTSymtable)
-    below_item = below_item->next;
-  const TSymtable* below = below_item->symtable;
+  const TSymtable* below = declaration_scope_table();
   const bool local_or_anonymous =
       name.empty() || !(below->table_kind == globalsymtable || below->table_kind == staticsymtable ||
                         below->table_kind == ObjectSymtable || below->table_kind == recordsymtable);

@@ -7,6 +7,7 @@
 #include "metadata/vmtbuilder.h"
 #include "modules/fmodule.h"
 #include "parser/parsetokens.h"
+#include "parser/pdecl.h"
 #include "parser/pdecsub.h"
 #include "parser/pparautl.h"
 #include "parser/psub.h"
@@ -349,6 +350,7 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
       sym->type_def = built;
       if (built->type_sym == nullptr) built->type_sym = sym;
       insert_generic_parameters(built, generic_def, nullptr);
+      link_generic_counterpart_types(built, generic_def);
       auto* stored_built = static_cast<tstoreddef*>(built);
       stored_built->options += df_specialization;
       if (stored_built->generic_params == nullptr) stored_built->generic_params = create<TKZHashObjectList>(false);

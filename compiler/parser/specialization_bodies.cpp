@@ -181,7 +181,9 @@ bool specialize_method_bodies(tdef* def, bool module_end) {
   for (std::int32_t i = 0; i < members->definitions->item_count(); ++i) {
     auto* member = static_cast<tdef*>(members->definitions->item_at(i));
     if (pgenbuild_is_structure(member)) {
-      if (!specialize_method_bodies(member, module_end)) done = false;
+      // An anonymous record of a field specialises nothing and has no methods.
+      if (static_cast<tstoreddef*>(member)->generic_def != nullptr && !specialize_method_bodies(member, module_end))
+        done = false;
       continue;
     }
     if (member->def_kind != procdef) continue;

@@ -3,7 +3,7 @@
 // generic that calls another generic specialises it with its own
 // arguments.  The bodies come from the unit's recorded tokens, also when
 // the unit is loaded from its compiled file.
-// REQUIRES: expression-specialisations, statement-codegen, conversion-codegen, memory-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen, memory-codegen, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fu%S/Inputs -Fi%S/Inputs -FU%t -FE%t %s
