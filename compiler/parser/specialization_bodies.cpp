@@ -39,6 +39,21 @@ bool pgenbuild_is_structure(tdef* def) {
   return def != nullptr && (def->def_kind == recorddef || def->def_kind == objectdef);
 }
 
+// Interfaces and the like declare methods that others implement.
+bool pgenbuild_has_no_bodies(tdef* def) {
+  if (def->def_kind != objectdef) return false;
+  switch (static_cast<tobjectdef*>(def)->object_kind) {
+    case odt_interfacecom:
+    case odt_interfacecorba:
+    case odt_interfacejava:
+    case odt_dispinterface:
+    case odt_objcprotocol:
+      return true;
+    default:
+      return static_cast<tobjectdef*>(def)->object_options.contains(oo_is_external);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -189,6 +204,10 @@ bool specialize_method_bodies(tdef* def, bool module_end) {
     if (member->def_kind != procdef) continue;
     auto* routine = static_cast<tprocdef*>(member);
     if (routine->impl_data == nullptr || !routine->is_forward_declared()) continue;
+    // Methods that never get a body of their own.
+    if (pgenbuild_has_no_bodies(def) || routine->routine_options.contains(po_abstractmethod) ||
+        routine->routine_options.contains(po_external))
+      continue;
     auto* generic_routine = static_cast<tprocdef*>(static_cast<tstoreddef*>(routine)->generic_def);
     const bool generic_left_here = module_end && generic_module == active_module;
     if (!generic_left_here && pgenbuild_is_being_compiled(generic_module) && generic_routine != nullptr &&

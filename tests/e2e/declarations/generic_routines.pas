@@ -7,12 +7,18 @@
 // RUN: not %qxc %s 2>&1 | FileCheck %s --implicit-check-not=Error:
 // RUN: not %qxc %S/Inputs/generic_in_generic.pas 2>&1 | FileCheck %s --check-prefix=NESTED
 // RUN: rm -rf %t && mkdir -p %t && %not_without_writer %qxc -s -FU%t -FE%t %S/Inputs/generic_routines_delphi.pas 2>&1 | FileCheck %s --check-prefix=DELPHI --allow-empty
-// CHECK: generic_routines.pas(45,24) Error: Type identifier expected
-// CHECK-NEXT: generic_routines.pas(49,28) Error: Duplicate identifier "T"
-// CHECK-NEXT: generic_routines.pas(54,11) Error: Explicit implementation of methods for specializations of generics is not allowed
-// CHECK-NEXT: generic_routines.pas(24,14) Error: Forward declaration not solved "Missing:LongInt;"
+// CHECK: generic_routines.pas(51,24) Error: Type identifier expected
+// CHECK-NEXT: generic_routines.pas(55,28) Error: Duplicate identifier "T"
+// CHECK-NEXT: generic_routines.pas(60,11) Error: Explicit implementation of methods for specializations of generics is not allowed
+// CHECK-NEXT: generic_routines.pas(30,14) Error: Forward declaration not solved "Missing:LongInt;"
 // CHECK-NEXT: Fatal: There were 4 errors compiling module, stopping
 // NESTED: generic_in_generic.pas(6,30) Fatal: Declaration of generic inside another generic is not allowed
+// A method resolution names a specialised interface, which must be one the
+// class implements; the methods of a specialised interface need no bodies.
+// RUN: not %qxc %S/Inputs/generic_method_resolution.pas 2>&1 | FileCheck %s --check-prefix=RESOLVE --implicit-check-not=Error:
+// RESOLVE: generic_method_resolution.pas(15,37) Error: interface identifier expected
+// RESOLVE-NEXT: generic_method_resolution.pas(13,3) Error: No matching implementation for interface method "{{.*}}.Put(LongInt);" found
+// RESOLVE-NEXT: Fatal: There were 2 errors compiling module, stopping
 // DELPHI-NOT: Error
 program generic_routines;
 {$mode objkzr}
