@@ -13,6 +13,7 @@
 #include "parser/psub.h"
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
+#include "symbols/defcmp.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
@@ -39,6 +40,22 @@ bool specialization_is_for(tdef* def, tdef* generic, TKZObjectList* arguments) {
   for (std::int32_t i = 0; i < arguments->item_count(); ++i)
     if (static_cast<ttypesym*>(static_cast<TObject*>(params->item_at(i)))->type_def != arguments->item_at(i))
       return false;
+  return true;
+}
+
+// A record or object specialising the generic with arguments equal, as
+// types, to these.
+bool specialization_encloses_with(tdef* def, tdef* generic, TKZObjectList* arguments) {
+  if (def->def_kind != recorddef && def->def_kind != objectdef) return false;
+  auto* stored = static_cast<tstoreddef*>(def);
+  if (!stored->options.contains(df_specialization) || stored->generic_def != generic) return false;
+  if (stored->generic_params == nullptr || stored->generic_params->item_count() != arguments->item_count()) return false;
+  for (std::int32_t i = 0; i < arguments->item_count(); ++i) {
+    auto* param = static_cast<tsym*>(static_cast<TObject*>(stored->generic_params->item_at(i)));
+    if (param->sym_kind != typesym ||
+        !types_are_equal(static_cast<ttypesym*>(param)->type_def, static_cast<tdef*>(arguments->item_at(i))))
+      return false;
+  }
   return true;
 }
 
@@ -275,6 +292,17 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     TSymtable* owner = d->owner;
     d = owner != nullptr && owner->owning_def != nullptr &&
                 static_cast<tstoreddef*>(owner->owning_def)->options.contains(df_specialization)
+            ? static_cast<tdef*>(owner->owning_def)
+            : nullptr;
+  }
+
+  // A specialisation of this generic with equal arguments that encloses the
+  // current generic.
+  for (tdef* d = current_generic_def; result == nullptr && d != nullptr;) {
+    if (specialization_encloses_with(d, generic_def, arguments)) result = d;
+    if (d == generic_def) break;
+    TSymtable* owner = d->owner;
+    d = owner != nullptr && (owner->table_kind == recordsymtable || owner->table_kind == ObjectSymtable)
             ? static_cast<tdef*>(owner->owning_def)
             : nullptr;
   }
