@@ -44,5 +44,9 @@ void specialize_routine_body(tprocdef* def);
 bool specialize_method_bodies(tdef* def);
 // The specialisation being built, for the node tree's hook.
 tdef* current_specialization_for_nodes();
+// The generic whose specialisation is being parsed: the one whose
+// declaration is being replayed, else that of the specialisation whose
+// method body is compiled; nil outside both.
+tdef* generic_being_specialised();
 
 }  // namespace qxc

@@ -16,7 +16,7 @@ namespace qxc {
 
 tlookupscannerstatefunction lookup_scanner_state = nullptr;
 tcurrentstructurefunction lookup_current_structure = nullptr;
-tcurrentstructurefunction lookup_current_specialization_def = nullptr;
+tcurrentstructurefunction lookup_generic_being_specialised = nullptr;
 
 namespace {
 
@@ -102,9 +102,7 @@ bool routine_specialises_from(const TSymtable* table) {
 // Whether the specialisation being parsed specialises a generic of the
 // table's module.
 bool specialisation_parsed_from(const TSymtable* table) {
-  tdef* special = lookup_current_specialization_def == nullptr ? nullptr : lookup_current_specialization_def();
-  if (special == nullptr || !special->is_a(tstoreddef::static_class())) return false;
-  tdef* generic = static_cast<tstoreddef*>(special)->generic_def;
+  tdef* generic = lookup_generic_being_specialised == nullptr ? nullptr : lookup_generic_being_specialised();
   return generic != nullptr && generic->owner != nullptr && generic->owner->module_id == table->module_id;
 }
 
