@@ -404,7 +404,17 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
       scope->symbols->extract_pointer(param);
       param->owner = nullptr;
     }
+    // A member repeating a parameter's name is the duplicate, at its place.
+    TSymtable* own = def->symtable_of_kind(def->def_kind == procvardef ? gs_para : gs_record);
+    const tfileposinfo before_parameters = current_file_position;
+    for (std::int32_t i = 0; own != nullptr && i < params->item_count(); ++i) {
+      TSymEntry* clash = own->find_plain(static_cast<TSymEntry*>(params->item_at(i))->lookup_name());
+      if (clash == nullptr) continue;
+      current_file_position = static_cast<tsym*>(clash)->file_pos;
+      break;
+    }
     insert_generic_parameters(def, nullptr, params);
+    current_file_position = before_parameters;
     auto* stored = static_cast<tstoreddef*>(def);
     if (stored->generic_tokens == nullptr)
       stored->generic_tokens = buffer;

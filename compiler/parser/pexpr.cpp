@@ -134,8 +134,55 @@ tdef* pexpr_generic_definition_of(tsym* sym, std::int32_t internal_error) {
   report_internal_error(internal_error);
 }
 
+// Set by pexpr_less_than when its `<` began a specialisation.
+bool pexpr_less_began_specialisation = false;
+
 // `<` after an operand: a specialisation in mode delphi, otherwise `ltn`.
 tnode* pexpr_less_than(tnode* left, tnode* right, const tfileposinfo& pos) {
+  pexpr_less_began_specialisation = false;
+  // `a + Name<T>...`: the generic is the last operand of an operator of a
+  // higher level, which the comparison level read before it met the `<`.
+  if (left->is_a(tbinarynode::static_class()) && left->nodetype != specializen &&
+      pexpr_is_type_operand(right) && current_settings.mode_switches.contains(m_delphi) &&
+      (current_token == _GT || current_token == _COMMA || current_token == _RSHARPBRACKET)) {
+    tnode* parent = left;
+    tnode** slot = &static_cast<tbinarynode*>(left)->right;
+    while (*slot != nullptr && (*slot)->nodetype != specializen && (*slot)->is_a(tbinarynode::static_class())) {
+      parent = *slot;
+      slot = &static_cast<tbinarynode*>(*slot)->right;
+    }
+    if (*slot != nullptr && (*slot)->nodetype == specializen) {
+      tsym* inner_sym = static_cast<tspecializenode*>(*slot)->sym;
+      tdef* generic = pexpr_generic_definition_of(inner_sym, 2015092701);
+      tnode* inner = *slot;
+      *slot = nullptr;
+      *slot = parse_inline_specialisation(generic, inner, pos, pexpr_type_operand_def(right), inner_sym, right);
+      // The operators binding tighter than the one before the generic apply
+      // to the specialisation alone.
+      toperator_precedence parent_level = opmultiply;
+      switch (parent->nodetype) {
+        case addn:
+        case subn:
+        case orn:
+        case xorn:
+          parent_level = opaddition;
+          break;
+        case starstarn:
+          parent_level = oppower;
+          break;
+        default:
+          break;
+      }
+      if (parent_level != oppower) {
+        tnode* const operand = *slot;
+        *slot = nullptr;
+        *slot = parse_sub_expression(static_cast<toperator_precedence>(parent_level + 1), texprflags{ef_accept_equal},
+                                     operand);
+      }
+      pexpr_less_began_specialisation = true;
+      return left;
+    }
+  }
   tsym* generic_sym = pexpr_generic_symbol_of(left);
   if (generic_sym != nullptr && pexpr_is_type_operand(right) && current_settings.mode_switches.contains(m_delphi) &&
       (current_token == _GT || current_token == _COMMA || current_token == _RSHARPBRACKET)) {
@@ -145,6 +192,7 @@ tnode* pexpr_less_than(tnode* left, tnode* right, const tfileposinfo& pos) {
     if (argument_sym != nullptr)
       emit_symbol_hints_at(argument_sym, argument_sym->options, argument_sym->deprecation_message, left->pos);
     tnode* result = parse_inline_specialisation(generic, left, pos, pexpr_type_operand_def(right), generic_sym, right);
+    pexpr_less_began_specialisation = true;
     return result;
   }
   if (left->resultdef == nullptr) check_types_report_error(left);
@@ -306,7 +354,16 @@ tnode* parse_sub_expression(toperator_precedence level, texprflags flags, tnode*
       tnode* const old_left = left;
       left = nullptr;
       left = pexpr_build_operator(op, old_left, right, pos);
-      left->pos = pos;
+      // A specialisation keeps the position its reader gave it.
+      if (op != _LT || !pexpr_less_began_specialisation) left->pos = pos;
+      if (op == _LT && pexpr_less_began_specialisation) {
+        // The specialisation is an operand: the operators of the levels
+        // above the comparison apply to it first, as to any operand.
+        pexpr_less_began_specialisation = false;
+        tnode* const operand = left;
+        left = nullptr;
+        left = parse_sub_expression(opaddition, flags + texprflags{ef_accept_equal}, operand);
+      }
     }
   } catch (...) {
     // A fatal error: the operand read so far goes with the unwinding.
@@ -507,6 +564,12 @@ tnode* parse_inline_specialisation(tdef* generic, tnode* left, const tfileposinf
   if (sym == error_symbol) {
     delete operand;
     free_object(context);
+    // The arguments of a call of what was not found are read and dropped.
+    if (current_token == _LKLAMMER) {
+      consume_expected_token(_LKLAMMER);
+      delete parse_call_parameters(false, false, _RKLAMMER);
+      consume_expected_token(_RKLAMMER);
+    }
     return errornode_class->create_error_node();
   }
   if (operand != nullptr) {

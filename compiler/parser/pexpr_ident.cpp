@@ -341,6 +341,14 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
     }
   }
 
+  // A parameter of a routine type being declared names no variable.
+  if (sym->sym_kind == paravarsym && sym->owner != nullptr && sym->owner->owning_def != nullptr &&
+      static_cast<tdef*>(sym->owner->owning_def)->def_kind == procvardef) {
+    emit_message_at(pos, parser_e_illegal_expression);
+    sym = error_symbol;
+    table = nullptr;
+  }
+
   switch (sym->sym_kind) {
     case staticvarsym:
     case localvarsym:

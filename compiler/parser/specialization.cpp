@@ -22,6 +22,9 @@ namespace qxc {
 
 namespace {
 
+// The generic whose recorded declaration is being replayed, or nil.
+tdef* specialization_replayed_generic = nullptr;
+
 constexpr std::size_t specialization_name_limit = 127;
 constexpr std::string_view hidden_symbol_prefix = "$hidden";
 
@@ -259,6 +262,13 @@ void specialize_type(tdef*& def, bool parse_class_parent, const shortstring& sym
   free_object(context);
 }
 
+tdef* generic_being_specialised() {
+  if (specialization_replayed_generic != nullptr) return specialization_replayed_generic;
+  if (current_specialization_def == nullptr || !current_specialization_def->is_a(tstoreddef::static_class()))
+    return nullptr;
+  return static_cast<tstoreddef*>(current_specialization_def)->generic_def;
+}
+
 tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, bool parse_class_parent,
                            const shortstring& symbol_name) {
   if (context == nullptr) report_internal_error(2015052203);
@@ -368,12 +378,21 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     active_scanner->start_replay(generic->generic_tokens, generic_module->byte_order_differs);
 
     tdef* built = error_definition;
-    if (is_routine) {
-      built = specialization_replay_routine(static_cast<tprocdef*>(generic_def), static_cast<tprocsym*>(new_sym),
-                                            arguments, saved_position, saved_token_position);
-    } else {
-      built = read_type_definition(sym);
+    // The replay sees the unit symbols of the generic's module.
+    tdef* const saved_replayed = specialization_replayed_generic;
+    specialization_replayed_generic = generic_def;
+    try {
+      if (is_routine) {
+        built = specialization_replay_routine(static_cast<tprocdef*>(generic_def), static_cast<tprocsym*>(new_sym),
+                                              arguments, saved_position, saved_token_position);
+      } else {
+        built = read_type_definition(sym);
+      }
+    } catch (...) {
+      specialization_replayed_generic = saved_replayed;
+      throw;
     }
+    specialization_replayed_generic = saved_replayed;
     if (!is_routine && built != error_definition) {
       sym->type_def = built;
       if (built->type_sym == nullptr) built->type_sym = sym;

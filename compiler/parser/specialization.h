@@ -46,5 +46,9 @@ void specialize_routine_body(tprocdef* def);
 bool specialize_method_bodies(tdef* def, bool module_end = false);
 // The specialisation being built, for the node tree's hook.
 tdef* current_specialization_for_nodes();
+// The generic whose specialisation is being parsed: the one whose
+// declaration is being replayed, else that of the specialisation whose
+// method body is compiled; nil outside both.
+tdef* generic_being_specialised();
 
 }  // namespace qxc
