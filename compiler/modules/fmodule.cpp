@@ -236,6 +236,15 @@ void tmodule::reinitialise() {
   linker_collected_symbols.clear();
   if (waits_for->item_count() != 0) report_internal_error(2016070501);
   pending_specializations->clear_all();
+  free_object(export_list);
+  export_list = create<TLinkedList>();
+  // The helpers and generic dummies found by name point into the tables
+  // freed above; the next compilation records its own.
+  for (TKZHashList** lookup : {&extended_type_helpers, &generic_dummy_symbols}) {
+    for (std::int32_t i = 0; i < (*lookup)->count(); ++i) free_object(static_cast<TObject*>((*lookup)->item_at(i)));
+    free_object(*lookup);
+    *lookup = create<TKZHashList>();
+  }
   for (tlinkcontainer** list : {&unit_object_files, &unit_static_libraries, &unit_shared_libraries, &other_object_files,
                                 &other_shared_libraries, &other_static_libraries, &other_frameworks}) {
     free_object(*list);

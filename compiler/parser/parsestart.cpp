@@ -87,6 +87,7 @@ void start_parser_support() {
   current_generic_def = nullptr;
   current_specialization_def = nullptr;
   lookup_current_specialization = &current_specialization_for_nodes;
+  lookup_generic_being_specialised = &generic_being_specialised;
   if (loaded_modules == nullptr) loaded_modules = create<TLinkedList>();
   if (unloaded_modules == nullptr) unloaded_modules = create<TLinkedList>();
   current_settings.global_switches = initial_settings.global_switches;

@@ -331,6 +331,9 @@ tobjectdef* pdecl_forward_class_to_complete(TSymEntry* existing) {
 // its definition is read and recorded, then move into the definition's own
 // table; the plain name gets a dummy that stands for the generics of that
 // name.
+// The scope of the parameters of the generic type being read, or nil.
+TSymtable* pdecl_generic_parameter_scope = nullptr;
+
 void pdecl_read_generic_type_entry(const shortstring& written, const shortstring& plain_written,
                                    const tfileposinfo& pos, TKZHashObjectList* params) {
   TSymtable* top = symtable_stack->top->symtable;
@@ -370,6 +373,8 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
   for (std::int32_t i = 0; i < params->item_count(); ++i)
     scope->insert_symbol(static_cast<TSymEntry*>(params->item_at(i)), false);
   symtable_stack->push_table(scope);
+  TSymtable* const saved_scope = pdecl_generic_parameter_scope;
+  pdecl_generic_parameter_scope = scope;
   auto* buffer = create<tdynamicarray>(256);
   active_scanner->begin_token_capture(buffer);
   const bool saved_parsing = parsing_generic;
@@ -379,10 +384,12 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
     def = read_type_definition(sym);
   } catch (...) {
     parsing_generic = saved_parsing;
+    pdecl_generic_parameter_scope = saved_scope;
     if (active_scanner->is_capturing()) active_scanner->end_token_capture();
     throw;
   }
   parsing_generic = saved_parsing;
+  pdecl_generic_parameter_scope = saved_scope;
   if (active_scanner->is_capturing()) active_scanner->end_token_capture();
   symtable_stack->pop_table(scope);
   const bool takes_parameters =
@@ -397,7 +404,17 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
       scope->symbols->extract_pointer(param);
       param->owner = nullptr;
     }
+    // A member repeating a parameter's name is the duplicate, at its place.
+    TSymtable* own = def->symtable_of_kind(def->def_kind == procvardef ? gs_para : gs_record);
+    const tfileposinfo before_parameters = current_file_position;
+    for (std::int32_t i = 0; own != nullptr && i < params->item_count(); ++i) {
+      TSymEntry* clash = own->find_plain(static_cast<TSymEntry*>(params->item_at(i))->lookup_name());
+      if (clash == nullptr) continue;
+      current_file_position = static_cast<tsym*>(clash)->file_pos;
+      break;
+    }
     insert_generic_parameters(def, nullptr, params);
+    current_file_position = before_parameters;
     auto* stored = static_cast<tstoreddef*>(def);
     if (stored->generic_tokens == nullptr)
       stored->generic_tokens = buffer;
@@ -406,10 +423,16 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
     if (def->owner != nullptr) def->owner->set_option_upwards(sto_has_generic);
   } else {
     free_object(buffer);
+    // Only records, objects and routine types (and arrays with an element
+    // table) keep parameters; any other generic could never be specialised.
+    if (def != error_definition) {
+      emit_message_at(pos, parser_e_type_cannot_generic);
+      def = error_definition;
+    }
   }
   free_object(params);
   free_object(scope);
-  if (def->type_sym == nullptr) def->type_sym = sym;
+  if (def->type_sym == nullptr && def != error_definition) def->type_sym = sym;
   sym->type_def = def;
   if (dummy != nullptr && dummy->type_def != nullptr && dummy->type_def->def_kind == undefineddef &&
       !current_settings.mode_switches.contains(m_delphi))
@@ -425,6 +448,39 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
 }
 
 }  // namespace
+
+void link_generic_counterpart_types(tdef* specialization, tdef* generic) {
+  if (specialization == nullptr || generic == nullptr) return;
+  if ((specialization->def_kind != recorddef && specialization->def_kind != objectdef) ||
+      (generic->def_kind != recorddef && generic->def_kind != objectdef))
+    return;
+  TSymtable* own = static_cast<tabstractrecorddef*>(specialization)->member_table;
+  TSymtable* theirs = static_cast<tabstractrecorddef*>(generic)->member_table;
+  if (own == nullptr || theirs == nullptr || own == theirs) return;
+  for (std::int32_t i = 0; i < own->symbols->item_count(); ++i) {
+    auto* sym = static_cast<tsym*>(own->symbols->item_at(i));
+    if (sym->sym_kind != typesym) continue;
+    tdef* def = static_cast<ttypesym*>(sym)->type_def;
+    // Only the types the replay declared here, not aliases of others.
+    if (def == nullptr || def == error_definition || def->type_sym != sym) continue;
+    if (def->def_kind != recorddef && def->def_kind != objectdef) continue;
+    TSymEntry* found = theirs->find_plain(sym->lookup_name());
+    if (found == nullptr || static_cast<tsym*>(found)->sym_kind != typesym) continue;
+    tdef* counterpart = static_cast<ttypesym*>(found)->type_def;
+    if (counterpart == nullptr || counterpart->def_kind != def->def_kind || counterpart == def) continue;
+    auto* stored = static_cast<tstoreddef*>(def);
+    if (stored->generic_def == nullptr) stored->generic_def = counterpart;
+    stored->options += df_specialization;
+    link_generic_counterpart_types(def, counterpart);
+  }
+}
+
+TSymtable* declaration_scope_table() {
+  const TSymtablestackitem* item = symtable_stack->top;
+  if (item == nullptr) return nullptr;
+  if (item->symtable == pdecl_generic_parameter_scope && item->next != nullptr) item = item->next;
+  return item->symtable;
+}
 
 void parse_type_entries(bool in_structure, bool& generic_follows) {
   const tblocktypeguard block_guard(bt_type);

@@ -7,6 +7,8 @@
 namespace qxc {
 
 class tconstsym;
+class tdef;
+class TSymtable;
 struct tfileposinfo;
 
 // Each reads its keyword and its entries; generic_follows is set when the
@@ -26,6 +28,16 @@ void parse_module_property_section();
 // The constant symbol of a constant expression; nil (after a message) when
 // the expression is no constant.
 tconstsym* parse_constant_value(const shortstring& name, const tfileposinfo& position);
+
+// The record and object types that a specialisation's replay declared in
+// its members specialise the generic's types of their names (recursively),
+// from which their method bodies come.
+void link_generic_counterpart_types(tdef* specialization, tdef* generic);
+
+// The table a declaration is made in: the top of the lookup stack, below
+// the scope through which a generic type's parameters are seen while its
+// definition is read.
+TSymtable* declaration_scope_table();
 
 // The name of a label written as digits: in modes that compare labels by
 // value the leading zeros are dropped, keeping the last digit.

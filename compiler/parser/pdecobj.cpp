@@ -28,10 +28,6 @@ namespace {
 
 bool pdecobj_is(ttoken t) { return current_token == t || (current_token == _ID && current_id_token == t); }
 
-[[noreturn]] void pdecobj_not_built_yet(const char* what) {
-  report_message_text(vl_fatal, std::string(what) + " cannot be compiled yet");
-  throw ECompilerAbort();
-}
 
 bool pdecobj_is_interface_kind(tobjecttyp kind) {
   return kind == odt_interfacecom || kind == odt_interfacecorba || kind == odt_dispinterface;
@@ -83,14 +79,14 @@ void pdecobj_check_method_place(tobjectdef* def, bool class_method, tvisibility 
 
 // A method heading inside the declaration, with its directives; its place
 // among the declarations of its name and the marks it gives the type.
-void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibility) {
+void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibility, bool is_generic) {
   const ttoken kind_token = current_token;
   pdecobj_check_method_place(def, class_method, visibility);
   const bool saved_only = parsing_declarations_only;
   parsing_declarations_only = true;
   tprocdef* pd = nullptr;
   try {
-    pd = parse_routine_declaration(class_method, def, false);
+    pd = parse_routine_declaration(class_method, def, is_generic);
   } catch (...) {
     parsing_declarations_only = saved_only;
     throw;
@@ -112,6 +108,7 @@ void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibil
     emit_message_at(pd->declaration_pos, parser_e_class_methods_must_static);
   handle_calling_convention(pd, hcc_all_flags);
   add_routine_definition(pd);
+  if (pd->generic_params != nullptr && pd->options.contains(df_generic)) def->member_table->set_option_upwards(sto_has_generic);
   if (pd->routine_options.contains(po_msgint)) def->object_options.include(oo_has_msgint);
   if (pd->routine_options.contains(po_msgstr)) def->object_options.include(oo_has_msgstr);
   if (pd->routine_options.contains(po_virtualmethod)) def->object_options.include(oo_has_virtual);
@@ -428,6 +425,8 @@ void pdecobj_read_members(tobjectdef* def) {
   bool class_prefix = false;
   bool class_fields = false;
   bool thread_fields = false;
+  // `generic` read before a method heading.
+  bool pending_generic = false;
   const bool no_fields = pdecobj_is_interface_like(def) || def->object_kind == odt_helper;
   // The fields of a class are laid out together at its end.
   TKZList* reorder = def->object_kind == odt_class ? create<TKZList>() : nullptr;
@@ -499,8 +498,22 @@ void pdecobj_read_members(tobjectdef* def) {
         class_prefix = false;
         continue;
       }
+      if (current_token == _ID && current_id_token == _GENERIC && member_kind != tpdecobj_member_kind::types &&
+          !current_settings.mode_switches.contains(m_delphi)) {
+        consume_expected_token(_ID);
+        pending_generic = true;
+        if (current_token != _CLASS && current_token != _FUNCTION && current_token != _PROCEDURE) {
+          emit_message(parser_e_procedure_function_expected);
+          pending_generic = false;
+        }
+        continue;
+      }
       if (current_token == _CLASS) {
         consume_expected_token(_CLASS);
+        if (current_token == _ID && current_id_token == _GENERIC && !current_settings.mode_switches.contains(m_delphi)) {
+          consume_expected_token(_ID);
+          pending_generic = true;
+        }
         const bool member_follows = current_token == _VAR || current_token == _FUNCTION || pdecobj_is(_PROPERTY) ||
                                     current_token == _PROCEDURE || current_token == _THREADVAR ||
                                     current_token == _DESTRUCTOR || current_token == _CONSTRUCTOR;
@@ -513,7 +526,10 @@ void pdecobj_read_members(tobjectdef* def) {
       }
       if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
           current_token == _DESTRUCTOR) {
-        pdecobj_read_method(def, class_prefix, visibility);
+        const bool generic_method = pending_generic && current_token != _CONSTRUCTOR && current_token != _DESTRUCTOR;
+        if (pending_generic && !generic_method) emit_message(parser_e_procedure_function_expected);
+        pending_generic = false;
+        pdecobj_read_method(def, class_prefix, visibility, generic_method);
         fields_allowed = false;
         class_prefix = false;
         class_fields = false;
@@ -562,7 +578,7 @@ void pdecobj_read_members(tobjectdef* def) {
         if (reorder != nullptr) options.include(vd_canreorder);
         read_object_field_entry(table, visibility, options, reorder);
       }
-      if (generic_follows) pdecobj_not_built_yet("Generic methods");
+      if (generic_follows) pending_generic = true;
       class_prefix = false;
     }
   } catch (...) {
@@ -575,7 +591,7 @@ void pdecobj_read_members(tobjectdef* def) {
 // Whether a class may be declared in the top table: a global, static,
 // object or record table.
 bool pdecobj_declaration_place_allowed() {
-  const TSymtable* top = symtable_stack->top->symtable;
+  const TSymtable* top = declaration_scope_table();
   return top->table_kind == globalsymtable || top->table_kind == staticsymtable ||
          top->table_kind == ObjectSymtable || top->table_kind == recordsymtable;
 }

@@ -12,6 +12,8 @@
 #include "modules/fmodule.h"
 #include "nodes/htypechk.h"
 #include "parser/parsetokens.h"
+#include "parser/pgentype.h"
+#include "parser/specialization.h"
 #include "parser/pparautl.h"
 #include "parser/psub.h"
 #include "parser/ptype.h"
@@ -30,11 +32,6 @@ bool parsing_declarations_only = false;
 
 namespace {
 
-[[noreturn]] void pdecsub_not_built_yet(const char* what) {
-  report_message_text(vl_fatal, std::string(what) + " cannot be compiled yet");
-  throw ECompilerAbort();
-}
-
 // The naming state of one heading.
 struct tpdecsub_name {
   shortstring upper;
@@ -43,6 +40,9 @@ struct tpdecsub_name {
   ttoken id_token = NOTOKEN;
   tabstractrecorddef* owner = nullptr;
   tprocsym* found = nullptr;
+  // The type parameters written after a generic method's qualified name.
+  TKZHashObjectList* params = nullptr;
+  bool generic_allowed = false;
 };
 
 bool pdecsub_is_struct(tdef* def) { return def != nullptr && (def->def_kind == recorddef || def->def_kind == objectdef); }
@@ -150,9 +150,74 @@ bool pdecsub_consume_name(tpdecsub_name& st, tproctypeoption kind, bool may_qual
   st.upper = token_upper_text;
   st.written = token_original_text;
   consume_expected_token(_ID);
-  if (current_token == _LT || current_token == _LSHARPBRACKET)
-    if (current_settings.mode_switches.contains(m_delphi)) pdecsub_not_built_yet("Generic routines");
   return true;
+}
+
+// The type-parameter list after a generic routine's name; both spellings of
+// the name get "$" and the count.  Nil for an empty list (04003).
+TKZHashObjectList* pdecsub_read_generic_parameters(tpdecsub_name& st) {
+  // An empty list may come as one token.
+  if (current_token == _NE) {
+    emit_message(type_e_type_identifier_expected);
+    consume_expected_token(_NE);
+    return nullptr;
+  }
+  consume_expected_token(current_token == _LT ? _LT : _LSHARPBRACKET);
+  if (current_token == _GT || current_token == _RSHARPBRACKET) {
+    emit_message(type_e_type_identifier_expected);
+    consume_expected_token(current_token);
+    return nullptr;
+  }
+  TKZHashObjectList* params = parse_generic_parameters(true);
+  if (params == nullptr) report_internal_error(2015061201);
+  if (params->item_count() == 0) report_internal_error(2015061202);
+  consume_expected_token(current_token == _GT ? _GT : _RSHARPBRACKET);
+  const shortstring count = shortstring("$") + shortstring(std::to_string(params->item_count()));
+  st.upper = st.upper + count;
+  st.written = st.written + count;
+  return params;
+}
+
+// The placeholder type under a generic routine's plain name, unless the
+// table (or, from the implementation, the interface) has a symbol of that
+// name already.
+void pdecsub_add_generic_dummy(TSymtable* table, const shortstring& plain_written) {
+  const shortstring upper = symbol_lookup_name(plain_written);
+  if (table->find_plain(upper) != nullptr) return;
+  if (active_module != nullptr && table == active_module->localsymtable && active_module->globalsymtable != nullptr &&
+      active_module->globalsymtable->find_plain(upper) != nullptr)
+    return;
+  auto* undefined = create<tundefineddef>(true);
+  auto* dummy = ttypesymclass->construct(plain_written, undefined);
+  dummy->options += sp_generic_dummy;
+  dummy->visibility = table->current_visibility;
+  table->insert_symbol(dummy, true);
+  undefined->type_sym = dummy;
+  record_generic_dummy(dummy);
+}
+
+// A specialised routine: each parameter of the generic names its argument
+// type in the parameter table, and the arguments are the definition's
+// generic parameters.
+void pdecsub_insert_specialized_parameters(tprocdef* def, tprocdef* generic, TKZHashObjectList* map) {
+  def->generic_def = generic;
+  def->options += df_specialization;
+  if (map == nullptr || generic->generic_params == nullptr) return;
+  if (def->generic_params == nullptr) def->generic_params = create<TKZHashObjectList>(false);
+  for (std::int32_t i = 0; i < map->item_count() && i < generic->generic_params->item_count(); ++i) {
+    auto* argument = static_cast<ttypesym*>(static_cast<TObject*>(map->item_at(i)));
+    auto* param = static_cast<tsym*>(static_cast<TObject*>(generic->generic_params->item_at(i)));
+    auto* copy = ttypesymclass->construct(param->source_name(), argument->type_def);
+    copy->options += sp_generic_para;
+    def->parameter_table->insert_symbol(copy, false);
+    def->generic_params->add_named(map->name_at(i), argument);
+  }
+}
+
+TKZHashObjectList* pdecsub_read_generic_parameters(tpdecsub_name& st);
+
+bool pdecsub_opens_generic_list() {
+  return current_token == _LT || current_token == _LSHARPBRACKET || current_token == _NE;
 }
 
 // The qualified name of a method implementation: Type.Method, also through
@@ -174,6 +239,8 @@ void pdecsub_read_qualified_name(tpdecsub_name& st, tproctypeoption kind, const 
     consume_expected_token(_POINT);
     part_pos = current_token_position;
     pdecsub_consume_name(st, kind);
+    if (st.generic_allowed && kind != potype_operator && pdecsub_opens_generic_list())
+      st.params = pdecsub_read_generic_parameters(st);
     TSymEntry* member = st.owner->member_table->find_plain(symbol_lookup_name(
         kind == potype_operator || pdecsub_is_class_kind(kind) ? shortstring("$") + pdecsub_member_key(st, kind)
                                                                : st.upper));
@@ -236,14 +303,14 @@ void pdecsub_find_plain_symbol(tpdecsub_name& st, tproctypeoption kind) {
 // `Interface.Method = Implementation` inside a class that implements the
 // interface: the mapping goes to the class's entry of the interface; true
 // when one was added (no routine is declared).
-bool pdecsub_read_method_resolution(const tpdecsub_name& st, tabstractrecorddef* owner) {
+bool pdecsub_read_method_resolution(const tpdecsub_name& st, tabstractrecorddef* owner, tdef* specialized = nullptr) {
   TImplementedInterface* entry = nullptr;
   tsym* sym = nullptr;
   TSymtable* table = nullptr;
-  lookup_symbol(st.upper, sym, table);
-  if (owner->def_kind == objectdef && sym != nullptr && sym->sym_kind == typesym) {
+  if (specialized == nullptr) lookup_symbol(st.upper, sym, table);
+  if (owner->def_kind == objectdef && (specialized != nullptr || (sym != nullptr && sym->sym_kind == typesym))) {
     TKZObjectList* list = static_cast<tobjectdef*>(static_cast<tdef*>(owner))->implemented_interfaces;
-    tdef* type = static_cast<ttypesym*>(sym)->type_def;
+    tdef* type = specialized != nullptr ? specialized : static_cast<ttypesym*>(sym)->type_def;
     for (std::int32_t i = 0; list != nullptr && i < list->item_count(); ++i) {
       auto* e = static_cast<TImplementedInterface*>(list->item_at(i));
       if (e->interface_def == type) entry = e;
@@ -266,6 +333,64 @@ bool pdecsub_read_method_resolution(const tpdecsub_name& st, tabstractrecorddef*
   consume_expected_token(_ID);
   entry->add_name_mapping(method, target);
   return true;
+}
+
+
+// The parameter list of a heading, when one follows: a method implemented
+// outside its type sees the type's members, a generic routine is the
+// current generic while its parameters are read.
+bool pdecsub_read_parameters(tprocdef* def, tabstractrecorddef* owner, TSymtable* top) {
+  if (current_token != _LKLAMMER) return true;
+  std::int32_t pushed = 0;
+  tdef* saved_structure = current_structure_def;
+  tdef* saved_generic = current_generic_def;
+  const bool saved_parsing_generic = parsing_generic;
+  const auto restore = [&] {
+    current_structure_def = saved_structure;
+    current_generic_def = saved_generic;
+    parsing_generic = saved_parsing_generic;
+  };
+  const bool outside_type = owner != nullptr && def->parameter_table->level > 1 && !pdecsub_is_struct_table(top);
+  if (outside_type) {
+    pushed = push_owner_struct_symtables(owner);
+    current_structure_def = owner;
+  }
+  if (def->options.contains(df_generic) && def->generic_params != nullptr) {
+    current_generic_def = def;
+    parsing_generic = true;
+  }
+  symtable_stack->push_table(def->parameter_table);
+  try {
+    parse_parameter_list(def);
+  } catch (...) {
+    symtable_stack->pop_table(def->parameter_table);
+    if (outside_type) pop_owner_struct_symtables(owner);
+    restore();
+    throw;
+  }
+  symtable_stack->pop_table(def->parameter_table);
+  if (outside_type && pop_owner_struct_symtables(owner) != pushed) report_internal_error(201011260);
+  restore();
+  return true;
+}
+
+// The heading of a specialised routine read again from its generic's
+// tokens: no name, the generic's owner and the arguments for its
+// parameters.
+bool pdecsub_specialized_heading(tpdecsub_name& st, tproctypeoption kind, tprocdef* generic, TKZHashObjectList* map,
+                                 tprocdef*& definition) {
+  TSymtable* top = symtable_stack->top_table();
+  if (st.owner == nullptr) st.owner = static_cast<tabstractrecorddef*>(generic->owner_struct);
+  TSymtable* home = pdecsub_home_table();
+  tprocdef* def = tprocdef::construct(static_cast<std::uint8_t>(home->level + 1), true);
+  def->owner_struct = st.owner;
+  def->routine_kind = kind;
+  def->routine_options = def->routine_options + (generic->routine_options * tprocoptions{po_global});
+  def->declaration_pos = generic->declaration_pos;
+  def->visibility = generic->visibility;
+  definition = def;
+  pdecsub_insert_specialized_parameters(def, generic, map);
+  return pdecsub_read_parameters(def, st.owner, top);
 }
 
 }  // namespace
@@ -293,19 +418,58 @@ void skip_to_semicolon() {
 }
 
 bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is_generic, tprocdef* generic_definition,
-                        TKZObjectList* /*generic_parameters*/, tprocdef*& definition) {
+                        TKZHashObjectList* generic_parameters, tprocdef*& definition) {
   definition = nullptr;
   const tfileposinfo start = current_token_position;
-  if (is_generic || generic_definition != nullptr) pdecsub_not_built_yet("Generic routines");
   tpdecsub_name st;
   st.owner = owner;
+  if (generic_definition != nullptr) return pdecsub_specialized_heading(st, kind, generic_definition, generic_parameters, definition);
   TSymtable* top_at_start = symtable_stack->top_table();
+  // `specialize I<A>.Method = Implementation`: the interface is a
+  // specialisation of a generic interface.
+  if (owner != nullptr && kind != potype_operator && current_token == _ID && current_id_token == _SPECIALIZE &&
+      !current_settings.mode_switches.contains(m_delphi)) {
+    consume_expected_token(_ID);
+    st.upper = token_upper_text;
+    st.written = token_original_text;
+    consume_expected_token(_ID);
+    tdef* specialized = nullptr;
+    specialize_type(specialized, false, st.written, nullptr, nullptr);
+    if (current_token != _POINT) {
+      emit_message(parser_e_interface_identifier_expected);
+      return false;
+    }
+    return pdecsub_read_method_resolution(st, owner, specialized);
+  }
   if (!pdecsub_consume_name(st, kind, owner == nullptr && top_at_start->level <= 1)) return false;
+  TKZHashObjectList* params = nullptr;
+  shortstring plain_written = st.written;
+  st.generic_allowed = is_generic || current_settings.mode_switches.contains(m_delphi);
+  if (kind != potype_operator && st.generic_allowed && pdecsub_opens_generic_list()) {
+    params = pdecsub_read_generic_parameters(st);
+    // Before a `.` they are the parameters of the method's generic type,
+    // whose own table names them.
+    if (params != nullptr && current_token == _POINT) free_and_nil(params);
+  }
 
   if (owner != nullptr && current_token == _POINT) return pdecsub_read_method_resolution(st, owner);
 
   TSymtable* top = symtable_stack->top_table();
-  if (owner == nullptr && top->level <= 1 && current_token == _POINT) pdecsub_read_qualified_name(st, kind, start);
+  if (owner == nullptr && top->level <= 1 && current_token == _POINT) {
+    pdecsub_read_qualified_name(st, kind, start);
+    if (st.params != nullptr) {
+      params = st.params;
+      st.params = nullptr;
+      plain_written = st.written;
+      const std::size_t cut = plain_written.view().rfind('$');
+      if (cut != std::string_view::npos) plain_written = shortstring(plain_written.view().substr(0, cut));
+    }
+  }
+  if (params != nullptr && parsing_generic) {
+    free_object(params);
+    emit_message(parser_f_declaration_generic_inside_another);
+    return false;
+  }
   if (owner != nullptr && st.found == nullptr) {
     // A method inside its type's declaration: the type's own table.
     TSymEntry* e = top->find_plain(kind == potype_operator || pdecsub_is_class_kind(kind)
@@ -342,50 +506,55 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
   if (top->current_optional) def->routine_options.include(po_optional);
   definition = def;
 
-  if (current_token == _LKLAMMER) {
-    std::int32_t pushed = 0;
-    tdef* saved_structure = current_structure_def;
-    const bool outside_type = st.owner != nullptr && def->parameter_table->level > 1 && !pdecsub_is_struct_table(top);
-    if (outside_type) {
-      pushed = push_owner_struct_symtables(st.owner);
-      current_structure_def = st.owner;
-    }
-    symtable_stack->push_table(def->parameter_table);
-    try {
-      parse_parameter_list(def);
-    } catch (...) {
-      symtable_stack->pop_table(def->parameter_table);
-      if (outside_type) pop_owner_struct_symtables(st.owner);
-      current_structure_def = saved_structure;
-      throw;
-    }
-    symtable_stack->pop_table(def->parameter_table);
-    if (outside_type && pop_owner_struct_symtables(st.owner) != pushed) report_internal_error(201011260);
-    current_structure_def = saved_structure;
+  // A method of a generic type is generic itself; one of a specialisation
+  // is made only by the specialisation.
+  if (st.owner != nullptr && (st.owner->options.contains(df_generic) || (owner != nullptr && parsing_generic))) {
+    def->options += df_generic;
+  } else if (st.owner != nullptr && owner == nullptr && st.owner->options.contains(df_specialization)) {
+    emit_message_at(start, parser_e_explicit_implementation_methods_specializations);
   }
-  return true;
+  if (params != nullptr) {
+    insert_generic_parameters(def, nullptr, params);
+    free_object(params);
+    pdecsub_add_generic_dummy(sym_table, plain_written);
+    // The heading's tokens from here on, and its directives, are what a
+    // specialisation reads again.
+    auto* stored = static_cast<tstoreddef*>(def);
+    if (stored->generic_tokens == nullptr) stored->create_generic_token_buffer();
+    if (!active_scanner->is_capturing()) active_scanner->begin_token_capture(stored->generic_tokens);
+  }
+  return pdecsub_read_parameters(def, st.owner, top);
 }
 
 tdef* parse_result_type(tprocdef* def) {
   tdef* saved_generic = current_generic_def;
   tdef* saved_specialization = current_specialization_def;
+  const bool saved_parsing_generic = parsing_generic;
   current_generic_def = nullptr;
   current_specialization_def = nullptr;
   tabstractrecorddef* owner = static_cast<tabstractrecorddef*>(def->owner_struct);
   const bool outside_type = owner != nullptr && !pdecsub_is_struct_table(symtable_stack->top_table());
   const std::int32_t pushed = outside_type ? push_owner_struct_symtables(owner) : 0;
+  // A generic routine's result may name its type parameters.
+  const bool generic = def->options.contains(df_generic);
+  parsing_generic = generic;
+  if (generic) symtable_stack->push_table(def->parameter_table);
+  const auto restore = [&] {
+    if (generic) symtable_stack->pop_table(def->parameter_table);
+    current_generic_def = saved_generic;
+    current_specialization_def = saved_specialization;
+    parsing_generic = saved_parsing_generic;
+  };
   tdef* result = nullptr;
   try {
     result = read_anonymous_type();
   } catch (...) {
+    restore();
     if (outside_type) pop_owner_struct_symtables(owner);
-    current_generic_def = saved_generic;
-    current_specialization_def = saved_specialization;
     throw;
   }
+  restore();
   if (outside_type && pop_owner_struct_symtables(owner) != pushed) report_internal_error(201012020);
-  current_generic_def = saved_generic;
-  current_specialization_def = saved_specialization;
   return result;
 }
 
@@ -560,6 +729,13 @@ void pdecsub_check_structor_heading(tprocdef* def, tabstractrecorddef* owner) {
   }
 }
 
+// The recording of a generic routine's heading stops with the heading.
+void pdecsub_end_heading_capture(tprocdef* def) {
+  if (def == nullptr || !def->options.contains(df_generic) || def->generic_params == nullptr) return;
+  if (static_cast<tstoreddef*>(def)->generic_tokens == nullptr || !active_scanner->is_capturing()) return;
+  if (active_scanner->record_buffer == static_cast<tstoreddef*>(def)->generic_tokens) active_scanner->end_token_capture();
+}
+
 }  // namespace
 
 tprocdef* parse_routine_declaration(bool is_class_method, tabstractrecorddef* owner, bool is_generic) {
@@ -622,6 +798,7 @@ tprocdef* parse_routine_declaration(bool is_class_method, tabstractrecorddef* ow
       parse_result_and_finish(def, is_class_method, owner);
       if (owner != nullptr) pdecsub_check_structor_heading(def, owner);
     }
+    pdecsub_end_heading_capture(def);
     if (!ok && !is_routine_directive(false)) {
       if (current_token == _COLON) {
         emit_message(parser_e_fields_cannot_appear_after);
@@ -630,6 +807,7 @@ tprocdef* parse_routine_declaration(bool is_class_method, tabstractrecorddef* ow
       consume_token_if(_SEMICOLON);
     }
   } catch (...) {
+    pdecsub_end_heading_capture(def);
     current_operator_token = saved_operator;
     throw;
   }

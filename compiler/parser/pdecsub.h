@@ -13,6 +13,7 @@
 namespace qxc {
 
 class TKZObjectList;
+class TKZHashObjectList;
 class tabstractprocdef;
 class tabstractrecorddef;
 class tdef;
@@ -65,7 +66,7 @@ tprocdef* parse_record_method_declaration(tabstractrecorddef* owner, bool is_cla
 // definition to copy, no name is read and the given generic parameters are
 // taken.
 bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is_generic, tprocdef* generic_definition,
-                        TKZObjectList* generic_parameters, tprocdef*& definition);
+                        TKZHashObjectList* generic_parameters, tprocdef*& definition);
 // The result part, the operator checks and the closing `;` of a heading.
 void parse_result_and_finish(tprocdef* def, bool is_class_method, tabstractrecorddef* owner);
 

@@ -373,9 +373,11 @@ void parse_routine_directives(tabstractprocdef* def, tpdflags& context_flags) {
     def->routine_options.include(po_staticmethod);
   }
   bool capture_started = false;
-  if (routine != nullptr && routine->options.contains(df_generic) && routine->generic_token_buffer != nullptr &&
+  // A generic routine's directives follow its recorded heading.
+  tdynamicarray* heading_tokens = routine != nullptr ? static_cast<tstoreddef*>(routine)->generic_tokens : nullptr;
+  if (routine != nullptr && routine->options.contains(df_generic) && heading_tokens != nullptr &&
       active_scanner != nullptr && !active_scanner->is_capturing()) {
-    active_scanner->begin_token_capture(routine->generic_token_buffer);
+    active_scanner->begin_token_capture(heading_tokens);
     capture_started = true;
   }
   while (current_token == _LECKKLAMMER || current_token == _ID) {

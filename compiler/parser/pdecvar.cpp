@@ -717,6 +717,9 @@ bool record_fields_end_here() {
       return true;
     case _FINAL:
       return current_settings.mode_switches.contains(m_final_fields);
+    case _GENERIC:
+      // A generic method follows.
+      return !current_settings.mode_switches.contains(m_delphi);
     default:
       return false;
   }

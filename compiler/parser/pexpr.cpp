@@ -21,6 +21,8 @@
 #include "nodes/nset.h"
 #include "nodes/passdriver.h"
 #include "parser/parsetokens.h"
+#include "parser/pgentype.h"
+#include "parser/specialization.h"
 #include "scanner/scanner.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
@@ -132,8 +134,55 @@ tdef* pexpr_generic_definition_of(tsym* sym, std::int32_t internal_error) {
   report_internal_error(internal_error);
 }
 
+// Set by pexpr_less_than when its `<` began a specialisation.
+bool pexpr_less_began_specialisation = false;
+
 // `<` after an operand: a specialisation in mode delphi, otherwise `ltn`.
 tnode* pexpr_less_than(tnode* left, tnode* right, const tfileposinfo& pos) {
+  pexpr_less_began_specialisation = false;
+  // `a + Name<T>...`: the generic is the last operand of an operator of a
+  // higher level, which the comparison level read before it met the `<`.
+  if (left->is_a(tbinarynode::static_class()) && left->nodetype != specializen &&
+      pexpr_is_type_operand(right) && current_settings.mode_switches.contains(m_delphi) &&
+      (current_token == _GT || current_token == _COMMA || current_token == _RSHARPBRACKET)) {
+    tnode* parent = left;
+    tnode** slot = &static_cast<tbinarynode*>(left)->right;
+    while (*slot != nullptr && (*slot)->nodetype != specializen && (*slot)->is_a(tbinarynode::static_class())) {
+      parent = *slot;
+      slot = &static_cast<tbinarynode*>(*slot)->right;
+    }
+    if (*slot != nullptr && (*slot)->nodetype == specializen) {
+      tsym* inner_sym = static_cast<tspecializenode*>(*slot)->sym;
+      tdef* generic = pexpr_generic_definition_of(inner_sym, 2015092701);
+      tnode* inner = *slot;
+      *slot = nullptr;
+      *slot = parse_inline_specialisation(generic, inner, pos, pexpr_type_operand_def(right), inner_sym, right);
+      // The operators binding tighter than the one before the generic apply
+      // to the specialisation alone.
+      toperator_precedence parent_level = opmultiply;
+      switch (parent->nodetype) {
+        case addn:
+        case subn:
+        case orn:
+        case xorn:
+          parent_level = opaddition;
+          break;
+        case starstarn:
+          parent_level = oppower;
+          break;
+        default:
+          break;
+      }
+      if (parent_level != oppower) {
+        tnode* const operand = *slot;
+        *slot = nullptr;
+        *slot = parse_sub_expression(static_cast<toperator_precedence>(parent_level + 1), texprflags{ef_accept_equal},
+                                     operand);
+      }
+      pexpr_less_began_specialisation = true;
+      return left;
+    }
+  }
   tsym* generic_sym = pexpr_generic_symbol_of(left);
   if (generic_sym != nullptr && pexpr_is_type_operand(right) && current_settings.mode_switches.contains(m_delphi) &&
       (current_token == _GT || current_token == _COMMA || current_token == _RSHARPBRACKET)) {
@@ -143,6 +192,7 @@ tnode* pexpr_less_than(tnode* left, tnode* right, const tfileposinfo& pos) {
     if (argument_sym != nullptr)
       emit_symbol_hints_at(argument_sym, argument_sym->options, argument_sym->deprecation_message, left->pos);
     tnode* result = parse_inline_specialisation(generic, left, pos, pexpr_type_operand_def(right), generic_sym, right);
+    pexpr_less_began_specialisation = true;
     return result;
   }
   if (left->resultdef == nullptr) check_types_report_error(left);
@@ -304,7 +354,16 @@ tnode* parse_sub_expression(toperator_precedence level, texprflags flags, tnode*
       tnode* const old_left = left;
       left = nullptr;
       left = pexpr_build_operator(op, old_left, right, pos);
-      left->pos = pos;
+      // A specialisation keeps the position its reader gave it.
+      if (op != _LT || !pexpr_less_began_specialisation) left->pos = pos;
+      if (op == _LT && pexpr_less_began_specialisation) {
+        // The specialisation is an operand: the operators of the levels
+        // above the comparison apply to it first, as to any operand.
+        pexpr_less_began_specialisation = false;
+        tnode* const operand = left;
+        left = nullptr;
+        left = parse_sub_expression(opaddition, flags + texprflags{ef_accept_equal}, operand);
+      }
     }
   } catch (...) {
     // A fatal error: the operand read so far goes with the unwinding.
@@ -447,12 +506,112 @@ void match_procvar_assignment_source(tprocvardef* def, tnode*& slot) {
   *place = load;
 }
 
-tnode* parse_inline_specialisation(tdef*, tnode* left, const tfileposinfo&, tdef*, tsym*, tnode* type_arg_node) {
-  // Specialisations inside expressions are not read yet.
+tnode* parse_inline_specialisation(tdef* generic, tnode* left, const tfileposinfo& less_pos, tdef* first_arg,
+                                   tsym* generic_sym, tnode* type_arg_node) {
+  bool address = false;
+  tnode* operand = nullptr;
+  if (left != nullptr && left->nodetype == specializen) {
+    auto* marker = static_cast<tspecializenode*>(left);
+    address = marker->parser_flag != 0;
+    operand = marker->left;
+    marker->left = nullptr;
+  }
+  tspecializationcontext* context = nullptr;
+  tdef* def = nullptr;
+  if (first_arg != nullptr && generic_sym != nullptr && type_arg_node != nullptr)
+    def = find_generic_for_specialization(context, generic, first_arg, generic_sym->source_name(), type_arg_node->pos);
+  else
+    def = find_generic_for_specialization(context, generic, nullptr, shortstring(), current_token_position);
   delete left;
   delete type_arg_node;
-  report_message_text(vl_fatal, "Specialisations in expressions cannot be compiled yet");
-  throw ECompilerAbort();
+
+  tsym* sym = error_symbol;
+  TSymtable* table = nullptr;
+  switch (def->def_kind) {
+    case arraydef:
+    case recorddef:
+    case objectdef:
+    case procvardef: {
+      tdef* special = context != nullptr ? build_specialization(context, def, false, shortstring()) : error_definition;
+      free_object(context);
+      context = nullptr;
+      if (special != error_definition && special->type_sym != nullptr) {
+        sym = special->type_sym;
+        table = sym->owner;
+      }
+      break;
+    }
+    case procdef:
+      if (block_type == bt_body && context != nullptr) {
+        sym = static_cast<tprocdef*>(def)->routine_symbol;
+        table = context->generic_symtable != nullptr ? context->generic_symtable : sym->owner;
+      } else {
+        emit_message(parser_e_illegal_expression);
+        free_object(context);
+        context = nullptr;
+      }
+      break;
+    case errordef:
+      free_object(context);
+      context = nullptr;
+      break;
+    default:
+      report_internal_error(2015092702);
+  }
+
+  tnode* node = nullptr;
+  bool again = true;
+  if (sym == error_symbol) {
+    delete operand;
+    free_object(context);
+    // The arguments of a call of what was not found are read and dropped.
+    if (current_token == _LKLAMMER) {
+      consume_expected_token(_LKLAMMER);
+      delete parse_call_parameters(false, false, _RKLAMMER);
+      consume_expected_token(_RKLAMMER);
+    }
+    return errornode_class->create_error_node();
+  }
+  if (operand != nullptr) {
+    // Outer.Name<T>: a member of the operand's structure.
+    check_types_report_error(operand);
+    tdef* structure = operand->resultdef;
+    if (structure != nullptr && structure->def_kind == classrefdef)
+      structure = static_cast<tclassrefdef*>(structure)->pointed_def;
+    if (structure == nullptr || operand->nodetype == errorn || structure == error_definition) {
+      delete operand;
+      free_object(context);
+      return errornode_class->create_error_node();
+    }
+    if (structure->def_kind != recorddef && structure->def_kind != objectdef) report_internal_error(2018092101);
+    node = operand;
+    read_member(static_cast<tabstractrecorddef*>(structure), address, sym, node, again, tcallnodeflags{}, context);
+    context = nullptr;
+  } else if (sym->sym_kind == procsym) {
+    TSymtable* owner = sym->owner;
+    if (owner != nullptr && (owner->table_kind == ObjectSymtable || owner->table_kind == recordsymtable)) {
+      tabstractrecorddef* structure = nullptr;
+      tnode* method_pointer = nullptr;
+      if (!implicit_member_context(sym, owner, method_pointer, structure)) report_internal_error(2015092704);
+      node = method_pointer;
+      read_member(structure, address, sym, node, again, tcallnodeflags{}, context);
+    } else {
+      const bool wants_address =
+          address && current_token != _CARET && current_token != _LECKKLAMMER && current_token != _POINT;
+      build_routine_call(static_cast<tprocsym*>(sym), table, nullptr, wants_address, again, node, tcallnodeflags{},
+                         context);
+    }
+    context = nullptr;
+  } else {
+    auto* type_sym = static_cast<ttypesym*>(sym);
+    node = handle_type_symbol_in_expression(type_sym->type_def, address, again, type_sym, false);
+  }
+  if (node == nullptr) return errornode_class->create_error_node();
+  if (again && parse_postfix_operators(node, again, address)) {
+    if (node == nullptr) return errornode_class->create_error_node();
+    node->pos = less_pos;
+  }
+  return node;
 }
 
 Tconstexprint parse_integer_constant() {

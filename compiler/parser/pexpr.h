@@ -139,7 +139,11 @@ bool is_self_identifier();
 void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool& again);
 bool implicit_member_context(tsym* sym, TSymtable* table, tnode*& node, tabstractrecorddef*& structure);
 bool implicit_self_node(TSymtable* table, tnode*& node);
-bool specialise_symbol_in_expression(tsym*& sym, TSymtable*& table, tspecializationcontext*& context);
+// Reads the type arguments after the generic `sym` and gives the
+// specialisation's symbol (a generic routine's with the context kept for
+// its call); `written` names a missing member in the message.
+bool specialise_symbol_in_expression(tsym*& sym, TSymtable*& table, tspecializationcontext*& context,
+                                     const shortstring& written = shortstring());
 tnode* handle_type_symbol_in_expression(tdef* def, bool address, bool& again, ttypesym* sym, bool ordinal_casts_only);
 bool with_table_on_stack();
 // Type.Member references for the type reader.

@@ -20,7 +20,9 @@
 #include "nodes/passdriver.h"
 #include "parser/parsetokens.h"
 #include "parser/pexpr.h"
+#include "parser/pgentype.h"
 #include "parser/psub.h"
+#include "parser/specialization.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
@@ -34,9 +36,83 @@ namespace {
 
 tnode* pexpr_ident_error() { return errornode_class->create_error_node(); }
 
-[[noreturn]] void pexpr_ident_specialisation_not_built() {
-  report_message_text(vl_fatal, "Specialisations in expressions cannot be compiled yet");
-  throw ECompilerAbort();
+// The definition kinds a specialisation in an expression builds as a type.
+bool pexpr_ident_is_specialisable_type(const tdef* def) {
+  switch (def->def_kind) {
+    case arraydef:
+    case recorddef:
+    case objectdef:
+    case procvardef:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The result of a first phase in an expression: a built type's symbol, a
+// generic routine's symbol (in a body only; the context stays for the
+// call), or the error symbol.  False on failure.
+bool pexpr_ident_finish_specialisation(tdef* def, tsym*& sym, TSymtable*& table, tspecializationcontext*& context,
+                                       std::int32_t internal_error) {
+  if (def == error_definition || context == nullptr) {
+    free_object(context);
+    context = nullptr;
+    sym = error_symbol;
+    table = nullptr;
+    return false;
+  }
+  if (pexpr_ident_is_specialisable_type(def)) {
+    def = build_specialization(context, def, false, shortstring());
+    free_object(context);
+    context = nullptr;
+    if (def == error_definition || def->type_sym == nullptr) {
+      sym = error_symbol;
+      table = nullptr;
+      return false;
+    }
+    sym = def->type_sym;
+    table = sym->owner;
+    return true;
+  }
+  if (def->def_kind == procdef) {
+    if (block_type != bt_body) {
+      emit_message(parser_e_illegal_expression);
+      free_object(context);
+      context = nullptr;
+      sym = error_symbol;
+      table = nullptr;
+      return false;
+    }
+    sym = static_cast<tprocdef*>(def)->routine_symbol;
+    table = context->generic_symtable != nullptr ? context->generic_symtable : sym->owner;
+    return true;
+  }
+  report_internal_error(internal_error);
+}
+
+// Whether the dummy names the generic being declared or one enclosing it,
+// which its own declaration may name without arguments.
+bool pexpr_ident_names_generic_in_declaration(const tsym* dummy) {
+  for (tdef* d = current_generic_def; d != nullptr;) {
+    if (d->type_sym != nullptr) {
+      shortstring base;
+      std::int32_t count = 0;
+      split_generic_count(d->type_sym->lookup_name(), base, count);
+      if (base == dummy->lookup_name()) return true;
+    }
+    TSymtable* owner = d->owner;
+    if (owner == nullptr || (owner->table_kind != ObjectSymtable && owner->table_kind != recordsymtable)) break;
+    d = static_cast<tdef*>(owner->owning_def);
+  }
+  return false;
+}
+
+// Skips a parenthesised list after a failed specialisation.
+void pexpr_ident_skip_parenthesised() {
+  if (current_token != _LKLAMMER) return;
+  consume_expected_token(_LKLAMMER);
+  delete parse_call_parameters(false, false, _RKLAMMER);
+  consume_expected_token(_RKLAMMER);
 }
 
 bool pexpr_ident_is_structure_table(const TSymtable* table) {
@@ -167,8 +243,16 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
   const bool specialize_allowed = !current_settings.mode_switches.contains(m_delphi) &&
                                   !flags.contains(ef_had_specialize) &&
                                   (pexpr_ident_in_type_block() || block_type == bt_body);
-  if ((specialize_allowed && current_id_token == _SPECIALIZE) || flags.contains(ef_had_specialize))
-    pexpr_ident_specialisation_not_built();
+  bool is_specialize = flags.contains(ef_had_specialize);
+  if (specialize_allowed && current_id_token == _SPECIALIZE) {
+    consume_expected_token(_ID);
+    is_specialize = true;
+    if (current_token != _ID) {
+      consume_expected_token(_ID);
+      node = pexpr_ident_error();
+      return;
+    }
+  }
   tsym* sym = nullptr;
   TSymtable* table = nullptr;
   if (flags.contains(ef_type_only))
@@ -176,33 +260,64 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
   else
     lookup_symbol(token_upper_text, sym, table);
   ttoken next = _ID;
-  bool is_specialize = false;
-  const bool unit_prefix =
-      resolve_unit_qualifier(sym, table, next, true, specialize_allowed, is_specialize, token_upper_text);
-  if (is_specialize) pexpr_ident_specialisation_not_built();
+  bool unit_prefix = false;
+  if (!is_specialize)
+    unit_prefix = resolve_unit_qualifier(sym, table, next, true, specialize_allowed, is_specialize, token_upper_text);
   const shortstring name = token_upper_text;
   const shortstring written = token_original_text;
   const tfileposinfo pos = current_token_position;
   consume_expected_token(next);
 
   // `Name :=` inside the arguments of a dispatch call.
-  if (!unit_prefix && in_named_parameter && current_token == _ASSIGNMENT) {
+  if (!unit_prefix && !is_specialize && in_named_parameter && current_token == _ASSIGNMENT) {
     last_argument_was_named = true;
     node = stringconstnode_class->create_from_shortstring(name);
     consume_expected_token(_ASSIGNMENT);
     return;
   }
 
-  if (sym != nullptr && sym->sym_kind == typesym && sym->options.contains(sp_generic_dummy) &&
-      (current_token == _LT || current_token == _LSHARPBRACKET) && !current_settings.mode_switches.contains(m_delphi))
-    pexpr_ident_specialisation_not_built();
+  tspecializationcontext* context = nullptr;
+  if (is_specialize) {
+    if (sym == nullptr) {
+      report_identifier_not_found_at(pos, written);
+      sym = error_symbol;
+      table = nullptr;
+    } else if (current_token == _NE) {
+      // `<>` outside a type block is one token: an empty argument list.
+      emit_message(type_e_type_identifier_expected);
+      consume_expected_token(_NE);
+      sym = error_symbol;
+      table = nullptr;
+    } else {
+      tdef* generic = find_generic_for_specialization(context, nullptr, nullptr, written, pos);
+      pexpr_ident_finish_specialisation(generic, sym, table, context, 2015061204);
+    }
+  } else if (sym != nullptr && sym->sym_kind == typesym && sym->options.contains(sp_generic_dummy) &&
+             !pexpr_ident_names_generic_in_declaration(sym)) {
+    const bool bracket = current_token == _LT || current_token == _LSHARPBRACKET;
+    const tdef* type = static_cast<ttypesym*>(sym)->type_def;
+    const bool plain_use = current_settings.mode_switches.contains(m_delphi)
+                               ? !bracket && type != nullptr && type->def_kind == undefineddef
+                               : true;
+    if (plain_use) {
+      tsym* resolved = resolve_generic_dummy(name);
+      if (resolved != nullptr && resolved != sym) {
+        sym = resolved;
+        table = resolved->owner;
+      } else {
+        emit_message_at(pos, parser_e_generics_without_specialization_cannot);
+        sym = error_symbol;
+        table = nullptr;
+      }
+    }
+  }
 
   if (sym == nullptr) {
     report_identifier_not_found_at(pos, written);
     sym = error_symbol;
     table = nullptr;
-  } else if (!(sym->sym_kind == typesym && sym->options.contains(sp_generic_dummy) &&
-               (current_token == _LT || current_token == _LSHARPBRACKET))) {
+  } else if (!is_specialize && !(sym->sym_kind == typesym && sym->options.contains(sp_generic_dummy) &&
+                                 (current_token == _LT || current_token == _LSHARPBRACKET))) {
     emit_symbol_hints_at(sym, sym->options, sym->deprecation_message, pos);
   }
 
@@ -224,6 +339,14 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
         table = pd->routine_symbol->owner;
       }
     }
+  }
+
+  // A parameter of a routine type being declared names no variable.
+  if (sym->sym_kind == paravarsym && sym->owner != nullptr && sym->owner->owning_def != nullptr &&
+      static_cast<tdef*>(sym->owner->owning_def)->def_kind == procvardef) {
+    emit_message_at(pos, parser_e_illegal_expression);
+    sym = error_symbol;
+    table = nullptr;
   }
 
   switch (sym->sym_kind) {
@@ -257,17 +380,32 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
         // Outside the system unit, which holds the variant types.
         if (module != nullptr && system_unit_symtable != nullptr) module->flags |= mf_uses_variants;
       }
+      if (current_settings.mode_switches.contains(m_delphi) && sym->options.contains(sp_generic_dummy) &&
+          (current_token == _LT || current_token == _LSHARPBRACKET)) {
+        if (!pexpr_ident_in_type_block()) {
+          node = specializenode_class->create_specialize(nullptr, address ? 1 : 0, sym);
+          break;
+        }
+        tsym* special = sym;
+        TSymtable* special_table = table;
+        tspecializationcontext* type_context = nullptr;
+        if (!specialise_symbol_in_expression(special, special_table, type_context, written) ||
+            special->sym_kind != typesym) {
+          free_object(type_context);
+          node = pexpr_ident_error();
+          pexpr_ident_skip_parenthesised();
+          again = false;
+          break;
+        }
+        node = handle_type_symbol_in_expression(static_cast<ttypesym*>(special)->type_def, address, again,
+                                                static_cast<ttypesym*>(special), false);
+        break;
+      }
       if (def == error_definition) {
         // The type is used inside its own declaration.
         emit_message1(type_e_type_not_completely_defined, written.str());
         node = pexpr_ident_error();
         again = false;
-        break;
-      }
-      if (current_settings.mode_switches.contains(m_delphi) && sym->options.contains(sp_generic_dummy) &&
-          (current_token == _LT || current_token == _LSHARPBRACKET)) {
-        if (pexpr_ident_in_type_block()) pexpr_ident_specialisation_not_built();
-        node = specializenode_class->create_specialize(nullptr, address ? 1 : 0, sym);
         break;
       }
       node = handle_type_symbol_in_expression(def, address, again, type_sym, false);
@@ -290,7 +428,8 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
             method_pointer = pexpr_ident_member_method_pointer(sym, structure);
         }
         node = method_pointer;
-        read_member(structure, address, sym, node, again, tcallnodeflags{}, nullptr);
+        read_member(structure, address, sym, node, again, tcallnodeflags{}, context);
+        context = nullptr;
       } else {
         tcallnodeflags call_flags;
         if (unit_prefix) call_flags.include(cnf_unit_specified);
@@ -299,7 +438,8 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
           wants_address = wants_address && current_token != _CARET;
         node = nullptr;
         build_routine_call(static_cast<tprocsym*>(sym), table, nullptr, wants_address, again, node, call_flags,
-                           nullptr);
+                           context);
+        context = nullptr;
       }
       break;
     }
@@ -358,6 +498,7 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
       node = pexpr_ident_error();
       break;
   }
+  if (context != nullptr) report_internal_error(2015061207);
   if (node != nullptr && node->nodetype != errorn) node->pos = pos;
 }
 
@@ -410,8 +551,35 @@ bool implicit_self_node(TSymtable* table, tnode*& node) {
   }
 }
 
-bool specialise_symbol_in_expression(tsym*&, TSymtable*&, tspecializationcontext*&) {
-  pexpr_ident_specialisation_not_built();
+bool specialise_symbol_in_expression(tsym*& sym, TSymtable*& table, tspecializationcontext*& context,
+                                     const shortstring& written) {
+  if (sym == nullptr) {
+    emit_message1(sym_e_identifier_idents_no_member, written.str());
+    sym = error_symbol;
+    table = nullptr;
+    return false;
+  }
+  if (sym->sym_kind != typesym && sym->sym_kind != procsym) {
+    emit_message(type_e_type_identifier_expected);
+    return false;
+  }
+  tdef* generic = nullptr;
+  shortstring name;
+  if (sym->sym_kind == typesym) {
+    generic = static_cast<ttypesym*>(sym)->type_def;
+    // A dummy that stands for no definition of its own is found by its name.
+    if (sym->options.contains(sp_generic_dummy) &&
+        (generic == nullptr || generic == error_definition || generic->def_kind == undefineddef))
+      name = sym->source_name();
+  } else {
+    auto* overloads = static_cast<tprocsym*>(sym)->overloads;
+    if (overloads != nullptr && overloads->item_count() > 0) generic = static_cast<tdef*>(overloads->item_at(0));
+  }
+  const tfileposinfo pos = current_token_position;
+  tdef* def = find_generic_for_specialization(context, generic, nullptr, name, pos);
+  if (!pexpr_ident_finish_specialisation(def, sym, table, context, 2015070302)) return false;
+  emit_symbol_hints_at(sym, sym->options, sym->deprecation_message, pos);
+  return true;
 }
 
 tnode* handle_type_symbol_in_expression(tdef* def, bool address, bool& again, ttypesym* sym, bool ordinal_casts_only) {
@@ -434,15 +602,18 @@ tnode* handle_type_symbol_in_expression(tdef* def, bool address, bool& again, tt
     ttypenode* type_node = typenode_class->create_type_node(def);
     type_node->typesym = sym;
     tnode* n = type_node;
+    bool member_specialize = false;
+    if (current_token == _ID && !current_settings.mode_switches.contains(m_delphi) &&
+        current_id_token == _SPECIALIZE && (pexpr_ident_in_type_block() || block_type == bt_body)) {
+      consume_expected_token(_ID);
+      member_specialize = true;
+    }
     if (current_token != _ID) {
-      if (current_token == _SPECIALIZE || current_id_token == _SPECIALIZE) pexpr_ident_specialisation_not_built();
       emit_message(type_e_type_identifier_expected);
       delete n;
       again = false;
       return pexpr_ident_error();
     }
-    if (!current_settings.mode_switches.contains(m_delphi) && current_id_token == _SPECIALIZE)
-      pexpr_ident_specialisation_not_built();
     tsym* member = nullptr;
     TSymtable* table = nullptr;
     tdef* current = current_structure_def;
@@ -457,6 +628,18 @@ tnode* handle_type_symbol_in_expression(tdef* def, bool address, bool& again, tt
       delete n;
       again = false;
       return pexpr_ident_error();
+    }
+    if (member_specialize) {
+      const shortstring member_written = token_original_text;
+      consume_expected_token(_ID);
+      tspecializationcontext* member_context = nullptr;
+      if (!specialise_symbol_in_expression(member, table, member_context, member_written)) {
+        delete n;
+        again = false;
+        return pexpr_ident_error();
+      }
+      read_member(static_cast<tabstractrecorddef*>(def), address, member, n, again, tcallnodeflags{}, member_context);
+      return n;
     }
     emit_symbol_hints_at(member, member->options, member->deprecation_message, current_token_position);
     consume_expected_token(_ID);
@@ -514,6 +697,15 @@ void parse_qualified_type_reference(tdef*& def) {
   tnode* n = typenode_class->create_type_node(def);
   const tblock_type old_block = block_type;
   parse_postfix_operators(n, again, false);
+  // Outer.Name<...> in mode delphi: the member is specialised here, then
+  // the qualifiers after it follow.
+  if (n->nodetype == specializen && (current_token == _LT || current_token == _LSHARPBRACKET)) {
+    tsym* generic_sym = static_cast<tspecializenode*>(n)->sym;
+    tdef* generic = nullptr;
+    if (generic_sym->sym_kind == typesym) generic = static_cast<ttypesym*>(generic_sym)->type_def;
+    const tfileposinfo pos = current_token_position;
+    n = parse_inline_specialisation(generic, n, pos, nullptr, nullptr, nullptr);
+  }
   block_type = old_block;
   def = n->nodetype == typen ? static_cast<ttypenode*>(n)->typedef_ : static_cast<tdef*>(error_definition);
   delete n;

@@ -224,10 +224,16 @@ void pexpr_postfix_structure_member(tnode*& node, bool& again, bool address, tde
     pexpr_postfix_fail(node, again);
     return;
   }
+  bool specialize = false;
   if (!current_settings.mode_switches.contains(m_delphi) && current_id_token == _SPECIALIZE &&
       (block_type == bt_type || block_type == bt_const_type || block_type == bt_var_type || block_type == bt_body)) {
-    report_message_text(vl_fatal, "Specialisations in expressions cannot be compiled yet");
-    throw ECompilerAbort();
+    consume_expected_token(_ID);
+    specialize = true;
+    if (current_token != _ID) {
+      consume_expected_token(_ID);
+      pexpr_postfix_fail(node, again);
+      return;
+    }
   }
   tsym* member = nullptr;
   TSymtable* table = nullptr;
@@ -241,6 +247,18 @@ void pexpr_postfix_structure_member(tnode*& node, bool& again, bool address, tde
     emit_message1(sym_e_identifier_idents_no_member, token_original_text.str());
     consume_expected_token(_ID);
     pexpr_postfix_fail(node, again);
+    return;
+  }
+  if (specialize) {
+    const shortstring written = token_original_text;
+    consume_expected_token(_ID);
+    tspecializationcontext* context = nullptr;
+    if (!specialise_symbol_in_expression(member, table, context, written)) {
+      pexpr_postfix_fail(node, again);
+      return;
+    }
+    tabstractrecorddef* owner = static_cast<tabstractrecorddef*>(structure);
+    read_member(owner, address, member, node, again, tcallnodeflags{}, context);
     return;
   }
   consume_expected_token(_ID);

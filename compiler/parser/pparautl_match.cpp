@@ -135,6 +135,8 @@ void pparautl_match_forward(tprocdef* earlier, tprocdef*& def) {
   bool full = false;
   if (!repeat && pparautl_match_is_bare(later)) {
     full = true;
+  } else if (earlier->options.contains(df_generic) && later->options.contains(df_generic)) {
+    full = generic_routine_signatures_match(earlier, later);
   } else {
     tcompare_paras_options options{cpo_comparedefaultvalue, cpo_openequalisexact, cpo_ignoreuniv};
     if (conventions_differed && !repeat) options.include(cpo_ignorehidden);

@@ -349,7 +349,8 @@ void parse_routine(bool is_class_method, tprocdef* def, bool is_generic) {
     }
     // The routine's code is defined here under its mangled name.
     if (!def->routine_options.contains(po_external) && !def->routine_options.contains(po_weakexternal) &&
-        def->calling_convention != pocall_internproc && current_asmdata != nullptr) {
+        def->calling_convention != pocall_internproc && current_asmdata != nullptr &&
+        !def->options.contains(df_generic)) {
       const bool global = def->routine_options.contains(po_global) ||
                           current_settings.module_switches.contains(cs_profile);
       current_asmdata->enter_plain_symbol_definition(def->assembler_name(), global ? AB_GLOBAL : AB_LOCAL,
@@ -398,6 +399,7 @@ void parse_routine_body(tprocinfo* parent, tprocdef* def) {
   current_procinfo = info;
   if (active_module != nullptr) active_module->routine_info = info;
   const bool module_level = def->parameter_table->level <= 2;
+  const std::int32_t replay_depth_at_start = active_scanner != nullptr ? active_scanner->replay_depth() : 0;
   try {
     def->alias_names->insert_string_first(def->assembler_name().str());
     register_exported_routine_names(def);
@@ -424,7 +426,10 @@ void parse_routine_body(tprocinfo* parent, tprocdef* def) {
       if (active_module->routine_info != info) report_internal_error(200304274);
       active_module->routine_info = parent;
     }
-    consume_expected_token(_SEMICOLON);
+    // A body read again from a generic's tokens ends at its `end`: the
+    // replay is over then.
+    if (active_scanner == nullptr || active_scanner->replay_depth() >= replay_depth_at_start)
+      consume_expected_token(_SEMICOLON);
   } catch (...) {
     if (active_module != nullptr && active_module->routine_info == info) active_module->routine_info = parent;
     if (module_level) {
@@ -506,12 +511,33 @@ void parse_routine_block(tcgprocinfo* info) {
       if (system_unit_symtable == nullptr || system_unit_symtable->find_plain(shortstring(name)) == nullptr)
         emit_message1(unit_f_internal_type_not_found, name);
     if (def->parameter_table != nullptr && def->parameter_table->level > 32) emit_message(parser_e_function_nesting_31);
+    // A generic routine, or a method of a generic type, is itself the
+    // generic being parsed; a method of a specialisation names it.
+    if (def->options.contains(df_generic)) {
+      current_generic_def = def->generic_params != nullptr || def->owner_struct == nullptr ? def : def->owner_struct;
+      parsing_generic = true;
+    } else if (def->owner_struct != nullptr && def->owner_struct->options.contains(df_specialization)) {
+      current_specialization_def = def->owner_struct;
+    }
     block_type = bt_body;
     push_routine_scope(info);
     scope_pushed = true;
     info->entry_position = current_token_position;
     info->entry_switches = current_settings.local_switches;
-    info->code_tree = parse_block_statements(active_module != nullptr && active_module->is_library);
+    // The body of a generic is read again for each specialisation.
+    bool recording = false;
+    if (def->options.contains(df_generic) && active_scanner != nullptr && !active_scanner->is_capturing()) {
+      if (def->generic_token_buffer == nullptr) def->create_generic_token_buffer();
+      active_scanner->begin_token_capture(def->generic_token_buffer);
+      recording = true;
+    }
+    try {
+      info->code_tree = parse_block_statements(active_module != nullptr && active_module->is_library);
+    } catch (...) {
+      if (recording && active_scanner->is_capturing()) active_scanner->end_token_capture();
+      throw;
+    }
+    if (recording && active_scanner->is_capturing()) active_scanner->end_token_capture();
     info->exit_switches = current_settings.local_switches;
     info->exit_position = last_end_position;
     def->set_forward_declared(false);

@@ -321,10 +321,6 @@ tdef* ptype_read_set() {
 
 bool ptype_is(ttoken t) { return current_token == t || (current_token == _ID && current_id_token == t); }
 
-[[noreturn]] void ptype_not_built_yet(const char* what) {
-  report_message_text(vl_fatal, std::string(what) + " cannot be compiled yet");
-  throw ECompilerAbort();
-}
 
 // What an identifier among a record's members stands for.
 enum class tptype_member_kind : std::uint8_t { fields, types, constants };
@@ -355,6 +351,8 @@ void ptype_read_record_members(trecorddef* record, bool local_or_anonymous) {
   bool fields_allowed = true;
   bool class_prefix = false;
   bool class_fields = false;
+  // `generic` read before a method heading.
+  bool pending_generic = false;
   bool thread_fields = false;
   auto new_section = [&](tvisibility visibility) {
     table->current_visibility = visibility;
@@ -415,8 +413,20 @@ void ptype_read_record_members(trecorddef* record, bool local_or_anonymous) {
       consume_expected_token(_CONST);
       member_kind = tptype_member_kind::constants;
       class_prefix = false;
+    } else if (current_token == _ID && current_id_token == _GENERIC && member_kind != tptype_member_kind::types &&
+               !current_settings.mode_switches.contains(m_delphi)) {
+      consume_expected_token(_ID);
+      pending_generic = true;
+      if (current_token != _CLASS && current_token != _FUNCTION && current_token != _PROCEDURE) {
+        emit_message(parser_e_procedure_function_expected);
+        pending_generic = false;
+      }
     } else if (current_token == _CLASS) {
       consume_expected_token(_CLASS);
+      if (current_token == _ID && current_id_token == _GENERIC && !current_settings.mode_switches.contains(m_delphi)) {
+        consume_expected_token(_ID);
+        pending_generic = true;
+      }
       const bool member_follows = current_token == _VAR || current_token == _FUNCTION || current_token == _OPERATOR ||
                                   ptype_is(_PROPERTY) || current_token == _PROCEDURE ||
                                   current_token == _THREADVAR || current_token == _DESTRUCTOR ||
@@ -429,7 +439,12 @@ void ptype_read_record_members(trecorddef* record, bool local_or_anonymous) {
       if (local_or_anonymous) emit_message(parser_e_method_declarations_not_allowed);
       ptype_check_record_structor(record, class_prefix, table->current_visibility);
       const ttoken kind_token = current_token;
-      parse_record_method_declaration(record, class_prefix, false);
+      const bool generic_method = pending_generic && (current_token == _FUNCTION || current_token == _PROCEDURE);
+      if (pending_generic && !generic_method) emit_message(parser_e_procedure_function_expected);
+      pending_generic = false;
+      tprocdef* method = parse_record_method_declaration(record, class_prefix, generic_method);
+      if (method != nullptr && method->generic_params != nullptr && method->options.contains(df_generic))
+        table->set_option_upwards(sto_has_generic);
       if (class_prefix && kind_token == _CONSTRUCTOR) record->object_options.include(oo_has_class_constructor);
       if (class_prefix && kind_token == _DESTRUCTOR) record->object_options.include(oo_has_class_destructor);
       fields_allowed = false;
@@ -459,7 +474,7 @@ void ptype_read_record_members(trecorddef* record, bool local_or_anonymous) {
           read_record_fields(table, false);
         }
       }
-      if (generic_follows) ptype_not_built_yet("Generic methods");
+      if (generic_follows) pending_generic = true;
       class_prefix = false;
     } else {
       consume_expected_token(_ID);
@@ -482,7 +497,7 @@ tdef* ptype_read_record(ttypesym* sym, bool keyword_read = false) {
     sym->type_def = record;
     record->type_sym = sym;
   }
-  const TSymtable* below = symtable_stack->top->symtable;
+  const TSymtable* below = declaration_scope_table();
   const bool local_or_anonymous =
       name.empty() || !(below->table_kind == globalsymtable || below->table_kind == staticsymtable ||
                         below->table_kind == ObjectSymtable || below->table_kind == recordsymtable);

@@ -4,10 +4,16 @@
 
 #include "driver/globals.h"
 #include "driver/utilroutines.h"
+#include "metadata/vmtbuilder.h"
 #include "modules/fmodule.h"
+#include "parser/parsetokens.h"
+#include "parser/pdecl.h"
+#include "parser/pdecsub.h"
+#include "parser/pparautl.h"
 #include "parser/psub.h"
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
+#include "symbols/defcmp.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
@@ -15,6 +21,9 @@
 namespace qxc {
 
 namespace {
+
+// The generic whose recorded declaration is being replayed, or nil.
+tdef* specialization_replayed_generic = nullptr;
 
 constexpr std::size_t specialization_name_limit = 127;
 constexpr std::string_view hidden_symbol_prefix = "$hidden";
@@ -34,6 +43,22 @@ bool specialization_is_for(tdef* def, tdef* generic, TKZObjectList* arguments) {
   for (std::int32_t i = 0; i < arguments->item_count(); ++i)
     if (static_cast<ttypesym*>(static_cast<TObject*>(params->item_at(i)))->type_def != arguments->item_at(i))
       return false;
+  return true;
+}
+
+// A record or object specialising the generic with arguments equal, as
+// types, to these.
+bool specialization_encloses_with(tdef* def, tdef* generic, TKZObjectList* arguments) {
+  if (def->def_kind != recorddef && def->def_kind != objectdef) return false;
+  auto* stored = static_cast<tstoreddef*>(def);
+  if (!stored->options.contains(df_specialization) || stored->generic_def != generic) return false;
+  if (stored->generic_params == nullptr || stored->generic_params->item_count() != arguments->item_count()) return false;
+  for (std::int32_t i = 0; i < arguments->item_count(); ++i) {
+    auto* param = static_cast<tsym*>(static_cast<TObject*>(stored->generic_params->item_at(i)));
+    if (param->sym_kind != typesym ||
+        !types_are_equal(static_cast<ttypesym*>(param)->type_def, static_cast<tdef*>(arguments->item_at(i))))
+      return false;
+  }
   return true;
 }
 
@@ -156,6 +181,76 @@ void specialization_move_declarations(tspecializesymtable* from, TSymtable* to) 
   if (from->table_options.contains(sto_has_generic)) to->set_option_upwards(sto_has_generic);
 }
 
+// The methods of a specialised record or object, through nested ones, are
+// specialisations of the generic's methods at the same places.
+void specialization_pair_methods(tdef* built, tdef* generic) {
+  if ((built->def_kind != recorddef && built->def_kind != objectdef) || generic->def_kind != built->def_kind) return;
+  TSymtable* members = static_cast<tabstractrecorddef*>(built)->member_table;
+  TSymtable* generic_members = static_cast<tabstractrecorddef*>(generic)->member_table;
+  if (generic_members == nullptr) report_internal_error(200512114);
+  if (members == nullptr) return;
+  std::int32_t g = 0;
+  for (std::int32_t i = 0; i < members->definitions->item_count(); ++i) {
+    auto* member = static_cast<tdef*>(members->definitions->item_at(i));
+    if (member->def_kind != procdef && member->def_kind != recorddef && member->def_kind != objectdef) continue;
+    while (g < generic_members->definitions->item_count() &&
+           static_cast<tdef*>(generic_members->definitions->item_at(g))->def_kind != member->def_kind)
+      ++g;
+    if (g >= generic_members->definitions->item_count()) return;
+    auto* counterpart = static_cast<tdef*>(generic_members->definitions->item_at(g++));
+    if (member->def_kind != procdef) {
+      specialization_pair_methods(member, counterpart);
+      continue;
+    }
+    auto* routine = static_cast<tstoreddef*>(member);
+    routine->options += df_specialization;
+    routine->options -= df_generic;
+    routine->generic_def = counterpart;
+  }
+}
+
+// Steps 8 to 10 for a generic routine: its heading read again with the
+// arguments for its parameters, then its directives, calling convention
+// and hidden parameters; the error type when no heading results.
+tdef* specialization_replay_routine(tprocdef* generic, tprocsym* sym, TKZObjectList* arguments,
+                                    const tfileposinfo& saved_position, const tfileposinfo& saved_token_position) {
+  TKZHashObjectList* map = create<TKZHashObjectList>(false);
+  for (std::int32_t i = 0; i < arguments->item_count(); ++i) {
+    auto* param = static_cast<tsym*>(static_cast<TObject*>(generic->generic_params->item_at(i)));
+    map->add_named(param->lookup_name(), static_cast<tdef*>(arguments->item_at(i))->type_sym);
+  }
+  auto* owner = static_cast<tabstractrecorddef*>(generic->owner_struct);
+  tprocdef* def = nullptr;
+  try {
+    if (parse_routine_name(owner, generic->routine_kind, false, generic, map, def) && def != nullptr) {
+      def->routine_symbol = sym;
+      parse_result_and_finish(def, generic->routine_options.contains(po_classmethod), owner);
+    }
+  } catch (...) {
+    free_object(map);
+    throw;
+  }
+  free_object(map);
+  current_file_position = saved_position;
+  current_token_position = saved_token_position;
+  if (def == nullptr) return error_definition;
+  tpdflags context{pd_body, pd_implemen};
+  TSymtable* generic_table = generic->owner;
+  if (generic_table != nullptr && generic_table->table_kind == ObjectSymtable) context.include(pd_object);
+  else if (generic_table != nullptr && generic_table->table_kind == recordsymtable) context.include(pd_record);
+  parse_routine_directives(def, context);
+  while (parse_symbol_hint_directives(def->symbol_options, def->deprecated_message)) consume_token_if(_SEMICOLON);
+  thccflags flags{hcc_check, hcc_insert_hidden_paras};
+  if (parsing_generic) flags.include(hcc_declaration);
+  handle_calling_convention(def, flags);
+  // The body comes later, from the generic's body tokens.
+  def->set_forward_declared(true);
+  add_routine_definition(def);
+  if (parsing_generic) clear_forward_flags(def);
+  set_routine_assembler_names(def);
+  return def;
+}
+
 }  // namespace
 
 void specialize_type(tdef*& def, bool parse_class_parent, const shortstring& symbol_name, tdef* generic_def,
@@ -165,6 +260,13 @@ void specialize_type(tdef*& def, bool parse_class_parent, const shortstring& sym
   if (def != error_definition && context != nullptr)
     def = build_specialization(context, def, parse_class_parent, symbol_name);
   free_object(context);
+}
+
+tdef* generic_being_specialised() {
+  if (specialization_replayed_generic != nullptr) return specialization_replayed_generic;
+  if (current_specialization_def == nullptr || !current_specialization_def->is_a(tstoreddef::static_class()))
+    return nullptr;
+  return static_cast<tstoreddef*>(current_specialization_def)->generic_def;
 }
 
 tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, bool parse_class_parent,
@@ -204,15 +306,23 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
             : nullptr;
   }
 
+  // A specialisation of this generic with equal arguments that encloses the
+  // current generic.
+  for (tdef* d = current_generic_def; result == nullptr && d != nullptr;) {
+    if (specialization_encloses_with(d, generic_def, arguments)) result = d;
+    if (d == generic_def) break;
+    TSymtable* owner = d->owner;
+    d = owner != nullptr && (owner->table_kind == recordsymtable || owner->table_kind == ObjectSymtable)
+            ? static_cast<tdef*>(owner->owning_def)
+            : nullptr;
+  }
+
   TSymtable* table = specialization_target_table(result != nullptr);
   if (table == nullptr) report_internal_error(2014050910);
   bool clash = false;
   if (result == nullptr) result = specialization_lookup(search_name, table, generic_def, arguments, clash);
   if (result == nullptr && clash) search_name = specialization_unique_name(search_name, table, generic_def, arguments, result);
 
-  // Generic routines are specialised by call resolution through their
-  // headings; until that replay exists they stay unspecialised here.
-  if (result == nullptr && is_routine) return error_definition;
   if (result == nullptr) {
     tgenericcontextstate state;
     enter_generic_context(generic_def, state);
@@ -240,8 +350,15 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     }
     register_generic_dependency(generic_def);
 
-    auto* sym = ttypesymclass->construct(search_name, error_definition);
-    table->insert_symbol(sym, true);
+    tsym* new_sym = nullptr;
+    ttypesym* sym = nullptr;
+    if (is_routine) {
+      new_sym = tprocsymclass->construct(search_name);
+    } else {
+      sym = ttypesymclass->construct(search_name, error_definition);
+      new_sym = sym;
+    }
+    table->insert_symbol(new_sym, true);
 
     const tblock_type saved_block_type = block_type;
     block_type = bt_type;
@@ -260,11 +377,27 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     const std::int32_t depth = active_scanner->replay_depth();
     active_scanner->start_replay(generic->generic_tokens, generic_module->byte_order_differs);
 
-    tdef* built = read_type_definition(sym);
-    if (built != error_definition) {
+    tdef* built = error_definition;
+    // The replay sees the unit symbols of the generic's module.
+    tdef* const saved_replayed = specialization_replayed_generic;
+    specialization_replayed_generic = generic_def;
+    try {
+      if (is_routine) {
+        built = specialization_replay_routine(static_cast<tprocdef*>(generic_def), static_cast<tprocsym*>(new_sym),
+                                              arguments, saved_position, saved_token_position);
+      } else {
+        built = read_type_definition(sym);
+      }
+    } catch (...) {
+      specialization_replayed_generic = saved_replayed;
+      throw;
+    }
+    specialization_replayed_generic = saved_replayed;
+    if (!is_routine && built != error_definition) {
       sym->type_def = built;
       if (built->type_sym == nullptr) built->type_sym = sym;
       insert_generic_parameters(built, generic_def, nullptr);
+      link_generic_counterpart_types(built, generic_def);
       auto* stored_built = static_cast<tstoreddef*>(built);
       stored_built->options += df_specialization;
       if (stored_built->generic_params == nullptr) stored_built->generic_params = create<TKZHashObjectList>(false);
@@ -274,9 +407,21 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
         stored_built->generic_params->add_named(param->lookup_name(), argument_sym);
       }
       sym->pretty_name = symbol_name.view().empty() ? readable_name : std::string(symbol_name.view());
+      specialization_pair_methods(built, generic_def);
+      // A specialised routine type settles its calling convention and
+      // hidden parameters; a specialised object gets its method table now.
+      if (built->def_kind == procvardef) {
+        handle_calling_convention(static_cast<tabstractprocdef*>(built), hcc_all_flags);
+      } else if (built->def_kind == objectdef &&
+                 !static_cast<tobjectdef*>(built)->object_options.contains(oo_is_forward)) {
+        TVMTBuilder builder(static_cast<tobjectdef*>(built));
+        builder.generate_vmt();
+      }
     }
-    current_file_position = saved_position;
-    current_token_position = saved_token_position;
+    if (!is_routine) {
+      current_file_position = saved_position;
+      current_token_position = saved_token_position;
+    }
 
     while (active_scanner->replay_depth() > depth && current_token != _EOF) active_scanner->read_next_token();
 
@@ -304,6 +449,8 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     result = built;
     if (!parsing_generic && built != error_definition && built->def_kind != procdef)
       active_module->pending_specializations->add_named(built->qualified_type_name(), built);
+    else if (!parsing_generic && built != error_definition)
+      register_pending_specialization(built);
   }
 
   if (generic_sym != nullptr)

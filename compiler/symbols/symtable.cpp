@@ -621,6 +621,7 @@ void reset_symtable_state() {
   symtable_done();
   symtable_stack = nullptr;
   lookup_current_structure = nullptr;
+  lookup_generic_being_specialised = nullptr;
   lookup_current_routine = nullptr;
   note_static_symtable_use = nullptr;
   module_by_table_id = nullptr;

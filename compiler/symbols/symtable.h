@@ -492,6 +492,9 @@ extern tlookupscannerstatefunction lookup_scanner_state;
 // nil (or no hook) outside one.
 using tcurrentstructurefunction = tdef* (*)();
 extern tcurrentstructurefunction lookup_current_structure;
+// The generic of the specialisation being parsed (its module lends the
+// specialisation its unit symbols); nil (or no hook) outside one.
+extern tcurrentstructurefunction lookup_generic_being_specialised;
 
 // Along the stack, from the top table down.  Each gives the symbol and the
 // table it was found in, both nil when the name is not found.

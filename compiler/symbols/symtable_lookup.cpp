@@ -16,6 +16,7 @@ namespace qxc {
 
 tlookupscannerstatefunction lookup_scanner_state = nullptr;
 tcurrentstructurefunction lookup_current_structure = nullptr;
+tcurrentstructurefunction lookup_generic_being_specialised = nullptr;
 
 namespace {
 
@@ -98,12 +99,21 @@ bool routine_specialises_from(const TSymtable* table) {
   return generic != nullptr && generic->owner != nullptr && generic->owner->module_id == table->module_id;
 }
 
+// Whether the specialisation being parsed specialises a generic of the
+// table's module.
+bool specialisation_parsed_from(const TSymtable* table) {
+  tdef* generic = lookup_generic_being_specialised == nullptr ? nullptr : lookup_generic_being_specialised();
+  return generic != nullptr && generic->owner != nullptr && generic->owner->module_id == table->module_id;
+}
+
 // A unit or namespace symbol is found only through the tables of the module
-// being compiled: a unit used by a used unit stays out of sight.  A
-// specialised routine may also see those of its generic's module.
+// being compiled: a unit used by a used unit stays out of sight.  The
+// specialisation being parsed and a specialised routine may also see those
+// of their generic's module.
 bool unit_symbol_acceptable(const tsym* sym, TSymtable* table, bool for_specialised_routine) {
   if (sym->sym_kind != unitsym && sym->sym_kind != namespacesym) return true;
-  return table->is_in_current_module() || (for_specialised_routine && routine_specialises_from(table));
+  return table->is_in_current_module() || specialisation_parsed_from(table) ||
+         (for_specialised_routine && routine_specialises_from(table));
 }
 
 // The context from which a member found through the table is judged: the

@@ -157,6 +157,11 @@ TEST_F(ModuleMaps, ReinitialiseKeepsOnlyTheModulesIdentity) {
   unit->interface_done = true;
   unit->parsing_interface = false;
   unit->module_options = mo_hint_platform;
+  unit->export_list->append_item(create<TLinkedListItem>());
+  unit->pending_specializations->add_named("TBOX$1$CRC00000000", unit);
+  // The lookups by name of generic dummies and helpers hold owned lists.
+  unit->generic_dummy_symbols->add_named("TBOX", create<TKZObjectList>(true));
+  unit->extended_type_helpers->add_named("LONGINT", create<TKZObjectList>(false));
   const std::int32_t number = unit->module_number;
 
   unit->reinitialise();
@@ -177,6 +182,10 @@ TEST_F(ModuleMaps, ReinitialiseKeepsOnlyTheModulesIdentity) {
   EXPECT_FALSE(unit->interface_done);
   EXPECT_TRUE(unit->parsing_interface);
   EXPECT_EQ(unit->module_options, 0);
+  EXPECT_TRUE(unit->export_list->is_empty());
+  EXPECT_EQ(unit->pending_specializations->count(), 0);
+  EXPECT_EQ(unit->generic_dummy_symbols->count(), 0);
+  EXPECT_EQ(unit->extended_type_helpers->count(), 0);
   EXPECT_TRUE(unit->is_unit);
   EXPECT_EQ(unit->module_number, number);
   EXPECT_EQ(unit->loaded_by, loader);

@@ -185,6 +185,19 @@ TEST_F(SymtableLookup, UnitSymbolsAreFoundOnlyThroughTheCurrentModulesTables) {
   EXPECT_EQ(find("A"), nullptr);
   lookup_current_routine = nullptr;
 
+  // So does a type specialised from a generic of B while it is parsed.
+  static tteststructure* special_type = nullptr;
+  tteststructure* generic_type = structure(other->globalsymtable, "TGEN$1");
+  special_type = structure(m->globalsymtable, "TGEN$1$CRC0");
+  special_type->options.include(df_specialization);
+  lookup_generic_being_specialised = [] { return special_type->generic_def; };
+  EXPECT_EQ(find("A"), nullptr) << "not before it names its generic";
+  special_type->generic_def = generic_type;
+  EXPECT_NE(find("A"), nullptr);
+  special_type->generic_def = structure(m->globalsymtable, "TLOCAL$1");
+  EXPECT_EQ(find("A"), nullptr) << "not for a generic of the current module";
+  lookup_generic_being_specialised = nullptr;
+
   m->unit_map.resize(2);
   EXPECT_EQ(internal_error_of([] { find("C"); }), 200501152);
 }
