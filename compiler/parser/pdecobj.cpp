@@ -498,7 +498,8 @@ void pdecobj_read_members(tobjectdef* def) {
         class_prefix = false;
         continue;
       }
-      if (current_token == _ID && current_id_token == _GENERIC && !current_settings.mode_switches.contains(m_delphi)) {
+      if (current_token == _ID && current_id_token == _GENERIC && member_kind != tpdecobj_member_kind::types &&
+          !current_settings.mode_switches.contains(m_delphi)) {
         consume_expected_token(_ID);
         pending_generic = true;
         if (current_token != _CLASS && current_token != _FUNCTION && current_token != _PROCEDURE) {

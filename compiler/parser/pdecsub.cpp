@@ -13,6 +13,7 @@
 #include "nodes/htypechk.h"
 #include "parser/parsetokens.h"
 #include "parser/pgentype.h"
+#include "parser/specialization.h"
 #include "parser/pparautl.h"
 #include "parser/psub.h"
 #include "parser/ptype.h"
@@ -302,14 +303,14 @@ void pdecsub_find_plain_symbol(tpdecsub_name& st, tproctypeoption kind) {
 // `Interface.Method = Implementation` inside a class that implements the
 // interface: the mapping goes to the class's entry of the interface; true
 // when one was added (no routine is declared).
-bool pdecsub_read_method_resolution(const tpdecsub_name& st, tabstractrecorddef* owner) {
+bool pdecsub_read_method_resolution(const tpdecsub_name& st, tabstractrecorddef* owner, tdef* specialized = nullptr) {
   TImplementedInterface* entry = nullptr;
   tsym* sym = nullptr;
   TSymtable* table = nullptr;
-  lookup_symbol(st.upper, sym, table);
-  if (owner->def_kind == objectdef && sym != nullptr && sym->sym_kind == typesym) {
+  if (specialized == nullptr) lookup_symbol(st.upper, sym, table);
+  if (owner->def_kind == objectdef && (specialized != nullptr || (sym != nullptr && sym->sym_kind == typesym))) {
     TKZObjectList* list = static_cast<tobjectdef*>(static_cast<tdef*>(owner))->implemented_interfaces;
-    tdef* type = static_cast<ttypesym*>(sym)->type_def;
+    tdef* type = specialized != nullptr ? specialized : static_cast<ttypesym*>(sym)->type_def;
     for (std::int32_t i = 0; list != nullptr && i < list->item_count(); ++i) {
       auto* e = static_cast<TImplementedInterface*>(list->item_at(i));
       if (e->interface_def == type) entry = e;
@@ -424,6 +425,22 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
   st.owner = owner;
   if (generic_definition != nullptr) return pdecsub_specialized_heading(st, kind, generic_definition, generic_parameters, definition);
   TSymtable* top_at_start = symtable_stack->top_table();
+  // `specialize I<A>.Method = Implementation`: the interface is a
+  // specialisation of a generic interface.
+  if (owner != nullptr && kind != potype_operator && current_token == _ID && current_id_token == _SPECIALIZE &&
+      !current_settings.mode_switches.contains(m_delphi)) {
+    consume_expected_token(_ID);
+    st.upper = token_upper_text;
+    st.written = token_original_text;
+    consume_expected_token(_ID);
+    tdef* specialized = nullptr;
+    specialize_type(specialized, false, st.written, nullptr, nullptr);
+    if (current_token != _POINT) {
+      emit_message(parser_e_interface_identifier_expected);
+      return false;
+    }
+    return pdecsub_read_method_resolution(st, owner, specialized);
+  }
   if (!pdecsub_consume_name(st, kind, owner == nullptr && top_at_start->level <= 1)) return false;
   TKZHashObjectList* params = nullptr;
   shortstring plain_written = st.written;
@@ -489,6 +506,13 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
   if (top->current_optional) def->routine_options.include(po_optional);
   definition = def;
 
+  // A method of a generic type is generic itself; one of a specialisation
+  // is made only by the specialisation.
+  if (st.owner != nullptr && (st.owner->options.contains(df_generic) || (owner != nullptr && parsing_generic))) {
+    def->options += df_generic;
+  } else if (st.owner != nullptr && owner == nullptr && st.owner->options.contains(df_specialization)) {
+    emit_message_at(start, parser_e_explicit_implementation_methods_specializations);
+  }
   if (params != nullptr) {
     insert_generic_parameters(def, nullptr, params);
     free_object(params);

@@ -399,6 +399,7 @@ void parse_routine_body(tprocinfo* parent, tprocdef* def) {
   current_procinfo = info;
   if (active_module != nullptr) active_module->routine_info = info;
   const bool module_level = def->parameter_table->level <= 2;
+  const std::int32_t replay_depth_at_start = active_scanner != nullptr ? active_scanner->replay_depth() : 0;
   try {
     def->alias_names->insert_string_first(def->assembler_name().str());
     register_exported_routine_names(def);
@@ -425,11 +426,10 @@ void parse_routine_body(tprocinfo* parent, tprocdef* def) {
       if (active_module->routine_info != info) report_internal_error(200304274);
       active_module->routine_info = parent;
     }
-    // A body read again from a generic's tokens ends at its `end`.
-    const bool method_of_specialization = def->owner_struct != nullptr &&
-                                          def->owner_struct->options.contains(df_specialization) &&
-                                          def->owner != nullptr && def->owner->owning_def == def->owner_struct;
-    if (!def->is_nested_generic_specialization() && !method_of_specialization) consume_expected_token(_SEMICOLON);
+    // A body read again from a generic's tokens ends at its `end`: the
+    // replay is over then.
+    if (active_scanner == nullptr || active_scanner->replay_depth() >= replay_depth_at_start)
+      consume_expected_token(_SEMICOLON);
   } catch (...) {
     if (active_module != nullptr && active_module->routine_info == info) active_module->routine_info = parent;
     if (module_level) {

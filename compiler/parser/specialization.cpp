@@ -4,6 +4,7 @@
 
 #include "driver/globals.h"
 #include "driver/utilroutines.h"
+#include "metadata/vmtbuilder.h"
 #include "modules/fmodule.h"
 #include "parser/parsetokens.h"
 #include "parser/pdecl.h"
@@ -12,6 +13,7 @@
 #include "parser/psub.h"
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
+#include "symbols/defcmp.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
@@ -41,6 +43,22 @@ bool specialization_is_for(tdef* def, tdef* generic, TKZObjectList* arguments) {
   for (std::int32_t i = 0; i < arguments->item_count(); ++i)
     if (static_cast<ttypesym*>(static_cast<TObject*>(params->item_at(i)))->type_def != arguments->item_at(i))
       return false;
+  return true;
+}
+
+// A record or object specialising the generic with arguments equal, as
+// types, to these.
+bool specialization_encloses_with(tdef* def, tdef* generic, TKZObjectList* arguments) {
+  if (def->def_kind != recorddef && def->def_kind != objectdef) return false;
+  auto* stored = static_cast<tstoreddef*>(def);
+  if (!stored->options.contains(df_specialization) || stored->generic_def != generic) return false;
+  if (stored->generic_params == nullptr || stored->generic_params->item_count() != arguments->item_count()) return false;
+  for (std::int32_t i = 0; i < arguments->item_count(); ++i) {
+    auto* param = static_cast<tsym*>(static_cast<TObject*>(stored->generic_params->item_at(i)));
+    if (param->sym_kind != typesym ||
+        !types_are_equal(static_cast<ttypesym*>(param)->type_def, static_cast<tdef*>(arguments->item_at(i))))
+      return false;
+  }
   return true;
 }
 
@@ -163,6 +181,34 @@ void specialization_move_declarations(tspecializesymtable* from, TSymtable* to) 
   if (from->table_options.contains(sto_has_generic)) to->set_option_upwards(sto_has_generic);
 }
 
+// The methods of a specialised record or object, through nested ones, are
+// specialisations of the generic's methods at the same places.
+void specialization_pair_methods(tdef* built, tdef* generic) {
+  if ((built->def_kind != recorddef && built->def_kind != objectdef) || generic->def_kind != built->def_kind) return;
+  TSymtable* members = static_cast<tabstractrecorddef*>(built)->member_table;
+  TSymtable* generic_members = static_cast<tabstractrecorddef*>(generic)->member_table;
+  if (generic_members == nullptr) report_internal_error(200512114);
+  if (members == nullptr) return;
+  std::int32_t g = 0;
+  for (std::int32_t i = 0; i < members->definitions->item_count(); ++i) {
+    auto* member = static_cast<tdef*>(members->definitions->item_at(i));
+    if (member->def_kind != procdef && member->def_kind != recorddef && member->def_kind != objectdef) continue;
+    while (g < generic_members->definitions->item_count() &&
+           static_cast<tdef*>(generic_members->definitions->item_at(g))->def_kind != member->def_kind)
+      ++g;
+    if (g >= generic_members->definitions->item_count()) return;
+    auto* counterpart = static_cast<tdef*>(generic_members->definitions->item_at(g++));
+    if (member->def_kind != procdef) {
+      specialization_pair_methods(member, counterpart);
+      continue;
+    }
+    auto* routine = static_cast<tstoreddef*>(member);
+    routine->options += df_specialization;
+    routine->options -= df_generic;
+    routine->generic_def = counterpart;
+  }
+}
+
 // Steps 8 to 10 for a generic routine: its heading read again with the
 // arguments for its parameters, then its directives, calling convention
 // and hidden parameters; the error type when no heading results.
@@ -260,6 +306,17 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
             : nullptr;
   }
 
+  // A specialisation of this generic with equal arguments that encloses the
+  // current generic.
+  for (tdef* d = current_generic_def; result == nullptr && d != nullptr;) {
+    if (specialization_encloses_with(d, generic_def, arguments)) result = d;
+    if (d == generic_def) break;
+    TSymtable* owner = d->owner;
+    d = owner != nullptr && (owner->table_kind == recordsymtable || owner->table_kind == ObjectSymtable)
+            ? static_cast<tdef*>(owner->owning_def)
+            : nullptr;
+  }
+
   TSymtable* table = specialization_target_table(result != nullptr);
   if (table == nullptr) report_internal_error(2014050910);
   bool clash = false;
@@ -350,6 +407,16 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
         stored_built->generic_params->add_named(param->lookup_name(), argument_sym);
       }
       sym->pretty_name = symbol_name.view().empty() ? readable_name : std::string(symbol_name.view());
+      specialization_pair_methods(built, generic_def);
+      // A specialised routine type settles its calling convention and
+      // hidden parameters; a specialised object gets its method table now.
+      if (built->def_kind == procvardef) {
+        handle_calling_convention(static_cast<tabstractprocdef*>(built), hcc_all_flags);
+      } else if (built->def_kind == objectdef &&
+                 !static_cast<tobjectdef*>(built)->object_options.contains(oo_is_forward)) {
+        TVMTBuilder builder(static_cast<tobjectdef*>(built));
+        builder.generate_vmt();
+      }
     }
     if (!is_routine) {
       current_file_position = saved_position;

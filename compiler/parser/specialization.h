@@ -30,8 +30,10 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
 void enter_generic_context(tdef* generic_def, tgenericcontextstate& state);
 void leave_generic_context(tgenericcontextstate& state);
 void register_generic_dependency(tdef* generic_def);
-// The routine bodies of the module's pending specialisations.
-void generate_pending_specializations();
+// The routine bodies of the module's pending specialisations.  At the end
+// of the module a body whose generic belongs to the module and never got
+// one is 05005.
+void generate_pending_specializations(bool module_end = true);
 void register_pending_specialization(tdef* def);
 // Marks every routine of the definition, through nested records and
 // objects, as no longer declared ahead of its body.
@@ -41,7 +43,7 @@ void clear_forward_flags(tdef* def);
 void specialize_routine_body(tprocdef* def);
 // The bodies of a specialised record's or object's methods; false when a
 // generic body is not parsed yet and a method is left for later.
-bool specialize_method_bodies(tdef* def);
+bool specialize_method_bodies(tdef* def, bool module_end = false);
 // The specialisation being built, for the node tree's hook.
 tdef* current_specialization_for_nodes();
 // The generic whose specialisation is being parsed: the one whose

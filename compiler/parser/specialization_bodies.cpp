@@ -39,6 +39,21 @@ bool pgenbuild_is_structure(tdef* def) {
   return def != nullptr && (def->def_kind == recorddef || def->def_kind == objectdef);
 }
 
+// Interfaces and the like declare methods that others implement.
+bool pgenbuild_has_no_bodies(tdef* def) {
+  if (def->def_kind != objectdef) return false;
+  switch (static_cast<tobjectdef*>(def)->object_kind) {
+    case odt_interfacecom:
+    case odt_interfacecorba:
+    case odt_interfacejava:
+    case odt_dispinterface:
+    case odt_objcprotocol:
+      return true;
+    default:
+      return static_cast<tobjectdef*>(def)->object_options.contains(oo_is_external);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -147,7 +162,13 @@ void specialize_routine_body(tprocdef* def) {
   tdef* generic = static_cast<tstoreddef*>(def)->generic_def;
   if (generic != nullptr && generic->def_kind == procdef) {
     auto* generic_routine = static_cast<tprocdef*>(generic);
-    if (generic_routine->generic_token_buffer == nullptr) report_internal_error(2015061902);
+    // A generic routine that never got a body leaves its specialisations
+    // without one.
+    if (generic_routine->generic_token_buffer == nullptr) {
+      emit_message1_at(def->declaration_pos, sym_e_forward_declaration_not_solved, def->describe_routine_short(false));
+      def->set_forward_declared(false);
+      return;
+    }
     tmodule* generic_module = pgenbuild_module_of(generic);
     if (generic_module == nullptr) report_internal_error(2015061904);
     const tfileposinfo saved_position = current_file_position;
@@ -165,7 +186,7 @@ void specialize_routine_body(tprocdef* def) {
     emit_message1_at(def->declaration_pos, sym_e_forward_declaration_not_solved, def->describe_routine_short(false));
 }
 
-bool specialize_method_bodies(tdef* def) {
+bool specialize_method_bodies(tdef* def, bool module_end) {
   tdef* generic = static_cast<tstoreddef*>(def)->generic_def;
   tmodule* generic_module = generic == nullptr ? nullptr : pgenbuild_module_of(generic);
   if (generic_module == nullptr) report_internal_error(201202041);
@@ -176,14 +197,20 @@ bool specialize_method_bodies(tdef* def) {
     auto* member = static_cast<tdef*>(members->definitions->item_at(i));
     if (pgenbuild_is_structure(member)) {
       // An anonymous record of a field specialises nothing and has no methods.
-      if (static_cast<tstoreddef*>(member)->generic_def != nullptr && !specialize_method_bodies(member)) done = false;
+      if (static_cast<tstoreddef*>(member)->generic_def != nullptr && !specialize_method_bodies(member, module_end))
+        done = false;
       continue;
     }
     if (member->def_kind != procdef) continue;
     auto* routine = static_cast<tprocdef*>(member);
     if (routine->impl_data == nullptr || !routine->is_forward_declared()) continue;
+    // Methods that never get a body of their own.
+    if (pgenbuild_has_no_bodies(def) || routine->routine_options.contains(po_abstractmethod) ||
+        routine->routine_options.contains(po_external))
+      continue;
     auto* generic_routine = static_cast<tprocdef*>(static_cast<tstoreddef*>(routine)->generic_def);
-    if (pgenbuild_is_being_compiled(generic_module) && generic_routine != nullptr &&
+    const bool generic_left_here = module_end && generic_module == active_module;
+    if (!generic_left_here && pgenbuild_is_being_compiled(generic_module) && generic_routine != nullptr &&
         generic_routine->def_kind == procdef && generic_routine->impl_data != nullptr &&
         generic_routine->is_forward_declared()) {
       done = false;
@@ -194,7 +221,7 @@ bool specialize_method_bodies(tdef* def) {
   return done;
 }
 
-void generate_pending_specializations() {
+void generate_pending_specializations(bool module_end) {
   tmodule* module = active_module;
   if (module == nullptr || module->pending_specializations->count() == 0) return;
   // Bodies made here may specialise further generics: they land in a fresh
@@ -209,7 +236,7 @@ void generate_pending_specializations() {
     tgenericcontextstate state;
     if (pgenbuild_is_structure(def)) {
       enter_generic_context(generic, state);
-      if (!specialize_method_bodies(def)) kept.push_back(def);
+      if (!specialize_method_bodies(def, module_end)) kept.push_back(def);
       leave_generic_context(state);
       continue;
     }
@@ -221,7 +248,8 @@ void generate_pending_specializations() {
     if (generic_module == nullptr) report_internal_error(2015061904);
     auto* generic_routine = static_cast<tprocdef*>(generic);
     const bool generic_still_forward = generic_routine->impl_data != nullptr && generic_routine->is_forward_declared();
-    if (pgenbuild_is_being_compiled(generic_module) && generic_still_forward) {
+    if (!(module_end && generic_module == module) && pgenbuild_is_being_compiled(generic_module) &&
+        generic_still_forward) {
       kept.push_back(def);
       continue;
     }
