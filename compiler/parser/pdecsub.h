@@ -13,6 +13,7 @@
 namespace qxc {
 
 class TKZObjectList;
+class TKZHashObjectList;
 class tabstractprocdef;
 class tabstractrecorddef;
 class tdef;
