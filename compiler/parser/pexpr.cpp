@@ -134,6 +134,28 @@ tdef* pexpr_generic_definition_of(tsym* sym, std::int32_t internal_error) {
   report_internal_error(internal_error);
 }
 
+// Whether the node is one the operator levels above the comparison build.
+bool pexpr_is_arithmetic_operator(const tnode* n) {
+  switch (n->nodetype) {
+    case addn:
+    case subn:
+    case muln:
+    case slashn:
+    case orn:
+    case andn:
+    case xorn:
+    case divn:
+    case modn:
+    case shln:
+    case shrn:
+    case symdifn:
+    case starstarn:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Set by pexpr_less_than when its `<` began a specialisation.
 bool pexpr_less_began_specialisation = false;
 
@@ -142,12 +164,11 @@ tnode* pexpr_less_than(tnode* left, tnode* right, const tfileposinfo& pos) {
   pexpr_less_began_specialisation = false;
   // `a + Name<T>...`: the generic is the last operand of an operator of a
   // higher level, which the comparison level read before it met the `<`.
-  if (left->is_a(tbinarynode::static_class()) && left->nodetype != specializen &&
-      pexpr_is_type_operand(right) && current_settings.mode_switches.contains(m_delphi) &&
+  if (pexpr_is_arithmetic_operator(left) && pexpr_is_type_operand(right) && current_settings.mode_switches.contains(m_delphi) &&
       (current_token == _GT || current_token == _COMMA || current_token == _RSHARPBRACKET)) {
     tnode* parent = left;
     tnode** slot = &static_cast<tbinarynode*>(left)->right;
-    while (*slot != nullptr && (*slot)->nodetype != specializen && (*slot)->is_a(tbinarynode::static_class())) {
+    while (*slot != nullptr && pexpr_is_arithmetic_operator(*slot)) {
       parent = *slot;
       slot = &static_cast<tbinarynode*>(*slot)->right;
     }
