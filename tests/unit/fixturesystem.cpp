@@ -48,6 +48,7 @@ const tfixturerow fixture_system_rows[] = {
 
     // Exceptions.
     {"kzr_raiseexception", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
+    {"kzr_safecallhandler", K::routine, "HRESULT", {"Pointer"}},
 
     // Generated initialisation, finalisation and trashing (the helpers of
     // heap memory and managed values are rows of the in-memory system unit).
@@ -59,7 +60,6 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_unicodestr_incr_ref", K::routine, nullptr, {"Pointer"}},
     {"kzr_dynarray_incr_ref", K::routine, nullptr, {"Pointer"}},
     {"kzr_addref", K::routine, nullptr, {"Pointer", "Pointer"}},
-    {"kzr_dynarray_clear", K::routine, nullptr, {"var Pointer", "Pointer"}},
     {"kzr_addref_array", K::routine, nullptr, {"Pointer", "Pointer", "SIZEINT"}},
     {"kzr_variant_copy_overwrite", K::routine, nullptr, {"const TVARDATA", "var TVARDATA"}},
     {"kzr_handleerror", K::routine, nullptr, {"LongInt"}},
