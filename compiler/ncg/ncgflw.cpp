@@ -1,5 +1,6 @@
 // The code generation of loops, if, exit, break, continue, goto and labels,
-// and the installation of the flow-control and exception node classes.
+// and the installation of the flow-control and exception node classes and of
+// the exception-state handler.
 #include "ncg/ncgflw.h"
 
 #include "codegen/aasmdata.h"
@@ -370,6 +371,8 @@ void ncgflw_initialisation() {
     return new tcgonnode(next_clause, handler);
   };
   onnode_class = &ncgflw_on_record;
+
+  exceptionstatehandler_class = &tcgexceptionstatehandler_class_record;
 }
 
 }  // namespace qxc

@@ -2,6 +2,8 @@
 // loops, if, exit, break, continue, goto and labels; the exception nodes.
 #pragma once
 
+#include "codegen/cgbase.h"
+#include "ncg/pass_2.h"
 #include "nodes/nflw.h"
 
 namespace qxc {
@@ -87,8 +89,79 @@ class tcglabelnode : public tlabelnode {
   TAsmLabel* asmlabel = nullptr;  // owned by the assembler data
 };
 
-// The exception nodes: their classes are installed, their code generation
-// comes with the exception frames.
+// ---------------------------------------------------------------------------
+// Exceptions
+
+// The frame temporaries of one protected region: the jump buffer, the
+// exception-address record, and the reason (the set-jump result and, in a
+// finally block, why it runs: 0 normal end, 2 exit, 3 break, 4 continue,
+// anything else an exception).
+struct texceptiontemps {
+  treference jmpbuf;
+  treference envbuf;
+  treference reasonbuf;
+};
+
+// One protected region: where control arrives after the protected code and
+// when an exception unwinds to its frame, and the flow-control facts on
+// entry (old) and at its end (new).
+struct texceptionstate {
+  TAsmLabel* exceptionlabel = nullptr;
+  tflowcontrol oldflowcontrol;
+  tflowcontrol newflowcontrol;
+};
+
+// Enters and leaves the run-time frames of protected regions.  It is never
+// instantiated: its operations are class methods, reached through
+// `exceptionstatehandler_class`.
+class tcgexceptionstatehandler : public TObject {
+  QXC_CLASS(tcgexceptionstatehandler, TObject)
+
+ public:
+  // Reserves the record, the jump buffer and the reason, persistent.
+  static void allocate_frame_temps(TAsmList* list, texceptiontemps& t);
+  static void free_frame_temps(TAsmList* list, const texceptiontemps& t);
+  // Pushes the frame, sets the jump point and jumps to the state's
+  // exception label when the set-jump returns again.
+  static void emit_try_entry(TAsmList* list, const texceptiontemps& t, texceptionstate& state);
+  // Emits the exception label and swaps the region's flow-control facts
+  // back.
+  static void end_protected_region(TAsmList* list, texceptionstate& state);
+  // Pops the frame; unless `onlyfree`, jumps to `endlabel` when the reason
+  // equals `reason`.
+  static void emit_pop_exception_frame(TAsmList* list, const texceptiontemps& t, std::int32_t reason,
+                                       TAsmLabel* endlabel, bool onlyfree);
+  static void emit_done_exception();
+  // The end of a handler body: pops its frame and, when an exception
+  // reached it, raises that one over the one being handled.
+  static void emit_nested_raise_handler(TAsmList* list, const texceptiontemps& t, texceptionstate& state);
+};
+
+// The class record: the operations in their slot order.
+struct tcgexceptionstatehandler_class {
+  const TClassInfo* info;
+  void (*allocate_frame_temps)(TAsmList* list, texceptiontemps& t);
+  void (*free_frame_temps)(TAsmList* list, const texceptiontemps& t);
+  void (*emit_try_entry)(TAsmList* list, const texceptiontemps& t, texceptionstate& state);
+  void (*end_protected_region)(TAsmList* list, texceptionstate& state);
+  void (*emit_pop_exception_frame)(TAsmList* list, const texceptiontemps& t, std::int32_t reason,
+                                   TAsmLabel* endlabel, bool onlyfree);
+  void (*emit_done_exception)();
+  void (*emit_nested_raise_handler)(TAsmList* list, const texceptiontemps& t, texceptionstate& state);
+};
+extern const tcgexceptionstatehandler_class tcgexceptionstatehandler_class_record;
+extern const tcgexceptionstatehandler_class* exceptionstatehandler_class;
+
+// The label the handlers of the try/except being generated jump to when
+// they are done; nil outside.
+extern TAsmLabel* current_except_end_label;
+
+// After an exception in the implicit frame of a safecall routine: the
+// library's handler turns it into the routine's result.
+void emit_safecall_handler(TAsmList* list);
+
+// A raise is a helper call after the first pass: the class only has the
+// kind's constructor.
 class tcgraisenode : public traisenode {
   QXC_NODE_CLASS(tcgraisenode, traisenode)
   tcgraisenode(tnode* object, tnode* address, tnode* frame) : traisenode(object, address, frame) {}
@@ -100,6 +173,7 @@ class tcgtryexceptnode : public ttryexceptnode {
   tcgtryexceptnode(tnode* protected_block, tnode* handlers, tnode* else_block)
       : ttryexceptnode(protected_block, handlers, else_block) {}
   explicit tcgtryexceptnode(tnode_empty_tag e) : ttryexceptnode(e) {}
+  void generate_code() override;
 };
 
 class tcgtryfinallynode : public ttryfinallynode {
@@ -107,13 +181,19 @@ class tcgtryfinallynode : public ttryfinallynode {
   tcgtryfinallynode(tnode* protected_block, tnode* finally_block, bool is_implicit)
       : ttryfinallynode(protected_block, finally_block, is_implicit) {}
   explicit tcgtryfinallynode(tnode_empty_tag e) : ttryfinallynode(e) {}
+  void generate_code() override;
 };
 
 class tcgonnode : public tonnode {
   QXC_NODE_CLASS(tcgonnode, tonnode)
   tcgonnode(tnode* next_clause, tnode* handler) : tonnode(next_clause, handler) {}
   explicit tcgonnode(tnode_empty_tag e) : tonnode(e) {}
+  void generate_code() override;
 };
+
+// Puts the exception-state handler and the except-end label back to their
+// start-up values.
+void reset_ncgflw_state();
 
 // Installs the classes in the node class variables.
 void ncgflw_initialisation();

@@ -541,7 +541,7 @@ void assemble_body_with_entry_exit(tcgprocinfo* info) {
     add_variable_finalisations(nodeutils_class, def, final_cursor);
     info->final_code_added = true;
     current_file_position = info->entry_position;
-    tnode* protected_part = tryfinallynode_class->create_try_finally(body, final_block);
+    tnode* protected_part = tryfinallynode_class->create_implicit_try_finally(body, final_block);
     if (structured_constructor) wrap_constructor_body(info, protected_part, implicit_exceptions);
     chain_statement(cursor, protected_part);
     chain_statement(cursor, info->exit_marker);

@@ -48,6 +48,11 @@ const tfixturerow fixture_system_rows[] = {
 
     // Exceptions.
     {"kzr_raiseexception", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
+    {"kzr_pushexceptaddr", K::routine, "Pointer", {"LongInt", "Pointer", "Pointer"}},
+    {"kzr_catches", K::routine, "Pointer", {"Pointer"}},
+    {"kzr_doneexception", K::routine, nullptr, {}},
+    {"kzr_raise_nested", K::routine, nullptr, {}},
+    {"kzr_safecallhandler", K::routine, "HRESULT", {"Pointer"}},
 
     // Generated initialisation, finalisation and trashing (the helpers of
     // heap memory and managed values are rows of the in-memory system unit).
