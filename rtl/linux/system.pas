@@ -13,6 +13,7 @@ interface
 {$i cpuh.inc}
 {$i objectsh.inc}
 {$i excepth.inc}
+{$i rttih.inc}
 {$i osh.inc}
 {$i mathh.inc}
 {$i textioh.inc}
@@ -29,6 +30,7 @@ implementation
 {$i except.inc}
 {$i prim.inc}
 {$i strings.inc}
+{$i rtti.inc}
 {$i strval.inc}
 {$i textio.inc}
 {$i sets.inc}
