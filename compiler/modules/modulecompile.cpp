@@ -22,6 +22,7 @@
 #include "metadata/ngtcon.h"
 #include "metadata/objcwriter.h"
 #include "metadata/rttiwriter.h"
+#include "metadata/vmtwriter.h"
 #include "modules/fmodule.h"
 #include "modules/kzqxu.h"
 #include "modules/kzrp.h"
@@ -611,6 +612,7 @@ void compile_program(bool is_library) {
       current_asmdata->lists[al_procedures]->append_item(
           tai_const::new_address_of_named_symbol(compose_assembler_name("", table, "EDATA"), 0));
     generate_pending_specializations();
+    if (compiler_status.error_count == 0) TVMTWriter::write_vmts(table, false);
     if (is_library && active_export_library != nullptr)
       active_export_library->set_library_exit_routine(current_asmdata->lists[al_procedures], "KZR_LIB_EXIT");
     compile_routine_tree(main_info);

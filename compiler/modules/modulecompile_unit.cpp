@@ -13,6 +13,7 @@
 #include "metadata/cresstr.h"
 #include "metadata/objcwriter.h"
 #include "metadata/rttiwriter.h"
+#include "metadata/vmtwriter.h"
 #include "modules/fmodule.h"
 #include "modules/kzqxu.h"
 #include "modules/statesnapshot.h"
@@ -246,6 +247,10 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
   generate_pending_specializations();
   TSymtable* interface_table = module->globalsymtable;
   TSymtable* implementation_table = module->localsymtable;
+  if (compiler_status.error_count == 0) {
+    TVMTWriter::write_vmts(interface_table, true);
+    TVMTWriter::write_vmts(implementation_table, false);
+  }
 
   auto* interface_stored = static_cast<tstoredsymtable*>(interface_table);
   auto* implementation_stored = static_cast<tstoredsymtable*>(implementation_table);
