@@ -523,20 +523,4 @@ void TVMTWriter::free_message_tree(message_tree_node* node) {
   delete node;
 }
 
-// ---- interface identifiers, tables and wrappers: least bodies until they
-// move to their own file.
-
-TAsmLabel* TVMTWriter::write_interface_table(ttai_typedconstbuilder*) { return nullptr; }
-void TVMTWriter::write_interface_vtable(ttai_typedconstbuilder*, TImplementedInterface*, TAsmLabel*& label) {
-  label = nullptr;
-}
-void TVMTWriter::write_interface_entry(ttai_typedconstbuilder*, TImplementedInterface*, TAsmLabel*) {}
-void TVMTWriter::write_interface_ids() {}
-void TVMTWriter::write_interface_wrappers(tobjectdef*) {}
-shortstring TVMTWriter::wrapper_name(tobjectdef*, TImplementedInterface*, tprocdef*, std::int32_t) {
-  return shortstring();
-}
-shortstring TVMTWriter::interface_iid_name(tobjectdef*) { return shortstring(); }
-shortstring TVMTWriter::interface_iidstr_name(tobjectdef*) { return shortstring(); }
-
 }  // namespace qxc
