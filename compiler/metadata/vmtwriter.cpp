@@ -180,7 +180,8 @@ void TVMTWriter::write_vmt() {
     trecorddef* layout = def->vmt_layout_record_def();
     if (layout == nullptr || layout->def_kind != recorddef) report_internal_error(2015071403);
     builder->open_aggregate(layout);
-    const std::int64_t size = def->byte_size();
+    // The size of an instance: a class's own size is that of its references.
+    const std::int64_t size = static_cast<std::int64_t>(def->member_table->data_size);
     builder->add_item_value(tai_const::new_pointer_sized_value(size), ptr_sint_type);
     builder->add_item_value(tai_const::new_pointer_sized_value(wrap_neg(size)), ptr_sint_type);
     tdef* parent_type = is_class ? static_cast<tdef*>(pvmt_type) : void_pointer_type;

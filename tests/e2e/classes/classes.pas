@@ -155,6 +155,7 @@ type
     procedure GotAB(var m: TNameMessage); message 'ab';
     procedure GotA(var m: TNameMessage); message 'a';
     procedure DefaultHandler(var m); override;
+    procedure DefaultHandlerStr(var m); override;
   end;
 
   TLateReceiver = class(TReceiver)
@@ -195,6 +196,11 @@ end;
 procedure TReceiver.DefaultHandler(var m);
 begin
   writeln('default handler')
+end;
+
+procedure TReceiver.DefaultHandlerStr(var m);
+begin
+  writeln('default string handler')
 end;
 
 procedure TLateReceiver.Got7(var m: TNumberMessage);
@@ -316,7 +322,7 @@ begin
   // CHECK-NEXT: message 'a' -> 1
   // CHECK-NEXT: message 'ab' -> 12
   // CHECK-NEXT: message 'b' -> 2
-  // CHECK-NEXT: default handler
+  // CHECK-NEXT: default string handler
   // CHECK-NEXT: message 'ba' -> -1
   named(r, 'a');
   named(r, 'ab');
