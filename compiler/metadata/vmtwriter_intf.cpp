@@ -26,11 +26,10 @@ namespace {
 // Names longer than this keep their start and end in a checksum.
 constexpr std::size_t wrapper_name_plain_length = 100;
 
-// The name a class or interface was declared under, as written.
+// The name a class or interface was declared under, in the upper case of
+// every other symbol name of its tables.
 shortstring intf_declared_name(tobjectdef* def) {
-  if (!def->record_source_name.is_nil()) return def->record_source_name.value();
-  if (!def->record_name.is_nil()) return def->record_name.value();
-  return shortstring();
+  return def->record_name.is_nil() ? shortstring() : def->record_name.value();
 }
 
 // The interface's identifier string; an interface without one has the

@@ -176,6 +176,8 @@ class tmodule : public tscannermodule {
   TAsmData* asm_data = nullptr;         // owned
   shortstring asm_data_name;            // the upper-case name the assembler data label with
   TDebugInfo* debug_writer = nullptr;   // owned
+  // Marks the unit while the debug writer walks the units a module uses.
+  bool debug_info_handled = false;
   TLinkedList* used_units;              // tused_unit items, owned
   TLinkedList* dependent_units;         // tdependent_unit items, owned
   tlinkcontainer* unit_object_files;      // owned; item flag 2

@@ -242,6 +242,15 @@ const tsystemrow system_unit_rows[] = {
      {"VSLOT9:Pointer", "VSLOT10:Pointer", "VSLOT11:Pointer", "VSLOT12:Pointer", "VSLOT13:Pointer",
       "VSLOT14:Pointer"}},
     {"TVMT", memsystem_kind::record_more, nullptr, {"VSLOT15:Pointer"}},
+    // The entries of a class's interface table: the interface's identity,
+    // its method table, where the interface is found (an offset, or the
+    // getter's address in the second field) and the kind of entry.
+    {"TINTERFACEENTRYTYPE", memsystem_kind::alias, "LongInt", {}},
+    {"TINTERFACEENTRY",
+     memsystem_kind::record,
+     nullptr,
+     {"IIDREF:Pointer", "VTABLE:Pointer", "IOFFSET:@size_uint", "IOFFSETASCODEPTR:Pointer", "IIDSTRREF:Pointer",
+      "ITYPE:TINTERFACEENTRYTYPE"}},
 };
 const std::size_t system_unit_row_count = std::size(system_unit_rows);
 
