@@ -253,8 +253,8 @@ void TVMTWriter::write_vmt_entries(ttai_typedconstbuilder* builder) {
     } else if (global_wpo_manager == nullptr ||
                !global_wpo_manager->devirtualised_vmt_entry_target(def, routine, name)) {
       name = routine->assembler_name();
-      if (!routine->belongs_to_current_module() && symbol_module() != nullptr)
-        symbol_module()->note_external_symbol_use(routine);
+      if (!routine->belongs_to_current_module() && symbol_module() != nullptr && routine->routine_symbol != nullptr)
+        symbol_module()->note_external_symbol_use(routine->routine_symbol);
     }
     builder->add_routine_address_item(tai_const::new_address_of_typed_named_symbol(name, AT_FUNCTION, 0),
                                       tprocvardef::shared_procvar_for(routine));
