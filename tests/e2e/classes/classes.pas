@@ -30,6 +30,7 @@ type
     procedure Speak; virtual; abstract;
     procedure AfterConstruction; override;
     procedure BeforeDestruction; override;
+    class function Kind: ShortString;
   end;
   TAnimalClass = class of TAnimal;
 
@@ -59,6 +60,13 @@ end;
 function TAnimal.Describe: ShortString;
 begin
   Result := name + ' says ' + Sound
+end;
+
+{ Called for a class, the class method reaches the class it was called
+  for, also through another class method. }
+class function TAnimal.Kind: ShortString;
+begin
+  Result := 'kind ' + ClassName
 end;
 
 procedure TAnimal.AfterConstruction;
@@ -277,6 +285,8 @@ begin
   writeln(b.Describe);
   // CHECK-NEXT: TPuppy TDog TAnimal
   writeln(b.ClassName, ' ', b.ClassParent.ClassName, ' ', kind.ClassParent.ClassParent.ClassName);
+  // CHECK-NEXT: kind TPuppy kind TDog
+  writeln(kind.Kind, ' ', TDog.Kind);
   // CHECK-NEXT: woof (high)
   speech := @b.Sound;
   writeln(speech());
@@ -339,11 +349,11 @@ begin
   named(late, 'ab');
   late.Free;
 
-  // CHECK-NEXT: hello, world 1
+  // CHECK-NEXT: hello, world 1 280
   g := TGreeter.Create;
   g.word := 'hello';
   i := g;
-  writeln(i.Greet('world'), ' ', g.first);
+  writeln(i.Greet('world'), ' ', g.first, ' ', g.InstanceSize);
   g.Free;
   // CHECK-NEXT: end
   writeln('end')
