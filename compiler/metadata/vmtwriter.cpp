@@ -53,11 +53,10 @@ void vmtwriter_add_label_or_nil(ttai_typedconstbuilder* builder, TAsmLabel* labe
   }
 }
 
-// The system type of that name, or the untyped pointer when the system unit
-// has none.
-tdef* vmtwriter_system_type_or(const char* name, tdef* fallback) {
+// The system type of that name (fatal when the system unit has none).
+tdef* vmtwriter_system_type(const char* name) {
   ttypesym* sym = find_system_type_symbol(shortstring(name));
-  return sym != nullptr && sym->type_def != nullptr ? sym->type_def : fallback;
+  return sym != nullptr && sym->type_def != nullptr ? sym->type_def : void_pointer_type;
 }
 
 TAsmList* vmtwriter_const_list() { return current_asmdata->lists[al_const]; }
@@ -81,6 +80,23 @@ void vmtwriter_in_order(message_tree_node* node, Visit& visit) {
   vmtwriter_in_order(node->right, visit);
 }
 
+// The interface wrappers are code: the module-level generators are made for
+// the first class with interfaces and released at the end of write_vmts.
+bool vmtwriter_generators_made = false;
+
+void vmtwriter_make_generators_for(tobjectdef* def) {
+  if (vmtwriter_generators_made || code_generator_maker == nullptr || current_hlcg != nullptr) return;
+  if (def->implemented_interfaces == nullptr || def->implemented_interfaces->item_count() == 0) return;
+  code_generator_maker();
+  vmtwriter_generators_made = true;
+}
+
+void vmtwriter_release_generators() {
+  if (!vmtwriter_generators_made) return;
+  vmtwriter_generators_made = false;
+  release_code_generators();
+}
+
 }  // namespace
 
 TVMTWriter::TVMTWriter(tobjectdef* def) : def(def) {}
@@ -95,16 +111,14 @@ bool TVMTWriter::writes_vmts() { return true; }
 // The walk
 
 void TVMTWriter::write_vmts(TSymtable* table, bool is_interface_table) {
-  // The interface wrappers are code: they need the module-level generators.
-  const bool made = code_generator_maker != nullptr && current_hlcg == nullptr;
-  if (made) code_generator_maker();
+  vmtwriter_generators_made = false;
   try {
     write_symtable_vmts(table, is_interface_table);
   } catch (...) {
-    if (made) release_code_generators();
+    vmtwriter_release_generators();
     throw;
   }
-  if (made) release_code_generators();
+  vmtwriter_release_generators();
 }
 
 void TVMTWriter::write_symtable_vmts(TSymtable* table, bool is_interface_table) {
@@ -142,7 +156,10 @@ void TVMTWriter::write_symtable_vmts(TSymtable* table, bool is_interface_table) 
           free_object(writer);
           object->states.include(ds_vmt_written);
         }
-        if (is_class_type(object)) write_interface_wrappers(object);
+        if (is_class_type(object)) {
+          vmtwriter_make_generators_for(object);
+          write_interface_wrappers(object);
+        }
         break;
       }
       default:
@@ -155,7 +172,9 @@ void TVMTWriter::write_symtable_vmts(TSymtable* table, bool is_interface_table) 
 // The table
 
 void TVMTWriter::write_vmt() {
-  TSymtable* implementation_table = symbol_module() != nullptr ? symbol_module()->localsymtable : nullptr;
+  TSymtable* implementation_table = symbol_module() != nullptr && symtable_stack != nullptr
+                                        ? symbol_module()->localsymtable
+                                        : nullptr;
   if (implementation_table != nullptr) symtable_stack->push_table(implementation_table);
   ttai_typedconstbuilder* builder = nullptr;
   try {
@@ -209,9 +228,9 @@ void TVMTWriter::write_vmt() {
         vmtwriter_add_nil(builder, void_pointer_type);
       }
       vmtwriter_add_nil(builder, void_pointer_type);
-      vmtwriter_add_label_or_nil(builder, interface_label, vmtwriter_system_type_or("PINTERFACETABLE", void_pointer_type));
+      vmtwriter_add_label_or_nil(builder, interface_label, vmtwriter_system_type("PINTERFACETABLE"));
       vmtwriter_add_label_or_nil(builder, string_message_label,
-                                 vmtwriter_system_type_or("PSTRINGMESSAGETABLE", void_pointer_type));
+                                 vmtwriter_system_type("PSTRINGMESSAGETABLE"));
     }
     write_vmt_entries(builder);
     builder->add_item_value(tai_const::new_null_pointer(), code_pointer_type);
@@ -220,7 +239,8 @@ void TVMTWriter::write_vmt() {
     TAsmSymbol* sym =
         current_asmdata->enter_plain_symbol_definition(def->vmt_assembler_name(), AB_GLOBAL, AT_DATA_NOINDIRECT, layout);
     if (active_module != nullptr) active_module->add_defined_asm_symbol(sym);
-    TAsmList* data = builder->finalize_list(sym, layout, sec_rodata, shortstring(), 8);
+    TAsmList* data =
+        builder->finalize_list(sym, layout, sec_rodata, lowercase_shortstring(def->vmt_assembler_name()), 8);
     TAsmList* target = current_asmdata->lists[al_globals];
     target->section_count += data->section_count;
     data->section_count = 0;
@@ -263,9 +283,14 @@ void TVMTWriter::write_vmt_entries(ttai_typedconstbuilder* builder) {
 
 void TVMTWriter::alias_abstract_method(TAsmList* /*list*/, tprocdef* routine) {
   if (routine->routine_options.contains(po_global) && routine->owner_struct != def) return;
-  routine->synthetic_kind = tsk_call_no_parameters;
   tprocdef* target = find_runtime_helper_routine(shortstring("ABSTRACTERROR"));
-  routine->set_generated_body_target(target != nullptr ? target->routine_symbol : nullptr);
+  if (target == nullptr || target->routine_symbol == nullptr) return;
+  // The body is source text: a helper entered under a "$" name, which no
+  // source reaches (the system unit held in memory), leaves the routine
+  // without one; its table slot calls the abstract error all the same.
+  if (target->routine_symbol->source_name().view().starts_with('$')) return;
+  routine->synthetic_kind = tsk_call_no_parameters;
+  routine->set_generated_body_target(target->routine_symbol);
   routine->set_forward_declared(true);
 }
 
@@ -346,8 +371,7 @@ TAsmLabel* TVMTWriter::write_string_message_table(ttai_typedconstbuilder* vmt_bu
   };
   vmtwriter_in_order(message_root, write_string);
 
-  tdef* entry_def = vmtwriter_system_type_or("TMSGSTRTABLE", nullptr);
-  if (entry_def == nullptr) entry_def = get_internal_record_def(itp_vmt_intern_msgint_table, {void_pointer_type, code_pointer_type}, 0);
+  tdef* entry_def = vmtwriter_system_type("TMSGSTRTABLE");
   tdef* array_def = nullptr;
   trecorddef* table_def =
       get_internal_record_with_array_def(itp_vmt_tstringmesssagetable, longint_type, entry_def, count, 0, array_def);

@@ -213,6 +213,8 @@ const tsystemrow system_unit_rows[] = {
     {"kzr_val_uint_shortstr", memsystem_kind::routine, "VALUINT", {"const ShortString", "out VALSINT"}},
     {"kzr_val_real_shortstr", memsystem_kind::routine, "Extended", {"const ShortString", "out VALSINT"}},
     {"kzr_val_enum_shortstr", memsystem_kind::routine, "LongInt", {"Pointer", "const ShortString", "out VALSINT"}},
+    // The body of an abstract method calls it.
+    {"ABSTRACTERROR", memsystem_kind::routine, nullptr, {}},
 
     // The virtual method table as the run-time library declares it: 27
     // symbols, of which the first twelve are the header of every class's
@@ -220,6 +222,8 @@ const tsystemrow system_unit_rows[] = {
     // rest the slots of the root class.
     {"PINTERFACETABLE", memsystem_kind::alias, "Pointer", {}},
     {"PSTRINGMESSAGETABLE", memsystem_kind::alias, "Pointer", {}},
+    // An entry of a class's string message table.
+    {"TMSGSTRTABLE", memsystem_kind::record, nullptr, {"NAME:PSHORTSTRING", "METHOD:Pointer"}},
     {"TVMT", memsystem_kind::record, nullptr, {"VINSTANCESIZE:SIZEINT", "VINSTANCESIZE2:SIZEINT"}},
     {"PVMT", memsystem_kind::pointer, "TVMT", {}},
     {"TVMT",
