@@ -269,7 +269,19 @@ tnode* pstmt_fail() {
   if (routine == nullptr || routine->routine_kind != potype_constructor)
     emit_message(parser_e_fail_can_used_constructors);
   consume_expected_token(_FAIL);
-  return nodeutils_class->make_constructor_fail_code();
+  // The fail code releases the instance of the structure whose
+  // constructor this is: it asks for the structure being compiled.
+  const tcurrentstructurefunction saved_lookup = lookup_current_structure;
+  if (saved_lookup == nullptr) lookup_current_structure = []() -> tdef* { return current_structure_def; };
+  tnode* code = nullptr;
+  try {
+    code = nodeutils_class->make_constructor_fail_code();
+  } catch (...) {
+    lookup_current_structure = saved_lookup;
+    throw;
+  }
+  lookup_current_structure = saved_lookup;
+  return code;
 }
 
 }  // namespace

@@ -201,6 +201,40 @@ std::int32_t next_exception_block_number() {
   return current_exception_block;
 }
 
+// The type an on clause names through a symbol already looked up, with
+// the nested type references after it, checked.
+tdef* exception_type_of_symbol(tsym* sym, const tfileposinfo& name_position, const shortstring& written) {
+  if (sym == nullptr) {
+    report_identifier_not_found_at(name_position, written);
+    return error_definition;
+  }
+  if (sym->sym_kind != typesym) {
+    if (sym != error_symbol) emit_message_at(name_position, type_e_type_identifier_expected);
+    return error_definition;
+  }
+  tdef* type = static_cast<ttypesym*>(sym)->type_def;
+  if (type != nullptr && current_token == _POINT) parse_qualified_type_reference(type);
+  return check_exception_class_type(type);
+}
+
+// The type after the variable of an on clause: one type named, perhaps
+// through its unit and the types it is nested in; no type definition.
+tdef* read_exception_type_reference() {
+  if (current_token != _ID) {
+    emit_message(type_e_type_identifier_expected);
+    return error_definition;
+  }
+  const tfileposinfo name_position = current_token_position;
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  lookup_symbol(token_upper_text, sym, table);
+  ttoken next = _ID;
+  resolve_unit_qualifier_simple(sym, table, next, true, token_upper_text);
+  const shortstring written = token_original_text;
+  consume_expected_token(next);
+  return exception_type_of_symbol(sym, name_position, written);
+}
+
 bool on_clause_follows() { return current_token == _ON || (current_token == _ID && current_id_token == _ON); }
 
 // One `on` clause from `on` to its statement; the exception table is
@@ -226,15 +260,9 @@ tnode* read_on_clause() {
   if (!qualified && current_token == _COLON) {
     consume_expected_token(_COLON);
     var_name = written;
-    type = check_exception_class_type(read_anonymous_type());
-  } else if (sym == nullptr) {
-    report_identifier_not_found_at(name_position, last_written);
-    type = error_definition;
-  } else if (sym->sym_kind == typesym) {
-    type = check_exception_class_type(static_cast<ttypesym*>(sym)->type_def);
+    type = check_exception_class_type(read_exception_type_reference());
   } else {
-    if (sym != error_symbol) emit_message_at(name_position, type_e_type_identifier_expected);
-    type = error_definition;
+    type = exception_type_of_symbol(sym, name_position, last_written);
   }
 
   TSymtable* except_table = create<tstt_excepTSymtable>();

@@ -23,6 +23,7 @@
 #include "parser/pdecl.h"
 #include "parser/parsetokens.h"
 #include "scanner/scanner.h"
+#include "scanner/tokens.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
@@ -413,7 +414,23 @@ void parse_routine_body(tprocinfo* parent, tprocdef* def) {
         }
       }
     }
-    parse_routine_block(info);
+    {
+      // FAIL is a keyword in the body of a constructor, whatever the mode.
+      struct fail_keyword_guard {
+        bool active;
+        tmodeswitches saved{};
+        explicit fail_keyword_guard(bool constructor) : active(constructor) {
+          if (!active) return;
+          tmodeswitches every_mode;
+          for (std::size_t m = 0; m < tmodeswitch_count; ++m) every_mode.include(static_cast<tmodeswitch>(m));
+          saved = exchange_keyword_modes(_FAIL, every_mode);
+        }
+        ~fail_keyword_guard() {
+          if (active) exchange_keyword_modes(_FAIL, saved);
+        }
+      } fail_keyword(def->routine_kind == potype_constructor);
+      parse_routine_block(info);
+    }
     if (def->routine_options.contains(po_inline) && info->has_nested_routines()) {
       emit_message1(parser_h_not_yet_supported_inside, "nested procedures");
       emit_message(parser_h_inlining_disabled);

@@ -397,6 +397,13 @@ bool is_reserved_word(ttoken word) {
   return !((*token_records)[word].keyword_modes * current_settings.mode_switches).empty();
 }
 
+tmodeswitches exchange_keyword_modes(ttoken word, tmodeswitches modes) {
+  fill_token_array();
+  const tmodeswitches old = token_array[word].keyword_modes;
+  token_array[word].keyword_modes = modes;
+  return old;
+}
+
 bool is_keyword(std::string_view upper_text) { return is_reserved_word(search_word(upper_text)); }
 
 std::string_view token_text(ttoken t) {

@@ -350,6 +350,8 @@ void free_keyword_index();
 ttoken search_word(std::string_view upper_text);
 // The word is reserved in one of the current dialect's mode switches.
 bool is_reserved_word(ttoken word);
+// Replaces the dialects that reserve the word; the set it had.
+tmodeswitches exchange_keyword_modes(ttoken word, tmodeswitches modes);
 // The text is a word reserved in the current dialect.
 bool is_keyword(std::string_view upper_text);
 
