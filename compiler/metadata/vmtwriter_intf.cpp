@@ -14,6 +14,7 @@
 #include "driver/utilroutines.h"
 #include "metadata/vmtwriter.h"
 #include "modules/fmodule.h"
+#include "output/dbgbase.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
@@ -284,8 +285,9 @@ void TVMTWriter::write_interface_entry(ttai_typedconstbuilder* builder, TImpleme
 
 void TVMTWriter::write_interface_wrappers(tobjectdef* def) {
   TKZObjectList* entries = def->implemented_interfaces;
-  if (entries == nullptr) return;
-  if (current_hlcg == nullptr) report_internal_error(2027011087);
+  // A compiler without a code generator writes no code: its module output
+  // stops at the missing writer.
+  if (entries == nullptr || current_hlcg == nullptr) return;
   for (std::int32_t i = 0; i < entries->item_count(); ++i) {
     auto* entry = static_cast<TImplementedInterface*>(entries->item_at(i));
     if (entry->shared_table_entry != nullptr || entry->routines == nullptr) continue;
@@ -318,6 +320,11 @@ void TVMTWriter::write_interface_wrappers(tobjectdef* def) {
       current_hlcg->set_up_register_allocators();
       current_hlcg->emit_interface_method_wrapper(list, routine, name, entry->effective_offset());
       current_hlcg->tear_down_register_allocators();
+      // 5
+      if ((current_settings.module_switches.contains(cs_debuginfo) ||
+           current_settings.global_switches.contains(cs_use_lineinfo)) &&
+          target_debug_format.id != dbg_stabx && current_debug_info != nullptr)
+        current_debug_info->append_routine_line_info(list);
       // 6
       TAsmList* target = current_asmdata->lists[al_procedures];
       target->section_count += list->section_count;

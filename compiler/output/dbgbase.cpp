@@ -45,13 +45,13 @@ bool dbgbase_is_generic(const TDefEntry* def) {
 }
 
 // The writer of the current debug format, for a module being constructed.
+// Without a class the module gets none: a fatal message thrown out of the
+// module's constructor would leave a half-built module behind, and every
+// user of a module's writer accepts nil.  create_module_debug_info is the
+// checked way.
 TDebugInfo* dbgbase_construct_for_target() {
   const TDebugInfo_class* cls = debug_info_classes[target_debug_format.id];
-  if (cls == nullptr) {
-    report_message_text(vl_fatal, "cg_f_debuginfo_output_not_supported");
-    return nullptr;
-  }
-  return cls->construct();
+  return cls != nullptr ? cls->construct() : nullptr;
 }
 
 }  // namespace

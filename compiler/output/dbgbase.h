@@ -137,7 +137,8 @@ extern const TDebugInfo_class TDebugInfo_record;
 extern TDebugInfo* current_debug_info;
 
 // Unit initialisation: registers the base writer for dbg_none ("NONE") and
-// lets every new module create the writer of the current debug format.
+// lets every new module create the writer of the current debug format (none
+// when the format has no writer).
 void dbgbase_initialisation();
 
 // The writer of the target's current debug format for the module (without a

@@ -10,6 +10,7 @@
 #include "codegen/hlcgobj.h"
 #include "driver/crcsum.h"
 #include "metadata/vmtwriter.h"
+#include "output/dbgbase.h"
 #include "rttitables_fixture.h"
 #include "symbols/defutil.h"
 
@@ -36,9 +37,19 @@ const char* const interface_program =
     "    procedure M; procedure N; procedure K; virtual;\n"
     "  end;\n"
     "  TPlain = class end;\n"
+    "  TVirtualDelegate = class(TObject, IFirst)\n"
+    "    function GetFirst: IFirst; virtual;\n"
+    "    property First: IFirst read GetFirst implements IFirst;\n"
+    "  end;\n"
+    "  TStaticDelegate = class(TObject, IFirst)\n"
+    "    function GetFirst: IFirst;\n"
+    "    property First: IFirst read GetFirst implements IFirst;\n"
+    "  end;\n"
     "procedure TImpl.M; begin end;\n"
     "procedure TImpl.N; begin end;\n"
     "procedure TImpl.K; begin end;\n"
+    "function TVirtualDelegate.GetFirst: IFirst; begin GetFirst := nil; end;\n"
+    "function TStaticDelegate.GetFirst: IFirst; begin GetFirst := nil; end;\n"
     "begin end.\n";
 
 class InterfaceTables : public TypeInfoTables {
@@ -219,6 +230,40 @@ TEST_F(InterfaceTables, SharedMethodTablesCorbaEntriesAndOffsets) {
   EXPECT_EQ(testing_rtti::rtti_hex(bytes), testing_rtti::rtti_hex(e.bytes));
 }
 
+TEST_F(InterfaceTables, DelegatedInterfacesNameTheirGetters) {
+  struct delegatecase {
+    const char* class_name;
+    tinterfaceentrytype kind;
+  };
+  const delegatecase cases[] = {{"TVirtualDelegate", etVirtualMethodResult},
+                                {"TStaticDelegate", etStaticMethodResult}};
+  for (const delegatecase& c : cases) {
+    SCOPED_TRACE(c.class_name);
+    current_asmdata->lists[al_const]->free_all_items();
+    tobjectdef* cls = object(c.class_name);
+    TImplementedInterface* entry = entry_of(cls, 0);
+    ASSERT_EQ(entry->entry_type, c.kind);
+    auto* getter = static_cast<tprocdef*>(
+        static_cast<tprocsym*>(cls->member_table->find_plain(shortstring("GETFIRST")))->overloads->item_at(0));
+    TVMTWriter writer(cls);
+    TAsmLabel* table = write_table(writer);
+    ASSERT_NE(table, nullptr);
+    TAsmLabel* vtable = writer.interface_labels[0];
+    // The virtual getter by its slot's offset in the class's table, the
+    // static one by its address.
+    const std::string where = c.kind == etVirtualMethodResult
+                                  ? std::to_string(cls->virtual_slot_byte_offset(getter->virtual_slot_number))
+                                  : getter->assembler_name().str();
+    const std::string iid = TVMTWriter::interface_iid_name(entry->interface_def).str() + "$indirect";
+    const std::string iidstr = TVMTWriter::interface_iidstr_name(entry->interface_def).str() + "$indirect";
+    std::vector<std::string> values = constant_values();
+    // A method table without routines is one zero pointer.
+    const std::vector<std::string> expected{at(vtable), "0", at(table), "1", iid, name_of(vtable), where, iidstr,
+                                            std::to_string(c.kind)};
+    EXPECT_EQ(values, expected);
+  }
+}
+
 TEST_F(InterfaceTables, InterfacesOfAnotherUnitAreReferencedFromOutside) {
   // The system unit's IUnknown stands for an interface of another unit.
   tobjectdef* impl = object("TImpl");
@@ -333,6 +378,50 @@ TEST_F(InterfaceTables, WrappersAdjustSelfAndReachTheirMethods) {
   EXPECT_EQ(sections, 3);
   // The static methods are branched to, the virtual one through the table.
   EXPECT_EQ(jumps, (std::vector<std::string>{"b", "b", "br"}));
+}
+
+// A debug writer that counts the routines it is given line information of.
+class WrapperLineCounter : public TDebugInfo {
+  QXC_CLASS(WrapperLineCounter, TDebugInfo)
+
+ public:
+  void append_routine_line_info(TAsmList* /*code*/) override { ++routines; }
+  int routines = 0;
+};
+
+TEST_F(InterfaceTables, WrappersGetLineInformationWhenItIsAskedFor) {
+  struct linecase {
+    const char* what;
+    bool debug_info;
+    bool line_info;
+    tdbg format;
+    int routines;
+  };
+  const linecase cases[] = {
+      {"neither switch", false, false, dbg_dwarf2, 0},
+      {"line information alone", false, true, dbg_dwarf2, 3},
+      {"debug information", true, false, dbg_dwarf3, 3},
+      {"the format without it", true, true, dbg_stabx, 0},
+  };
+  tobjectdef* impl = object("TImpl");
+  const tdbginfo saved_format = target_debug_format;
+  TDebugInfo* saved_writer = current_debug_info;
+  for (const linecase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WrapperLineCounter counter;
+    current_debug_info = &counter;
+    target_debug_format.id = c.format;
+    if (c.debug_info) current_settings.module_switches.include(cs_debuginfo);
+    else current_settings.module_switches.exclude(cs_debuginfo);
+    if (c.line_info) current_settings.global_switches.include(cs_use_lineinfo);
+    else current_settings.global_switches.exclude(cs_use_lineinfo);
+    make_code_generators();
+    TVMTWriter::write_interface_wrappers(impl);
+    release_code_generators();
+    current_debug_info = saved_writer;
+    EXPECT_EQ(counter.routines, c.routines);
+  }
+  target_debug_format = saved_format;
 }
 
 #endif
