@@ -101,10 +101,15 @@ void TDebugInfo::append_symbol(TAsmList* list, tsym* sym) {
   begin_sym_entry(list, sym);
   switch (sym->sym_kind) {
     case staticvarsym:
-      // The variable behind a static field of a generic record or object.
-      if (sym->owner == nullptr || !dbgbase_is_generic(sym->owner->owning_def))
-        append_staticvarsym(list, static_cast<tstaticvarsym*>(sym));
+    {
+      // The variable behind a static field of a generic record or object
+      // writes nothing.
+      auto* var = static_cast<tstaticvarsym*>(sym);
+      const tsym* field = var->static_field;
+      if (field == nullptr || field->owner == nullptr || !dbgbase_is_generic(field->owner->owning_def))
+        append_staticvarsym(list, var);
       break;
+    }
     case localvarsym: append_localvarsym(list, static_cast<tlocalvarsym*>(sym)); break;
     case paravarsym: append_paravarsym(list, static_cast<tparavarsym*>(sym)); break;
     case typesym: append_typesym(list, static_cast<ttypesym*>(sym)); break;

@@ -199,15 +199,22 @@ TEST_F(DebugBase, GenericDefinitionsAndSymbolsAreNeverWritten) {
 }
 
 TEST_F(DebugBase, StaticFieldOfGenericRecordWritesNothing) {
-  trecorddef* g = record("G");
-  g->options.include(df_generic);
-  tstaticvarsym* field = tstaticvarsymclass->construct(shortstring("S"), vs_value, ord("O"), tvaroptions());
-  g->member_table->insert_symbol(field, false);
-  tstaticvarsym* global = sym(tstaticvarsymclass->construct(shortstring("V"), vs_value, ord("O2"), tvaroptions()), "V");
-  writer_->append_symbol(list_, field);
-  writer_->append_symbol(list_, global);
-  EXPECT_EQ(writer_->log, (Log{"var V"}));
-  EXPECT_TRUE(field->debug_written);
+  // The storage of a class-level field of a generic record, next to that of
+  // an ordinary record and a plain global variable.
+  auto storage = [&](trecorddef* owner, const char* name) {
+    tfieldvarsym* field = tfieldvarsymclass->construct(shortstring(name), vs_value, ord("T"), tvaroptions());
+    owner->member_table->insert_symbol(field, false);
+    return sym(tstaticvarsym::construct_from_variable(shortstring(name), field), name);
+  };
+  trecorddef* generic = record("G");
+  generic->options.include(df_generic);
+  tstaticvarsym* of_generic = storage(generic, "GS");
+  tstaticvarsym* of_plain = storage(record("R"), "RS");
+  tstaticvarsym* global = sym(tstaticvarsymclass->construct(shortstring("V"), vs_value, ord("O"), tvaroptions()), "V");
+  for (tsym* s : {static_cast<tsym*>(of_generic), static_cast<tsym*>(of_plain), static_cast<tsym*>(global)})
+    writer_->append_symbol(list_, s);
+  EXPECT_EQ(writer_->log, (Log{"var RS", "var V"}));
+  EXPECT_TRUE(of_generic->debug_written);
 }
 
 TEST_F(DebugBase, VisibleParametersAreWrittenEachTime) {
@@ -388,7 +395,8 @@ TEST_F(DebugBase, ClassReferenceIsWrittenAsTheVmtPointer) {
 TEST_F(DebugBase, EachModuleGetsTheWriterOfTheDebugFormat) {
   // The base writer is registered for "NONE" and writes nothing; a later
   // registration replaces it.
-  EXPECT_EQ(debug_format_by_name("none"), dbg_none);
+  ASSERT_NE(debug_format_registry[dbg_none], nullptr);
+  EXPECT_EQ(debug_format_registry[dbg_none]->id_text, "NONE");
   ASSERT_NE(unit_->debug_writer, nullptr);
   EXPECT_EQ(unit_->debug_writer->class_type(), TDebugInfo::static_class());
   unit_->debug_writer->write_module_debug_info();
