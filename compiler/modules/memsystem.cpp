@@ -61,6 +61,7 @@ const tsystemrow system_unit_rows[] = {
     {"kzr_variant_clear", memsystem_kind::routine, nullptr, {"var TVARDATA"}},
     {"kzr_initialize_array", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@size_sint"}},
     {"kzr_finalize_array", memsystem_kind::routine, nullptr, {"Pointer", "Pointer", "@size_sint"}},
+    {"kzr_dynarray_clear", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer"}},
     // Routine entry and exit: default variables, jump-back points of
     // non-local labels, instances of old-style objects.
     {"kzr_zeromem", memsystem_kind::routine, nullptr, {"Pointer", "@size_sint"}},
@@ -76,6 +77,13 @@ const tsystemrow system_unit_rows[] = {
     // Leaving exception frames and non-local goto.
     {"kzr_popaddrstack", memsystem_kind::routine, nullptr, {}},
     {"kzr_reraise", memsystem_kind::routine, nullptr, {}},
+    // The frames of protected regions: the push (a constant 1, the jump
+    // buffer, the exception-address record) returns the buffer to set;
+    // a handler asks whether the exception is of its class.
+    {"kzr_pushexceptaddr", memsystem_kind::routine, "Pointer", {"LongInt", "Pointer", "Pointer"}},
+    {"kzr_catches", memsystem_kind::routine, "Pointer", {"Pointer"}},
+    {"kzr_doneexception", memsystem_kind::routine, nullptr, {}},
+    {"kzr_raise_nested", memsystem_kind::routine, nullptr, {}},
     {"kzr_longjmp", memsystem_kind::routine, nullptr, {"var JMP_BUF", "@size_sint"}},
     // SetString by string kind and buffer: string, buffer, length and, for
     // an ansistring, its code page.

@@ -21,6 +21,7 @@
 #include "ncg/ncgutil.h"
 #include "nodes/nutils.h"
 #include "symbols/builtinsyms.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"

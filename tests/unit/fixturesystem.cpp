@@ -48,10 +48,6 @@ const tfixturerow fixture_system_rows[] = {
 
     // Exceptions.
     {"kzr_raiseexception", K::routine, nullptr, {"Pointer", "Pointer", "Pointer"}},
-    {"kzr_pushexceptaddr", K::routine, "Pointer", {"LongInt", "Pointer", "Pointer"}},
-    {"kzr_catches", K::routine, "Pointer", {"Pointer"}},
-    {"kzr_doneexception", K::routine, nullptr, {}},
-    {"kzr_raise_nested", K::routine, nullptr, {}},
     {"kzr_safecallhandler", K::routine, "HRESULT", {"Pointer"}},
 
     // Generated initialisation, finalisation and trashing (the helpers of
@@ -64,7 +60,6 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_unicodestr_incr_ref", K::routine, nullptr, {"Pointer"}},
     {"kzr_dynarray_incr_ref", K::routine, nullptr, {"Pointer"}},
     {"kzr_addref", K::routine, nullptr, {"Pointer", "Pointer"}},
-    {"kzr_dynarray_clear", K::routine, nullptr, {"var Pointer", "Pointer"}},
     {"kzr_addref_array", K::routine, nullptr, {"Pointer", "Pointer", "SIZEINT"}},
     {"kzr_variant_copy_overwrite", K::routine, nullptr, {"const TVARDATA", "var TVARDATA"}},
     {"kzr_handleerror", K::routine, nullptr, {"LongInt"}},
