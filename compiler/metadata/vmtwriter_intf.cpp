@@ -24,7 +24,8 @@ namespace qxc {
 
 namespace {
 
-// Names longer than this keep their start and end in a checksum.
+// Wrapper names longer than this keep their first characters and a
+// checksum of the rest.
 constexpr std::size_t wrapper_name_plain_length = 100;
 
 // The name a class or interface was declared under, in the upper case of

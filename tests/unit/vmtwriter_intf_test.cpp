@@ -219,9 +219,16 @@ TEST_F(InterfaceTables, SharedMethodTablesCorbaEntriesAndOffsets) {
   // The entries are as large as the library's record says.
   const auto entry_size =
       static_cast<std::size_t>(find_system_type_symbol(shortstring("TINTERFACEENTRY"))->type_def->byte_size());
-  for (std::uint64_t o : offsets) {
+  // Relocations of i386 objects keep their addend in place: the address
+  // of the CORBA entry's table is its offset in the section, after the
+  // first table's two pointers.
+  const std::uint64_t corba_vtable_addend =
+      build_cpu == tbuild_cpu::i386 ? 2 * static_cast<std::uint64_t>(build_pointer_size) : 0;
+  const std::uint64_t vtable_addends[] = {0, 0, corba_vtable_addend};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::uint64_t o = offsets[i];
     const std::size_t start = e.bytes.size();
-    e.ptr().ptr().ptr(o).ptr().ptr().u32(etStandard);
+    e.ptr().ptr(vtable_addends[i]).ptr(o).ptr().ptr().u32(etStandard);
     ASSERT_LE(e.bytes.size(), start + entry_size);
     e.bytes.resize(start + entry_size);
   }
