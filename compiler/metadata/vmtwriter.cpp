@@ -343,11 +343,12 @@ std::int32_t TVMTWriter::collect_message_handlers(bool string_messages) {
         slot = order < 0 ? &(*slot)->left : &(*slot)->right;
       }
       if (duplicate) {
+        // Reported at the second handler's declaration.
         if (string_messages) {
-          emit_message1(parser_e_duplicate_message_label,
-                        routine->message_string.view());
+          emit_message1_at(routine->declaration_pos, parser_e_duplicate_message_label, routine->message_string.view());
         } else {
-          emit_message1(parser_e_duplicate_message_label, std::to_string(routine->message_number));
+          emit_message1_at(routine->declaration_pos, parser_e_duplicate_message_label,
+                           std::to_string(routine->message_number));
         }
         continue;
       }

@@ -1,10 +1,11 @@
 // Two handlers of one class for the same message number or string: error
-// 03145 names the label once each, the string table being collected first.
+// 03145 names the label once each, at the second handler, the string table
+// being collected first; labels that differ only in case are distinct.
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas
 // RUN: not %qxc -Cn -a prog.pas > out.txt
 // RUN: FileCheck %s --input-file=out.txt --implicit-check-not=Duplicate
-// CHECK: Error: Duplicate message label: "x"
-// CHECK-NEXT: Error: Duplicate message label: "5"
+// CHECK: prog.pas(25,11) Error: Duplicate message label: "x"
+// CHECK-NEXT: prog.pas(23,11) Error: Duplicate message label: "5"
 program prog;
 {$mode objkzr}
 
