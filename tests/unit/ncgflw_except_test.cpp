@@ -5,6 +5,7 @@
 // does when the library unwinds to the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -183,6 +184,7 @@ class NcgFlwExceptTest : public testing_cpu::HlCallFixture {
   // return.
   std::vector<std::string> run(const ncgflwexc_script& script) {
     std::vector<std::string> trace;
+    frame_calls.clear();
     int setjmps = 0;
     int catches = 0;
     bool stopped = false;
@@ -198,6 +200,7 @@ class NcgFlwExceptTest : public testing_cpu::HlCallFixture {
       std::string name = call.name;
       if (const std::size_t start = name.find("$$_"); start != std::string::npos)
         name = name.substr(start + 3, name.find('$', start + 3) - start - 3);
+      frame_calls.push_back({name, call.arguments});
       if (name == "kzr_setjmp") {
         const bool unwinding = contains(script.unwinding_setjmps, ++setjmps);
         trace.push_back(unwinding ? "setjmp:unwound" : "setjmp");
@@ -226,6 +229,9 @@ class NcgFlwExceptTest : public testing_cpu::HlCallFixture {
   }
 
   using trace = std::vector<std::string>;
+
+  // The library's calls of the last run with their arguments.
+  std::vector<ttestcall> frame_calls;
 
   std::vector<const void*> saved_basic;
   std::vector<const void*> saved_flow;
@@ -270,6 +276,31 @@ TEST_F(NcgFlwExceptTest, FinallyRunsAfterTheProtectedBlockAndAfterAnException) {
     ASSERT_FALSE(generate(try_finally(statements({mark("a")}), statements({mark("f")})), false));
     EXPECT_EQ(run(c.script), c.expected) << list_text(session->list);
   }
+}
+
+// The push gets 1, the frame's jump buffer and its exception-address
+// record, and the buffer it returns is the one the set-jump sets.
+TEST_F(NcgFlwExceptTest, TheFramePushGetsTheBufferAndTheRecordAndSetsTheBufferItReturns) {
+  ASSERT_FALSE(generate(try_finally(statements({mark("a")}), statements({mark("f")})), false));
+  run({});
+  ASSERT_GE(frame_calls.size(), 2u);
+  const ttestcall& push = frame_calls[0];
+  const ttestcall& setjmp = frame_calls[1];
+  ASSERT_EQ(push.name, "kzr_pushexceptaddr");
+  ASSERT_EQ(push.arguments.size(), 3u);
+  EXPECT_EQ(push.arguments[0], 1u);
+  EXPECT_NE(push.arguments[1], push.arguments[2]);
+  // Both lie in the frame, far enough apart for the records.
+  const std::uint64_t frame = ttestcallsession::frame_address;
+  for (std::uint64_t address : {push.arguments[1], push.arguments[2]})
+    EXPECT_LT(address > frame ? address - frame : frame - address, 0x1000u);
+  const std::uint64_t distance = push.arguments[1] > push.arguments[2] ? push.arguments[1] - push.arguments[2]
+                                                                       : push.arguments[2] - push.arguments[1];
+  EXPECT_GE(distance, static_cast<std::uint64_t>(std::min(jmp_buf_record_type->byte_size(),
+                                                          exception_address_record_type->byte_size())));
+  ASSERT_EQ(setjmp.name, "kzr_setjmp");
+  ASSERT_EQ(setjmp.arguments.size(), 1u);
+  EXPECT_EQ(setjmp.arguments[0], push.arguments[1]);
 }
 
 // exit, break and continue out of the protected block run the finally
