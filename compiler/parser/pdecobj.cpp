@@ -39,6 +39,25 @@ bool pdecobj_is_objc_kind(tobjecttyp kind) {
 
 bool pdecobj_is_java_kind(tobjecttyp kind) { return kind == odt_javaclass || kind == odt_interfacejava; }
 
+// Interfaces, protocols and Java interfaces have only virtual methods, none
+// of which waits for a body; every method of an Objective-C class is
+// virtual too.
+void pdecobj_make_methods_virtual(tobjectdef* def) {
+  const tobjecttyp kind = def->object_kind;
+  const bool interface_like =
+      pdecobj_is_interface_kind(kind) || kind == odt_objcprotocol || kind == odt_interfacejava;
+  if (!interface_like && kind != odt_objcclass) return;
+  TKZObjectList* definitions = def->member_table->definitions;
+  for (std::int32_t i = 0; i < definitions->item_count(); ++i) {
+    auto* d = static_cast<tdef*>(definitions->item_at(i));
+    if (d->def_kind != procdef) continue;
+    auto* routine = static_cast<tprocdef*>(d);
+    routine->routine_options.include(po_virtualmethod);
+    if (interface_like) routine->set_forward_declared(false);
+  }
+  if (interface_like) def->object_options.include(oo_has_virtual);
+}
+
 // An Objective-C category is held as an Objective-C class that is a class
 // helper.
 bool pdecobj_is_category(const tobjectdef* def) {
@@ -688,6 +707,7 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
   if (def->object_options.contains(oo_has_vmt) && !def->object_options.contains(oo_has_constructor) &&
       !def->object_options.contains(oo_is_forward) && !objc && !pdecobj_is_java_kind(def->object_kind))
     emit_message1(parser_w_virtual_methods_used_without, def->type_display_name().str());
+  pdecobj_make_methods_virtual(def);
   if (kind == odt_helper) pdecobj_register_helper(def);
   def->member_table->align_record_size();
   current_structure_def = saved_structure;

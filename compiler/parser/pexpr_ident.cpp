@@ -171,6 +171,12 @@ tnode* pexpr_ident_member_method_pointer(tsym* sym, tdef* structure) {
   if (!nested_reach && !sym->options.contains(sp_static)) {
     tprocdef* outer = pexpr_ident_outermost_routine();
     if (outer == nullptr || pexpr_ident_routine_has_self(outer)) return make_self_load();
+    // A class method's self is the class it was called for: a member
+    // called from it sees that class, not the one declaring the method.
+    if (outer->owner_struct != nullptr && outer->owner_struct->def_kind == objectdef &&
+        outer->routine_options.contains(po_classmethod) && !outer->routine_options.contains(po_staticmethod) &&
+        outer->routine_kind != potype_class_constructor && outer->routine_kind != potype_class_destructor)
+      return make_self_load();
     if (outer->owner_struct != nullptr) return pexpr_ident_structure_type_node(outer->owner_struct);
     return make_self_load();
   }

@@ -554,6 +554,9 @@ void tobjectdef::resolve_reference_records() {
   tstoreddef::resolve_reference_records();
   vmt_field = resolve_reference<tfieldvarsym>(vmt_field_ref);
   parent = resolve_reference<tobjectdef>(parent_ref);
+  // Resolved once: a root class keeps a nil parent instead of reading its
+  // record again from whichever module is current later.
+  parent_ref.reset();
   if (options.contains(df_copied_def)) {
     cloned_def = resolve_reference<tabstractrecorddef>(cloned_def_ref);
     if (member_table == nullptr) take_member_table_of(cloned_def);

@@ -283,4 +283,14 @@ kzr_caller_address:
 	ldr	x0, [x29, #8]
 	ret
 	.size	kzr_caller_address, .-kzr_caller_address
+// kzr_call_method1(code, self, arg): calls the method at code with self
+// and one argument, as the message dispatch calls handlers.
+	.globl	kzr_call_method1
+	.type	kzr_call_method1, %function
+kzr_call_method1:
+	mov	x16, x0
+	mov	x0, x1
+	mov	x1, x2
+	br	x16
+	.size	kzr_call_method1, .-kzr_call_method1
 	.section .note.GNU-stack,"",%progbits

@@ -5,11 +5,15 @@ unit System;
 
 {$implicitexceptions off}
 {$modeswitch result}
+{$modeswitch class}
 
 interface
 
 {$i systemh.inc}
 {$i cpuh.inc}
+{$i objectsh.inc}
+{$i excepth.inc}
+{$i rttih.inc}
 {$i osh.inc}
 {$i mathh.inc}
 {$i textioh.inc}
@@ -22,8 +26,11 @@ implementation
 {$i cpu.inc}
 {$i os.inc}
 {$i system.inc}
+{$i objects.inc}
+{$i except.inc}
 {$i prim.inc}
 {$i strings.inc}
+{$i rtti.inc}
 {$i strval.inc}
 {$i textio.inc}
 {$i sets.inc}
