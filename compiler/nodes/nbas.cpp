@@ -450,7 +450,8 @@ ttempcreatenode::ttempcreatenode(tdef* type, std::int64_t size, ttemptype tempty
 ttempcreatenode::ttempcreatenode(tnode_empty_tag e) : ttempbasenode(e) {}
 
 ttempcreatenode::~ttempcreatenode() {
-  if (owns_loaded_record) free_temp_record(tempinfo);
+  if (owns_loaded_record || (!deletion_made && tempinfo != nullptr && tempinfo->temptype == tt_persistent))
+    free_temp_record(tempinfo);
 }
 
 // The size is stored in full: a temp may be larger than 4 GiB on the 64-bit
@@ -700,6 +701,7 @@ const ttemprefnode_class* temprefnode_class = &ttemprefnode_class_record;
 
 ttempdeletenode::ttempdeletenode(const ttempcreatenode* creation) : ttempbasenode(tempdeleten) {
   tempinfo = creation->tempinfo;
+  creation->deletion_made = true;
 }
 
 ttempdeletenode::ttempdeletenode(tnode_empty_tag e) : ttempbasenode(e) {}
@@ -726,6 +728,7 @@ void ttempdeletenode::resolve_node_links() {
   if (!creation->owns_loaded_record) emit_message(unit_f_error_reading_qxu_file);
   tempinfo = creation->tempinfo;
   creation->owns_loaded_record = false;
+  creation->deletion_made = true;
 }
 
 tnode* ttempdeletenode::check_types() {
@@ -749,6 +752,7 @@ tnode* ttempdeletenode::copy_node() const {
   auto* n = static_cast<ttempdeletenode*>(tnode::copy_node());
   n->release_to_normal = release_to_normal;
   n->tempinfo = tempinfo->copy_link;
+  if (n->tempinfo->owner != nullptr) n->tempinfo->owner->deletion_made = true;
   if (release_to_normal != 0)
     include_flag(tempinfo, ti_nextref_set_hookoncopy_nil);
   else

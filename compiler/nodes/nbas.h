@@ -265,6 +265,10 @@ class ttempcreatenode : public ttempbasenode {
   // deletion links to it, so that a tree whose reading or linking fails
   // frees its temps.
   bool owns_loaded_record = false;
+  // Set once a deletion was made for the temp: the deletion frees the
+  // record. A persistent temp that never gets one (a block literal on the
+  // stack lives to the end of its routine) is freed with this node.
+  mutable bool deletion_made = false;
 };
 
 struct ttempcreatenode_class : tnode_class {

@@ -205,6 +205,11 @@ void TDebugInfo::write_queued_definitions(TAsmList* list) {
     TKZObjectList* taken = defs_to_write;
     defs_to_write = spare != nullptr ? spare : create<TKZObjectList>(false);
     spare = nullptr;
+    // An internal error leaves the queue as it is; the list being walked goes.
+    struct ttakenlistguard {
+      TKZObjectList*& list;
+      ~ttakenlistguard() { free_object(list); }
+    } guard{taken};
     for (std::int32_t i = 0; i < taken->item_count(); ++i) {
       auto* def = static_cast<tdef*>(taken->item_at(i));
       switch (def->debug_state) {
@@ -234,6 +239,7 @@ void TDebugInfo::write_queued_definitions(TAsmList* list) {
     }
     taken->clear_all();
     spare = taken;
+    taken = nullptr;
   }
   free_object(spare);
 }
