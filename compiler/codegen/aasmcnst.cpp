@@ -391,8 +391,9 @@ void ttai_typedconstbuilder::seal_into_list(TAsmSymbol* sym, tdef*, TAsmSectiont
     append_section_with_alignment(prologue, section, section_name, align, secorder_default);
   } else if (list_options.contains(tcalo_new_section)) {
     if (!target_system.flags.contains(tf_smartlink_sections)) append_cut_marker_if_smartlinking(prologue);
-    prologue->append_item(create<tai_section>(section, section_name, alignment, secorder_default));
-    ++prologue->section_count;
+    // A section directive that continues a section opened before does not
+    // align, so the data is aligned by an item of its own.
+    append_section_with_alignment(prologue, section, section_name, align, secorder_default);
   } else {
     prologue->append_item(alignment_item_class->create_with_alignment(align));
   }

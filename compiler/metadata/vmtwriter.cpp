@@ -155,10 +155,12 @@ void TVMTWriter::write_symtable_vmts(TSymtable* table, bool is_interface_table) 
           }
           free_object(writer);
           object->states.include(ds_vmt_written);
-        }
-        if (is_class_type(object)) {
-          vmtwriter_make_generators_for(object);
-          write_interface_wrappers(object);
+          // The wrappers are code defined under global names: written with
+          // the class's table, once, however often the walk reaches it.
+          if (is_class_type(object)) {
+            vmtwriter_make_generators_for(object);
+            write_interface_wrappers(object);
+          }
         }
         break;
       }

@@ -306,7 +306,7 @@ tnode* tinlinenode::first_pass() {
       // The type check always leaves a typed argument.
       if (wrapped == nullptr || wrapped->resultdef == nullptr) report_internal_error(ie_argument_missing);
       tnode* rtti = rttinode_class->create_rtti(wrapped->resultdef, fullrtti, rdt_normal);
-      tnode* address = addrnode_class->create_address_of(rtti);
+      tnode* address = addrnode_class->create_internal_address_of(rtti);
       first_pass_in_place(address);
       return address;
     }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -184,18 +185,43 @@ class TypeInfoTables : public testing_modules::ModuleFixture {
     return static_cast<ttypesym*>(sym)->type_def;
   }
 
-  // The table's bytes as assembled.
-  // The table's section ends with the table's indirect pointer, which is
-  // left out.
+  // The table's bytes as assembled: as many as the table's symbol says.
+  // The table's section goes on with the table's indirect pointer on its
+  // own boundary, which is left out.
   rttibytes table_bytes(tdef* def, trttitype kind) {
     write_table(def, kind);
-    rttibytes bytes = section_of(def->type_info_symbol_name(kind).str());
-    if (bytes.size() < static_cast<std::size_t>(build_pointer_size)) {
+    const std::string name = def->type_info_symbol_name(kind).str();
+    rttibytes bytes = section_of(name);
+    const std::size_t size = symbol_size(name);
+    if (size + static_cast<std::size_t>(build_pointer_size) > bytes.size()) {
       ADD_FAILURE() << "no indirect pointer after the table";
       return bytes;
     }
-    bytes.resize(bytes.size() - static_cast<std::size_t>(build_pointer_size));
+    bytes.resize(size);
     return bytes;
+  }
+
+  // The size of a symbol of the assembled tables (objdump's symbol table).
+  std::size_t symbol_size(const std::string& name) {
+    const char* objdump = build_cpu == tbuild_cpu::aarch64 ? "aarch64-linux-gnu-objdump"
+                          : build_cpu == tbuild_cpu::i386  ? "objdump"
+                                                           : "powerpc64le-linux-gnu-objdump";
+    std::string listing;
+    EXPECT_TRUE(testing_nodes::tcb_run_command(std::string(objdump) + " -t " + directory_ + "/tables.o", listing))
+        << listing;
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::istringstream fields(line);
+      std::vector<std::string> words;
+      for (std::string word; fields >> word;) words.push_back(word);
+      if (words.size() < 3 || words.back() != name) continue;
+      std::size_t at = words.size() - 2;
+      if (words[at] == ".hidden") --at;
+      return static_cast<std::size_t>(std::stoull(words[at], nullptr, 16));
+    }
+    ADD_FAILURE() << "no symbol " << name;
+    return 0;
   }
 
   // Writes the table; a compilation stop is a failure with its messages.

@@ -11,6 +11,7 @@
 #include "driver/crcsum.h"
 #include "metadata/vmtwriter.h"
 #include "output/dbgbase.h"
+#include "parser/psub.h"
 #include "rttitables_fixture.h"
 #include "symbols/defutil.h"
 
@@ -385,6 +386,31 @@ TEST_F(InterfaceTables, WrappersAdjustSelfAndReachTheirMethods) {
   EXPECT_EQ(sections, 3);
   // The static methods are branched to, the virtual one through the table.
   EXPECT_EQ(jumps, (std::vector<std::string>{"b", "b", "br"}));
+}
+
+TEST_F(InterfaceTables, TheWalkDefinesEachClassesWrappersOnce) {
+  // The compilation wrote every table already; TImpl's is written again by
+  // the first of two walks, and its wrappers with it, once.
+  tobjectdef* impl = object("TImpl");
+  impl->states.exclude(ds_vmt_written);
+  // The walk makes the code generators as the compiler's driver does.
+  const tcodegeneratormaker saved_maker = code_generator_maker;
+  code_generator_maker = &make_code_generators;
+  TVMTWriter::write_vmts(main_source_module->localsymtable, false);
+  TVMTWriter::write_vmts(main_source_module->localsymtable, false);
+  code_generator_maker = saved_maker;
+  std::vector<std::string> names;
+  for (auto* link = current_asmdata->lists[al_procedures]->first; link != nullptr; link = link->next) {
+    auto* item = static_cast<tai*>(link);
+    if (item->item_kind == ait_symbol)
+      names.emplace_back(static_cast<tai_symbol*>(item)->symbol->TKZHashObject::name_text().view());
+  }
+  TImplementedInterface* second = entry_of(impl, 1);
+  TImplementedInterface* corba = entry_of(impl, 2);
+  auto wrapper = [&](TImplementedInterface* entry, std::int32_t j) {
+    return TVMTWriter::wrapper_name(impl, entry, routine_of(entry, j), j).str();
+  };
+  EXPECT_EQ(names, (std::vector<std::string>{wrapper(second, 0), wrapper(second, 1), wrapper(corba, 0)}));
 }
 
 // A debug writer that counts the routines it is given line information of.

@@ -1,7 +1,8 @@
 // Tests of the virtual method table writer on a compiled program's classes:
 // abstract and empty methods in the slots, abstract published methods, one
-// table per class however often the walk reaches it, and the internal
-// errors of damaged slot lists and missing layouts.
+// table per class however often the walk reaches it, the alignment of the
+// auxiliary tables, and the internal errors of damaged slot lists and
+// missing layouts.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -132,6 +133,23 @@ TEST_F(VMTWriterTables, TheWalkWritesEachTableOnce) {
   EXPECT_EQ(occurrences(text, ".globl\tVMT_$P$P_$$_TABS\n"), 1U) << text;
   // TEmpty was written by the compilation itself and is not written again.
   EXPECT_EQ(occurrences(text, ".globl\tVMT_$P$P_$$_TEMPTY\n"), 0U) << text;
+}
+
+TEST_F(VMTWriterTables, TablesAfterAnOddLengthClassNameAreAligned) {
+  // "TAbs" takes five bytes; the method names and the method table that
+  // follow it in the same section each start on an 8-byte boundary.
+  write_table_of(class_named("TAbs"));
+  const testing_rtti::rttibytes expected =
+      testing_rtti::rttiexpect(true).str("TAbs").align(8).str("Gone").align(8).str("Here").align(8).u32(2).bytes;
+  bool found = false;
+  for (const auto& [section, bytes] : assembled_sections()) {
+    if (bytes.size() < 5 || bytes[0] != 4 || bytes[1] != 'T' || bytes[2] != 'A') continue;
+    found = true;
+    ASSERT_GE(bytes.size(), expected.size()) << section;
+    const testing_rtti::rttibytes start(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(expected.size()));
+    EXPECT_EQ(testing_rtti::rtti_hex(start), testing_rtti::rtti_hex(expected)) << section;
+  }
+  EXPECT_TRUE(found) << assembler_text();
 }
 
 TEST_F(VMTWriterTables, FieldTablesNameTheirLayoutsByClassCountAndNameLength) {

@@ -28,10 +28,12 @@
 // TABLE-LABEL: VMT_$P$INTF_$$_TPLAIN:
 // TABLE: .quad RTTI_$P$INTF_$$_TPLAIN
 // TABLE-NEXT: .quad 0,0,0,0
-// The method tables follow the class name, then the interface table.
+// The method tables follow the class name, then the interface table, each
+// on an 8-byte boundary.
 // TABLE: .size .Ld{{[0-9]+}}, .Le
 // TABLE-EMPTY:
 // TABLE-NEXT: .section .data.n_.Ld
+// TABLE-NEXT: .balign 8
 // TABLE-NEXT: [[SECOND:.Ld[0-9]+]]:
 // TABLE-NEXT: .quad WRPR_$P$INTF_$$_TSHORT_$_ISECOND_$_0_$_P$INTF$_$TSHORT_$__$$_M
 // TABLE-NEXT: .quad WRPR_$P$INTF_$$_TSHORT_$_ISECOND_$_1_$_P$INTF$_$TSHORT_$__$$_N
@@ -39,12 +41,14 @@
 // TABLE-NEXT: .size [[SECOND]],
 // TABLE-EMPTY:
 // TABLE-NEXT: .section .data.n_.Ld
+// TABLE-NEXT: .balign 8
 // TABLE-NEXT: [[CORBA:.Ld[0-9]+]]:
 // TABLE-NEXT: .quad WRPR_$P$INTF_$$_TSHORT_$_ICORBA_$_0_$_P$INTF$_$TSHORT_$__$$_K
 // TABLE-NEXT: .Le
 // TABLE-NEXT: .size [[CORBA]],
 // TABLE-EMPTY:
 // TABLE-NEXT: .section .data.n_.Ld
+// TABLE-NEXT: .balign 8
 // TABLE-NEXT: [[TSHORT_TABLE]]:
 // TABLE-NEXT: .quad 3
 // TABLE-NEXT: .quad IID_$P$INTF_$$_IFIRST$indirect
