@@ -103,8 +103,9 @@ void emit_final_message1(tmsgnumber number, std::string_view argument) {
 }
 
 // The module and input file of a source position, for the file names and
-// positions of messages.  The main module and the module being compiled are
-// the modules a compilation knows.
+// positions of messages.  Besides the main module and the module being
+// compiled, a position may name any loaded module: the tokens of a generic
+// replayed in another module keep the generic's.
 bool status_of_module(std::int32_t module_index, std::int32_t file_index, tstatusmoduleinfo& info) {
   tmodule* module = nullptr;
   for (tmodule* candidate : {active_module, main_source_module})
@@ -112,6 +113,7 @@ bool status_of_module(std::int32_t module_index, std::int32_t file_index, tstatu
       module = candidate;
       break;
     }
+  if (module == nullptr) module = module_by_number(module_index);
   if (module == nullptr || module->source_files == nullptr) return false;
   info.module_name = module->module_name.view();
   info.unit_file_name = module->unit_file_name;

@@ -467,6 +467,12 @@ tmodule* module_by_number(std::int32_t index_number) {
   return nullptr;
 }
 
+tinputfile* source_file_of_module(std::int32_t index_number, std::int32_t file_index) {
+  tmodule* module = module_by_number(index_number);
+  if (module == nullptr || module->source_files == nullptr) return nullptr;
+  return module->source_files->file_by_index(file_index);
+}
+
 void make_module_current(tmodule* module) {
   if (active_scanner != nullptr) active_scanner->suspend_input();
   active_module = module;

@@ -285,6 +285,9 @@ void register_loaded_module(tmodule* module);
 // given one; nil for 0 and when none matches; the current module while no
 // module is loaded yet.
 tmodule* module_by_number(std::int32_t index_number);
+// That input file of the module of that index number; nil when the module
+// or the file is unknown.
+tinputfile* source_file_of_module(std::int32_t index_number, std::int32_t file_index);
 // The hints of a used unit's heading (05074 to 05079) at its symbol.
 void report_used_unit_hints(tused_unit* used);
 // Flags every dependent unit of the current module for reload, but not the

@@ -304,6 +304,7 @@ tnode* tspecializenode::copy_node() const {
   copy->sym = sym;
   copy->parser_flag = parser_flag;
   copy->context = context;
+  copy->structure_context = structure_context;
   return copy;
 }
 

@@ -166,6 +166,9 @@ class tspecializenode : public tunarynode {
   tsym* sym = nullptr;
   std::uint8_t parser_flag = 0;
   tspecializationcontext* context = nullptr;
+  // The structure whose member is specialised when `inherited` made the
+  // node: the member is then read from it as an inherited member.
+  tdef* structure_context = nullptr;
 };
 
 struct tspecializenode_class : tnode_class {

@@ -447,6 +447,17 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
   st.generic_allowed = is_generic || current_settings.mode_switches.contains(m_delphi);
   if (kind != potype_operator && st.generic_allowed && pdecsub_opens_generic_list()) {
     params = pdecsub_read_generic_parameters(st);
+    // Inside a class of the Delphi mode `I<A>.M = N` names a specialised
+    // interface: the list held its arguments.
+    if (params != nullptr && current_token == _POINT && owner != nullptr && !is_generic &&
+        current_settings.mode_switches.contains(m_delphi)) {
+      tspecializationcontext* context = nullptr;
+      tdef* specialized = find_generic_for_named_arguments(context, plain_written, params, start);
+      free_and_nil(params);
+      if (context != nullptr) specialized = build_specialization(context, specialized, false, shortstring());
+      free_object(context);
+      return pdecsub_read_method_resolution(st, owner, specialized);
+    }
     // Before a `.` they are the parameters of the method's generic type,
     // whose own table names them.
     if (params != nullptr && current_token == _POINT) free_and_nil(params);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "codegen/procinfo.h"
 #include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
@@ -531,10 +532,12 @@ tnode* parse_inline_specialisation(tdef* generic, tnode* left, const tfileposinf
                                    tsym* generic_sym, tnode* type_arg_node) {
   bool address = false;
   tnode* operand = nullptr;
+  tdef* structure_context = nullptr;
   if (left != nullptr && left->nodetype == specializen) {
     auto* marker = static_cast<tspecializenode*>(left);
     address = marker->parser_flag != 0;
     operand = marker->left;
+    structure_context = marker->structure_context;
     marker->left = nullptr;
   }
   tspecializationcontext* context = nullptr;
@@ -596,7 +599,7 @@ tnode* parse_inline_specialisation(tdef* generic, tnode* left, const tfileposinf
   if (operand != nullptr) {
     // Outer.Name<T>: a member of the operand's structure.
     check_types_report_error(operand);
-    tdef* structure = operand->resultdef;
+    tdef* structure = structure_context != nullptr ? structure_context : operand->resultdef;
     if (structure != nullptr && structure->def_kind == classrefdef)
       structure = static_cast<tclassrefdef*>(structure)->pointed_def;
     if (structure == nullptr || operand->nodetype == errorn || structure == error_definition) {
@@ -605,8 +608,14 @@ tnode* parse_inline_specialisation(tdef* generic, tnode* left, const tfileposinf
       return errornode_class->create_error_node();
     }
     if (structure->def_kind != recorddef && structure->def_kind != objectdef) report_internal_error(2018092101);
+    tcallnodeflags flags{};
+    if (structure_context != nullptr) {
+      // `inherited Name<T>`: a call of the parent's member, not a virtual one.
+      if (current_procinfo != nullptr) current_procinfo->flags.include(pi_has_inherited);
+      flags.include(cnf_inherited);
+    }
     node = operand;
-    read_member(static_cast<tabstractrecorddef*>(structure), address, sym, node, again, tcallnodeflags{}, context);
+    read_member(static_cast<tabstractrecorddef*>(structure), address, sym, node, again, flags, context);
     context = nullptr;
   } else if (sym->sym_kind == procsym) {
     TSymtable* owner = sym->owner;

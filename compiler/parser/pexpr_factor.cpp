@@ -25,6 +25,7 @@
 #include "nodes/passdriver.h"
 #include "parser/parsetokens.h"
 #include "parser/pexpr.h"
+#include "parser/pgentype.h"
 #include "parser/psub.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
@@ -264,6 +265,16 @@ tnode* pexpr_factor_inherited(bool address, bool& postfix) {
   TSymtable* table = nullptr;
   pexpr_factor_saved_state saved;
   bool message_handler = false;
+  bool specialize = false;
+  if (!anonymous && !current_settings.mode_switches.contains(m_delphi) && current_id_token == _SPECIALIZE &&
+      (block_type == bt_type || block_type == bt_const_type || block_type == bt_var_type || block_type == bt_body)) {
+    consume_expected_token(_ID);
+    specialize = true;
+    if (current_token != _ID) {
+      emit_message(parser_e_method_identifier_expected);
+      return pexpr_factor_error();
+    }
+  }
   if (!anonymous) {
     name = token_upper_text;
     written = token_original_text;
@@ -298,6 +309,8 @@ tnode* pexpr_factor_inherited(bool address, bool& postfix) {
     else if (parent != nullptr)
       lookup_class_member_visible_from(parent, object, name, tsymbol_search_flags{}, sym, table);
   }
+  tspecializationcontext* context = nullptr;
+  if (specialize && sym != nullptr && !specialise_symbol_in_expression(sym, table, context, written)) sym = nullptr;
   tnode* result = nullptr;
   if (sym == nullptr) {
     if (!anonymous) {
@@ -317,6 +330,19 @@ tnode* pexpr_factor_inherited(bool address, bool& postfix) {
     }
     return result;
   }
+  // `inherited Name<T>` of the Delphi mode: the specialisation is left to
+  // the operator level, which reads the member from the parent.
+  if (!anonymous && current_settings.mode_switches.contains(m_delphi) && sym->options.contains(sp_generic_dummy) &&
+      (current_token == _LT || current_token == _LSHARPBRACKET) && object->helper_kind == ht_none) {
+    tdef* type = parent;
+    if (routine->routine_options.contains(po_classmethod) || routine->routine_options.contains(po_staticmethod))
+      type = create<tclassrefdef>(type);
+    ttypenode* method_pointer = typenode_class->create_type_node(type);
+    method_pointer->helperallowed = true;
+    tspecializenode* later = specializenode_class->create_specialize(method_pointer, address ? 1 : 0, sym);
+    later->structure_context = parent;
+    return later;
+  }
   switch (sym->sym_kind) {
     case procsym: {
       tdef* type = parent;
@@ -325,12 +351,13 @@ tnode* pexpr_factor_inherited(bool address, bool& postfix) {
       ttypenode* method_pointer = typenode_class->create_type_node(type);
       method_pointer->helperallowed = true;
       tnode* n = method_pointer;
-      emit_symbol_hints(sym, sym->options, sym->deprecation_message);
+      if (!specialize) emit_symbol_hints(sym, sym->options, sym->deprecation_message);
       current_procinfo->flags.include(pi_has_inherited);
       tcallnodeflags flags{cnf_inherited};
       if (anonymous) flags.include(cnf_anon_inherited);
       bool again = true;
-      read_member(parent, address, sym, n, again, flags, nullptr);
+      read_member(parent, address, sym, n, again, flags, context);
+      context = nullptr;
       result = n;
       postfix = again;
       break;
@@ -349,6 +376,7 @@ tnode* pexpr_factor_inherited(bool address, bool& postfix) {
       result = pexpr_factor_error();
       break;
   }
+  free_object(context);
   return result;
 }
 

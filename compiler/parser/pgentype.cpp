@@ -734,3 +734,49 @@ tdef* find_generic_for_specialization(tspecializationcontext*& context, tdef* ge
 }
 
 }  // namespace qxc
+
+namespace qxc {
+
+tdef* find_generic_for_named_arguments(tspecializationcontext*& context, const shortstring& base_name,
+                                       TKZHashObjectList* names, const tfileposinfo& position) {
+  context = nullptr;
+  if (names == nullptr || names->item_count() == 0) report_internal_error(2027011320);
+  auto* made = create<tspecializationcontext>();
+  bool ok = true;
+  for (std::int32_t i = 0; i < names->item_count(); ++i) {
+    auto* param = static_cast<tsym*>(static_cast<TObject*>(names->item_at(i)));
+    const shortstring written = param->source_name();
+    made->positions.push_back(param->file_pos);
+    tsym* sym = nullptr;
+    TSymtable* table = nullptr;
+    lookup_symbol(upcase_shortstring(written), sym, table);
+    if (sym == nullptr) {
+      report_identifier_not_found_at(param->file_pos, written);
+      ok = false;
+    } else if (sym->sym_kind != typesym) {
+      emit_message_at(param->file_pos, type_e_type_identifier_expected);
+      ok = false;
+    } else if (!add_specialization_argument(static_cast<ttypesym*>(sym)->type_def, made->type_arguments,
+                                            made->readable_arguments, made->specialization_suffix)) {
+      ok = false;
+    }
+  }
+  if (!ok) {
+    free_object(made);
+    return error_definition;
+  }
+  made->generic_name = shortstring(base_name.str() + "$" + std::to_string(names->item_count()));
+  TSymtable* table = nullptr;
+  tsym* sym = find_generic_symbol(upcase_shortstring(made->generic_name), nullptr, table);
+  if (sym == nullptr || sym->sym_kind != typesym || !static_cast<ttypesym*>(sym)->type_def->options.contains(df_generic)) {
+    emit_message1_at(position, type_e_generic_declaration_differs_previous, base_name.view());
+    free_object(made);
+    return error_definition;
+  }
+  made->generic_sym = sym;
+  made->generic_symtable = table;
+  context = made;
+  return static_cast<ttypesym*>(sym)->type_def;
+}
+
+}  // namespace qxc

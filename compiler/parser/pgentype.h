@@ -97,6 +97,14 @@ tdef* find_generic_for_specialization(tspecializationcontext*& context, tdef* ge
                                       tdef* first_argument, const shortstring& symbol_name,
                                       const tfileposinfo& position);
 
+// The first phase for arguments that were read as a generic's parameter
+// names (in the Delphi mode `I<A>.M = N` reads like a generic method's
+// heading up to the `.`): each name must name a type (05000, 04003), and
+// base_name with "$" and the count must name a generic type (04098 at
+// position).  The context is made on success (else nil).
+tdef* find_generic_for_named_arguments(tspecializationcontext*& context, const shortstring& base_name,
+                                       TKZHashObjectList* names, const tfileposinfo& position);
+
 // Whether the arguments meet the generic's constraints; the messages go to
 // the arguments' positions.
 bool check_generic_constraints(tdef* generic, TKZObjectList* type_arguments,

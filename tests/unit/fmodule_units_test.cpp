@@ -46,6 +46,35 @@ TEST_F(ModuleNumbers, LoadOrderNumbersAndIndexNumbersDiffer) {
   loaded_modules->append_item(second);
 }
 
+// A position's file is looked up in the module the position names, not in
+// the current one: each module numbers its own files from 1.
+TEST_F(ModuleNumbers, SourceFilesAreFoundThroughTheirModule) {
+  tmodule* first = new_module("first", true);
+  tmodule* second = new_module("second", true);
+  first->source_files->enlist_file(new tdosinputfile("/src/first.pas"));
+  second->source_files->enlist_file(new tdosinputfile("/src/second.pas"));
+  second->source_files->enlist_file(new tdosinputfile("/src/second.inc"));
+  make_module_current(first);
+
+  struct {
+    tmodule* module;
+    std::int32_t file_index;
+    const char* name;
+  } const cases[] = {{first, 1, "first.pas"}, {second, 1, "second.pas"}, {second, 2, "second.inc"},
+                     {first, 2, nullptr},     {second, 3, nullptr}};
+  for (const auto& c : cases) {
+    tinputfile* file = source_file_of_module(c.module->module_index, c.file_index);
+    if (c.name == nullptr) {
+      EXPECT_EQ(file, nullptr) << c.module->module_name.view() << " " << c.file_index;
+    } else {
+      ASSERT_NE(file, nullptr) << c.name;
+      EXPECT_EQ(file->name, c.name);
+    }
+  }
+  EXPECT_EQ(source_file_of_module(0, 1), nullptr);
+  EXPECT_EQ(source_file_of_module(second->module_index + 1000, 1), nullptr);
+}
+
 class UsedUnitHints : public ModuleFixture {
  protected:
   // A program using unit "Used" (with an interface table) through a uses clause.
