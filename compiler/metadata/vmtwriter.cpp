@@ -363,6 +363,32 @@ std::int32_t TVMTWriter::collect_message_handlers(bool string_messages) {
   return count;
 }
 
+TAsmLabel* TVMTWriter::write_message_table_record(ttai_typedconstbuilder* vmt_builder, trecorddef* table_def,
+                                                  tdef* array_def, tdef* entry_def, std::int32_t count,
+                                                  tmessagekeywriter write_key) {
+  ttai_typedconstbuilder* nested = nullptr;
+  TAsmLabel* label = nullptr;
+  vmt_builder->start_internal_data(vmtwriter_const_list(), sec_rodata, shortstring(), nested, label);
+  nested->open_aggregate(table_def);
+  nested->add_sized_integer_constant(count, longint_type);
+  if (array_def != nullptr) {
+    nested->open_aggregate(array_def);
+    auto write_entry = [&](message_tree_node* node) {
+      nested->open_aggregate(entry_def);
+      write_key(nested, node);
+      nested->add_routine_address(node->routine);
+      nested->close_aggregate(entry_def);
+    };
+    vmtwriter_in_order(message_root, write_entry);
+    nested->close_aggregate(array_def);
+  }
+  nested->close_aggregate(table_def);
+  vmt_builder->finish_internal_data(nested, label, table_def, 8);
+  free_message_tree(message_root);
+  message_root = nullptr;
+  return label;
+}
+
 TAsmLabel* TVMTWriter::write_string_message_table(ttai_typedconstbuilder* vmt_builder) {
   const std::int32_t count = collect_message_handlers(true);
   // The strings first, each under its own label.
@@ -378,27 +404,10 @@ TAsmLabel* TVMTWriter::write_string_message_table(ttai_typedconstbuilder* vmt_bu
   tdef* array_def = nullptr;
   trecorddef* table_def =
       get_internal_record_with_array_def(itp_vmt_tstringmesssagetable, longint_type, entry_def, count, 0, array_def);
-  ttai_typedconstbuilder* nested = nullptr;
-  TAsmLabel* label = nullptr;
-  vmt_builder->start_internal_data(vmtwriter_const_list(), sec_rodata, shortstring(), nested, label);
-  nested->open_aggregate(table_def);
-  nested->add_sized_integer_constant(count, longint_type);
-  if (array_def != nullptr) {
-    nested->open_aggregate(array_def);
-    auto write_entry = [&](message_tree_node* node) {
-      nested->open_aggregate(entry_def);
-      nested->add_symbol_address(node->data_label, 0, void_pointer_type);
-      nested->add_routine_address(node->routine);
-      nested->close_aggregate(entry_def);
-    };
-    vmtwriter_in_order(message_root, write_entry);
-    nested->close_aggregate(array_def);
-  }
-  nested->close_aggregate(table_def);
-  vmt_builder->finish_internal_data(nested, label, table_def, 8);
-  free_message_tree(message_root);
-  message_root = nullptr;
-  return label;
+  return write_message_table_record(vmt_builder, table_def, array_def, entry_def, count,
+                                    [](ttai_typedconstbuilder* builder, message_tree_node* node) {
+                                      builder->add_symbol_address(node->data_label, 0, void_pointer_type);
+                                    });
 }
 
 TAsmLabel* TVMTWriter::write_int_message_table(ttai_typedconstbuilder* vmt_builder) {
@@ -407,28 +416,12 @@ TAsmLabel* TVMTWriter::write_int_message_table(ttai_typedconstbuilder* vmt_build
   tdef* array_def = nullptr;
   trecorddef* table_def =
       get_internal_record_with_array_def(itp_vmt_msgint_table_entries, longint_type, entry_def, count, 0, array_def);
-  ttai_typedconstbuilder* nested = nullptr;
-  TAsmLabel* label = nullptr;
-  vmt_builder->start_internal_data(vmtwriter_const_list(), sec_rodata, shortstring(), nested, label);
-  nested->open_aggregate(table_def);
-  nested->add_sized_integer_constant(count, longint_type);
-  if (array_def != nullptr) {
-    nested->open_aggregate(array_def);
-    auto write_entry = [&](message_tree_node* node) {
-      nested->open_aggregate(entry_def);
-      nested->add_sized_integer_constant(static_cast<std::int64_t>(static_cast<std::uint32_t>(node->routine->message_number)),
-                                         ulong_type);
-      nested->add_routine_address(node->routine);
-      nested->close_aggregate(entry_def);
-    };
-    vmtwriter_in_order(message_root, write_entry);
-    nested->close_aggregate(array_def);
-  }
-  nested->close_aggregate(table_def);
-  vmt_builder->finish_internal_data(nested, label, table_def, 8);
-  free_message_tree(message_root);
-  message_root = nullptr;
-  return label;
+  return write_message_table_record(vmt_builder, table_def, array_def, entry_def, count,
+                                    [](ttai_typedconstbuilder* builder, message_tree_node* node) {
+                                      builder->add_sized_integer_constant(
+                                          static_cast<std::int64_t>(static_cast<std::uint32_t>(node->routine->message_number)),
+                                          ulong_type);
+                                    });
 }
 
 TAsmLabel* TVMTWriter::write_published_method_table(ttai_typedconstbuilder* vmt_builder) {

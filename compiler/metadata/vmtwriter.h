@@ -16,8 +16,10 @@ namespace qxc {
 class TAsmList;
 class TImplementedInterface;
 class TSymtable;
+class tdef;
 class tobjectdef;
 class tprocdef;
+class trecorddef;
 class ttai_typedconstbuilder;
 
 // One message handler in the search tree of a message table; an in-order
@@ -78,6 +80,12 @@ class TVMTWriter : public TObject {
   // member table (03145 for a duplicate key); the number inserted.
   std::int32_t collect_message_handlers(bool string_messages);
   void free_message_tree(message_tree_node* node);
+  // The record of a collected message table: the count, then per handler in
+  // key order its key (written by write_key) and its code address; the tree
+  // is freed after it.
+  using tmessagekeywriter = void (*)(ttai_typedconstbuilder* builder, message_tree_node* node);
+  TAsmLabel* write_message_table_record(ttai_typedconstbuilder* vmt_builder, trecorddef* table_def, tdef* array_def,
+                                        tdef* entry_def, std::int32_t count, tmessagekeywriter write_key);
 
   // ---- interface identifiers, tables and wrappers (vmtwriter_intf.cpp)
   //
