@@ -327,13 +327,10 @@ tobjectdef* pdecl_forward_class_to_complete(TSymEntry* existing) {
   return object;
 }
 
-// A generic type entry after its "=": its parameters stand for types while
-// its definition is read and recorded, then move into the definition's own
-// table; the plain name gets a dummy that stands for the generics of that
-// name.
-// The scope of the parameters of the generic type being read, or nil.
-TSymtable* pdecl_generic_parameter_scope = nullptr;
-
+// A generic type entry after its "=": the plain name gets a dummy that
+// stands for the generics of that name, the definition is read with the
+// parameters, which its reader puts into its own table, and its tokens are
+// recorded for the specialisations.
 void pdecl_read_generic_type_entry(const shortstring& written, const shortstring& plain_written,
                                    const tfileposinfo& pos, TKZHashObjectList* params) {
   TSymtable* top = symtable_stack->top->symtable;
@@ -365,73 +362,50 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
   sym->visibility = top->current_visibility;
   top->insert_symbol(sym, true);
   current_file_position = saved;
-  // The parameters are visible while the definition is read; like an
-  // exception table the scope holds no definitions, so that what the
-  // definition makes goes to the table of the section.
-  auto* scope = create<tstoredsymtable>("");
-  scope->table_kind = stt_excepTSymtable;
-  for (std::int32_t i = 0; i < params->item_count(); ++i)
-    scope->insert_symbol(static_cast<TSymEntry*>(params->item_at(i)), false);
-  symtable_stack->push_table(scope);
-  TSymtable* const saved_scope = pdecl_generic_parameter_scope;
-  pdecl_generic_parameter_scope = scope;
   auto* buffer = create<tdynamicarray>(256);
   active_scanner->begin_token_capture(buffer);
-  const bool saved_parsing = parsing_generic;
-  parsing_generic = true;
+  const std::int32_t errors_before = current_error_count();
   tdef* def = error_definition;
+  // The parameters a reader did not take are freed here.
+  auto free_unowned_parameters = [params]() {
+    for (std::int32_t i = 0; i < params->item_count(); ++i) {
+      auto* param = static_cast<tsym*>(static_cast<TObject*>(params->item_at(i)));
+      if (param->owner == nullptr) delete param;
+    }
+    free_object(params);
+  };
   try {
-    def = read_type_definition(sym);
+    def = read_type_definition(sym, nullptr, params);
   } catch (...) {
-    parsing_generic = saved_parsing;
-    pdecl_generic_parameter_scope = saved_scope;
     if (active_scanner->is_capturing()) active_scanner->end_token_capture();
+    free_object(buffer);
+    free_unowned_parameters();
     throw;
   }
-  parsing_generic = saved_parsing;
-  pdecl_generic_parameter_scope = saved_scope;
   if (active_scanner->is_capturing()) active_scanner->end_token_capture();
-  symtable_stack->pop_table(scope);
-  const bool takes_parameters =
-      def != error_definition && def->is_a(tstoreddef::static_class()) &&
-      (((def->def_kind == recorddef || def->def_kind == objectdef || def->def_kind == arraydef) &&
-        def->symtable_of_kind(gs_record) != nullptr) ||
-       (def->def_kind == procvardef && def->symtable_of_kind(gs_para) != nullptr));
-  if (takes_parameters) {
-    // The parameters leave the reading scope for the definition's own table.
-    for (std::int32_t i = 0; i < params->item_count(); ++i) {
-      auto* param = static_cast<TSymEntry*>(params->item_at(i));
-      scope->symbols->extract_pointer(param);
-      param->owner = nullptr;
-    }
-    // A member repeating a parameter's name is the duplicate, at its place.
-    TSymtable* own = def->symtable_of_kind(def->def_kind == procvardef ? gs_para : gs_record);
-    const tfileposinfo before_parameters = current_file_position;
-    for (std::int32_t i = 0; own != nullptr && i < params->item_count(); ++i) {
-      TSymEntry* clash = own->find_plain(static_cast<TSymEntry*>(params->item_at(i))->lookup_name());
-      if (clash == nullptr) continue;
-      current_file_position = static_cast<tsym*>(clash)->file_pos;
-      break;
-    }
-    insert_generic_parameters(def, nullptr, params);
-    current_file_position = before_parameters;
+  // Only arrays, records, objects other than helpers and routine types can
+  // be specialised.
+  const bool can_be_generic =
+      def != error_definition && def->options.contains(df_generic) &&
+      (def->def_kind == arraydef || def->def_kind == recorddef || def->def_kind == procvardef ||
+       (def->def_kind == objectdef && static_cast<tobjectdef*>(def)->object_kind != odt_helper));
+  if (can_be_generic) {
+    // A generic whose declaration had errors keeps no tokens: it is not
+    // specialised, so that its messages are not repeated at each use.
     auto* stored = static_cast<tstoreddef*>(def);
-    if (stored->generic_tokens == nullptr)
+    if (stored->generic_tokens == nullptr && current_error_count() == errors_before)
       stored->generic_tokens = buffer;
     else
       free_object(buffer);
     if (def->owner != nullptr) def->owner->set_option_upwards(sto_has_generic);
   } else {
     free_object(buffer);
-    // Only records, objects and routine types (and arrays with an element
-    // table) keep parameters; any other generic could never be specialised.
     if (def != error_definition) {
       emit_message_at(pos, parser_e_type_cannot_generic);
       def = error_definition;
     }
   }
-  free_object(params);
-  free_object(scope);
+  free_unowned_parameters();
   if (def->type_sym == nullptr && def != error_definition) def->type_sym = sym;
   sym->type_def = def;
   if (dummy != nullptr && dummy->type_def != nullptr && dummy->type_def->def_kind == undefineddef &&
@@ -449,37 +423,33 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
 
 }  // namespace
 
-void link_generic_counterpart_types(tdef* specialization, tdef* generic) {
-  if (specialization == nullptr || generic == nullptr) return;
-  if ((specialization->def_kind != recorddef && specialization->def_kind != objectdef) ||
-      (generic->def_kind != recorddef && generic->def_kind != objectdef))
-    return;
-  TSymtable* own = static_cast<tabstractrecorddef*>(specialization)->member_table;
-  TSymtable* theirs = static_cast<tabstractrecorddef*>(generic)->member_table;
-  if (own == nullptr || theirs == nullptr || own == theirs) return;
-  for (std::int32_t i = 0; i < own->symbols->item_count(); ++i) {
-    auto* sym = static_cast<tsym*>(own->symbols->item_at(i));
-    if (sym->sym_kind != typesym) continue;
-    tdef* def = static_cast<ttypesym*>(sym)->type_def;
-    // Only the types the replay declared here, not aliases of others.
-    if (def == nullptr || def == error_definition || def->type_sym != sym) continue;
-    if (def->def_kind != recorddef && def->def_kind != objectdef) continue;
-    TSymEntry* found = theirs->find_plain(sym->lookup_name());
-    if (found == nullptr || static_cast<tsym*>(found)->sym_kind != typesym) continue;
-    tdef* counterpart = static_cast<ttypesym*>(found)->type_def;
-    if (counterpart == nullptr || counterpart->def_kind != def->def_kind || counterpart == def) continue;
-    auto* stored = static_cast<tstoreddef*>(def);
-    if (stored->generic_def == nullptr) stored->generic_def = counterpart;
-    stored->options += df_specialization;
-    link_generic_counterpart_types(def, counterpart);
+tdef* find_generic_counterpart_type(const shortstring& name) {
+  tdef* structure = current_structure_def;
+  if (structure == nullptr || !structure->options.contains(df_specialization)) return nullptr;
+  tdef* generic = static_cast<tstoreddef*>(structure)->generic_def;
+  // A structure inside a specialisation that is no type entry of the
+  // generic (an anonymous record) has no counterpart for its types.
+  if (generic == nullptr) return nullptr;
+  if (generic->def_kind != recorddef && generic->def_kind != objectdef) report_internal_error(2011052301);
+  const shortstring upper = symbol_lookup_name(name);
+  TSymtable* top = symtable_stack->top->symtable;
+  if (top->table_kind == localsymtable) {
+    auto* routine = static_cast<tdef*>(top->owning_def);
+    if (routine == nullptr || routine->def_kind != procdef) report_internal_error(2011120701);
+    tdef* generic_routine = static_cast<tstoreddef*>(routine)->generic_def;
+    if (generic_routine == nullptr || generic_routine->def_kind != procdef) report_internal_error(2011120702);
+    TSymtable* locals = static_cast<tprocdef*>(generic_routine)->local_table;
+    TSymEntry* found = locals != nullptr ? locals->find_plain(upper) : nullptr;
+    if (found != nullptr && static_cast<tsym*>(found)->sym_kind == typesym)
+      return static_cast<ttypesym*>(found)->type_def;
   }
-}
-
-TSymtable* declaration_scope_table() {
-  const TSymtablestackitem* item = symtable_stack->top;
-  if (item == nullptr) return nullptr;
-  if (item->symtable == pdecl_generic_parameter_scope && item->next != nullptr) item = item->next;
-  return item->symtable;
+  TSymtable* members = static_cast<tabstractrecorddef*>(generic)->member_table;
+  TSymEntry* found = members != nullptr ? members->find_plain(upper) : nullptr;
+  if (found != nullptr && static_cast<tsym*>(found)->sym_kind == typesym)
+    return static_cast<ttypesym*>(found)->type_def;
+  // A faulty generic may lack the entry; the replay repeats its messages.
+  if (current_error_count() > 0) return nullptr;
+  report_internal_error(2011052302);
 }
 
 void parse_type_entries(bool in_structure, bool& generic_follows) {
@@ -572,7 +542,8 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
             break;
         }
         consume_expected_token(current_token);
-        parse_object_declaration(kind, written, sym, forward, ht_none);
+        parse_object_declaration(kind, written, sym, find_generic_counterpart_type(written), nullptr, forward,
+                                 ht_none);
         tsymoptions hints;
         pshortstring deprecation;
         parse_symbol_hint_directives(hints, deprecation);
@@ -591,7 +562,7 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
       sym->visibility = top->current_visibility;
       top->insert_symbol(sym, true);
       current_file_position = saved;
-      tdef* def = read_type_definition(sym);
+      tdef* def = read_type_definition(sym, find_generic_counterpart_type(written), nullptr);
       if (def->type_sym != nullptr && def->type_sym != sym) sym->options += sp_explicitrename;
       if (is_unique && def != error_definition) {
         tstoreddef* copy = static_cast<tstoreddef*>(def)->make_distinct_copy();

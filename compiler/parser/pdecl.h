@@ -29,15 +29,10 @@ void parse_module_property_section();
 // the expression is no constant.
 tconstsym* parse_constant_value(const shortstring& name, const tfileposinfo& position);
 
-// The record and object types that a specialisation's replay declared in
-// its members specialise the generic's types of their names (recursively),
-// from which their method bodies come.
-void link_generic_counterpart_types(tdef* specialization, tdef* generic);
-
-// The table a declaration is made in: the top of the lookup stack, below
-// the scope through which a generic type's parameters are seen while its
-// definition is read.
-TSymtable* declaration_scope_table();
+// The generic's type of that name that a type declared in a specialisation
+// specialises (searched in the generic routine's locals first inside a
+// routine), or nil outside a specialisation.
+tdef* find_generic_counterpart_type(const shortstring& name);
 
 // The name of a label written as digits: in modes that compare labels by
 // value the leading zeros are dropped, keeping the last digit.

@@ -13,6 +13,7 @@
 #include "parser/pdecsub.h"
 #include "parser/pdecvar.h"
 #include "parser/pexpr.h"
+#include "parser/pgentype.h"
 #include "parser/pparautl.h"
 #include "parser/psub.h"
 #include "parser/ptype.h"
@@ -610,7 +611,7 @@ void pdecobj_read_members(tobjectdef* def) {
 // Whether a class may be declared in the top table: a global, static,
 // object or record table.
 bool pdecobj_declaration_place_allowed() {
-  const TSymtable* top = declaration_scope_table();
+  const TSymtable* top = symtable_stack->top->symtable;
   return top->table_kind == globalsymtable || top->table_kind == staticsymtable ||
          top->table_kind == ObjectSymtable || top->table_kind == recordsymtable;
 }
@@ -629,11 +630,11 @@ void pdecobj_register_helper(tobjectdef* def) {
 
 }  // namespace
 
-tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written, ttypesym* sym,
-                                     tobjectdef* forward, thelpertype helper) {
+tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written, ttypesym* sym, tdef* counterpart,
+                                     TKZHashObjectList* params, tobjectdef* forward, thelpertype helper) {
   tparsernestingguard guard;
-  tdef* const saved_structure = current_structure_def;
-  if (!pdecobj_declaration_place_allowed()) emit_message(parser_e_local_class_definitions_not);
+  tgenericcontextguard context;
+  if (params == nullptr && !pdecobj_declaration_place_allowed()) emit_message(parser_e_local_class_definitions_not);
   tobjectdef* def = nullptr;
   if (forward != nullptr && forward->object_kind == kind) {
     def = forward;
@@ -652,7 +653,10 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
       (kind == odt_class || kind == odt_interfacecom || kind == odt_helper))
     def->object_options.include(oo_can_have_published);
   tdef* saved_sym_type = sym != nullptr ? sym->type_def : nullptr;
-  current_structure_def = def;
+  current_structure_def = nullptr;
+  context.enter(def, counterpart, params);
+  // Inside a generic no method table is laid out: each specialisation gets its own.
+  const bool generic_parsed = parsing_generic;
   try {
     if (completion || current_token != _SEMICOLON) {
       if (kind == odt_objccategory) {
@@ -671,6 +675,7 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
       symtable_stack->push_table(def->member_table);
       push_declared_structure(def);
       try {
+        add_generic_short_name(written, params);
         pdecobj_read_parents(def);
         if (kind == odt_helper) pdecobj_read_extended_type(def);
         if (pdecobj_is_interface_kind(def->object_kind)) pdecobj_read_guid(def);
@@ -696,11 +701,10 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
     }
   } catch (...) {
     if (sym != nullptr) sym->type_def = saved_sym_type;
-    current_structure_def = saved_structure;
     throw;
   }
   if (!def->object_options.contains(oo_has_vmt) && !def->object_options.contains(oo_is_forward) &&
-      kind != odt_helper &&
+      !generic_parsed && kind != odt_helper &&
       (def->object_options.contains(oo_has_virtual) || def->object_options.contains(oo_has_constructor) ||
        def->object_options.contains(oo_has_destructor) || is_class_type(def)))
     def->insert_vmt_field();
@@ -710,7 +714,6 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
   pdecobj_make_methods_virtual(def);
   if (kind == odt_helper) pdecobj_register_helper(def);
   def->member_table->align_record_size();
-  current_structure_def = saved_structure;
   return def;
 }
 

@@ -474,6 +474,8 @@ void insert_generic_parameters(tdef* def, tdef* generic_def, TKZHashObjectList* 
   TSymtable* table = nullptr;
   switch (def->def_kind) {
     case arraydef:
+      table = static_cast<tarraydef*>(def)->array_table;
+      break;
     case recorddef:
     case objectdef:
       table = def->symtable_of_kind(gs_record);
@@ -487,10 +489,16 @@ void insert_generic_parameters(tdef* def, tdef* generic_def, TKZHashObjectList* 
   }
   if (table == nullptr) report_internal_error(201101020);
   if (stored->generic_params == nullptr) stored->generic_params = create<TKZHashObjectList>(false);
+  // A specialisation's arguments are named in its table by the generic's
+  // parameters, as written.
+  TKZHashObjectList* names = generic_def != nullptr ? static_cast<tstoreddef*>(generic_def)->generic_params : nullptr;
+  if (names != nullptr && names->item_count() != params->item_count()) names = nullptr;
   for (std::int32_t i = 0; i < params->item_count(); ++i) {
     auto* param = static_cast<ttypesym*>(static_cast<TObject*>(params->item_at(i)));
-    if (param->owner != nullptr) {
-      auto* copy = ttypesymclass->construct(param->source_name(), param->type_def);
+    if (param->owner != nullptr || generic_def != nullptr) {
+      const shortstring name =
+          names != nullptr ? static_cast<tsym*>(static_cast<TObject*>(names->item_at(i)))->source_name() : params->name_at(i);
+      auto* copy = ttypesymclass->construct(name, param->type_def);
       table->insert_symbol(copy, true);
       copy->options += sp_generic_para;
     } else {
@@ -503,7 +511,7 @@ void insert_generic_parameters(tdef* def, tdef* generic_def, TKZHashObjectList* 
       table->insert_symbol(param, true);
       param->options += sp_generic_para;
     }
-    stored->generic_params->add_named(param->lookup_name(), param);
+    stored->generic_params->add_named(params->name_at(i), param);
   }
 }
 

@@ -30,6 +30,42 @@ namespace qxc {
 
 std::vector<tdef*>* pending_forward_types = nullptr;
 
+tgenericcontextguard::tgenericcontextguard()
+    : saved_structure(current_structure_def),
+      saved_generic(current_generic_def),
+      saved_specialization(current_specialization_def),
+      saved_parsing_generic(parsing_generic) {}
+
+tgenericcontextguard::~tgenericcontextguard() {
+  current_structure_def = saved_structure;
+  current_generic_def = saved_generic;
+  current_specialization_def = saved_specialization;
+  parsing_generic = saved_parsing_generic;
+}
+
+void tgenericcontextguard::enter(tdef* def, tdef* counterpart, TKZHashObjectList* params) {
+  auto* stored = static_cast<tstoreddef*>(def);
+  const bool structure = def->def_kind == recorddef || def->def_kind == objectdef;
+  current_generic_def = nullptr;
+  current_specialization_def = nullptr;
+  if (counterpart != nullptr)
+    current_specialization_def = def;
+  else if (params != nullptr)
+    current_generic_def = def;
+  // A structure declared inside a generic or a specialisation is one too.
+  if (structure && saved_structure != nullptr) {
+    if (saved_structure->options.contains(df_specialization)) stored->options += df_specialization;
+    if (saved_structure->options.contains(df_generic)) stored->options += df_generic;
+  }
+  if (saved_parsing_generic) stored->options += df_generic;
+  if (counterpart != nullptr || params != nullptr) insert_generic_parameters(def, counterpart, params);
+  parsing_generic = stored->options.contains(df_generic);
+  // Inside a generic, a structure is the generic its own members see; an
+  // array or routine type keeps the one it is part of.
+  if (parsing_generic && current_generic_def == nullptr) current_generic_def = structure ? def : saved_generic;
+  if (structure) current_structure_def = def;
+}
+
 namespace {
 
 tdef* ptype_error_type() { return error_definition; }
@@ -272,9 +308,29 @@ void ptype_read_array_index(tarraydef* array) {
     array->range_def = smallest_integer_type_for_range(low.value, high.value);
 }
 
-tdef* ptype_read_array(bool bit_packed) {
+// The bounds, `of` and the element type of an array.
+void ptype_read_array_body(tarraydef* outer, bool bit_packed);
+
+tdef* ptype_read_array(bool bit_packed, tdef* counterpart = nullptr, TKZHashObjectList* params = nullptr) {
+  tgenericcontextguard context;
   consume_expected_token(_ARRAY);
   tarraydef* outer = carraydef->construct(0, 0, native_sint_type);
+  context.enter(outer, counterpart, params);
+  // A generic array's parameters, or a specialisation's arguments, are seen
+  // through its own table while its element type is read.
+  const bool own_table = counterpart != nullptr || params != nullptr;
+  if (own_table) symtable_stack->push_table(outer->array_table);
+  try {
+    ptype_read_array_body(outer, bit_packed);
+  } catch (...) {
+    if (own_table) symtable_stack->pop_table(outer->array_table);
+    throw;
+  }
+  if (own_table) symtable_stack->pop_table(outer->array_table);
+  return outer;
+}
+
+void ptype_read_array_body(tarraydef* outer, bool bit_packed) {
   tarraydef* inner = outer;
   if (current_token == _LECKKLAMMER) {
     consume_expected_token(_LECKKLAMMER);
@@ -298,7 +354,6 @@ tdef* ptype_read_array(bool bit_packed) {
   tdef* element = read_anonymous_type();
   inner->assign_element_def(element);
   if (bit_packed && is_managed_type(element)) emit_message(type_e_elements_packed_arrays_cannot);
-  return outer;
 }
 
 tdef* ptype_read_set() {
@@ -482,7 +537,8 @@ void ptype_read_record_members(trecorddef* record, bool local_or_anonymous) {
   }
 }
 
-tdef* ptype_read_record(ttypesym* sym, bool keyword_read = false) {
+tdef* ptype_read_record(ttypesym* sym, tdef* counterpart, TKZHashObjectList* params, bool keyword_read = false) {
+  tgenericcontextguard context;
   if (!keyword_read) consume_expected_token(_RECORD);
   const talignmentinfo& a = current_settings.alignment;
   const std::string name = sym != nullptr ? sym->source_name().str() : std::string();
@@ -497,13 +553,15 @@ tdef* ptype_read_record(ttypesym* sym, bool keyword_read = false) {
     sym->type_def = record;
     record->type_sym = sym;
   }
-  const TSymtable* below = declaration_scope_table();
+  const TSymtable* below = symtable_stack->top->symtable;
   const bool local_or_anonymous =
       name.empty() || !(below->table_kind == globalsymtable || below->table_kind == staticsymtable ||
                         below->table_kind == ObjectSymtable || below->table_kind == recordsymtable);
   push_declared_structure(record);
   symtable_stack->push_table(table);
   try {
+    context.enter(record, counterpart, params);
+    add_generic_short_name(shortstring(name), params);
     if (current_settings.mode_switches.contains(m_advanced_records) && current_token != _SEMICOLON)
       ptype_read_record_members(record, local_or_anonymous);
     else
@@ -524,18 +582,18 @@ tdef* ptype_read_record(ttypesym* sym, bool keyword_read = false) {
   return record;
 }
 
-tdef* ptype_read_packed(ttypesym* sym) {
+tdef* ptype_read_packed(ttypesym* sym, tdef* counterpart, TKZHashObjectList* params) {
   const bool bit_packed =
       current_token == _BITPACKED || current_settings.local_switches.contains(cs_bitpacking);
   consume_expected_token(current_token);
-  if (current_token == _ARRAY) return ptype_read_array(bit_packed);
+  if (current_token == _ARRAY) return ptype_read_array(bit_packed, counterpart, params);
   if (current_token == _SET) return ptype_read_set();
   const std::int8_t saved_packing = current_settings.record_packing;
   current_settings.record_packing = bit_packed ? static_cast<std::int8_t>(-2) : static_cast<std::int8_t>(1);
   tdef* result = nullptr;
   try {
     if (current_token == _RECORD) {
-      result = ptype_read_record(sym);
+      result = ptype_read_record(sym, counterpart, params);
     } else {
       consume_expected_token(_RECORD);
       result = ptype_error_type();
@@ -565,7 +623,7 @@ tdef* ptype_read_file() {
 
 // The object types: the keyword that names the kind, then the declaration.
 // `class of` is a class reference, which is not read here.
-tdef* ptype_read_object_type(ttypesym* sym, tobjecttyp kind) {
+tdef* ptype_read_object_type(ttypesym* sym, tobjecttyp kind, tdef* counterpart, TKZHashObjectList* params) {
   const shortstring written = sym != nullptr ? sym->source_name() : shortstring();
   consume_expected_token(current_token);
   if (kind == odt_class && current_token == _OF &&
@@ -573,27 +631,30 @@ tdef* ptype_read_object_type(ttypesym* sym, tobjecttyp kind) {
     return ptype_read_class_reference();
   if (kind == odt_class && current_token == _ID && current_id_token == _HELPER) {
     consume_expected_token(_ID);
-    return parse_object_declaration(odt_helper, written, sym, nullptr, ht_class);
+    return parse_object_declaration(odt_helper, written, sym, counterpart, params, nullptr, ht_class);
   }
-  return parse_object_declaration(kind, written, sym, nullptr, ht_none);
+  return parse_object_declaration(kind, written, sym, counterpart, params, nullptr, ht_none);
 }
 
 // A helper after `record` or `class` and `helper`.
-tdef* ptype_read_helper(ttypesym* sym, thelpertype helper) {
+tdef* ptype_read_helper(ttypesym* sym, thelpertype helper, tdef* counterpart, TKZHashObjectList* params) {
   consume_expected_token(_ID);
   const shortstring written = sym != nullptr ? sym->source_name() : shortstring();
-  return parse_object_declaration(odt_helper, written, sym, nullptr, helper);
+  return parse_object_declaration(odt_helper, written, sym, counterpart, params, nullptr, helper);
 }
 
 // A routine type: `procedure` or `function`, the parameters and result,
 // `of object` or `is nested`.  A type of a type section takes its
 // directives and calling convention from the entry reader; any other one
 // reads the directives that follow at once and is completed here.
-tdef* ptype_read_routine_type(ttypesym* sym, bool function_reference) {
+tdef* ptype_read_routine_type(ttypesym* sym, bool function_reference, tdef* counterpart = nullptr,
+                              TKZHashObjectList* params = nullptr) {
+  tgenericcontextguard context;
   const bool is_function = current_token == _FUNCTION;
   consume_expected_token(current_token);
   tprocvardef* def = cprocvardef->construct(2, true);
   if (function_reference) def->routine_options.include(po_is_function_ref);
+  context.enter(def, counterpart, params);
   symtable_stack->push_table(def->parameter_table);
   try {
     if (current_token == _LKLAMMER) parse_parameter_list(def);
@@ -637,7 +698,7 @@ tdef* ptype_read_routine_type(ttypesym* sym, bool function_reference) {
 
 }  // namespace
 
-tdef* read_type_definition(ttypesym* sym) {
+tdef* read_type_definition(ttypesym* sym, tdef* counterpart, TKZHashObjectList* params) {
   tparsernestingguard guard;
   const bool iso_like = current_settings.mode_switches.contains(m_iso) || current_settings.mode_switches.contains(m_extpas);
   switch (current_token) {
@@ -651,19 +712,19 @@ tdef* read_type_definition(ttypesym* sym) {
     case _SET:
       return ptype_read_set();
     case _ARRAY:
-      return ptype_read_array(false);
+      return ptype_read_array(false, counterpart, params);
     case _RECORD:
       consume_expected_token(_RECORD);
-      if (current_token == _ID && current_id_token == _HELPER) return ptype_read_helper(sym, ht_record);
-      return ptype_read_record(sym, true);
+      if (current_token == _ID && current_id_token == _HELPER) return ptype_read_helper(sym, ht_record, counterpart, params);
+      return ptype_read_record(sym, counterpart, params, true);
     case _CLASS:
-      return ptype_read_object_type(sym, odt_class);
+      return ptype_read_object_type(sym, odt_class, counterpart, params);
     case _OBJECT:
-      return ptype_read_object_type(sym, odt_object);
+      return ptype_read_object_type(sym, odt_object, counterpart, params);
     case _INTERFACE:
     case _DISPINTERFACE: {
       if (!current_settings.mode_switches.contains(m_class)) emit_message(parser_f_you_need_objkzr_s2);
-      if (current_token == _DISPINTERFACE) return ptype_read_object_type(sym, odt_dispinterface);
+      if (current_token == _DISPINTERFACE) return ptype_read_object_type(sym, odt_dispinterface, counterpart, params);
       tobjecttyp kind = odt_interfacecom;
       switch (current_settings.interface_type) {
         case it_interfacecom:
@@ -678,13 +739,13 @@ tdef* read_type_definition(ttypesym* sym) {
         default:
           report_internal_error(2010122612);
       }
-      return ptype_read_object_type(sym, kind);
+      return ptype_read_object_type(sym, kind, counterpart, params);
     }
     case _PROCEDURE:
     case _FUNCTION:
-      return ptype_read_routine_type(sym, false);
+      return ptype_read_routine_type(sym, false, counterpart, params);
     case _CPPCLASS:
-      return ptype_read_object_type(sym, odt_cppclass);
+      return ptype_read_object_type(sym, odt_cppclass, counterpart, params);
     case _OBJCCLASS:
     case _OBJCCATEGORY:
     case _OBJCPROTOCOL: {
@@ -692,11 +753,11 @@ tdef* read_type_definition(ttypesym* sym) {
       const tobjecttyp kind = current_token == _OBJCCLASS      ? odt_objcclass
                               : current_token == _OBJCCATEGORY ? odt_objccategory
                                                                : odt_objcprotocol;
-      return ptype_read_object_type(sym, kind);
+      return ptype_read_object_type(sym, kind, counterpart, params);
     }
     case _PACKED:
     case _BITPACKED:
-      return ptype_read_packed(sym);
+      return ptype_read_packed(sym, counterpart, params);
     case _FILE:
       return ptype_read_file();
     case _STRING: {
@@ -710,7 +771,7 @@ tdef* read_type_definition(ttypesym* sym) {
   if (current_token == _ID && current_id_token == _REFERENCE && current_settings.mode_switches.contains(m_blocks)) {
     consume_expected_token(_ID);
     consume_expected_token(_TO);
-    if (current_token == _PROCEDURE || current_token == _FUNCTION) return ptype_read_routine_type(sym, true);
+    if (current_token == _PROCEDURE || current_token == _FUNCTION) return ptype_read_routine_type(sym, true, counterpart, params);
     consume_expected_token(_PROCEDURE);
   }
   if (current_token == _ID && ptype_specialisation_follows()) return ptype_read_specialisation();

@@ -9,16 +9,44 @@ namespace qxc {
 
 class tdef;
 class ttypesym;
+class TKZHashObjectList;
 
 // The pointer types of the type section being read whose target is still a
 // forward type; the section installs its own list and resolves it at its end.
 extern std::vector<tdef*>* pending_forward_types;
 
 // Reads one type definition; the symbol is the type symbol being declared
-// (nil for an anonymous type). Never gives back nil: a failed definition is
-// the error type.
-tdef* read_type_definition(ttypesym* sym);
+// (nil for an anonymous type).  A generic's definition gets its parameters
+// (`params`), a specialisation's the generic it specialises (`counterpart`)
+// with the arguments by parameter name; the record, object, array and
+// routine-type readers insert them into the definition's own table.  Never
+// gives back nil: a failed definition is the error type.
+tdef* read_type_definition(ttypesym* sym, tdef* counterpart = nullptr, TKZHashObjectList* params = nullptr);
 tdef* read_anonymous_type();
+// The generic context of a definition being read: the current structure,
+// the generic being declared, the specialisation being built and whether a
+// generic is being parsed.  Made on entry of a reader, it restores the four
+// on every exit.
+class tgenericcontextguard {
+ public:
+  tgenericcontextguard();
+  ~tgenericcontextguard();
+  tgenericcontextguard(const tgenericcontextguard&) = delete;
+  tgenericcontextguard& operator=(const tgenericcontextguard&) = delete;
+  // The definition takes the context: it becomes the specialisation being
+  // built (with a counterpart) or the generic being declared (with
+  // parameters), a structure (record or object) also the current structure
+  // and inherits being generic or a specialisation from the enclosing one;
+  // the parameters go into its table.
+  void enter(tdef* def, tdef* counterpart, TKZHashObjectList* params);
+
+ private:
+  tdef* saved_structure;
+  tdef* saved_generic;
+  tdef* saved_specialization;
+  bool saved_parsing_generic;
+};
+
 // Resolves the pointer targets of pending_forward_types (05009 when the name
 // is no type) and empties the list.
 void resolve_type_forwards();

@@ -140,6 +140,23 @@ shortstring specialization_unique_name(const shortstring& search_name, TSymtable
 
 // The generic's parameter names mapped to the argument types, as hidden
 // type symbols of a table of their own that is pushed below the replay.
+// Step 3: each parameter of the generic, by name, maps to its argument's
+// type symbol.
+TKZHashObjectList* specialization_parameter_map(tdef* generic, TKZObjectList* arguments) {
+  auto* stored = static_cast<tstoreddef*>(generic);
+  if (stored->generic_params == nullptr) report_internal_error(2013092601);
+  if (stored->generic_params->item_count() != arguments->item_count()) report_internal_error(2013092603);
+  TKZHashObjectList* map = create<TKZHashObjectList>(false);
+  for (std::int32_t i = 0; i < arguments->item_count(); ++i) {
+    auto* param = static_cast<tsym*>(static_cast<TObject*>(stored->generic_params->item_at(i)));
+    if (param->sym_kind != typesym || !param->options.contains(sp_generic_para)) report_internal_error(2013092602);
+    tsym* argument = static_cast<tdef*>(arguments->item_at(i))->type_sym;
+    if (argument == nullptr) report_internal_error(2027011360);
+    map->add_named(param->lookup_name(), argument);
+  }
+  return map;
+}
+
 TSymtable* specialization_parameter_table(tdef* generic, TKZObjectList* arguments) {
   auto* stored = static_cast<tstoreddef*>(generic);
   if (stored->generic_params == nullptr) report_internal_error(2013092601);
@@ -214,11 +231,7 @@ void specialization_pair_methods(tdef* built, tdef* generic) {
 // and hidden parameters; the error type when no heading results.
 tdef* specialization_replay_routine(tprocdef* generic, tprocsym* sym, TKZObjectList* arguments,
                                     const tfileposinfo& saved_position, const tfileposinfo& saved_token_position) {
-  TKZHashObjectList* map = create<TKZHashObjectList>(false);
-  for (std::int32_t i = 0; i < arguments->item_count(); ++i) {
-    auto* param = static_cast<tsym*>(static_cast<TObject*>(generic->generic_params->item_at(i)));
-    map->add_named(param->lookup_name(), static_cast<tdef*>(arguments->item_at(i))->type_sym);
-  }
+  TKZHashObjectList* map = specialization_parameter_map(generic, arguments);
   auto* owner = static_cast<tabstractrecorddef*>(generic->owner_struct);
   tprocdef* def = nullptr;
   try {
@@ -251,6 +264,21 @@ tdef* specialization_replay_routine(tprocdef* generic, tprocsym* sym, TKZObjectL
   return def;
 }
 
+// Step 8 for a generic type: its definition read again, with the
+// arguments by parameter name for its parameters.
+tdef* specialization_replay_type(tstoreddef* generic, ttypesym* sym, TKZObjectList* arguments) {
+  TKZHashObjectList* map = specialization_parameter_map(generic, arguments);
+  tdef* built = error_definition;
+  try {
+    built = read_type_definition(sym, generic, map);
+  } catch (...) {
+    free_object(map);
+    throw;
+  }
+  free_object(map);
+  return built;
+}
+
 }  // namespace
 
 void specialize_type(tdef*& def, bool parse_class_parent, const shortstring& symbol_name, tdef* generic_def,
@@ -274,6 +302,9 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
   if (context == nullptr) report_internal_error(2015052203);
   if (!check_generic_constraints(generic_def, context->type_arguments, context->positions)) return error_definition;
   auto* generic = static_cast<tstoreddef*>(generic_def);
+  // A generic type whose declaration had errors was not recorded.
+  if (generic->generic_tokens == nullptr && generic_def->def_kind != procdef && current_error_count() > 0)
+    return error_definition;
   const bool is_routine = generic_def->def_kind == procdef;
   TKZObjectList* arguments = context->type_arguments;
 
@@ -327,8 +358,10 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     tgenericcontextstate state;
     enter_generic_context(generic_def, state);
     auto* replay_table = create<tspecializesymtable>(active_module->module_name.view(), active_module->module_number);
-    TSymtable* parameter_table = specialization_parameter_table(generic_def, arguments);
-    symtable_stack->push_table(parameter_table);
+    // A routine's heading sees the arguments through a table of its own; a
+    // type takes them into its own table.
+    TSymtable* parameter_table = is_routine ? specialization_parameter_table(generic_def, arguments) : nullptr;
+    if (parameter_table != nullptr) symtable_stack->push_table(parameter_table);
     symtable_stack->push_table(replay_table);
 
     tprocinfo* saved_procinfo = current_procinfo;
@@ -386,7 +419,7 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
         built = specialization_replay_routine(static_cast<tprocdef*>(generic_def), static_cast<tprocsym*>(new_sym),
                                               arguments, saved_position, saved_token_position);
       } else {
-        built = read_type_definition(sym);
+        built = specialization_replay_type(generic, sym, arguments);
       }
     } catch (...) {
       specialization_replayed_generic = saved_replayed;
@@ -396,16 +429,7 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     if (!is_routine && built != error_definition) {
       sym->type_def = built;
       if (built->type_sym == nullptr) built->type_sym = sym;
-      insert_generic_parameters(built, generic_def, nullptr);
-      link_generic_counterpart_types(built, generic_def);
-      auto* stored_built = static_cast<tstoreddef*>(built);
-      stored_built->options += df_specialization;
-      if (stored_built->generic_params == nullptr) stored_built->generic_params = create<TKZHashObjectList>(false);
-      for (std::int32_t i = 0; i < arguments->item_count(); ++i) {
-        auto* param = static_cast<tsym*>(static_cast<TObject*>(generic->generic_params->item_at(i)));
-        tsym* argument_sym = static_cast<tdef*>(arguments->item_at(i))->type_sym;
-        stored_built->generic_params->add_named(param->lookup_name(), argument_sym);
-      }
+      static_cast<tstoreddef*>(built)->options += df_specialization;
       sym->pretty_name = symbol_name.view().empty() ? readable_name : std::string(symbol_name.view());
       specialization_pair_methods(built, generic_def);
       // A specialised routine type settles its calling convention and
@@ -440,10 +464,10 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     parsing_generic = saved_parsing_generic;
 
     symtable_stack->pop_table(replay_table);
-    symtable_stack->pop_table(parameter_table);
+    if (parameter_table != nullptr) symtable_stack->pop_table(parameter_table);
     specialization_move_declarations(replay_table, table);
     TSymtable::release(replay_table);
-    TSymtable::release(parameter_table);
+    if (parameter_table != nullptr) TSymtable::release(parameter_table);
     leave_generic_context(state);
 
     result = built;

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "modulecompile_fixture.h"
 #include "driver/constint.h"
@@ -22,16 +21,15 @@ namespace {
 using testing_modules::ModuleFixture;
 
 // A program module with its implementation table on the lookup stack, a
-// generic `^T` whose tokens the scanner recorded from the source, and two
-// distinct 32-bit types A and B as arguments.
+// generic `array of T` whose tokens the scanner recorded from the source,
+// and two distinct 32-bit types A and B as arguments.
 class Specialisations : public ModuleFixture {
  protected:
   void SetUp() override {
     ModuleFixture::SetUp();
     // Tables of other units find their module by number.
     fmodule_initialisation();
-    // After an identifier `^` is the pointer token, not a control character.
-    module_ = start_caller("P ^T; begin end.", 2);
+    module_ = start_caller("P array of T; begin end.", 2);
     table_ = create<tstaticsymtable>("P", module_->module_number);
     module_->localsymtable = table_;
     symtable_stack->push_table(table_);
@@ -44,7 +42,6 @@ class Specialisations : public ModuleFixture {
       for (const auto& m : testing_scanner::shown_messages) std::fprintf(stderr, "message %d %s\n", m.number, m.text.c_str());
     if (symtable_stack != nullptr) symtable_stack->clear();
     free_and_nil(tokens_);
-    for (TSymtable* t : parameter_tables_) TSymtable::release(t);
     ModuleFixture::TearDown();
   }
 
@@ -55,20 +52,16 @@ class Specialisations : public ModuleFixture {
     return def;
   }
 
-  // The generic named `name` with one parameter T, recording "^T;".
+  // The generic array named `name` with one parameter T in its own table,
+  // recording "array of T;".
   tstoreddef* make_generic(const std::string& name) {
-    auto* generic = create<torddef>(s32bit, constexprint_from_int64(0), constexprint_from_int64(1), true);
-    generic->options += df_generic;
+    tarraydef* generic = carraydef->construct(0, -1, native_sint_type);
     table_->insert_symbol(ttypesymclass->construct(shortstring(name + "$1"), generic), true);
     auto* param = ttypesymclass->construct(shortstring("T"), undefined_type);
-    hide_symbol(param);
-    param->options += sp_generic_para;
-    // Each generic's parameter lives in a table of its own, as in a record.
-    auto* own_table = create<tstaticsymtable>("", module_->module_number);
-    own_table->insert_symbol(param, true);
-    parameter_tables_.push_back(own_table);
-    generic->generic_params = create<TKZHashObjectList>(false);
-    generic->generic_params->add_named(param->lookup_name(), param);
+    TKZHashObjectList* params = create<TKZHashObjectList>(false);
+    params->add_named(param->lookup_name(), param);
+    insert_generic_parameters(generic, nullptr, params);
+    free_object(params);
     generic->create_generic_token_buffer();
     tdynamicarray* tokens = recorded_tokens();
     std::string bytes(tokens->total_size(), '\0');
@@ -78,13 +71,13 @@ class Specialisations : public ModuleFixture {
     return generic;
   }
 
-  // The tokens of "^T;" once, recorded from the fixture's source: each token
-  // is recorded as the scanner moves past it.
+  // The tokens of "array of T;" once, recorded from the fixture's source:
+  // each token is recorded as the scanner moves past it.
   tdynamicarray* recorded_tokens() {
     if (tokens_ != nullptr) return tokens_;
     tokens_ = create<tdynamicarray>(256u);
     scanner->begin_token_capture(tokens_);
-    for (int i = 0; i < 3; ++i) scanner->read_next_token();
+    for (int i = 0; i < 4; ++i) scanner->read_next_token();
     scanner->end_token_capture();
     return tokens_;
   }
@@ -117,7 +110,6 @@ class Specialisations : public ModuleFixture {
   tdef* a_ = nullptr;
   tdef* b_ = nullptr;
   tdynamicarray* tokens_ = nullptr;
-  std::vector<TSymtable*> parameter_tables_;
 };
 
 }  // namespace
@@ -128,11 +120,16 @@ TEST_F(Specialisations, EqualArgumentsAreBuiltOnceAndOtherDefinitionsOfEqualSize
   tstoreddef* generic = make_generic("G");
   tdef* first = specialise(generic, "G", a_);
   ASSERT_NE(first, error_definition);
-  ASSERT_EQ(first->def_kind, pointerdef);
-  EXPECT_EQ(static_cast<tpointerdef*>(first)->pointed_def, a_);
+  ASSERT_EQ(first->def_kind, arraydef);
+  EXPECT_EQ(static_cast<tarraydef*>(first)->element_def, a_);
   EXPECT_TRUE(first->options.contains(df_specialization));
   EXPECT_EQ(static_cast<tstoreddef*>(first)->generic_def, generic);
   EXPECT_EQ(first->owner, table_);
+  // The parameter names the argument in the specialisation's own table.
+  TSymEntry* own = static_cast<tarraydef*>(first)->array_table->find_plain(shortstring("T"));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(static_cast<ttypesym*>(own)->type_def, a_);
+  EXPECT_TRUE(static_cast<tsym*>(own)->options.contains(sp_generic_para));
 
   EXPECT_EQ(specialise(generic, "G", a_), first);
   EXPECT_EQ(specialisations_in_table(), 1);
@@ -140,7 +137,7 @@ TEST_F(Specialisations, EqualArgumentsAreBuiltOnceAndOtherDefinitionsOfEqualSize
   tdef* other = specialise(generic, "G", b_);
   ASSERT_NE(other, error_definition);
   EXPECT_NE(other, first);
-  EXPECT_EQ(static_cast<tpointerdef*>(other)->pointed_def, b_);
+  EXPECT_EQ(static_cast<tarraydef*>(other)->element_def, b_);
   EXPECT_NE(other->type_sym->lookup_name(), first->type_sym->lookup_name());
   EXPECT_EQ(specialisations_in_table(), 2);
   // Both wait for their method bodies at the end of the program.
@@ -162,7 +159,7 @@ TEST_F(Specialisations, AHitUnderTheInternalNameIsCheckedAgainstGenericAndArgume
   tdef* built = specialise(generic, "G", a_);
   ASSERT_NE(built, error_definition);
   EXPECT_NE(built, b_);
-  EXPECT_EQ(static_cast<tpointerdef*>(built)->pointed_def, a_);
+  EXPECT_EQ(static_cast<tarraydef*>(built)->element_def, a_);
   EXPECT_NE(built->type_sym->lookup_name(), taken);
   EXPECT_LE(built->type_sym->lookup_name().view().size(), 127u);
   EXPECT_EQ(specialise(generic, "G", a_), built) << "the renamed specialisation is found again";
@@ -176,7 +173,7 @@ TEST_F(Specialisations, AHitUnderTheInternalNameIsCheckedAgainstGenericAndArgume
   ASSERT_NE(with_a, error_definition);
   ASSERT_NE(with_b, error_definition);
   EXPECT_NE(with_a, with_b);
-  EXPECT_EQ(static_cast<tpointerdef*>(with_b)->pointed_def, b_);
+  EXPECT_EQ(static_cast<tarraydef*>(with_b)->element_def, b_);
   EXPECT_LE(with_b->type_sym->lookup_name().view().size(), 127u);
   EXPECT_EQ(specialise(long_generic, long_name, b_), with_b);
 }
@@ -253,7 +250,7 @@ TEST_F(Specialisations, PendingBodiesWithoutGenericBodyReportAnUnsolvedForward) 
   tdef* built = specialise(generic, "G", a_);
   ASSERT_NE(built, error_definition);
   ASSERT_EQ(module_->pending_specializations->count(), 1);
-  // A pointer has no methods: nothing is left and nothing is reported.
+  // An array has no methods: nothing is left and nothing is reported.
   generate_pending_specializations();
   EXPECT_EQ(module_->pending_specializations->count(), 0);
 
