@@ -400,7 +400,10 @@ void directive_virtual(tabstractprocdef* def) {
     emit_message(parser_e_virtual_constructors_only_supported);
     return;
   }
-  if (routine->options.contains(df_generic)) {
+  // A method with type parameters of its own; the methods of a generic
+  // type are generic too, and may be virtual.
+  if (routine->options.contains(df_generic) && routine->generic_params != nullptr &&
+      routine->generic_params->item_count() > 0) {
     emit_message(parser_e_generic_methods_can_not);
     return;
   }
