@@ -645,9 +645,10 @@ void parse_var_entries(tvar_dec_options options, bool& generic_follows) {
 
 void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibility, tvar_dec_options options,
                              TKZList* reorder) {
+  const tblock_type caller_block_type = block_type;
   const tblocktypeguard block_guard(bt_var);
   std::vector<tpdecvar_name> names = pdecvar_read_names();
-  if (current_settings.mode_switches.contains(m_delphi)) block_type = bt_var_type;
+  block_type = current_settings.mode_switches.contains(m_delphi) ? bt_var_type : caller_block_type;
   consume_expected_token(_COLON);
   tdef* def = read_anonymous_type();
   if (!options.contains(vd_class) && !pdecvar_field_type_complete(def)) def = error_definition;
@@ -739,9 +740,13 @@ pvariantrecdesc* pdecvar_own_variant_slot(tabstractrecordsymtable* table) {
 }  // namespace
 
 void read_record_fields(tabstractrecordsymtable* table, bool in_variant, tvariantrecdesc** variant_slot) {
+  // A field's type is read in the caller's block type (in mode delphi as a
+  // variable's), so that a caret begins a pointer type in a type section.
+  const tblock_type caller_block_type = block_type;
   const tblocktypeguard block_guard(bt_var);
   while (current_token == _ID && !record_fields_end_here()) {
     std::vector<tpdecvar_name> names = pdecvar_read_names();
+    block_type = current_settings.mode_switches.contains(m_delphi) ? bt_var_type : caller_block_type;
     consume_expected_token(_COLON);
     tdef* def = read_anonymous_type();
     if (!pdecvar_field_type_complete(def)) def = error_definition;

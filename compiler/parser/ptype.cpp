@@ -88,7 +88,11 @@ tdef* ptype_read_specialisation() {
     tsym* found = nullptr;
     TSymtable* table = nullptr;
     lookup_symbol(upper, found, table);
-    if (found != nullptr && found->sym_kind == typesym && !found->options.contains(sp_generic_dummy)) {
+    // In mode delphi a non-generic type keeps its name when generics share
+    // it: only a dummy without a type of its own stands for none.
+    if (found != nullptr && found->sym_kind == typesym &&
+        !(found->options.contains(sp_generic_dummy) && static_cast<ttypesym*>(found)->type_def != nullptr &&
+          static_cast<ttypesym*>(found)->type_def->def_kind == undefineddef)) {
       found->count_use();
       return static_cast<ttypesym*>(found)->type_def;
     }
@@ -183,9 +187,47 @@ tdef* ptype_read_enumeration() {
   return def;
 }
 
+// Where a message about a pending type goes: its symbol, else the current
+// position.
+tfileposinfo ptype_pending_position(tdef* def) {
+  return def->type_sym != nullptr ? def->type_sym->file_pos : current_file_position;
+}
+
+// The target of a pointer that names a generic (through the plain name of
+// generics, the generic of that name): inside the generic's own
+// declaration the generic itself (the pointer is generic too), inside a
+// specialisation of it that specialisation; anywhere else the generic is
+// used without arguments (03236, the error type).  Any other target stays.
+tdef* ptype_generic_pointer_target(tabstractpointerdef* pointer, tsym* sym, tdef* target) {
+  if (sym != nullptr && sym->options.contains(sp_generic_dummy) && target != nullptr &&
+      target->def_kind == undefineddef) {
+    tsym* real = resolve_generic_dummy(sym->lookup_name());
+    if (real != nullptr && real->sym_kind == typesym) target = static_cast<ttypesym*>(real)->type_def;
+  }
+  if (target == nullptr || !target->is_a(tstoreddef::static_class()) ||
+      !static_cast<tstoreddef*>(target)->is_own_generic())
+    return target;
+  tdef* generic = target;
+  for (TSymtable* table = pointer->owner; table != nullptr;) {
+    auto* enclosing = static_cast<tdef*>(table->owning_def);
+    if (enclosing == nullptr) break;
+    if (enclosing == generic) {
+      pointer->options += df_generic;
+      return generic;
+    }
+    if (enclosing->options.contains(df_specialization) && static_cast<tstoreddef*>(enclosing)->generic_def == generic)
+      return enclosing;
+    table = enclosing->owner;
+  }
+  emit_message_at(ptype_pending_position(pointer), parser_e_generics_without_specialization_cannot);
+  return error_definition;
+}
+
 // The type named after `^` or `class of`: inside a type section a forward
-// type that the section's end resolves, else the type found.
-tdef* ptype_read_reference_target() {
+// type that the section's end resolves, else the type found (and its
+// symbol).
+tdef* ptype_read_reference_target(tsym*& sym) {
+  sym = nullptr;
   if (current_token != _ID) {
     emit_message(type_e_type_identifier_expected);
     return ptype_error_type();
@@ -194,7 +236,6 @@ tdef* ptype_read_reference_target() {
   const shortstring written = token_original_text;
   const tfileposinfo pos = current_token_position;
   consume_expected_token(_ID);
-  tsym* sym = nullptr;
   TSymtable* table = nullptr;
   if (block_type == bt_type && pending_forward_types != nullptr) return cforwarddef->construct(written, pos);
   if (!lookup_type_symbol(name, sym, table)) {
@@ -214,9 +255,13 @@ tdef* ptype_read_pointer() {
     emit_message(type_e_type_identifier_expected);
     return ptype_error_type();
   }
-  tdef* target = ptype_read_reference_target();
+  tsym* sym = nullptr;
+  tdef* target = ptype_read_reference_target(sym);
   tpointerdef* def = cpointerdef->construct(target, true);
-  if (target->def_kind == forwarddef) pending_forward_types->push_back(def);
+  if (target->def_kind == forwarddef)
+    pending_forward_types->push_back(def);
+  else
+    def->pointed_def = ptype_generic_pointer_target(def, sym, target);
   return def;
 }
 
@@ -228,13 +273,18 @@ bool ptype_class_reference_target(tdef* def) {
 tdef* ptype_read_class_reference() {
   consume_expected_token(_OF);
   const tfileposinfo pos = current_token_position;
-  tdef* target = ptype_read_reference_target();
+  tsym* sym = nullptr;
+  tdef* target = ptype_read_reference_target(sym);
   if (target->def_kind == forwarddef) {
     auto* def = create<tclassrefdef>(target);
     pending_forward_types->push_back(def);
     return def;
   }
-  if (ptype_class_reference_target(target)) return create<tclassrefdef>(target);
+  if (ptype_class_reference_target(target)) {
+    auto* def = create<tclassrefdef>(target);
+    def->pointed_def = ptype_generic_pointer_target(def, sym, target);
+    return def;
+  }
   if (target != error_definition)
     emit_message1_at(pos, type_e_class_objcclass_type_expected, type_name_for_message(target, nullptr).str());
   return ptype_error_type();
@@ -782,11 +832,7 @@ tdef* read_anonymous_type() { return read_type_definition(nullptr); }
 
 namespace {
 
-// Where a message about a pending type goes: its symbol, else the current
-// position.
-tfileposinfo ptype_pending_position(tdef* def) {
-  return def->type_sym != nullptr ? def->type_sym->file_pos : current_file_position;
-}
+
 
 }  // namespace
 
@@ -816,6 +862,7 @@ void resolve_type_forwards() {
     if (lookup_type_symbol(symbol_lookup_name(written), sym, table) && sym->sym_kind == typesym) {
       tdef* target = static_cast<ttypesym*>(sym)->type_def;
       sym->ref_count++;
+            target = ptype_generic_pointer_target(pointer, sym, target);
       if (def->def_kind == classrefdef && !ptype_class_reference_target(target)) {
         emit_message1_at(ptype_pending_position(def), type_e_class_type_expected_but,
                          type_name_for_message(target, nullptr).str());

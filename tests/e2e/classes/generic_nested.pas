@@ -2,7 +2,8 @@
 // specialisation is read: a nested record's and a nested class's methods get
 // their bodies from the generic's, and virtual methods of a generic class
 // are its specialisations' virtual methods; a local type of a specialised
-// method is built for its arguments, and the generic arrays of a unit,
+// method is built for its arguments, a pointer to the generic inside its
+// declaration points to the specialisation, and the generic arrays of a unit,
 // static or dynamic, are specialised like records, from source and again
 // from the compiled unit.
 // REQUIRES: rtl
@@ -16,6 +17,7 @@
 // CHECK: 41 41
 // CHECK-NEXT: {{ *}}2.500000000000000E+000 ab
 // CHECK-NEXT: 32 8 6 3 8
+// CHECK-NEXT: 12 8
 program generic_nested;
 {$mode objkzr}{$modeswitch advancedrecords}
 uses genshapes;
@@ -77,6 +79,10 @@ begin
 end;
 
 type
+  generic TLink<T> = record
+    v: T;
+    next: ^TLink;
+  end;
   TOuterL = specialize TOuter<LongInt>;
   TOuterQ = specialize TOuter<Int64>;
   TRealTree = specialize TTree<Double>;
@@ -85,6 +91,7 @@ type
   TW = specialize TVec<Word>;
   TM = specialize TMat<Byte>;
   TL = specialize TList<LongInt>;
+  TLinkQ = specialize TLink<Int64>;
 
 var
   o: TOuterL;
@@ -92,6 +99,7 @@ var
   r: TRealTree;
   s: TStrTree;
   w: TW;
+  a, b: TLinkQ;
 begin
   o.f.v := 20;
   q.f.v := 20;
@@ -103,4 +111,8 @@ begin
   s.Free;
   w[3] := 3;
   writeln(SizeOf(TV), ' ', SizeOf(TW), ' ', SizeOf(TM), ' ', w[3], ' ', SizeOf(TL));
+  a.v := 5;
+  b.v := 7;
+  a.next := @b;
+  writeln(a.v + a.next^.v, ' ', SizeOf(a.next^.v));
 end.

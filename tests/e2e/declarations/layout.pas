@@ -1,8 +1,9 @@
 // Record layout: the variant part lies after the fixed fields at an offset
 // rounded up to the union's alignment, and the size is that offset plus the
 // largest branch; packed records place it at the next byte.  Types declared
-// later in their section resolve pointer targets; subranges and
-// enumerations give their bounds.
+// later in their section resolve pointer targets, also where a field's
+// type is a pointer written with a caret; subranges and enumerations give
+// their bounds.
 // RUN: rm -rf %t && mkdir -p %t && cp %s %t/layout.pas
 // RUN: cd %t && %not_without_writer %qxc -Cn layout.pas 2>&1 | FileCheck %s --check-prefixes=CHECK,CHECK-%writer --allow-unused-prefixes --allow-empty --implicit-check-not=Error: --implicit-check-not=Warning:
 // CHECK-none: Fatal: Selected assembler output not supported
@@ -50,7 +51,19 @@ type
   TGrid = array[1..3, TColor] of Byte;
   TColors = set of TColor;
   TBytes = set of Byte;
+  TSelf = record
+    next: ^TSelf;
+    count: ^LongInt;
+    case Byte of
+      0: (prev: ^TSelf);
+      1: (tail: ^TNode);
+  end;
+  TChain = object
+    link: ^TChain;
+  end;
 {$if sizeof(TNode) <> 2 * sizeof(Pointer)}{$error TNode}{$endif}
+{$if sizeof(TSelf) <> 3 * sizeof(Pointer)}{$error TSelf}{$endif}
+{$if sizeof(TChain) <> sizeof(Pointer)}{$error TChain}{$endif}
 {$if high(TColor) <> blue}{$error TColor}{$endif}
 {$if high(TDigit) <> 9}{$error TDigit}{$endif}
 {$if sizeof(TDigit) <> 1}{$error TDigit size}{$endif}
