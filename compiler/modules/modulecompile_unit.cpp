@@ -211,9 +211,15 @@ bool compile_unit() {
   }
 
   // Two units that wait for each other do not wait: the one finished last
-  // finishes both.
-  for (std::int32_t i = module->waits_for->item_count() - 1; i >= 0; --i)
-    if (module->waited_by->find_index(module->waits_for->item_at(i)) >= 0) module->waits_for->delete_at(i);
+  // finishes both.  Nor does a unit wait for one that is being loaded from
+  // its compiled file (this unit was recompiled from that load): its tables
+  // and the bodies of its generics are all there, and no finish of it
+  // would ever end the wait.
+  for (std::int32_t i = module->waits_for->item_count() - 1; i >= 0; --i) {
+    auto* other = static_cast<tmodule*>(module->waits_for->item_at(i));
+    const bool being_compiled = other->state == ms_compile || other->state == ms_second_compile;
+    if (!being_compiled || module->waited_by->find_index(other) >= 0) module->waits_for->delete_at(i);
+  }
   module->implicit_routines = new timplicitroutines{init_info, final_info};
   if (module->waits_for->item_count() == 0) {
     finish_unit_compilation(module, true);
