@@ -7,14 +7,21 @@
 // A second build loads both units and compiles neither.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -vu -Fu%S/../units/Inputs/generic_units -FU%t -FE%t %s 2>&1 | FileCheck %s --check-prefix=FIRST
+// RUN: cp %S/../units/Inputs/generic_units/genstacka.pas %S/../units/Inputs/generic_units/genstackb.pas . && touch -d 2020-01-01 genstacka.pas genstackb.pas
+// RUN: %rtl_qxc -vu -Fu%t -FU%t -FE%t %s 2>&1 | FileCheck %s --check-prefix=FIRST
 // FIRST: Writing genstacka
 // FIRST-NEXT: Writing genstackb
 // RUN: %run ./generic_units_class_bodies | FileCheck %s
 // RUN: rm generic_units_class_bodies generic_units_class_bodies.o
-// RUN: %rtl_qxc -vu -Fu%S/../units/Inputs/generic_units -FU%t -FE%t %s 2>&1 | FileCheck %s --check-prefix=AGAIN --implicit-check-not=Recompiling --implicit-check-not=Writing
+// RUN: %rtl_qxc -vu -Fu%t -FU%t -FE%t %s 2>&1 | FileCheck %s --check-prefix=AGAIN --implicit-check-not=Recompiling --implicit-check-not=Writing
 // AGAIN-DAG: Finished loading unit GENSTACKA
 // AGAIN-DAG: Finished loading unit GENSTACKB
+// RUN: %run ./generic_units_class_bodies | FileCheck %s
+// A newer source of the second unit compiles it again, in the middle of
+// loading the first one, whose generics it replays from the loaded tables.
+// RUN: touch genstackb.pas && rm generic_units_class_bodies generic_units_class_bodies.o
+// RUN: %rtl_qxc -vu -Fu%t -FU%t -FE%t %s 2>&1 | FileCheck %s --check-prefix=NEWER --implicit-check-not=Recompiling --implicit-check-not=Writing
+// NEWER: Writing genstackb
 // RUN: %run ./generic_units_class_bodies | FileCheck %s
 program generic_units_class_bodies;
 {$mode objkzr}
