@@ -211,9 +211,15 @@ bool compile_unit() {
   }
 
   // Two units that wait for each other do not wait: the one finished last
-  // finishes both.
-  for (std::int32_t i = module->waits_for->item_count() - 1; i >= 0; --i)
-    if (module->waited_by->find_index(module->waits_for->item_at(i)) >= 0) module->waits_for->delete_at(i);
+  // finishes both.  Nor does a unit wait for one that is being loaded from
+  // its compiled file (this unit was recompiled from that load): its tables
+  // and the bodies of its generics are all there, and no finish of it
+  // would ever end the wait.
+  for (std::int32_t i = module->waits_for->item_count() - 1; i >= 0; --i) {
+    auto* other = static_cast<tmodule*>(module->waits_for->item_at(i));
+    const bool being_compiled = other->state == ms_compile || other->state == ms_second_compile;
+    if (!being_compiled || module->waited_by->find_index(other) >= 0) module->waits_for->delete_at(i);
+  }
   module->implicit_routines = new timplicitroutines{init_info, final_info};
   if (module->waits_for->item_count() == 0) {
     finish_unit_compilation(module, true);
@@ -313,9 +319,21 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
     delete outer_state;
   }
   // The units that waited for this one only and are still waiting finish now.
+  // What they built from this unit (the bodies of its generics, read in its
+  // implementation) is this unit as it was written, so their records of it
+  // take the checksums it was written with, not those of its interface
+  // when they used it: the body tokens of a generic routine change the
+  // interface checksum after that.
   for (std::int32_t i = 0; i < module->waited_by->item_count(); ++i) {
     auto* waiting = static_cast<tmodule*>(module->waited_by->item_at(i));
     waiting->waits_for->remove_object(module);
+    for (TLinkedListItem* item = waiting->used_units->first; item != nullptr; item = item->next) {
+      auto* used = static_cast<tused_unit*>(item);
+      if (used->module != module) continue;
+      used->checksum = module->checksum;
+      used->interface_checksum = module->interface_checksum;
+      used->indirect_checksum = module->indirect_checksum;
+    }
     if (waiting->waits_for->item_count() == 0 && waiting->implicit_routines != nullptr) {
       finish_unit_compilation(waiting, false);
       waiting->discard_parse_data();

@@ -400,10 +400,9 @@ void directive_virtual(tabstractprocdef* def) {
     emit_message(parser_e_virtual_constructors_only_supported);
     return;
   }
-  // A method with type parameters of its own; the methods of a generic
-  // type are generic too, and may be virtual.
-  if (routine->options.contains(df_generic) && routine->generic_params != nullptr &&
-      routine->generic_params->item_count() > 0) {
+  // A routine with type parameters of its own, not a method of a generic
+  // type, which is generic as well.
+  if (routine->is_own_generic()) {
     emit_message(parser_e_generic_methods_can_not);
     return;
   }

@@ -762,16 +762,24 @@ void tprocdef::write_to_unit_file(Tcompilerqxufile& f) {
     for (auto* item = alias_names->first_item(); item != nullptr; item = static_cast<TCmdStrListItem*>(item->next))
       f.write_shortstring(shortstring(item->text()));
   }
-  const std::uint32_t length = generic_token_buffer != nullptr ? generic_token_buffer->total_size() : 0;
-  f.write_uint32(length);
-  if (length > 0) {
-    generic_token_buffer->seek_to(0);
-    unsigned char piece[token_piece];
-    for (std::uint32_t left = length; left > 0;) {
-      const std::uint32_t n = generic_token_buffer->read_bytes(piece, std::min(left, token_piece));
-      if (n == 0) break;
-      for (std::uint32_t i = 0; i < n; ++i) f.write_uint8(piece[i]);
-      left -= n;
+  {
+    // A generic routine's body tokens count for the units that specialise
+    // it, through the interface checksum, but leave the indirect one alone:
+    // they change nothing of a class that another unit's classes build on.
+    // A method's body is read after the interface, when a unit in a cycle
+    // may already have taken the checksums and built its own classes on it.
+    tchecksumpause guard(f.count_indirect_crc);
+    const std::uint32_t length = generic_token_buffer != nullptr ? generic_token_buffer->total_size() : 0;
+    f.write_uint32(length);
+    if (length > 0) {
+      generic_token_buffer->seek_to(0);
+      unsigned char piece[token_piece];
+      for (std::uint32_t left = length; left > 0;) {
+        const std::uint32_t n = generic_token_buffer->read_bytes(piece, std::min(left, token_piece));
+        if (n == 0) break;
+        for (std::uint32_t i = 0; i < n; ++i) f.write_uint8(piece[i]);
+        left -= n;
+      }
     }
   }
   finish_entry(f, ibprocdef);
