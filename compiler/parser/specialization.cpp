@@ -100,9 +100,14 @@ TSymtable* specialization_target_table(bool found_elsewhere) {
   if ((top->table_kind == localsymtable || top->table_kind == parasymtable) && top->owning_def != nullptr &&
       static_cast<tstoreddef*>(top->owning_def)->is_nested_generic_specialization())
     return top;
+  // Inside the body of a generic routine or method, the routine's locals.
+  if (current_procinfo != nullptr && current_procinfo->procdef != nullptr &&
+      current_procinfo->procdef->options.contains(df_generic) && current_procinfo->procdef->local_table != nullptr)
+    return current_procinfo->procdef->local_table;
   if (current_generic_def == nullptr) report_internal_error(2014050901);
   switch (current_generic_def->def_kind) {
     case arraydef:
+      return static_cast<tarraydef*>(current_generic_def)->array_table;
     case recorddef:
     case objectdef:
       return current_generic_def->symtable_of_kind(gs_record);
