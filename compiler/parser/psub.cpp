@@ -21,6 +21,7 @@
 #include "parser/pdecsub.h"
 #include "parser/pparautl.h"
 #include "parser/pdecl.h"
+#include "parser/specialization.h"
 #include "parser/parsetokens.h"
 #include "scanner/scanner.h"
 #include "scanner/tokens.h"
@@ -438,7 +439,11 @@ void parse_routine_body(tprocinfo* parent, tprocdef* def) {
       emit_message(parser_h_inlining_disabled);
       def->routine_options.exclude(po_inline);
     }
-    if (module_level && !def->options.contains(df_generic)) compile_routine_tree(info);
+    if (module_level && !def->options.contains(df_generic)) {
+      // The specialisations this body made get their bodies first.
+      generate_pending_specializations();
+      compile_routine_tree(info);
+    }
     if (active_module != nullptr) {
       if (active_module->routine_info != info) report_internal_error(200304274);
       active_module->routine_info = parent;

@@ -232,10 +232,18 @@ tdef* ptype_read_reference_target(tsym*& sym) {
     emit_message(type_e_type_identifier_expected);
     return ptype_error_type();
   }
+  const bool delphi = current_settings.mode_switches.contains(m_delphi);
+  // A specialisation is built at once, also in a type section.
+  if (!delphi && current_id_token == _SPECIALIZE) return ptype_read_specialisation();
   const shortstring name = token_upper_text;
   const shortstring written = token_original_text;
   const tfileposinfo pos = current_token_position;
   consume_expected_token(_ID);
+  if (delphi && (current_token == _LT || current_token == _LSHARPBRACKET)) {
+    tdef* def = nullptr;
+    specialize_type(def, false, written, nullptr, nullptr);
+    return def != nullptr ? def : ptype_error_type();
+  }
   TSymtable* table = nullptr;
   if (block_type == bt_type && pending_forward_types != nullptr) return cforwarddef->construct(written, pos);
   if (!lookup_type_symbol(name, sym, table)) {

@@ -62,6 +62,18 @@ bool specialization_encloses_with(tdef* def, tdef* generic, TKZObjectList* argum
   return true;
 }
 
+// Whether the arguments are the generic's own parameters: inside its
+// declaration the generic named with them is the generic itself.
+bool specialization_names_generic_itself(tdef* generic, TKZObjectList* arguments) {
+  auto* stored = static_cast<tstoreddef*>(generic);
+  if (!stored->is_own_generic() || stored->generic_params->item_count() != arguments->item_count()) return false;
+  for (std::int32_t i = 0; i < arguments->item_count(); ++i) {
+    auto* param = static_cast<tsym*>(static_cast<TObject*>(stored->generic_params->item_at(i)));
+    if (param->sym_kind != typesym || static_cast<ttypesym*>(param)->type_def != arguments->item_at(i)) return false;
+  }
+  return true;
+}
+
 // The definition a symbol found under the search name stands for.
 tdef* specialization_from_symbol(tsym* sym, tdef* generic) {
   if (sym->sym_kind == typesym) return static_cast<ttypesym*>(sym)->type_def;
@@ -88,9 +100,14 @@ TSymtable* specialization_target_table(bool found_elsewhere) {
   if ((top->table_kind == localsymtable || top->table_kind == parasymtable) && top->owning_def != nullptr &&
       static_cast<tstoreddef*>(top->owning_def)->is_nested_generic_specialization())
     return top;
+  // Inside the body of a generic routine or method, the routine's locals.
+  if (current_procinfo != nullptr && current_procinfo->procdef != nullptr &&
+      current_procinfo->procdef->options.contains(df_generic) && current_procinfo->procdef->local_table != nullptr)
+    return current_procinfo->procdef->local_table;
   if (current_generic_def == nullptr) report_internal_error(2014050901);
   switch (current_generic_def->def_kind) {
     case arraydef:
+      return static_cast<tarraydef*>(current_generic_def)->array_table;
     case recorddef:
     case objectdef:
       return current_generic_def->symtable_of_kind(gs_record);
@@ -341,7 +358,10 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
   // current generic.
   for (tdef* d = current_generic_def; result == nullptr && d != nullptr;) {
     if (specialization_encloses_with(d, generic_def, arguments)) result = d;
-    if (d == generic_def) break;
+    if (d == generic_def) {
+      if (specialization_names_generic_itself(d, arguments)) result = d;
+      break;
+    }
     TSymtable* owner = d->owner;
     d = owner != nullptr && (owner->table_kind == recordsymtable || owner->table_kind == ObjectSymtable)
             ? static_cast<tdef*>(owner->owning_def)

@@ -229,6 +229,18 @@ void generate_pending_specializations(bool module_end) {
   TKZHashList* taken = module->pending_specializations;
   module->pending_specializations = create<TKZHashList>();
   std::vector<tdef*> kept;
+  // The routine being compiled when a body asks gets its information back.
+  tprocinfo* const saved_procinfo = current_procinfo;
+  tprocinfo* const saved_module_procinfo = module->routine_info;
+  struct trestore {
+    tprocinfo* procinfo;
+    tprocinfo* module_procinfo;
+    tmodule* module;
+    ~trestore() {
+      current_procinfo = procinfo;
+      module->routine_info = module_procinfo;
+    }
+  } restore{saved_procinfo, saved_module_procinfo, module};
   for (std::int32_t i = 0; i < taken->count(); ++i) {
     auto* def = static_cast<tdef*>(taken->item_at(i));
     if (def == nullptr || !static_cast<tstoreddef*>(def)->is_nested_generic_specialization()) continue;

@@ -902,9 +902,11 @@ tequaltype rate_type_conversion_full(tdef* from, tdef* to, tnodetype from_node, 
   if (from->is_a(tstoreddef::static_class()) && to->is_a(tstoreddef::static_class())) {
     auto* sfrom = static_cast<tstoreddef*>(from);
     auto* sto = static_cast<tstoreddef*>(to);
+    // Pointers to specialisations carry no arguments of their own: they
+    // compare by their targets below.
     if (from->options.contains(df_specialization) && to->options.contains(df_specialization) &&
         sfrom->generic_def != nullptr && sfrom->generic_def == sto->generic_def &&
-        specialisations_equal(sfrom, sto)) {
+        sfrom->generic_params != nullptr && sto->generic_params != nullptr && specialisations_equal(sfrom, sto)) {
       conversion = tc_equal;
       return te_equal;
     }

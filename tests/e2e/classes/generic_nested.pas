@@ -3,7 +3,9 @@
 // their bodies from the generic's, and virtual methods of a generic class
 // are its specialisations' virtual methods; a local type of a specialised
 // method is built for its arguments, a pointer to the generic inside its
-// declaration points to the specialisation, and the generic arrays of a unit,
+// declaration points to the specialisation, a generic method may
+// specialise a generic routine with its own type's parameter, whose body
+// comes with the method's, and the generic arrays of a unit,
 // static or dynamic, are specialised like records, from source and again
 // from the compiled unit.
 // REQUIRES: rtl
@@ -18,6 +20,7 @@
 // CHECK-NEXT: {{ *}}2.500000000000000E+000 ab
 // CHECK-NEXT: 32 8 6 3 8
 // CHECK-NEXT: 12 8
+// CHECK-NEXT: 42 ab-ab
 program generic_nested;
 {$mode objkzr}{$modeswitch advancedrecords}
 uses genshapes;
@@ -45,6 +48,22 @@ type
     destructor Destroy; override;
   end;
 
+
+generic function Doubled<U>(const a: U): U;
+begin
+  result := a + a;
+end;
+
+type
+  generic TCell<T> = class
+    v: T;
+    function Get: T;
+  end;
+
+function TCell.Get: T;
+begin
+  result := specialize Doubled<T>(v);
+end;
 
 function TOuter.TIn.Twice: T;
 begin
@@ -92,6 +111,8 @@ type
   TM = specialize TMat<Byte>;
   TL = specialize TList<LongInt>;
   TLinkQ = specialize TLink<Int64>;
+  TCellL = specialize TCell<LongInt>;
+  TCellS = specialize TCell<string>;
 
 var
   o: TOuterL;
@@ -100,6 +121,8 @@ var
   s: TStrTree;
   w: TW;
   a, b: TLinkQ;
+  cl: TCellL;
+  cs: TCellS;
 begin
   o.f.v := 20;
   q.f.v := 20;
@@ -115,4 +138,11 @@ begin
   b.v := 7;
   a.next := @b;
   writeln(a.v + a.next^.v, ' ', SizeOf(a.next^.v));
+  cl := TCellL.Create;
+  cl.v := 21;
+  cs := TCellS.Create;
+  cs.v := 'ab-';
+  writeln(cl.Get, ' ', cs.Get);
+  cl.Free;
+  cs.Free;
 end.
