@@ -440,8 +440,9 @@ void parse_routine_body(tprocinfo* parent, tprocdef* def) {
       def->routine_options.exclude(po_inline);
     }
     if (module_level && !def->options.contains(df_generic)) {
-      // The specialisations this body made get their bodies first.
-      generate_pending_specializations();
+      // The specialisations this body made get their bodies first; those
+      // whose generic bodies come later wait for them.
+      generate_pending_specializations(false);
       compile_routine_tree(info);
     }
     if (active_module != nullptr) {
