@@ -18,6 +18,7 @@
 #include "parser/pexpr.h"
 #include "parser/pgentype.h"
 #include "parser/pparautl.h"
+#include "parser/psub.h"
 #include "parser/specialization.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
