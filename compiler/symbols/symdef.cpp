@@ -131,13 +131,7 @@ tstoreddef::tstoreddef(tdeftyp kind, Tcompilerqxufile& f) : tdef(kind) {
     std::uint32_t length = f.read_uint32();
     if (length > 0) {
       create_generic_token_buffer();
-      unsigned char piece[generic_token_block];
-      while (length > 0 && !f.error) {
-        const std::uint32_t n = length < generic_token_block ? length : generic_token_block;
-        f.read_bytes(piece, static_cast<std::int32_t>(n));
-        generic_tokens->write_bytes(piece, n);
-        length -= n;
-      }
+      read_generic_token_bytes(f, length, generic_tokens);
     }
   }
   if (options.contains(df_specialization)) generic_def_ref = f.read_reference();
@@ -176,18 +170,7 @@ void tstoreddef::write_to_unit_file(Tcompilerqxufile& f) {
       }
     }
     if (options.contains(df_generic)) {
-      const std::uint32_t length = generic_tokens != nullptr ? generic_tokens->total_size() : 0;
-      f.write_uint32(length);
-      if (length > 0) {
-        generic_tokens->seek_to(0);
-        unsigned char piece[generic_token_block];
-        for (std::uint32_t left = length; left > 0;) {
-          const std::uint32_t n = generic_tokens->read_bytes(piece, left < generic_token_block ? left : generic_token_block);
-          if (n == 0) break;
-          for (std::uint32_t i = 0; i < n; ++i) f.write_uint8(piece[i]);
-          left -= n;
-        }
-      }
+      write_generic_token_buffer(f, generic_tokens);
     }
   }
   if (options.contains(df_specialization)) f.write_reference(generic_def_ref);
@@ -293,6 +276,30 @@ void tstoreddef::attach_shared_definition(tdef* origin, tstoreddef* def, THashSe
     module->ownerless_shared_definitions->append(def);
   }
   symtable_stack = saved_stack;
+}
+
+void write_generic_token_buffer(Tcompilerqxufile& f, tdynamicarray* buffer) {
+  const std::uint32_t length = buffer != nullptr ? buffer->total_size() : 0;
+  f.write_uint32(length);
+  if (length == 0) return;
+  buffer->seek_to(0);
+  unsigned char piece[generic_token_block];
+  for (std::uint32_t left = length; left > 0;) {
+    const std::uint32_t n = buffer->read_bytes(piece, left < generic_token_block ? left : generic_token_block);
+    if (n == 0) break;
+    for (std::uint32_t i = 0; i < n; ++i) f.write_uint8(piece[i]);
+    left -= n;
+  }
+}
+
+void read_generic_token_bytes(Tcompilerqxufile& f, std::uint32_t length, tdynamicarray* buffer) {
+  unsigned char piece[generic_token_block];
+  while (length > 0 && !f.error) {
+    const std::uint32_t n = length < generic_token_block ? length : generic_token_block;
+    f.read_bytes(piece, static_cast<std::int32_t>(n));
+    buffer->write_bytes(piece, n);
+    length -= n;
+  }
 }
 
 bool tstoreddef::is_own_generic() {

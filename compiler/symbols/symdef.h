@@ -78,6 +78,11 @@ extern tgenericdummyregistration register_generic_dummy_hook;
 // ---------------------------------------------------------------------------
 // tstoreddef
 
+// The recorded tokens of a generic in a compiled-unit file: their length,
+// then the bytes.  The reader fills the buffer given with `length` bytes.
+void write_generic_token_buffer(Tcompilerqxufile& f, tdynamicarray* buffer);
+void read_generic_token_bytes(Tcompilerqxufile& f, std::uint32_t length, tdynamicarray* buffer);
+
 class tstoreddef : public tdef {
   QXC_CLASS(tstoreddef, tdef)
 

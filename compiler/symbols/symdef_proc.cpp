@@ -686,13 +686,7 @@ void tprocdef::load_own_parts(Tcompilerqxufile& f) {
   std::uint32_t length = f.read_uint32();
   if (length > 0 && !f.error) {
     create_generic_token_buffer();
-    unsigned char piece[token_piece];
-    while (length > 0 && !f.error) {
-      const std::uint32_t n = std::min(length, token_piece);
-      f.read_bytes(piece, static_cast<std::int32_t>(n));
-      generic_token_buffer->write_bytes(piece, n);
-      length -= n;
-    }
+    read_generic_token_bytes(f, length, generic_token_buffer);
   }
   read_target_extra(f);
   auto* params = create<tparasymtable>(this, level);
@@ -769,18 +763,7 @@ void tprocdef::write_to_unit_file(Tcompilerqxufile& f) {
     // A method's body is read after the interface, when a unit in a cycle
     // may already have taken the checksums and built its own classes on it.
     tchecksumpause guard(f.count_indirect_crc);
-    const std::uint32_t length = generic_token_buffer != nullptr ? generic_token_buffer->total_size() : 0;
-    f.write_uint32(length);
-    if (length > 0) {
-      generic_token_buffer->seek_to(0);
-      unsigned char piece[token_piece];
-      for (std::uint32_t left = length; left > 0;) {
-        const std::uint32_t n = generic_token_buffer->read_bytes(piece, std::min(left, token_piece));
-        if (n == 0) break;
-        for (std::uint32_t i = 0; i < n; ++i) f.write_uint8(piece[i]);
-        left -= n;
-      }
-    }
+    write_generic_token_buffer(f, generic_token_buffer);
   }
   finish_entry(f, ibprocdef);
   static_cast<tstoredsymtable*>(parameter_table)->write_to_unit_file(f);
