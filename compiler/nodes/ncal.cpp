@@ -28,6 +28,7 @@ namespace qxc {
 
 tcallnode* current_call_node = nullptr;
 std::int32_t inline_depth = 0;
+tqueuespecializationfunction queue_specialization_for_generation = nullptr;
 
 void reset_ncal_state() {
   current_call_node = nullptr;

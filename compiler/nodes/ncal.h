@@ -296,6 +296,11 @@ bool dispatch_argument_field(tcallparanode* argument, tdef*& field_type);
 extern tcallnode* current_call_node;
 // How many inline expansions are in progress.
 extern std::int32_t inline_depth;
+// Queues a routine specialisation that a call chose for the generation of
+// its body in the module that compiles it; the parser installs it (nil: no
+// queue).
+using tqueuespecializationfunction = void (*)(tdef* def);
+extern tqueuespecializationfunction queue_specialization_for_generation;
 
 // Puts the globals of this unit back to their start-up values.
 void reset_ncal_state();

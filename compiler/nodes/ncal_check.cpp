@@ -310,6 +310,8 @@ tnode* tcallnode::resolve_routine() {
   if (best == nullptr) return nullptr;
   if (routine_table == nullptr) routine_table = best->owner;
   best->register_in_module();
+  if (best->is_nested_generic_specialization() && queue_specialization_for_generation != nullptr)
+    queue_specialization_for_generation(best);
   return nullptr;
 }
 

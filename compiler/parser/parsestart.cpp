@@ -17,6 +17,7 @@
 #include "modules/kzqxu.h"
 #include "modules/modulecompile.h"
 #include "modules/statesnapshot.h"
+#include "nodes/ncal.h"
 #include "nodes/nmem.h"
 #include "nodes/node.h"
 #include "parser/parsestatement.h"
@@ -87,6 +88,7 @@ void start_parser_support() {
   current_generic_def = nullptr;
   current_specialization_def = nullptr;
   lookup_current_specialization = &current_specialization_for_nodes;
+  queue_specialization_for_generation = &queue_call_specialization;
   lookup_generic_being_specialised = &generic_being_specialised;
   if (loaded_modules == nullptr) loaded_modules = create<TLinkedList>();
   if (unloaded_modules == nullptr) unloaded_modules = create<TLinkedList>();

@@ -46,6 +46,10 @@ void specialize_routine_body(tprocdef* def);
 bool specialize_method_bodies(tdef* def, bool module_end = false);
 // The specialisation being built, for the node tree's hook.
 tdef* current_specialization_for_nodes();
+// The node tree's queue of the routine specialisations calls choose: their
+// bodies come with the module's pending ones, except inside a generic,
+// where no code is made.
+void queue_call_specialization(tdef* def);
 // The generic whose specialisation is being parsed: the one whose
 // declaration is being replayed, else that of the specialisation whose
 // method body is compiled; nil outside both.

@@ -143,6 +143,10 @@ void clear_forward_flags(tdef* def) {
 
 tdef* current_specialization_for_nodes() { return current_specialization_def; }
 
+void queue_call_specialization(tdef* def) {
+  if (!parsing_generic) register_pending_specialization(def);
+}
+
 void register_pending_specialization(tdef* def) {
   if (def == nullptr || !def->is_a(tstoreddef::static_class())) return;
   auto* stored = static_cast<tstoreddef*>(def);
