@@ -14,6 +14,7 @@
 #include "metadata/vmtbuilder.h"
 #include "nodes/ncnv.h"
 #include "nodes/ncon.h"
+#include "nodes/ngenutil.h"
 #include "nodes/node.h"
 #include "nodes/passdriver.h"
 #include "parser/innersource.h"
@@ -278,15 +279,40 @@ shortstring label_name_of_digits(const shortstring& digits, bool by_value) {
   return shortstring(text.substr(first));
 }
 
+// In modes with gotos out of nested routines a label gets the jump buffer
+// the goto returns through: a local of the routine, or a global variable.
+void pdecl_add_label_jump_buffer(tlabelsym* label) {
+  ttypesym* buffer_type = find_system_type_symbol(shortstring("JMP_BUF"));
+  const shortstring name = shortstring("LABEL$_") + label->name_text();
+  TSymtable* top = symtable_stack->top->symtable;
+  tabstractvarsym* buffer = nullptr;
+  if (top->table_kind == localsymtable) {
+    buffer = tlocalvarsymclass->construct(name, vs_value, buffer_type->type_def, tvaroptions());
+  } else {
+    buffer = tstaticvarsymclass->construct(name, vs_value, buffer_type->type_def, tvaroptions());
+  }
+  buffer->options += sp_internal;
+  buffer->var_state = vs_written;
+  top->insert_symbol(buffer, true);
+  if (buffer->sym_kind == staticvarsym && current_asmdata != nullptr)
+    nodeutils_class->allocate_static_variable(static_cast<tstaticvarsym*>(buffer));
+  label->jump_buffer = buffer;
+}
+
 void parse_label_section() {
   consume_expected_token(_LABEL);
   if (!current_settings.module_switches.contains(cs_support_goto)) emit_message(sym_e_goto_label_not_supported);
   const bool by_value = current_settings.mode_switches.contains(m_iso) || current_settings.mode_switches.contains(m_extpas);
+  const bool non_local = current_settings.mode_switches.contains(m_non_local_goto);
   for (;;) {
-    if (current_token == _ID) {
-      pdecl_insert(tlabelsymclass->construct(token_original_text));
-    } else if (current_token == _INTCONST) {
-      pdecl_insert(tlabelsymclass->construct(label_name_of_digits(token_upper_text, by_value)));
+    if (current_token == _ID || current_token == _INTCONST) {
+      const shortstring name =
+          current_token == _ID ? token_original_text : label_name_of_digits(token_upper_text, by_value);
+      // A label declared twice (the insertion reports it) keeps its first buffer.
+      const bool declared = symtable_stack->top->symtable->find_plain(symbol_lookup_name(name)) != nullptr;
+      tlabelsym* label = tlabelsymclass->construct(name);
+      pdecl_insert(label);
+      if (non_local && !declared) pdecl_add_label_jump_buffer(label);
     } else {
       consume_expected_token(_ID);
       return;
