@@ -1,6 +1,7 @@
 // The AArch64 binary operator node: comparisons with constants (the most
 // negative values through a register), the flags of swapped and unsigned
-// comparisons, subset tests and the widening product, as instruction rows.
+// comparisons, subset tests, the widening product and where the overflow
+// checks of arithmetic stand, as instruction rows.
 #include <gtest/gtest.h>
 
 #if defined(QXC_CPU_AARCH64)
@@ -170,6 +171,68 @@ TEST_F(A64AddNodeTest, AWidenedProductIsOneMultiplyLong) {
     std::vector<a64row> r = rows();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].op, c.expected);
+  }
+}
+
+// With {$Q+} a sum, difference or product of integers branches over the
+// overflow routine on the flags its operation leaves: the signed overflow
+// flag, the carry of an unsigned sum, the borrow of an unsigned difference,
+// the high-half comparison of a product.  Logical operations, pointer
+// arithmetic and operations the compiler made have no check.
+TEST_F(A64AddNodeTest, OverflowChecksFollowTheOperationTheOperandsAndTheSwitch) {
+  struct check_case {
+    const char* what;
+    tnodetype nodetype;
+    bool is_signed, pointer_left, internal, switched_on;
+    TAsmCond skip;  // the branch over the overflow call; C_None: no check
+  };
+  const check_case cases[] = {
+      {"signed sum", addn, true, false, false, true, C_VC},
+      {"unsigned sum", addn, false, false, false, true, C_LO},
+      {"signed difference", subn, true, false, false, true, C_VC},
+      {"unsigned difference", subn, false, false, false, true, C_HS},
+      {"signed product", muln, true, false, false, true, C_EQ},
+      {"unsigned product", muln, false, false, false, true, C_EQ},
+      {"or", orn, true, false, false, true, C_None},
+      {"and", andn, false, false, false, true, C_None},
+      {"pointer sum", addn, false, true, false, true, C_None},
+      {"compiler-made sum", addn, true, false, true, true, C_None},
+      {"sum without the switch", addn, true, false, false, false, C_None},
+  };
+  const tlocalswitches saved = current_settings.local_switches;
+  for (const check_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list.free_all_items();
+    if (c.switched_on) current_settings.local_switches.include(cs_check_overflow);
+    else current_settings.local_switches.exclude(cs_check_overflow);
+    tdef* def = c.is_signed ? s64 : u64;
+    tdef* left_def = c.pointer_left ? void_pointer_type : def;
+    auto* node = static_cast<taarch64addnode*>(
+        addnode_class->create_binary_operator(c.nodetype, in_register(left_def), in_register(def)));
+    node->resultdef = left_def;
+    if (c.internal) node->flags.include(nf_internal);
+    nodes.push_back(node);
+    generate_node_code(node);
+    current_settings.local_switches = saved;
+
+    const std::vector<a64row> r = rows();
+    std::size_t calls = 0, at = 0;
+    for (std::size_t i = 0; i < r.size(); ++i)
+      if (r[i] == (a64row{A_BL, PF_None, C_None, "KZR_OVERFLOW"})) ++calls, at = i;
+    if (c.skip == C_None) {
+      EXPECT_EQ(calls, 0u);
+      continue;
+    }
+    ASSERT_EQ(calls, 1u);
+    ASSERT_GE(at, 2u);
+    EXPECT_EQ(r[at - 1].op, A_B);
+    EXPECT_EQ(r[at - 1].cond, c.skip);
+    ASSERT_EQ(at + 2, r.size()) << "the label after the call ends the code";
+    EXPECT_EQ(r[at + 1].op, A_NONE);
+    if (c.nodetype != muln) {
+      EXPECT_EQ(r[at - 2].op, c.nodetype == addn ? A_ADD : A_SUB);
+      EXPECT_EQ(r[at - 2].postfix, PF_S);
+    }
   }
 }
 
