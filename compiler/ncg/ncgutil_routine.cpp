@@ -338,13 +338,17 @@ void add_location_register_to_sets(const tlocation& loc, tloopregistersets& sets
   }
 }
 
+// A variable's register is the one it has at this point of the body
+// (`local_loc`): an assignment before the loop may have moved it out of the
+// register it had on entry, and synchronising the entry register would
+// leave the variable's real register free to be reused inside the loop.
 foreachnoderesult collect_register_variable_use(tnode*& node, void* sets_arg) {
   auto& sets = *static_cast<tloopregistersets*>(sets_arg);
   switch (node->nodetype) {
     case loadn: {
       tsym* symbol = static_cast<tloadnode*>(node)->symbol;
       if (ncgroutine_is_variable_symbol(symbol))
-        add_location_register_to_sets(static_cast<tabstractnormalvarsym*>(symbol)->initial_loc, sets);
+        add_location_register_to_sets(static_cast<tabstractnormalvarsym*>(symbol)->local_loc, sets);
       break;
     }
     case vecn: {
@@ -360,7 +364,7 @@ foreachnoderesult collect_register_variable_use(tnode*& node, void* sets_arg) {
       auto* routine = static_cast<tabstractprocdef*>(owner->owning_def);
       if (c_like_conventions.contains(routine->calling_convention)) break;
       if (tsym* high = find_high_companion_symbol(para); high != nullptr)
-        add_location_register_to_sets(static_cast<tparavarsym*>(high)->initial_loc, sets);
+        add_location_register_to_sets(static_cast<tparavarsym*>(high)->local_loc, sets);
       break;
     }
     case temprefn: {

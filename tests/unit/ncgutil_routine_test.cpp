@@ -17,6 +17,7 @@
 #include "driver/messageout.h"
 #include "hlcgcall_fixture.h"
 #include "ncg/ncgutil.h"
+#include "ncg/pass_2.h"
 #include "nodes/nadd.h"
 #include "nodes/nbas.h"
 #include "nodes/nld.h"
@@ -631,6 +632,7 @@ TEST_F(NcgRoutineTest, ALoopsRegisterVariablesAreSynchronisedOncePerRegisterInFi
     } else if (kind != LOC_REFERENCE) {
       v->initial_loc.register_ = r;
     }
+    v->local_loc = v->initial_loc;  // the body starts from the initial location
     tnode* load = loadnode_class->create_load(v, nullptr);
     load->resultdef = int64_type;
     return load;
@@ -679,6 +681,61 @@ TEST_F(NcgRoutineTest, ALoopsRegisterVariablesAreSynchronisedOncePerRegisterInFi
   }
   synced.free_all_items();
   delete tree;
+}
+
+// An assignment before the loop moves a variable out of the register it
+// had on entry; the loop must keep the register it has now alive, or the
+// register is free for temporaries between the variable's last read in the
+// body and the next turn's first.
+TEST_F(NcgRoutineTest, ALoopSynchronisesTheRegisterAVariableWasMovedToBeforeIt) {
+  struct moved_case {
+    const char* what;
+    tdef* type;
+    tvarregable regable;
+  };
+  const moved_case cases[] = {
+      {"an integer variable", int64_type, vr_intreg},
+      {"a floating-point variable", s64real_type, vr_fpureg},
+      {"a variable in a vector register", s64real_type, vr_mmreg},
+  };
+  for (const moved_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ttestcallsession session;
+    TAsmList* list = &session.list;
+    current_settings.optimizer_switches.include(cs_opt_regvar);
+    tlocalvarsym* v = local("v", c.type);
+    v->var_regable = c.regable;
+    tprocdef* def = routine(pocall_stdcall, {}, {v});
+    session.routine->procdef = def;
+    allocate_all(list, def);
+    const TRegister on_entry = v->initial_loc.register_;
+    ASSERT_NE(on_entry, 0u);
+    ASSERT_EQ(v->local_loc.register_, on_entry);
+
+    // The assignment's target, in straight code before the loop.
+    active_flow_control = tflowcontrol();
+    tnode* target = loadnode_class->create_load(v, nullptr);
+    target->resultdef = c.type;
+    target->location = v->local_loc;
+    current_hlcg->give_register_variable_new_register(list, target, false);
+    const TRegister moved = v->local_loc.register_;
+    ASSERT_NE(moved, on_entry);
+
+    tnode* body = loadnode_class->create_load(v, nullptr);
+    body->resultdef = c.type;
+    tloopregistersets sets;
+    collect_loop_register_variables(body, sets);
+    TAsmList synced;
+    synchronise_register_sets(&synced, sets);
+    const std::vector<TRegister> seen = synchronised(synced);
+    ASSERT_EQ(seen.size(), 1u) << list_text(synced);
+    EXPECT_EQ(register_type_of(seen[0]), register_type_of(moved));
+    EXPECT_EQ(superregister_of(seen[0]), superregister_of(moved)) << list_text(synced);
+    synced.free_all_items();
+    delete body;
+    delete target;
+    reset_pass_2_state();
+  }
 }
 
 }  // namespace
