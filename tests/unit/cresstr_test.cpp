@@ -35,6 +35,12 @@ using namespace qxc::testing_nodes;
 
 namespace {
 
+// The test programs of the three processors run side by side: each process
+// writes files of its own.
+std::string cresstr_scratch_name(const char* base) {
+  return testing::TempDir() + base + "_" + std::to_string(getpid());
+}
+
 class ResourceStrings : public NodeTreeFixture {
  protected:
   void SetUp() override {
@@ -47,8 +53,8 @@ class ResourceStrings : public NodeTreeFixture {
     module_ = create<tmodule>(nullptr, shortstring("DEMO"), std::string(), true);
     module_->globalsymtable = create<tglobalsymtable>("DEMO", 7);
     module_->localsymtable = create<tstaticsymtable>("DEMO", 7);
-    module_->unit_file_name = testing::TempDir() + "cresstr_demo.qxu";
-    rsj_name_ = testing::TempDir() + "cresstr_demo.rsj";
+    module_->unit_file_name = cresstr_scratch_name("cresstr_demo") + ".qxu";
+    rsj_name_ = cresstr_scratch_name("cresstr_demo") + ".rsj";
     std::remove(rsj_name_.c_str());
     active_module = module_;
     lookup_scanner_state = [] { return tlookupscannerstate::evaluating_expression; };
@@ -211,7 +217,7 @@ TEST_F(ResourceStrings, AFileThatCannotBeWrittenIsAnError) {
   };
   // The file of the second case is a link to a device on which every
   // write fails once the data reaches it.
-  const std::string full = testing::TempDir() + "cresstr_full";
+  const std::string full = cresstr_scratch_name("cresstr_full");
   std::remove((full + ".rsj").c_str());
   ASSERT_EQ(symlink("/dev/full", (full + ".rsj").c_str()), 0);
   const Case cases[] = {
