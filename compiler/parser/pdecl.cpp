@@ -447,6 +447,16 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
   if (deprecation) sym->deprecation_message = std::move(deprecation);
 }
 
+// A reference to a routine can refer to any kind of routine, so it is
+// neither a method pointer nor nested; of the references only C blocks are
+// implemented.
+void pdecl_check_routine_reference(tprocvardef* def) {
+  if (def->parameter_table->level > 2 || def->routine_options.contains(po_methodpointer))
+    emit_message(type_e_subroutine_references_cannot_declared);
+  else if (!def->routine_options.contains(po_is_block))
+    emit_message(type_e_function_references_not_yet);
+}
+
 }  // namespace
 
 tdef* find_generic_counterpart_type(const shortstring& name) {
@@ -588,7 +598,7 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
       sym->visibility = top->current_visibility;
       top->insert_symbol(sym, true);
       current_file_position = saved;
-      tdef* def = read_type_definition(sym, find_generic_counterpart_type(written), nullptr);
+      tdef* def = read_type_definition(sym, find_generic_counterpart_type(written), nullptr, &is_unique);
       if (def->type_sym != nullptr && def->type_sym != sym) sym->options += sp_explicitrename;
       if (is_unique && def != error_definition) {
         tstoreddef* copy = static_cast<tstoreddef*>(def)->make_distinct_copy();
@@ -635,7 +645,13 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
           semicolon_read = true;
         }
         parse_procvar_type_directives(sym);
-        handle_calling_convention(static_cast<tabstractprocdef*>(def), hcc_all_flags);
+        auto* routine_type = static_cast<tprocvardef*>(def);
+        const bool reference = routine_type->routine_options.contains(po_is_function_ref);
+        if (reference) pdecl_check_routine_reference(routine_type);
+        handle_calling_convention(routine_type, hcc_all_flags);
+        if (reference && routine_type->routine_options.contains(po_is_block) &&
+            routine_type->calling_convention != pocall_cdecl && routine_type->calling_convention != pocall_mwpascal)
+          emit_message(type_e_c_block_reference_must);
         if (parse_symbol_hint_directives(hints, deprecation) || !semicolon_read) consume_token_if(_SEMICOLON);
       } else {
         parse_symbol_hint_directives(hints, deprecation);

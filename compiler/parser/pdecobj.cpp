@@ -19,6 +19,7 @@
 #include "parser/ptype.h"
 #include "scanner/scanner.h"
 #include "symbols/builtinsyms.h"
+#include "symbols/defcmp.h"
 #include "symbols/defutil.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
@@ -390,8 +391,55 @@ void pdecobj_read_guid(tobjectdef* def) {
   }
 }
 
+// Types a type helper cannot extend: routines and routine variables, files,
+// formal, forward and undefined types, class references and the object
+// kinds other than classes, interfaces and dispinterfaces.
+bool pdecobj_type_helper_refuses(tdef* type) {
+  switch (type->def_kind) {
+    case procdef:
+    case procvardef:
+    case filedef:
+    case formaldef:
+    case classrefdef:
+    case forwarddef:
+    case undefineddef:
+      return true;
+    case objectdef:
+      return !is_class_type(type) && !is_interface_type(type) && !is_dispinterface_type(type);
+    default:
+      return false;
+  }
+}
+
+// The parent helper of a helper being declared; nil without one.
+tobjectdef* pdecobj_parent_helper(tobjectdef* def) {
+  tobjectdef* parent = def->parent;
+  return parent != nullptr && parent->object_kind == odt_helper ? parent : nullptr;
+}
+
+// A class (or interface) a helper extends: below its parent helper's class.
+tdef* pdecobj_class_extension(tobjectdef* def, tdef* type, const tfileposinfo& pos) {
+  tobjectdef* parent = pdecobj_parent_helper(def);
+  if (parent == nullptr || parent->extended_def == error_definition) return type;
+  tdef* base = parent->extended_def;
+  if (base == nullptr || base->def_kind != objectdef) report_internal_error(2011021101);
+  if (type_derives_from(type, base)) return type;
+  emit_message1_at(pos, type_e_derived_class_helper_must, type_name_for_message(base, nullptr).str());
+  return error_definition;
+}
+
+// Any other type a record or type helper extends: its parent helper's own.
+tdef* pdecobj_plain_extension(tobjectdef* def, tdef* type, const tfileposinfo& pos) {
+  tobjectdef* parent = pdecobj_parent_helper(def);
+  if (parent == nullptr || parent->extended_def == error_definition || parent->extended_def == nullptr) return type;
+  if (types_are_equal(type, parent->extended_def)) return type;
+  emit_message1_at(pos, type_e_derived_record_type_helper, type_name_for_message(parent->extended_def, nullptr).str());
+  return error_definition;
+}
+
 // `for` and the type a helper extends.
 void pdecobj_read_extended_type(tobjectdef* def) {
+  if (def->helper_kind == ht_none) report_internal_error(2011021001);
   consume_expected_token(_FOR);
   const tfileposinfo pos = current_token_position;
   tdef* type = read_anonymous_type();
@@ -399,7 +447,7 @@ void pdecobj_read_extended_type(tobjectdef* def) {
   switch (def->helper_kind) {
     case ht_class:
       if (is_class_type(type)) {
-        extended = type;
+        extended = pdecobj_class_extension(def, type, pos);
       } else if (type != error_definition) {
         emit_message1_at(pos, type_e_class_type_expected_but, type_name_for_message(type, nullptr).str());
       }
@@ -407,10 +455,20 @@ void pdecobj_read_extended_type(tobjectdef* def) {
     case ht_record:
       if (type->def_kind == objectdef) {
         emit_message_at(pos, type_e_record_type_expected);
-      } else if (is_record_type(type) || (current_settings.mode_switches.contains(m_delphi) && type != error_definition)) {
-        extended = type;
+      } else if (type != error_definition && (is_record_type(type) || current_settings.mode_switches.contains(m_delphi))) {
+        extended = pdecobj_plain_extension(def, type, pos);
       } else if (type != error_definition) {
         emit_message_at(pos, type_e_record_type_expected);
+      }
+      break;
+    case ht_type:
+      if (type == error_definition) break;
+      if (pdecobj_type_helper_refuses(type)) {
+        emit_message1_at(pos, type_e_type_cannot_extended_type, type_name_for_message(type, nullptr).str());
+      } else if (type->def_kind == objectdef) {
+        extended = pdecobj_class_extension(def, type, pos);
+      } else {
+        extended = pdecobj_plain_extension(def, type, pos);
       }
       break;
     default:

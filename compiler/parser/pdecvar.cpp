@@ -28,6 +28,8 @@
 #include "parser/innersource.h"
 #include "parser/parsetypedconst.h"
 #include "parser/parsetokens.h"
+#include "parser/pdecsub.h"
+#include "parser/pparautl.h"
 #include "parser/psub.h"
 #include "parser/pexpr.h"
 #include "parser/ptype.h"
@@ -256,6 +258,31 @@ std::int32_t pdecvar_clamp_alignment(std::int32_t value, std::int32_t low, std::
   if (value < low) value = low;
   if (high > 0 && value > high) value = high;
   return value;
+}
+
+// The directives of a variable's anonymous routine type, when one follows:
+// read through a stand-in type symbol, which goes afterwards.  Whether they
+// were read (they ate their `;` then).
+bool pdecvar_read_anonymous_procvar_directives(tdef* def) {
+  if (def->def_kind != procvardef || def->type_sym != nullptr || current_token != _ID || !is_routine_directive(true))
+    return false;
+  ttypesym* unnamed = ttypesymclass->construct(shortstring("unnamed"), def);
+  try {
+    parse_procvar_type_directives(unnamed);
+  } catch (...) {
+    unnamed->type_def = nullptr;
+    delete unnamed;
+    throw;
+  }
+  unnamed->type_def = nullptr;
+  delete unnamed;
+  return true;
+}
+
+// Settles the calling convention of an anonymous routine type.
+void pdecvar_settle_anonymous_procvar(tdef* def) {
+  if (def->def_kind == procvardef && def->type_sym == nullptr)
+    handle_calling_convention(static_cast<tabstractprocdef*>(def), hcc_all_flags);
 }
 
 // `= value` after a variable: a static variable is its own typed constant;
@@ -589,9 +616,10 @@ void parse_var_entries(tvar_dec_options options, bool& generic_follows) {
     current_file_position = saved_pos;
     block_type = bt_var_type;
     consume_expected_token(_COLON);
-    tdef* def = read_anonymous_type();
+    tdef* def = read_anonymous_type(false);
     block_type = bt_var;
     for (tabstractvarsym* v : vars) v->assign_type(def);
+    const bool semicolon_eaten = pdecvar_read_anonymous_procvar_directives(def);
     bool absolute_read = false;
     bool linkage_read = false;
     if (pdecvar_is(_ABSOLUTE)) {
@@ -611,14 +639,26 @@ void parse_var_entries(tvar_dec_options options, bool& generic_follows) {
     const bool may_initialise = !absolute_read && !linkage_read &&
                                 !current_settings.mode_switches.contains(m_tp7) &&
                                 table->table_kind != parasymtable;
-    if (may_initialise && current_token == _EQ) {
+    const auto read_initial_value = [&]() {
       if (vars.size() > 1) emit_message(parser_e_only_one_variable_can);
       if (vars.front()->var_options.contains(vo_is_thread_var))
         emit_message(parser_e_cannot_initialize_variables_declared);
       pdecvar_read_initial_value(vars.front());
+    };
+    if (may_initialise && current_token == _EQ) {
+      pdecvar_settle_anonymous_procvar(def);
+      read_initial_value();
       continue;
     }
-    if (!linkage_read) consume_expected_token(_SEMICOLON);
+    if (!linkage_read && !semicolon_eaten) consume_expected_token(_SEMICOLON);
+    // Directives of an anonymous routine type may also follow the `;`, and
+    // an initial value after them.
+    pdecvar_read_anonymous_procvar_directives(def);
+    pdecvar_settle_anonymous_procvar(def);
+    if (may_initialise && current_token == _EQ) {
+      read_initial_value();
+      continue;
+    }
     const bool mac_linkage = current_settings.mode_switches.contains(m_mac) &&
                              (current_settings.local_switches.contains(cs_external_var) ||
                               current_settings.local_switches.contains(cs_externally_visible));

@@ -707,7 +707,7 @@ tdef* ptype_read_helper(ttypesym* sym, thelpertype helper, tdef* counterpart, TK
 // directives and calling convention from the entry reader; any other one
 // reads the directives that follow at once and is completed here.
 tdef* ptype_read_routine_type(ttypesym* sym, bool function_reference, tdef* counterpart = nullptr,
-                              TKZHashObjectList* params = nullptr) {
+                              TKZHashObjectList* params = nullptr, bool routine_directives = true) {
   tgenericcontextguard context;
   const bool is_function = current_token == _FUNCTION;
   consume_expected_token(current_token);
@@ -737,7 +737,7 @@ tdef* ptype_read_routine_type(ttypesym* sym, bool function_reference, tdef* coun
     throw;
   }
   symtable_stack->pop_table(def->parameter_table);
-  if (sym == nullptr) {
+  if (sym == nullptr && routine_directives) {
     if (is_routine_directive(true)) {
       ttypesym* unnamed = ttypesymclass->construct(shortstring("unnamed"), def);
       try {
@@ -757,8 +757,14 @@ tdef* ptype_read_routine_type(ttypesym* sym, bool function_reference, tdef* coun
 
 }  // namespace
 
-tdef* read_type_definition(ttypesym* sym, tdef* counterpart, TKZHashObjectList* params) {
+tdef* read_type_definition(ttypesym* sym, tdef* counterpart, TKZHashObjectList* params, bool* is_unique,
+                           bool routine_directives) {
   tparsernestingguard guard;
+  if (is_unique != nullptr && *is_unique && current_token == _ID && current_id_token == _HELPER &&
+      current_settings.mode_switches.contains(m_type_helpers)) {
+    *is_unique = false;
+    return ptype_read_helper(sym, ht_type, counterpart, params);
+  }
   const bool iso_like = current_settings.mode_switches.contains(m_iso) || current_settings.mode_switches.contains(m_extpas);
   switch (current_token) {
     case _CARET:
@@ -802,7 +808,7 @@ tdef* read_type_definition(ttypesym* sym, tdef* counterpart, TKZHashObjectList* 
     }
     case _PROCEDURE:
     case _FUNCTION:
-      return ptype_read_routine_type(sym, false, counterpart, params);
+      return ptype_read_routine_type(sym, false, counterpart, params, routine_directives);
     case _CPPCLASS:
       return ptype_read_object_type(sym, odt_cppclass, counterpart, params);
     case _OBJCCLASS:
@@ -830,14 +836,17 @@ tdef* read_type_definition(ttypesym* sym, tdef* counterpart, TKZHashObjectList* 
   if (current_token == _ID && current_id_token == _REFERENCE && current_settings.mode_switches.contains(m_blocks)) {
     consume_expected_token(_ID);
     consume_expected_token(_TO);
-    if (current_token == _PROCEDURE || current_token == _FUNCTION) return ptype_read_routine_type(sym, true, counterpart, params);
+    if (current_token == _PROCEDURE || current_token == _FUNCTION)
+      return ptype_read_routine_type(sym, true, counterpart, params, routine_directives);
     consume_expected_token(_PROCEDURE);
   }
   if (current_token == _ID && ptype_specialisation_follows()) return ptype_read_specialisation();
   return ptype_read_expression_type();
 }
 
-tdef* read_anonymous_type() { return read_type_definition(nullptr); }
+tdef* read_anonymous_type(bool routine_directives) {
+  return read_type_definition(nullptr, nullptr, nullptr, nullptr, routine_directives);
+}
 
 namespace {
 

@@ -20,9 +20,15 @@ extern std::vector<tdef*>* pending_forward_types;
 // (`params`), a specialisation's the generic it specialises (`counterpart`)
 // with the arguments by parameter name; the record, object, array and
 // routine-type readers insert them into the definition's own table.  Never
-// gives back nil: a failed definition is the error type.
-tdef* read_type_definition(ttypesym* sym, tdef* counterpart = nullptr, TKZHashObjectList* params = nullptr);
-tdef* read_anonymous_type();
+// gives back nil: a failed definition is the error type.  `is_unique`, when
+// given, tells that `type` came before the definition; `type helper` takes
+// that mark back (in the modes with type helpers) and reads a type helper.
+// An anonymous routine type reads the directives that follow at once and
+// settles its calling convention, unless `routine_directives` is false: a
+// variable reads them itself, also after its `;`.
+tdef* read_type_definition(ttypesym* sym, tdef* counterpart = nullptr, TKZHashObjectList* params = nullptr,
+                           bool* is_unique = nullptr, bool routine_directives = true);
+tdef* read_anonymous_type(bool routine_directives = true);
 // The generic context of a definition being read: the current structure,
 // the generic being declared, the specialisation being built and whether a
 // generic is being parsed.  Made on entry of a reader, it restores the four
