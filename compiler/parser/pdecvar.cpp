@@ -690,8 +690,9 @@ void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibil
   std::vector<tpdecvar_name> names = pdecvar_read_names();
   block_type = current_settings.mode_switches.contains(m_delphi) ? bt_var_type : caller_block_type;
   consume_expected_token(_COLON);
-  tdef* def = read_anonymous_type();
+  tdef* def = read_anonymous_type(false);
   if (!options.contains(vd_class) && !pdecvar_field_type_complete(def)) def = error_definition;
+  const bool semicolon_eaten = pdecvar_read_anonymous_procvar_directives(def);
   tsymoptions hints;
   pshortstring deprecation;
   parse_symbol_hint_directives(hints, deprecation);
@@ -707,7 +708,10 @@ void read_object_field_entry(tabstractrecordsymtable* table, tvisibility visibil
     fields.push_back(f);
   }
   current_file_position = saved_pos;
-  if (current_token != _END && current_token != _RKLAMMER) consume_expected_token(_SEMICOLON);
+  if (!semicolon_eaten && current_token != _END && current_token != _RKLAMMER) consume_expected_token(_SEMICOLON);
+  // Directives of an anonymous routine type may also follow the `;`.
+  pdecvar_read_anonymous_procvar_directives(def);
+  pdecvar_settle_anonymous_procvar(def);
   bool class_fields = options.contains(vd_class);
   if (options.contains(vd_object) && !class_fields && pdecvar_is(_STATIC)) {
     // `static;` after an entry of an object type makes its fields class fields.
@@ -788,9 +792,10 @@ void read_record_fields(tabstractrecordsymtable* table, bool in_variant, tvarian
     std::vector<tpdecvar_name> names = pdecvar_read_names();
     block_type = current_settings.mode_switches.contains(m_delphi) ? bt_var_type : caller_block_type;
     consume_expected_token(_COLON);
-    tdef* def = read_anonymous_type();
+    tdef* def = read_anonymous_type(false);
     if (!pdecvar_field_type_complete(def)) def = error_definition;
     if (in_variant && is_managed_type(def)) emit_message(parser_e_data_types_require_initialization);
+    const bool semicolon_eaten = pdecvar_read_anonymous_procvar_directives(def);
     tsymoptions hints;
     pshortstring deprecation;
     parse_symbol_hint_directives(hints, deprecation);
@@ -804,7 +809,10 @@ void read_record_fields(tabstractrecordsymtable* table, bool in_variant, tvarian
       table->insert_field(f, table->current_visibility);
     }
     current_file_position = saved_pos;
-    if (current_token != _RKLAMMER && current_token != _END) consume_expected_token(_SEMICOLON);
+    if (!semicolon_eaten && current_token != _RKLAMMER && current_token != _END) consume_expected_token(_SEMICOLON);
+    // Directives of an anonymous routine type may also follow the `;`.
+    pdecvar_read_anonymous_procvar_directives(def);
+    pdecvar_settle_anonymous_procvar(def);
   }
   if (current_token == _CASE) {
     consume_expected_token(_CASE);
