@@ -103,16 +103,7 @@ static void pdecl_read_typed_constant(const shortstring& name, const tfileposinf
   current_file_position = saved;
   if (def->def_kind == procvardef && def->type_sym == nullptr) {
     if (current_token != _SEMICOLON && is_routine_directive(true)) {
-      ttypesym* unnamed = ttypesymclass->construct(shortstring("unnamed"), def);
-      try {
-        parse_procvar_type_directives(unnamed);
-      } catch (...) {
-        unnamed->type_def = nullptr;
-        delete unnamed;
-        throw;
-      }
-      unnamed->type_def = nullptr;
-      delete unnamed;
+      parse_anonymous_procvar_type_directives(def);
     }
     handle_calling_convention(static_cast<tabstractprocdef*>(def), hcc_all_flags);
   }

@@ -128,6 +128,9 @@ void parse_routine_directives(tabstractprocdef* def, tpdflags& context_flags);
 // The directives after a procedure type; the symbol's type is the
 // procedure type.
 void parse_procvar_type_directives(tsym* sym);
+// The directives of a routine type that has no type symbol, read through a
+// stand-in symbol named "unnamed" that goes afterwards.
+void parse_anonymous_procvar_type_directives(tdef* def);
 void parse_object_method_directives(tprocdef* def);
 void parse_record_method_directives(tprocdef* def);
 // The table's conventions as at start-up (tests).

@@ -394,6 +394,19 @@ void parse_routine_directives(tabstractprocdef* def, tpdflags& context_flags) {
     emit_message(parser_e_procedure_function_declared_call);
 }
 
+void parse_anonymous_procvar_type_directives(tdef* def) {
+  ttypesym* unnamed = ttypesymclass->construct(shortstring("unnamed"), def);
+  try {
+    parse_procvar_type_directives(unnamed);
+  } catch (...) {
+    unnamed->type_def = nullptr;
+    delete unnamed;
+    throw;
+  }
+  unnamed->type_def = nullptr;
+  delete unnamed;
+}
+
 void parse_procvar_type_directives(tsym* sym) {
   tdef* type = nullptr;
   switch (sym->sym_kind) {

@@ -101,16 +101,7 @@ tdef* pdecsub_params_inline_routine_type(bool is_function) {
   block_type = saved;
   symtable_stack->pop_table(type->parameter_table);
   if (is_routine_directive(true)) {
-    ttypesym* unnamed = ttypesymclass->construct(shortstring("unnamed"), type);
-    try {
-      parse_procvar_type_directives(unnamed);
-    } catch (...) {
-      unnamed->type_def = nullptr;
-      delete unnamed;
-      throw;
-    }
-    unnamed->type_def = nullptr;
-    delete unnamed;
+    parse_anonymous_procvar_type_directives(type);
   }
   handle_calling_convention(type, hcc_all_flags);
   return type;

@@ -266,16 +266,7 @@ std::int32_t pdecvar_clamp_alignment(std::int32_t value, std::int32_t low, std::
 bool pdecvar_read_anonymous_procvar_directives(tdef* def) {
   if (def->def_kind != procvardef || def->type_sym != nullptr || current_token != _ID || !is_routine_directive(true))
     return false;
-  ttypesym* unnamed = ttypesymclass->construct(shortstring("unnamed"), def);
-  try {
-    parse_procvar_type_directives(unnamed);
-  } catch (...) {
-    unnamed->type_def = nullptr;
-    delete unnamed;
-    throw;
-  }
-  unnamed->type_def = nullptr;
-  delete unnamed;
+  parse_anonymous_procvar_type_directives(def);
   return true;
 }
 

@@ -739,16 +739,7 @@ tdef* ptype_read_routine_type(ttypesym* sym, bool function_reference, tdef* coun
   symtable_stack->pop_table(def->parameter_table);
   if (sym == nullptr && routine_directives) {
     if (is_routine_directive(true)) {
-      ttypesym* unnamed = ttypesymclass->construct(shortstring("unnamed"), def);
-      try {
-        parse_procvar_type_directives(unnamed);
-      } catch (...) {
-        unnamed->type_def = nullptr;
-        delete unnamed;
-        throw;
-      }
-      unnamed->type_def = nullptr;
-      delete unnamed;
+      parse_anonymous_procvar_type_directives(def);
     }
     handle_calling_convention(def, hcc_all_flags);
   }
