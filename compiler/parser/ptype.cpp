@@ -839,12 +839,6 @@ tdef* read_anonymous_type(bool routine_directives) {
   return read_type_definition(nullptr, nullptr, nullptr, nullptr, routine_directives);
 }
 
-namespace {
-
-
-
-}  // namespace
-
 void resolve_type_forwards() {
   if (pending_forward_types == nullptr) return;
   // A distinct copy of a pointer shares its original's forward target: each
@@ -871,7 +865,7 @@ void resolve_type_forwards() {
     if (lookup_type_symbol(symbol_lookup_name(written), sym, table) && sym->sym_kind == typesym) {
       tdef* target = static_cast<ttypesym*>(sym)->type_def;
       sym->ref_count++;
-            target = ptype_generic_pointer_target(pointer, sym, target);
+      target = ptype_generic_pointer_target(pointer, sym, target);
       if (def->def_kind == classrefdef && !ptype_class_reference_target(target)) {
         emit_message1_at(ptype_pending_position(def), type_e_class_type_expected_but,
                          type_name_for_message(target, nullptr).str());

@@ -155,8 +155,6 @@ shortstring specialization_unique_name(const shortstring& search_name, TSymtable
   }
 }
 
-// The generic's parameter names mapped to the argument types, as hidden
-// type symbols of a table of their own that is pushed below the replay.
 // Step 3: each parameter of the generic, by name, maps to its argument's
 // type symbol.
 TKZHashObjectList* specialization_parameter_map(tdef* generic, TKZObjectList* arguments) {
@@ -174,16 +172,16 @@ TKZHashObjectList* specialization_parameter_map(tdef* generic, TKZObjectList* ar
   return map;
 }
 
+// The generic's parameter names mapped to the argument types, as type
+// symbols of a table of their own that is pushed below the replay of a
+// routine's heading (after `specialization_parameter_map` checked them).
 TSymtable* specialization_parameter_table(tdef* generic, TKZObjectList* arguments) {
   auto* stored = static_cast<tstoreddef*>(generic);
-  if (stored->generic_params == nullptr) report_internal_error(2013092601);
-  if (stored->generic_params->item_count() != arguments->item_count()) report_internal_error(2013092603);
   // A table of the module's own kind, so that a use of a parameter counts
   // as no use of another unit.
   auto* table = create<tstaticsymtable>("", active_module->module_number);
   for (std::int32_t i = 0; i < arguments->item_count(); ++i) {
     auto* param = static_cast<tsym*>(static_cast<TObject*>(stored->generic_params->item_at(i)));
-    if (param->sym_kind != typesym || !param->options.contains(sp_generic_para)) report_internal_error(2013092602);
     auto* argument = static_cast<tdef*>(arguments->item_at(i));
     // A hidden parameter carries its written name behind the hiding prefix.
     const shortstring source_name = param->source_name();
@@ -246,21 +244,14 @@ void specialization_pair_methods(tdef* built, tdef* generic) {
 // Steps 8 to 10 for a generic routine: its heading read again with the
 // arguments for its parameters, then its directives, calling convention
 // and hidden parameters; the error type when no heading results.
-tdef* specialization_replay_routine(tprocdef* generic, tprocsym* sym, TKZObjectList* arguments,
+tdef* specialization_replay_routine(tprocdef* generic, tprocsym* sym, TKZHashObjectList* map,
                                     const tfileposinfo& saved_position, const tfileposinfo& saved_token_position) {
-  TKZHashObjectList* map = specialization_parameter_map(generic, arguments);
   auto* owner = static_cast<tabstractrecorddef*>(generic->owner_struct);
   tprocdef* def = nullptr;
-  try {
-    if (parse_routine_name(owner, generic->routine_kind, false, generic, map, def) && def != nullptr) {
-      def->routine_symbol = sym;
-      parse_result_and_finish(def, generic->routine_options.contains(po_classmethod), owner);
-    }
-  } catch (...) {
-    free_object(map);
-    throw;
+  if (parse_routine_name(owner, generic->routine_kind, false, generic, map, def) && def != nullptr) {
+    def->routine_symbol = sym;
+    parse_result_and_finish(def, generic->routine_options.contains(po_classmethod), owner);
   }
-  free_object(map);
   current_file_position = saved_position;
   current_token_position = saved_token_position;
   if (def == nullptr) return error_definition;
@@ -279,21 +270,6 @@ tdef* specialization_replay_routine(tprocdef* generic, tprocsym* sym, TKZObjectL
   if (parsing_generic) clear_forward_flags(def);
   set_routine_assembler_names(def);
   return def;
-}
-
-// Step 8 for a generic type: its definition read again, with the
-// arguments by parameter name for its parameters.
-tdef* specialization_replay_type(tstoreddef* generic, ttypesym* sym, TKZObjectList* arguments) {
-  TKZHashObjectList* map = specialization_parameter_map(generic, arguments);
-  tdef* built = error_definition;
-  try {
-    built = read_type_definition(sym, generic, map);
-  } catch (...) {
-    free_object(map);
-    throw;
-  }
-  free_object(map);
-  return built;
 }
 
 }  // namespace
@@ -378,6 +354,7 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     tgenericcontextstate state;
     enter_generic_context(generic_def, state);
     auto* replay_table = create<tspecializesymtable>(active_module->module_name.view(), active_module->module_number);
+    TKZHashObjectList* map = specialization_parameter_map(generic_def, arguments);
     // A routine's heading sees the arguments through a table of its own; a
     // type takes them into its own table.
     TSymtable* parameter_table = is_routine ? specialization_parameter_table(generic_def, arguments) : nullptr;
@@ -437,15 +414,19 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     try {
       if (is_routine) {
         built = specialization_replay_routine(static_cast<tprocdef*>(generic_def), static_cast<tprocsym*>(new_sym),
-                                              arguments, saved_position, saved_token_position);
+                                              map, saved_position, saved_token_position);
       } else {
-        built = specialization_replay_type(generic, sym, arguments);
+        // Step 8 for a type: its definition read again, with the generic
+        // and the arguments by parameter name.
+        built = read_type_definition(sym, generic_def, map);
       }
     } catch (...) {
       specialization_replayed_generic = saved_replayed;
+      free_object(map);
       throw;
     }
     specialization_replayed_generic = saved_replayed;
+    free_object(map);
     if (!is_routine && built != error_definition) {
       sym->type_def = built;
       if (built->type_sym == nullptr) built->type_sym = sym;
