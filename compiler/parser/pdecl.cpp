@@ -132,6 +132,29 @@ tconstsym* parse_constant_value(const shortstring& name, const tfileposinfo& pos
     auto* c = static_cast<tstringconstnode*>(n);
     char* text = pdecl_copy_text(c->as_text(), c->len);
     sym = tconstsymclass->construct_string(name, conststring, text, c->len, nullptr);
+  } else if (n->nodetype == stringconstn) {
+    tcompilerwidecharptr copy = nullptr;
+    widestring_create(copy);
+    widestring_copy_to(static_cast<tstringconstnode*>(n)->as_widestring(), copy);
+    sym = tconstsymclass->construct_widestring(name, constwstring, copy);
+  } else if (n->nodetype == realconstn) {
+    auto* c = static_cast<trealconstnode*>(n);
+    sym = tconstsymclass->construct_value_reference(name, constreal, new bestreal(c->value_real), c->resultdef);
+  } else if (n->nodetype == pointerconstn) {
+    auto* c = static_cast<tpointerconstnode*>(n);
+    sym = tconstsymclass->construct_value(name, constpointer, c->value, c->resultdef);
+  } else if (n->nodetype == niln) {
+    sym = tconstsymclass->construct_value(name, constnil, 0, n->resultdef);
+  } else if (n->nodetype == setconstn && static_cast<tsetconstnode*>(n)->value_set != nullptr) {
+    auto* set = new std::uint8_t[set_constant_bytes];
+    std::memcpy(set, static_cast<tsetconstnode*>(n)->value_set, set_constant_bytes);
+    sym = tconstsymclass->construct_value_reference(name, constset, set, n->resultdef);
+  } else if (n->nodetype == typen && is_interface_type(n->resultdef)) {
+    auto* intf = static_cast<tobjectdef*>(n->resultdef);
+    if (intf->guid != nullptr && intf->object_options.contains(oo_has_valid_guid))
+      sym = tconstsymclass->construct_value_reference(name, constguid, new tguid(*intf->guid), guid_record_type);
+    else
+      emit_message1(parser_e_interface_no_interface_identification, intf->type_display_name().view());
   } else if (n->nodetype != errorn) {
     emit_message(parser_e_illegal_expression);
   }

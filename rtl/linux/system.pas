@@ -17,6 +17,7 @@ interface
 {$i osh.inc}
 {$i mathh.inc}
 {$i textioh.inc}
+{$i fileh.inc}
 {$i stringsh.inc}
 {$i setsh.inc}
 
@@ -29,10 +30,12 @@ implementation
 {$i objects.inc}
 {$i except.inc}
 {$i prim.inc}
+{$i math.inc}
 {$i strings.inc}
 {$i rtti.inc}
 {$i strval.inc}
 {$i textio.inc}
+{$i file.inc}
 {$i sets.inc}
 
 end.
