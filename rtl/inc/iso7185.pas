@@ -7,6 +7,8 @@
 unit iso7185;
 
 {$implicitexceptions off}
+{ I/O errors are checked at the callers of the routines marked iocheck. }
+{$I-}
 
 interface
 
@@ -24,12 +26,12 @@ function round(x: Real): Integer;
 
 implementation
 
-procedure get(var f: TypedFile);
+procedure get(var f: TypedFile); iocheck;
 begin
   kzr_typedfile_get(f);
 end;
 
-procedure put(var f: TypedFile);
+procedure put(var f: TypedFile); iocheck;
 begin
   kzr_typedfile_put(f);
 end;
