@@ -694,7 +694,7 @@ tconstoperand parse_constant_operand() {
     }
   }
   tnode* n = parse_sub_expression(opaddition, texprflags{ef_accept_equal}, nullptr);
-  // A bound written as an expression (`n - 1`) folds to its constant.
+  // Folding the operators of the bound leaves its constant.
   if (n->resultdef == nullptr) check_types_report_error(n);
   switch (n->nodetype) {
     case ordconstn:
