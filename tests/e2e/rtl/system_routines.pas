@@ -6,7 +6,10 @@
 // and currency, Move and FillChar, Inc and Dec, MaxInt, Odd, Sqr and Abs of
 // integers, the real functions and Pi, PopCnt, Lo, Hi and Swap of every
 // width, and currency written with its precision (rounded half away from
-// zero).  Built without optimisation and with -O2.
+// zero).  Sine and cosine of large arguments are the correctly rounded
+// values (shown by their bits), also for the double closest to a multiple
+// of pi/2, whose reduction cancels 61 bits.  Built without optimisation and
+// with -O2.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FU%t -FE%t %s && %run ./system_routines > out.txt
@@ -27,6 +30,13 @@ var
   q: QWord;
   i: Integer;
   bo: Boolean;
+  big: array[0..5] of Double;
+
+function bits_of(d: Double): QWord;
+begin
+  bits_of := PQWord(@d)^;
+end;
+
 begin
   s := 'hello world';
   a := 'hello world';
@@ -65,6 +75,16 @@ begin
   writeln(lo(Word($1234)), ' ', hi(Word($1234)), ' ', lo(LongWord($12345678)), ' ', hi(LongWord($12345678)), ' ', swap(Word($1234)));
   writeln(hi(QWord($123456789ABCDEF0)), ' ', lo(QWord($123456789ABCDEF0)), ' ', swap(LongWord($12345678)));
   i := -5; writeln(sqr(i), ' ', odd(i), ' ', abs(i));
+  q := 8432616859780293119;
+  d := PDouble(@q)^;
+  big[0] := sin(1.0e22);
+  big[1] := cos(1.0e22);
+  big[2] := cos(d);
+  big[3] := sin(-1.0e300);
+  big[4] := cos(-1.0e300);
+  big[5] := sin(d);
+  for i := 0 to 5 do write(bits_of(big[i]), ' ');
+  writeln;
 end.
 // CHECK:7 5 0 0 10 1 0
 // CHECK-NEXT:hello big world
@@ -97,3 +117,4 @@ end.
 // CHECK-NEXT:52 18 22136 4660 13330
 // CHECK-NEXT:305419896 2596069104 1450709556
 // CHECK-NEXT:25 TRUE 5
+// CHECK-NEXT:13829223199258964887 4602887919370356980 13556198710138610223 4605542044894552965 13826729873758864577 4607182418800017408 
