@@ -17,6 +17,9 @@
 // RUN: %rtl_qxc -FU%t -FE%t %s && %run ./iso_required | tr '\f' '#' > out.txt
 // RUN: FileCheck --match-full-lines --strict-whitespace %s < out.txt
 // RUN: %rtl_qxc -O2 -FU%t -FE%t %s && %run ./iso_required | tr '\f' '#' | cmp - out.txt
+// Input is read only when the program asks for it: the program never reads
+// its input, which never comes, and ends.
+// RUN: timeout 10 %run ./iso_required < <(sleep 30 2> /dev/null) | tr '\f' '#' | cmp - out.txt
 // RUN: for case in LN_ZERO:207 LN_NEGATIVE:207 SQRT_NEGATIVE:207 EXP_OVERFLOW:205 TRUNC_RANGE:201 \
 // RUN:     ROUND_RANGE:201 GET_PAST_END:100 READ_PAST_END:100 WRITE_WHILE_READING:105; do \
 // RUN:   name=${case/:*/}; code=${case#*:}; \
