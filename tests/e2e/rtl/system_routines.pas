@@ -78,6 +78,8 @@ begin
   writeln(lo(Word($1234)), ' ', hi(Word($1234)), ' ', lo(LongWord($12345678)), ' ', hi(LongWord($12345678)), ' ', swap(Word($1234)));
   writeln(hi(QWord($123456789ABCDEF0)), ' ', lo(QWord($123456789ABCDEF0)), ' ', swap(LongWord($12345678)));
   i := -5; writeln(sqr(i), ' ', odd(i), ' ', abs(i));
+  q := 60001;
+  writeln(sqr(Word(q)), ' ', odd(Byte(q)), ' ', odd(q), ' ', odd(Int64(-q)), ' ', odd(LongWord(q + 1)), ' ', abs(Int64(-q) * 100000));
   q := 8432616859780293119;
   d := PDouble(@q)^;
   big[0] := sin(1.0e22);
@@ -134,5 +136,6 @@ end.
 // CHECK-NEXT:52 18 22136 4660 13330
 // CHECK-NEXT:305419896 2596069104 1450709556
 // CHECK-NEXT:25 TRUE 5
+// CHECK-NEXT:3600120001 TRUE TRUE TRUE FALSE 6000100000
 // CHECK-NEXT:13829223199258964887 4602887919370356980 13556198710138610223 4605542044894552965 13826729873758864577 4607182418800017408 
 // CHECK-NEXT:a line longer than the buffer|12345|TRUE
