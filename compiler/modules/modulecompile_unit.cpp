@@ -353,8 +353,9 @@ void parse_uses_clause(TSymtable* anchor) {
     shortstring upper;
     modulecompile_unit_read_dotted_name(written, upper);
     std::string in_file_name;
-    if (!current_settings.mode_switches.contains(m_tp7) && current_token == _IN) {
-      consume_expected_token(_IN);
+    // The scanner delivers the word as the operator.
+    if (!current_settings.mode_switches.contains(m_tp7) && (current_token == _OP_IN || current_token == _IN)) {
+      consume_expected_token(current_token);
       if (current_token == _CSTRING || current_token == _CCHAR)
         in_file_name = adapt_file_name_to_host(current_token == _CSTRING ? std::string_view(string_token_text)
                                                                          : token_original_text.view());

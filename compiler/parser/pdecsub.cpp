@@ -216,6 +216,43 @@ void pdecsub_insert_specialized_parameters(tprocdef* def, tprocdef* generic, TKZ
 
 TKZHashObjectList* pdecsub_read_generic_parameters(tpdecsub_name& st);
 
+// The type parameters written after a generic type's name in the heading of
+// one of its methods, `TBox<T>.Get`: each must be named as in the type's
+// declaration.  They name nothing of their own (the type's table holds its
+// parameters), so they are dropped with the placeholder types made for
+// them, which would otherwise stay among the module's definitions.
+void pdecsub_drop_type_parameters(const tpdecsub_name& st, TKZHashObjectList*& params) {
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  lookup_symbol(st.upper, sym, table);
+  if (sym != nullptr && sym->sym_kind == typesym && pdecsub_is_struct(static_cast<ttypesym*>(sym)->type_def)) {
+    auto* declared = static_cast<tstoreddef*>(static_cast<ttypesym*>(sym)->type_def);
+    if (declared->generic_params == nullptr) report_internal_error(2018090102);
+    if (declared->generic_params->item_count() != params->item_count()) report_internal_error(2018090103);
+    for (std::int32_t i = 0; i < params->item_count(); ++i) {
+      auto* written = static_cast<tsym*>(static_cast<TObject*>(params->item_at(i)));
+      auto* own = static_cast<tsym*>(static_cast<TObject*>(declared->generic_params->item_at(i)));
+      if (own == nullptr) report_internal_error(2018090104);
+      if (written->lookup_name().view() == own->lookup_name().view()) continue;
+      emit_message1_at(written->file_pos, sym_e_generic_type_parameter_does, written->source_name().view());
+      emit_message1_at(own->file_pos, sym_e_generic_type_parameter_declared, own->source_name().view());
+    }
+  }
+  for (std::int32_t i = 0; i < params->item_count(); ++i) {
+    auto* written = static_cast<ttypesym*>(static_cast<TObject*>(params->item_at(i)));
+    tdef* placeholder = written->type_def;
+    if (placeholder != nullptr && placeholder->def_kind == undefineddef && placeholder->type_sym == written) {
+      TSymtable* owner = placeholder->owner;
+      // A table whose list owns its definitions frees the one it drops.
+      const bool freed_by_owner = owner != nullptr && owner->definitions->free_objects;
+      if (owner != nullptr) owner->drop_definition(placeholder);
+      if (!freed_by_owner) free_object(placeholder);
+    }
+    free_object(written);
+  }
+  free_and_nil(params);
+}
+
 bool pdecsub_opens_generic_list() {
   return current_token == _LT || current_token == _LSHARPBRACKET || current_token == _NE;
 }
@@ -460,7 +497,7 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
     }
     // Before a `.` they are the parameters of the method's generic type,
     // whose own table names them.
-    if (params != nullptr && current_token == _POINT) free_and_nil(params);
+    if (params != nullptr && current_token == _POINT) pdecsub_drop_type_parameters(st, params);
   }
 
   if (owner != nullptr && current_token == _POINT) return pdecsub_read_method_resolution(st, owner);

@@ -656,8 +656,12 @@ tsym* find_generic_symbol(const shortstring& upper, tdef* generic_def, TSymtable
   table = nullptr;
   if (generic_def != nullptr && generic_def->owner != nullptr && generic_def->owner->owning_def != nullptr) {
     auto* structure = static_cast<tdef*>(generic_def->owner->owning_def);
+    // From outside the class and its descendants its members are searched
+    // as a member access through the class searches them.
+    tdef* context = current_structure_def;
+    if (context == nullptr || !type_derives_from(context, structure)) context = structure;
     if (structure->def_kind == objectdef)
-      lookup_class_member_visible_from(structure, current_structure_def, upper, {}, sym, table);
+      lookup_class_member_visible_from(structure, context, upper, {}, sym, table);
     else if (structure->def_kind == recorddef)
       lookup_own_member(structure, upper, sym, table);
     if (sym != nullptr) return sym;

@@ -27,6 +27,7 @@
 #include "scanner/tokens.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
+#include "symbols/symmodule.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
 
@@ -325,7 +326,9 @@ void parse_routine(bool is_class_method, tprocdef* def, bool is_generic) {
     } else {
       context.include(pd_body);
       context.include(pd_implemen);
-      if (active_module == nullptr || !active_module->is_unit) def->routine_options.include(po_global);
+      if (active_module == nullptr || !active_module->is_unit ||
+          is_implementation_table_of_generics_unit(symtable_stack->top_table()))
+        def->routine_options.include(po_global);
       def->set_forward_declared(false);
     }
     if (read_heading) {
