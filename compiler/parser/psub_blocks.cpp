@@ -343,7 +343,8 @@ void wrap_constructor_body(tcgprocinfo* info, tnode*& slot, bool implicit_except
     tnode* guard = psub_binary(andn, psub_not_nil(make_self_load()), psub_not_nil(make_vmt_load()));
     chain_statement(cursor, ifnode_class->create_if(guard, psub_method_call(after, make_self_load()), nullptr));
     slot = block;
-    return;
+    // A class constructor that raises destroys its instance too: the
+    // failure handler below serves classes and objects alike.
   }
   if (structure->def_kind != objectdef || !implicit_exceptions) return;
   auto* object = static_cast<tobjectdef*>(structure);
