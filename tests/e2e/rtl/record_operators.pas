@@ -3,7 +3,8 @@
 // assignment (Copy alone), a value parameter (a plain copy, then AddRef,
 // and Finalize at the end), a field of a record, of a class instance
 // (Initialize at construction, Finalize when it is freed) and the
-// elements of a dynamic array and of a static array.
+// elements of a dynamic array and of a static array; a global of the
+// program is finalised after the main block.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FE%t -FU%t %s
@@ -30,10 +31,20 @@ type
     h: THolder;
   end;
   TCounteds = array of TCounted;
+  TLast = record
+    text: AnsiString;
+    class operator Finalize(var r: TLast);
+  end;
 
 var
   log: AnsiString;
   live: LongInt;
+  last: TLast;
+
+class operator TLast.Finalize(var r: TLast);
+begin
+  writeln('finalised ', r.text);
+end;
 
 class operator TCounted.Initialize(var r: TCounted);
 begin
@@ -103,4 +114,8 @@ begin
   containers;
   writeln(log, ' ', live);
 // CHECK-NEXT: II<I7F|7|IIIFFF>FF 0
+  last.text := 'the global';
+  writeln('end of the main block');
+// CHECK-NEXT: end of the main block
+// CHECK-NEXT: finalised the global
 end.
