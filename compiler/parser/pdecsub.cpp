@@ -644,6 +644,14 @@ void pdecsub_finish_operator(tprocdef* def, bool is_class_method, tabstractrecor
       ok = n == 1 && def->parameter_at(0)->var_def == owner && def->parameter_at(0)->var_spez == vs_var;
     if (owner == nullptr) ok = false;
     if (!ok) emit_message(parser_e_impossible_operator_overload);
+    if (ok && owner->def_kind == recorddef) {
+      // The record declares the operator: its tables and those of the
+      // records holding it call the operator.
+      trecordsymtable* table = static_cast<trecorddef*>(owner)->record_table();
+      const tmanagementoperator mop = management_operator_of_token(op);
+      table->add_own_management_operator(mop);
+      table->management_operators.include(mop);
+    }
     def->result_def = void_type;
     return;
   }
