@@ -217,8 +217,7 @@ tnode* fold_constant_operands(taddnode* node, bool forinline) {
   // An integer result: while inlining it keeps the operator's type, else it
   // takes the smallest integer type that holds it.
   auto integer_result = [&](const Tconstexprint& v, bool rangecheck) -> tnode* {
-    if (forinline) return ordconstnode_class->create_ordinal_constant(v, resultdef, rangecheck);
-    return create_ordinal_constant_node(v);
+    return make_ordinal_constant_node(v, resultdef, forinline, rangecheck, node->qword_operand);
   };
   tnode* t = nullptr;
   // Two signed operands compute in the signed range: a result beyond

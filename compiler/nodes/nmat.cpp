@@ -315,7 +315,14 @@ tnode* tmoddivnode::try_simplify(bool forinline) {
     value = constexprint_modulo(l, d);
   }
   const bool range_check = forinline && nodetype == divn && localswitches.contains(cs_check_overflow);
-  return make_ordinal_constant_node(value, resultdef, forinline, range_check);
+  // The type check folds before it widens the operands: a QWord and a
+  // value that it holds make a QWord result.
+  tdef* type = resultdef;
+  const Tconstexprint zero = constexprint_from_int64(0);
+  const bool qword = (is_qword_operand(left) || is_qword_operand(right)) && constexprint_greater_equal(l, zero) &&
+                     constexprint_greater_equal(d, zero);
+  if (type == nullptr && qword) type = qword_type;
+  return make_ordinal_constant_node(value, type, forinline, range_check, qword);
 }
 
 tnode* tmoddivnode::first_pass() {
@@ -494,7 +501,7 @@ tnode* tshlshrnode::try_simplify(bool forinline) {
       } else {
         report_internal_error(2019050517);
       }
-      return make_ordinal_constant_node(value, resultdef, forinline, false);
+      return make_ordinal_constant_node(value, resultdef, forinline, false, is_qword_operand(left));
     }
     if (count == 0) {
       tnode* operand = left;
