@@ -695,10 +695,16 @@ tnode* tnotnode::try_simplify(bool forinline) {
   const tnodetype k = left->nodetype;
   if (k == ltn || k == lten || k == gtn || k == gten || k == equaln || k == unequaln) {
     auto* comparison = static_cast<tbinarynode*>(left);
-    const bool set_ordering = k != equaln && k != unequaln && comparison->left != nullptr &&
-                              comparison->left->resultdef != nullptr &&
-                              comparison->left->resultdef->def_kind == setdef;
-    if (!set_ordering) {
+    // An ordering of sets or of floating-point values has no inverse
+    // ordering: not (a <= b) of sets is not a > b, and with a NaN operand
+    // both x < y and x >= y are false.  Equality inverts in every case.
+    const bool ordering = k != equaln && k != unequaln;
+    auto operand_kind_is = [comparison](tdeftyp kind) {
+      for (const tnode* operand : {comparison->left, comparison->right})
+        if (operand != nullptr && operand->resultdef != nullptr && operand->resultdef->def_kind == kind) return true;
+      return false;
+    };
+    if (!ordering || (!operand_kind_is(setdef) && !operand_kind_is(floatdef))) {
       comparison->nodetype = inverted_comparison(k);
       left = nullptr;
       return comparison;
