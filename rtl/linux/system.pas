@@ -19,6 +19,7 @@ interface
 {$i osh.inc}
 {$i mathh.inc}
 {$i textioh.inc}
+{$i fileh.inc}
 {$i stringsh.inc}
 {$i setsh.inc}
 
@@ -29,6 +30,7 @@ implementation
 {$i os.inc}
 {$i system.inc}
 {$i prim.inc}
+{$i math.inc}
 {$i strings.inc}
 {$i rtti.inc}
 {$i dynarr.inc}
@@ -37,6 +39,7 @@ implementation
 {$i except.inc}
 {$i strval.inc}
 {$i textio.inc}
+{$i file.inc}
 {$i sets.inc}
 
 end.

@@ -66,7 +66,7 @@ const tfixturerow fixture_system_rows[] = {
     {"RAWBYTESTRING", K::alias, "AnsiString", {}},
     // A record of an odd size, which no single integer store covers.
     {"TBYTETRIPLE", K::record, nullptr, {"B1:Byte", "B2:Byte", "B3:Byte"}},
-    {"kzr_textinit_iso", K::routine, nullptr, {"var Text", "@size_uint"}},
+    {"kzr_textinit_iso", K::routine, nullptr, {"var Text", "@size_uint", "const ShortString"}},
     {"kzr_textinit_filename_iso", K::routine, nullptr, {"var Text", "@size_uint", "const ShortString"}},
     {"kzr_textclose_iso", K::routine, nullptr, {"var Text"}},
 
