@@ -103,22 +103,22 @@ WIDE_INTEGERS = ('int64', 'qword')
 for iso in ('', '_iso'):
     for part in ('pchar_as_array', 'uint', 'sint', 'boolean', 'char', 'enum', 'float', SHORT, ANSI):
         row('kzr_write_text_%s%s' % (part, iso))
-    row('kzr_write_text_pchar_as_pointer' + iso, ALL, 'common' if iso else None)
+    row('kzr_write_text_pchar_as_pointer' + iso)
     for part in ('widechar', UNICODE):
         row('kzr_write_text_%s%s' % (part, iso), ALL, 'unicode')
     row('kzr_write_text_variant' + iso, ALL, 'variant')
-    row('kzr_write_text_currency' + iso, ALL, 'common')
+    row('kzr_write_text_currency' + iso)
     for part in WIDE_INTEGERS:
         row('kzr_write_text_%s%s' % (part, iso), I386)
 for part in (SHORT, ANSI, 'enum'):
     row('kzr_read_text_' + part)
-row('kzr_read_text_pchar_as_array', ALL, 'common')
+rows(['kzr_read_text_pchar_as_array', 'kzr_read_text_check_range'])
 for part in ('uint', 'sint', 'char', 'float'):
     rows(['kzr_read_text_' + part, 'kzr_read_text_%s_iso' % part])
 for part in WIDE_INTEGERS:
     rows(['kzr_read_text_' + part, 'kzr_read_text_%s_iso' % part], I386)
 rows(['kzr_read_text_widechar', 'kzr_read_text_widechar_iso', 'kzr_read_text_' + UNICODE], ALL, 'unicode')
-rows(['kzr_read_text_currency', 'kzr_read_text_currency_iso'], ALL, 'common')
+rows(['kzr_read_text_currency', 'kzr_read_text_currency_iso'])
 row('kzr_read_text_variant', ALL, 'variant')
 rows(['kzr_write_end', 'kzr_writeln_end', 'kzr_read_end', 'kzr_readln_end', 'kzr_readln_end_iso', 'kzr_get_input',
       'kzr_get_output', 'kzr_getbuf_text', 'kzr_textinit_iso', 'kzr_textclose_iso', 'kzr_iocheck'])
@@ -128,15 +128,12 @@ for k in (SHORT, ANSI, UNICODE):
     row('kzr_setupreadstr_' + k, ALL, string_gap(k))
 for destination in (SHORT, ANSI, UNICODE, 'chararray'):
     for part in ('float', 'enum', 'bool', 'uint', 'sint', 'currency'):
-        gap = string_gap(destination) or ('common' if part == 'currency' or destination == 'chararray' or
-                                          (destination == ANSI and part in ('bool', 'enum')) else None)
-        row('kzr_%s_%s' % (destination, part), ALL, gap)
+        row('kzr_%s_%s' % (destination, part), ALL, string_gap(destination))
     for part in WIDE_INTEGERS:
         row('kzr_%s_%s' % (destination, part), I386, string_gap(destination))
 for source in (SHORT, ANSI, UNICODE):
     for part in ('uint', 'sint', 'real', 'enum', 'currency'):
-        row('kzr_val_%s_%s' % (part, source), ALL,
-            string_gap(source) or ('common' if part == 'currency' or (part, source) == ('enum', ANSI) else None))
+        row('kzr_val_%s_%s' % (part, source), ALL, string_gap(source))
     for part in WIDE_INTEGERS:
         row('kzr_val_%s_%s' % (part, source), I386, string_gap(source))
 row('SETTEXTBUF', ALL, 'common')
@@ -145,7 +142,7 @@ row('SETTEXTBUF', ALL, 'common')
 rows(['kzr_typed_write', 'kzr_typed_read', 'kzr_typed_read_iso', 'kzr_reset_typed', 'kzr_rewrite_typed',
       'kzr_reset_typed_iso', 'kzr_rewrite_typed_iso', 'kzr_reset_typed_name_iso', 'kzr_rewrite_typed_name_iso',
       'kzr_getbuf_typedfile', 'kzr_typedfile_init_iso', 'kzr_typedfile_init_filename_iso',
-      'kzr_typedfile_close_iso'], ALL, 'common')
+      'kzr_typedfile_close_iso'])
 
 # ---- dynamic arrays ----
 rows(['kzr_dynarray_assign', 'kzr_dynarray_clear', 'kzr_dynarray_incr_ref', 'kzr_dynarray_setlength',
@@ -198,7 +195,7 @@ rows(['kzr_geteipasebx', 'kzr_geteipasecx'], I386)
 
 # ---- floating point ----
 rows(['kzr_arctan_real', 'kzr_ln_real', 'kzr_cos_real', 'kzr_sin_real', 'kzr_exp_real', 'kzr_frac_real',
-      'kzr_int_real'], ALL, 'common')
+      'kzr_int_real'])
 # AArch64 computes these inline, PowerPC64 its Abs.
 row('kzr_abs_real', I386, 'common')
 rows(['kzr_sqrt_real', 'kzr_round_real', 'kzr_trunc_real'], frozenset(['i386', 'powerpc64']), 'common')
@@ -235,7 +232,7 @@ rows(['KZR_SYSTEMMAIN', 'KZR_LIBMAIN', 'KZR_RESOURCESTRINGTABLES', 'KZR_RESSTRIN
 
 # ---- others ----
 for size in ('byte', 'word', 'dword', 'qword'):
-    row('kzr_popcnt_' + size, ALL, 'common')
+    row('kzr_popcnt_' + size)
 
 
 # Literals in these folders of the compiler that name something other than
