@@ -70,7 +70,9 @@ tnode* tloadvmtaddrnode::check_types() {
       if (static_cast<tstoreddef*>(type)->is_own_generic()) {
         tdef* specialization = lookup_current_specialization != nullptr ? lookup_current_specialization() : nullptr;
         if (specialization == nullptr) {
-          emit_message_at(pos, parser_e_type_cannot_generic);
+          // A generic's own methods name it, as their specialisations name
+          // themselves: the body is only checked.
+          if (!current_routine_is_generic()) emit_message_at(pos, parser_e_type_cannot_generic);
         } else {
           tdef* origin = static_cast<tstoreddef*>(specialization)->generic_def;
           if (origin == type)
