@@ -577,20 +577,34 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
 tdef* parse_result_type(tprocdef* def) {
   tdef* saved_generic = current_generic_def;
   tdef* saved_specialization = current_specialization_def;
+  tdef* saved_structure = current_structure_def;
   const bool saved_parsing_generic = parsing_generic;
   current_generic_def = nullptr;
   current_specialization_def = nullptr;
   tabstractrecorddef* owner = static_cast<tabstractrecorddef*>(def->owner_struct);
   const bool outside_type = owner != nullptr && !pdecsub_is_struct_table(symtable_stack->top_table());
   const std::int32_t pushed = outside_type ? push_owner_struct_symtables(owner) : 0;
-  // A generic routine's result may name its type parameters.
+  if (outside_type) current_structure_def = owner;
+  // A generic routine's result may name its type parameters; the result of
+  // a method of a generic or of a specialisation is read in the context of
+  // its type, where the type may name itself.
   const bool generic = def->options.contains(df_generic);
   parsing_generic = generic;
+  if (generic) {
+    if (def->generic_params != nullptr) current_generic_def = def;
+    else if (owner != nullptr) current_generic_def = owner;
+    else report_internal_error(2016090202);
+  } else if (def->options.contains(df_specialization)) {
+    if (def->generic_params != nullptr) current_specialization_def = def;
+    else if (owner != nullptr) current_specialization_def = owner;
+    else report_internal_error(2016090203);
+  }
   if (generic) symtable_stack->push_table(def->parameter_table);
   const auto restore = [&] {
     if (generic) symtable_stack->pop_table(def->parameter_table);
     current_generic_def = saved_generic;
     current_specialization_def = saved_specialization;
+    current_structure_def = saved_structure;
     parsing_generic = saved_parsing_generic;
   };
   tdef* result = nullptr;

@@ -689,6 +689,9 @@ tconstoperand parse_constant_operand() {
         sym->count_use();
         result.kind = tconstoperandkind::type_name;
         result.def = static_cast<ttypesym*>(sym)->type_def;
+        // A generic names itself without arguments in its declaration.
+        if (sym->options.contains(sp_generic_dummy))
+          if (tdef* own = structure_named_in_own_declaration(sym)) result.def = own;
         return result;
       }
     }

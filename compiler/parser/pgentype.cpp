@@ -152,6 +152,25 @@ void record_generic_dummy(tsym* sym) {
   entries->append(create<tgenericdummyentry>(sym, resolved));
 }
 
+tdef* structure_named_in_own_declaration(const tsym* dummy) {
+  auto names_dummy = [dummy](const tdef* generic) {
+    if (generic == nullptr || generic->type_sym == nullptr) return false;
+    shortstring base;
+    std::int32_t count = 0;
+    split_generic_count(generic->type_sym->lookup_name(), base, count);
+    return count > 0 && base == dummy->lookup_name();
+  };
+  for (tdef* d = current_structure_def; d != nullptr;) {
+    if (d->def_kind != recorddef && d->def_kind != objectdef) break;
+    if (d->options.contains(df_generic) && names_dummy(d)) return d;
+    if (d->options.contains(df_specialization) && names_dummy(static_cast<tstoreddef*>(d)->generic_def)) return d;
+    TSymtable* owner = d->owner;
+    if (owner == nullptr || (owner->table_kind != ObjectSymtable && owner->table_kind != recordsymtable)) break;
+    d = static_cast<tdef*>(owner->owning_def);
+  }
+  return nullptr;
+}
+
 tsym* resolve_generic_dummy(const shortstring& name) {
   tsymbolmodule* module = symbol_module();
   if (module == nullptr) return nullptr;
