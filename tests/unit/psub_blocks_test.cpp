@@ -13,6 +13,7 @@
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
 #include "nodes/nbas.h"
+#include "nodes/ncal.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
 #include "nodes/passdriver.h"
@@ -273,6 +274,15 @@ TEST_F(RoutineBlocks, ClassConstructorBodyIsFollowedByTheGuardedAfterConstructio
                          "statementn(ifn:untyped(unequaln:Boolean(loadn:Class Of TBase $vmt, niln:Class Of TBase), "
                          "calln:untyped DESTROY(callparan(nothingn:untyped, callparan(nothingn:untyped)), nil, "
                          "loadn:TBase $self))), statementn(raisen:untyped))"));
+    // The destructor's vmt is the marker of how far the construction got.
+    auto* handler_block = static_cast<tblocknode*>(handler->third);
+    auto* guarded = static_cast<tbinarynode*>(static_cast<tbinarynode*>(handler_block->left)->right)->left;
+    ASSERT_EQ(guarded->nodetype, ifn);
+    tnode* destroy = static_cast<tifnode*>(guarded)->right;
+    ASSERT_EQ(destroy->nodetype, calln);
+    ASSERT_NE(static_cast<tcallnode*>(destroy)->vmt_argument, nullptr);
+    EXPECT_EQ(normalised_dump(static_cast<tcallnode*>(destroy)->vmt_argument),
+              for_target("loadn:@sint $vmt_afterconstruction_local"));
   }
   // Without implicit exceptions there is no handler.
   compile_types();

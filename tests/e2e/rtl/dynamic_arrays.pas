@@ -7,9 +7,9 @@
 // the report written only once) leave the heap as they found it.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -FE%t -FU%t %s
+// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t %s
 // RUN: %run ./dynamic_arrays | FileCheck --match-full-lines %s
-// RUN: %rtl_qxc -O2 -FE%t -FU%t %s
+// RUN: %rtl_qxc -O2 -Fi%S/Inputs -FE%t -FU%t %s
 // RUN: %run ./dynamic_arrays | FileCheck --match-full-lines %s
 program dynamic_arrays;
 {$mode objkzr}
@@ -25,13 +25,7 @@ type
   TItems = array of TItem;
   TGrid = array of array of AnsiString;
 
-function refs(const s: AnsiString): SizeInt;
-begin
-  if Pointer(s) = nil then
-    result := 0
-  else
-    result := PSizeInt(PtrUInt(Pointer(s)) - 16)^;
-end;
+{$I refs.inc}
 
 var
   loud: Boolean;

@@ -7,9 +7,9 @@
 // locals.  100,000 rounds leave the heap as they found it.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -FE%t -FU%t %s
+// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t %s
 // RUN: %run ./managed_records | FileCheck --match-full-lines %s
-// RUN: %rtl_qxc -O2 -FE%t -FU%t %s
+// RUN: %rtl_qxc -O2 -Fi%S/Inputs -FE%t -FU%t %s
 // RUN: %run ./managed_records | FileCheck --match-full-lines %s
 program managed_records;
 {$mode objkzr}
@@ -53,14 +53,7 @@ destructor TOld.Done;
 begin
 end;
 
-// The reference count of a string (0 for the empty one, -1 for constants).
-function refs(const s: AnsiString): SizeInt;
-begin
-  if Pointer(s) = nil then
-    result := 0
-  else
-    result := PSizeInt(PtrUInt(Pointer(s)) - 16)^;
-end;
+{$I refs.inc}
 
 // A string of its own, counted from 1.
 function fresh(const s: AnsiString): AnsiString;

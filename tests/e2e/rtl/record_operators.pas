@@ -3,8 +3,9 @@
 // assignment (Copy alone), a value parameter (a plain copy, then AddRef,
 // and Finalize at the end), a field of a record, of a class instance
 // (Initialize at construction, Finalize when it is freed) and the
-// elements of a dynamic array and of a static array; a global of the
-// program is finalised after the main block.
+// elements of a dynamic array and of a static array; two locals are
+// finalised once each when an exception leaves their routine between
+// them; a global of the program is finalised after the main block.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FE%t -FU%t %s
@@ -90,6 +91,19 @@ begin
   log := log + '>';
 end;
 
+procedure raising(stop: Boolean);
+var
+  first: TCounted;
+  middle: AnsiString;
+  second: TCounted;
+begin
+  first.id := 1;
+  middle := log + '-';
+  if stop then
+    raise TObject.Create;
+  second.id := 2;
+end;
+
 procedure containers;
 var
   box: TBox;
@@ -114,6 +128,14 @@ begin
   containers;
   writeln(log, ' ', live);
 // CHECK-NEXT: II<I7F|7|IIIFFF>FF 0
+  log := '';
+  try
+    raising(true);
+  except
+    log := log + '!';
+  end;
+  writeln(log, ' ', live);
+// CHECK-NEXT: IIFF! 0
   last.text := 'the global';
   writeln('end of the main block');
 // CHECK-NEXT: end of the main block

@@ -220,6 +220,8 @@ rows(['kzr_intf_assign', 'kzr_intf_assign_by_iid', 'kzr_intf_incr_ref', 'kzr_int
 # ---- classes and objects ----
 rows(['kzr_do_is', 'kzr_do_as', 'kzr_help_constructor', 'kzr_help_destructor', 'kzr_help_fail',
       'KZR_ABSTRACTERROR', 'KZR_EMPTYMETHOD'])
+# The body of the table entries of abstract methods calls it by name.
+row('ABSTRACTERROR', ALL, None, 'KZR_ABSTRACTERROR')
 
 # ---- start and end, data ----
 rows(['kzr_initializeunits', 'kzr_libinitializeunits', 'kzr_do_exit', '_start', 'KZR_EMPTYCHAR',
@@ -246,6 +248,13 @@ SOURCE_FOLDERS = ('nodes', 'ncg', 'codegen', 'parser', 'cpu', 'metadata', 'modul
 SKIPPED_SOURCES = {'memsystem.cpp'}
 
 
+# The calls that name a helper of any spelling; a helper called in a named
+# unit names the unit first.
+CALL = re.compile(r'(?:create_helper_call(?:_with_type|_with_funcret)?|find_runtime_helper_routine|'
+                  r'call_compiler_helper_by_name|call_helper_with_arguments|call_routine_by_name(?:_static)?|'
+                  r'call_helper_by_name)\(\s*(?:shortstring\()?"([A-Za-z0-9_$]+)"')
+
+
 def source_literals(compiler_dir):
     names, prefixes = set(), set()
     pattern = re.compile(r'"((?:kzr|KZR)_[A-Za-z0-9_]*)"')
@@ -255,10 +264,11 @@ def source_literals(compiler_dir):
                 if not f.endswith('.cpp') or f in SKIPPED_SOURCES:
                     continue
                 with open(os.path.join(root, f), encoding='utf-8') as text:
-                    for name in pattern.findall(text.read()):
-                        if name in NOT_HELPERS:
-                            continue
-                        (prefixes if name.endswith('_') else names).add(name)
+                    source = text.read()
+                for name in pattern.findall(source) + CALL.findall(source):
+                    if name in NOT_HELPERS:
+                        continue
+                    (prefixes if name.endswith('_') else names).add(name)
     return names, prefixes
 
 
