@@ -544,8 +544,11 @@ void add_generic_short_name(const shortstring& name, TKZHashObjectList* params) 
   if (current_structure_def->def_kind != recorddef && current_structure_def->def_kind != objectdef) return;
   const std::size_t dollar = name.view().find('$');
   if (dollar == std::string_view::npos) return;
+  // The name must stay findable, or the declaration could not name itself
+  // with it: it is a private member, not a hidden one (those are renamed out
+  // of every lookup and seen by none).
   auto* sym = ttypesymclass->construct(shortstring(name.view().substr(0, dollar)), current_structure_def);
-  hide_symbol(sym);
+  sym->visibility = vis_private;
   sym->options += sp_internal;
   symtable_stack->top->symtable->insert_symbol(sym, true);
 }
