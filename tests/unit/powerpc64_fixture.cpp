@@ -111,6 +111,13 @@ std::string PpcAsmFixture::file_text(ppcwriter kind) {
   return ppcfixture_written_text(work_dir + "/file.s", kind, [](TExternalAssembler& w) { w.write_assembler_file(); });
 }
 
+void PpcAsmFixture::expect_golden(const std::string& name, const std::string& text) {
+  const std::string path = std::string(QXC_PPC_GOLDEN_DIR) + "/" + name;
+  if (std::getenv("QXC_UPDATE_GOLDEN") != nullptr) std::ofstream(path, std::ios::binary) << text;
+  EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_EQ(text, ppcfixture_read_file(path)) << name;
+}
+
 bool PpcAsmFixture::tools_present(std::initializer_list<const char*> tools) {
   for (const char* tool : tools) {
     if (qxc_test::run_command(std::string("command -v ") + tool).exit_code != 0) {
@@ -126,7 +133,11 @@ std::vector<std::string> PpcAsmFixture::disassembled(const std::string& text) {
   if (!tools_present({"powerpc64le-linux-gnu-as", "powerpc64le-linux-gnu-objdump"})) return lines;
   const std::string source = work_dir + "/disassembled.s";
   const std::string object = work_dir + "/disassembled.o";
-  std::ofstream(source, std::ios::binary) << text;
+  // A fragment of a module: the writer's start of the file names the registers.
+  const std::string start = ppcfixture_written_text(work_dir + "/start.s", ppcwriter::gnu, [](TExternalAssembler& w) {
+    static_cast<TGNUAssembler&>(w).write_start_of_file();
+  });
+  std::ofstream(source, std::ios::binary) << start << text;
   const qxc_test::tcommandrun as = qxc_test::run_command(
       "powerpc64le-linux-gnu-as -a64 -mlittle -o " + qxc_test::shell_quoted(object) + " " + qxc_test::shell_quoted(source));
   if (as.exit_code != 0) {
@@ -141,9 +152,11 @@ std::vector<std::string> PpcAsmFixture::disassembled(const std::string& text) {
   while (std::getline(in, line)) {
     const std::size_t colon = line.find(":\t");
     if (colon == std::string::npos || line.empty() || line[0] != ' ') continue;
-    std::string instruction = line.substr(colon + 2);
-    for (char& c : instruction)
+    std::string instruction;
+    for (char c : line.substr(colon + 2)) {
       if (c == '\t') c = ' ';
+      if (c != ' ' || (!instruction.empty() && instruction.back() != ' ')) instruction += c;
+    }
     while (!instruction.empty() && instruction.back() == ' ') instruction.pop_back();
     lines.push_back(instruction);
   }

@@ -49,13 +49,17 @@ class PpcAsmFixture : public qxc_test::AsmDataFixture {
   std::string file_text(ppcwriter kind = ppcwriter::gnu);
 
   // The instructions of the object `powerpc64le-linux-gnu-as` makes of the
-  // text, as "mnemonic operands" lines of `objdump -d`; a failing tool
+  // text after the GNU writer's start of a file, as "mnemonic operands" lines of `objdump -d`; a failing tool
   // fails the test and gives no lines.
   std::vector<std::string> disassembled(const std::string& text);
   // The exit code of the text assembled, linked with the start-up file
   // that calls "main" and exits with its result, and run under
   // qemu-ppc64le-static; -1 (and a failure) when a tool fails.
   int run_program(const std::string& text);
+
+  // Compares a text with the golden file of that name (powerpc64_golden/);
+  // with QXC_UPDATE_GOLDEN set in the environment the file takes the text.
+  static void expect_golden(const std::string& name, const std::string& text);
 
   std::string work_dir;
 

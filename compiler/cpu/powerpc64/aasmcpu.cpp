@@ -3,6 +3,7 @@
 #include "cpu/powerpc64/aasmcpu.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 #include "codegen/aasmdata.h"
@@ -11,172 +12,124 @@
 
 namespace qxc::powerpc64 {
 
-taicpu* taicpu::create_none(TAsmOp op) { return create<taicpu>(op); }
+namespace {
 
-taicpu* taicpu::create_reg(TAsmOp op, TRegister r) {
+// One operand of a constructor's pattern: a register, a constant, a
+// Boolean, a reference or a symbol with offset.
+struct tppcoperand {
+  toptype kind;
+  TRegister reg = 0;
+  std::int64_t value = 0;
+  const treference* ref = nullptr;
+  TAsmSymbol* symbol = nullptr;
+};
+
+tppcoperand ppc_reg(TRegister r) { return {top_reg, r}; }
+tppcoperand ppc_const(std::int64_t c) { return {top_const, 0, c}; }
+tppcoperand ppc_bool(bool b) { return {top_bool, 0, b ? 1 : 0}; }
+tppcoperand ppc_ref(const treference& ref) { return {top_ref, 0, 0, &ref}; }
+// A symbol plus offset (a full reference to it).
+tppcoperand ppc_symofs(TAsmSymbol* symbol, std::int32_t offset) { return {top_none, 0, offset, nullptr, symbol}; }
+
+taicpu* ppc_instruction(TAsmOp op, std::initializer_list<tppcoperand> operands) {
   taicpu* p = create<taicpu>(op);
-  p->set_register_operand(0, r);
+  int n = 0;
+  for (const tppcoperand& o : operands) {
+    switch (o.kind) {
+      case top_reg: p->set_register_operand(n, o.reg); break;
+      case top_const: p->set_constant_operand(n, o.value); break;
+      case top_bool: p->set_bool_operand(n, o.value != 0); break;
+      case top_ref: p->set_reference_operand(n, *o.ref); break;
+      default: p->set_symbol_operand(n, o.symbol, static_cast<std::int32_t>(o.value)); break;
+    }
+    ++n;
+  }
   return p;
 }
 
-taicpu* taicpu::create_const(TAsmOp op, std::int64_t c) {
-  taicpu* p = create<taicpu>(op);
-  p->set_constant_operand(0, c);
-  return p;
-}
+}  // namespace
 
+taicpu* taicpu::create_none(TAsmOp op) { return ppc_instruction(op, {}); }
+taicpu* taicpu::create_reg(TAsmOp op, TRegister r) { return ppc_instruction(op, {ppc_reg(r)}); }
+taicpu* taicpu::create_const(TAsmOp op, std::int64_t c) { return ppc_instruction(op, {ppc_const(c)}); }
 taicpu* taicpu::create_reg_reg(TAsmOp op, TRegister r1, TRegister r2) {
-  taicpu* p = create_reg(op, r1);
-  p->set_register_operand(1, r2);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r1), ppc_reg(r2)});
 }
-
 taicpu* taicpu::create_reg_const(TAsmOp op, TRegister r, std::int64_t c) {
-  taicpu* p = create_reg(op, r);
-  p->set_constant_operand(1, c);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r), ppc_const(c)});
 }
-
 taicpu* taicpu::create_const_reg(TAsmOp op, std::int64_t c, TRegister r) {
-  taicpu* p = create_const(op, c);
-  p->set_register_operand(1, r);
-  return p;
+  return ppc_instruction(op, {ppc_const(c), ppc_reg(r)});
 }
-
 taicpu* taicpu::create_reg_ref(TAsmOp op, TRegister r, const treference& ref) {
-  taicpu* p = create_reg(op, r);
-  p->set_reference_operand(1, ref);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r), ppc_ref(ref)});
 }
-
 taicpu* taicpu::create_const_const(TAsmOp op, std::int64_t c1, std::int64_t c2) {
-  taicpu* p = create_const(op, c1);
-  p->set_constant_operand(1, c2);
-  return p;
+  return ppc_instruction(op, {ppc_const(c1), ppc_const(c2)});
 }
-
 taicpu* taicpu::create_reg_reg_const_const(TAsmOp op, TRegister r1, TRegister r2, std::int64_t c1,
                                            std::int64_t c2) {
-  taicpu* p = create_reg_reg_const(op, r1, r2, c1);
-  p->set_constant_operand(3, c2);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r1), ppc_reg(r2), ppc_const(c1), ppc_const(c2)});
 }
-
 taicpu* taicpu::create_reg_reg_reg(TAsmOp op, TRegister r1, TRegister r2, TRegister r3) {
-  taicpu* p = create_reg_reg(op, r1, r2);
-  p->set_register_operand(2, r3);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r1), ppc_reg(r2), ppc_reg(r3)});
 }
-
 taicpu* taicpu::create_reg_reg_const(TAsmOp op, TRegister r1, TRegister r2, std::int64_t c) {
-  taicpu* p = create_reg_reg(op, r1, r2);
-  p->set_constant_operand(2, c);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r1), ppc_reg(r2), ppc_const(c)});
 }
-
 taicpu* taicpu::create_reg_reg_symofs(TAsmOp op, TRegister r1, TRegister r2, TAsmSymbol* symbol,
                                       std::int32_t offset) {
-  taicpu* p = create_reg_reg(op, r1, r2);
-  p->set_symbol_operand(2, symbol, offset);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r1), ppc_reg(r2), ppc_symofs(symbol, offset)});
 }
-
 taicpu* taicpu::create_reg_reg_ref(TAsmOp op, TRegister r1, TRegister r2, const treference& ref) {
-  taicpu* p = create_reg_reg(op, r1, r2);
-  p->set_reference_operand(2, ref);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r1), ppc_reg(r2), ppc_ref(ref)});
 }
-
 taicpu* taicpu::create_const_reg_reg(TAsmOp op, std::int64_t c, TRegister r1, TRegister r2) {
-  taicpu* p = create_const_reg(op, c, r1);
-  p->set_register_operand(2, r2);
-  return p;
+  return ppc_instruction(op, {ppc_const(c), ppc_reg(r1), ppc_reg(r2)});
 }
-
 taicpu* taicpu::create_const_reg_const(TAsmOp op, std::int64_t c1, TRegister r, std::int64_t c2) {
-  taicpu* p = create_const_reg(op, c1, r);
-  p->set_constant_operand(2, c2);
-  return p;
+  return ppc_instruction(op, {ppc_const(c1), ppc_reg(r), ppc_const(c2)});
 }
-
 taicpu* taicpu::create_const_const_const(TAsmOp op, std::int64_t c1, std::int64_t c2, std::int64_t c3) {
-  taicpu* p = create_const_const(op, c1, c2);
-  p->set_constant_operand(2, c3);
-  return p;
+  return ppc_instruction(op, {ppc_const(c1), ppc_const(c2), ppc_const(c3)});
 }
-
 taicpu* taicpu::create_reg_reg_reg_reg(TAsmOp op, TRegister r1, TRegister r2, TRegister r3, TRegister r4) {
-  taicpu* p = create_reg_reg_reg(op, r1, r2, r3);
-  p->set_register_operand(3, r4);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r1), ppc_reg(r2), ppc_reg(r3), ppc_reg(r4)});
 }
-
 taicpu* taicpu::create_reg_bool_reg_reg(TAsmOp op, TRegister r1, bool b, TRegister r2, TRegister r3) {
-  taicpu* p = create_reg(op, r1);
-  p->set_bool_operand(1, b);
-  p->set_register_operand(2, r2);
-  p->set_register_operand(3, r3);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r1), ppc_bool(b), ppc_reg(r2), ppc_reg(r3)});
 }
-
 taicpu* taicpu::create_reg_bool_reg_const(TAsmOp op, TRegister r1, bool b, TRegister r2, std::int64_t c) {
-  taicpu* p = create_reg(op, r1);
-  p->set_bool_operand(1, b);
-  p->set_register_operand(2, r2);
-  p->set_constant_operand(3, c);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r1), ppc_bool(b), ppc_reg(r2), ppc_const(c)});
 }
-
 taicpu* taicpu::create_reg_reg_reg_const(TAsmOp op, TRegister r1, TRegister r2, TRegister r3, std::int64_t c) {
-  taicpu* p = create_reg_reg_reg(op, r1, r2, r3);
-  p->set_constant_operand(3, c);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r1), ppc_reg(r2), ppc_reg(r3), ppc_const(c)});
 }
-
 taicpu* taicpu::create_reg_reg_reg_const_const(TAsmOp op, TRegister r1, TRegister r2, TRegister r3,
                                                std::int64_t c1, std::int64_t c2) {
-  taicpu* p = create_reg_reg_reg_const(op, r1, r2, r3, c1);
-  p->set_constant_operand(4, c2);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r1), ppc_reg(r2), ppc_reg(r3), ppc_const(c1), ppc_const(c2)});
 }
-
 taicpu* taicpu::create_reg_reg_const_const_const(TAsmOp op, TRegister r1, TRegister r2, std::int64_t c1,
                                                  std::int64_t c2, std::int64_t c3) {
-  taicpu* p = create_reg_reg_const_const(op, r1, r2, c1, c2);
-  p->set_constant_operand(4, c3);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r1), ppc_reg(r2), ppc_const(c1), ppc_const(c2), ppc_const(c3)});
 }
-
 taicpu* taicpu::create_cond_sym(TAsmOp op, const TAsmCond& cond, TAsmSymbol* symbol) {
-  taicpu* p = create_sym(op, symbol);
+  taicpu* p = ppc_instruction(op, {ppc_symofs(symbol, 0)});
   p->condition = cond;
   return p;
 }
-
 taicpu* taicpu::create_const_const_sym(TAsmOp op, std::int64_t bo, std::int64_t bi, TAsmSymbol* symbol) {
-  taicpu* p = create_const_const(op, bo, bi);
-  p->set_symbol_operand(2, symbol, 0);
-  return p;
+  return ppc_instruction(op, {ppc_const(bo), ppc_const(bi), ppc_symofs(symbol, 0)});
 }
-
-taicpu* taicpu::create_sym(TAsmOp op, TAsmSymbol* symbol) { return create_symofs(op, symbol, 0); }
-
+taicpu* taicpu::create_sym(TAsmOp op, TAsmSymbol* symbol) { return ppc_instruction(op, {ppc_symofs(symbol, 0)}); }
 taicpu* taicpu::create_symofs(TAsmOp op, TAsmSymbol* symbol, std::int32_t offset) {
-  taicpu* p = create<taicpu>(op);
-  p->set_symbol_operand(0, symbol, offset);
-  return p;
+  return ppc_instruction(op, {ppc_symofs(symbol, offset)});
 }
-
 taicpu* taicpu::create_reg_symofs(TAsmOp op, TRegister r, TAsmSymbol* symbol, std::int32_t offset) {
-  taicpu* p = create_reg(op, r);
-  p->set_symbol_operand(1, symbol, offset);
-  return p;
+  return ppc_instruction(op, {ppc_reg(r), ppc_symofs(symbol, offset)});
 }
-
 taicpu* taicpu::create_symofs_ref(TAsmOp op, TAsmSymbol* symbol, std::int32_t offset, const treference& ref) {
-  taicpu* p = create_symofs(op, symbol, offset);
-  p->set_reference_operand(1, ref);
-  return p;
+  return ppc_instruction(op, {ppc_symofs(symbol, offset), ppc_ref(ref)});
 }
 
 void taicpu::set_bool_operand(int n, bool value) {

@@ -48,20 +48,6 @@ bool ppc_writes_darwin() {
   return target_system.system == system_powerpc_darwin || target_system.system == system_powerpc64_darwin;
 }
 
-// Replaces every "$ARCH", in any case, of a command line.
-std::string ppc_replace_arch(std::string command, const char* arch) {
-  replace_all_ignoring_case(command, "$ARCH", arch);
-  return command;
-}
-
-// ".abiversion 2" under ELFv2, then the aliases of the integer and
-// floating-point registers as their numbers.
-void ppc_write_register_aliases(TExternalAssemblerOutputFile& out) {
-  if (target_system.abi == abi_powerpc_elfv2) out.write_text_line("\t.abiversion 2");
-  for (int n = 0; n < 32; ++n) out.write_long_text_line("\t.set\tr" + std::to_string(n) + "," + std::to_string(n));
-  for (int n = 0; n < 32; ++n) out.write_long_text_line("\t.set\tf" + std::to_string(n) + "," + std::to_string(n));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -202,51 +188,35 @@ void TPPCInstrWriter::emit_instruction_text(tai_cpu_abstract* item) {
 // ---------------------------------------------------------------------------
 // The GNU and Apple writers.
 
-TPPCGNUAssembler::TPPCGNUAssembler(const tasminfo& description, bool smart_flag)
-    : TGNUAssembler(description, smart_flag) {
-  instr_writer = create<TPPCInstrWriter>(this);
+template <class Base>
+void tppcwriter<Base>::after_construction() {
+  Base::after_construction();
+  this->instr_writer = create<TPPCInstrWriter>(this);
 }
 
-TPPCGNUAssembler::TPPCGNUAssembler(const tasminfo& description, TExternalAssemblerOutputFile* output_file,
-                                   bool owns_output, bool smart_flag)
-    : TGNUAssembler(description, output_file, owns_output, smart_flag) {
-  instr_writer = create<TPPCInstrWriter>(this);
+template <class Base>
+std::string tppcwriter<Base>::build_command_line() {
+  std::string command = Base::build_command_line();
+  replace_all_ignoring_case(command, "$ARCH", architecture_option());
+  return command;
 }
 
-std::string TPPCGNUAssembler::build_command_line() {
-  return ppc_replace_arch(TGNUAssembler::build_command_line(), "-a64");
+template <class Base>
+void tppcwriter<Base>::write_start_of_file() {
+  TExternalAssemblerOutputFile& out = *this->writer;
+  if (target_system.abi == abi_powerpc_elfv2) out.write_text_line("\t.abiversion 2");
+  for (int n = 0; n < 32; ++n) out.write_long_text_line("\t.set\tr" + std::to_string(n) + "," + std::to_string(n));
+  for (int n = 0; n < 32; ++n) out.write_long_text_line("\t.set\tf" + std::to_string(n) + "," + std::to_string(n));
 }
 
-void TPPCGNUAssembler::write_start_of_file() { ppc_write_register_aliases(*writer); }
-
-TPPCAppleGNUAssembler::TPPCAppleGNUAssembler(const tasminfo& description, bool smart_flag)
-    : TAppleGNUAssembler(description, smart_flag) {
-  instr_writer = create<TPPCInstrWriter>(this);
-}
-
-TPPCAppleGNUAssembler::TPPCAppleGNUAssembler(const tasminfo& description, TExternalAssemblerOutputFile* output_file,
-                                             bool owns_output, bool smart_flag)
-    : TAppleGNUAssembler(description, output_file, owns_output, smart_flag) {
-  instr_writer = create<TPPCInstrWriter>(this);
-}
-
-std::string TPPCAppleGNUAssembler::build_command_line() {
-  return ppc_replace_arch(TAppleGNUAssembler::build_command_line(), "ppc64");
-}
-
-void TPPCAppleGNUAssembler::write_start_of_file() { ppc_write_register_aliases(*writer); }
+template class tppcwriter<TGNUAssembler>;
+template class tppcwriter<TAppleGNUAssembler>;
 
 // ---------------------------------------------------------------------------
 // The AIX writer.
 
-TPPCAIXAssembler::TPPCAIXAssembler(const tasminfo& description, bool smart_flag)
-    : TPPCGNUAssembler(description, smart_flag) {
-  max_alignment.fill(8);
-}
-
-TPPCAIXAssembler::TPPCAIXAssembler(const tasminfo& description, TExternalAssemblerOutputFile* output_file,
-                                   bool owns_output, bool smart_flag)
-    : TPPCGNUAssembler(description, output_file, owns_output, smart_flag) {
+void TPPCAIXAssembler::after_construction() {
+  TPPCGNUAssembler::after_construction();
   max_alignment.fill(8);
 }
 

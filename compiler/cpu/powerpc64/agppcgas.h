@@ -39,31 +39,38 @@ class TPPCInstrWriter : public TCPUInstrWriter {
   std::string symbol_text(const TAsmSymbol* symbol) const;
 };
 
-class TPPCGNUAssembler : public TGNUAssembler {
-  QXC_CLASS(TPPCGNUAssembler, TGNUAssembler)
-
-  TPPCGNUAssembler(const tasminfo& description, bool smart);
-  TPPCGNUAssembler(const tasminfo& description, TExternalAssemblerOutputFile* output_file, bool owns_output,
-                   bool smart);
-
-  // $ARCH stands for "-a64".
+// What the ELF and Darwin writers share (instantiated for their two bases
+// in agppcgas.cpp): the instruction writer, ".abiversion 2" under ELFv2 and
+// the register aliases r0 .. r31 and f0 .. f31 at the start, and the
+// architecture option in place of $ARCH.
+template <class Base>
+class tppcwriter : public Base {
+ public:
+  using Base::Base;
+  void after_construction() override;
   std::string build_command_line() override;
-  // ".abiversion 2" under ELFv2, then the register aliases r0 .. r31 and
-  // f0 .. f31.
   void write_start_of_file() override;
+
+ protected:
+  virtual const char* architecture_option() const = 0;
 };
 
-class TPPCAppleGNUAssembler : public TAppleGNUAssembler {
+class TPPCGNUAssembler : public tppcwriter<TGNUAssembler> {
+  QXC_CLASS(TPPCGNUAssembler, TGNUAssembler)
+
+  using tppcwriter<TGNUAssembler>::tppcwriter;
+
+ protected:
+  const char* architecture_option() const override { return "-a64"; }
+};
+
+class TPPCAppleGNUAssembler : public tppcwriter<TAppleGNUAssembler> {
   QXC_CLASS(TPPCAppleGNUAssembler, TAppleGNUAssembler)
 
-  TPPCAppleGNUAssembler(const tasminfo& description, bool smart);
-  TPPCAppleGNUAssembler(const tasminfo& description, TExternalAssemblerOutputFile* output_file,
-                        bool owns_output, bool smart);
+  using tppcwriter<TAppleGNUAssembler>::tppcwriter;
 
-  // $ARCH stands for "ppc64".
-  std::string build_command_line() override;
-  // As the GNU writer's.
-  void write_start_of_file() override;
+ protected:
+  const char* architecture_option() const override { return "ppc64"; }
 };
 
 // The AIX writer: csects in place of sections, each csect aligned to the
@@ -71,9 +78,9 @@ class TPPCAppleGNUAssembler : public TAppleGNUAssembler {
 class TPPCAIXAssembler : public TPPCGNUAssembler {
   QXC_CLASS(TPPCAIXAssembler, TPPCGNUAssembler)
 
-  TPPCAIXAssembler(const tasminfo& description, bool smart);
-  TPPCAIXAssembler(const tasminfo& description, TExternalAssemblerOutputFile* output_file, bool owns_output,
-                   bool smart);
+  using TPPCGNUAssembler::TPPCGNUAssembler;
+  // Every recorded alignment starts at 8.
+  void after_construction() override;
 
   // The alignment survey of every list, then the file.
   void write_assembler_file() override;
@@ -89,7 +96,7 @@ class TPPCAIXAssembler : public TPPCGNUAssembler {
   void emit_directive_keyword(TAsmDirective kind) override;
 
   // The largest alignment seen per section type (8 at the start).
-  std::array<std::int32_t, TAsmSectiontype_count> max_alignment;
+  std::array<std::int32_t, TAsmSectiontype_count> max_alignment{};
 
  private:
   void survey_alignments();
