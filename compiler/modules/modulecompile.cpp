@@ -394,6 +394,12 @@ void prepare_call_frame_list() {
 
 void write_module_output() {
   report_missing_code_generator();
+  // A build whose back end cannot generate code yet writes no module, so
+  // that no file leaves with its routines dropped.
+  if (code_generator_maker == nullptr) {
+    emit_message(asmw_f_selected_assembler_output_not);
+    return;
+  }
   if (current_debug_info != nullptr && (current_settings.module_switches.contains(cs_debuginfo) ||
                                         current_settings.global_switches.contains(cs_use_lineinfo)))
     current_debug_info->write_module_markers_and_line_header();
