@@ -352,12 +352,14 @@ void consume_expected_token_freeing(ttoken expected, tnode* owned) {
 
 tnode* parse_sub_expression(toperator_precedence level, texprflags flags, tnode* first) {
   tnode* left = pexpr_level_operand(level, flags, first);
+  texpressionchain chain;
   try {
     for (;;) {
       const ttoken op = current_token;
       if (op > _GENERICSPECIALTOKEN || !precedence_operator_sets[level].contains(op)) break;
       if (op == _EQ && !flags.contains(ef_accept_equal)) break;
       const tfileposinfo pos = current_token_position;
+      chain.add_link();
       consume_expected_token(op);
       if (op == _CARET) {
         // No operator takes a caret: it followed an operand that takes no
