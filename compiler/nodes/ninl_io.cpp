@@ -55,11 +55,6 @@ tnode* rtti_address(tdef* def, Trttidatatype form) {
   return addrnode_class->create_internal_address_of(rttinode_class->create_rtti(def, fullrtti, form));
 }
 
-bool inside_generic_routine() {
-  return current_procinfo != nullptr && current_procinfo->procdef != nullptr &&
-         current_procinfo->procdef->options.contains(df_generic);
-}
-
 bool is_colon_para(const tnode* node) {
   return node != nullptr && static_cast<const tcallparanode*>(node)->argument_flags.contains(cpf_is_colon_para);
 }
@@ -542,7 +537,7 @@ tnode* lower_str(tinlinenode* node) {
     emit_message1_at_guarded(node->pos, parser_e_wrong_number_parameters_specified, "Str");
     return errornode_class->create_error_node();
   }
-  if (inside_generic_routine()) {
+  if (current_routine_is_generic()) {
     node->resultdef = void_type;
     return nullptr;
   }
@@ -614,7 +609,7 @@ tnode* lower_val(tinlinenode* node) {
     emit_message1_at_guarded(node->pos, parser_e_wrong_number_parameters_specified, "Val");
     return errornode_class->create_error_node();
   }
-  if (inside_generic_routine()) {
+  if (current_routine_is_generic()) {
     node->resultdef = void_type;
     return nullptr;
   }

@@ -14,6 +14,8 @@ interface
 {$i objectsh.inc}
 {$i excepth.inc}
 {$i rttih.inc}
+{$i dynarrh.inc}
+{$i checksh.inc}
 {$i osh.inc}
 {$i mathh.inc}
 {$i textioh.inc}
@@ -27,12 +29,14 @@ implementation
 {$i cpu.inc}
 {$i os.inc}
 {$i system.inc}
-{$i objects.inc}
-{$i except.inc}
 {$i prim.inc}
 {$i math.inc}
 {$i strings.inc}
 {$i rtti.inc}
+{$i dynarr.inc}
+{$i objects.inc}
+{$i checks.inc}
+{$i except.inc}
 {$i strval.inc}
 {$i textio.inc}
 {$i file.inc}

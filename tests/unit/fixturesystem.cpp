@@ -132,6 +132,8 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_intf_as", K::routine, "Pointer", {"Pointer", "TGUID"}},
     {"kzr_class_as_corbaintf", K::routine, "Pointer", {"Pointer", "ShortString"}},
     {"kzr_class_is_intf", K::routine, "Boolean", {"Pointer", "TGUID"}},
+    {"kzr_class_as_intf", K::routine, "Pointer", {"Pointer", "TGUID"}},
+    {"kzr_class_is_corbaintf", K::routine, "Boolean", {"Pointer", "ShortString"}},
 
     // For-in loops.
 
