@@ -20,7 +20,8 @@ counts stay below the operation's width, indices within their array's bounds
 and expressions have no side effects (calls are whole right-hand sides), so
 that no result depends on an order of evaluation either language leaves open.
 
-    python3 progen.py SEED [DIR] [--trace]   writes DIR/prog.pas and DIR/prog.c
+    python3 progen.py SEED [DIR] [--trace] [--mark-inits]
+        writes DIR/prog.pas and DIR/prog.c
 """
 
 import random
@@ -523,6 +524,9 @@ class Features:
         # Every assignment prints what it assigned (to find where a wrong
         # value comes from; the program is otherwise the same).
         self.trace = False
+        # The statements that give variables their first values end in the
+        # comment {init}, which a reducer keeps.
+        self.mark_inits = False
 
 
 class Generator:
@@ -539,6 +543,7 @@ class Generator:
         self.loop_depth = 0
         self.multiplier = 1
         self.checkpoint = 0
+        self.in_init = False  # the statements that give variables their first values
 
     # -- helpers -----------------------------------------------------------
 
@@ -775,6 +780,8 @@ class Generator:
     # -- statements --------------------------------------------------------
 
     def emit(self, p, c, indent):
+        if self.in_init and self.features.mark_inits and p:
+            p += " {init}"
         self.out_p.append("  " * indent + p)
         self.out_c.append("  " * indent + c)
 
@@ -1370,6 +1377,7 @@ class Generator:
                 self.routine = r
         self.out_p, self.out_c = [], []
         indent = 1
+        self.in_init = True
         for v in r.locals:
             if v.kind == "int" and not v.loop_only:
                 self.initialise(v, indent)
@@ -1389,6 +1397,7 @@ class Generator:
             e = constant(self.interesting_value(r.result))
             self.emit("%s := %s;" % (result_var.name, e.p), "%s = %s;" % (result_var.name, conv(e, r.result)),
                       indent)
+        self.in_init = False
         if r.recursive:
             self.recursive_step(r, indent)
         for _ in range(self.rnd.randrange(3, 12 if r.depth == 0 else 6)):
@@ -1485,14 +1494,14 @@ class Generator:
             self.globals.append(self.new_var("g", None))
         # Global pointers point at globals only; they are set before any
         # routine runs.
-        init_p, init_c = self.out_p, self.out_c
-        self.out_p, self.out_c = [], []
+        self.in_init = True
         for v in list(self.globals):
             if v.kind not in ("ptr", "recptr"):
                 self.initialise(v, 1)
         for v in list(self.globals):
             if v.kind in ("ptr", "recptr"):
                 self.initialise(v, 1)
+        self.in_init = False
         init_p, init_c = self.out_p, self.out_c
         for _ in range(self.rnd.randrange(2, 7)):
             self.generate_routine(None)
@@ -1571,9 +1580,10 @@ def main(argv):
         print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
         return 2
     features = Features()
-    if "--trace" in argv:
-        argv = [a for a in argv if a != "--trace"]
-        features.trace = True
+    for option in ("--trace", "--mark-inits"):
+        if option in argv:
+            argv = [a for a in argv if a != option]
+            setattr(features, option[2:].replace("-", "_"), True)
     seed = int(argv[1])
     pas, c = generate(seed, features)
     if len(argv) > 2:
