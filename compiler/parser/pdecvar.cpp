@@ -805,6 +805,9 @@ void read_record_fields(tabstractrecordsymtable* table, bool in_variant, tvarian
     pdecvar_read_anonymous_procvar_directives(def);
     pdecvar_settle_anonymous_procvar(def);
   }
+  // The variant part, its tag and its branches' fields too, is read in the
+  // block type of the fields, also when no field comes before it.
+  block_type = current_settings.mode_switches.contains(m_delphi) ? bt_var_type : caller_block_type;
   if (current_token == _CASE) {
     consume_expected_token(_CASE);
     if (variant_slot == nullptr) variant_slot = pdecvar_own_variant_slot(table);

@@ -694,6 +694,8 @@ tconstoperand parse_constant_operand() {
     }
   }
   tnode* n = parse_sub_expression(opaddition, texprflags{ef_accept_equal}, nullptr);
+  // Folding the operators of the bound leaves its constant.
+  if (n->resultdef == nullptr) check_types_report_error(n);
   switch (n->nodetype) {
     case ordconstn:
       result.kind = tconstoperandkind::ordinal;
