@@ -476,6 +476,7 @@ class Var:
         self.assignable = assignable
         self.owner = owner  # the routine whose local or parameter it is; None for globals
         self.loop_only = False  # a for-loop variable: readable inside its loop only
+        self.initial = None  # the constant of an initialised local
         self.in_loop = False
         self.is_param = False
 
@@ -527,6 +528,9 @@ class Features:
         # The statements that give variables their first values end in the
         # comment {init}, which a reducer keeps.
         self.mark_inits = False
+        # Locals declared with an initial value (var x: longint = 5), which
+        # the routine body does not set.
+        self.initialised_locals = False
 
 
 class Generator:
@@ -1380,7 +1384,10 @@ class Generator:
         self.in_init = True
         for v in r.locals:
             if v.kind == "int" and not v.loop_only:
-                self.initialise(v, indent)
+                if self.features.initialised_locals and self.chance(0.3):
+                    v.initial = constant(self.interesting_value(v.t))
+                else:
+                    self.initialise(v, indent)
         for v in r.locals:
             if v.kind in ("rec", "arr"):
                 self.initialise(v, indent)
@@ -1456,7 +1463,8 @@ class Generator:
         if r.locals:
             lines_p.append(ind + "var")
             for v in r.locals:
-                lines_p.append(ind + "  %s: %s;" % (v.name, self.pascal_type(v)))
+                initial = " = %s" % v.initial.p if v.initial is not None else ""
+                lines_p.append(ind + "  %s: %s%s;" % (v.name, self.pascal_type(v), initial))
         for n in r.nested:
             lines_p.extend(n.p_lines)
         lines_p.append(ind + "begin")
@@ -1474,7 +1482,8 @@ class Generator:
         ret = r.result.c if r.result is not None else "void"
         lines_c = [ind + "%s %s(%s) {" % (ret, r.name, ", ".join(params_c) if params_c else "void")]
         for v in r.locals:
-            lines_c.append(ind + "  %s;" % self.c_decl(v))
+            initial = " = %s" % conv(v.initial, v.t) if v.initial is not None else ""
+            lines_c.append(ind + "  %s%s;" % (self.c_decl(v), initial))
         for n in r.nested:
             lines_c.extend(n.c_lines)
         lines_c.extend(ind + line for line in body_c if line.strip())
