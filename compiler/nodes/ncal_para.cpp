@@ -500,7 +500,9 @@ void tcallparanode::finalize_out_argument(tdef* value_type) {
 // The copy that the caller makes of a value passed by address.
 
 void tcallparanode::make_caller_copy() {
-  if (parainit != nullptr || left->nodetype == arrayconstructorn) return;
+  // A constructor, also under the conversion that binds it to an open
+  // array, is built afresh for the call.
+  if (parainit != nullptr || skip_conversions(left)->nodetype == arrayconstructorn) return;
   if (current_call_node == nullptr) report_internal_error(2026122703);
   tdef* t = parameter_symbol != nullptr ? parameter_symbol->var_def : resultdef;
   tdef* value_type = left->resultdef;

@@ -128,7 +128,8 @@ tnode* array_constructor_to_set(tarrayconstructornode* node, bool free_construct
   tsetconstnode* constant = setconstnode_class->create_set_constant(nullptr, nullptr);
   tnode* result = constant;
 
-  if (node->left == nullptr) {
+  const bool node_was_empty = node->left == nullptr;
+  if (node_was_empty) {
     if (free_constructor) delete node;
   } else {
     set.low = INT64_MAX;
@@ -260,7 +261,9 @@ tnode* array_constructor_to_set(tarrayconstructornode* node, bool free_construct
     }
   }
 
-  if (set.element_def == nullptr) set.element_def = byte_type;
+  // The empty constructor is the empty set, of no element type, which every
+  // set type takes; a constructor whose elements fixed no type is of Byte.
+  if (set.element_def == nullptr && !node_was_empty) set.element_def = byte_type;
   // Nothing collected leaves the bounds as they started; the type also
   // never describes members the map cannot hold (those were reported).
   if (set.low > set.high) set.low = set.high;

@@ -239,8 +239,13 @@ tnode* check_types_sizeof(tinlinenode* node) {
   if (type == nullptr || type->def_kind == undefineddef || current_procinfo == nullptr ||
       current_procinfo->procdef == nullptr || paramanager == nullptr)
     return nullptr;
-  if (!paramanager->has_hidden_high_parameter(vs_value, type, current_procinfo->procdef->calling_convention))
-    return nullptr;
+  if (!paramanager->has_hidden_high_parameter(vs_value, type, current_procinfo->procdef->calling_convention)) {
+    // Only an object's or a class's size is read at run time; the size of
+    // any other value that the compiler asks for (the caller's copy of an
+    // array passed by value) is its type's.
+    if (type->def_kind == objectdef || type->def_kind == classrefdef) return nullptr;
+    return constant(type->byte_size(), ptr_sint_type, false);
+  }
 
   // An open array passed by value: its size is known only at run time.
   if (slot->nodetype != loadn) report_internal_error(2014120701);

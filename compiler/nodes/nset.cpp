@@ -183,8 +183,9 @@ ttempcreatenode* evaluate_into_temp(tnode* expression, tstatementnode*& cursor) 
 // x in s for an ordinal x wider than 32 bits: the narrowed value is tested
 // only together with x lying within the set's range, so that a value whose
 // low 32 bits name a member is not taken for one.  An element other than a
-// plain load is evaluated once into a temp first.  Nil when x is no such
-// element.
+// plain load is evaluated once into a temp first, which every use in the
+// test reads and which is deleted only after it; the outcome is kept in a
+// temp of its own until then.  Nil when x is no such element.
 tnode* exact_wide_element_test(tinnode* node) {
   if (!is_ordinal_type(node->left->resultdef) || is_ordinal_constant(node->left)) return nullptr;
   tdef* value_def = node->left->resultdef;
@@ -197,7 +198,6 @@ tnode* exact_wide_element_test(tinnode* node) {
   if (value->nodetype != loadn) {
     block = create_internal_block(cursor);
     temp = evaluate_into_temp(value, cursor);
-    chain_statement(cursor, tempdeletenode_class->create_release_to_normal(temp));
     value = new_temp_ref(temp);
   }
   auto another = [&]() { return temp != nullptr ? new_temp_ref(temp) : copy_node_tree(value); };
@@ -218,7 +218,11 @@ tnode* exact_wide_element_test(tinnode* node) {
   }
   tnode* test = taddnode::create_internal_operator(andn, member, in_range);
   if (block == nullptr) return test;
-  chain_statement(cursor, test);
+  check_types_in_place(test);
+  ttempcreatenode* outcome = evaluate_into_temp(test, cursor);
+  chain_statement(cursor, tempdeletenode_class->create_temp_delete(temp));
+  chain_statement(cursor, tempdeletenode_class->create_release_to_normal(outcome));
+  chain_statement(cursor, new_temp_ref(outcome));
   return block;
 }
 

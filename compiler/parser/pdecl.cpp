@@ -15,6 +15,9 @@
 #include "nodes/ncnv.h"
 #include "nodes/ncon.h"
 #include "nodes/ngenutil.h"
+#include "nodes/ninl.h"
+#include "nodes/nld.h"
+#include "nodes/nmem.h"
 #include "nodes/node.h"
 #include "nodes/passdriver.h"
 #include "parser/innersource.h"
@@ -116,6 +119,64 @@ static void pdecl_read_typed_constant(const shortstring& name, const tfileposinf
 // ---------------------------------------------------------------------------
 // Constants.
 
+// The constant of a value that is neither an ordinal nor a string: a real,
+// a pointer, nil, a set or an interface's GUID, and inside a generic the
+// placeholder of a size; nil after 03203 or 03180 for anything else.
+static tconstsym* pdecl_other_constant(const shortstring& name, tnode* n) {
+  // A class-like type named in an expression comes wrapped in the load of
+  // its method table.
+  if (n->nodetype == loadvmtaddrn) {
+    tnode* operand = static_cast<tloadvmtaddrnode*>(n)->left;
+    if (operand != nullptr && operand->nodetype == typen) n = operand;
+  }
+  switch (n->nodetype) {
+    case realconstn: {
+      auto* c = static_cast<trealconstnode*>(n);
+      return tconstsymclass->construct_value_reference(name, constreal, new bestreal(c->value_real), c->typedef_);
+    }
+    case pointerconstn: {
+      auto* c = static_cast<tpointerconstnode*>(n);
+      return tconstsymclass->construct_value(name, constpointer, c->value, c->typedef_);
+    }
+    case niln:
+      return tconstsymclass->construct_value(name, constnil, 0, n->resultdef);
+    case setconstn: {
+      auto* c = static_cast<tsetconstnode*>(n);
+      auto* set = new std::uint8_t[set_constant_bytes]();
+      if (c->value_set != nullptr) std::memcpy(set, c->value_set, set_constant_bytes);
+      return tconstsymclass->construct_value_reference(name, constset, set, c->typedef_);
+    }
+    case typen: {
+      tdef* def = static_cast<ttypenode*>(n)->typedef_;
+      if (def != nullptr && is_interface_type(def)) {
+        auto* interface = static_cast<tobjectdef*>(def);
+        if (interface->object_options.contains(oo_has_valid_guid) && interface->guid != nullptr)
+          return tconstsymclass->construct_value_reference(name, constguid, new tguid(*interface->guid), def);
+        emit_message1(parser_e_interface_no_interface_identification, interface->type_display_name().view());
+        return nullptr;
+      }
+      emit_message(parser_e_illegal_expression);
+      return nullptr;
+    }
+    case inlinen: {
+      // In a generic a size is not known before specialisation.
+      if (!parsing_generic) emit_message(parser_e_illegal_expression);
+      const tinlinenumber number = static_cast<tinlinenode*>(n)->inlinenumber;
+      if (number != in_sizeof_x && number != in_bitsizeof_x) {
+        if (parsing_generic) emit_message(parser_e_illegal_expression);
+        return nullptr;
+      }
+      const Tconstexprint size = constexprint_from_int64(number == in_sizeof_x ? 1 : 8);
+      return tconstsymclass->construct_ordinal(name, constord, size, size_sint_type);
+    }
+    case errorn:
+      return nullptr;
+    default:
+      emit_message(parser_e_illegal_expression);
+      return nullptr;
+  }
+}
+
 tconstsym* parse_constant_value(const shortstring& name, const tfileposinfo& position) {
   if (name.length() == 0) report_internal_error(9584582);
   tnode* n = parse_typed_expression(texprflags{ef_accept_equal});
@@ -128,12 +189,19 @@ tconstsym* parse_constant_value(const shortstring& name, const tfileposinfo& pos
       sym = tconstsymclass->construct_value(name, constpointer, c->value.uvalue, c->typedef_);
     else
       sym = tconstsymclass->construct_ordinal(name, constord, c->value, c->typedef_);
-  } else if (n->nodetype == stringconstn && !static_cast<tstringconstnode*>(n)->is_wide()) {
+  } else if (n->nodetype == stringconstn) {
     auto* c = static_cast<tstringconstnode*>(n);
-    char* text = pdecl_copy_text(c->as_text(), c->len);
-    sym = tconstsymclass->construct_string(name, conststring, text, c->len, nullptr);
-  } else if (n->nodetype != errorn) {
-    emit_message(parser_e_illegal_expression);
+    if (c->is_wide()) {
+      tcompilerwidecharptr copy = nullptr;
+      widestring_create(copy);
+      widestring_copy_to(c->as_widestring(), copy);
+      sym = tconstsymclass->construct_widestring(name, constwstring, copy);
+    } else {
+      char* text = pdecl_copy_text(c->as_text(), c->len);
+      sym = tconstsymclass->construct_string(name, conststring, text, c->len, nullptr);
+    }
+  } else {
+    sym = pdecl_other_constant(name, n);
   }
   current_file_position = saved;
   delete n;

@@ -200,7 +200,8 @@ TEST_F(ArrayConstructors, ListsBecomeSetConstructors) {
   // Wide characters become narrow ones through the Latin-1 map.
   current_settings.source_code_page = cp_latin1;
   const tsetrow rows[] = {
-      {"[]", [&] { return list({}); }, "setconstn:Set Of Byte []", byte_type, 0, ""},
+      // The empty set has no element type: every set type takes it.
+      {"[]", [&] { return list({}); }, "setconstn:Empty Set []", nullptr, 0, ""},
       {"[1, 3..5]", [&] { return list({ord(1, longint_type), range(ord(3, longint_type), ord(5, longint_type))}); },
        "setconstn:Set Of Byte [1,3,4,5]", byte_type, 5, ""},
       {"[5..1] is empty", [&] { return list({range(ord(5, longint_type), ord(1, longint_type))}); }, "setconstn:Set Of Byte []",
