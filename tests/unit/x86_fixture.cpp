@@ -17,6 +17,7 @@
 #include "cpu/x86/itcpugas.h"
 #include "driver/globals.h"
 #include "driver/systems.h"
+#include "writer_lines.h"
 
 namespace qxc_test {
 
@@ -54,25 +55,7 @@ std::string X86WriterFixture::lines_of(std::initializer_list<taicpu*> instructio
     case as_i386_as_aout: writer = create<Tx86AoutGNUAssembler>(description, false); break;
     default: writer = create<Tx86ATTAssembler>(description, false); break;
   }
-  writer->asm_file_name = dir_ + "lines.s";
-  writer->writer->open_output(cut_normal);
-  std::vector<taicpu*> pending(instructions);
-  try {
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-      static_cast<TGNUAssembler*>(writer)->instr_writer->emit_instruction_text(pending[i]);
-      free_object(pending[i]);
-      pending[i] = nullptr;
-    }
-  } catch (...) {
-    for (taicpu* instruction : pending) free_object(instruction);
-    writer->writer->abandon_output();
-    free_object(writer);
-    throw;
-  }
-  writer->writer->close_output();
-  free_object(writer);
-  std::ifstream in(dir_ + "lines.s", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return write_instruction_lines(writer, dir_ + "lines.s", {instructions.begin(), instructions.end()});
 }
 
 std::string X86WriterFixture::lines_of(std::initializer_list<taicpu*> instructions) {

@@ -204,17 +204,11 @@ TCgSize x86_register_cgsize(std::uint32_t r) {
     case R_INTREGISTER:
     case R_MMREGISTER:
       switch (subregister_of(r)) {
-        case R_SUBL:
-        case R_SUBH: return OS_8;
-        case R_SUBW: return OS_16;
-        case R_SUBD: return OS_32;
-        case R_SUBQ: return OS_64;
-        case R_SUBMMS: return OS_F32;
-        case R_SUBMMD: return OS_F64;
         case R_SUBMMX: return OS_M128;
         case R_SUBMMY: return OS_M256;
         case R_SUBMMZ: return OS_M512;
-        default: return OS_NO;
+        case R_SUBMMWHOLE: return OS_NO;
+        default: return common_tcgsize_of_register(r);
       }
     case R_FPUREGISTER: return OS_F80;
     case R_MMXREGISTER: return OS_M64;
