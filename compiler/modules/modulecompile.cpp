@@ -394,9 +394,10 @@ void prepare_call_frame_list() {
 
 void write_module_output() {
   report_missing_code_generator();
-  // A build whose back end cannot generate code yet writes no module, so
-  // that no file leaves with its routines dropped.
-  if (code_generator_maker == nullptr) {
+  // A build whose back end cannot generate code yet writes no module whose
+  // routines it dropped, so that no file leaves without them; a module of
+  // declarations and data alone is written.
+  if (code_generator_maker == nullptr && active_module != nullptr && active_module->routine_code_dropped) {
     emit_message(asmw_f_selected_assembler_output_not);
     return;
   }
