@@ -1,9 +1,9 @@
 // Variants holding integers, reals, Currency, strings and Booleans through
 // arithmetic, the logical operators and comparisons, the kinds of their
 // results (Integer while it fits, Int64 beyond, a real beyond 64 bits),
-// Null and Empty, the conversions to typed variables, Write and WriteStr,
-// ReadStr into a variant, variant arrays of one and two dimensions and
-// dynamic arrays to and from them; records, arrays and class fields that
+// Null and Empty, the conversions to typed variables, OleVariants (strings
+// as OleStr), Write and WriteStr, ReadStr into a variant, variant arrays of
+// one and two dimensions and dynamic arrays to and from them; records, arrays and class fields that
 // hold variants copied (a copy keeps its own array) and finalised, 2,000
 // rounds leaving the heap as they found it.  Then the errors: a string
 // that spells no number ('abc' + 1) and Null as an integer (220 with the
@@ -115,6 +115,7 @@ end;
 
 var
   a, b, c: Variant;
+  ole: OleVariant;
   i: LongInt;
   by: Byte;
   q: QWord;
@@ -197,6 +198,18 @@ begin
   a := True;
   writeln(s, ' ', u, ' ', AnsiString(a), ' ', Length(VarToStr(Null)));
 // CHECK-NEXT:3.75 7.5 True 0
+  { OleVariants: strings as OleStr, Variants to and from them. }
+  ole := 'ö';
+  b := ole;
+  a := AnsiString('x');
+  ole := a;
+  writeln(VarType(b) = varOleStr, ' ', VarType(ole) = varOleStr, ' ', ole + b, ' ', Kind(ole + b));
+// CHECK-NEXT:TRUE TRUE xö UnicodeString
+  ole := 7;
+  ole := ole * 3;
+  i := ole;
+  writeln(i, ' ', ole = 21, ' ', Kind(ole));
+// CHECK-NEXT:21 TRUE Integer
   { Write, WriteStr, ReadStr. }
   a := 'ü';
   b := 42;
