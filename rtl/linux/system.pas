@@ -21,6 +21,8 @@ interface
 {$i textioh.inc}
 {$i fileh.inc}
 {$i stringsh.inc}
+{$i ustringsh.inc}
+{$i varianth.inc}
 {$i setsh.inc}
 
 implementation
@@ -32,6 +34,7 @@ implementation
 {$i prim.inc}
 {$i math.inc}
 {$i strings.inc}
+{$i ustrings.inc}
 {$i rtti.inc}
 {$i dynarr.inc}
 {$i objects.inc}
@@ -41,5 +44,6 @@ implementation
 {$i textio.inc}
 {$i file.inc}
 {$i sets.inc}
+{$i variant.inc}
 
 end.
