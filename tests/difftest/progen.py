@@ -159,7 +159,7 @@ def shift_type(a):
 
 class Node:
     def __init__(self, kind, t, p, kids=(), op=None, value=None, c=None):
-        self.kind = kind  # 'const', 'place', 'conv', 'bin', 'neg', 'not', 'shift'
+        self.kind = kind  # 'const', 'place', 'call', 'conv', 'bin', 'neg', 'not', 'shift'
         self.t = t
         self.p = p
         self.kids = list(kids)
@@ -225,7 +225,7 @@ def c_of(n):
     t = n.t
     if n.kind == "const":
         return c_literal(n.value, t)
-    if n.kind == "place":
+    if n.kind in ("place", "call"):
         return n.place_c
     if n.kind == "conv":
         return c_conversion(n.kids[0], t)
@@ -494,6 +494,7 @@ class Routine:
         self.locals = []
         self.result = None  # IntType of a function
         self.recursive = False
+        self.pure = False  # a function of its value parameters alone, callable in expressions
         self.nested = []
         self.cost = 1
         self.p_lines = []
@@ -583,7 +584,7 @@ class Generator:
 
     def visible_vars(self):
         """The variables the code being generated may read."""
-        out = list(self.globals)
+        out = [] if self.routine is not None and self.routine.pure else list(self.globals)
         r = self.routine
         first = True
         while r is not None:
@@ -674,7 +675,26 @@ class Generator:
     def leaf(self, depth):
         if self.chance(0.25):
             return constant(self.interesting_value(self.int_type()))
+        if depth > 0 and self.chance(0.08):
+            call = self.pure_call()
+            if call is not None:
+                return call
         return self.variable_leaf(depth)
+
+    def pure_call(self):
+        """A call of a function of its value parameters alone, as an operand."""
+        candidates = [r for r in self.callable_routines()
+                      if r.pure and r is not self.routine and self.multiplier * r.cost <= self.budget]
+        if not candidates:
+            return None
+        target = self.pick(candidates)
+        args = self.arguments(target)
+        if args is None:
+            return None
+        self.spent += self.multiplier * target.cost
+        pargs, cargs = args
+        return Node("call", target.result, "%s(%s)" % (target.name, ", ".join(pargs)),
+                    c="%s(%s)" % (target.name, ", ".join(cargs)))
 
     def variable_leaf(self, depth):
         place = self.read_place(depth)
@@ -831,7 +851,9 @@ class Generator:
         self.trace(place, indent)
 
     def trace(self, place, indent):
-        if self.features.trace:
+        # A function called in an expression prints nothing: where its
+        # output went would depend on the order of evaluation.
+        if self.features.trace and not (self.routine is not None and self.routine.pure):
             self.print_values("t", [place_node(place)], indent)
 
     def print_values(self, label, exprs, indent):
@@ -1027,7 +1049,8 @@ class Generator:
         if p.owner is None:
             scope = list(self.globals)
         else:
-            scope = list(self.globals) + [v for v in p.owner.locals if not v.loop_only]
+            scope = [] if p.owner.pure else list(self.globals)
+            scope += [v for v in p.owner.locals if not v.loop_only]
             if p.owner is self.routine or self.features.outer_params:
                 scope += p.owner.params
         for v in scope:
@@ -1068,6 +1091,8 @@ class Generator:
         self.emit("%s := %s;" % (a.name, b.name), "%s = %s;" % (a.cacc, b.cacc), indent)
 
     def callable_routines(self):
+        if self.routine is not None and self.routine.pure:
+            return [r for r in self.routines if r.pure]
         out = list(self.routines)
         r = self.routine
         while r is not None:
@@ -1168,12 +1193,16 @@ class Generator:
     def statement(self, depth, indent):
         if self.spent > self.budget:
             return self.assignment(indent)
-        kinds = ["assign"] * 10 + ["incdec"] * 2 + ["check"] * 2 + ["call"] * 3 + ["ptr"] + ["reccopy"]
+        kinds = ["assign"] * 10 + ["incdec"] * 2 + ["call"] * 3 + ["ptr"] + ["reccopy"]
+        pure = self.routine is not None and self.routine.pure
+        if not pure:
+            kinds += ["check"] * 2
         if depth < 3:
             kinds += ["if"] * 3 + ["for"] * 2 + ["while"] * 2 + ["case"] * 2
         if self.loop_depth > 0:
             kinds += ["break"]
-        kinds += ["exit"]
+        if not pure:
+            kinds += ["exit"]
         k = self.pick(kinds)
         self.spent += self.multiplier
         if k == "assign":
@@ -1326,19 +1355,20 @@ class Generator:
 
     # -- routines ----------------------------------------------------------
 
-    def make_routine(self, parent):
+    def make_routine(self, parent, pure=False):
         depth = 0 if parent is None else parent.depth + 1
         r = Routine(self.fresh("r" if parent is None else "n"), parent, depth)
-        if self.chance(0.5):
+        r.pure = pure
+        if pure or self.chance(0.5):
             r.result = self.int_type()
-        r.recursive = parent is None and self.chance(0.25)
+        r.recursive = parent is None and not pure and self.chance(0.25)
         if r.recursive:
             d = Var("d", "int", S32, owner=r, assignable=False)
             d.is_param = True
             r.params.append(d)
-        for _ in range(self.rnd.randrange(0, 5)):
+        for _ in range(self.rnd.randrange(1 if pure else 0, 5)):
             k = self.rnd.random()
-            byref = self.chance(0.4)
+            byref = not pure and self.chance(0.4)
             if k < 0.75:
                 v = Var(self.fresh("a"), "int", self.int_type(), byref=byref, owner=r)
             elif k < 0.9:
@@ -1365,8 +1395,8 @@ class Generator:
             r.locals.append(Var(self.fresh("w"), "int", S32, owner=r, assignable=False))
         return r
 
-    def generate_routine(self, parent):
-        r = self.make_routine(parent)
+    def generate_routine(self, parent, pure=False):
+        r = self.make_routine(parent, pure)
         saved = (self.routine, self.out_p, self.out_c, self.loop_depth, self.multiplier, self.spent, self.budget)
         self.routine = r
         self.loop_depth = 0
@@ -1375,7 +1405,7 @@ class Generator:
         self.budget = 3000 if parent is None else 800
         # Nested routines come first: they see the locals, which are declared
         # before them.
-        if r.depth < 2 and self.chance(0.45 if r.depth == 0 else 0.2):
+        if r.depth < 2 and not pure and self.chance(0.45 if r.depth == 0 else 0.2):
             for _ in range(self.rnd.randrange(1, 3)):
                 self.generate_routine(r)
                 self.routine = r
@@ -1414,7 +1444,8 @@ class Generator:
             if not v.loop_only:
                 values.extend(self.printable(v))
         self.rnd.shuffle(values)
-        self.print_values(r.name, values[:12], indent)
+        if not pure:
+            self.print_values(r.name, values[:12], indent)
         if r.result is not None:
             e = self.narrowed(self.expr(2), r.result)
             self.emit("%s := %s;" % (r.name, e.p), "return %s;" % conv(e, r.result), indent)
@@ -1513,7 +1544,7 @@ class Generator:
         self.in_init = False
         init_p, init_c = self.out_p, self.out_c
         for _ in range(self.rnd.randrange(2, 7)):
-            self.generate_routine(None)
+            self.generate_routine(None, pure=self.chance(0.3))
         self.routine = None
         self.out_p, self.out_c = list(init_p), list(init_c)
         self.spent = 0
