@@ -290,29 +290,28 @@ def make_binary(op, left, right):
     l = convert(left, t, internal=internal_left)
     r = convert(right, t, internal=internal_right)
     # The compiler's simplifications of a constant operand.
-    if r.kind == "const":
-        v = r.value
-        if v == 0 and op in ("+", "-", "or", "xor"):
-            return retext(l, p)
-        if v == 0 and op in ("*", "and"):
-            return constant(0, t, p)
-        if v == 1 and op == "*":
-            return retext(l, p)
-        if v == -1 and op == "*":
-            return make_negation(l, p)
-    if l.kind == "const":
-        v = l.value
-        if v == 0 and op in ("+", "or", "xor"):
-            return retext(r, p)
-        if v == 0 and op == "-":
-            return make_negation(r, p)
-        if v == 0 and op in ("*", "and"):
-            return constant(0, t, p)
-        if v == 1 and op == "*":
-            return retext(r, p)
-        if v == -1 and op == "*":
-            return make_negation(r, p)
+    for constant_side, other, on_left in ((r, l, False), (l, r, True)):
+        if constant_side.kind == "const":
+            simplified = simplify_constant_operand(op, constant_side.value, other, t, p, on_left)
+            if simplified is not None:
+                return simplified
     return Node("bin", t, p, [l, r], op=op)
+
+
+def simplify_constant_operand(op, v, other, t, p, on_left):
+    """What the compiler makes of `other op v` (or `v op other` when on_left)
+    with the constant v, or None."""
+    if v == 0 and (op in ("+", "or", "xor") or (op == "-" and not on_left)):
+        return retext(other, p)
+    if v == 0 and op == "-":
+        return make_negation(other, p)
+    if v == 0 and op in ("*", "and"):
+        return constant(0, t, p)
+    if v == 1 and op == "*":
+        return retext(other, p)
+    if v == -1 and op == "*":
+        return make_negation(other, p)
+    return None
 
 
 def retext(n, p):
@@ -792,6 +791,15 @@ class Generator:
         if depth > 0 and r < 0.22:
             a = self.condition(depth - 1)
             return "(not %s)" % a[0], "(!%s)" % a[1]
+        if r < 0.27:
+            pointers = [v for v in self.visible_vars() if v.kind in ("ptr", "recptr")]
+            pairs = [(a, b) for a in pointers for b in pointers
+                     if a is not b and a.kind == b.kind and a.t is b.t]
+            if pairs:
+                a, b = self.pick(pairs)
+                op = self.pick(["=", "<>"])
+                return "(%s %s %s)" % (a.name, op, b.name), "(%s %s %s)" % (a.cacc, "==" if op == "=" else "!=",
+                                                                           b.cacc)
         left = self.expr(depth)
         right = self.expr(depth)
         if left.const is not None and right.const is not None:
