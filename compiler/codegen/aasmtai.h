@@ -313,7 +313,7 @@ class tai_cpu_abstract : public tailineinfo {
   void prepare_references_for_writing() override;
   void resolve_references_after_loading() override;
 
-  TAsmCond condition = C_None;
+  TAsmCond condition{};  // none; a back end may start its instructions with another
   std::uint8_t operand_count = 0;
   std::uint8_t operand_capacity = 0;
   toper* operands[max_operands] = {};

@@ -62,7 +62,10 @@
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/aasmcpu.h"
 #include "cpu/powerpc64/aasmcpu_spill.h"
+#include "cpu/powerpc64/agppcgas.h"
+#include "cpu/powerpc64/aoptcpu.h"
 #include "cpu/powerpc64/cpupara.h"
+#include "cpu/powerpc64/symcpu.h"
 #endif
 
 namespace qxc {
@@ -93,13 +96,13 @@ const tunitstartup startup_units[] = {
     {"procinfo", &procinfo_initialisation, nullptr},
     // link
     {"aasmcnst", &aasmcnst_initialisation, nullptr},
-#if defined(QXC_CPU_AARCH64)
+#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
     {"symcpu", &symcpu_initialisation, nullptr},
 #endif
     // nopt, dbgbase, optutils, optdfa
     {"cpupara", &cpupara_initialisation, nullptr},
     // ngtcon
-#if defined(QXC_CPU_AARCH64)
+#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
     {"aoptcpu", &aoptcpu_initialisation, nullptr},
 #endif
 #if defined(QXC_CPU_AARCH64)
@@ -148,6 +151,8 @@ const tunitstartup startup_units[] = {
 #if defined(QXC_CPU_AARCH64)
     {"agcpugas", &agcpugas_initialisation, nullptr},
     {"hlcgcpu (export tables)", &mainprogram_install_export_generators, nullptr},
+#elif defined(QXC_CPU_POWERPC64)
+    {"agppcgas", &agppcgas_initialisation, nullptr},
 #endif
     // racpugas, dbgdwarf
     // finalisation only: rabase

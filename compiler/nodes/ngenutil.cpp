@@ -238,19 +238,17 @@ tnode* wrap_iso_program_parameters(tprocdef* routine, tnode* body) {
       files.push_back(var);
     }
   }
+  // Both set-ups get the variable's name: with transparent file names it is
+  // the file's name, otherwise the file the parameter is bound to when the
+  // command line names none for it.
   const bool with_names = current_settings.global_switches.contains(cs_transparent_file_names);
   for (tstaticvarsym* var : files) {
     const bool text = static_cast<tfiledef*>(var->var_def)->file_kind == ft_text;
-    tnode* number = ordinal(var->program_para_number, ptr_uint_type);
-    if (with_names)
-      chain_statement(cursor, callnode_class->create_helper_call(
-                                  text ? "kzr_textinit_filename_iso" : "kzr_typedfile_init_filename_iso",
-                                  argument_chain({load_of(var), number,
-                                                  string_constant(var->source_name().str(), nullptr)})));
-    else
-      chain_statement(cursor,
-                      callnode_class->create_helper_call(text ? "kzr_textinit_iso" : "kzr_typedfile_init_iso",
-                                                         argument_chain({load_of(var), number})));
+    const char* setup = with_names ? (text ? "kzr_textinit_filename_iso" : "kzr_typedfile_init_filename_iso")
+                                   : (text ? "kzr_textinit_iso" : "kzr_typedfile_init_iso");
+    chain_statement(cursor, callnode_class->create_helper_call(
+                                setup, argument_chain({load_of(var), ordinal(var->program_para_number, ptr_uint_type),
+                                                       string_constant(var->source_name().str(), nullptr)})));
   }
   chain_statement(cursor, body);
   for (tstaticvarsym* var : files) {

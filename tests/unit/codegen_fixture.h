@@ -23,7 +23,25 @@
 
 namespace qxc_test {
 
-// The code of the internal error that `f` reports, or 0 when it returns normally.
+// A flag condition and an instruction condition of the build's processor
+// told apart by a small number, for the processor-independent tests (the
+// test machine compares flag conditions as numbers).
+#if defined(QXC_CPU_POWERPC64)
+inline qxc::TResFlags numbered_flags(int n) { return {1, static_cast<qxc::powerpc64::TResFlagsEnum>(n)}; }
+inline int flags_number(const qxc::TResFlags& flags) { return flags.flag; }
+inline qxc::TAsmCond numbered_condition(int n) {
+  qxc::TAsmCond c = qxc::powerpc64::no_condition;
+  c.cond = static_cast<qxc::powerpc64::TAsmCondFlag>(n);
+  return c;
+}
+#else
+inline qxc::TResFlags numbered_flags(int n) { return static_cast<qxc::TResFlags>(n); }
+inline int flags_number(const qxc::TResFlags& flags) { return static_cast<int>(flags); }
+inline qxc::TAsmCond numbered_condition(int n) { return static_cast<qxc::TAsmCond>(n); }
+#endif
+
+// The code of the internal error that `f` reports (also one that clean-up
+// stopped), or 0 when there is none.
 template <class F>
 std::int32_t internal_error_of(F f) {
   static std::int32_t code;
@@ -40,6 +58,8 @@ std::int32_t internal_error_of(F f) {
   }
   qxc::internal_error_hook = saved_hook;
   qxc::compiler_status.error_count = saved_errors;
+  // A fault that clean-up stopped ends with the case.
+  qxc::fault_in_clean_up = false;
   return code;
 }
 

@@ -218,9 +218,9 @@ TEST_F(GeneratedCode, ProgramParameterFilesAreSetUpAroundTheMainBody) {
 
   tnode*& plain = keep(nodeutils_class->wrap_routine_code(routine, nothing()));
   EXPECT_EQ(normalised_dump(plain),
-            "blockn(statementn(nothingn), statementn(calln kzr_textinit_iso(callparan(ordconstn 2, "
-            "callparan(loadn input)))), statementn(nothingn), statementn(calln kzr_textclose_iso(callparan(loadn "
-            "input))))")
+            "blockn(statementn(nothingn), statementn(calln kzr_textinit_iso(callparan(stringconstn 'input', "
+            "callparan(ordconstn 2, callparan(loadn input))))), statementn(nothingn), statementn(calln "
+            "kzr_textclose_iso(callparan(loadn input))))")
       << "a file that is no program parameter is left alone";
 
   current_settings.global_switches.include(cs_transparent_file_names);
