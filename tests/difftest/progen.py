@@ -17,8 +17,10 @@ went to LongInt or LongWord when narrower than 32 bits; unary minus in Int64;
 `not` in the operand's own type.  Every intermediate value in the C text is
 cast to the exact C type of its Pascal type.  Divisors are never zero, shift
 counts stay below the operation's width, indices within their array's bounds
-and expressions have no side effects (calls are whole right-hand sides), so
-that no result depends on an order of evaluation either language leaves open.
+and expressions have no side effects (a call of a routine with side effects
+is a whole statement or right-hand side; functions of their value parameters
+alone stand in expressions), so that no result depends on an order of
+evaluation either language leaves open.
 
     python3 progen.py SEED [DIR] [--trace] [--mark-inits]
         writes DIR/prog.pas and DIR/prog.c
@@ -501,36 +503,37 @@ class Routine:
 
 
 class Features:
-    """What the generator may use.  Constructs that the compiler is known to
-    get wrong can be switched off here until they are mended."""
+    """What the generator may use.  Each switch turns one construct on; a
+    construct the compiler is found to get wrong can be switched off here
+    until it is mended, so that the test goes on finding other faults."""
 
     def __init__(self):
         # A nested routine that reads or writes its outer routine's
         # parameters (not only its locals).
-        self.outer_params = False
+        self.outer_params = True
         # An explicit conversion of a computed value to LongWord.
-        self.longword_casts = False
+        self.longword_casts = True
         # A nested routine that assigns a variable of its outer routine, as
-        # it is, to a variable in memory, or a variable to one of its outer
-        # routine's (at -O2 internal error 2018042601).
-        self.outer_copies = False
-        # A 64-bit value stored into a LongWord (at -O2 a LongWord in a
-        # register keeps the upper half).
-        self.wide_to_longword = False
+        # it is, to a variable in memory, or a plain variable to one of its
+        # outer routine's, or passes an outer record or array by value.
+        self.outer_copies = True
+        # A 64-bit value stored into a LongWord (without it such a value is
+        # masked to 32 bits first).
+        self.wide_to_longword = True
         # A 64-bit expression converted to 32 bits or less that the compiler
         # narrows through an `and` with a narrow operand that bounds a wider
-        # one, or with a constant that becomes -1 (the assembler rejects the
-        # operation on a 64-bit and a 32-bit register that results).
-        self.narrowing_hazards = False
+        # one, or with a constant that becomes -1 in 32 bits (without it the
+        # expression is written as -(-(e)), which is not narrowed).
+        self.narrowing_hazards = True
+        # Locals declared with an initial value (var x: longint = 5), which
+        # the routine body does not set.
+        self.initialised_locals = True
         # Every assignment prints what it assigned (to find where a wrong
         # value comes from; the program is otherwise the same).
         self.trace = False
         # The statements that give variables their first values end in the
         # comment {init}, which a reducer keeps.
         self.mark_inits = False
-        # Locals declared with an initial value (var x: longint = 5), which
-        # the routine body does not set.
-        self.initialised_locals = False
 
 
 class Generator:
