@@ -305,14 +305,13 @@ def simplify_constant_operand(op, v, other, t, p, on_left):
     with the constant v, or None."""
     if v == 0 and (op in ("+", "or", "xor") or (op == "-" and not on_left)):
         return retext(other, p)
-    if v == 0 and op == "-":
-        return make_negation(other, p)
+    if (v == 0 and op == "-") or (v == -1 and op == "*"):
+        # The negation computes in Int64 and goes back to the operation's type.
+        return convert(make_negation(other, p), t, internal=True, p=p)
     if v == 0 and op in ("*", "and"):
         return constant(0, t, p)
     if v == 1 and op == "*":
         return retext(other, p)
-    if v == -1 and op == "*":
-        return make_negation(other, p)
     return None
 
 
