@@ -96,20 +96,6 @@ def additive_type(a, b, is_sub):
     return U64
 
 
-def and_type(a, b):
-    if b.bits in (32, 64) and b.bits >= a.bits and not b.signed and a.signed:
-        return b
-    if a.bits in (32, 64) and a.bits >= b.bits and not a.signed and b.signed:
-        return a
-    return common_type(a, b, True)
-
-
-def or_xor_type(a, b):
-    if a.bits < 64 and b.bits < 64 and a.signed == b.signed:
-        return and_type(a, b)
-    return additive_type(a, b, False)
-
-
 def compare_type(left, right):
     a, b = left.t, right.t
     if a.bits < 64 and b.bits < 64 and a.signed == b.signed:
@@ -281,6 +267,8 @@ def make_binary(op, left, right):
     if op in ("+", "-", "*"):
         t = additive_type(a, b, op == "-")
     elif op == "and" or (a.bits < 64 and b.bits < 64 and a.signed == b.signed):
+        # An unsigned 32- or 64-bit operand at least as wide as a signed one
+        # takes it over (an internal conversion); else the common type.
         if b.bits in (32, 64) and b.bits >= a.bits and not b.signed and a.signed:
             t, internal_left = b, True
         elif a.bits in (32, 64) and a.bits >= b.bits and not a.signed and b.signed:
@@ -478,7 +466,6 @@ class Var:
         self.loop_only = False  # a for-loop variable: readable inside its loop only
         self.initial = None  # the constant of an initialised local
         self.in_loop = False
-        self.is_param = False
 
     @property
     def cacc(self):
@@ -1374,7 +1361,6 @@ class Generator:
         r.recursive = parent is None and not pure and self.chance(0.25)
         if r.recursive:
             d = Var("d", "int", S32, owner=r, assignable=False)
-            d.is_param = True
             r.params.append(d)
         for _ in range(self.rnd.randrange(1 if pure else 0, 5)):
             k = self.rnd.random()
@@ -1385,7 +1371,6 @@ class Generator:
                 v = Var(self.fresh("a"), "rec", self.pick(self.record_types), byref=byref, owner=r)
             else:
                 v = Var(self.fresh("a"), "arr", self.pick(self.array_types), byref=byref, owner=r)
-            v.is_param = True
             r.params.append(v)
         # Some routines hold many long-lived wide values, more than there are
         # registers.
