@@ -1086,6 +1086,8 @@ class Generator:
         if (self.is_outer(a) or self.is_outer(b)) and not self.features.outer_copies:
             return
         self.emit("%s := %s;" % (a.name, b.name), "%s = %s;" % (a.cacc, b.cacc), indent)
+        if self.features.trace and not (self.routine is not None and self.routine.pure):
+            self.print_values("t", self.printable(a), indent)
 
     def callable_routines(self):
         if self.routine is not None and self.routine.pure:
