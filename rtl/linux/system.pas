@@ -6,12 +6,14 @@ unit System;
 {$implicitexceptions off}
 {$modeswitch result}
 {$modeswitch class}
+{$modeswitch out}
 
 interface
 
 {$i systemh.inc}
 {$i cpuh.inc}
 {$i objectsh.inc}
+{$i intfh.inc}
 {$i excepth.inc}
 {$i rttih.inc}
 {$i dynarrh.inc}
@@ -35,6 +37,7 @@ implementation
 {$i rtti.inc}
 {$i dynarr.inc}
 {$i objects.inc}
+{$i intf.inc}
 {$i checks.inc}
 {$i except.inc}
 {$i strval.inc}
