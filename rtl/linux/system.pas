@@ -18,6 +18,7 @@ interface
 {$i rttih.inc}
 {$i dynarrh.inc}
 {$i checksh.inc}
+{$i threadvarh.inc}
 {$i osh.inc}
 {$i mathh.inc}
 {$i textioh.inc}
@@ -39,6 +40,7 @@ implementation
 {$i objects.inc}
 {$i intf.inc}
 {$i checks.inc}
+{$i threadvar.inc}
 {$i except.inc}
 {$i strval.inc}
 {$i textio.inc}
