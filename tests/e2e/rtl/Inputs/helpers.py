@@ -32,7 +32,6 @@ GAPS = {
     'unicode': 'wide and unicode strings (the issue of unicode strings, COM interfaces, variants, threads, safecall)',
     'com': 'COM interfaces (same issue)',
     'variant': 'variants (same issue)',
-    'safecall': 'safecall (same issue)',
     'common': 'typed files, Str, Val, Read and Write of every kind, the real and bit functions (the issue of the '
               'ISO required routines and the common routines)',
     'heaptrc': 'the unit heaptrc of -gh (not filed)',
@@ -158,7 +157,7 @@ rows(['kzr_varset_create_element', 'kzr_varset_set', 'kzr_varset_set_range', 'kz
 rows(['kzr_pushexceptaddr', 'kzr_setjmp', 'kzr_longjmp', 'kzr_popaddrstack', 'kzr_doneexception',
       'kzr_raise_nested', 'kzr_reraise', 'kzr_raiseexception', 'kzr_catches'])
 # safecall helpers: only where safecall routines turn exceptions into results.
-rows(['kzr_safecallhandler', 'KZR_SAFECALLHANDLER', 'kzr_safecallcheck', 'KZR_SAFECALLCHECK'], I386, 'safecall')
+rows(['kzr_safecallhandler', 'KZR_SAFECALLHANDLER', 'kzr_safecallcheck', 'KZR_SAFECALLCHECK'], I386)
 # Windows exception records.
 rows(['KZR_DONEEXCEPTION', 'kzr_tls_add', 'KZR_TLS_ADD'], NONE)
 
