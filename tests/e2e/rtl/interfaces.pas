@@ -405,6 +405,18 @@ begin
   if what = 'free' then t.Free;
 end;
 
+procedure Everything;
+begin
+  Assignments;
+  Parameters;
+  Results;
+  Exceptions;
+  Containers;
+  Construction;
+  Casts;
+  Delegation;
+end;
+
 procedure Rounds;
 var
   i: LongInt;
@@ -416,16 +428,7 @@ begin
   Assignments;
   before := GetHeapStatus;
   for i := 1 to 2000 do
-  begin
-    Assignments;
-    Parameters;
-    Results;
-    Exceptions;
-    Containers;
-    Construction;
-    Casts;
-    Delegation;
-  end;
+    Everything;
   after := GetHeapStatus;
   Close(log);
   Assign(log, '');
@@ -442,13 +445,6 @@ begin
     Errors(ParamStr(1));
     exit;
   end;
-  Assignments;
-  Parameters;
-  Results;
-  Exceptions;
-  Containers;
-  Construction;
-  Casts;
-  Delegation;
+  Everything;
   Rounds;
 end.
