@@ -690,6 +690,7 @@ void compile_program(bool is_library) {
   add_variants_unit_if_needed();
   unload_unneeded_resource_unit();
   tmodule* startup_unit = modulecompile_load_startup_unit();
+  nodeutils_class->write_unit_threadvar_list();
   // The program's type information: its tables have no interface part.
   if (rtti_writer != nullptr) rtti_writer->write_symtable_rtti(table, false);
   write_objc_metadata(nullptr, table);
@@ -699,9 +700,10 @@ void compile_program(bool is_library) {
   nodeutils_class->write_unit_wideinit_list();
   nodeutils_class->write_unit_resstrinit_list();
   // The tables of all units that the run-time library walks at the start
-  // and end of the program: initialisations and finalisations, resource
-  // strings and the constants initialised at start-up.
+  // and end of the program: initialisations and finalisations, thread
+  // variables, resource strings and the constants initialised at start-up.
   if (!is_library) write_program_initfinal_table(nodeutils_class);
+  nodeutils_class->write_threadvar_tables();
   nodeutils_class->write_resourcestring_tables();
   nodeutils_class->write_wideinit_tables();
   nodeutils_class->write_resstrinit_tables();

@@ -251,6 +251,7 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
     rtti_writer->write_symtable_rtti(interface_table, true);
     rtti_writer->write_symtable_rtti(implementation_table, false);
   }
+  nodeutils_class->write_unit_threadvar_list();
   generate_resource_strings();
   nodeutils_class->write_unit_wideinit_list();
   nodeutils_class->write_unit_resstrinit_list();
