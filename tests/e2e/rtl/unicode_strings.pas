@@ -50,45 +50,38 @@ type
     pairs: TPairs;
   end;
 
-{ value in count hexadecimal digits. }
-function Hex(value: LongWord; count: LongInt): AnsiString;
+{ The count values of size bytes (1 or 2) at p in hexadecimal, two or
+  four digits each. }
+function HexRow(p: PByte; count, size: LongInt): AnsiString;
 const
   digits = '0123456789ABCDEF';
+var
+  i, k: LongInt;
+  value: LongWord;
 begin
   Result := '';
-  while count > 0 do
+  for i := 0 to count - 1 do
   begin
-    Result := digits[value and 15 + 1] + Result;
-    value := value shr 4;
-    count := count - 1
+    if size = 1 then
+      value := p[i]
+    else
+      value := PWord(p)[i];
+    if i > 0 then
+      Result := Result + ' ';
+    for k := 2 * size - 1 downto 0 do
+      Result := Result + digits[(value shr (4 * k)) and 15 + 1]
   end
 end;
 
 { The bytes of an ansi string and the units of a unicode string. }
 function Bytes(const s: RawByteString): AnsiString;
-var
-  i: LongInt;
 begin
-  Result := '';
-  for i := 1 to Length(s) do
-  begin
-    if i > 1 then
-      Result := Result + ' ';
-    Result := Result + Hex(Ord(s[i]), 2)
-  end
+  Result := HexRow(PByte(Pointer(s)), Length(s), 1)
 end;
 
 function Units(const s: UnicodeString): AnsiString;
-var
-  i: LongInt;
 begin
-  Result := '';
-  for i := 1 to Length(s) do
-  begin
-    if i > 1 then
-      Result := Result + ' ';
-    Result := Result + Hex(Ord(s[i]), 4)
-  end
+  Result := HexRow(PByte(Pointer(s)), Length(s), 2)
 end;
 
 { An ansi string's code page, bytes and text. }
