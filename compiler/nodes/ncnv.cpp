@@ -510,8 +510,10 @@ void wrap_in_conversion_of_kind(tnode*& slot, tdef* def, std::uint8_t kind) {
     check_types_in_place(slot);
     return;
   }
-  // The raw byte string keeps a string constant's own type.
-  if (slot->nodetype == stringconstn && is_rawbytestring_type(def)) return;
+  // The raw byte string keeps the own type of a string constant and of an
+  // ansi string: a typecast or a concatenation that makes the string makes
+  // it in its own code page.
+  if (is_rawbytestring_type(def) && (slot->nodetype == stringconstn || is_ansistring_type(own))) return;
   slot->resultdef = def;
 }
 

@@ -7,7 +7,8 @@
 // Delete, SetString, Str and Val; records, arrays and class fields that
 // hold unicode and wide strings copied and finalised (10,000 rounds leave
 // the heap as they found it); an index outside the string under range
-// checking.
+// checking.  Every built-in map of a code page there and back, and an
+// ansi string of a code page passed as a raw byte string keeping it.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FE%t -FU%t %s
@@ -24,6 +25,17 @@ program unicode_strings;
 type
   TLatin1 = type AnsiString(28591);
   TWin1252 = type AnsiString(1252);
+  TAscii = type AnsiString(20127);
+  T1250 = type AnsiString(1250);
+  T1251 = type AnsiString(1251);
+  T437 = type AnsiString(437);
+  T850 = type AnsiString(850);
+  T866 = type AnsiString(866);
+  TKoi8r = type AnsiString(20866);
+  T88592 = type AnsiString(28592);
+  T88595 = type AnsiString(28595);
+  T88599 = type AnsiString(28599);
+  T885915 = type AnsiString(28605);
 
   TPair = record
     u: UnicodeString;
@@ -38,45 +50,44 @@ type
     pairs: TPairs;
   end;
 
-{ value in count hexadecimal digits. }
-function Hex(value: LongWord; count: LongInt): AnsiString;
+{ The count values of size bytes (1 or 2) at p in hexadecimal, two or
+  four digits each. }
+function HexRow(p: PByte; count, size: LongInt): AnsiString;
 const
   digits = '0123456789ABCDEF';
+var
+  i, k: LongInt;
+  value: LongWord;
 begin
   Result := '';
-  while count > 0 do
+  for i := 0 to count - 1 do
   begin
-    Result := digits[value and 15 + 1] + Result;
-    value := value shr 4;
-    count := count - 1
+    if size = 1 then
+      value := p[i]
+    else
+      value := PWord(p)[i];
+    if i > 0 then
+      Result := Result + ' ';
+    for k := 2 * size - 1 downto 0 do
+      Result := Result + digits[(value shr (4 * k)) and 15 + 1]
   end
 end;
 
 { The bytes of an ansi string and the units of a unicode string. }
 function Bytes(const s: RawByteString): AnsiString;
-var
-  i: LongInt;
 begin
-  Result := '';
-  for i := 1 to Length(s) do
-  begin
-    if i > 1 then
-      Result := Result + ' ';
-    Result := Result + Hex(Ord(s[i]), 2)
-  end
+  Result := HexRow(PByte(Pointer(s)), Length(s), 1)
 end;
 
 function Units(const s: UnicodeString): AnsiString;
-var
-  i: LongInt;
 begin
-  Result := '';
-  for i := 1 to Length(s) do
-  begin
-    if i > 1 then
-      Result := Result + ' ';
-    Result := Result + Hex(Ord(s[i]), 4)
-  end
+  Result := HexRow(PByte(Pointer(s)), Length(s), 2)
+end;
+
+{ An ansi string's code page, bytes and text. }
+procedure Show(const s: RawByteString);
+begin
+  writeln(StringCodePage(s), ': ', Bytes(s), ' ', UnicodeString(s))
 end;
 
 function MakePair(const text: UnicodeString; n: LongInt): TPair;
@@ -120,6 +131,7 @@ var
   a: AnsiString;
   raw: RawByteString;
   latin: TLatin1;
+  ascii: TAscii;
   win: TWin1252;
   s: ShortString;
   c: WideChar;
@@ -154,6 +166,57 @@ begin
   a := win;
   writeln(Bytes(a), ' ', StringCodePage(a));
 // CHECK-NEXT:61 C3 A9 E2 82 AC 3F 65001
+  { Every built-in map of a code page, there and back. }
+  u := 'Жж€';
+  Show(T1251(u));
+  Show(TKoi8r(u));
+  Show(T866(u));
+  Show(T88595(u));
+// CHECK-NEXT:1251: C6 E6 88 Жж€
+// CHECK-NEXT:20866: F6 D6 3F Жж?
+// CHECK-NEXT:866: 86 A6 3F Жж?
+// CHECK-NEXT:28595: B6 D6 3F Жж?
+  Show(T1251(u) + T1251(UnicodeString('ё')));
+// CHECK-NEXT:1251: C6 E6 88 B8 Жж€ё
+  u := 'Łł€';
+  Show(T1250(u));
+  Show(T88592(u));
+  Show(T88599(UnicodeString('Ğİş')));
+  Show(T885915(UnicodeString('Š€¤')));
+  Show(T437(UnicodeString('é╬ß')));
+  Show(T850(UnicodeString('é╬ß')));
+// CHECK-NEXT:1250: A3 B3 80 Łł€
+// CHECK-NEXT:28592: A3 B3 3F Łł?
+// CHECK-NEXT:28599: D0 DD FE Ğİş
+// CHECK-NEXT:28605: A6 A4 3F Š€?
+// CHECK-NEXT:437: 82 CE E1 é╬ß
+// CHECK-NEXT:850: 82 CE E1 é╬ß
+  { US-ASCII: a unit beyond it is '?', a byte beyond it 0. }
+  Show(TAscii(UnicodeString('aé')));
+  chars[0] := 'a';
+  chars[1] := Char($E9);
+  SetString(latin, @chars[1], 1);
+  SetString(ascii, @chars[0], 2);
+  writeln(Bytes(latin), ' ', Units(UnicodeString(latin)), ' ', Units(UnicodeString(ascii)));
+// CHECK-NEXT:20127: 61 3F a?
+// CHECK-NEXT:E9 00E9 0061 0000
+  { The string routines on an ansi string of a code page keep its code
+    page and convert what they bring to it. }
+  a := 'ä€';
+  Insert(a, latin, 2);
+  Delete(latin, 1, 1);
+  Show(latin);
+// CHECK-NEXT:28591: E4 3F ä?
+  WriteStr(latin, 'é', 5);
+  Show(latin);
+// CHECK-NEXT:28591: E9 35 é5
+  ReadStr('ñ line', latin);
+  Show(latin);
+// CHECK-NEXT:28591: F1 20 6C 69 6E 65 ñ line
+  Str(-3:3, latin);
+  Show(latin);
+// CHECK-NEXT:28591: 20 2D 33  -3
+  u := 'aé€😀';
   { Ill-formed UTF-8: a stray continuation byte, an overlong form, a
     sequence cut short, a byte that is never in UTF-8. }
   SetString(raw, PChar(#$80'x'#$E0#$80#$80'y'#$E2#$82), 8);

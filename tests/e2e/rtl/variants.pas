@@ -2,10 +2,11 @@
 // arithmetic, the logical operators and comparisons, the kinds of their
 // results (Integer while it fits, Int64 beyond, a real beyond 64 bits),
 // Null and Empty, the conversions to typed variables, OleVariants (strings
-// as OleStr), Write and WriteStr, ReadStr into a variant, variant arrays of
-// one and two dimensions and dynamic arrays to and from them; records, arrays and class fields that
-// hold variants copied (a copy keeps its own array) and finalised, 2,000
-// rounds leaving the heap as they found it.  Then the errors: a string
+// as OleStr), Write and WriteStr, ReadStr into a variant, open arrays of
+// variants and variants in an array of const, variant arrays of one and
+// two dimensions and dynamic arrays to and from them; records, arrays and
+// class fields that hold variants copied (a copy keeps its own array) and
+// finalised, 2,000 rounds leaving the heap as they found it.  Then the errors: a string
 // that spells no number ('abc' + 1) and Null as an integer (220 with the
 // kinds, at the caller), div by 0 (200), an index outside a variant array
 // (201), a call by name on a variant (221).
@@ -73,6 +74,27 @@ begin
   else
     Result := 'other'
   end
+end;
+
+function Sum(const items: array of Variant): Variant;
+var
+  k: LongInt;
+begin
+  Result := 0;
+  for k := 0 to High(items) do
+    Result := Result + items[k]
+end;
+
+function Tags(const args: array of const): AnsiString;
+var
+  k: LongInt;
+begin
+  Result := '';
+  for k := 0 to High(args) do
+    if args[k].VType = vtVariant then
+      Result := Result + AnsiString(PVariant(args[k].VVariant)^) + ' '
+    else
+      Result := Result + '? '
 end;
 
 procedure Fail(const v: Variant);
@@ -219,6 +241,10 @@ begin
   ReadStr('a line of text', c);
   writeln(u, ' ', c, ' ', Kind(c));
 // CHECK-NEXT:42ü0.5 a line of text UnicodeString
+  { Open arrays of variants and variants in an array of const. }
+  a := 4;
+  writeln(Sum([1, 2.5, a, '3']), ' ', Sum([]), ' ', Tags([a, Variant('x')]));
+// CHECK-NEXT:10.5 0 4 x 
   { Variant arrays and dynamic arrays. }
   a := VarArrayCreate([1, 2, 0, 2], varVariant);
   for i := 0 to 2 do
