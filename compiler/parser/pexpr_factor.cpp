@@ -580,6 +580,11 @@ tnode* parse_factor(bool address, texprflags flags) {
 }
 
 tnode* parse_set_constructor() {
+  // A list bound to a dynamic array is an array value; so are the lists
+  // among its elements that are bound to dynamic arrays in turn.
+  tdef* const array_type = expected_array_value_type;
+  expected_array_value_type = nullptr;
+  tdef* const element_type = array_type != nullptr ? static_cast<tarraydef*>(array_type)->element_def : nullptr;
   tarrayconstructornode* first = nullptr;
   if (current_token == _RECKKLAMMER) {
     first = arrayconstructornode_class->create_array_constructor(nullptr, nullptr);
@@ -589,7 +594,10 @@ tnode* parse_set_constructor() {
     try {
       do {
         links.add_link();
+        if (current_token == _LECKKLAMMER && element_type != nullptr && is_dynamic_array_type(element_type))
+          expected_array_value_type = element_type;
         tnode* element = parse_typed_expression(texprflags{ef_accept_equal});
+        expected_array_value_type = nullptr;
         if (current_token == _POINTPOINT) {
           consume_expected_token(_POINTPOINT);
           tnode* high = parse_typed_expression(texprflags{ef_accept_equal});
@@ -610,7 +618,7 @@ tnode* parse_set_constructor() {
   // A call argument may stand for an array value (an open array, an array
   // of const): the constructor keeps its array type until the argument is
   // bound, which makes it a set for a set or formal parameter.
-  if (in_parameter_list) first->allow_array_constructor = true;
+  if (in_parameter_list || array_type != nullptr) first->allow_array_constructor = true;
   return first;
 }
 
