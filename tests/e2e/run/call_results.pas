@@ -3,7 +3,8 @@
 // records returned in registers, large ones and ones with managed fields in
 // memory, chained, through a static class function), and a dynamic array
 // result passed to open-array parameters (const, value, constref) and to a
-// dynamic-array parameter.  Open arrays of managed elements passed by
+// dynamic-array parameter; Insert of a call's result, an expression and a
+// variable of another integer type into a dynamic array.  Open arrays of managed elements passed by
 // value are the callee's own copies; no reference is lost or kept (the heap
 // holds the same after the loops).
 // REQUIRES: rtl
@@ -24,6 +25,7 @@
 // CHECK-NEXT:constructor u,v,a,
 // CHECK-NEXT:records 16 abc de
 // CHECK-NEXT:var a! b! c1!
+// CHECK-NEXT:insert 14 1 3 2 3 -3 9 -5 de2 abc3 7 44
 // CHECK-NEXT:heap 0
 // CHECK-EMPTY:
 program call_results;
@@ -64,6 +66,8 @@ type
     n: LongInt;
   end;
   TRecArr = array of TRec;
+  TInt64Arr = array of Int64;
+  TByteArr = array of Byte;
 
 function TPair.sum: LongInt;
 begin
@@ -147,6 +151,56 @@ begin
   Result[0] := 'a';
   Result[1] := 'b';
   Result[2] := 'c' + Copy('123', 1, 1);
+end;
+
+function three: LongInt;
+begin
+  Result := 3;
+end;
+
+function rec(const s: AnsiString): TRec;
+begin
+  Result.name := s;
+  Result.n := Length(s);
+end;
+
+function inserts: AnsiString;
+var
+  a: TIntArr;
+  big: TInt64Arr;
+  bytes: TByteArr;
+  r: TRecArr;
+  i: LongInt;
+  w: Word;
+  s: ShortInt;
+  text: AnsiString;
+begin
+  a := ints;
+  Insert(three, a, 1);
+  i := 7;
+  Insert(i * 2, a, 0);
+  w := 9;
+  s := -3;
+  i := -5;
+  Insert(w, big, 0);
+  Insert(i, big, 1);
+  Insert(s, big, 0);
+  Insert(rec('abc'), r, 0);
+  Insert(rec('de'), r, 0);
+  i := 300;
+  Insert(Byte(i), bytes, 0);
+  Insert(7, bytes, 0);
+  Result := 'insert';
+  for i := 0 to High(a) do begin
+    Str(a[i], text);
+    Result := Result + ' ' + text;
+  end;
+  for i := 0 to High(big) do begin
+    Str(big[i], text);
+    Result := Result + ' ' + text;
+  end;
+  WriteStr(text, ' ', r[0].name, r[0].n, ' ', r[1].name, r[1].n, ' ', bytes[0], ' ', bytes[1]);
+  Result := Result + text;
 end;
 
 function sum_const(const a: array of LongInt): LongInt;
@@ -239,6 +293,7 @@ begin
   sum_const(ints());
   sum_value(ints);
   text := big(i).name;
+  text := inserts;
 end;
 
 var
@@ -276,6 +331,7 @@ begin
   WriteLn('records ', count_records(r), ' ', r[0].name, ' ', r[1].name);
   mark(d);
   WriteLn('var ', d[0], ' ', d[1], ' ', d[2]);
+  WriteLn(inserts);
 
   churn(0);
   before := GetHeapStatus.UsedBytes;
