@@ -3,7 +3,6 @@
 // in-place operators and the rest).
 #include <string>
 
-#include "codegen/aasmdata.h"
 #include "codegen/cgbase.h"
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
@@ -16,7 +15,6 @@
 #include "nodes/ncnv.h"
 #include "nodes/ncon.h"
 #include "nodes/nflw.h"
-#include "nodes/ngenutil.h"
 #include "nodes/ninl.h"
 #include "nodes/nld.h"
 #include "nodes/nmat.h"
@@ -117,8 +115,6 @@ tstaticvarsym* zero_variable_for(tdef* type) {
   variable->var_state = vs_initialised;
   variable->var_regable = vr_none;
   routine->local_table->insert_symbol(variable, true);
-  // Its zeros are data of the module (a generic's body is only checked).
-  if (current_asmdata != nullptr && !current_routine_is_generic()) nodeutils_class->allocate_static_variable(variable);
   return variable;
 }
 
