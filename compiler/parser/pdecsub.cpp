@@ -837,11 +837,19 @@ tprocdef* parse_routine_declaration(bool is_class_method, tabstractrecorddef* ow
     current_operator_token = saved_operator;
     return nullptr;
   }
-  consume_token_if(current_token);
+  // An operator's name is read as in a body, where `<` and `>` are no
+  // generic brackets; the name is the token after `operator`, which the
+  // scanner reads as that keyword is consumed.
+  const tblock_type saved_block = block_type;
+  if (kind == potype_operator) block_type = bt_body;
+  try {
+    consume_token_if(current_token);
+  } catch (...) {
+    block_type = saved_block;
+    throw;
+  }
   try {
     if (kind == potype_operator) {
-      const tblock_type saved_block = block_type;
-      block_type = bt_body;
       try {
         ok = parse_routine_name(owner, kind, is_generic, nullptr, nullptr, def);
       } catch (...) {

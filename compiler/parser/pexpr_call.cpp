@@ -330,6 +330,7 @@ void handle_property_access(tpropertysym* sym, TSymtable* table, tnode*& node) {
       if (!handle_static_property_access(accessor, node)) property_access_list_to_node(node, table, list);
       node->flags.include(nf_isproperty);
       consume_expected_token(_ASSIGNMENT);
+      tpexprarrayvalueguard array_value(sym->prop_def);
       tnode* value = parse_typed_expression(pexpr_call_value_flags());
       node = assignmentnode_class->create_assignment(node, value);
     } else if (accessor != nullptr && accessor->sym_kind == procsym) {
@@ -342,6 +343,7 @@ void handle_property_access(tpropertysym* sym, TSymtable* table, tnode*& node) {
       tdef* type = sym->prop_def;
       tpexprprocvarguard procvar(type != nullptr && type->def_kind == procvardef ? static_cast<tprocvardef*>(type)
                                                                                  : nullptr);
+      tpexprarrayvalueguard array_value(type);
       tnode* value = parse_typed_expression(pexpr_call_value_flags());
       if (expected_procvar_type != nullptr) match_procvar_assignment_source(expected_procvar_type, value);
       arguments = callparanode_class->create_para(value, arguments);
