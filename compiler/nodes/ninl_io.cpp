@@ -726,9 +726,22 @@ tnode* lower_typed_open(tinlinenode* node) {
         report_internal_error(2016101501);
     }
   } else {
-    name = node->inlinenumber == in_reset_typedfile || node->inlinenumber == in_reset_typedfile_name
-               ? "kzr_reset_typed"
-               : "kzr_rewrite_typed";
+    // The openers with a name have names of their own: helpers are found
+    // by their one assembler name, so they have no overloads.
+    switch (node->inlinenumber) {
+      case in_reset_typedfile:
+        name = "kzr_reset_typed";
+        break;
+      case in_rewrite_typedfile:
+        name = "kzr_rewrite_typed";
+        break;
+      case in_reset_typedfile_name:
+        name = "kzr_reset_typed_name";
+        break;
+      default:
+        name = "kzr_rewrite_typed_name";
+        break;
+    }
   }
   const bool named = node->inlinenumber == in_reset_typedfile_name || node->inlinenumber == in_rewrite_typedfile_name;
   std::vector<tnode*> args;
