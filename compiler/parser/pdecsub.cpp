@@ -622,7 +622,7 @@ tdef* parse_result_type(tprocdef* def) {
   };
   tdef* result = nullptr;
   try {
-    result = read_anonymous_type();
+    result = read_parameter_type();
   } catch (...) {
     restore();
     if (outside_type) pop_owner_struct_symtables(owner);

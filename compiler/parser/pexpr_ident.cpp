@@ -515,7 +515,7 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
       }
       break;
     case syssym:
-      node = parse_builtin_routine_call(static_cast<tinlinenumber>(static_cast<tsyssym*>(sym)->number));
+      node = parse_builtin_routine_call(static_cast<tinlinenumber>(static_cast<tsyssym*>(sym)->number), written, &pos);
       break;
     case labelsym:
       node = pexpr_ident_label(static_cast<tlabelsym*>(sym), address);
