@@ -72,5 +72,5 @@ begin
 end;
 
 initialization
-  kzr_iso_text := true;
+  kzr_iso_rules := true;
 end.

@@ -69,6 +69,7 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_textinit_iso", K::routine, nullptr, {"var Text", "@size_uint", "const ShortString"}},
     {"kzr_textinit_filename_iso", K::routine, nullptr, {"var Text", "@size_uint", "const ShortString"}},
     {"kzr_textclose_iso", K::routine, nullptr, {"var Text"}},
+    {"kzr_typedfile_close_iso", K::routine, nullptr, {"var $formal"}},
 
     // An ordinary routine of the system unit, hence under its upper-case name.
     {"MOVE", K::routine, nullptr, {"const $formal", "var $formal", "SIZEINT"}},

@@ -9,7 +9,8 @@
 // build of its own: ln of 0 and of a negative value and sqrt of a negative
 // value end the program with run-time error 207, an exp beyond the reals
 // with 205, trunc and round beyond the integers with 201, get and read past
-// the end of a file with 100 and writing a file being read with 105; the
+// the end of a file with 100, writing a file being read with 105, and
+// dispose of nil or of a pointer disposed already with 204; the
 // report names the main program's code, and nothing after the error runs.
 // Built without optimisation and with -O2.
 // REQUIRES: rtl
@@ -21,7 +22,8 @@
 // its input, which never comes, and ends.
 // RUN: timeout 10 %run ./iso_required < <(sleep 30 2> /dev/null) | tr '\f' '#' | cmp - out.txt
 // RUN: for case in LN_ZERO:207 LN_NEGATIVE:207 SQRT_NEGATIVE:207 EXP_OVERFLOW:205 TRUNC_RANGE:201 \
-// RUN:     ROUND_RANGE:201 GET_PAST_END:100 READ_PAST_END:100 WRITE_WHILE_READING:105; do \
+// RUN:     ROUND_RANGE:201 GET_PAST_END:100 READ_PAST_END:100 WRITE_WHILE_READING:105 DISPOSE_NIL:204 \
+// RUN:     DISPOSE_TWICE:204; do \
 // RUN:   name=${case/:*/}; code=${case#*:}; \
 // RUN:   for level in '' -O2; do \
 // RUN:     %rtl_qxc $level -d$name -FU%t -FE%t %s > /dev/null || exit 1; \
@@ -53,7 +55,7 @@ var
   c: char;
   b: boolean;
   k: colour;
-  p: link;
+  p, q: link;
   unpacked: array[1..8] of char;
   packed4: word4;
   f: file of integer;
@@ -68,6 +70,8 @@ begin
 {$ifdef GET_PAST_END} writeln('before'); rewrite(f); reset(f); get(f); writeln('after'); {$endif}
 {$ifdef READ_PAST_END} writeln('before'); rewrite(f); f^ := 1; put(f); reset(f); read(f, i); read(f, i); writeln('after'); {$endif}
 {$ifdef WRITE_WHILE_READING} writeln('before'); rewrite(f); reset(f); write(f, 1); writeln('after'); {$endif}
+{$ifdef DISPOSE_NIL} writeln('before'); p := nil; dispose(p); writeln('after'); {$endif}
+{$ifdef DISPOSE_TWICE} writeln('before'); new(p); q := p; dispose(p); dispose(q); writeln('after'); {$endif}
   writeln('maxint ', maxint:1, ' ', -maxint:1);
   writeln('abs ', abs(-7):1, ' ', abs(7):1, ' ', abs(-2.5):4:1);
   writeln('sqr ', sqr(-12):1, ' ', sqr(1.5):5:2);

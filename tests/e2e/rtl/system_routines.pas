@@ -6,7 +6,7 @@
 // and currency, Move and FillChar, Inc and Dec, MaxInt, Odd, Sqr and Abs of
 // integers, the real functions and Pi, PopCnt, Lo, Hi and Swap of every
 // width, and currency written with its precision (rounded half away from
-// zero).  Sine and cosine of large arguments are the correctly rounded
+// zero), SetTextBuf.  Sine and cosine of large arguments are the correctly rounded
 // values (shown by their bits), also for the double closest to a multiple
 // of pi/2, whose reduction cancels 61 bits.  Built without optimisation and
 // with -O2.
@@ -31,6 +31,9 @@ var
   i: Integer;
   bo: Boolean;
   big: array[0..5] of Double;
+  tf: Text;
+  small: array[0..4] of Char;
+  larger: array[0..63] of Char;
 
 function bits_of(d: Double): QWord;
 begin
@@ -75,6 +78,8 @@ begin
   writeln(lo(Word($1234)), ' ', hi(Word($1234)), ' ', lo(LongWord($12345678)), ' ', hi(LongWord($12345678)), ' ', swap(Word($1234)));
   writeln(hi(QWord($123456789ABCDEF0)), ' ', lo(QWord($123456789ABCDEF0)), ' ', swap(LongWord($12345678)));
   i := -5; writeln(sqr(i), ' ', odd(i), ' ', abs(i));
+  q := 60001;
+  writeln(sqr(Word(q)), ' ', odd(Byte(q)), ' ', odd(q), ' ', odd(Int64(-q)), ' ', odd(LongWord(q + 1)), ' ', abs(Int64(-q) * 100000));
   q := 8432616859780293119;
   d := PDouble(@q)^;
   big[0] := sin(1.0e22);
@@ -85,6 +90,20 @@ begin
   big[5] := sin(d);
   for i := 0 to 5 do write(bits_of(big[i]), ' ');
   writeln;
+  { A text file through a buffer of the program's own: five bytes for
+    writing, part of a larger one for reading. }
+  assign(tf, 'buffered.txt');
+  SetTextBuf(tf, small);
+  rewrite(tf);
+  writeln(tf, 'a line longer than the buffer');
+  writeln(tf, 12345);
+  close(tf);
+  SetTextBuf(tf, larger, 7);
+  reset(tf);
+  readln(tf, s);
+  readln(tf, l);
+  writeln(s, '|', l, '|', eof(tf));
+  close(tf);
 end.
 // CHECK:7 5 0 0 10 1 0
 // CHECK-NEXT:hello big world
@@ -117,4 +136,6 @@ end.
 // CHECK-NEXT:52 18 22136 4660 13330
 // CHECK-NEXT:305419896 2596069104 1450709556
 // CHECK-NEXT:25 TRUE 5
+// CHECK-NEXT:3600120001 TRUE TRUE TRUE FALSE 6000100000
 // CHECK-NEXT:13829223199258964887 4602887919370356980 13556198710138610223 4605542044894552965 13826729873758864577 4607182418800017408 
+// CHECK-NEXT:a line longer than the buffer|12345|TRUE
