@@ -195,6 +195,10 @@ void read_member(tabstractrecorddef* structure, bool address, tsym* sym, tnode*&
 // Called with the routine's name consumed; `written` is the name as the
 // source wrote it, for the messages that quote it (empty: the registered
 // name of the intrinsic).
-tnode* parse_builtin_routine_call(tinlinenumber number, const shortstring& written = shortstring());
+// `written` and `written_pos` are the routine's name as written and where;
+// a routine that the mode lacks is reported with them (or at the current
+// position with its own name when they are not given).
+tnode* parse_builtin_routine_call(tinlinenumber number, const shortstring& written = shortstring(),
+                                  const tfileposinfo* written_pos = nullptr);
 
 }  // namespace qxc

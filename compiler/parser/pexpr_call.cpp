@@ -430,10 +430,15 @@ void read_member(tabstractrecorddef* structure, bool address, tsym* sym, tnode*&
       if (routine->routine_kind != potype_constructor || structure == nullptr) return;
       if (is_java_class_type(structure) && routine->owner_struct != structure)
         emit_message(parser_e_constructors_not_automatically_inherited);
+      // The class whose instance is made is the one named, also when its
+      // constructor is inherited from an ancestor.
       auto* call = static_cast<tcallnode*>(node);
-      if (structure->object_options.contains(oo_is_abstract) && call->methodpointer != nullptr &&
-          call->methodpointer->nodetype == loadvmtaddrn)
-        emit_message1(type_w_creating_instance_abstract_class, structure->type_name_with_owner().view());
+      if (call->methodpointer == nullptr || call->methodpointer->nodetype != loadvmtaddrn) return;
+      tdef* made = call->methodpointer->resultdef;
+      if (made != nullptr && made->def_kind == classrefdef) made = static_cast<tclassrefdef*>(made)->pointed_def;
+      if (made == nullptr || made->def_kind != objectdef) made = structure;
+      if (made->def_kind == objectdef && static_cast<tobjectdef*>(made)->object_options.contains(oo_is_abstract))
+        emit_message1(type_w_creating_instance_abstract_class, made->type_name_with_owner().view());
       return;
     }
     case constsym:
