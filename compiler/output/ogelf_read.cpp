@@ -33,6 +33,14 @@ bool elf_read_at(tobjectreader& reader, std::uint64_t offset, void* destination,
          reader.read(destination, static_cast<std::int64_t>(length));
 }
 
+// Whether `length` bytes at `offset` lie inside the input: asked before a
+// count that the file gives sizes a table in memory.
+bool elf_fits(tobjectreader& reader, std::uint64_t offset, std::uint64_t length) {
+  if (offset > 0x7FFFFFFF || length > 0x7FFFFFFF) return false;
+  return reader.seek(static_cast<std::int64_t>(offset)) &&
+         static_cast<std::int64_t>(length) <= static_cast<std::int64_t>(reader.read_end) - reader.read_position;
+}
+
 // The zero-terminated text at an offset of a string table, or false when
 // the offset lies outside it.
 bool elf_string_at(const std::vector<std::uint8_t>& table, std::uint32_t offset, std::string& text) {
@@ -89,7 +97,7 @@ bool TElfObjInput::read_table(std::uint32_t index, std::vector<std::uint8_t>& ta
     table.clear();
     return true;
   }
-  if (h.sh_size > 0x7FFFFFFF) return malformed("Can't read object data");
+  if (!elf_fits(*reader, h.sh_offset, h.sh_size)) return malformed("Can't read object data");
   table.resize(static_cast<std::size_t>(h.sh_size));
   if (!elf_read_at(*reader, h.sh_offset, table.data(), h.sh_size)) return malformed("Can't read object data");
   return true;
@@ -117,6 +125,7 @@ bool TElfObjInput::read_sections(TElfObjData& data) {
     if (h.sh_entsize != sizeof(telfsym)) return malformed("Invalid ELF symbol table entry size");
     if (h.sh_link == 0 || h.sh_link >= section_count_) return malformed("Invalid ELF symbol string table index");
     if (headers_[h.sh_link].sh_type != SHT_STRTAB) return malformed("ELF symbol string table is no string table");
+    if (!elf_fits(*reader, h.sh_offset, h.sh_size)) return malformed("Can't read object data");
     if (!read_table(h.sh_link, symbol_names_)) return false;
     symbol_table_index_ = i;
     symbol_table_offset_ = h.sh_offset;
@@ -324,6 +333,7 @@ bool TElfObjInput::read_groups(TElfObjData& data) {
     const telfsection& h = headers_[n];
     auto* group = static_cast<TObjSectionGroup*>(data.groups->item_at(static_cast<std::int32_t>(n - 1)));
     const std::uint64_t words = h.sh_size / 4;
+    if (!elf_fits(*reader, h.sh_offset, words * 4)) return malformed("Can't read object data");
     std::vector<std::uint32_t> members(static_cast<std::size_t>(words));
     if (!elf_read_at(*reader, h.sh_offset, members.data(), words * 4)) return malformed("Can't read object data");
     for (std::uint32_t& w : members) {
