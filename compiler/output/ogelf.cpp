@@ -10,6 +10,7 @@
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
 #include "modules/fmodule.h"
+#include "output/aggas.h"
 #include "output/owar.h"
 #include "output/owbase.h"
 
@@ -250,83 +251,14 @@ void TElfSymtab::write_object_symbol(TObjSymbol* symbol, std::uint32_t name) {
 
 namespace {
 
-const char* const elf_section_type_names[TAsmSectiontype_count] = {
-    "",                                 // sec_none
-    "",                                 // sec_user
-    ".text",                            // sec_code
-    ".data",                            // sec_data
-    ".data",                            // sec_rodata
-    ".rodata",                          // sec_rodata_norel
-    ".bss",                             // sec_bss
-    ".threadvar",                       // sec_threadvar
-    ".pdata",                           // sec_pdata
-    ".text",                            // sec_stub
-    "__DATA,__nl_symbol_ptr",           // sec_data_nonlazy
-    "__DATA,__la_symbol_ptr",           // sec_data_lazy
-    "__DATA,__mod_init_func",           // sec_init_func
-    "__DATA,__mod_term_func",           // sec_term_func
-    ".stab",                            // sec_stab
-    ".stabstr",                         // sec_stabstr
-    ".idata$2",                         // sec_idata2
-    ".idata$4",                         // sec_idata4
-    ".idata$5",                         // sec_idata5
-    ".idata$6",                         // sec_idata6
-    ".idata$7",                         // sec_idata7
-    ".edata",                           // sec_edata
-    ".eh_frame",                        // sec_eh_frame
-    ".debug_frame",                     // sec_debug_frame
-    ".debug_info",                      // sec_debug_info
-    ".debug_line",                      // sec_debug_line
-    ".debug_abbrev",                    // sec_debug_abbrev
-    ".debug_aranges",                   // sec_debug_aranges
-    ".debug_ranges",                    // sec_debug_ranges
-    ".kzr",                             // sec_kzr
-    ".toc",                             // sec_toc
-    ".init",                            // sec_init
-    ".fini",                            // sec_fini
-    ".objc_class",                      // sec_objc_class
-    ".objc_meta_class",                 // sec_objc_meta_class
-    ".objc_cat_cls_meth",               // sec_objc_cat_cls_meth
-    ".objc_cat_inst_meth",              // sec_objc_cat_inst_meth
-    ".objc_protocol",                   // sec_objc_protocol
-    ".objc_string_object",              // sec_objc_string_object
-    ".objc_cls_meth",                   // sec_objc_cls_meth
-    ".objc_inst_meth",                  // sec_objc_inst_meth
-    ".objc_cls_refs",                   // sec_objc_cls_refs
-    ".objc_message_refs",               // sec_objc_message_refs
-    ".objc_symbols",                    // sec_objc_symbols
-    ".objc_category",                   // sec_objc_category
-    ".objc_class_vars",                 // sec_objc_class_vars
-    ".objc_instance_vars",              // sec_objc_instance_vars
-    ".objc_module_info",                // sec_objc_module_info
-    ".objc_class_names",                // sec_objc_class_names
-    ".objc_meth_var_types",             // sec_objc_meth_var_types
-    ".objc_meth_var_names",             // sec_objc_meth_var_names
-    ".objc_selector_strs",              // sec_objc_selector_strs
-    ".objc_protocol_ext",               // sec_objc_protocol_ext
-    ".objc_class_ext",                  // sec_objc_class_ext
-    ".objc_property",                   // sec_objc_property
-    ".objc_image_info",                 // sec_objc_image_info
-    ".objc_cstring_object",             // sec_objc_cstring_object
-    ".objc_sel_fixup",                  // sec_objc_sel_fixup
-    "__DATA,__objc_data",               // sec_objc_data
-    "__DATA,__objc_const",              // sec_objc_const
-    ".objc_superrefs",                  // sec_objc_sup_refs
-    "__DATA, __datacoal_nt,coalesced",  // sec_data_coalesced
-    ".objc_classlist",                  // sec_objc_classlist
-    ".objc_nlclasslist",                // sec_objc_nlclasslist
-    ".objc_catlist",                    // sec_objc_catlist
-    ".obcj_nlcatlist",                  // sec_objc_nlcatlist
-    ".objc_protolist",                  // sec_objc_protolist
-    ".stack",                           // sec_stack
-    ".heap",                            // sec_heap
-};
-
 const char* const elf_section_order_separators[] = {".b_", ".n_", ".z_"};
 
 }  // namespace
 
-const char* elf_section_type_name(TAsmSectiontype type) { return elf_section_type_names[type]; }
+// The GNU writer's names, but for the stubs, which are code.
+const char* elf_section_type_name(TAsmSectiontype type) {
+  return type == sec_stub ? ".text" : gas_standard_section_name(type);
+}
 
 TElfObjData::TElfObjData(const std::string& object_name) : TObjData(object_name) {
   section_class = &TElfObjSection_record;
@@ -334,7 +266,7 @@ TElfObjData::TElfObjData(const std::string& object_name) : TObjData(object_name)
 
 std::string TElfObjData::section_name_for(TAsmSectiontype type, const std::string& suffix, TAsmSectionOrder order) {
   if (type == sec_user) return suffix;
-  const std::string table_name = elf_section_type_names[type];
+  const std::string table_name = elf_section_type_name(type);
   if (type == sec_kzr && suffix.compare(0, 3, "res") == 0) return table_name + "." + suffix;
   if (smartlink_by_sections() && !suffix.empty()) return table_name + elf_section_order_separators[order] + suffix;
   return table_name;
