@@ -1,4 +1,5 @@
-// Unicode strings: text of one, two, three and four UTF-8 bytes a
+// Unicode strings: literals and typed constants; text of one, two, three
+// and four UTF-8 bytes a
 // character through ansi strings of UTF-8 (the system's code page), of ISO
 // 8859-1 and of code page 1252 and back, short strings and character
 // arrays; ill-formed UTF-8 read as replacement characters; assignment that
@@ -125,6 +126,11 @@ begin
   h.Free
 end;
 
+const
+  greeting: UnicodeString = 'grüß ';
+  smile: WideChar = #$263A;
+  names: array[0..1] of WideString = ('ä', #$D83D#$DE00);
+
 var
   u, v, w: UnicodeString;
   wide: WideString;
@@ -230,6 +236,10 @@ begin
   writeln(Bytes(a));
 // CHECK-NEXT:EF BF BD 7A
 
+  { Literals and typed constants. }
+  w := greeting + smile + names[1] + 'x'#$20AC;
+  writeln(w, ' ', Length(w), ' ', Units(names[1]), ' ', Ord(smile), ' ', Length(names[0]));
+// CHECK-NEXT:grüß ☺😀x€ 10 D83D DE00 9786 1
   { Characters and arrays of them. }
   c := u[3];
   a := c;
