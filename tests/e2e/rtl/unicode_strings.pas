@@ -1,15 +1,15 @@
 // Unicode strings: literals and typed constants; text of one, two, three
-// and four UTF-8 bytes a
-// character through ansi strings of UTF-8 (the system's code page), of ISO
-// 8859-1 and of code page 1252 and back, short strings and character
-// arrays; ill-formed UTF-8 read as replacement characters; assignment that
-// shares and counts, a change through an index that copies a shared text
-// first, concatenation, comparison, Length, SetLength, Copy, Pos, Insert,
-// Delete, SetString, Str and Val; records, arrays and class fields that
-// hold unicode and wide strings copied and finalised (10,000 rounds leave
-// the heap as they found it); an index outside the string under range
-// checking.  Every built-in map of a code page there and back, and an
-// ansi string of a code page passed as a raw byte string keeping it.
+// and four UTF-8 bytes a character through ansi strings of UTF-8 (the
+// system's code page), of ISO 8859-1 and of code page 1252 and back, short
+// strings and character arrays; every built-in map of a code page there
+// and back, and an ansi string of a code page passed as a raw byte string
+// keeping it; ill-formed UTF-8 read as replacement characters; assignment
+// that shares and counts, a change through an index that copies a shared
+// text first, concatenation, comparison, Length, SetLength, Copy, Pos,
+// Insert, Delete, SetString, Str and Val; records, arrays and class fields
+// that hold unicode and wide strings copied and finalised (10,000 rounds
+// leave the heap as they found it); an index outside the string under
+// range checking.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FE%t -FU%t %s
