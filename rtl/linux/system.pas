@@ -6,16 +6,19 @@ unit System;
 {$implicitexceptions off}
 {$modeswitch result}
 {$modeswitch class}
+{$modeswitch out}
 
 interface
 
 {$i systemh.inc}
 {$i cpuh.inc}
 {$i objectsh.inc}
+{$i intfh.inc}
 {$i excepth.inc}
 {$i rttih.inc}
 {$i dynarrh.inc}
 {$i checksh.inc}
+{$i threadvarh.inc}
 {$i osh.inc}
 {$i mathh.inc}
 {$i textioh.inc}
@@ -38,7 +41,9 @@ implementation
 {$i rtti.inc}
 {$i dynarr.inc}
 {$i objects.inc}
+{$i intf.inc}
 {$i checks.inc}
+{$i threadvar.inc}
 {$i except.inc}
 {$i strval.inc}
 {$i textio.inc}

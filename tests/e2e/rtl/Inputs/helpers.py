@@ -31,7 +31,6 @@ NONE = frozenset()
 GAPS = {
     'com': 'COM interfaces (the issue of unicode strings, COM interfaces, variants, threads, safecall)',
     'variant': 'variants (same issue)',
-    'safecall': 'safecall (same issue)',
     'heaptrc': 'the unit heaptrc of -gh (not filed)',
     'library': 'the entries of shared libraries (not filed)',
 }
@@ -127,7 +126,7 @@ row('SETTEXTBUF', ALL, None, 'SYSTEM_$$_SETTEXTBUF$TEXT$formal$INT64')
 
 # ---- typed files ----
 rows(['kzr_typed_write', 'kzr_typed_read', 'kzr_typed_read_iso', 'kzr_reset_typed', 'kzr_rewrite_typed',
-      'kzr_reset_typed_iso', 'kzr_rewrite_typed_iso', 'kzr_reset_typed_name_iso', 'kzr_rewrite_typed_name_iso',
+      'kzr_reset_typed_name', 'kzr_rewrite_typed_name', 'kzr_reset_typed_iso', 'kzr_rewrite_typed_iso', 'kzr_reset_typed_name_iso', 'kzr_rewrite_typed_name_iso',
       'kzr_getbuf_typedfile', 'kzr_typedfile_init_iso', 'kzr_typedfile_init_filename_iso',
       'kzr_typedfile_close_iso'])
 
@@ -145,7 +144,7 @@ rows(['kzr_varset_create_element', 'kzr_varset_set', 'kzr_varset_set_range', 'kz
 rows(['kzr_pushexceptaddr', 'kzr_setjmp', 'kzr_longjmp', 'kzr_popaddrstack', 'kzr_doneexception',
       'kzr_raise_nested', 'kzr_reraise', 'kzr_raiseexception', 'kzr_catches'])
 # safecall helpers: only where safecall routines turn exceptions into results.
-rows(['kzr_safecallhandler', 'KZR_SAFECALLHANDLER', 'kzr_safecallcheck', 'KZR_SAFECALLCHECK'], I386, 'safecall')
+rows(['kzr_safecallhandler', 'KZR_SAFECALLHANDLER', 'kzr_safecallcheck', 'KZR_SAFECALLCHECK'], I386)
 # Windows exception records.
 rows(['KZR_DONEEXCEPTION', 'kzr_tls_add', 'KZR_TLS_ADD'], NONE)
 
@@ -203,8 +202,8 @@ rows(['kzr_variant_to_interface', 'kzr_variant_to_idispatch', 'kzr_interface_to_
 # ---- interfaces ----
 rows(['kzr_class_is_corbaintf', 'kzr_class_as_corbaintf'])
 rows(['kzr_intf_assign', 'kzr_intf_assign_by_iid', 'kzr_intf_incr_ref', 'kzr_intf_decr_ref', 'kzr_class_is_intf',
-      'kzr_intf_is_class', 'kzr_intf_is', 'kzr_class_as_intf', 'kzr_intf_as_class', 'kzr_intf_as',
-      'kzr_dispatch_by_id'], ALL, 'com')
+      'kzr_intf_is_class', 'kzr_intf_is', 'kzr_class_as_intf', 'kzr_intf_as_class', 'kzr_intf_as'])
+rows(['kzr_dispatch_by_id'], ALL, 'com')
 
 # ---- classes and objects ----
 rows(['kzr_do_is', 'kzr_do_as', 'kzr_help_constructor', 'kzr_help_destructor', 'kzr_help_fail',
