@@ -30,7 +30,6 @@ NONE = frozenset()
 # The gaps of the library that later work fills, by the work that fills it.
 GAPS = {
     'com': 'COM interfaces (the issue of unicode strings, COM interfaces, variants, threads, safecall)',
-    'variant': 'variants (same issue)',
     'heaptrc': 'the unit heaptrc of -gh (not filed)',
     'library': 'the entries of shared libraries (not filed)',
 }
@@ -194,10 +193,8 @@ for source in ('int32', 'int64', 'qword'):
 # ---- variants ----
 rows(['kzr_variant_copy', 'kzr_variant_copy_overwrite', 'kzr_variant_init', 'kzr_variant_clear',
       'kzr_variant_to_dynarray', 'kzr_dynarray_to_variant', 'kzr_dispinvoke_variant', 'kzr_vararray_get',
-      'kzr_vararray_put'])
-# Variants that hold interfaces: they come with COM interfaces.
-rows(['kzr_variant_to_interface', 'kzr_variant_to_idispatch', 'kzr_interface_to_variant', 'kzr_idispatch_to_variant'],
-     ALL, 'variant')
+      'kzr_vararray_put', 'kzr_variant_to_interface', 'kzr_variant_to_idispatch', 'kzr_interface_to_variant',
+      'kzr_idispatch_to_variant'])
 
 # ---- interfaces ----
 rows(['kzr_class_is_corbaintf', 'kzr_class_as_corbaintf'])
