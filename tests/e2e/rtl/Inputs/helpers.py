@@ -29,7 +29,6 @@ NONE = frozenset()
 
 # The gaps of the library that later work fills, by the work that fills it.
 GAPS = {
-    'com': 'COM interfaces (the issue of unicode strings, COM interfaces, variants, threads, safecall)',
     'heaptrc': 'the unit heaptrc of -gh (not filed)',
     'library': 'the entries of shared libraries (not filed)',
 }
@@ -199,8 +198,8 @@ rows(['kzr_variant_copy', 'kzr_variant_copy_overwrite', 'kzr_variant_init', 'kzr
 # ---- interfaces ----
 rows(['kzr_class_is_corbaintf', 'kzr_class_as_corbaintf'])
 rows(['kzr_intf_assign', 'kzr_intf_assign_by_iid', 'kzr_intf_incr_ref', 'kzr_intf_decr_ref', 'kzr_class_is_intf',
-      'kzr_intf_is_class', 'kzr_intf_is', 'kzr_class_as_intf', 'kzr_intf_as_class', 'kzr_intf_as'])
-rows(['kzr_dispatch_by_id'], ALL, 'com')
+      'kzr_intf_is_class', 'kzr_intf_is', 'kzr_class_as_intf', 'kzr_intf_as_class', 'kzr_intf_as',
+      'kzr_dispatch_by_id'])
 
 # ---- classes and objects ----
 rows(['kzr_do_is', 'kzr_do_as', 'kzr_help_constructor', 'kzr_help_destructor', 'kzr_help_fail',
