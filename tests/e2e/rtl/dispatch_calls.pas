@@ -31,6 +31,7 @@ type
     procedure Bump(var n: LongInt); dispid 3;
     function Echo(v: Variant): Variant; dispid 4;
     procedure Fail; dispid 5;
+    procedure Mix(s: Single; i: Int64; c: Currency; var v: OleVariant); dispid 7;
     property Count: LongInt dispid 6;
   end;
 
@@ -48,7 +49,7 @@ type
   TIDs = array[0..7] of LongInt;
 
 const
-  known: array[1..6] of UnicodeString = ('ADD', 'GREET', 'BUMP', 'ECHO', 'FAIL', 'COUNT');
+  known: array[1..7] of UnicodeString = ('ADD', 'GREET', 'BUMP', 'ECHO', 'FAIL', 'COUNT', 'MIX');
 
 function TAuto.GetTypeInfoCount(out n: LongInt): HRESULT;
 begin
@@ -77,7 +78,7 @@ begin
     if k > 0 then
       TIDs(dispids^)[k] := 100 + k
     else
-      for m := 1 to 6 do
+      for m := 1 to 7 do
         if known[m] = name then
           TIDs(dispids^)[k] := m;
     if TIDs(dispids^)[k] = -1 then
@@ -92,7 +93,9 @@ end;
 
 function ArgText(const v: TVarData): UnicodeString;
 begin
-  if v.VType and varByRef <> 0 then
+  if v.VType = varVariant or varByRef then
+    Result := 'ref variant=' + VarToStr(PVariant(v.VPointer)^)
+  else if v.VType and varByRef <> 0 then
     Result := 'ref ' + Num(v.VType and varTypeMask) + '=' + Num(PLongInt(v.VPointer)^)
   else if v.VType = varError then
     Result := 'omitted'
@@ -123,6 +126,7 @@ begin
     3: PLongInt(dp.Args[0].VPointer)^ := PLongInt(dp.Args[0].VPointer)^ + 1;
     4: PVariant(varresult)^ := Variant(dp.Args[0]);
     5: Result := E_NOTIMPL;
+    7: PVariant(dp.Args[0].VPointer)^ := 'changed';
     6:
       if flags = dispPropertyPut then
         count := Variant(dp.Args[0])
@@ -140,6 +144,7 @@ var
   n: LongInt;
   r: Double;
   v: Variant;
+  o: OleVariant;
 begin
   d := TAuto.Create;
   a := IAuto(d);
@@ -154,7 +159,10 @@ begin
   WriteLn('echo ', v);
   a.Count := 7;
   n := a.Count;
-  WriteLn('count ', n)
+  WriteLn('count ', n);
+  o := 'old';
+  a.Mix(1.25, Int64(1) shl 40, 2.5, o);
+  WriteLn('mixed ', o)
 end;
 
 procedure ByName;
@@ -170,6 +178,9 @@ begin
   n := 5;
   v.bump(n);
   WriteLn('bumped by name ', n);
+  w := 'old';
+  v.Mix(w);
+  WriteLn('mixed by name ', w);
   v.Greet('xy', , Loud := false);
   v.Count := 3;
   w := v.Count;
@@ -215,10 +226,14 @@ end.
 // CHECK-NEXT:call 6 kind 4 args [3=7] named -3
 // CHECK-NEXT:call 6 kind 2 args
 // CHECK-NEXT:count 7
+// CHECK-NEXT:call 7 kind 1 args [ref variant=old] [6=2.5] [20=1099511627776] [4=1.25]
+// CHECK-NEXT:mixed changed
 // CHECK-NEXT:call 1 kind 1 args [16=2] [16=40]
 // CHECK-NEXT:by name 42
 // CHECK-NEXT:call 3 kind 1 args [ref 3=5]
 // CHECK-NEXT:bumped by name 6
+// CHECK-NEXT:call 7 kind 1 args [ref variant=old]
+// CHECK-NEXT:mixed by name changed
 // CHECK-NEXT:call 2 kind 1 args [11=False] [omitted] [258=xy] named 101
 // CHECK-NEXT:call 6 kind 4 args [16=3] named -3
 // CHECK-NEXT:call 6 kind 1 args

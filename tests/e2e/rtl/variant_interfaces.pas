@@ -129,6 +129,14 @@ begin
   WriteLn('in scope ', ValueOf(v))
 end;
 
+function OleValueOf(const o: OleVariant): LongInt;
+var
+  i: IValue;
+begin
+  i := o;
+  Result := i.Value
+end;
+
 { The interface v holds as an IValue, not counted. }
 function HeldBy(const v: Variant): Pointer;
 var
@@ -177,7 +185,7 @@ begin
   i := TTracked.Create('ole', 3);
   o := i;
   i := nil;
-  WriteLn('ole ', VarType(o) = varUnknown, ' ', ValueOf(o));
+  WriteLn('ole ', VarType(o) = varUnknown, ' ', ValueOf(o), ' ', OleValueOf(o));
   o := Unassigned;
 
   v := Unassigned;
@@ -312,7 +320,7 @@ end.
 // CHECK-NEXT:gone b
 // CHECK-NEXT:in scope 5
 // CHECK-NEXT:gone scope
-// CHECK-NEXT:ole TRUE 3
+// CHECK-NEXT:ole TRUE 3 3
 // CHECK-NEXT:gone ole
 // CHECK-NEXT:empty is nil TRUE
 // CHECK-NEXT:dispatch kind TRUE
