@@ -419,9 +419,21 @@ tnode* ttypeconvnode::check_types_dynarray_2_variant() {
       typed_helper_call("kzr_dynarray_to_variant", argument_chain({array, address_of_init_rtti(source)}), targetdef));
 }
 
+// A variant hands back the reference it holds, of whatever interface it
+// was given.  For a target other than IUnknown and IDispatch that
+// reference is asked for the target's GUID (as `as` does), so that the
+// target's methods are not called through another interface's table.
 tnode* ttypeconvnode::check_types_variant_2_interface() {
-  const char* helper = derives_from_idispatch(targetdef) ? "kzr_variant_to_idispatch" : "kzr_variant_to_interface";
-  return checked(typed_helper_call(helper, argument_chain({take_left(this)}), targetdef));
+  const bool dispatch = derives_from_idispatch(targetdef);
+  const char* helper = dispatch ? "kzr_variant_to_idispatch" : "kzr_variant_to_interface";
+  tdef* held = dispatch ? find_system_type_symbol("IDISPATCH")->type_def : interface_iunknown_type;
+  const auto* target = static_cast<const tobjectdef*>(targetdef);
+  if (held == nullptr || targetdef == held || target->object_kind != odt_interfacecom || target->guid == nullptr ||
+      !target->object_options.contains(oo_has_valid_guid))
+    return checked(typed_helper_call(helper, argument_chain({take_left(this)}), targetdef));
+  tnode* reference = typed_helper_call(helper, argument_chain({take_left(this)}), held);
+  tnode* guid = guidconstnode_class->create_guid_constant(*target->guid);
+  return checked(typed_helper_call("kzr_intf_as", argument_chain({reference, guid}), targetdef));
 }
 
 tnode* ttypeconvnode::check_types_interface_2_variant() {

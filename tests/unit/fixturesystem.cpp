@@ -121,6 +121,8 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_intf_assign", K::routine, nullptr, {"var Pointer", "Pointer"}},
     {"kzr_intf_assign_by_iid", K::routine, nullptr, {"var Pointer", "Pointer", "const TGUID"}},
     {"kzr_widestr_to_shortstr", K::routine, nullptr, {"out ShortString", "WideString"}},
+    {"kzr_variant_to_interface", K::routine, "Pointer", {"const Variant"}},
+    {"kzr_variant_to_idispatch", K::routine, "Pointer", {"const Variant"}},
 
     // The checks after calls: I/O results and safecall results.
     {"kzr_iocheck", K::routine, nullptr, {}},

@@ -283,6 +283,46 @@ TEST_F(ConversionKinds, InterfacesGiveTheirIdentifierAndGuid) {
   }
 }
 
+// A variant's interface is asked for the target's GUID unless the target is
+// the interface the helper answers or has no GUID to ask for.
+TEST_F(ConversionKinds, VariantToAnInterfaceAsksForTheTargetsGuid) {
+  auto* iunknown = static_cast<tobjectdef*>(find_system_type_symbol("IUNKNOWN")->type_def);
+  auto* idispatch = static_cast<tobjectdef*>(find_system_type_symbol("IDISPATCH")->type_def);
+  auto with_guid = [&](const char* name, tobjectdef* parent, bool valid) {
+    tobjectdef* i = create<tobjectdef>(odt_interfacecom, shortstring(name), parent, true);
+    *i->guid = tguid{0x12345678, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
+    if (valid) i->object_options.include(oo_has_valid_guid);
+    return i;
+  };
+  struct tcase {
+    const char* what;
+    tobjectdef* target;
+    const char* helper;
+    bool asked;
+  };
+  const tcase cases[] = {
+      {"IUnknown", iunknown, "kzr_variant_to_interface(", false},
+      {"IDispatch", idispatch, "kzr_variant_to_idispatch(", false},
+      {"an interface", with_guid("IVALUE", iunknown, true), "kzr_variant_to_interface(", true},
+      {"a dispatch interface", with_guid("IAUTO", idispatch, true), "kzr_variant_to_idispatch(", true},
+      {"an interface without a GUID", with_guid("INOGUID", iunknown, false), "kzr_variant_to_interface(", false},
+  };
+  for (const tcase& c : cases) {
+    ttypeconvnode* node = conversion(var("v", variant_type), c.target, tc_variant_2_interface);
+    tnode* result = node->run_kind_check_types(tc_variant_2_interface);
+    ASSERT_NE(result, nullptr) << c.what;
+    const std::string dump = dump_of(result);
+    EXPECT_EQ(result->resultdef, c.target) << c.what;
+    EXPECT_NE(dump.find(c.helper), std::string::npos) << c.what << ": " << dump;
+    // Asked: the helper's reference is the argument of kzr_intf_as.
+    const std::size_t as_call = dump.find("kzr_intf_as(");
+    EXPECT_EQ(as_call != std::string::npos, c.asked) << c.what << ": " << dump;
+    if (c.asked) {
+      EXPECT_LT(as_call, dump.find(c.helper)) << c.what << ": " << dump;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Ordinals, pointers and currency.
 

@@ -1,14 +1,15 @@
-// Unicode strings: text of one, two, three and four UTF-8 bytes a
-// character through ansi strings of UTF-8 (the system's code page), of ISO
-// 8859-1 and of code page 1252 and back, short strings and character
-// arrays; ill-formed UTF-8 read as replacement characters; assignment that
-// shares and counts, a change through an index that copies a shared text
-// first, concatenation, comparison, Length, SetLength, Copy, Pos, Insert,
-// Delete, SetString, Str and Val; records, arrays and class fields that
-// hold unicode and wide strings copied and finalised (10,000 rounds leave
-// the heap as they found it); an index outside the string under range
-// checking.  Every built-in map of a code page there and back, and an
-// ansi string of a code page passed as a raw byte string keeping it.
+// Unicode strings: literals and typed constants; text of one, two, three
+// and four UTF-8 bytes a character through ansi strings of UTF-8 (the
+// system's code page), of ISO 8859-1 and of code page 1252 and back, short
+// strings and character arrays; every built-in map of a code page there
+// and back, and an ansi string of a code page passed as a raw byte string
+// keeping it; ill-formed UTF-8 read as replacement characters; assignment
+// that shares and counts, a change through an index that copies a shared
+// text first, concatenation, comparison, Length, SetLength, Copy, Pos,
+// Insert, Delete, SetString, Str and Val; records, arrays and class fields
+// that hold unicode and wide strings copied and finalised (10,000 rounds
+// leave the heap as they found it); an index outside the string under
+// range checking.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FE%t -FU%t %s
@@ -125,6 +126,11 @@ begin
   h.Free
 end;
 
+const
+  greeting: UnicodeString = 'grüß ';
+  smile: WideChar = #$263A;
+  names: array[0..1] of WideString = ('ä', #$D83D#$DE00);
+
 var
   u, v, w: UnicodeString;
   wide: WideString;
@@ -230,6 +236,10 @@ begin
   writeln(Bytes(a));
 // CHECK-NEXT:EF BF BD 7A
 
+  { Literals and typed constants. }
+  w := greeting + smile + names[1] + 'x'#$20AC;
+  writeln(w, ' ', Length(w), ' ', Units(names[1]), ' ', Ord(smile), ' ', Length(names[0]));
+// CHECK-NEXT:grüß ☺😀x€ 10 D83D DE00 9786 1
   { Characters and arrays of them. }
   c := u[3];
   a := c;

@@ -29,8 +29,6 @@ NONE = frozenset()
 
 # The gaps of the library that later work fills, by the work that fills it.
 GAPS = {
-    'com': 'COM interfaces (the issue of unicode strings, COM interfaces, variants, threads, safecall)',
-    'variant': 'variants (same issue)',
     'heaptrc': 'the unit heaptrc of -gh (not filed)',
     'library': 'the entries of shared libraries (not filed)',
 }
@@ -194,16 +192,14 @@ for source in ('int32', 'int64', 'qword'):
 # ---- variants ----
 rows(['kzr_variant_copy', 'kzr_variant_copy_overwrite', 'kzr_variant_init', 'kzr_variant_clear',
       'kzr_variant_to_dynarray', 'kzr_dynarray_to_variant', 'kzr_dispinvoke_variant', 'kzr_vararray_get',
-      'kzr_vararray_put'])
-# Variants that hold interfaces: they come with COM interfaces.
-rows(['kzr_variant_to_interface', 'kzr_variant_to_idispatch', 'kzr_interface_to_variant', 'kzr_idispatch_to_variant'],
-     ALL, 'variant')
+      'kzr_vararray_put', 'kzr_variant_to_interface', 'kzr_variant_to_idispatch', 'kzr_interface_to_variant',
+      'kzr_idispatch_to_variant'])
 
 # ---- interfaces ----
 rows(['kzr_class_is_corbaintf', 'kzr_class_as_corbaintf'])
 rows(['kzr_intf_assign', 'kzr_intf_assign_by_iid', 'kzr_intf_incr_ref', 'kzr_intf_decr_ref', 'kzr_class_is_intf',
-      'kzr_intf_is_class', 'kzr_intf_is', 'kzr_class_as_intf', 'kzr_intf_as_class', 'kzr_intf_as'])
-rows(['kzr_dispatch_by_id'], ALL, 'com')
+      'kzr_intf_is_class', 'kzr_intf_is', 'kzr_class_as_intf', 'kzr_intf_as_class', 'kzr_intf_as',
+      'kzr_dispatch_by_id'])
 
 # ---- classes and objects ----
 rows(['kzr_do_is', 'kzr_do_as', 'kzr_help_constructor', 'kzr_help_destructor', 'kzr_help_fail',
