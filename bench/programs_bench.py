@@ -181,12 +181,14 @@ def compile_bench(args):
             largest = None
             for source, lines in programs:
                 seconds, command = compile_one(compiler, args.options, source, lines, work, args.repeat)
-                if seconds is None:
-                    status = 1
                 times.append(seconds)
                 if largest is None:
                     largest = command
-            if times[0] is not None and times[1] is not None:
+                if seconds is None:
+                    # The rest would fail the same way (a compiler without an assembler writer, say).
+                    status = 1
+                    break
+            if len(times) > 1 and times[0] is not None and times[1] is not None:
                 print(f'  {programs[0][1] / programs[1][1]:.1f} times the lines in '
                       f'{times[0] / times[1]:.1f} times the time')
             if args.profile and times[0] is not None:
