@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Benchmarks of whole programs.
 
-compile: generates a program of about 100,000 lines, compiles it to
-assembler with the compiler given, and reports lines per second and the
-compiler's peak memory.
+compile: for each compiler given, compiles generated programs to assembler
+and reports lines per second and the compiler's peak memory: the mixed
+program of --lines lines and one of a tenth of that (the ratio of their
+times shows a pass worse than linear), a program whose main block has a
+tenth of --lines statements and a unit of a tenth of --lines routines.  With
+perf installed, the largest program's compile is profiled as well and the
+five functions with the most samples are printed with their shares.
 run: compiles each kernel of bench/kernels/ with -O2, runs it under the
 emulator given (none for a native program) and reports its time and its
 output, which is the kernel's checksum.
 """
 import argparse
 import os
-import resource
 import shutil
 import subprocess
 import sys
@@ -52,6 +55,8 @@ end;
 
 
 def generate(path, lines_wanted):
+    """The mixed program: routines of routine() and a main block calling
+    the first and the last."""
     count = 0
     n = 0
     with open(path, 'w') as out:
@@ -69,23 +74,134 @@ def generate(path, lines_wanted):
     return count
 
 
+def generate_long_routine(path, statements):
+    """A program whose one routine holds `statements` statements of
+    assignments, tests and loops over a few variables."""
+    kinds = [
+        'total := total + i * {n};',
+        'if total > {n} then total := total - i else total := total + 1;',
+        'for i := 1 to {m} do total := total xor i;',
+        'ratio := ratio * 0.5 + {n};',
+        'while total > {n}00 do total := total div 2;',
+    ]
+    with open(path, 'w') as out:
+        out.write('program long_routine;\n\nfunction long_work(a: LongInt): LongInt;\nvar\n'
+                  '  i, total: LongInt;\n  ratio: Double;\nbegin\n  total := a;\n  ratio := 1.0;\n  i := 0;\n')
+        for n in range(statements):
+            out.write('  ' + kinds[n % len(kinds)].format(n=n, m=n % 7 + 1) + '\n')
+        out.write('  if ratio > 1000.0 then total := total + 1;\n  long_work := total\nend;\n\n'
+                  'var\n  result: LongInt;\nbegin\n  result := long_work(3)\nend.\n')
+    return statements + 18
+
+
+def generate_unit(path, routines):
+    """A unit declaring and implementing `routines` short functions."""
+    with open(path, 'w') as out:
+        out.write('unit many_routines;\n\ninterface\n\n')
+        for n in range(routines):
+            out.write(f'function unit_work_{n}(a, b: LongInt): LongInt;\n')
+        out.write('\nimplementation\n')
+        for n in range(routines):
+            out.write(f'\nfunction unit_work_{n}(a, b: LongInt): LongInt;\nbegin\n'
+                      f'  if a > b then unit_work_{n} := a - {n} else unit_work_{n} := b + {n}\nend;\n')
+        out.write('\nend.\n')
+    return routines * 6 + 8
+
+
+def run_measured(command, cwd):
+    """Runs a command; gives its exit status, output, wall time in seconds
+    and peak resident memory in KiB (of this process alone)."""
+    start = time.monotonic()
+    process = subprocess.Popen(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    output = process.stdout.read().decode(errors='replace')
+    _, status, usage = os.wait4(process.pid, 0)
+    seconds = time.monotonic() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    return process.returncode, output, seconds, usage.ru_maxrss
+
+
+def top_functions(command, cwd, count=5):
+    """The `count` functions with the most samples of a perf profile of the
+    command, as (share in percent, name); None without perf."""
+    if shutil.which('perf') is None:
+        return None
+    data = os.path.join(cwd, 'perf.data')
+    recorded = subprocess.run(['perf', 'record', '-q', '-o', data, '--'] + command, cwd=cwd,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if recorded.returncode != 0:
+        return None
+    report = subprocess.run(['perf', 'report', '-i', data, '--no-children', '--sort', 'symbol', '--stdio', '-q'],
+                            cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    os.remove(data)
+    functions = []
+    for line in report.stdout.splitlines():
+        fields = line.split(None, 2)
+        if len(fields) == 3 and fields[0].endswith('%'):
+            functions.append((float(fields[0][:-1]), fields[2].split('  ')[0].strip()))
+        if len(functions) == count:
+            break
+    return functions
+
+
+def compile_one(compiler, options, source, lines, work, repeat):
+    """Compiles one generated source to assembler `repeat` times; prints and
+    gives the best time, or None when the compiler fails."""
+    command = [os.path.abspath(compiler), '-n', '-s', '-FU' + work, '-FE' + work] + options + [source]
+    best = None
+    peak_kib = 0
+    for _ in range(repeat):
+        status, output, seconds, kib = run_measured(command, work)
+        if status != 0:
+            sys.stdout.write(output[-4000:])
+            print(f'  {os.path.basename(source)}: the compiler failed with status {status}')
+            return None, command
+        best = seconds if best is None else min(best, seconds)
+        peak_kib = max(peak_kib, kib)
+    print(f'  {os.path.basename(source):22} {lines:8} lines in {best:6.2f} s: {lines / best:10,.0f} lines per second, '
+          f'peak memory {peak_kib / 1024:7.1f} MiB')
+    return best, command
+
+
 def compile_bench(args):
     work = tempfile.mkdtemp(prefix='qxc-compile-bench-')
+    status = 0
     try:
-        source = os.path.join(work, 'generated.pas')
-        lines = generate(source, args.lines)
-        command = [os.path.abspath(args.compiler), '-n', '-s', '-FU' + work, '-FE' + work] + args.options + [source]
-        start = time.monotonic()
-        result = subprocess.run(command, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        seconds = time.monotonic() - start
-        peak_kib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-        if result.returncode != 0:
-            sys.stdout.write(result.stdout[-4000:])
-            print(f'the compiler failed with status {result.returncode}')
-            return 1
-        print(f'{lines} lines in {seconds:.2f} s: {lines / seconds:,.0f} lines per second, '
-              f'peak memory {peak_kib / 1024:.1f} MiB')
-        return 0
+        tenth = max(args.lines // 10, 1)
+        programs = []
+        for name, lines_wanted in (('generated.pas', args.lines), ('generated_tenth.pas', tenth)):
+            path = os.path.join(work, name)
+            programs.append((path, generate(path, lines_wanted)))
+        path = os.path.join(work, 'long_routine.pas')
+        programs.append((path, generate_long_routine(path, tenth)))
+        path = os.path.join(work, 'many_routines.pas')
+        programs.append((path, generate_unit(path, tenth)))
+        for compiler in args.compilers:
+            print(f'{compiler}:')
+            times = []
+            largest = None
+            for source, lines in programs:
+                seconds, command = compile_one(compiler, args.options, source, lines, work, args.repeat)
+                times.append(seconds)
+                if largest is None:
+                    largest = command
+                if seconds is None:
+                    # The rest would fail the same way (a compiler without an assembler writer, say).
+                    status = 1
+                    break
+            if len(times) > 1 and times[0] is not None and times[1] is not None:
+                print(f'  {programs[0][1] / programs[1][1]:.1f} times the lines in '
+                      f'{times[0] / times[1]:.1f} times the time')
+            if args.profile and times[0] is not None:
+                functions = top_functions(largest, work)
+                if functions is None:
+                    print('  no profile (perf is not installed or cannot record)')
+                else:
+                    share = sum(f[0] for f in functions)
+                    print(f'  the top five functions of a profile of {os.path.basename(programs[0][0])}: '
+                          f'{share:.1f}% of the samples')
+                    for percent, name in functions:
+                        print(f'    {percent:5.1f}%  {name}')
+        return status
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -123,13 +239,19 @@ def run_bench(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('mode', choices=['compile', 'run'])
-    parser.add_argument('--compiler', required=True)
+    parser.add_argument('--compiler', dest='compilers', action='append', required=True,
+                        help='the compiler (repeatable for compile: each is measured in turn)')
     parser.add_argument('--emulator', default='', help='runs the kernels (e.g. qemu-aarch64-static)')
     parser.add_argument('--lines', type=int, default=100000, help='lines of the generated program')
+    parser.add_argument('--repeat', type=int, default=1, help='compile: runs of each program, the best counts')
+    parser.add_argument('--no-profile', dest='profile', action='store_false', help='compile: no perf profile')
     parser.add_argument('--option', dest='options', action='append', default=[],
                         help='a further compiler option (repeatable)')
     args = parser.parse_args()
-    return compile_bench(args) if args.mode == 'compile' else run_bench(args)
+    if args.mode == 'run':
+        args.compiler = args.compilers[0]
+        return run_bench(args)
+    return compile_bench(args)
 
 
 if __name__ == '__main__':

@@ -20,9 +20,10 @@ TAsmData* create_asm_data(const shortstring* name) { return create<TAsmData>(nam
 
 bool marks_source_position(const tai* item) {
   switch (item->item_kind) {
+    case ait_instruction:
+      return true;  // every instruction carries its position
     case ait_none:
     case ait_string:
-    case ait_instruction:
     case ait_datablock:
     case ait_symbol_end:
     case ait_typedconst:

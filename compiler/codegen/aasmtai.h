@@ -264,6 +264,9 @@ struct toper {
     TAsmCond cc;
     double val_real;
   };
+
+  // Every instruction has its operands allocated one by one.
+  QXC_POOLED_RECORD
 };
 
 class tai_cpu_abstract;

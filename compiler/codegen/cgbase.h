@@ -11,6 +11,7 @@
 #include "driver/buildcfg.h"
 #include "driver/enumset.h"
 #include "driver/globtype.h"
+#include "driver/pasbase.h"
 #include "driver/shortstr.h"
 #include "symbols/symconst.h"
 
@@ -316,6 +317,9 @@ struct treference {
 #endif
   tvolatilityset volatility;
   std::uint8_t alignment;
+
+  // Every memory operand of an instruction is one of these.
+  QXC_POOLED_RECORD
 };
 using preference = treference*;
 

@@ -62,8 +62,9 @@ Tinterferencebitmap::Tinterferencebitmap() {
 }
 
 Tinterferencebitmap::~Tinterferencebitmap() {
-  std::size_t entries = (static_cast<std::size_t>(max_row_block) + 1) * 256;
-  for (std::size_t i = 0; i < entries; ++i) std::free(first_level_[i]);
+  // Blocks exist only up to the highest column block written.
+  for (std::size_t row = 0; row <= max_row_block; ++row)
+    for (std::size_t column = 0; column <= max_column_block; ++column) std::free(first_level_[row * 256 + column]);
   std::free(first_level_);
 }
 

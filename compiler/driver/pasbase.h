@@ -5,6 +5,7 @@
 // into C++.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -46,7 +47,27 @@ class TObject {
   // fully built, free_object() calls before_destruction() before deleting it.
   virtual void after_construction() {}
   virtual void before_destruction() {}
+
+  // The compiler makes and frees its objects by the thousand (nodes, list
+  // items, symbols): they live in pools of blocks of one size each instead
+  // of one heap block apiece.
+  static void* operator new(std::size_t size) { return allocate_pooled(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { release_pooled(block, size); }
+
+  // The pools themselves, for other small records made as often.  A block
+  // is released with the size it was allocated with; sizes beyond the
+  // pools' largest go to the heap.  Out of memory is std::bad_alloc, as
+  // for operator new.
+  static void* allocate_pooled(std::size_t size);
+  static void release_pooled(void* block, std::size_t size) noexcept;
 };
+
+// Gives a record type the pools of TObject for its `new` and `delete`.
+#define QXC_POOLED_RECORD                                                                           \
+  static void* operator new(std::size_t size) { return ::qxc::TObject::allocate_pooled(size); }    \
+  static void operator delete(void* block, std::size_t size) noexcept {                             \
+    ::qxc::TObject::release_pooled(block, size);                                                    \
+  }
 
 // Declares the class identity of a TObject descendant.  Place it at the top
 // of the class body; it leaves the access at public.

@@ -145,6 +145,24 @@ void psubdrv_remove_marker_item(TAsmList* code, tasmnode* marker) {
   marker->position_item = nullptr;
 }
 
+// Once the routine's registers are allocated and its list optimised, the
+// allocation markers are read only by the assembler writer's register
+// comments: without those the module's list need not keep them.
+void psubdrv_drop_register_allocation_markers(tcgprocinfo* info, TAsmList* code) {
+  if (current_settings.global_switches.contains(cs_asm_regalloc)) return;
+  TLinkedListItem* item = code->first;
+  while (item != nullptr) {
+    TLinkedListItem* next = item->next;
+    if (static_cast<tai*>(item)->item_kind == ait_regalloc) {
+      // The end of the entry code stays an item of the list.
+      if (info->prologue_end == item) info->prologue_end = item->previous;
+      code->unlink_item(item);
+      free_object(item);
+    }
+    item = next;
+  }
+}
+
 // The stack checker is called at entry and told the frame size.
 bool psubdrv_stack_check_applies(tcgprocinfo* info) {
   return !target_system.flags.contains(tf_no_generic_stackcheck) && info->entry_switches.contains(cs_check_stack) &&
@@ -286,6 +304,7 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
 
   // 14.19
   info->post_process_code();
+  psubdrv_drop_register_allocation_markers(info, code);
   current_hlcg->emit_routine_end_symbol(code);
   current_hlcg->insert_routine_code_into_output(def, code, info->data);
   (void)is_filter;

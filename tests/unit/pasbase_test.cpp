@@ -1,9 +1,14 @@
 // Tests of the base notions: short strings, enumeration sets, class identity,
-// method pointers and wrapping arithmetic.
+// the object pools, method pointers and wrapping arithmetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "driver/buildcfg.h"
 #include "driver/enumset.h"
@@ -102,6 +107,92 @@ struct Counter {
   int total = 0;
   void add(int n) { total += n; }
 };
+
+namespace {
+
+// A block filled with one byte, checked before it is released.
+struct filled_block {
+  unsigned char* data;
+  std::size_t size;
+  unsigned char fill;
+  bool intact() const {
+    for (std::size_t i = 0; i < size; ++i)
+      if (data[i] != fill) return false;
+    return true;
+  }
+};
+
+filled_block take_filled(std::size_t size, unsigned char fill) {
+  auto* data = static_cast<unsigned char*>(TObject::allocate_pooled(size));
+  std::memset(data, fill, size);
+  return {data, size, fill};
+}
+
+// Blocks of the sizes around the pools' steps, slab ends and largest size,
+// taken, partly released and taken again: no block overlaps another.
+void exercise_pools(unsigned char first_fill, bool* all_intact) {
+  const std::size_t sizes[] = {1, 8, 15, 16, 17, 48, 100, 255, 511, 512, 513, 4000};
+  std::vector<filled_block> blocks;
+  unsigned char fill = first_fill;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t size : sizes)
+      for (int i = 0; i < 150; ++i) blocks.push_back(take_filled(size, fill++));
+    std::vector<filled_block> kept;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      if (!blocks[i].intact()) *all_intact = false;
+      if (i % 2 == 0)
+        TObject::release_pooled(blocks[i].data, blocks[i].size);
+      else
+        kept.push_back(blocks[i]);
+    }
+    blocks = kept;
+  }
+  for (const filled_block& b : blocks) {
+    if (!b.intact()) *all_intact = false;
+    TObject::release_pooled(b.data, b.size);
+  }
+}
+
+class TPooledObject : public TObject {
+  QXC_CLASS(TPooledObject, TObject)
+  explicit TPooledObject(int value) { std::fill(std::begin(values), std::end(values), value); }
+  int values[37];
+};
+
+}  // namespace
+
+TEST(ObjectPools, BlocksOfEverySizeStayApart) {
+  bool all_intact = true;
+  exercise_pools(1, &all_intact);
+  EXPECT_TRUE(all_intact);
+}
+
+TEST(ObjectPools, ThreadsTakeAndReleaseAtTheSameTime) {
+  bool intact[4] = {true, true, true, true};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(exercise_pools, static_cast<unsigned char>(t * 60), &intact[t]);
+  for (std::thread& t : threads) t.join();
+  for (bool b : intact) EXPECT_TRUE(b);
+  // An object made by one thread is freed by another, and its block is
+  // used again there.
+  std::vector<TPooledObject*> objects;
+  std::thread maker([&] {
+    for (int i = 0; i < 500; ++i) objects.push_back(create<TPooledObject>(i));
+  });
+  maker.join();
+  for (int i = 0; i < 500; i += 2) free_and_nil(objects[i]);
+  std::vector<TPooledObject*> again;
+  for (int i = 0; i < 250; ++i) again.push_back(create<TPooledObject>(-i));
+  for (int i = 1; i < 500; i += 2) {
+    EXPECT_EQ(objects[i]->values[0], i);
+    EXPECT_EQ(objects[i]->values[36], i);
+    free_object(objects[i]);
+  }
+  for (int i = 0; i < 250; ++i) {
+    EXPECT_EQ(again[i]->values[36], -i);
+    free_object(again[i]);
+  }
+}
 
 TEST(Method, BindsObjectAndMember) {
   Counter c;
