@@ -22,11 +22,15 @@ for attr in ('qxc_compiler', 'qxc_exe', 'qxc_cpu', 'qxc_target_name', 'qxc_tools
 # QXC_EXEC_PATH names an empty directory as the compiler's own, so that the
 # run-time library beside a build-tree compiler stays out of every test but
 # those that ask for it with `%rtl_qxc`.
+# Every test starts in an empty directory of its own (%t.work), so that what
+# a compilation writes into the current directory lands neither in the
+# source tree nor beside another test's files.
 preamble = [
     'export HOME=%t.home QXC_CONFIG_PATH=%t.config QXC_EXEC_PATH=%t.config',
     'unset QXC_ERROR_FILE KZRDIR',
-    'rm -rf "$HOME" "$QXC_CONFIG_PATH"',
-    'mkdir -p "$HOME" "$QXC_CONFIG_PATH"',
+    'rm -rf "$HOME" "$QXC_CONFIG_PATH" %t.work',
+    'mkdir -p "$HOME" "$QXC_CONFIG_PATH" %t.work',
+    'cd %t.work',
 ]
 
 config.name = 'qxc-e2e-' + config.qxc_cpu
