@@ -95,7 +95,7 @@ if [ -n "$cpu" ] || [ $unit -eq 1 ] || [ $e2e -eq 1 ] || [ $difftest -eq 1 ]; th
     stage "unit tests $cpu" ctest --test-dir "$build_dir" -j "$jobs" -R "^$cpu\\." --output-on-failure
   fi
   if [ $e2e -eq 1 ]; then
-    stage "end-to-end tests $exe" python3 "$lit" -sv "$build_dir/tests/e2e/$cpu"
+    stage "end-to-end tests $exe" python3 "$lit" -sv -j "$jobs" "$build_dir/tests/e2e/$cpu"
   fi
   if [ $difftest -eq 1 ]; then
     stage "differential test $exe" python3 tests/difftest/difftest.py --ci --jobs "$jobs" \

@@ -137,6 +137,18 @@ tmodule* modulecompile_make_system_module() {
 // The in-memory system unit stands in for the system unit of this module.
 bool modulecompile_memory_system = false;
 
+// Whether a module that finds no system unit compiles against the in-memory
+// one: only where the build makes no run-time library for the target (every
+// target of the compilers without a library yet, every target but Linux in
+// the others).
+bool modulecompile_memory_system_when_missing() {
+#if defined(QXC_RUNTIME_LIBRARY)
+  return target_os_name.view() != "linux";
+#else
+  return true;
+#endif
+}
+
 }  // namespace
 
 bool system_unit_in_memory_only = false;
@@ -197,7 +209,8 @@ void load_system_unit() {
     create_builtin_types();
     create_intrinsic_symbols();
   } else if (tmodule* system = system_unit_in_memory_only ? nullptr : modulecompile_find_system_module();
-             system != nullptr) {
+             system != nullptr || (!system_unit_in_memory_only && !modulecompile_memory_system_when_missing())) {
+    // Not found, the unit is reported by the load as any other unit.
     add_default_unit(shortstring("system"));
     if (system->globalsymtable == nullptr) report_internal_error(2027010400);
     system_unit_symtable = symtable_stack->top_table();
