@@ -49,6 +49,27 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+# The tests leave the source tree as they found it: every file they write
+# goes to a build directory or a temporary one.  What git does not track
+# (ignored or not) outside the build and findings folders is listed before
+# the tests and again after them; a new name fails the run.
+source_tree_extras() {
+  git rev-parse --is-inside-work-tree >/dev/null 2>&1 || return 0
+  { git ls-files --others --exclude-standard --directory
+    git ls-files --others --ignored --exclude-standard --directory; } |
+    grep -Ev '^(build[^/]*|fuzz-findings|difftest-findings)/' | sort -u || true
+}
+extras_before=$(source_tree_extras)
+check_source_tree() {
+  local written
+  written=$(comm -13 <(printf '%s\n' "$extras_before") <(source_tree_extras) | sed '/^$/d')
+  if [ -n "$written" ]; then
+    echo "test.sh: the tests wrote into the source tree:" >&2
+    sed 's/^/  /' <<<"$written" >&2
+    exit 1
+  fi
+}
+
 if [ -n "$cpu" ] || [ $unit -eq 1 ] || [ $e2e -eq 1 ] || [ $difftest -eq 1 ]; then
   case $cpu in
     aarch64) exe=qxca64 ;;
@@ -74,12 +95,13 @@ if [ -n "$cpu" ] || [ $unit -eq 1 ] || [ $e2e -eq 1 ] || [ $difftest -eq 1 ]; th
     stage "unit tests $cpu" ctest --test-dir "$build_dir" -j "$jobs" -R "^$cpu\\." --output-on-failure
   fi
   if [ $e2e -eq 1 ]; then
-    stage "end-to-end tests $exe" python3 "$lit" -sv "$build_dir/tests/e2e/$cpu"
+    stage "end-to-end tests $exe" python3 "$lit" -sv -j "$jobs" "$build_dir/tests/e2e/$cpu"
   fi
   if [ $difftest -eq 1 ]; then
     stage "differential test $exe" python3 tests/difftest/difftest.py --ci --jobs "$jobs" \
       --compiler "$build_dir/$exe" --findings "$build_dir/difftest-findings"
   fi
+  check_source_tree
   exit 0
 fi
 
@@ -104,3 +126,4 @@ stage "build build-sanitize" ninja -C build-sanitize -j "$jobs" \
 stage "unit tests under the sanitizers (build-sanitize)" \
   env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize -j "$jobs" -L unit --output-on-failure
+check_source_tree

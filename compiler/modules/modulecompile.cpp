@@ -137,6 +137,18 @@ tmodule* modulecompile_make_system_module() {
 // The in-memory system unit stands in for the system unit of this module.
 bool modulecompile_memory_system = false;
 
+// Whether a module that finds no system unit compiles against the in-memory
+// one: only where the build makes no run-time library for the target (every
+// target of the compilers without a library yet, every target but Linux in
+// the others).
+bool modulecompile_memory_system_when_missing() {
+#if defined(QXC_RUNTIME_LIBRARY)
+  return target_os_name.view() != "linux";
+#else
+  return true;
+#endif
+}
+
 }  // namespace
 
 bool system_unit_in_memory_only = false;
@@ -197,7 +209,8 @@ void load_system_unit() {
     create_builtin_types();
     create_intrinsic_symbols();
   } else if (tmodule* system = system_unit_in_memory_only ? nullptr : modulecompile_find_system_module();
-             system != nullptr) {
+             system != nullptr || (!system_unit_in_memory_only && !modulecompile_memory_system_when_missing())) {
+    // Not found, the unit is reported by the load as any other unit.
     add_default_unit(shortstring("system"));
     if (system->globalsymtable == nullptr) report_internal_error(2027010400);
     system_unit_symtable = symtable_stack->top_table();
@@ -552,7 +565,11 @@ void modulecompile_link_program(tmodule* startup_unit, bool is_library, bool kee
 // ---------------------------------------------------------------------------
 // Programs and libraries.
 
-void compile_program(bool is_library) {
+namespace {
+
+// The status of a program or library compilation, and the relocation
+// section that the Windows targets' libraries (and -WR) ask for.
+void modulecompile_program_start(bool is_library) {
   first_missing_code_generator = {};
   compiler_status.is_executable = !is_library;
   compiler_status.is_package = false;
@@ -569,8 +586,14 @@ void compile_program(bool is_library) {
       current_settings.module_switches.exclude(cs_debuginfo);
     }
   }
+}
+
+// The heading `program name(parameters);` or `library name;` (a program's
+// is optional); the position of the name, where the program's own unit
+// symbol is declared.
+tfileposinfo modulecompile_read_program_heading(bool is_library, std::vector<tprogramparameter>& parameters) {
+  tmodule* module = active_module;
   const bool export_name = modulecompile_export_name_targets.contains(target_system.system);
-  std::vector<tprogramparameter> program_parameters;
   tfileposinfo name_position = current_token_position;
   if (!is_library) {
     if (current_token == _PROGRAM) {
@@ -578,7 +601,7 @@ void compile_program(bool is_library) {
       name_position = current_token_position;
       module->set_module_name(modulecompile_read_dotted_name());
       if (export_name) modulecompile_prepare_exports(module->real_module_name.value());
-      if (current_token == _LKLAMMER) modulecompile_read_program_parameters(program_parameters);
+      if (current_token == _LKLAMMER) modulecompile_read_program_parameters(parameters);
       define_pic_macros();
       consume_expected_token(_SEMICOLON);
     } else {
@@ -598,6 +621,15 @@ void compile_program(bool is_library) {
     define_pic_macros();
     consume_expected_token(_SEMICOLON);
   }
+  return name_position;
+}
+
+// The program's table with what it sees before its declarations: the
+// system unit, the default units and those of the options, the program
+// parameters, the uses clause and the program's own unit symbol.
+tstaticsymtable* modulecompile_program_table(const std::vector<tprogramparameter>& parameters,
+                                             const tfileposinfo& name_position) {
+  tmodule* module = active_module;
   load_packages();
   module->header_part = false;
   module->parsing_interface = false;
@@ -608,9 +640,9 @@ void compile_program(bool is_library) {
   define_feature_macros();
   add_default_units();
   add_units_from_option();
-  if (!program_parameters.empty()) {
+  if (!parameters.empty()) {
     if (find_optional_system_type("TEXT") == nullptr) report_internal_error(2013011201);
-    for (const tprogramparameter& parameter : program_parameters)
+    for (const tprogramparameter& parameter : parameters)
       table->insert_symbol(create<tprogramparasym>(parameter.name, parameter.number), true);
   }
   const bool has_uses = current_token == _USES;
@@ -624,9 +656,11 @@ void compile_program(bool is_library) {
     own->file_pos = name_position;
     table->insert_unit_with_namespaces(own);
   }
-  emit_message1(parser_d_parsing_implementation, main_source_module != nullptr ? main_source_module->main_source
-                                                                              : module->main_source);
-  symtable_stack->push_table(table);
+  return table;
+}
+
+// The main routine under the names the target's start-up calls.
+tcgprocinfo* modulecompile_create_program_main_routine(bool is_library, TSymtable* table) {
   const std::string c_prefix(target_system.c_prefix.view());
   const bool c_named = modulecompile_darwin_targets.contains(target_system.system) ||
                        modulecompile_aix_targets.contains(target_system.system);
@@ -651,6 +685,14 @@ void compile_program(bool is_library) {
     main_info = create_main_routine(main_routine_name, potype_proginit, table);
     main_info->procdef->alias_names->insert_string_first("PASCALMAIN");
   }
+  return main_info;
+}
+
+// The declarations and main block, the finalization section, and their
+// code with the tables of the program's classes and the initialisation and
+// finalisation of its managed variables.
+void modulecompile_compile_program_block(tcgprocinfo* main_info, bool is_library, tstaticsymtable* table) {
+  tmodule* module = active_module;
   module->routine_info = main_info;
   tcgprocinfo* final_info = nullptr;
   tcgprocinfo* init_info = nullptr;
@@ -691,9 +733,13 @@ void compile_program(bool is_library) {
     free_main_routine(main_info);
     throw;
   }
-  add_synthetic_method_implementations(table);
-  symtable_stack->pop_table(table);
-  consume_expected_token(_POINT);
+}
+
+// After `end.`: the checks of the program's table, the units it needs at
+// the link, its data and the tables of all units, and its output; the
+// start-up unit, for the link.
+tmodule* modulecompile_finish_program_output(bool is_library, tstaticsymtable* table) {
+  tmodule* module = active_module;
   if (compiler_status.error_count == 0) {
     table->report_unused_symbols();
     table->report_unused_private_members();
@@ -727,6 +773,26 @@ void compile_program(bool is_library) {
   generate_module_import_data();
   add_module_object_to_link();
   write_module_output();
+  return startup_unit;
+}
+
+}  // namespace
+
+void compile_program(bool is_library) {
+  modulecompile_program_start(is_library);
+  std::vector<tprogramparameter> program_parameters;
+  const tfileposinfo name_position = modulecompile_read_program_heading(is_library, program_parameters);
+  tstaticsymtable* table = modulecompile_program_table(program_parameters, name_position);
+  tmodule* module = active_module;
+  emit_message1(parser_d_parsing_implementation, main_source_module != nullptr ? main_source_module->main_source
+                                                                              : module->main_source);
+  symtable_stack->push_table(table);
+  modulecompile_compile_program_block(modulecompile_create_program_main_routine(is_library, table), is_library,
+                                      table);
+  add_synthetic_method_implementations(table);
+  symtable_stack->pop_table(table);
+  consume_expected_token(_POINT);
+  tmodule* startup_unit = modulecompile_finish_program_output(is_library, table);
   keep_loaded_modules = modulecompile_keep_modules();
   const bool keep_modules = keep_loaded_modules;
   if (compiler_status.error_count > 0)

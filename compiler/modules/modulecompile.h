@@ -59,8 +59,10 @@ bool export_library_takes_module_name();
 void prepare_module_exports(const shortstring& name);
 
 // Puts the system unit under the module's tables: the system unit's file or
-// source, or, when neither is found or system_unit_in_memory_only is set
-// (tests of single modules), the in-memory one.
+// source, or, when system_unit_in_memory_only is set (tests of single
+// modules), the in-memory one.  A system unit not found is reported as any
+// unit not found, but for a target the build makes no run-time library for
+// (QXC_RUNTIME_LIBRARY, the Linux target): the in-memory one stands in.
 extern bool system_unit_in_memory_only;
 void load_system_unit();
 // The units every module of the settings gets, and those of the option list.

@@ -67,6 +67,22 @@ void modulecompile_unit_check_name(const tmodule* module, const shortstring& wri
   if (wrong) emit_message2(unit_e_illegal_unit_name_expecting, written.view(), previous_name);
 }
 
+// In mode macpas a unit's macros go with its interface: a copy of each
+// macro defined so far, for the units that use it.
+void modulecompile_unit_export_macros(tmodule* module) {
+  if (module->exported_macros == nullptr) module->exported_macros = create<tmacrosymtable>(true);
+  TSymtable* local = module->local_macros;
+  if (local == nullptr || local->symbols == nullptr) return;
+  for (std::int32_t i = 0; i < local->symbols->item_count(); ++i)
+    module->exported_macros->insert_symbol(static_cast<tmacro*>(local->symbols->item_at(i))->copy(), false);
+}
+
+// In mode macpas the macros a used unit exports are seen after its uses.
+void modulecompile_unit_push_exported_macros(const tmodule* unit) {
+  if (unit->exported_macros != nullptr && current_settings.mode_switches.contains(m_mac))
+    macro_symtable_stack->push_table(unit->exported_macros);
+}
+
 }  // namespace
 
 bool compile_unit() {
@@ -119,6 +135,7 @@ bool compile_unit() {
   emit_message1(parser_d_parsing_interface_unit, module->module_name.view());
   symtable_stack->push_table(interface_table);
   parse_interface_declarations();
+  if (current_settings.mode_switches.contains(m_mac)) modulecompile_unit_export_macros(module);
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
   tqxumodule* unit = modulecompile_unit_as_qxu(module);
@@ -416,6 +433,7 @@ void parse_uses_clause(TSymtable* anchor) {
       else
         symtable_stack->push_table(unit->globalsymtable);
     }
+    modulecompile_unit_push_exported_macros(unit);
     report_used_unit_hints(used);
   }
 }
@@ -426,6 +444,7 @@ tmodule* add_unit_by_name(const shortstring& name, bool record) {
   unit->load_unit();
   unit->add_dependent_unit(module);
   if (unit->globalsymtable != nullptr) symtable_stack->push_table(unit->globalsymtable);
+  modulecompile_unit_push_exported_macros(unit);
   auto* sym = tunitsymclass->construct(unit->real_module_name.value(), unit);
   ++sym->ref_count;
   static_cast<tabstractuniTSymtable*>(module->localsymtable)->insert_unit_with_namespaces(sym);

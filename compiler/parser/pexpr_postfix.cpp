@@ -2,6 +2,7 @@
 // dispatch, dynamic-array construction and calls through procedure
 // variables; also real literals written as an integer followed by `.`.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/comphook.h"
@@ -168,6 +169,13 @@ std::string pexpr_postfix_decimal_text(const Tconstexprint& v) {
   return std::to_string(v.uvalue);
 }
 
+// Whether every character of an exponent's text is a decimal digit.
+bool pexpr_postfix_all_digits(std::string_view text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 // `7.`, `1.E5`, `2.E-3`: a real constant assembled from the integer before
 // the point and what follows it.
 void pexpr_postfix_real_from_integer(tnode*& node, bool& again) {
@@ -180,27 +188,20 @@ void pexpr_postfix_real_from_integer(tnode*& node, bool& again) {
     consume_expected_token(_ID);
     bool valid = true;
     if (!exponent.empty()) {
-      for (char c : exponent)
-        if (c < '0' || c > '9') valid = false;
+      valid = pexpr_postfix_all_digits(exponent);
       text += exponent;
-    } else if (current_token == _PLUS || current_token == _MINUS) {
-      if (current_token == _MINUS) text += "-";
-      consume_expected_token(current_token);
+    } else {
+      if (current_token == _PLUS || current_token == _MINUS) {
+        if (current_token == _MINUS) text += "-";
+        consume_expected_token(current_token);
+      }
       if (current_token == _INTCONST) {
         text += token_upper_text.str();
-        for (char c : token_upper_text.str())
-          if (c < '0' || c > '9') valid = false;
+        valid = pexpr_postfix_all_digits(token_upper_text.view());
         consume_expected_token(_INTCONST);
       } else {
         valid = false;
       }
-    } else if (current_token == _INTCONST) {
-      text += token_upper_text.str();
-      for (char c : token_upper_text.str())
-        if (c < '0' || c > '9') valid = false;
-      consume_expected_token(_INTCONST);
-    } else {
-      valid = false;
     }
     delete node;
     node = nullptr;

@@ -9,7 +9,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from qxc_test_format import QxcShTest  # noqa: E402
 
-for attr in ('qxc_compiler', 'qxc_exe', 'qxc_cpu', 'qxc_target_name', 'qxc_tools_dir'):
+for attr in ('qxc_compiler', 'qxc_exe', 'qxc_cpu', 'qxc_target_name', 'qxc_tools_dir', 'qxc_runtime_library'):
     if not hasattr(config, attr):
         lit_config.fatal('run the suite through a build directory\'s site configuration, '
                          'e.g. lit.py -sv <build>/tests/e2e/i386 (missing: %s)' % attr)
@@ -19,14 +19,22 @@ for attr in ('qxc_compiler', 'qxc_exe', 'qxc_cpu', 'qxc_target_name', 'qxc_tools
 # variables that would make the compiler read other files or write its
 # messages elsewhere are unset, so that nothing of the user's own
 # configuration reaches a test.
-# QXC_EXEC_PATH names an empty directory as the compiler's own, so that the
-# run-time library beside a build-tree compiler stays out of every test but
-# those that ask for it with `%rtl_qxc`.
+# A compiler whose build makes its run-time library compiles every test
+# against the library beside it (the build directory), so that what the
+# library lacks shows in the front-end tests too.  The others, which still
+# compile against the in-memory system unit, get an empty directory as
+# their own (QXC_EXEC_PATH): the library of another compiler in the shared
+# build directory stays out of their tests.
+# Every test starts in an empty directory of its own (%t.work), so that what
+# a compilation writes into the current directory lands neither in the
+# source tree nor beside another test's files.
+exec_path = '' if config.qxc_runtime_library else ' QXC_EXEC_PATH=%t.config'
 preamble = [
-    'export HOME=%t.home QXC_CONFIG_PATH=%t.config QXC_EXEC_PATH=%t.config',
-    'unset QXC_ERROR_FILE KZRDIR',
-    'rm -rf "$HOME" "$QXC_CONFIG_PATH"',
-    'mkdir -p "$HOME" "$QXC_CONFIG_PATH"',
+    'export HOME=%t.home QXC_CONFIG_PATH=%t.config' + exec_path,
+    'unset QXC_ERROR_FILE KZRDIR' + ('' if exec_path else ' QXC_EXEC_PATH'),
+    'rm -rf "$HOME" "$QXC_CONFIG_PATH" %t.work',
+    'mkdir -p "$HOME" "$QXC_CONFIG_PATH" %t.work',
+    'cd %t.work',
 ]
 
 config.name = 'qxc-e2e-' + config.qxc_cpu
@@ -77,13 +85,6 @@ has_writer = 'default-writer' in features
 config.substitutions.append(('%not_without_writer', '' if has_writer else 'not'))
 config.substitutions.append(('%writer', 'gas' if has_writer else 'none'))
 
-# Routine bodies reach code generation only on the compilers with a writer,
-# and there, until every kind of node has its code generator, a body with
-# statements stops with a fatal text naming the first kind that has none:
-# `%not_without_codegen` expects failure, and check lines of the prefix
-# `<P>-%codegen` hold for "none" (no writer) or "partial" (a writer).
-config.substitutions.append(('%not_without_codegen', 'not'))
-config.substitutions.append(('%codegen', 'partial' if has_writer else 'none'))
 for feature in ('statement-codegen', 'conversion-codegen', 'memory-codegen'):
     if feature in features:
         config.available_features.add(feature)
@@ -104,10 +105,18 @@ config.substitutions.append(('%run', emulators[config.qxc_cpu]))
 # assembler (scripts, objects).
 if has_writer:
     config.available_features.add('gas-writer')
-# `%rtl_qxc` is the compiler as it stands in the build, finding the run-time
-# library in its own directory; tests of programs that run on the library
-# require the feature "rtl", present once the build has made the library
-# (only the compiler with a writer has one: the three share the directory).
-config.substitutions.append(('%rtl_qxc', 'env -u QXC_EXEC_PATH ' + config.qxc_compiler))
-if has_writer and os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'system.qxu')):
+# Tests of programs that run on the library require the feature "rtl", and
+# name the compiler `%rtl_qxc` (the same as `%qxc` where the library is
+# there).  A compiler whose library is missing from its directory stops the
+# suite: its tests would fail on the system unit not found.
+config.substitutions.append(('%rtl_qxc', config.qxc_compiler))
+if config.qxc_runtime_library:
+    if not os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'system.qxu')):
+        lit_config.fatal('the run-time library of %s is not built (ninja qxc_rtl_%s)'
+                         % (config.qxc_exe, config.qxc_cpu))
     config.available_features.add('rtl')
+# Check lines of the prefix `<P>-%system_unit` hold for the tests compiled
+# against the library ("rtl") or against the in-memory system unit
+# ("builtin"), whose root class, for one, has none of the library's
+# methods.
+config.substitutions.append(('%system_unit', 'rtl' if config.qxc_runtime_library else 'builtin'))

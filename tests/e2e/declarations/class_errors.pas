@@ -42,7 +42,9 @@ type
   public
     F4: LongInt;
   end;
-  TCorbaOk = class(TBase, IUnknown) end;
+{$interfaces corba}
+  ICorba = interface end;
+  TCorbaOk = class(TBase, ICorba) end;
 {$if sizeof(TObj) <> 4}{$error object size}{$endif}
 {$if sizeof(TFields) <> sizeof(Pointer)}{$error class size}{$endif}
 begin end.

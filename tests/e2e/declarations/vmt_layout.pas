@@ -1,6 +1,6 @@
 // The doubtful declarations of a class hierarchy's virtual methods are
-// reported at the method that makes them; a missing interface method at the
-// class that lacks it.
+// reported at the method that makes them; a missing method of a CORBA
+// interface at the class that lacks it.
 // RUN: not %qxc -vwn %s 2>&1 | FileCheck %s --implicit-check-not=Error: --implicit-check-not=Warning: --implicit-check-not=Note:
 // CHECK: vmt_layout.pas(28,15) Warning: An inherited method is hidden by "TB.Hidden;"
 // CHECK: vmt_layout.pas(30,15) Error: There is no method in an ancestor class to be overridden: "TB.Stray;"
@@ -10,7 +10,7 @@
 // CHECK: vmt_layout.pas(38,3) Error: No matching implementation for interface method "II.M;" found
 // CHECK: Fatal: There were 4 errors compiling module, stopping
 program vmt_layout;
-{$mode objkzr}
+{$mode objkzr}{$interfaces corba}
 type
   II = interface
     procedure M;

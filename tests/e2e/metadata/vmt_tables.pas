@@ -5,7 +5,8 @@
 // object has the sizes and the parent only; integer handlers are ordered by
 // signed number, string handlers by their bytes and then by length; the
 // published methods of the class itself and its published fields with the
-// table of their classes; every table ends with a nil code pointer.
+// table of their classes; every table ends with a nil code pointer.  The
+// root class's thirteen virtual methods come first.
 // REQUIRES: gas-writer, statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas
 // RUN: %qxc -Cn -a prog.pas
@@ -75,6 +76,7 @@ end.
 // CHECK-NEXT: .quad RTTI_$P$PROG_$$_TBASE
 // CHECK-NEXT: .quad 0,0,0,0
 // CHECK-NEXT: .quad SYSTEM$_$TOBJECT_$__$$_DESTROY
+// CHECK-COUNT-12: .quad SYSTEM$_$TOBJECT_$__$$_{{[A-Z]+}}
 // CHECK-NEXT: .quad P$PROG$_$TBASE_$__$$_A
 // CHECK-NEXT: .quad 0
 // CHECK-NEXT: .Le
@@ -89,6 +91,7 @@ end.
 // CHECK-NEXT: .quad 0,0,0
 // CHECK-NEXT: .quad [[STRMSG:.Ld[0-9]+]]
 // CHECK-NEXT: .quad SYSTEM$_$TOBJECT_$__$$_DESTROY
+// CHECK-COUNT-12: .quad SYSTEM$_$TOBJECT_$__$$_{{[A-Z]+}}
 // CHECK-NEXT: .quad P$PROG$_$TCHILD_$__$$_A
 // CHECK-NEXT: .quad P$PROG$_$TCHILD_$__$$_B
 // CHECK-NEXT: .quad 0

@@ -1,0 +1,14 @@
+# Assembles one source of the run-time library with its target's GNU
+# assembler, looked up when the build runs, so that an assembler installed
+# after the configure step is found; a missing one stops the build with the
+# package that brings it.
+#
+#   cmake -DAS=<program> -DPACKAGE=<package> -DSOURCE=<file> -DOBJECT=<file> -P assemble.cmake
+find_program(qxc_as ${AS})
+if(NOT qxc_as)
+  message(FATAL_ERROR "${AS} not found: install the package ${PACKAGE} to build the run-time library")
+endif()
+execute_process(COMMAND ${qxc_as} -o ${OBJECT} ${SOURCE} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${AS} could not assemble ${SOURCE}")
+endif()
