@@ -82,6 +82,15 @@ bool cpupara_is_value_aggregate_or_float(tdef* def) {
          def->def_kind == floatdef;
 }
 
+// Appends a register part to the location.
+void cpupara_append_register_part(TCGPara& location, TCGLoc kind, TCgSize size, tdef* def, TRegister r) {
+  TCGParaLocation* part = location.append_part();
+  part->loc = kind;
+  part->size = size;
+  part->def = def;
+  part->register_ = r;
+}
+
 TCGPara& cpupara_side_location(tparavarsym* para, tcallercallee side) {
   return side == callerside ? *para->caller_loc : *para->callee_loc;
 }
@@ -346,12 +355,9 @@ void tcpuparamanager::create_register_locations(tabstractprocdef* def, tcallerca
     location.byte_size = length;
     location.def = type;
     location.alignment = static_cast<std::int8_t>(parameter_stack_alignment(calloption));
-    TCGParaLocation* part = location.append_part();
-    part->loc = LOC_REGISTER;
-    part->size = size;
-    part->def = type;
-    part->register_ = make_register(R_INTREGISTER, cpupara_parameter_registers[used],
-                                    subregister_for_tcgsize(R_INTREGISTER, size));
+    cpupara_append_register_part(location, LOC_REGISTER, size, type,
+                                 make_register(R_INTREGISTER, cpupara_parameter_registers[used],
+                                               subregister_for_tcgsize(R_INTREGISTER, size)));
     ++used;
   }
   for (std::int32_t i = count - 1; i >= 0; --i) {
@@ -401,32 +407,17 @@ void tcpuparamanager::compute_result_location(tabstractprocdef* def, tcallercall
   }
   tdef* type = location.def;
   if (type->def_kind == floatdef) {
-    TCGParaLocation* part = location.append_part();
-    part->loc = LOC_FPUREGISTER;
-    part->size = size;
-    part->def = type;
-    part->register_ = NR_ST;
+    cpupara_append_register_part(location, LOC_FPUREGISTER, size, type, NR_ST);
     return;
   }
   if (size == OS_64 || size == OS_S64) {
     tdef* half = integer_type_for_ordtype(u32bit);
-    TCGParaLocation* low = location.append_part();
-    low->loc = LOC_REGISTER;
-    low->size = OS_32;
-    low->def = half;
-    low->register_ = NR_EAX;
-    TCGParaLocation* high = location.append_part();
-    high->loc = LOC_REGISTER;
-    high->size = OS_32;
-    high->def = half;
-    high->register_ = NR_EDX;
+    cpupara_append_register_part(location, LOC_REGISTER, OS_32, half, NR_EAX);
+    cpupara_append_register_part(location, LOC_REGISTER, OS_32, half, NR_EDX);
     return;
   }
-  TCGParaLocation* part = location.append_part();
-  part->loc = LOC_REGISTER;
-  part->size = size;
-  part->def = type;
-  part->register_ = make_register(R_INTREGISTER, 0, subregister_for_tcgsize(R_INTREGISTER, size));
+  cpupara_append_register_part(location, LOC_REGISTER, size, type,
+                               make_register(R_INTREGISTER, 0, subregister_for_tcgsize(R_INTREGISTER, size)));
 }
 
 std::int64_t tcpuparamanager::compute_varargs_locations(tabstractprocdef* def, tvarargsparalist* arguments) {
