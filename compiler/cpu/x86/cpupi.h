@@ -31,6 +31,9 @@ class tcpuprocinfo : public tcgprocinfo {
   void reserve_got_base_register() override;
 
   std::int64_t frame_size = 0;
+  // Darwin's position-independent code addresses data relative to this
+  // label, whose address the GOT register holds.
+  TAsmLabel* pic_base_label = nullptr;
 };
 extern const tprocinfo_class tcpuprocinfo_record;
 
