@@ -11,6 +11,7 @@
 #include <string>
 
 #include "codegen/aasmdata.h"
+#include "codegen/cgutils.h"
 #include "codegen/rgobj.h"
 #include "cpu/x86/cgx86.h"
 #include "cpu/x86/cpupi.h"
@@ -19,6 +20,7 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/systems.h"
+#include "symbols/symdef.h"
 #include "x86_fixture.h"
 
 namespace qxc {
@@ -29,15 +31,13 @@ using qxc_test::x86_reference;
 
 constexpr TSuperRegister cgx86_test_usable[] = {0, 2, 1, 3, 4, 5};
 
-// The integer operations come later; an address with an offset needs only
-// the addition of a constant.
+// Calls come later: a call by name is written as a plain call.
 class tcgx86_test_generator : public tcgx86 {
   QXC_CLASS(tcgx86_test_generator, tcgx86)
 
-  void operation_constant_register(TAsmList* list, topcg op, TCgSize size, aint value, TRegister r) override {
-    if (op != OP_ADD) report_internal_error(1);
-    list->append_item(taicpu::create_with_constant_then_register(A_ADD, tcgsize_to_opsize[size],
-                                                                static_cast<std::int32_t>(value), r));
+  void call_routine_by_name(TAsmList* list, const shortstring& name, bool /*weak*/) override {
+    list->append_item(
+        taicpu::create_with_symbol_operand(A_CALL, S_NO, current_asmdata->reference_external_symbol(name, AT_FUNCTION)));
   }
 };
 
@@ -303,6 +303,164 @@ TEST_F(X86Moves, ProcessorPreferences) {
   EXPECT_TRUE(x86_prefer_inc_dec());
   current_settings.fpu_type = fpu_avx;
   EXPECT_TRUE(x86_avx_available());
+}
+
+// ---------------------------------------------------------------------------
+// Integer operations
+
+TEST_F(X86Moves, IntegerOperations) {
+  const treference frame = x86_reference(NR_EBP, 0, 0, -8);
+  struct tcase {
+    const char* what;
+    bool size_or_386;
+    bool overflow_checks;
+    std::function<void()> operation;
+    const char* text;
+  };
+  const tcase cases[] = {
+      {"add 1 is an add", false, false, [&] { cg->operation_constant_register(&list, OP_ADD, OS_32, 1, NR_EAX); },
+       "\taddl\t$1,%eax\n"},
+      {"add 1 is an inc for size or the 386", true, false,
+       [&] { cg->operation_constant_register(&list, OP_ADD, OS_32, 1, NR_EAX); }, "\tincl\t%eax\n"},
+      {"never with overflow checks", true, true,
+       [&] { cg->operation_constant_register(&list, OP_SUB, OS_32, 1, NR_EAX); }, "\tsubl\t$1,%eax\n"},
+      {"sub 1 from memory is a dec", true, false,
+       [&] { cg->operation_constant_reference(&list, OP_SUB, OS_16, 1, frame); }, "\tdecw\t-8(%ebp)\n"},
+      {"xor -1 is a not", false, false, [&] { cg->operation_constant_register(&list, OP_XOR, OS_32, -1, NR_EAX); },
+       "\tnotl\t%eax\n"},
+      {"xor $FFFFFFFF is a not", false, false,
+       [&] { cg->operation_constant_register(&list, OP_XOR, OS_32, 0xFFFFFFFF, NR_EAX); }, "\tnotl\t%eax\n"},
+      {"xor $FFFF is an xor", false, false,
+       [&] { cg->operation_constant_register(&list, OP_XOR, OS_32, 0xFFFF, NR_EAX); }, "\txorl\t$65535,%eax\n"},
+      {"times 9 into another register is one lea", false, false,
+       [&] { cg->operation_constant_register_to_register(&list, OP_IMUL, OS_32, 9, NR_ECX, NR_EAX); },
+       "\tleal\t(%ecx,%ecx,8),%eax\n"},
+      {"times 6 is the three-operand imul", false, false,
+       [&] { cg->operation_constant_register_to_register(&list, OP_IMUL, OS_32, 6, NR_ECX, NR_EAX); },
+       "\timull\t$6,%ecx,%eax\n"},
+      {"times 16 is a move and a shift", false, false,
+       [&] { cg->operation_constant_register_to_register(&list, OP_IMUL, OS_32, 16, NR_ECX, NR_EAX); },
+       "\tmovl\t%ecx,%eax\n\tshll\t$4,%eax\n"},
+      {"plus 5 into another register", false, false,
+       [&] { cg->operation_constant_register_to_register(&list, OP_ADD, OS_32, 5, NR_ECX, NR_EAX); },
+       "\tleal\t5(%ecx),%eax\n"},
+      {"minus 5 into another register", false, false,
+       [&] { cg->operation_constant_register_to_register(&list, OP_SUB, OS_32, 5, NR_ECX, NR_EAX); },
+       "\tleal\t-5(%ecx),%eax\n"},
+      {"plus 5 with overflow checks", false, true,
+       [&] { cg->operation_constant_register_to_register(&list, OP_ADD, OS_32, 5, NR_ECX, NR_EAX); },
+       "\tmovl\t%ecx,%eax\n\taddl\t$5,%eax\n"},
+      {"a sum of two registers is an lea", false, false,
+       [&] { cg->operation_register_register_to_register(&list, OP_ADD, OS_32, NR_ECX, NR_EDX, NR_EAX); },
+       "\tleal\t(%ecx,%edx),%eax\n"},
+      {"a shift by a register goes through cl", false, false,
+       [&] { cg->operation_register_register(&list, OP_SHL, OS_32, NR_EDX, NR_EAX); },
+       "\tmovl\t%edx,%ecx\n\tshll\t%cl,%eax\n"},
+      {"even when the count is in ecx", false, false,
+       [&] { cg->operation_register_register(&list, OP_SAR, OS_16, NR_ECX, NR_AX); }, "\tsarw\t%cl,%ax\n"},
+      {"a shift of memory by a register", false, false,
+       [&] { cg->operation_register_reference(&list, OP_SHR, OS_8, NR_DL, frame); },
+       "\tmovzbl\t%dl,%ecx\n\tshrb\t%cl,-8(%ebp)\n"},
+      {"neg into another register moves first", false, false,
+       [&] { cg->operation_register_register(&list, OP_NEG, OS_32, NR_ECX, NR_EAX); },
+       "\tmovl\t%ecx,%eax\n\tnegl\t%eax\n"},
+      {"memory into a register", false, false,
+       [&] { cg->operation_reference_register(&list, OP_AND, OS_32, frame, NR_EAX); }, "\tandl\t-8(%ebp),%eax\n"},
+      {"a register into memory", false, false,
+       [&] { cg->operation_register_reference(&list, OP_OR, OS_32, NR_EAX, frame); }, "\torl\t%eax,-8(%ebp)\n"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    current_settings.cpu_type = c.size_or_386 ? cpu_386 : cpu_Pentium4;
+    current_settings.optimizer_switches.exclude(cs_opt_size);
+    if (c.overflow_checks)
+      current_settings.local_switches.include(cs_check_overflow);
+    else
+      current_settings.local_switches.exclude(cs_check_overflow);
+    EXPECT_EQ(lines(c.operation), c.text);
+  }
+}
+
+TEST_F(X86Moves, IntegerOperationFaults) {
+  const treference frame = x86_reference(NR_EBP, 0, 0, -8);
+  current_settings.local_switches.exclude(cs_check_overflow);
+  struct tcase {
+    std::function<void()> operation;
+    std::int32_t code;
+  };
+  const tcase cases[] = {
+      {[&] { cg->operation_constant_register(&list, OP_SHL, OS_32, 33, NR_EAX); }, 200609071},
+      {[&] { cg->operation_constant_register(&list, OP_IDIV, OS_32, 7, NR_EAX); }, 200109224},
+      {[&] { cg->operation_constant_register(&list, OP_NEG, OS_32, 7, NR_EAX); }, 200609072},
+      {[&] { cg->operation_constant_reference(&list, OP_SHR, OS_32, 40, frame); }, 2013111002},
+      {[&] { cg->operation_constant_reference(&list, OP_DIV, OS_32, 7, frame); }, 200109231},
+      {[&] { cg->operation_register_register(&list, OP_IDIV, OS_32, NR_ECX, NR_EAX); }, 200109233},
+      {[&] { cg->operation_register_register(&list, OP_ADD, OS_32, NR_CX, NR_EAX); }, 200306031},
+      {[&] { cg->operation_reference_register(&list, OP_DIV, OS_32, frame, NR_EAX); }, 200109239},
+      {[&] { cg->operation_register_reference(&list, OP_NEG, OS_32, NR_EAX, frame); }, 200109237},
+  };
+  for (const tcase& c : cases) EXPECT_EQ(internal_error_of(c.operation), c.code);
+  list.free_all_items();
+  // The shift by 33 is written as a shift by 1 before the fault.
+  internal_error_of([&] { cg->operation_constant_register(&list, OP_SHL, OS_32, 33, NR_EAX); });
+  EXPECT_EQ(lines_of_list(list), "\tshll\t$1,%eax\n");
+}
+
+TEST_F(X86Moves, ComparisonsJumpsAndFlags) {
+  TAsmLabel* target = nullptr;
+  current_asmdata->create_jump_label(target);
+  const std::string t = target->name_text().str();
+  const treference frame = x86_reference(NR_EBP, 0, 0, -8);
+  EXPECT_EQ(lines([&] { cg->compare_constant_register_and_branch(&list, OS_32, OC_EQ, 0, NR_EAX, target); }),
+            "\ttestl\t%eax,%eax\n\tje\t" + t + "\n");
+  EXPECT_EQ(lines([&] { cg->compare_constant_reference_and_branch(&list, OS_32, OC_B, 0, frame, target); }),
+            "\tcmpl\t$0,-8(%ebp)\n\tjb\t" + t + "\n");
+  EXPECT_EQ(lines([&] { cg->compare_register_register_and_branch(&list, OS_8, OC_GT, NR_AL, NR_CL, target); }),
+            "\tcmpb\t%al,%cl\n\tjg\t" + t + "\n");
+  EXPECT_EQ(lines([&] { cg->jump_always(&list, target); }), "\tjmp\t" + t + "\n");
+  EXPECT_EQ(lines([&] { cg->jump_on_flags(&list, F_FNE, target); }), "\tjp\t" + t + "\n\tjne\t" + t + "\n");
+  EXPECT_EQ(lines([&] { cg->jump_on_flags(&list, F_AE, target); }), "\tjae\t" + t + "\n");
+  std::string fe = lines([&] { cg->jump_on_flags(&list, F_FE, target); });
+  EXPECT_EQ(fe.substr(0, 4), "\tjp\t") << "an unordered result skips the jump";
+  EXPECT_NE(fe.find("\tje\t" + t + "\n"), std::string::npos) << fe;
+
+  fresh_integer_allocator();
+  EXPECT_EQ(lines([&] { cg->flags_to_register(&list, OS_32, F_FE, NR_EAX); }),
+            "\tsetnpb\t%ireg16l\n\tseteb\t%al\n\tandb\t%ireg16l,%al\n\tmovzbl\t%al,%eax\n");
+  EXPECT_EQ(lines([&] { cg->flags_to_register(&list, OS_8, F_FA, NR_CL); }), "\tsetab\t%cl\n");
+  EXPECT_EQ(lines([&] { cg->flags_to_reference(&list, OS_64, F_B, frame); }),
+            "\tmovl\t$0,-8(%ebp)\n\tsetbb\t-8(%ebp)\n\tmovl\t$0,-4(%ebp)\n");
+}
+
+TEST_F(X86Moves, BitScanOfAByteWidensAndGives255ForZero) {
+  const std::string text = lines([&] { cg->bit_scan_register(&list, false, OS_8, OS_8, NR_AL, NR_CL); });
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "\tmovzbl\t%al,%ireg16d\n");
+  EXPECT_NE(text.find("\tbsfl\t%ireg16d,%ireg17d\n\tjne\t"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tmovl\t$255,%ireg17d\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tmovb\t%ireg17l,%cl\n"), std::string::npos) << text;
+}
+
+TEST_F(X86Moves, OverflowChecksTestCarryOrOverflowByType) {
+  current_settings.local_switches.include(cs_check_overflow);
+  tlocation unused;
+  clear_location(unused, LOC_VOID, OS_NO);
+  struct tcase {
+    tordtype kind;
+    const char* jump;
+  };
+  const tcase cases[] = {{u32bit, "jnb"}, {u8bit, "jnb"}, {pasbool8, "jnb"}, {uchar, "jnb"},
+                         {uwidechar, "jnb"}, {s32bit, "jno"}, {s8bit, "jno"}, {s64bit, "jno"}};
+  for (const tcase& c : cases) {
+    torddef* type = create<torddef>(c.kind, Tconstexprint{}, Tconstexprint{}, false);
+    const std::string text = lines([&] { cg->emit_overflow_check(&list, unused, type); });
+    EXPECT_EQ(text.substr(0, text.find('\t', 1)), std::string("\t") + c.jump) << int(c.kind);
+    EXPECT_NE(text.find("\tcall\tKZR_OVERFLOW\n"), std::string::npos) << text;
+    free_object(type);
+  }
+  current_settings.local_switches.exclude(cs_check_overflow);
+  torddef* type = create<torddef>(s32bit, Tconstexprint{}, Tconstexprint{}, false);
+  EXPECT_EQ(lines([&] { cg->emit_overflow_check(&list, unused, type); }), "");
+  free_object(type);
 }
 
 }  // namespace

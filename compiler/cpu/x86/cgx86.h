@@ -17,6 +17,10 @@ class trgx86fpu;
 // The operand size of each TCgSize: 64-bit integers are register pairs, so
 // their halves are 32 bits wide.
 extern const topsize tcgsize_to_opsize[TCgSize_count];
+// The instruction of each integer operation and the condition of each
+// comparison.
+extern const TAsmOp topcg_to_asmop[topcg_count];
+extern const TAsmCond opcmp_to_condition[TOpCmp_count];
 
 // The processor has AVX: by the floating-point unit or the processor type.
 bool x86_avx_available();
@@ -60,6 +64,42 @@ class tcgx86 : public tcg {
                                   TRegister r) override;
   void load_address_to_register(TAsmList* list, const treference& ref, TRegister r) override;
 
+  // Integer operations, comparisons, jumps and flags (cgx86_int.cpp).
+  void bit_scan_register(TAsmList* list, bool reverse, TCgSize sourcesize, TCgSize destinationsize,
+                         TRegister source, TRegister destination) override;
+  void operation_constant_register(TAsmList* list, topcg op, TCgSize size, aint value, TRegister r) override;
+  void operation_constant_reference(TAsmList* list, topcg op, TCgSize size, aint value,
+                                    const treference& ref) override;
+  void operation_register_register(TAsmList* list, topcg op, TCgSize size, TRegister source,
+                                   TRegister destination) override;
+  void operation_register_reference(TAsmList* list, topcg op, TCgSize size, TRegister r,
+                                    const treference& ref) override;
+  void operation_reference_register(TAsmList* list, topcg op, TCgSize size, const treference& ref,
+                                    TRegister r) override;
+  void operation_constant_register_to_register(TAsmList* list, topcg op, TCgSize size, aint value,
+                                               TRegister source, TRegister destination) override;
+  void operation_register_register_to_register(TAsmList* list, topcg op, TCgSize size, TRegister source1,
+                                               TRegister source2, TRegister destination) override;
+  void compare_constant_register_and_branch(TAsmList* list, TCgSize size, TOpCmp cmp, aint value, TRegister r,
+                                            TAsmLabel* label) override;
+  void compare_constant_reference_and_branch(TAsmList* list, TCgSize size, TOpCmp cmp, aint value,
+                                             const treference& ref, TAsmLabel* label) override;
+  void compare_register_register_and_branch(TAsmList* list, TCgSize size, TOpCmp cmp, TRegister r1, TRegister r2,
+                                            TAsmLabel* label) override;
+  void compare_reference_register_and_branch(TAsmList* list, TCgSize size, TOpCmp cmp, const treference& ref,
+                                             TRegister r, TAsmLabel* label) override;
+  void compare_register_reference_and_branch(TAsmList* list, TCgSize size, TOpCmp cmp, TRegister r,
+                                             const treference& ref, TAsmLabel* label) override;
+  void jump_always(TAsmList* list, TAsmLabel* label) override;
+  void jump_on_flags(TAsmList* list, const TResFlags& flags, TAsmLabel* label) override;
+  void flags_to_register(TAsmList* list, TCgSize size, const TResFlags& flags, TRegister r) override;
+  void flags_to_reference(TAsmList* list, TCgSize size, const TResFlags& flags, const treference& ref) override;
+  // Carry for unsigned ordinals, Booleans, characters and pointers, overflow
+  // otherwise; a failed check calls "KZR_OVERFLOW".
+  void emit_overflow_check(TAsmList* list, const tlocation& loc, tdef* def) override;
+  // A jump on the comparison's condition (always for OC_NONE).
+  void jump_on_comparison(TAsmList* list, TOpCmp cmp, TAsmLabel* label);
+
   // The load with `is_direct`: the reference's symbol is not resolved
   // through its indirect cell.
   virtual void load_reference_to_register_internal(TAsmList* list, TCgSize fromsize, TCgSize tosize,
@@ -84,8 +124,10 @@ class tcgx86 : public tcg {
 
   trgx86fpu* fpu_allocator = nullptr;  // owned
 
- private:
+ protected:
   void append_instruction(TAsmList* list, tai_cpu_abstract* instruction);
+
+ private:
   // Adds the thread-variable offset of a gs reference to r, or 06013.
   void add_segment_offset(TAsmList* list, const treference& ref, TRegister r);
 };
