@@ -31,13 +31,17 @@ using qxc_test::x86_reference;
 
 constexpr TSuperRegister cgx86_test_usable[] = {0, 2, 1, 3, 4, 5};
 
-// Calls come later: a call by name is written as a plain call.
+// MMX loads and stores come later: they are written as movq here.
 class tcgx86_test_generator : public tcgx86 {
   QXC_CLASS(tcgx86_test_generator, tcgx86)
 
-  void call_routine_by_name(TAsmList* list, const shortstring& name, bool /*weak*/) override {
-    list->append_item(
-        taicpu::create_with_symbol_operand(A_CALL, S_NO, current_asmdata->reference_external_symbol(name, AT_FUNCTION)));
+  void load_reference_to_mm_register(TAsmList* list, TCgSize /*fromsize*/, TCgSize /*tosize*/, const treference& ref,
+                                     TRegister r, pmmshuffle /*shuffle*/) override {
+    list->append_item(taicpu::create_with_reference_then_register(A_MOVQ, S_NO, ref, r));
+  }
+  void store_mm_register_to_reference(TAsmList* list, TCgSize /*fromsize*/, TCgSize /*tosize*/, TRegister r,
+                                      const treference& ref, pmmshuffle /*shuffle*/) override {
+    list->append_item(taicpu::create_with_register_then_reference(A_MOVQ, S_NO, r, ref));
   }
 };
 
@@ -461,6 +465,120 @@ TEST_F(X86Moves, OverflowChecksTestCarryOrOverflowByType) {
   torddef* type = create<torddef>(s32bit, Tconstexprint{}, Tconstexprint{}, false);
   EXPECT_EQ(lines([&] { cg->emit_overflow_check(&list, unused, type); }), "");
   free_object(type);
+}
+
+// ---------------------------------------------------------------------------
+// Calls and block copies
+
+TEST_F(X86Moves, BlockCopies) {
+  const treference source = x86_reference(NR_ESI, 0, 0, 0);
+  const treference destination = x86_reference(NR_EBP, 0, 0, -16);
+  const TSuperRegister mmx_usable[] = {0, 1, 2, 3};
+  cg->allocators[R_MMXREGISTER] =
+      create<trgcpu>(R_MMXREGISTER, R_SUBNONE, mmx_usable, 3, first_virtual_mmx_superregister, tcpuregisterset());
+  struct tcase {
+    const char* what;
+    aint length;
+    bool size;
+    tcputype cpu;
+    bool mmx;
+    bool uses_fpu;
+    const char* text;
+  };
+  const tcase cases[] = {
+      {"12 bytes: three words through registers", 12, false, cpu_Pentium4, false, false,
+       "\tmovl\t(%esi),%ireg16d\n\tmovl\t%ireg16d,-16(%ebp)\n"
+       "\tmovl\t4(%esi),%ireg17d\n\tmovl\t%ireg17d,-12(%ebp)\n"
+       "\tmovl\t8(%esi),%ireg18d\n\tmovl\t%ireg18d,-8(%ebp)\n"},
+      {"13 bytes: rep movsd and movsb", 13, false, cpu_Pentium4, false, false,
+       "\tleal\t-16(%ebp),%edi\n\tmovl\t$3,%ecx\n\trep\n\tmovsl\n\tmovsb\n"},
+      {"7 bytes: 4, 2 and 1", 7, false, cpu_Pentium4, false, false,
+       "\tmovl\t(%esi),%ireg16d\n\tmovl\t%ireg16d,-16(%ebp)\n"
+       "\tmovw\t4(%esi),%ireg17w\n\tmovw\t%ireg17w,-12(%ebp)\n"
+       "\tmovb\t6(%esi),%ireg18l\n\tmovb\t%ireg18l,-10(%ebp)\n"},
+      {"8 bytes under size: more than 6, so rep movsb", 8, true, cpu_Pentium4, false, false,
+       "\tleal\t-16(%ebp),%edi\n\tmovl\t$8,%ecx\n\trep\n\tmovsb\n"},
+      {"6 bytes under size: movsd and movsw", 6, true, cpu_Pentium4, false, false,
+       "\tleal\t-16(%ebp),%edi\n\tmovsl\n\tmovsw\n"},
+      {"4 bytes under size: one register", 4, true, cpu_Pentium4, false, false,
+       "\tmovl\t(%esi),%ireg16d\n\tmovl\t%ireg16d,-16(%ebp)\n"},
+      {"3 bytes under size: movsw and movsb", 3, true, cpu_Pentium4, false, false,
+       "\tleal\t-16(%ebp),%edi\n\tmovsw\n\tmovsb\n"},
+      {"100 bytes under size: rep movsb", 100, true, cpu_Pentium4, false, false,
+       "\tleal\t-16(%ebp),%edi\n\tmovl\t$100,%ecx\n\trep\n\tmovsb\n"},
+      {"8 bytes with AVX: one vmovsd each way", 8, false, cpu_core_avx, false, false,
+       "\tvmovsd\t(%esi),%mreg8q\n\tvmovsd\t%mreg8q,-16(%ebp)\n"},
+      {"16 bytes with AVX: beyond the limit, the string", 16, false, cpu_core_avx, false, false,
+       "\tleal\t-16(%ebp),%edi\n\tmovl\t$4,%ecx\n\trep\n\tmovsl\n"},
+      {"8 bytes with MMX", 8, false, cpu_Pentium4, true, false,
+       "\tmovq\t(%esi),%xreg8\n\tmovq\t%xreg8,-16(%ebp)\n"},
+      {"no MMX beside the FPU", 8, false, cpu_Pentium4, true, true,
+       "\tmovl\t(%esi),%ireg16d\n\tmovl\t%ireg16d,-16(%ebp)\n"
+       "\tmovl\t4(%esi),%ireg17d\n\tmovl\t%ireg17d,-12(%ebp)\n"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_integer_allocator();
+    current_settings.cpu_type = c.cpu;
+    if (c.size)
+      current_settings.optimizer_switches.include(cs_opt_size);
+    else
+      current_settings.optimizer_switches.exclude(cs_opt_size);
+    if (c.mmx)
+      current_settings.local_switches.include(cs_mmx);
+    else
+      current_settings.local_switches.exclude(cs_mmx);
+    if (c.uses_fpu)
+      routine->flags.include(pi_uses_fpu);
+    else
+      routine->flags.exclude(pi_uses_fpu);
+    EXPECT_EQ(lines([&] { cg->copy_block(&list, source, destination, c.length); }), c.text);
+  }
+}
+
+TEST_F(X86Moves, ACopyIntoTheFsSegmentSwapsEs) {
+  treference destination = x86_reference(NR_EDX, 0, 0, 0);
+  destination.segment = NR_FS;
+  treference source = x86_reference(NR_ESI, 0, 0, 0);
+  source.segment = NR_SS;
+  EXPECT_EQ(lines([&] { cg->copy_block(&list, source, destination, 8); }),
+            "\tmovl\t%edx,%edi\n\tpushl\t%es\n\tpushl\t%fs\n\tpopl\t%es\n"
+            "\tmovl\t$2,%ecx\n\trep\n\tmovsl\n\tpopl\t%es\n");
+}
+
+TEST_F(X86Moves, Calls) {
+  EXPECT_EQ(lines([&] { cg->call_routine_by_name(&list, "f", false); }), "\tcall\tf\n");
+  EXPECT_FALSE(routine->flags.contains(pi_needs_got));
+  current_settings.module_switches.include(cs_create_pic);
+  EXPECT_EQ(lines([&] { cg->call_routine_by_name_static(&list, "g"); }), "\tcall\tg\n");
+  EXPECT_FALSE(routine->flags.contains(pi_needs_got)) << "the static call never needs the GOT";
+  EXPECT_EQ(lines([&] { cg->call_routine_by_name(&list, "f", false); }), "\tcall\tf@PLT\n");
+  EXPECT_TRUE(routine->flags.contains(pi_needs_got));
+  EXPECT_EQ(lines([&] { cg->call_routine_by_register(&list, NR_EAX); }), "\tcall\t*%eax\n");
+  EXPECT_EQ(lines([&] { cg->jump_to_symbol(&list, "h"); }), "\tjmp\th\n");
+}
+
+TEST_F(X86Moves, DarwinCallsShareOneStub) {
+  target_system.system = system_i386_darwin;
+  EXPECT_EQ(lines([&] {
+              cg->call_routine_by_name(&list, "f", true);
+              cg->call_routine_by_name(&list, "f", false);
+            }),
+            "\tcall\tLf$stub\n\tcall\tLf$stub\n");
+  TAsmList* imports = current_asmdata->lists[al_imports];
+  ASSERT_NE(imports, nullptr);
+  int halts = 0;
+  int sections = 0;
+  for (TLinkedListItem* item = imports->first; item != nullptr; item = item->next) {
+    auto* i = static_cast<tai*>(item);
+    if (i->item_kind == ait_section) ++sections;
+    if (i->item_kind == ait_instruction && static_cast<taicpu*>(i)->opcode == A_HLT) ++halts;
+  }
+  EXPECT_EQ(sections, 1);
+  EXPECT_EQ(halts, 5);
+  TAsmSymbol* f = current_asmdata->find_symbol("f");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->binding, AB_WEAK_EXTERNAL) << "the first call was weak";
 }
 
 }  // namespace

@@ -100,6 +100,18 @@ class tcgx86 : public tcg {
   // A jump on the comparison's condition (always for OC_NONE).
   void jump_on_comparison(TAsmList* list, TOpCmp cmp, TAsmLabel* label);
 
+  // Calls, symbol jumps, profiling calls and block copies (cgx86_call.cpp).
+  void call_routine_by_name(TAsmList* list, const shortstring& name, bool weak) override;
+  void call_routine_by_register(TAsmList* list, TRegister r) override;
+  void call_routine_by_name_static(TAsmList* list, const shortstring& name) override;
+  void jump_to_symbol(TAsmList* list, const shortstring& name) override;
+  // Through integer registers, MMX or AVX registers, or the string
+  // instructions, by length, processor and size optimisation.
+  void copy_block(TAsmList* list, const treference& source, const treference& destination, aint length) override;
+  void emit_profiling_call(TAsmList* list) override;
+  // The Darwin import stub "L<name>$stub", made once per module.
+  TAsmSymbol* darwin_call_stub(const shortstring& name, bool weak);
+
   // The load with `is_direct`: the reference's symbol is not resolved
   // through its indirect cell.
   virtual void load_reference_to_register_internal(TAsmList* list, TCgSize fromsize, TCgSize tosize,
