@@ -195,33 +195,23 @@ void tcgx86::copy_block(TAsmList* list, const treference& source, const treferen
     }
     case copy_string: break;
   }
-  bool restore_es = false;
-  bool restore_ds = false;
+  // The address into the string register; a segment of the reference
+  // takes the place of `string_segment`, whose value is kept on the stack.
+  auto load_string_address = [&](treference& ref, TRegister r, TRegister string_segment, bool override) {
+    const TRegister segment = ref.segment;
+    ref.segment = 0;
+    load_address_to_register(list, ref, r);
+    if (!override) return false;
+    append_instruction(list, taicpu::create_with_register(A_PUSH, S_L, string_segment));
+    append_instruction(list, taicpu::create_with_register(A_PUSH, S_L, segment));
+    append_instruction(list, taicpu::create_with_register(A_POP, S_L, string_segment));
+    return true;
+  };
   reserve_cpu_register(list, NR_EDI);
-  if (d.segment == 0) {
-    load_address_to_register(list, d, NR_EDI);
-  } else {
-    const TRegister segment = d.segment;
-    d.segment = 0;
-    load_address_to_register(list, d, NR_EDI);
-    append_instruction(list, taicpu::create_with_register(A_PUSH, S_L, NR_ES));
-    append_instruction(list, taicpu::create_with_register(A_PUSH, S_L, segment));
-    append_instruction(list, taicpu::create_with_register(A_POP, S_L, NR_ES));
-    restore_es = true;
-  }
+  const bool restore_es = load_string_address(d, NR_EDI, NR_ES, d.segment != 0);
   reserve_cpu_register(list, NR_ESI);
-  if (s.segment == 0 || x86_segment_registers_equivalent(s.segment, NR_DS)) {
-    s.segment = 0;
-    load_address_to_register(list, s, NR_ESI);
-  } else {
-    const TRegister segment = s.segment;
-    s.segment = 0;
-    load_address_to_register(list, s, NR_ESI);
-    append_instruction(list, taicpu::create_with_register(A_PUSH, S_L, NR_DS));
-    append_instruction(list, taicpu::create_with_register(A_PUSH, S_L, segment));
-    append_instruction(list, taicpu::create_with_register(A_POP, S_L, NR_DS));
-    restore_ds = true;
-  }
+  const bool restore_ds =
+      load_string_address(s, NR_ESI, NR_DS, s.segment != 0 && !x86_segment_registers_equivalent(s.segment, NR_DS));
   reserve_cpu_register(list, NR_ECX);
   if (current_settings.target_switches.contains(ts_cld)) cgcall_append_bare(list, A_CLD);
   if (current_settings.optimizer_switches.contains(cs_opt_size) && length > 6) {

@@ -61,6 +61,55 @@ taicpu* cgint_jump(TAsmCond condition, TAsmLabel* label) {
   return jump;
 }
 
+// The destination of an operation with a constant: a register or memory.
+struct tcgint_destination {
+  const TRegister r;
+  const treference* ref;  // nil for the register
+
+  taicpu* one(TAsmOp opcode, topsize size) const {
+    return ref != nullptr ? taicpu::create_with_reference(opcode, size, *ref) : taicpu::create_with_register(opcode, size, r);
+  }
+  taicpu* two(TAsmOp opcode, topsize size, std::int32_t constant) const {
+    return ref != nullptr ? taicpu::create_with_constant_then_reference(opcode, size, constant, *ref)
+                          : taicpu::create_with_constant_then_register(opcode, size, constant, r);
+  }
+};
+
+// The additions, logical operations and shifts with a constant that a
+// register and memory share; false for the other operations.  A shift
+// count of 32 or more is internal error `shift_error` after the shift by
+// its low five bits.
+bool cgint_constant_operation(TAsmList* list, topcg op, topsize size, aint value, const tcgint_destination& where,
+                              std::int32_t shift_error) {
+  const auto constant = static_cast<std::int32_t>(value);
+  switch (op) {
+    case OP_ADD:
+    case OP_SUB:
+      if (!cgint_checks_overflow() && value == 1 && x86_prefer_inc_dec())
+        list->append_item(where.one(op == OP_ADD ? A_INC : A_DEC, size));
+      else
+        list->append_item(where.two(topcg_to_asmop[op], size, constant));
+      return true;
+    case OP_AND:
+    case OP_OR: list->append_item(where.two(topcg_to_asmop[op], size, constant)); return true;
+    case OP_XOR:
+      if (static_cast<std::uint32_t>(value) == 0xFFFFFFFFu)
+        list->append_item(where.one(A_NOT, size));
+      else
+        list->append_item(where.two(A_XOR, size, constant));
+      return true;
+    case OP_SAR:
+    case OP_SHL:
+    case OP_SHR:
+    case OP_ROL:
+    case OP_ROR:
+      if ((value & 31) != 0) list->append_item(where.two(topcg_to_asmop[op], size, static_cast<std::int32_t>(value & 31)));
+      if ((static_cast<std::uint64_t>(value) >> 5) != 0) report_internal_error(shift_error);
+      return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -70,7 +119,6 @@ void tcgx86::operation_constant_register(TAsmList* list, topcg op, TCgSize size,
   simplify_constant_operation(size, op, value);
   check_register_size(size, r);
   const topsize opsize = tcgsize_to_opsize[size];
-  const auto constant = static_cast<std::int32_t>(value);
   switch (op) {
     case OP_NONE: return;
     case OP_MOVE: load_constant_to_register(list, size, value, r); return;
@@ -79,37 +127,12 @@ void tcgx86::operation_constant_register(TAsmList* list, topcg op, TCgSize size,
     case OP_MUL:
     case OP_IMUL:
       if (cgint_unchecked_multiply(op) == OP_MUL) report_internal_error(200109225);
-      append_instruction(list, taicpu::create_with_constant_then_register(A_IMUL, opsize, constant, r));
-      return;
-    case OP_ADD:
-    case OP_SUB:
-      if (!cgint_checks_overflow() && value == 1 && x86_prefer_inc_dec())
-        append_instruction(list, taicpu::create_with_register(op == OP_ADD ? A_INC : A_DEC, opsize, r));
-      else
-        append_instruction(list, taicpu::create_with_constant_then_register(topcg_to_asmop[op], opsize, constant, r));
-      return;
-    case OP_AND:
-    case OP_OR:
-      append_instruction(list, taicpu::create_with_constant_then_register(topcg_to_asmop[op], opsize, constant, r));
-      return;
-    case OP_XOR:
-      if (static_cast<std::uint32_t>(value) == 0xFFFFFFFFu)
-        append_instruction(list, taicpu::create_with_register(A_NOT, opsize, r));
-      else
-        append_instruction(list, taicpu::create_with_constant_then_register(A_XOR, opsize, constant, r));
-      return;
-    case OP_SAR:
-    case OP_SHL:
-    case OP_SHR:
-    case OP_ROL:
-    case OP_ROR:
-      if ((value & 31) != 0)
-        append_instruction(list, taicpu::create_with_constant_then_register(
-                                     topcg_to_asmop[op], opsize, static_cast<std::int32_t>(value & 31), r));
-      if ((static_cast<std::uint64_t>(value) >> 5) != 0) report_internal_error(200609071);
+      append_instruction(list, taicpu::create_with_constant_then_register(A_IMUL, opsize,
+                                                                         static_cast<std::int32_t>(value), r));
       return;
     case OP_NEG:
     case OP_NOT: report_internal_error(200609072);
+    default: cgint_constant_operation(list, op, opsize, value, tcgint_destination{r, nullptr}, 200609071);
   }
 }
 
@@ -123,8 +146,6 @@ void tcgx86::operation_constant_reference(TAsmList* list, topcg op, TCgSize size
   }
   treference simplified = ref;
   simplify_reference(list, simplified);
-  const topsize opsize = tcgsize_to_opsize[size];
-  const auto constant = static_cast<std::int32_t>(value);
   switch (op) {
     case OP_DIV:
     case OP_IDIV: report_internal_error(200109231);
@@ -133,36 +154,10 @@ void tcgx86::operation_constant_reference(TAsmList* list, topcg op, TCgSize size
       if (cgint_unchecked_multiply(op) == OP_MUL) report_internal_error(200109232);
       tcg::operation_constant_reference(list, OP_IMUL, size, value, simplified);
       return;
-    case OP_ADD:
-    case OP_SUB:
-      if (!cgint_checks_overflow() && value == 1 && x86_prefer_inc_dec())
-        append_instruction(list, taicpu::create_with_reference(op == OP_ADD ? A_INC : A_DEC, opsize, simplified));
-      else
-        append_instruction(list,
-                           taicpu::create_with_constant_then_reference(topcg_to_asmop[op], opsize, constant, simplified));
-      return;
-    case OP_AND:
-    case OP_OR:
-      append_instruction(list,
-                         taicpu::create_with_constant_then_reference(topcg_to_asmop[op], opsize, constant, simplified));
-      return;
-    case OP_XOR:
-      if (static_cast<std::uint32_t>(value) == 0xFFFFFFFFu)
-        append_instruction(list, taicpu::create_with_reference(A_NOT, opsize, simplified));
-      else
-        append_instruction(list, taicpu::create_with_constant_then_reference(A_XOR, opsize, constant, simplified));
-      return;
-    case OP_SAR:
-    case OP_SHL:
-    case OP_SHR:
-    case OP_ROL:
-    case OP_ROR:
-      if ((value & 31) != 0)
-        append_instruction(list, taicpu::create_with_constant_then_reference(
-                                     topcg_to_asmop[op], opsize, static_cast<std::int32_t>(value & 31), simplified));
-      if ((static_cast<std::uint64_t>(value) >> 5) != 0) report_internal_error(2013111002);
-      return;
-    default: report_internal_error(68992);
+    default:
+      if (!cgint_constant_operation(list, op, tcgsize_to_opsize[size], value, tcgint_destination{0, &simplified},
+                                    2013111002))
+        report_internal_error(68992);
   }
 }
 
