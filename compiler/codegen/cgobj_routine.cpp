@@ -144,7 +144,7 @@ TRegister tcg::load_indirect_symbol(TAsmList* list, const shortstring& name, tin
   TAsmSymbol* entry = current_asmdata->find_symbol(entry_name);
   if (entry == nullptr) {
     TAsmList* indirect = current_asmdata->lists[al_indirectglobals];
-    indirect->append_item(create<tai_section>(sec_data_nonlazy, shortstring(), 8, secorder_default));
+    indirect->append_item(create<tai_section>(sec_data_nonlazy, shortstring(), cgrt_word_bytes, secorder_default));
     entry = current_asmdata->enter_plain_symbol_definition(entry_name, AB_LOCAL, AT_DATA, nullptr);
     indirect->append_item(tai_symbol::start_local_symbol(entry, build_pointer_size));
     const TAsmsymtype type = flags.contains(is_data) ? AT_DATA : AT_FUNCTION;
@@ -153,10 +153,11 @@ TRegister tcg::load_indirect_symbol(TAsmList* list, const shortstring& name, tin
     indirect->append_item(tai_directive::create_with_text(asd_indirect_symbol, name.str()));
     indirect->append_item(tai_const::create_of_type(aitconst_ptr, 0));
   }
-  TRegister r = new_address_register(list, build_pointer_size == 8 ? OS_64 : OS_32);
+  // The pointer is as wide as an address of the target.
+  TRegister r = new_address_register(list, cgrt_word_size);
   treference ref;
-  make_symbol_reference(ref, entry, 0, 8, tvolatilityset());
-  load_reference_to_register(list, OS_64, OS_64, ref, r);
+  make_symbol_reference(ref, entry, 0, cgrt_word_bytes, tvolatilityset());
+  load_reference_to_register(list, cgrt_word_size, cgrt_word_size, ref, r);
   return r;
 }
 

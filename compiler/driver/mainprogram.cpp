@@ -60,6 +60,7 @@
 #include "cpu/x86/aasmcpu_spill.h"
 #include "cpu/x86/agx86att.h"
 #include "cpu/x86/cpupara.h"
+#include "cpu/x86/cpupi.h"
 #include "formats/cpuelf.h"
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/aasmcpu.h"
@@ -107,8 +108,10 @@ const tunitstartup startup_units[] = {
 #if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
     {"aoptcpu", &aoptcpu_initialisation, nullptr},
 #endif
-#if defined(QXC_CPU_AARCH64)
+#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_I386)
     {"cpupi", &set_procinfo_class, nullptr},
+#endif
+#if defined(QXC_CPU_AARCH64)
     {"hlcgcpu", [] { code_generator_maker = &make_code_generators; }, nullptr},
 #endif
     {"options", nullptr, &options_finalisation},

@@ -62,6 +62,20 @@ std::string X86WriterFixture::lines_of(std::initializer_list<taicpu*> instructio
   return lines_of(instructions, x86_att_assembler_infos[0]);
 }
 
+std::string X86WriterFixture::lines_of_list(TAsmList& list) {
+  std::vector<tai_cpu_abstract*> instructions;
+  while (list.first != nullptr) {
+    auto* item = static_cast<tai*>(list.first);
+    list.unlink_item(item);
+    if (item->item_kind == ait_instruction)
+      instructions.push_back(static_cast<tai_cpu_abstract*>(item));
+    else
+      free_object(item);
+  }
+  return write_instruction_lines(create<Tx86ATTAssembler>(x86_att_assembler_infos[0], false), dir_ + "lines.s",
+                                 instructions);
+}
+
 // ---------------------------------------------------------------------------
 // Template instances.
 

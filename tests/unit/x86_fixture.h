@@ -56,6 +56,8 @@ class X86WriterFixture : public AsmDataFixture {
   std::string lines_of(std::initializer_list<qxc::taicpu*> instructions, const qxc::tasminfo& description);
   std::string lines_of(std::initializer_list<qxc::taicpu*> instructions);
   std::string line_of(qxc::taicpu* instruction) { return lines_of({instruction}); }
+  // The lines of the list's instructions; the list is emptied.
+  std::string lines_of_list(qxc::TAsmList& list);
 
   std::string dir_;
 };

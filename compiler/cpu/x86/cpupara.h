@@ -1,15 +1,58 @@
-// The x86 parameter manager, installed as the current parameter manager at
-// start-up.  For now it knows only what needs no calling-convention rules.
+// The i386 parameter manager: which values each calling convention passes
+// by address, where parameters and results live on both sides of a call
+// (eax, edx and ecx for the register convention, the stack in 4-byte
+// slots otherwise, results in eax, eax:edx or st), and the registers a call
+// destroys and a routine preserves.  Installed as the current parameter
+// manager at start-up.
 #pragma once
+
+#include <cstdint>
 
 #include "codegen/paramgr.h"
 
 namespace qxc {
 
-// For now the answers every processor's manager gives until its calling
-// conventions are built (tbasiccpuparamanager).
-class tcpuparamanager : public tbasiccpuparamanager {
-  QXC_CLASS(tcpuparamanager, tbasiccpuparamanager)
+class tparalist;
+
+class tcpuparamanager : public tparamanager {
+  QXC_CLASS(tcpuparamanager, tparamanager)
+
+  // The callee uses the incoming memory when every part of its location
+  // is memory; internal error 200410102 for a location without parts.
+  bool parameter_used_in_place(tparavarsym* para, tproccalloption calloption) override;
+  bool returns_result_in_hidden_parameter(tdef* def, tabstractprocdef* routine) override;
+  bool passes_by_address(tvarspez varspez, tdef* def, tproccalloption calloption) override;
+  // 2 for the old convention on the DOS targets, else 4.
+  std::int32_t parameter_stack_alignment(tproccalloption calloption) override;
+
+  tcpuregisterset volatile_integer_registers(tproccalloption calloption) override;
+  tcpuregisterset volatile_fpu_registers(tproccalloption calloption) override;
+  tcpuregisterset volatile_mm_registers(tproccalloption calloption) override;
+  std::span<const TSuperRegister> callee_saved_integer_registers(tproccalloption calloption) override;
+
+  std::int64_t compute_parameter_locations(tabstractprocdef* def, tcallercallee side) override;
+  void compute_result_location(tabstractprocdef* def, tcallercallee side, tdef* explicit_def,
+                               TCGPara& location) override;
+  std::int64_t compute_varargs_locations(tabstractprocdef* def, tvarargsparalist* arguments) override;
+  // Without a fixed outgoing area a stack part stays a reference to its
+  // slot: the value is pushed from wherever it is evaluated.
+  void build_parameter_location(TAsmList* list, tproccalloption calloption, tparavarsym* para,
+                                bool direct_to_stack, TCGPara& location) override;
+
+  // The side's stack parts of the parameters of the list; `stack_size`
+  // runs on from its value.
+  void create_stack_locations(tabstractprocdef* def, tcallercallee side, tparalist* parameters,
+                              std::int64_t& stack_size);
+  // The register convention: the first three qualifying parameters in eax,
+  // edx and ecx, the others on the stack from the last one on.
+  void create_register_locations(tabstractprocdef* def, tcallercallee side, std::int64_t& stack_size,
+                                 tparalist* parameters);
+
+ private:
+  // The stack parts of one parameter at `stack_size` (steps shared by both
+  // conventions); `register_rules` leaves out the no-frame and Darwin rules.
+  void create_stack_location(tabstractprocdef* def, tcallercallee side, tparavarsym* para,
+                             std::int64_t& stack_size, bool register_rules);
 };
 
 // Makes a tcpuparamanager the current parameter manager.

@@ -1,0 +1,147 @@
+// The x86 low-level code generator: the allocators' x86 rules, moves of
+// integer values between registers, memory and constants, address
+// computation, and references brought into a form the encoder accepts
+// (global offset table, Darwin indirection, indirect symbols, thread
+// variables).  The i386 build's code generator object derives from it.
+#pragma once
+
+#include <cstdint>
+
+#include "codegen/cgobj.h"
+#include "cpu/x86/cpubase.h"
+
+namespace qxc {
+
+class trgx86fpu;
+
+// The operand size of each TCgSize: 64-bit integers are register pairs, so
+// their halves are 32 bits wide.
+extern const topsize tcgsize_to_opsize[TCgSize_count];
+// The instruction of each integer operation and the condition of each
+// comparison.
+extern const TAsmOp topcg_to_asmop[topcg_count];
+extern const TAsmCond opcmp_to_condition[TOpCmp_count];
+
+// The processor has AVX: by the floating-point unit or the processor type.
+bool x86_avx_available();
+// inc and dec instead of add and sub of 1: when optimising for size or for
+// the 80386.
+bool x86_prefer_inc_dec();
+// leave to end a frame: when optimising for size or for a processor before
+// the Pentium II.
+bool x86_prefer_leave();
+
+class tcgx86 : public tcg {
+  QXC_CLASS(tcgx86, tcg)
+
+  // Frees the integer, vector, MMX and x87 allocators.
+  void tear_down_register_allocators() override;
+  // Always "st".
+  TRegister new_fpu_register(TAsmList* list, TCgSize size) override;
+  // A vector register with the sub-register of the size (200506041,
+  // 2003121234).
+  TRegister new_mm_register(TAsmList* list, TCgSize size) override;
+  // FPU registers are not recorded.
+  void record_register_use(tai_cpu_abstract* instruction, TRegister r) override;
+  bool register_type_in_use(TRegisterType type) override;
+  // Reserving an FPU register is internal error 2003121210.
+  void reserve_cpu_register(TAsmList* list, TRegister r) override;
+  void release_cpu_register(TAsmList* list, TRegister r) override;
+  void reserve_cpu_register_set(TAsmList* list, TRegisterType type, const tcpuregisterset& set) override;
+  void release_cpu_register_set(TAsmList* list, TRegisterType type, const tcpuregisterset& set) override;
+
+  // A zero constant too is loaded with mov.
+  void load_constant_to_register(TAsmList* list, TCgSize size, aint value, TRegister r) override;
+  void store_constant_to_reference(TAsmList* list, TCgSize size, aint value, const treference& ref) override;
+  // A store that widens goes through a new register of the destination size.
+  void store_register_to_reference(TAsmList* list, TCgSize fromsize, TCgSize tosize, TRegister r,
+                                   const treference& ref) override;
+  // Nothing for a move onto the same register; moves into esp or the frame
+  // pointer are not offered for coalescing.
+  void move_register_to_register(TAsmList* list, TCgSize fromsize, TCgSize tosize, TRegister source,
+                                 TRegister destination) override;
+  void load_reference_to_register(TAsmList* list, TCgSize fromsize, TCgSize tosize, const treference& ref,
+                                  TRegister r) override;
+  void load_address_to_register(TAsmList* list, const treference& ref, TRegister r) override;
+
+  // Integer operations, comparisons, jumps and flags (cgx86_int.cpp).
+  void bit_scan_register(TAsmList* list, bool reverse, TCgSize sourcesize, TCgSize destinationsize,
+                         TRegister source, TRegister destination) override;
+  void operation_constant_register(TAsmList* list, topcg op, TCgSize size, aint value, TRegister r) override;
+  void operation_constant_reference(TAsmList* list, topcg op, TCgSize size, aint value,
+                                    const treference& ref) override;
+  void operation_register_register(TAsmList* list, topcg op, TCgSize size, TRegister source,
+                                   TRegister destination) override;
+  void operation_register_reference(TAsmList* list, topcg op, TCgSize size, TRegister r,
+                                    const treference& ref) override;
+  void operation_reference_register(TAsmList* list, topcg op, TCgSize size, const treference& ref,
+                                    TRegister r) override;
+  void operation_constant_register_to_register(TAsmList* list, topcg op, TCgSize size, aint value,
+                                               TRegister source, TRegister destination) override;
+  void operation_register_register_to_register(TAsmList* list, topcg op, TCgSize size, TRegister source1,
+                                               TRegister source2, TRegister destination) override;
+  void compare_constant_register_and_branch(TAsmList* list, TCgSize size, TOpCmp cmp, aint value, TRegister r,
+                                            TAsmLabel* label) override;
+  void compare_constant_reference_and_branch(TAsmList* list, TCgSize size, TOpCmp cmp, aint value,
+                                             const treference& ref, TAsmLabel* label) override;
+  void compare_register_register_and_branch(TAsmList* list, TCgSize size, TOpCmp cmp, TRegister r1, TRegister r2,
+                                            TAsmLabel* label) override;
+  void compare_reference_register_and_branch(TAsmList* list, TCgSize size, TOpCmp cmp, const treference& ref,
+                                             TRegister r, TAsmLabel* label) override;
+  void compare_register_reference_and_branch(TAsmList* list, TCgSize size, TOpCmp cmp, TRegister r,
+                                             const treference& ref, TAsmLabel* label) override;
+  void jump_always(TAsmList* list, TAsmLabel* label) override;
+  void jump_on_flags(TAsmList* list, const TResFlags& flags, TAsmLabel* label) override;
+  void flags_to_register(TAsmList* list, TCgSize size, const TResFlags& flags, TRegister r) override;
+  void flags_to_reference(TAsmList* list, TCgSize size, const TResFlags& flags, const treference& ref) override;
+  // Carry for unsigned ordinals, Booleans, characters and pointers, overflow
+  // otherwise; a failed check calls "KZR_OVERFLOW".
+  void emit_overflow_check(TAsmList* list, const tlocation& loc, tdef* def) override;
+  // A jump on the comparison's condition (always for OC_NONE).
+  void jump_on_comparison(TAsmList* list, TOpCmp cmp, TAsmLabel* label);
+
+  // Calls, symbol jumps, profiling calls and block copies (cgx86_call.cpp).
+  void call_routine_by_name(TAsmList* list, const shortstring& name, bool weak) override;
+  void call_routine_by_register(TAsmList* list, TRegister r) override;
+  void call_routine_by_name_static(TAsmList* list, const shortstring& name) override;
+  void jump_to_symbol(TAsmList* list, const shortstring& name) override;
+  // Through integer registers, MMX or AVX registers, or the string
+  // instructions, by length, processor and size optimisation.
+  void copy_block(TAsmList* list, const treference& source, const treference& destination, aint length) override;
+  void emit_profiling_call(TAsmList* list) override;
+  // The Darwin import stub "L<name>$stub", made once per module.
+  TAsmSymbol* darwin_call_stub(const shortstring& name, bool weak);
+
+  // The load with `is_direct`: the reference's symbol is not resolved
+  // through its indirect cell.
+  virtual void load_reference_to_register_internal(TAsmList* list, TCgSize fromsize, TCgSize tosize,
+                                                   const treference& ref, TRegister r, bool is_direct);
+
+  // A new MMX register (2003121214 without its allocator).
+  TRegister new_mmx_register(TAsmList* list);
+  // Internal error 200306031 unless the size and the register's own size
+  // have one operand size.
+  static void check_register_size(TCgSize size, TRegister r);
+  // The operand size and opcode of a load from `fromsize` into `tosize`
+  // (200109221, 200109222, 200109223, 200109227).
+  static void choose_load_opcode(TCgSize fromsize, TCgSize tosize, topsize& opsize, TAsmOp& opcode);
+  // The reference in a form the encoder accepts: its GOT entry under PIC,
+  // Darwin's non-lazy pointers and PIC base, and unless `is_direct` its
+  // indirect symbol's cell.
+  void simplify_reference_with_directness(TAsmList* list, treference& ref, bool is_direct);
+  void simplify_reference(TAsmList* list, treference& ref) { simplify_reference_with_directness(list, ref, false); }
+  // A symbol bound indirectly is replaced by a base register holding the
+  // address loaded from its cell.
+  void resolve_indirect_symbol_reference(TAsmList* list, treference& ref);
+
+  trgx86fpu* fpu_allocator = nullptr;  // owned
+
+ protected:
+  void append_instruction(TAsmList* list, tai_cpu_abstract* instruction);
+
+ private:
+  // Adds the thread-variable offset of a gs reference to r, or 06013.
+  void add_segment_offset(TAsmList* list, const treference& ref, TRegister r);
+};
+
+}  // namespace qxc
