@@ -458,7 +458,7 @@ TEST_F(X86TemplatesAgainstAs, EveryTemplateInstanceEncodesAsAsDoes) {
     return data->enter_plain_symbol_definition(shortstring(name), AB_LOCAL, AT_FUNCTION, nullptr);
   });
   // The same program for the internal assembler.
-  TAsmList* code = data->lists[al_procedures] = create<TAsmList>();
+  TAsmList* code = data->lists[al_procedures];
   code->append_item(create<tai_section>(sec_code, shortstring(), 16, secorder_default));
   for (std::size_t i = 0; i < instances.size(); ++i) {
     code->append_item(create<tai_symbol>(labels[i], 0, false));
@@ -571,7 +571,7 @@ TEST_F(X86TemplatesAgainstAs, ReferencesToSymbolsAreRelocatedAsAsDoes) {
       taicpu::create_with_constant_then_reference(A_MOV, S_L, 7, reference(ext, NR_NO, 0, addr_no)),
   };
   std::string text = "\t.text\n";
-  TAsmList* code = data->lists[al_procedures] = create<TAsmList>();
+  TAsmList* code = data->lists[al_procedures];
   code->append_item(create<tai_section>(sec_code, shortstring(), 16, secorder_default));
   std::vector<std::string> written;
   for (std::size_t i = 0; i < cases.size(); ++i) {
