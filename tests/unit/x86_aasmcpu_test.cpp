@@ -80,11 +80,11 @@ class X86Instructions : public testing_scanner::ScannerFixture {
 // The table.
 
 TEST_F(X86Instructions, TheTableIsSortedAndEveryOpcodeHasItsFirstTemplate) {
-  // The records are packed: their opcodes are read by value, never bound
-  // to a reference.
+  // The records are packed: their fields are read by value, never bound to
+  // a reference.
   auto opcode_at = [](std::int32_t k) -> TAsmOp { return x86_instruction_templates[k].opcode; };
   EXPECT_EQ(opcode_at(0), A_NONE);
-  EXPECT_EQ(x86_instruction_templates[0].operand_count, 0);
+  EXPECT_EQ(static_cast<int>(x86_instruction_templates[0].operand_count), 0);
   for (int k = 1; k < x86_template_count; ++k) ASSERT_LE(opcode_at(k - 1), opcode_at(k)) << k;
   for (std::size_t op = 0; op < TAsmOp_count; ++op) {
     const std::int32_t first = x86_first_template(static_cast<TAsmOp>(op));
