@@ -16,6 +16,7 @@
 #include "formats/cpuelf.h"
 #include "link/targetdesclinux.h"
 #include "output/owbase.h"
+#include "test_support.h"
 
 namespace qxc_test {
 
@@ -100,6 +101,14 @@ std::string X86ObjectFixture::assemble(const std::string& name, bool smart) {
     throw;
   }
   free_object(assembler);
+  // Whatever was written, readelf finds nothing to say against it.
+  static const bool have_readelf = run_command("command -v readelf").exit_code == 0;
+  for (const std::string& file : {scratch_ + name + ".o", scratch_ + name + ".o.a"}) {
+    if (!have_readelf || !std::filesystem::exists(file)) continue;
+    const tcommandrun check = run_command("readelf -a -W " + shell_quoted(file) + " > /dev/null");
+    EXPECT_EQ(check.exit_code, 0) << file;
+    EXPECT_EQ(check.output, "") << file;
+  }
   return scratch_ + name + ".o";
 }
 

@@ -39,8 +39,8 @@ class X86ObjectFixture : public qxc::testing_scanner::ScannerFixture {
   qxc::TAsmSymbol* external(const std::string& name, qxc::TAsmsymtype type = qxc::AT_FUNCTION);
 
   // Runs the internal ELF assembler on the lists into <scratch>/<name>.o
-  // (smartlinking: into the archive <scratch>/lib<name>.a); the path of
-  // the object.
+  // (smartlinking: into the archive <scratch>/<name>.o.a), which readelf
+  // must find nothing to say against; the path of the object.
   std::string assemble(const std::string& name = "t", bool smart = false);
   // The object file read back (owned by the fixture; nil on a read error).
   qxc::TObjData* read_object(const std::string& path);
