@@ -78,6 +78,12 @@ TSymtable* table_above(const TSymtable* table) {
 }  // namespace
 
 TSymtable* enclosing_unit_table(TSymtable* table) {
+  TSymtable* unit_table = enclosing_unit_table_if_any(table);
+  if (unit_table == nullptr) report_internal_error(200602034);
+  return unit_table;
+}
+
+TSymtable* enclosing_unit_table_if_any(TSymtable* table) {
   while (table != nullptr) {
     switch (table->table_kind) {
       case globalsymtable:
@@ -99,7 +105,7 @@ TSymtable* enclosing_unit_table(TSymtable* table) {
         report_internal_error(200602035);
     }
   }
-  report_internal_error(200602034);
+  return nullptr;
 }
 
 TSymtable* definition_home_table(TSymtable* table) {

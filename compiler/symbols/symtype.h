@@ -135,6 +135,9 @@ class tdef : public TDefEntry {
 // tables.  Internal errors 200602035 for a with, exception or abstract
 // table on the way, 200602034 when the walk ends at nil.
 TSymtable* enclosing_unit_table(TSymtable* table);
+// The same, nil when the walk ends at nil: a table that is still being
+// built and belongs to no definition yet (a variant part's fields).
+TSymtable* enclosing_unit_table_if_any(TSymtable* table);
 // The table in which definitions made for the table's scope are kept: a
 // local table itself; for a unit table the current module's implementation
 // table (its interface table when it has none).  Internal error 2015111701
