@@ -284,7 +284,7 @@ class tai_cpu_abstract : public tailineinfo {
   // records first, and what the slot owned is freed.
   void set_register_operand(int n, TRegister r);
   void set_constant_operand(int n, std::int64_t value);
-  void set_reference_operand(int n, const treference& ref);
+  virtual void set_reference_operand(int n, const treference& ref);
   void set_symbol_operand(int n, TAsmSymbol* symbol, std::int32_t offset);
   void set_local_variable_operand(int n, tsym* symbol, std::int32_t offset, TRegister index_register,
                                   std::uint8_t scale, bool get_offset, bool flag);
@@ -313,7 +313,7 @@ class tai_cpu_abstract : public tailineinfo {
   void prepare_references_for_writing() override;
   void resolve_references_after_loading() override;
 
-  TAsmCond condition = C_None;
+  TAsmCond condition{};  // none; a back end may start its instructions with another
   std::uint8_t operand_count = 0;
   std::uint8_t operand_capacity = 0;
   toper* operands[max_operands] = {};

@@ -72,7 +72,6 @@ pshortstring read_heap_name(Tcompilerqxufile& file) {
 }
 
 constexpr std::size_t TAsmDirective_count = static_cast<std::size_t>(asd_omf_linnum_line) + 1;
-constexpr std::size_t trefaddr_count = static_cast<std::size_t>(addr_gotpageoffset) + 1;
 
 // The classes of the processor-independent kinds: each makes a blank item
 // of its class and reads the stored data into it.

@@ -251,8 +251,18 @@ enum trefaddr : std::uint8_t {
   addr_page,
   addr_pageoffset,
   addr_gotpage,
-  addr_gotpageoffset
+  addr_gotpageoffset,
+  // PowerPC: the 16-bit pieces of an address from bit 0, 16, 32 and 48, and
+  // those from bit 16, 32 and 48 adjusted for the sign of the pieces below.
+  addr_low,
+  addr_high,
+  addr_higher,
+  addr_highest,
+  addr_higha,
+  addr_highera,
+  addr_highesta
 };
+inline constexpr std::size_t trefaddr_count = static_cast<std::size_t>(addr_highesta) + 1;
 
 enum topcg : std::uint8_t {
   OP_NONE, OP_MOVE, OP_ADD, OP_AND, OP_DIV, OP_IDIV, OP_IMUL, OP_MUL, OP_NEG,

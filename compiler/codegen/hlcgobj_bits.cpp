@@ -441,7 +441,7 @@ void thlcgobj::store_to_memory_bitfield_with_option(TAsmList* list, tdef* fromde
   const TRegister w = new_integer_register(list, native);
   if (i == 0) {
     load_reference_to_register(list, unitdef, native, second, w);
-    const TCgSize source_size = source == 0 ? OS_NO : common_tcgsize_of_register(source);
+    const TCgSize source_size = source == 0 ? OS_NO : tcgsize_of_register(source);
     auto write_piece = [&](TRegister r, std::int32_t start, std::int32_t length, std::int32_t source_start) {
       const tsubsetregister piece = hlcgbits_register_field(r, start, length, hlcgbits_native_size);
       if (option == SL_SETZERO || option == SL_SETMAX)

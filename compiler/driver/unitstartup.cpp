@@ -57,11 +57,15 @@
 #elif defined(QXC_CPU_I386)
 #include "cpu/x86/aasmcpu.h"
 #include "cpu/x86/aasmcpu_spill.h"
+#include "cpu/x86/agx86att.h"
 #include "cpu/x86/cpupara.h"
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/aasmcpu.h"
 #include "cpu/powerpc64/aasmcpu_spill.h"
+#include "cpu/powerpc64/agppcgas.h"
+#include "cpu/powerpc64/aoptcpu.h"
 #include "cpu/powerpc64/cpupara.h"
+#include "cpu/powerpc64/symcpu.h"
 #endif
 
 namespace qxc {
@@ -92,13 +96,13 @@ const tunitstartup startup_units[] = {
     {"procinfo", &procinfo_initialisation, nullptr},
     // link
     {"aasmcnst", &aasmcnst_initialisation, nullptr},
-#if defined(QXC_CPU_AARCH64)
+#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
     {"symcpu", &symcpu_initialisation, nullptr},
 #endif
     // nopt, dbgbase, optutils, optdfa
     {"cpupara", &cpupara_initialisation, nullptr},
     // ngtcon
-#if defined(QXC_CPU_AARCH64)
+#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
     {"aoptcpu", &aoptcpu_initialisation, nullptr},
 #endif
 #if defined(QXC_CPU_AARCH64)
@@ -147,6 +151,10 @@ const tunitstartup startup_units[] = {
 #if defined(QXC_CPU_AARCH64)
     {"agcpugas", &agcpugas_initialisation, nullptr},
     {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},
+#elif defined(QXC_CPU_I386)
+    {"agx86att", &agx86att_initialisation, nullptr},
+#elif defined(QXC_CPU_POWERPC64)
+    {"agppcgas", &agppcgas_initialisation, nullptr},
 #endif
     // racpugas, dbgdwarf
     // finalisation only: rabase

@@ -280,7 +280,17 @@ tnode* trealconstnode::copy_node() const {
   n->value_real = value_real;
   n->value_currency = value_currency;
   n->lab_real = lab_real;
+  n->typed_by_value = typed_by_value;
   return n;
+}
+
+tdef* real_literal_type(bestreal value) {
+  if (current_settings.min_float_const_precision == s32real && s32real_type != nullptr &&
+      static_cast<bestreal>(static_cast<float>(value)) == value)
+    return s32real_type;
+  if (current_settings.min_float_const_precision == s64real && s64real_type != nullptr && !std::isnan(value))
+    return s64real_type;
+  return best_real_type;
 }
 
 void trealconstnode::dump_children(std::string& text) const {
@@ -913,13 +923,18 @@ void shift_set_constant_to_base(tsetconstnode* node) {
   }
 }
 
+// The member map holds the members by their values until the data is laid
+// out, whatever the type's base: all of it is counted.
 std::int32_t count_set_constant_elements(const tsetconstnode* node) {
   if (node->value_set == nullptr) return 0;
-  asizeint size = node->typedef_->byte_size();
-  if (size > set_constant_bytes) size = set_constant_bytes;
   std::int32_t count = 0;
-  for (asizeint i = 0; i < size; ++i) count += std::popcount(node->value_set[i]);
+  for (asizeint i = 0; i < set_constant_bytes; ++i) count += std::popcount(node->value_set[i]);
   return count;
+}
+
+void retype_set_constant(tsetconstnode* node, tdef* def) {
+  node->typedef_ = def;
+  node->resultdef = def;
 }
 
 }  // namespace qxc

@@ -60,7 +60,18 @@ class trealconstnode : public tnode {
   // The value times 10000, kept for Currency constants.
   std::int64_t value_currency = 0;
   TAsmLabel* lab_real = nullptr;  // set by code generation, never stored
+  // The type is the one the value itself chose (a literal, or literals
+  // folded together), not one the program named: folding such constants
+  // computes in the best real type and chooses the result's type again.
+  // Kept through implicit conversions; not stored in unit files.
+  bool typed_by_value = false;
 };
+
+// The type of a real literal of the value: single when the settings' least
+// precision of constants is single and the value is exact in single, double
+// when that precision is double (and the value no NaN), else the best real
+// type.
+tdef* real_literal_type(bestreal value);
 
 struct trealconstnode_class : tnode_class {
   trealconstnode* (*create_real_constant)(tdef* def, bestreal value);
@@ -297,5 +308,8 @@ char* copy_string_constant_buffer(const tstringconstnode* node);
 // can hold.
 void shift_set_constant_to_base(tsetconstnode* node);
 std::int32_t count_set_constant_elements(const tsetconstnode* node);
+// The set constant taken as a value of another set type: its members stay,
+// and it is laid out (sized and based) as that type.
+void retype_set_constant(tsetconstnode* node, tdef* def);
 
 }  // namespace qxc

@@ -72,11 +72,6 @@ tnode* as_untyped_pointer(tnode* node) { return typeconvnode_class->create_inter
 
 tnode* error_result() { return errornode_class->create_error_node(); }
 
-bool inside_generic_routine() {
-  return current_procinfo != nullptr && current_procinfo->procdef != nullptr &&
-         current_procinfo->procdef->options.contains(df_generic);
-}
-
 bool target_has_wide_strings() { return target_system.flags.contains(tf_winlikewidestring); }
 
 tstringtype string_kind_of(tdef* def) { return static_cast<tstringdef*>(def)->string_kind; }
@@ -237,7 +232,7 @@ tnode* tinlinenode::check_types_length() {
       wrap_in_type_conversion(argument, current_ansistring_type());
       return nullptr;
     case undefineddef:
-      if (inside_generic_routine()) return nullptr;
+      if (current_routine_is_generic()) return nullptr;
       break;
     default:
       break;
@@ -281,7 +276,7 @@ tnode* tinlinenode::check_types_setlength() {
     if (lengths > 1) emit_message_guarded(type_e_type_mismatch);
     return nullptr;
   }
-  if (inside_generic_routine()) {
+  if (current_routine_is_generic()) {
     tstatementnode* cursor = nullptr;
     return create_internal_block(cursor);
   }
@@ -376,7 +371,11 @@ tnode* tinlinenode::check_types_insert() {
     count = create_inline_node(in_length_x, false, temprefnode_class->create_temp_ref(temp));
   } else if (rate_implicit_conversion(source_def, array_def->element_def, source->nodetype) != te_incompatible) {
     tdef* element_def = array_def->element_def;
-    if (node_is_read_only_value(source)) {
+    // The element is passed by address: a value that is no variable of the
+    // element's own type (a call's result, an expression, a narrower
+    // integer) is put in a temp of that type first.
+    if (node_is_read_only_value(source) || !types_are_equal(source_def, element_def) ||
+        !valid_for_address_of(source, false)) {
       temp = tempcreatenode_class->create_with_initial_value(element_def, element_def->byte_size(), tt_persistent,
                                                              false, take_node(elements[0]->left));
       data = addrnode_class->create_address_of(temprefnode_class->create_temp_ref(temp));

@@ -605,8 +605,22 @@ tnode* make_high_load(tparavarsym* open_array_parameter) {
 // ---------------------------------------------------------------------------
 // Rewrites and builders
 
-tnode* make_ordinal_constant_node(const Tconstexprint& value, tdef* type, bool use_type, bool range_check) {
+bool is_qword_operand(const tnode* operand) {
+  return operand != nullptr && operand->resultdef != nullptr && operand->resultdef->def_kind == orddef &&
+         static_cast<const torddef*>(operand->resultdef)->ord_kind == u64bit;
+}
+
+tnode* make_ordinal_constant_node(const Tconstexprint& value, tdef* type, bool use_type, bool range_check,
+                                  bool keep_qword) {
   if (use_type) return ordconstnode_class->create_ordinal_constant(value, type, range_check);
+  if (!value.overflow && type != nullptr && is_64bit_integer_type(type)) {
+    // A 64-bit operation wraps: its result is read with the operation's
+    // signedness, whatever range the computed value reached.
+    Tconstexprint wrapped = value;
+    wrapped.is_signed = static_cast<torddef*>(type)->ord_kind == s64bit;
+    if (keep_qword && !wrapped.is_signed) return ordconstnode_class->create_ordinal_constant(wrapped, type, false);
+    return create_ordinal_constant_node(wrapped);
+  }
   return create_ordinal_constant_node(value);
 }
 

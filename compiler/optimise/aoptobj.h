@@ -8,12 +8,16 @@
 
 #if defined(QXC_CPU_AARCH64)
 #include "cpu/aarch64/aoptcpub.h"
+#elif defined(QXC_CPU_POWERPC64)
+#include "cpu/powerpc64/aoptcpub.h"
 #endif
 
 namespace qxc {
 
 #if defined(QXC_CPU_AARCH64)
 using TAOptObjParent = TAoptBaseCpu;
+#elif defined(QXC_CPU_POWERPC64)
+using TAOptObjParent = powerpc64::TAoptBaseCpu;
 #else
 using TAOptObjParent = TAoptBase;
 #endif

@@ -135,29 +135,9 @@ static_assert(sizeof(gas_const_directives) / sizeof(gas_const_directives[0]) ==
 static_assert(sizeof(gas_solaris_const_directives) / sizeof(gas_solaris_const_directives[0]) ==
               static_cast<std::size_t>(aitconst_64bit_unaligned) + 1);
 
-// A name with every '$' replaced by the assembler's substitute.
-std::string gas_rewritten_name(std::string_view name, char dollar_sign) {
-  std::string result(name);
-  for (char& c : result)
-    if (c == '$') c = dollar_sign;
-  return result;
-}
-
-std::string gas_symbol_name_text(const TAsmSymbol* symbol, bool rewrite, char dollar_sign) {
-  shortstring name = symbol->name_text();
-  return rewrite ? gas_rewritten_name(name.view(), dollar_sign) : name.str();
-}
-
 std::string gas_decimal(std::int64_t value) { return std::to_string(value); }
 std::string gas_unsigned_decimal(std::uint64_t value) { return std::to_string(value); }
 
-// "+value" for a positive value, the value with its sign for a negative one,
-// nothing for 0.
-std::string gas_offset_suffix(std::int64_t value) {
-  if (value > 0) return "+" + gas_decimal(value);
-  if (value < 0) return gas_decimal(value);
-  return std::string();
-}
 
 bool gas_is_data_section(TAsmSectiontype type) {
   return type == sec_data || type == sec_rodata || type == sec_rodata_norel;
@@ -202,6 +182,27 @@ std::string gas_quoted_file_name(std::string_view name) {
 }
 
 }  // namespace
+
+// A name with every '$' replaced by the assembler's substitute.
+std::string gas_rewritten_name(std::string_view name, char dollar_sign) {
+  std::string result(name);
+  for (char& c : result)
+    if (c == '$') c = dollar_sign;
+  return result;
+}
+
+std::string gas_symbol_name_text(const TAsmSymbol* symbol, bool rewrite, char dollar_sign) {
+  shortstring name = symbol->name_text();
+  return rewrite ? gas_rewritten_name(name.view(), dollar_sign) : name.str();
+}
+
+// "+value" for a positive value, the value with its sign for a negative one,
+// nothing for 0.
+std::string gas_offset_suffix(std::int64_t value) {
+  if (value > 0) return "+" + gas_decimal(value);
+  if (value < 0) return gas_decimal(value);
+  return std::string();
+}
 
 const char* asm_list_type_name(TAsmListType type) { return gas_asm_list_names[type]; }
 

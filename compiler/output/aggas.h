@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "codegen/aasmbase.h"
 #include "codegen/aasmdata.h"
@@ -52,6 +54,9 @@ class TGNUAssembler : public TExternalAssembler {
   // The keyword part of a directive, without a line end.
   virtual void emit_directive_keyword(TAsmDirective kind);
 
+  // The base-2 logarithm of the alignment, written after an AIX section's
+  // name; empty for no alignment and for sections other than code and data.
+  static std::string alignment_exponent_text(TAsmSectiontype type, std::int32_t alignment);
   // Whether a section of the type gets the smart-link name suffix.
   bool uses_smartlink_section_names(TAsmSectiontype type) const;
 
@@ -103,6 +108,14 @@ bool is_embedded_family(tsystem system);
 bool is_power_of_two_alignment_family(tsystem system);
 // Linux-like targets whose files say that the stack need not be executable.
 bool is_non_executable_stack_family(tsystem system);
+
+// A name with every '$' replaced by the assembler's substitute, and a
+// symbol's name so when `rewrite` is set.
+std::string gas_rewritten_name(std::string_view name, char dollar_sign);
+std::string gas_symbol_name_text(const TAsmSymbol* symbol, bool rewrite, char dollar_sign);
+// "+value" for a positive value, the value with its sign for a negative one,
+// nothing for 0.
+std::string gas_offset_suffix(std::int64_t value);
 
 // The name a list type has in the "Begin asmlist" comments.
 const char* asm_list_type_name(TAsmListType type);

@@ -241,16 +241,6 @@ TAsmSectiontype gas_aout_section_type(TAsmSectiontype type) {
   }
 }
 
-// The base-2 logarithm of the alignment, written after an AIX section's
-// name; empty for no alignment and for sections other than code and data.
-std::string gas_aix_alignment_exponent_text(TAsmSectiontype type, std::int32_t alignment) {
-  if (alignment == 0 || type < sec_code || type > sec_bss) return std::string();
-  if (alignment < 0 || (alignment & (alignment - 1)) != 0) report_internal_error(2012022201);
-  int exponent = 0;
-  while ((std::int32_t{1} << exponent) < alignment) ++exponent;
-  return std::to_string(exponent);
-}
-
 // Whether the target switches sections without the ".section " prefix for
 // this type.
 bool gas_omits_section_prefix(TAsmSectiontype type, const tasminfo& assembler) {
@@ -288,6 +278,16 @@ const char* gas_stub_section_attributes() {
 }
 
 }  // namespace
+
+// The base-2 logarithm of the alignment, written after an AIX section's
+// name; empty for no alignment and for sections other than code and data.
+std::string TGNUAssembler::alignment_exponent_text(TAsmSectiontype type, std::int32_t alignment) {
+  if (alignment == 0 || type < sec_code || type > sec_bss) return std::string();
+  if (alignment < 0 || (alignment & (alignment - 1)) != 0) report_internal_error(2012022201);
+  int exponent = 0;
+  while ((std::int32_t{1} << exponent) < alignment) ++exponent;
+  return std::to_string(exponent);
+}
 
 // ---------------------------------------------------------------------------
 // TGNUAssembler
@@ -417,7 +417,7 @@ void TGNUAssembler::write_section_directive(TAsmSectiontype type, const shortstr
       if (!letter.empty()) out.write_text(shortstring(",\"" + letter.str() + "\""));
     }
     if (is_aix_family(target_system.system)) {
-      const std::string exponent = gas_aix_alignment_exponent_text(type, alignment);
+      const std::string exponent = alignment_exponent_text(type, alignment);
       if (!exponent.empty()) out.write_text(shortstring("," + exponent));
     }
   }

@@ -72,6 +72,9 @@ bool pdecvar_field_type_complete(tdef* def) {
     if (a->array_options.contains(ado_IsDynamicArray)) return true;
     t = a->element_def;
   }
+  // A field of a class or interface type holds a reference, whose size is
+  // known while the class is still being declared.
+  if (t != nullptr && is_implicit_reference_type(t)) return true;
   for (auto it = pdecvar_structures.rbegin(); it != pdecvar_structures.rend(); ++it) {
     if (*it == t) {
       tdef* s = *it;

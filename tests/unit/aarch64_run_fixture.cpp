@@ -30,6 +30,7 @@
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
+#include "test_support.h"
 
 namespace qxc::testing_a64run {
 
@@ -39,16 +40,7 @@ namespace {
 
 constexpr const char* a64run_harness_dir = QXC_TEST_HARNESS_DIR;
 
-std::string a64run_quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
+std::string a64run_quoted(const std::string& text) { return qxc_test::shell_quoted(text); }
 
 bool a64run_is_floating(tdef* def) { return def->def_kind == floatdef; }
 
@@ -270,15 +262,8 @@ bool AArch64RunFixture::require_tool(const std::string& tool) {
 }
 
 ta64toolrun AArch64RunFixture::run_tool(const std::string& command) {
-  ta64toolrun run;
-  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  char chunk[4096];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) run.output.append(chunk, n);
-  const int status = ::pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  const qxc_test::tcommandrun run = qxc_test::run_command(command);
+  return {run.exit_code, run.output};
 }
 
 bool AArch64RunFixture::assemble_routines() {

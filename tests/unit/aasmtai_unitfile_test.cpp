@@ -18,6 +18,10 @@
 #include "codegen_fixture.h"
 #if defined(QXC_CPU_AARCH64)
 #include "cpu/aarch64/aasmcpu.h"
+#elif defined(QXC_CPU_I386)
+#include "cpu/x86/aasmcpu.h"
+#elif defined(QXC_CPU_POWERPC64)
+#include "cpu/powerpc64/aasmcpu.h"
 #endif
 #include "driver/globals.h"
 #include "entryfile_fixture.h"
@@ -155,7 +159,7 @@ TEST_F(StoredItems, EveryStoredKindReadsBackAsItWasWritten) {
   list->append_item(create<tai_comment>(new char[6]{'h', 'e', 'l', 'l', 'o', '\0'}));
   list->append_item(tai_string::create_from_buffer(new char[4]{'a', '\0', 'b', '\0'}, 3));
   auto* instruction = instruction_item_class->create_with_opcode(static_cast<TAsmOp>(1));
-  instruction->assign_condition(static_cast<TAsmCond>(1));
+  instruction->assign_condition(qxc_test::numbered_condition(1));
   instruction->set_constant_operand(0, -5);
   instruction->is_jump = true;
   list->append_item(instruction);
@@ -358,6 +362,125 @@ TEST_F(StoredItems, Aarch64OperandValuesOutsideTheirKindsMarkTheFileDamaged) {
 }
 #endif
 
+#if defined(QXC_CPU_I386)
+// An x86 instruction keeps its operand size and the segment of its
+// reference; a segment that is no segment register or an operand size
+// outside its kind marks the file damaged.
+TEST_F(StoredItems, X86InstructionsKeepOperandSizeAndSegment) {
+  treference ref;
+  clear_reference(ref, 4, tvolatilityset());
+  ref.base = NR_EBX;
+  ref.segment = NR_FS;
+  TAsmList* list = new_list();
+  list->append_item(taicpu::create_with_reference_then_register(A_MOVZX, S_BL, ref, NR_EAX));
+  TAsmList* read = read_list(write_list("x86.qxu", *list));
+  ASSERT_EQ(read->count, 1);
+  auto* back = static_cast<taicpu*>(read->first);
+  ASSERT_TRUE(back->is_a(taicpu::static_class()));
+  EXPECT_EQ(back->opcode, A_MOVZX);
+  EXPECT_EQ(back->opsize, S_BL);
+  ASSERT_EQ(back->operands[0]->operand_type, top_ref);
+  EXPECT_EQ(back->operands[0]->ref->segment, NR_FS);
+  EXPECT_EQ(back->operands[0]->ref->base, NR_EBX);
+  EXPECT_EQ(back->segment_prefix, NR_NO);
+
+  struct Case {
+    const char* what;
+    std::function<void(taicpu*)> spoil;
+  } cases[] = {
+      {"operand size", [](taicpu* i) { i->opsize = static_cast<topsize>(topsize_count); }},
+      {"segment", [](taicpu* i) { i->operands[0]->ref->segment = NR_EAX; }},
+  };
+  for (const Case& c : cases) {
+    taicpu* instruction = taicpu::create_with_reference_then_register(A_MOV, S_L, ref, NR_EAX);
+    c.spoil(instruction);
+    TAsmList* spoilt = new_list();
+    spoilt->append_item(instruction);
+    Tcompilerqxufile* f = open_entry(write_list(std::string("spoilt_x86_") + c.what + ".qxu", *spoilt));
+    tai* item = read_list_item(*f);
+    EXPECT_TRUE(f->error) << c.what;
+    free_object(item);
+    free_object(f);
+  }
+}
+#endif
+
+#if defined(QXC_CPU_POWERPC64)
+
+// The whole four-byte branch condition, Boolean operands and the address
+// pieces of references come back.
+TEST_F(StoredItems, Ppc64InstructionsKeepTheirConditionBooleansAndAddressPieces) {
+  using namespace qxc::powerpc64;
+  TAsmLabel* label = nullptr;
+  data->create_jump_label(label);
+  TAsmCond simple{DH_Plus, true, {C_NE}, {8}};
+  TAsmCond raw{DH_Minus, false, {C_None}, {0}};
+  condition_from_bo_bi(12, 29, raw);
+  treference low;
+  clear_reference(low, 8, tvolatilityset());
+  low.base = NR_R(9);
+  low.offset = -32768;
+  low.address_kind = addr_low;
+
+  TAsmList* list = new_list();
+  list->append_item(taicpu::create_cond_sym(a_bc, simple, label));
+  list->append_item(taicpu::create_cond_sym(a_bcl, raw, label));
+  list->append_item(taicpu::create_reg_bool_reg_reg(a_cmp, NR_CR1, true, NR_R(3), NR_R(4)));
+  list->append_item(taicpu::create_reg_ref(A_LD, NR_R(5), low));
+
+  const std::string file = write_list("ppc64.qxu", *list);
+  TAsmList* read = read_list(file);
+  ASSERT_EQ(read->count, 4);
+  const std::vector<tai*> loaded = items_of(*read);
+  auto* bc = static_cast<taicpu*>(loaded[0]);
+  EXPECT_EQ(bc->condition.dirhint, DH_Plus);
+  EXPECT_TRUE(bc->condition.simple);
+  EXPECT_EQ(bc->condition.cond, C_NE);
+  EXPECT_EQ(bc->condition.cr, 8);
+  auto* bcl = static_cast<taicpu*>(loaded[1]);
+  EXPECT_EQ(bcl->condition.dirhint, DH_Minus);
+  EXPECT_FALSE(bcl->condition.simple);
+  EXPECT_EQ(bcl->condition.bo, 12);
+  EXPECT_EQ(bcl->condition.bi, 29);
+  auto* cmp = static_cast<taicpu*>(loaded[2]);
+  ASSERT_EQ(cmp->operand_count, 4);
+  EXPECT_EQ(cmp->operands[1]->operand_type, top_bool);
+  EXPECT_TRUE(cmp->operands[1]->b);
+  EXPECT_EQ(cmp->operands[3]->reg, NR_R(4));
+  const treference& back = *static_cast<taicpu*>(loaded[3])->operands[1]->ref;
+  EXPECT_EQ(back.address_kind, addr_low);
+  EXPECT_EQ(back.offset, -32768);
+  EXPECT_EQ(back.base, NR_R(9));
+  EXPECT_EQ(entry_body(write_list("ppc64_again.qxu", *read)), entry_body(file));
+}
+
+TEST_F(StoredItems, Ppc64ConditionsOutsideTheirKindsMarkTheFileDamaged) {
+  using namespace qxc::powerpc64;
+  struct Case {
+    const char* what;
+    TAsmCond condition;
+  } cases[] = {
+      {"hint", TAsmCond{static_cast<TDirHint>(3), true, {C_EQ}, {1}}},
+      {"condition", TAsmCond{DH_None, true, {static_cast<TAsmCondFlag>(TAsmCondFlag_count)}, {1}}},
+      {"field", TAsmCond{DH_None, true, {C_EQ}, {32}}},
+      {"BO", TAsmCond{DH_None, false, {static_cast<TAsmCondFlag>(32)}, {0}}},
+  };
+  for (const Case& c : cases) {
+    TAsmList* list = new_list();
+    list->append_item(taicpu::create_none(a_bclr)->assign_condition(c.condition));
+    Tcompilerqxufile* f = open_entry(write_list(std::string("ppc_spoilt_") + c.what + ".qxu", *list));
+    tai* item = read_list_item(*f);
+    EXPECT_TRUE(f->error) << c.what;
+    ASSERT_NE(item, nullptr) << c.what;
+    EXPECT_TRUE(static_cast<taicpu*>(item)->condition.simple) << c.what << ": read as no condition";
+    EXPECT_EQ(static_cast<taicpu*>(item)->condition.cond, C_None) << c.what;
+    free_object(item);
+    free_object(f);
+  }
+}
+
+#endif
+
 TEST_F(StoredItems, PositionsAreCompressedAndCountInNoChecksum) {
   auto write_forced_line = [&](const std::string& name, tfileposinfo pos, std::uint32_t& crc) {
     return write_entry(name, [&](Tcompilerqxufile& f) {
@@ -409,15 +532,15 @@ TEST_F(StoredItems, DamagedFramesAreInternalErrors) {
 }
 
 TEST_F(StoredItems, OperandsOfKindsThatCannotBeStored) {
-  // An instruction at position 0 whose one operand is of kind top_bool.
+  // An instruction at position 0 whose one operand is of kind top_realconst.
   std::string file = write_entry("operand.qxu", [&](Tcompilerqxufile& f) {
-    for (std::uint8_t b : bytes{254, ait_instruction, 0, 0, 0, 0, 0, 1, top_bool, 0, 0, 0, 0}) f.write_uint8(b);
+    for (std::uint8_t b : bytes{254, ait_instruction, 0, 0, 0, 0, 0, 1, top_realconst, 0, 0, 0, 0}) f.write_uint8(b);
   });
   EXPECT_EQ(read_error_of(file), 2007010210);
 
   tai_cpu_abstract* instruction = instruction_item_class->create_with_opcode(A_NONE);
   instruction->set_constant_operand(0, 1);
-  instruction->operands[0]->operand_type = top_bool;
+  instruction->operands[0]->operand_type = top_realconst;
   auto* f = create<Tcompilerqxufile>(path("unstorable.qxu"));
   ASSERT_TRUE(f->open_for_writing());
   EXPECT_EQ(internal_error_of([&] { instruction->write_operand_to_unit_file(*f, *instruction->operands[0]); }),

@@ -103,10 +103,14 @@ TEST_F(CgObjTest, ResizeAppendsAMarkerOnlyForANewSizeAndReleaseOfNoRegisterAppen
   TRegister r = session.cg->new_integer_register(&session.list, OS_32);
   EXPECT_EQ(session.cg->resize_register(&session.list, r, OS_S32), r);
   EXPECT_EQ(session.list.first, nullptr);
+  // A processor whose registers carry no sub-register never resizes one.
   TRegister wide = session.cg->resize_register(&session.list, r, OS_64);
-  EXPECT_EQ(subregister_of(wide), R_SUBQ);
+  const TSubRegister wide_sub = subregister_for_tcgsize(R_INTREGISTER, OS_64);
+  EXPECT_EQ(subregister_of(wide), wide_sub);
   EXPECT_EQ(superregister_of(wide), superregister_of(r));
-  EXPECT_EQ(list_text(session.list), "resize " + virtual_register_name(wide).str() + "\n");
+  EXPECT_EQ(list_text(session.list), wide_sub == subregister_of(r)
+                                         ? std::string()
+                                         : "resize " + virtual_register_name(wide).str() + "\n");
 
   session.list.free_all_items();
   session.cg->mark_register_released(&session.list, 0);
@@ -147,7 +151,7 @@ TEST_F(CgObjTest, HelperCallsClaimTheVolatileRegistersOfTheFilesInUse) {
     EXPECT_TRUE(claimed(R_INTREGISTER, 7, word)) << c.what;
     EXPECT_FALSE(claimed(R_INTREGISTER, 8, word)) << c.what;
     EXPECT_EQ(claimed(R_FPUREGISTER, 0, R_SUBNONE), c.fpu_claimed) << c.what;
-    if (highest_cpu_superregister >= 16) {
+    if (first_virtual_mm_superregister > 16) {
       EXPECT_EQ(claimed(R_MMREGISTER, 16, R_SUBMMWHOLE), c.mm_claimed) << c.what;
     }
     EXPECT_EQ(claimed(R_MMREGISTER, 0, R_SUBMMWHOLE), c.mm_claimed) << c.what;
@@ -334,7 +338,9 @@ TEST_F(CgObjTest, ASharedDestinationOfANonCommutativeOperationGoesThroughANewReg
   TRegister d = session.cg->new_integer_register(list, OS_32);
   session.cg->operation_register_register_to_register(list, OP_SUB, OS_32, d, a, d);
   const std::string text = list_text(*list);
-  const std::string t = virtual_register_name(make_register(R_INTREGISTER, superregister_of(d) + 1, R_SUBD)).str();
+  const std::string t = virtual_register_name(make_register(R_INTREGISTER, superregister_of(d) + 1,
+                                                            subregister_for_tcgsize(R_INTREGISTER, OS_32)))
+                            .str();
   EXPECT_EQ(text, "movx4 " + t + ", " + virtual_register_name(a).str() + "\nopr.sub4 " + t + ", " +
                       virtual_register_name(d).str() + "\nmovx4 " + virtual_register_name(d).str() + ", " + t + "\n");
 

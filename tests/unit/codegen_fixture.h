@@ -23,6 +23,23 @@
 
 namespace qxc_test {
 
+// A flag condition and an instruction condition of the build's processor
+// told apart by a small number, for the processor-independent tests (the
+// test machine compares flag conditions as numbers).
+#if defined(QXC_CPU_POWERPC64)
+inline qxc::TResFlags numbered_flags(int n) { return {1, static_cast<qxc::powerpc64::TResFlagsEnum>(n)}; }
+inline int flags_number(const qxc::TResFlags& flags) { return flags.flag; }
+inline qxc::TAsmCond numbered_condition(int n) {
+  qxc::TAsmCond c = qxc::powerpc64::no_condition;
+  c.cond = static_cast<qxc::powerpc64::TAsmCondFlag>(n);
+  return c;
+}
+#else
+inline qxc::TResFlags numbered_flags(int n) { return static_cast<qxc::TResFlags>(n); }
+inline int flags_number(const qxc::TResFlags& flags) { return static_cast<int>(flags); }
+inline qxc::TAsmCond numbered_condition(int n) { return static_cast<qxc::TAsmCond>(n); }
+#endif
+
 // The code of the internal error that `f` reports (also one that clean-up
 // stopped), or 0 when there is none.
 template <class F>

@@ -187,7 +187,7 @@ TEST_F(NcgUtilTest, AJumpLocationIsRelabelledToTheRequestedLabels) {
 }
 
 TEST_F(NcgUtilTest, AFlagsLocationJumpsOnItsConditionAndReleasesTheFlags) {
-  const TResFlags condition = static_cast<TResFlags>(1);
+  const TResFlags condition = qxc_test::numbered_flags(1);
   for (bool holds : {false, true}) {
     ttestcgsession session;
     tlocation loc;
@@ -206,7 +206,7 @@ TEST_F(NcgUtilTest, AFlagsLocationJumpsOnItsConditionAndReleasesTheFlags) {
     }
     EXPECT_TRUE(released) << list_text(session.list);
     ttestmachine machine = machine_for(false);
-    if (holds) machine.flags_holding.push_back(static_cast<int>(condition));
+    if (holds) machine.flags_holding.push_back(qxc_test::flags_number(condition));
     EXPECT_EQ(reached(&session.list, t, f, machine), holds ? 1 : 0);
   }
 }

@@ -9,6 +9,7 @@
 #include "codegen/cg128.h"
 #include "codegen/cg64.h"
 #include "codegen/cgutils.h"
+#include "codegen_fixture.h"
 #include "driver/classes/cclasses.h"
 #include "driver/messageout.h"
 #include "driver/systems.h"
@@ -118,6 +119,9 @@ bool testcpu_compare(TOpCmp cmp, int bytes, std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 int register_bytes(TRegister r) {
+  // Floating-point registers hold any real whatever their sub-register
+  // (the x87 names its doubles by R_SUBD).
+  if (register_type_of(r) == R_FPUREGISTER) return 8;
   switch (subregister_of(r)) {
     case R_SUBL:
     case R_SUBH: return 1;
@@ -790,7 +794,7 @@ void ttestcg::jump_always(TAsmList* list, TAsmLabel* label) {
 // The machine has no flags: a flags condition is never true.
 void ttestcg::jump_on_flags(TAsmList* list, const TResFlags& flags, TAsmLabel* label) {
   auto i = create<ttestinstruction>(tm_jf);
-  i->flags_condition = static_cast<int>(flags);
+  i->flags_condition = qxc_test::flags_number(flags);
   i->target = label;
   i->is_jump = true;
   emit(list, i);

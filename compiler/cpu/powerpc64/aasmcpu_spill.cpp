@@ -1,15 +1,27 @@
-// The PowerPC64 spill instructions of the register allocator.  The instruction
-// model has no load or store opcodes yet, so both are internal errors.
+// The PowerPC spill instructions of the register allocator.
 #include "cpu/powerpc64/aasmcpu_spill.h"
 
 #include "codegen/rgobj.h"
+#include "cpu/powerpc64/aasmcpu.h"
 #include "driver/messageout.h"
 
-namespace qxc {
+namespace qxc::powerpc64 {
 
-tai_cpu_abstract* create_spill_load(const treference&, TRegister) { report_internal_error(2026122882); }
+tai_cpu_abstract* create_spill_load(const treference& ref, TRegister r) {
+  switch (register_type_of(r)) {
+    case R_INTREGISTER: return taicpu::create_reg_ref(A_LD, r, ref);
+    case R_FPUREGISTER: return taicpu::create_reg_ref(a_lfd, r, ref);
+    default: report_internal_error(2005123101);
+  }
+}
 
-tai_cpu_abstract* create_spill_store(TRegister, const treference&) { report_internal_error(2026122883); }
+tai_cpu_abstract* create_spill_store(TRegister r, const treference& ref) {
+  switch (register_type_of(r)) {
+    case R_INTREGISTER: return taicpu::create_reg_ref(A_STD, r, ref);
+    case R_FPUREGISTER: return taicpu::create_reg_ref(a_stfd, r, ref);
+    default: report_internal_error(2005123102);
+  }
+}
 
 namespace {
 const tspill_instruction_class powerpc64_spill_instruction_record = {&create_spill_load, &create_spill_store};
@@ -17,4 +29,4 @@ const tspill_instruction_class powerpc64_spill_instruction_record = {&create_spi
 
 void aasmcpu_spill_initialisation() { spill_instruction_class = &powerpc64_spill_instruction_record; }
 
-}  // namespace qxc
+}  // namespace qxc::powerpc64

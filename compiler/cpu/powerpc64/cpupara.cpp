@@ -1,11 +1,11 @@
 // The PowerPC64 parameter manager's installation.
 #include "cpu/powerpc64/cpupara.h"
 
-namespace qxc {
+namespace qxc::powerpc64 {
 
 void cpupara_initialisation() {
   free_object(paramanager);
   paramanager = create<tcpuparamanager>();
 }
 
-}  // namespace qxc
+}  // namespace qxc::powerpc64

@@ -4,7 +4,7 @@
 
 #include "codegen/paramgr.h"
 
-namespace qxc {
+namespace qxc::powerpc64 {
 
 // For now the answers every processor's manager gives until its calling
 // conventions are built (tbasiccpuparamanager).
@@ -15,4 +15,10 @@ class tcpuparamanager : public tbasiccpuparamanager {
 // Makes a tcpuparamanager the current parameter manager.
 void cpupara_initialisation();
 
+}  // namespace qxc::powerpc64
+
+namespace qxc {
+// The manager processor-independent tests derive from, and the start-up.
+using powerpc64::cpupara_initialisation;
+using powerpc64::tcpuparamanager;
 }  // namespace qxc

@@ -1,13 +1,17 @@
-// Tests of the AArch64 symbol and definition classes: the class variables
-// create them once installed, and the symbol tables' initialisation keeps
-// them installed.
+// Tests of the processor symbol and definition classes of the back ends
+// that have them: the class variables create them once installed, and the
+// symbol tables' initialisation keeps them installed.
 #include <gtest/gtest.h>
 
-#if defined(QXC_CPU_AARCH64)
+#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
 
 #include <functional>
 
+#if defined(QXC_CPU_AARCH64)
 #include "cpu/aarch64/symcpu.h"
+#else
+#include "cpu/powerpc64/symcpu.h"
+#endif
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
@@ -17,7 +21,11 @@
 namespace qxc {
 namespace {
 
-class Aarch64SymbolClasses : public testing_symtable::SymtableFixture {
+#if defined(QXC_CPU_POWERPC64)
+using namespace qxc::powerpc64;
+#endif
+
+class ProcessorSymbolClasses : public testing_symtable::SymtableFixture {
  protected:
   void TearDown() override {
     back_end_symbol_class_installer = nullptr;
@@ -28,7 +36,7 @@ class Aarch64SymbolClasses : public testing_symtable::SymtableFixture {
   }
 };
 
-TEST_F(Aarch64SymbolClasses, TheClassVariablesCreateTheProcessorClasses) {
+TEST_F(ProcessorSymbolClasses, TheClassVariablesCreateTheProcessorClasses) {
   install_cpu_symbol_classes();
   struct tcase {
     const char* what;
@@ -77,7 +85,7 @@ TEST_F(Aarch64SymbolClasses, TheClassVariablesCreateTheProcessorClasses) {
   EXPECT_EQ(tabsolutevarsymclass->info, tcpuabsolutevarsym::static_class());
 }
 
-TEST_F(Aarch64SymbolClasses, StayInstalledAcrossTheSymbolTablesInitialisation) {
+TEST_F(ProcessorSymbolClasses, StayInstalledAcrossTheSymbolTablesInitialisation) {
   symcpu_initialisation();
   reset_symtable_state();
   symtable_init();
@@ -95,4 +103,4 @@ TEST_F(Aarch64SymbolClasses, StayInstalledAcrossTheSymbolTablesInitialisation) {
 }  // namespace
 }  // namespace qxc
 
-#endif  // QXC_CPU_AARCH64
+#endif
