@@ -135,8 +135,11 @@ bool ptype_names_generic_routine() {
       !sym->options.contains(sp_generic_dummy))
     return false;
   tdef* def = static_cast<ttypesym*>(sym)->type_def;
+  // A generic structure named in its own declaration shares that kind of
+  // dummy while its declaration is read.
   return def != nullptr && (def->def_kind == undefineddef || def->def_kind == procdef) &&
-         !def->options.contains(df_generic) && !def->options.contains(df_genconstraint);
+         !def->options.contains(df_generic) && !def->options.contains(df_genconstraint) &&
+         structure_named_in_own_declaration(sym) == nullptr;
 }
 
 tdef* ptype_read_expression_type() {

@@ -128,6 +128,11 @@ void compile(const std::string& main_file) {
 
 }  // namespace
 
+// A whole compilation leaves some of what it built unfreed (the compiler's
+// process ends after one compilation): the target looks for crashes and
+// internal errors, not for leaks.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Nothing of the machine's configuration, and no run-time library: the
   // in-memory system unit.
