@@ -5,7 +5,10 @@
 #   scripts/fuzz.sh [MINUTES] [TARGET...]   each target for MINUTES (default 5)
 #   scripts/fuzz.sh --ci [TARGET...]        each target over its seeds, then 30 s
 #
-# Targets: scanner ifexpr optionfile msgfile qxufile pcpfile elfobject arfile (default: all).
+# Targets: scanner ifexpr optionfile msgfile qxufile pcpfile elfobject arfile
+# compile (default: all).  The whole-compilation target (compile) is seeded
+# with the project's test programs too: the .pas and .pp files of tests/e2e
+# that need no run-time library.
 # A long run keeps the inputs that reach new code in build-fuzz/corpus/<target>/
 # (seeded from tests/fuzz/corpus/<target>/) and what fails in
 # fuzz-findings/<target>/: crashes, inputs that take more than a second
@@ -21,7 +24,7 @@ source scripts/stages.sh
 # directory.
 root=$PWD
 
-all_targets=(scanner ifexpr optionfile msgfile qxufile pcpfile elfobject arfile)
+all_targets=(scanner ifexpr optionfile msgfile qxufile pcpfile elfobject arfile compile)
 ci=0
 minutes=5
 if [ "${1:-}" = "--ci" ]; then
@@ -55,20 +58,36 @@ for t in "${targets[@]}"; do
   # The words of the target's input language, where it has one.
   dict=()
   [ -f "$root/tests/fuzz/$t.dict" ] && dict=(-dict="$root/tests/fuzz/$t.dict")
+  # A whole compilation reads the scanner's language.
+  [ "$t" = compile ] && dict=(-dict="$root/tests/fuzz/scanner.dict")
+  # The test programs as further seeds of a whole compilation, in a
+  # directory of their own that the run does not write.
+  programs=()
+  if [ "$t" = compile ]; then
+    programs_dir=$(mktemp -d)
+    find "$root/tests/e2e" \( -name '*.pas' -o -name '*.pp' \) -size -16k -print0 |
+      while IFS= read -r -d '' f; do
+        # The target compiles against the in-memory system unit: programs
+        # written for the run-time library call more of it than that unit
+        # declares.
+        grep -q 'REQUIRES: rtl' "$f" || cp "$f" "$programs_dir/$(echo "$f" | md5sum | cut -c1-16).pas"
+      done
+    programs=("$programs_dir")
+  fi
   if [ $ci -eq 1 ]; then
     # New inputs go to a scratch corpus; the seeds in the tree stay as they are.
     work=$(mktemp -d)
     echo "== $t: seeds, then 30 s"
     # The seeds alone first: a target that checks its seeds still reach its
     # readers (QXC_FUZZ_SEED_CHECK) fails here when they do not.
-    if ! QXC_FUZZ_SEED_CHECK=1 "$exe" "${limits[@]}" -runs=0 -artifact_prefix="$findings/" "$seeds" \
+    if ! QXC_FUZZ_SEED_CHECK=1 "$exe" "${limits[@]}" -runs=0 -artifact_prefix="$findings/" "$seeds" "${programs[@]}" \
          </dev/null 2>"$findings/seeds.txt"; then
       tail -n 20 "$findings/seeds.txt" >&2
       echo "fuzz target $t: its seeds fail or no longer reach its readers" >&2
       status=1
     fi
     if ! stage "fuzz $t" "$exe" "${limits[@]}" "${dict[@]}" -max_total_time=30 -artifact_prefix="$findings/" \
-         "$work" "$seeds" </dev/null 2>"$findings/log.txt"; then
+         "$work" "$seeds" "${programs[@]}" </dev/null 2>"$findings/log.txt"; then
       tail -n 60 "$findings/log.txt" >&2
       echo "fuzz target $t failed; the input is in $findings/" >&2
       status=1
@@ -84,11 +103,12 @@ for t in "${targets[@]}"; do
     parallel=()
     [ "$workers" -gt 1 ] && parallel=(-fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
     if ! stage "fuzz $t" "$exe" "${limits[@]}" "${dict[@]}" "${parallel[@]}" -max_total_time=$((minutes * 60)) \
-         -artifact_prefix="$findings/" "$corpus" "$seeds" </dev/null 2>"$findings/log.txt"; then
+         -artifact_prefix="$findings/" "$corpus" "$seeds" "${programs[@]}" </dev/null 2>"$findings/log.txt"; then
       status=1
     fi
     tail -n 3 "$findings/log.txt"
     ls "$findings" | grep -E '^(crash|timeout|oom|leak|slow-unit)-' | sed "s|^|  found: $findings/|" || true
   fi
+  [ ${#programs[@]} -eq 0 ] || rm -rf "${programs[@]}"
 done
 exit $status

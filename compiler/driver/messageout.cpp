@@ -201,6 +201,24 @@ void emit_message3_at_guarded(const tfileposinfo& pos, tmsgnumber number, std::s
 // message stands.
 bool abort_unwinds() { return std::uncaught_exceptions() > 0; }
 
+// Whether the code runs in a handler of an exception that ends the
+// compilation (the clean-up of `catch (...) { ...; throw; }`).
+bool handling_abort() {
+  std::exception_ptr handled = std::current_exception();
+  if (handled == nullptr) return false;
+  try {
+    std::rethrow_exception(handled);
+  } catch (const ECompilerAbort&) {
+    return true;
+  } catch (const ECompilerAbortSilent&) {
+    return true;
+  } catch (const EControlCAbort&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 void emit_message_text(std::string text, tmsgnumber number, const tmsgqueueevent& onqueue) {
   if (abort_unwinds()) return;
   TCompilerStatus& s = compiler_status;
@@ -319,9 +337,10 @@ void report_message_text(std::uint32_t level, std::string text) {
 }
 
 void report_internal_error(std::int32_t code) {
-  // One found in the clean-up of an abort, or after a fault stopped in
-  // clean-up, is a consequence of the first: that one was reported.
-  if (!abort_unwinds() && !fault_in_clean_up) {
+  // One found in the clean-up of an abort (while it unwinds or in a handler
+  // that passes it on), or after a fault stopped in clean-up, is a
+  // consequence of the first: that one was reported.
+  if (!abort_unwinds() && !fault_in_clean_up && !handling_abort()) {
     update_status();
     internal_error_hook(code);
     count_one_error();

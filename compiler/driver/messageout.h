@@ -190,7 +190,8 @@ bool message_number_of(std::int64_t value, tmsgnumber& number);
 void report_message_text(std::uint32_t level, std::string text);
 
 // Reports an internal consistency failure with its code and aborts the
-// compilation with ECompilerAbort.  While an abort unwinds, or after clean-up
+// compilation with ECompilerAbort.  While an abort unwinds or is being
+// handled (the clean-up of a handler that passes it on), or after clean-up
 // stopped a fault, it only raises: the first report stands.  Messages
 // emitted while an abort unwinds are dropped likewise.
 [[noreturn]] void report_internal_error(std::int32_t code);

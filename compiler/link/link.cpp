@@ -27,9 +27,10 @@ tmodulebase* linker_first_loaded_module() {
 std::uint32_t linker_unit_flags(tmodulebase* module) {
   return linker_module_hooks.unit_flags != nullptr && module != nullptr ? linker_module_hooks.unit_flags(module) : 0;
 }
-std::string linker_take_first_matching(tmodulebase* module, tmodulelinklist list, std::uint32_t mask) {
+std::string linker_take_first_matching(tmodulebase* module, tmodulelinklist list, std::uint32_t mask,
+                                       tfileposinfo* position) {
   if (linker_module_hooks.take_first_matching == nullptr || module == nullptr) return std::string();
-  return linker_module_hooks.take_first_matching(module, list, mask);
+  return linker_module_hooks.take_first_matching(module, list, mask, position);
 }
 bool linker_module_contains_name(tmodulebase* module, tmodulelinklist list, const std::string& name) {
   return linker_module_hooks.contains_name != nullptr && module != nullptr &&
@@ -176,8 +177,9 @@ void TLinker::add_module_files(tmodulebase* module) {
     while (!(name = linker_take_first_matching(module, mll_unit_shared_libraries, mask)).empty())
       add_shared_library(name);
   }
-  while (!(name = linker_take_first_matching(module, mll_other_object_files, lf_always)).empty())
-    add_object(name, unit_dir, false);
+  tfileposinfo named_at;
+  while (!(name = linker_take_first_matching(module, mll_other_object_files, lf_always, &named_at)).empty())
+    add_object(name, unit_dir, false, named_at);
   while (!(name = linker_take_first_matching(module, mll_other_static_libraries, lf_always)).empty())
     add_static_c_library(name);
   while (!(name = linker_take_first_matching(module, mll_other_shared_libraries, lf_always)).empty())
@@ -192,8 +194,9 @@ void TLinker::add_module_files(tmodulebase* module) {
   }
 }
 
-void TLinker::add_object(const std::string& name, const std::string& unit_dir, bool is_unit) {
-  object_files->append_string(find_object_file(name, unit_dir, is_unit));
+void TLinker::add_object(const std::string& name, const std::string& unit_dir, bool is_unit,
+                         const tfileposinfo& named_at) {
+  object_files->append_string(find_object_file(name, unit_dir, is_unit, named_at));
 }
 
 namespace {
@@ -321,7 +324,8 @@ bool link_locate_in_dir(const std::string& dir, const std::string& name, std::st
 
 }  // namespace
 
-std::string find_object_file(const std::string& name, const std::string& unit_dir, bool is_unit) {
+std::string find_object_file(const std::string& name, const std::string& unit_dir, bool is_unit,
+                             const tfileposinfo& named_at) {
   if (name.empty()) return std::string();
   const bool on_target = link_global_switch(cs_link_on_target);
   const bool made_on_target = is_unit && on_target;
@@ -344,7 +348,13 @@ std::string find_object_file(const std::string& name, const std::string& unit_di
   if (!ok) ok = link_locate_in(object_search_path, file, found);
   if (!ok && !on_target) ok = link_locate_in_dir(compiler_exe_dir, file, found);
   if (!ok) {
-    if (!link_global_switch(cs_link_nolink)) emit_message1(exec_w_object_not_found_linking, file);
+    // At the directive that named it, when one did.
+    if (!link_global_switch(cs_link_nolink)) {
+      if (named_at.line != 0)
+        emit_message1_at(named_at, exec_w_object_not_found_linking, file);
+      else
+        emit_message1(exec_w_object_not_found_linking, file);
+    }
     found = file;
   }
   if (made_on_target) found = change_file_ext(found, target_system.obj_ext.view());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver/classes/cclasses.h"
+#include "driver/finput.h"
 #include "driver/pasbase.h"
 #include "driver/shortstr.h"
 #include "driver/systems.h"
@@ -59,7 +60,8 @@ struct tlinkermodulehooks {
   // Frees entries of the list from its front until one whose flags share a
   // bit with the mask, which is taken out too and whose name is returned; ""
   // when none is left.
-  std::string (*take_first_matching)(tmodulebase* module, tmodulelinklist list, std::uint32_t mask) = nullptr;
+  std::string (*take_first_matching)(tmodulebase* module, tmodulelinklist list, std::uint32_t mask,
+                                     tfileposinfo* position) = nullptr;
   bool (*contains_name)(tmodulebase* module, tmodulelinklist list, const std::string& name) = nullptr;
   void (*add_name)(tmodulebase* module, tmodulelinklist list, const std::string& name, std::uint32_t flags) = nullptr;
   // The module's local search path; nil for none.
@@ -80,7 +82,8 @@ extern tlinkermodulehooks linker_module_hooks;
 tmodulebase* linker_current_module();
 tmodulebase* linker_first_loaded_module();
 std::uint32_t linker_unit_flags(tmodulebase* module);
-std::string linker_take_first_matching(tmodulebase* module, tmodulelinklist list, std::uint32_t mask);
+std::string linker_take_first_matching(tmodulebase* module, tmodulelinklist list, std::uint32_t mask,
+                                       tfileposinfo* position = nullptr);
 bool linker_module_contains_name(tmodulebase* module, tmodulelinklist list, const std::string& name);
 void linker_module_add_name(tmodulebase* module, tmodulelinklist list, const std::string& name,
                             std::uint32_t flags);
@@ -121,7 +124,8 @@ class TLinker : public TObject {
 
   // Collecting.
   void add_module_files(tmodulebase* module);
-  void add_object(const std::string& name, const std::string& unit_dir, bool is_unit);
+  void add_object(const std::string& name, const std::string& unit_dir, bool is_unit,
+                  const tfileposinfo& named_at = tfileposinfo{});
   void add_shared_library(const std::string& name);
   void add_shared_c_library(const std::string& name);
   void add_static_library(const std::string& name);
@@ -157,7 +161,8 @@ void free_target_linker();
 // File searches of the linkers: the name to use (adapted for scripts); they
 // never raise.
 
-std::string find_object_file(const std::string& name, const std::string& unit_dir, bool is_unit);
+std::string find_object_file(const std::string& name, const std::string& unit_dir, bool is_unit,
+                             const tfileposinfo& named_at = tfileposinfo{});
 // The result tells whether the file was found; `found` is the name either way.
 bool find_library_file(const std::string& name, const std::string& prefix, const std::string& ext,
                        std::string& found);

@@ -104,6 +104,7 @@ tqxumodule* register_unit(tmodule* caller, const shortstring& name, const std::s
 
 void tqxumodule::load_unit() {
   tmodule* old = active_module;
+  loaded_at = current_file_position;
   emit_message3(unit_u_load_unit, old != nullptr ? old->module_name.view() : std::string_view(),
                 old != nullptr && old->parsing_interface ? "interface" : "implementation", module_name.view());
   loaded_by = old;
@@ -168,13 +169,26 @@ void tqxumodule::load_unit_in_place() {
   }
   if (!compile_needed) {
     emit_message1(unit_u_loading_unit, module_name.view());
+    damaged_unit_file.clear();
     search_unit_files(false);
     if (!compile_needed) {
-      load_interface_header();
-      take_load_stamp();
-      if (!compile_needed) {
-        load_used_units();
-        if (!compile_needed) emit_message1(unit_u_finished_loading_unit, module_name.view());
+      try {
+        tunitfilereading reading(true);
+        load_interface_header();
+        take_load_stamp();
+        if (!compile_needed) {
+          load_used_units();
+          if (!compile_needed) emit_message1(unit_u_finished_loading_unit, module_name.view());
+        }
+      } catch (const EUnitFileDamaged& damage) {
+        // The file is not used: the unit is compiled from its sources, as
+        // when it has no file; what was loaded of it goes with the module's
+        // reinitialisation before that.
+        reject_damaged_unit_file(damage.message());
+        compile_needed = true;
+        recompile_reason = rr_crcchanged;
+        sources_available = false;
+        if (active_module != this) make_module_current(this);
       }
     }
     free_unit_file();
@@ -188,7 +202,10 @@ void tqxumodule::load_unit_in_place() {
     if (!sources_available) {
       recompile_reason = reason;
       flush_queued_comments();
-      if (recompile_reason == rr_noqxu) {
+      if (!damaged_unit_file.empty()) {
+        // Only a damaged file was there: it names the file.
+        emit_message1_at(loaded_at, unit_f_error_reading_qxu_file, damaged_unit_file);
+      } else if (recompile_reason == rr_noqxu) {
         const std::string_view loader_name =
             loaded_by != nullptr ? loaded_by->real_module_name.view() : std::string_view();
         tused_unit* used = loaded_by != nullptr ? used_unit_record_in(loaded_by) : nullptr;
@@ -196,9 +213,9 @@ void tqxumodule::load_unit_in_place() {
           emit_message2_at(used->unit_symbol->file_pos, unit_f_cant_find_unit_used,
                            real_module_name.view(), loader_name);
         else
-          emit_message2(unit_f_cant_find_unit_used, real_module_name.view(), loader_name);
+          emit_message2_at(loaded_at, unit_f_cant_find_unit_used, real_module_name.view(), loader_name);
       } else {
-        emit_message1(unit_f_cant_compile_unit_no, real_module_name.view());
+        emit_message1_at(loaded_at, unit_f_cant_compile_unit_no, real_module_name.view());
       }
       throw ECompilerAbort();
     }

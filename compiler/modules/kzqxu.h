@@ -45,6 +45,14 @@ class tqxumodule : public tmodule {
   // between loading and resolving.
   TKZList* foreign_symbol_references = nullptr;
   std::int32_t load_stamp = 0;
+  // The last compiled-unit file of the unit found damaged ("name" or
+  // "name (entry N)"), empty when none: with no sources to compile the unit
+  // from, the fatal 10014 names it.
+  std::string damaged_unit_file;
+  // The place of the loader where the latest load began (its uses clause,
+  // or where it made an implicit use): the position of the messages that
+  // end the load when the unit has none of its own.
+  tfileposinfo loaded_at{};
   // The length of the interface's part of the reference data, and whether
   // the checksum pass built that part already.
   std::int32_t deref_interface_length = 0;
@@ -85,6 +93,9 @@ class tqxumodule : public tmodule {
   tused_unit* used_unit_record_in(tmodule* loader);
   // The queue callback for the unit messages that are held back.
   tmsgqueueevent comment_queue();
+  // A damaged compiled-unit file is not used: the queued 10028 names it, it
+  // is kept as damaged_unit_file and freed.
+  void reject_damaged_unit_file(const std::string& where);
   bool search_unit(bool only_sources, bool short_name);
   bool search_unit_file_in(const std::string& dir, const std::string& file_name, const std::string& scope);
   bool search_sources_in(const std::string& dir, const std::string& file_name, const std::string& scope);

@@ -28,12 +28,7 @@ inline constexpr std::int32_t kzqxu_min_import_symbol_bytes = 1 + 1 + 4 + 1;
 inline constexpr std::int32_t kzqxu_min_asm_symbol_bytes = 1 + 1 + 1;
 inline constexpr std::int32_t kzqxu_min_reference_bytes = 4;
 
-[[noreturn]] void kzqxu_damaged_file() {
-  emit_message(unit_f_error_reading_qxu_file);
-  // The message ends the compilation; should its level be switched to one
-  // that does not, the file is still not used.
-  throw ECompilerAbort();
-}
+[[noreturn]] void kzqxu_damaged_file() { report_damaged_unit_file(); }
 
 // A count read from the entry that cannot be there gives 10014.
 std::int32_t kzqxu_read_bounded_count(Tcompilerqxufile& f, std::int32_t min_item_bytes) {
@@ -118,7 +113,20 @@ bool tqxumodule::open_unit_file_on_stream(TCStream* stream) {
   return check_unit_file_header(-1);
 }
 
+void tqxumodule::reject_damaged_unit_file(const std::string& where) {
+  emit_message2(unit_u_recompiling_checksum_changed, real_module_name.view(), where, comment_queue());
+  damaged_unit_file = where;
+  free_unit_file();
+}
+
 bool tqxumodule::check_unit_file_header(std::int64_t file_time) {
+  // Any byte changed since the file was written, a file cut short or one
+  // shorter than its header fails the data checksum; the header's checks
+  // then tell a file of another version or target.
+  if (!unit_file->data_checksum_matches()) {
+    reject_damaged_unit_file(unit_file_name);
+    return false;
+  }
   if (!unit_file->check_header(comment_queue())) {
     free_unit_file();
     return false;
@@ -131,8 +139,8 @@ bool tqxumodule::check_unit_file_header(std::int64_t file_time) {
   const bool size_differs = static_cast<std::int64_t>(h.common.size) + qxu_header_size != unit_file->stream_file_size();
   if (size_differs || h.definition_count < 0 || h.symbol_count < 0 || h.definition_count > most_items ||
       h.symbol_count > most_items) {
-    free_unit_file();
-    kzqxu_damaged_file();
+    reject_damaged_unit_file(unit_file_name);
+    return false;
   }
   flags = h.common.flags;
   checksum = h.checksum;
@@ -159,8 +167,9 @@ void tqxumodule::load_interface_header() {
   Tcompilerqxufile& f = *unit_file;
   for (;;) {
     const std::uint8_t number = f.next_entry();
-    // 0: no entry could be read; 255: the file ended inside the part.
-    if (f.error || number == 0 || number == end_entry_number) kzqxu_damaged_file();
+    // 0: no entry could be read; 254 or 255: the file ended inside the part.
+    if (f.error || number == 0 || number == qxu_data_checksum_entry || number == end_entry_number)
+      kzqxu_damaged_file();
     if (number == 252) break;
     switch (number) {
       case 1: {
@@ -441,8 +450,9 @@ void tqxumodule::load_implementation_header() {
   Tcompilerqxufile& f = *unit_file;
   for (;;) {
     const std::uint8_t number = f.next_entry();
-    // 0: no entry could be read; 255: the file ended inside the part.
-    if (f.error || number == 0 || number == end_entry_number) kzqxu_damaged_file();
+    // 0: no entry could be read; 254 or 255: the file ended inside the part.
+    if (f.error || number == 0 || number == qxu_data_checksum_entry || number == end_entry_number)
+      kzqxu_damaged_file();
     if (number == 253) break;
     switch (number) {
       case 3: read_used_units(); break;

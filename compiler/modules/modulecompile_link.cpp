@@ -37,9 +37,10 @@ void install_linker_module_hooks() {
     return loaded_modules != nullptr ? static_cast<tmodulebase*>(loaded_modules->first) : nullptr;
   };
   linker_module_hooks.unit_flags = [](tmodulebase* base) { return static_cast<tmodule*>(base)->flags; };
-  linker_module_hooks.take_first_matching = [](tmodulebase* base, tmodulelinklist list, std::uint32_t mask) {
+  linker_module_hooks.take_first_matching = [](tmodulebase* base, tmodulelinklist list, std::uint32_t mask,
+                                                tfileposinfo* position) {
     tlinkcontainer* container = modulecompile_link_list(base, list);
-    return container != nullptr ? container->take_first_matching(mask) : std::string();
+    return container != nullptr ? container->take_first_matching(mask, position) : std::string();
   };
   linker_module_hooks.contains_name = [](tmodulebase* base, tmodulelinklist list, const std::string& name) {
     tlinkcontainer* container = modulecompile_link_list(base, list);

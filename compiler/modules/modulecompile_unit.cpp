@@ -477,8 +477,12 @@ void add_variants_unit_if_needed() {
   if (loaded_modules != nullptr)
     for (TLinkedListItem* item = loaded_modules->first; item != nullptr; item = item->next)
       if (static_cast<tmodule*>(item)->module_name.view() == "VARIANTS") return;
+  // The implicit use is where the module first named a variant type.
+  const tfileposinfo saved = current_file_position;
+  if (module->first_variant_use.line != 0) current_file_position = module->first_variant_use;
   emit_message(parser_w_implicit_uses_variants_unit);
   add_default_unit(shortstring("variants"));
+  current_file_position = saved;
 }
 
 bool parse_unit_hint_directives(std::uint8_t& options, pshortstring& deprecation_text) {

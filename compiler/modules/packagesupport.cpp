@@ -224,6 +224,8 @@ bool rewrite_unit_file_for_library(const std::string& unit_file_name, TCStream* 
 
   for (number = in->next_entry(); !in->error && number != end_entry_number && number != 0;
        number = in->next_entry()) {
+    // The copy gets a data checksum of its own when its header is stored.
+    if (number == qxu_data_checksum_entry) continue;
     if (number != rewrite_entry_other_shared_libraries) {
       copy_entry_body(*in, *out, number);
       continue;

@@ -1,9 +1,13 @@
-// The compiled-unit file: its header, the checks a header must pass, and the
-// checksums fed by every byte written.
+// The compiled-unit file: its header, the checks a header must pass, the
+// checksums fed by every byte written, and the data checksum of the whole
+// file.
 #include "modules/qxu.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/classes/cstreams.h"
 #include "driver/crcsum.h"
@@ -55,15 +59,59 @@ void tqxufile::append_bytes(const void* bytes, std::int32_t count) {
   tentryfile::append_bytes(bytes, count);
 }
 
+bool tqxufile::stream_checksum(std::int32_t from, std::int32_t to, std::uint32_t& crc) {
+  const std::int32_t position = stream->current_position();
+  bool ok = from <= to && stream->move_to_position(from) == from;
+  std::vector<std::uint8_t> chunk(16384);
+  for (std::int32_t at = from; ok && at < to;) {
+    const std::int32_t count = std::min<std::int32_t>(to - at, static_cast<std::int32_t>(chunk.size()));
+    ok = stream->read_into(chunk.data(), count) == count;
+    if (ok) crc = crc32_accumulate(crc, chunk.data(), count);
+    at += count;
+  }
+  if (stream->move_to_position(position) != position) ok = false;
+  return ok;
+}
+
 void tqxufile::store_header() {
   if (checksum_only || stream == nullptr) return;
+  // The open entry is the placeholder of the closing header: it becomes the
+  // data checksum's entry, over the header as it will be stored and
+  // everything after it.
   flush_write_buffer();
-  header.common.size = static_cast<std::uint32_t>(buffer_start - qxu_header_size);
+  header.common.size = static_cast<std::uint32_t>(entry_start + qxu_data_checksum_tail - qxu_header_size);
   header.common.flags |= std::endian::native == std::endian::big ? mf_big_endian : mf_little_endian;
+  std::uint32_t data_crc = crc32_accumulate(0, &header, qxu_header_size);
+  if (!stream_checksum(qxu_header_size, entry_start, data_crc)) error = true;
+  tentryfile::append_bytes(&data_crc, 4);
+  complete_entry(qxu_data_checksum_entry);
+  flush_write_buffer();
+  if (buffer_start != static_cast<std::int32_t>(header.common.size) + qxu_header_size) error = true;
   std::int32_t position = stream->current_position();
   if (stream->move_to_position(0) != 0 || stream->write_from(&header, qxu_header_size) != qxu_header_size)
     error = true;
   if (stream->move_to_position(position) != position) error = true;
+}
+
+bool tqxufile::data_checksum_matches() {
+  if (stream == nullptr || file_size < qxu_header_size + qxu_data_checksum_tail) return false;
+  const std::int32_t tail_start = file_size - qxu_data_checksum_tail;
+  std::uint8_t tail[qxu_data_checksum_tail];
+  const std::int32_t position = stream->current_position();
+  bool ok = stream->move_to_position(tail_start) == tail_start &&
+            stream->read_into(tail, qxu_data_checksum_tail) == qxu_data_checksum_tail;
+  if (stream->move_to_position(position) != position) ok = false;
+  if (!ok) return false;
+  auto value32 = [&](std::int32_t at) {
+    std::uint32_t v;
+    std::memcpy(&v, tail + at, 4);
+    return byte_order_differs ? swapped32(v) : v;
+  };
+  // The checksum's entry: size 4, a main entry; the closing header: size 0.
+  if (value32(0) != 4 || tail[4] != 1 || tail[5] != qxu_data_checksum_entry) return false;
+  if (value32(10) != 0 || tail[14] != 1 || tail[15] != end_entry_number) return false;
+  std::uint32_t crc = 0;
+  return stream_checksum(0, tail_start, crc) && crc == value32(6);
 }
 
 bool tqxufile::has_valid_magic() const { return std::memcmp(header.common.magic, "QXU", 3) == 0; }

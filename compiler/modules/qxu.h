@@ -39,6 +39,13 @@ inline constexpr std::uint32_t mf_package_weak = 0x40000000;
 
 inline constexpr std::int32_t qxu_header_size = 40;
 inline constexpr std::int32_t qxu_version = 207;
+// The last entry of every file, right before the closing header: the
+// CRC-32 of every byte before this entry's header (the header as stored,
+// entry headers included), so that a reader finds any byte changed, also one
+// that no header checksum counts.
+inline constexpr std::uint8_t qxu_data_checksum_entry = 254;
+// The data checksum's entry, its 4-byte body and the closing header.
+inline constexpr std::int32_t qxu_data_checksum_tail = 6 + 4 + 6;
 
 // The header of a compiled-unit file, in the byte order of the writer.
 struct tqxuheader {
@@ -65,7 +72,8 @@ class tqxufile : public tentryfile {
   void reset_checksums() override;
   std::int32_t header_length() override { return qxu_header_size; }
   void* header_buffer() override { return &header; }
-  // Sets the size and the byte-order mark and rewrites the header at offset 0.
+  // Completes the data checksum's entry (254), then sets the size and the
+  // byte-order mark and rewrites the header at offset 0.
   void store_header() override;
   // Feeds the checksums whose switches are on, then writes the bytes.
   void append_bytes(const void* bytes, std::int32_t count) override;
@@ -76,6 +84,10 @@ class tqxufile : public tentryfile {
   // (10010).  Reports the first that fails and returns false; all but the
   // first report go through onqueue, so that a loading module can hold them.
   bool check_header(const tmsgqueueevent& onqueue = {});
+  // Whether the file ends in the data checksum's entry and the closing header
+  // and the checksum matches the bytes before it.  Reads the stream and puts
+  // it back where it was.
+  bool data_checksum_matches();
 
   tqxuheader header{};
   // The running checksums: everything counted, the interface, and the
@@ -91,6 +103,11 @@ class tqxufile : public tentryfile {
   bool count_indirect_crc = false;
   // Run the whole writing sequence for the checksums alone: no file.
   bool checksum_only = false;
+
+ private:
+  // The stream's bytes from..to added to the CRC-32 `crc`; false when they
+  // cannot all be read.  The stream position is put back.
+  bool stream_checksum(std::int32_t from, std::int32_t to, std::uint32_t& crc);
 };
 
 }  // namespace qxc

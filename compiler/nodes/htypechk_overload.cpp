@@ -404,8 +404,9 @@ void tcallcandidates::build_candidate_list(bool ignore_visibility, bool allow_de
     }
     if (accepted) {
       add_candidate(routine);
-    } else if (specialization != nullptr && !routine->has_index()) {
-      // A specialisation made by this search and not wanted.
+    } else if (specialization != nullptr && !routine->has_index() && routine->owner == nullptr) {
+      // A specialisation made by this search and not wanted; one entered in
+      // a table belongs to it.
       tprocsym* sym = routine->routine_symbol;
       if (sym == nullptr || sym->overloads->extract_pointer(routine) != routine) report_internal_error(20150828);
       free_object(routine);

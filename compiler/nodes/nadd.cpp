@@ -39,7 +39,7 @@ void taddnode::resolve_deref_data() {
   tbinopnode::resolve_deref_data();
   TObject* def = look_up_checked_target(floatcalcdefref, TObject::static_class());
   if (def != nullptr && !def->is_a(tdef::static_class())) {
-    emit_message(unit_f_error_reading_qxu_file);
+    report_damaged_unit_file();
     return;
   }
   floatcalcdef = static_cast<tdef*>(def);

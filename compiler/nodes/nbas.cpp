@@ -466,7 +466,7 @@ void ttempcreatenode::load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& 
   file.read_small_set(tempinfo->flags);
   tempinfo->temptypedefref = file.read_reference();
   std::uint8_t kind = file.read_uint8();
-  if (kind >= temp_type_count) emit_message(unit_f_error_reading_qxu_file);
+  if (kind >= temp_type_count) report_damaged_unit_file();
   tempinfo->temptype = static_cast<ttemptype>(kind);
   tempinfo->withnode = read_node(file);
   // Until the references are resolved the value is held as the
@@ -496,7 +496,7 @@ void ttempcreatenode::build_deref_data() {
 void ttempcreatenode::resolve_deref_data() {
   tnode::resolve_deref_data();
   TObject* target = look_up_checked_target(tempinfo->temptypedefref, TObject::static_class());
-  if (target != nullptr && !target->is_a(tdef::static_class())) emit_message(unit_f_error_reading_qxu_file);
+  if (target != nullptr && !target->is_a(tdef::static_class())) report_damaged_unit_file();
   tempinfo->temptypedef = static_cast<tdef*>(target);
   if (tempinfo->withnode != nullptr) tempinfo->withnode->resolve_deref_data();
   if (init_value == nullptr) return;
@@ -726,7 +726,7 @@ void ttempdeletenode::resolve_node_links() {
   tnode::resolve_node_links();
   ttempcreatenode* creation = linked_creation(create_index);
   // A second stored deletion of one temp would free its record twice.
-  if (!creation->owns_loaded_record) emit_message(unit_f_error_reading_qxu_file);
+  if (!creation->owns_loaded_record) report_damaged_unit_file();
   tempinfo = creation->tempinfo;
   creation->owns_loaded_record = false;
   creation->deletion_made = true;

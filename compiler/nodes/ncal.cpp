@@ -44,7 +44,7 @@ constexpr const char* after_construction_vmt_local = "vmt_afterconstruction_loca
 // The routine being compiled, or nil outside a routine body.
 
 [[noreturn]] void report_damaged_call() {
-  emit_message(unit_f_error_reading_qxu_file);
+  report_damaged_unit_file();
   // The message is fatal; this only keeps the node from going on with a
   // half-resolved reference should its level ever be changed.
   report_internal_error(2026122760);

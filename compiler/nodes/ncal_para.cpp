@@ -373,7 +373,8 @@ void tcallparanode::insert_argument_conversions() {
       reload_void_call();
       switch (p->var_spez) {
         case vs_const:
-          if (!valid_for_formal_const(v, true)) {
+          // A call of a procedure has no value to pass.
+          if ((v->nodetype == calln && is_void_type(v->resultdef)) || !valid_for_formal_const(v, true)) {
             emit_message_at_guarded(v->pos, parser_e_illegal_parameter_list);
           } else if (is_jvm_target() && (is_ordinal_type(v->resultdef) || v->resultdef->def_kind == floatdef)) {
             tnode* value = v;

@@ -93,7 +93,7 @@ void ttypeconvnode::load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& fi
   const std::uint8_t kind = file.read_uint8();
   file.read_small_set(convnodeflags);
   if (kind >= tconverttype_count) {
-    emit_message(unit_f_error_reading_qxu_file);
+    report_damaged_unit_file();
     return;
   }
   convtype = static_cast<tconverttype>(kind);
@@ -115,7 +115,7 @@ void ttypeconvnode::resolve_deref_data() {
   tunarynode::resolve_deref_data();
   TObject* def = look_up_checked_target(targetdefref, TObject::static_class());
   if (def == nullptr || !def->is_a(tdef::static_class())) {
-    emit_message(unit_f_error_reading_qxu_file);
+    report_damaged_unit_file();
     return;
   }
   targetdef = static_cast<tdef*>(def);

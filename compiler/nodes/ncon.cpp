@@ -467,11 +467,11 @@ void tstringconstnode::load_from_unit_file(tnodetype nodetype, Tcompilerqxufile&
   // The kind decides what `value_str` holds, so a kind out of range and a
   // length beyond what the entry holds are a damaged file; nothing is
   // allocated for such a length.
-  if (kind >= tconststringtype_count) emit_message(unit_f_error_reading_qxu_file);
+  if (kind >= tconststringtype_count) report_damaged_unit_file();
   cst_type = static_cast<tconststringtype>(kind);
   const std::int32_t stored_len = file.read_int32();
   const std::int32_t unit_size = is_wide() ? 2 : 1;
-  if (stored_len < 0 || stored_len > file.entry_bytes_left() / unit_size) emit_message(unit_f_error_reading_qxu_file);
+  if (stored_len < 0 || stored_len > file.entry_bytes_left() / unit_size) report_damaged_unit_file();
   if (is_wide()) {
     tcompilerwidecharptr ws = nullptr;
     widestring_create(ws);

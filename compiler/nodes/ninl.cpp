@@ -8,6 +8,7 @@
 #include "driver/rtlprocess.h"
 #include "modules/qxu.h"
 #include "nodes/htypechk.h"
+#include "nodes/nbas.h"
 #include "nodes/ncal.h"
 #include "nodes/ncnv.h"
 #include "nodes/ncon.h"
@@ -149,13 +150,17 @@ tnode* tinlinenode::check_types() {
         result = check_types_text_io();
         break;
       case in_ofs_x:
-        report_internal_error(2000101001);
+        // The parser reads Ofs, Initialize and Finalize itself: a routine
+        // declared with one of their numbers stands for no call.
+        result = check_types_cpu_intrinsic();
+        break;
       case in_seg_x:
         result = fold_to_zero_constant();
         break;
       case in_finalize_x:
       case in_initialize_x:
-        report_internal_error(200204231);
+        result = check_types_cpu_intrinsic();
+        break;
       case in_new_x:
       case in_unaligned_x:
       case in_aligned_x: {
@@ -237,7 +242,12 @@ tnode* tinlinenode::check_types() {
   return result;
 }
 
-tnode* tinlinenode::check_types_cpu_intrinsic() { report_internal_error(2017110102); }
+tnode* tinlinenode::check_types_cpu_intrinsic() {
+  // A number that no intrinsic of this compiler has, or one that stands for
+  // no call (the parser replaces it), given to a routine by `internproc`.
+  emit_message1_at_guarded(pos, parser_e_index_not_valid_internal, std::to_string(inlinenumber));
+  return errornode_class->create_error_node();
+}
 
 // ---------------------------------------------------------------------------
 // First pass

@@ -75,13 +75,13 @@ void tloadnode::resolve_deref_data() {
   tunarynode::resolve_deref_data();
   TObject* sym = look_up_checked_target(symbolref, TObject::static_class());
   if (sym == nullptr || !sym->is_a(tsym::static_class())) {
-    emit_message(unit_f_error_reading_qxu_file);
+    report_damaged_unit_file();
     return;
   }
   symbol = static_cast<tsym*>(sym);
   TObject* def = look_up_checked_target(procdefref, TObject::static_class());
   if (def != nullptr && !def->is_a(tprocdef::static_class())) {
-    emit_message(unit_f_error_reading_qxu_file);
+    report_damaged_unit_file();
     return;
   }
   procdef = static_cast<tprocdef*>(def);
@@ -324,7 +324,7 @@ void ttypenode::resolve_deref_data() {
   TObject* def = look_up_checked_target(typedefref, TObject::static_class());
   TObject* sym = look_up_checked_target(typesymref, TObject::static_class());
   if (def == nullptr || !def->is_a(tdef::static_class()) || (sym != nullptr && !sym->is_a(tsym::static_class()))) {
-    emit_message(unit_f_error_reading_qxu_file);
+    report_damaged_unit_file();
     return;
   }
   typedef_ = static_cast<tdef*>(def);
@@ -373,7 +373,7 @@ void trttinode::load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& file) 
   const std::uint8_t kind = file.read_uint8();
   const std::uint8_t table = file.read_uint8();
   if (kind > objcclassrortti || table > rdt_str2ord) {
-    emit_message(unit_f_error_reading_qxu_file);
+    report_damaged_unit_file();
     return;
   }
   rttitype = static_cast<trttitype>(kind);
@@ -396,7 +396,7 @@ void trttinode::resolve_deref_data() {
   tnode::resolve_deref_data();
   TObject* def = look_up_checked_target(rttidefref, TObject::static_class());
   if (def == nullptr || !def->is_a(tdef::static_class())) {
-    emit_message(unit_f_error_reading_qxu_file);
+    report_damaged_unit_file();
     return;
   }
   rttidef = static_cast<tdef*>(def);

@@ -133,7 +133,7 @@ void tassignmentnode::load_from_unit_file(tnodetype nodetype, Tcompilerqxufile& 
   tbinarynode::load_from_unit_file(nodetype, file);
   const std::uint8_t kind = file.read_uint8();
   if (kind > at_slash) {
-    emit_message(unit_f_error_reading_qxu_file);
+    report_damaged_unit_file();
     return;
   }
   assigntype = static_cast<tassigntype>(kind);

@@ -164,7 +164,7 @@ void tloadparentfpnode::load_from_unit_file(tnodetype nodetype, Tcompilerqxufile
   parentpdref = file.read_reference();
   const std::uint8_t k = file.read_uint8();
   if (k > lpf_forload) {
-    emit_message(unit_f_error_reading_qxu_file);
+    report_damaged_unit_file();
     return;
   }
   kind = static_cast<tloadparentfpkind>(k);
@@ -185,7 +185,7 @@ void tloadparentfpnode::resolve_deref_data() {
   tunarynode::resolve_deref_data();
   TObject* def = look_up_checked_target(parentpdref, TObject::static_class());
   if (def == nullptr || !def->is_a(tprocdef::static_class())) {
-    emit_message(unit_f_error_reading_qxu_file);
+    report_damaged_unit_file();
     return;
   }
   parentpd = static_cast<tprocdef*>(def);
@@ -264,7 +264,7 @@ void taddrnode::resolve_deref_data() {
   tunarynode::resolve_deref_data();
   TObject* def = look_up_checked_target(procvar_typeref, TObject::static_class());
   if (def != nullptr && !def->is_a(tdef::static_class())) {
-    emit_message(unit_f_error_reading_qxu_file);
+    report_damaged_unit_file();
     return;
   }
   procvar_type = static_cast<tdef*>(def);
@@ -535,7 +535,7 @@ void tsubscriptnode::resolve_deref_data() {
   tunarynode::resolve_deref_data();
   TObject* sym = look_up_checked_target(fieldsymref, TObject::static_class());
   if (sym == nullptr || !sym->is_a(tfieldvarsym::static_class())) {
-    emit_message(unit_f_error_reading_qxu_file);
+    report_damaged_unit_file();
     return;
   }
   fieldsym = static_cast<tfieldvarsym*>(sym);

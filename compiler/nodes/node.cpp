@@ -74,7 +74,7 @@ void tnode::build_deref_data() { resultdefref.record_target(resultdef); }
 // damaged or foreign file.
 void tnode::resolve_deref_data() {
   TObject* target = look_up_checked_target(resultdefref, TObject::static_class());
-  if (target != nullptr && !target->is_a(tdef::static_class())) emit_message(unit_f_error_reading_qxu_file);
+  if (target != nullptr && !target->is_a(tdef::static_class())) report_damaged_unit_file();
   resultdef = static_cast<tdef*>(target);
 }
 

@@ -40,7 +40,7 @@ std::int32_t highest_loadable_index = 0;
 
 // Bad data in the entry ends the compilation with the unit-file message.
 [[noreturn]] void report_damaged_entry() {
-  emit_message(unit_f_error_reading_qxu_file);
+  report_damaged_unit_file();
   // The message is fatal; this only keeps the compiler from going on should
   // its level ever be changed.
   report_internal_error(2026122791);
@@ -89,7 +89,7 @@ void write_node_tree_entry(Tcompilerqxufile& file, tnode* root) {
 }
 
 tnode* load_node_tree_entry(Tcompilerqxufile& file) {
-  if (file.next_entry() != node_tree_entry_number) emit_message(unit_f_error_reading_qxu_file);
+  if (file.next_entry() != node_tree_entry_number) report_damaged_unit_file();
   node_index_scope scope;
   highest_loadable_index = file.entry_size() / bytes_per_stored_index;
   tnode* root = read_node(file);

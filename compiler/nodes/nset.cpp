@@ -47,7 +47,7 @@ tnode* binary_overload(tnode* node) {
 // Bad data in a stored case node ends the compilation with the unit-file
 // message.
 [[noreturn]] void report_damaged_case_data() {
-  emit_message(unit_f_error_reading_qxu_file);
+  report_damaged_unit_file();
   report_internal_error(2026122769);
 }
 

@@ -286,6 +286,9 @@ tnode* pstmt_fail() {
   if (routine == nullptr || routine->routine_kind != potype_constructor)
     emit_message(parser_e_fail_can_used_constructors);
   consume_expected_token(_FAIL);
+  // A constructor outside any structure was reported at its heading: there
+  // is no instance to release.
+  if (routine == nullptr || routine->owner_struct == nullptr) return nothingnode_class->create_nothing();
   // The fail code releases the instance of the structure whose
   // constructor this is: it asks for the structure being compiled.
   const tcurrentstructurefunction saved_lookup = lookup_current_structure;

@@ -8,6 +8,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/systems.h"
+#include "nodes/compinnr.h"
 #include "nodes/ncon.h"
 #include "nodes/node.h"
 #include "nodes/objcnodes.h"
@@ -68,9 +69,14 @@ constexpr std::int64_t intrinsic_number_high = 65534;
 // `: number` after internconst and internproc: the internal routine number.
 void read_intrinsic_number(tprocdef* routine) {
   consume_expected_token(_COLON);
+  const tfileposinfo pos = current_token_position;
   const Tconstexprint value = parse_integer_constant();
-  if (handler_constant_within(value, 0, intrinsic_number_high))
-    routine->intrinsic_number = static_cast<std::uint16_t>(value.svalue);
+  if (!handler_constant_within(value, 0, intrinsic_number_high)) return;
+  if (inline_number_name(static_cast<std::int32_t>(value.svalue)) == nullptr) {
+    emit_message1_at(pos, parser_e_index_not_valid_internal, constexprint_to_text(value).view());
+    return;
+  }
+  routine->intrinsic_number = static_cast<std::uint16_t>(value.svalue);
 }
 
 // An ordinal constant node of an integer type, with its value.

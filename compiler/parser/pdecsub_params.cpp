@@ -54,6 +54,7 @@ tdef* pdecsub_params_read_type(bool& univ) {
   const tblock_type saved = block_type;
   block_type = bt_var_type;
   tdef* t = nullptr;
+  const tfileposinfo type_pos = current_token_position;
   try {
     t = read_parameter_type();
   } catch (...) {
@@ -61,6 +62,12 @@ tdef* pdecsub_params_read_type(bool& univ) {
     throw;
   }
   block_type = saved;
+  // Only a `packed array[...]` of the bit-packing modes gets here as an array
+  // with bounds: a parameter takes such an array through a type name.
+  if (t->def_kind == arraydef && t->type_sym == nullptr && !is_open_array_type(t) && !is_dynamic_array_type(t)) {
+    emit_message_at(type_pos, type_e_type_identifier_expected);
+    return error_definition;
+  }
   return t;
 }
 

@@ -445,6 +445,15 @@ void read_member(tabstractrecorddef* structure, bool address, tsym* sym, tnode*&
       delete node;
       node = create_constant_node_for_symbol(static_cast<tconstsym*>(sym));
       return;
+    case enumsym: {
+      // A member of an enumeration declared for a field: the structure's
+      // table holds it.
+      delete node;
+      auto* member = static_cast<tenumsym*>(sym);
+      node = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(member->value), member->enum_def,
+                                                         true);
+      return;
+    }
     case absolutevarsym: {
       delete node;
       node = nullptr;

@@ -425,7 +425,10 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
       if ((def == variant_type || def == olevariant_type) && def != nullptr) {
         auto* module = static_cast<tmodule*>(symbol_current_module != nullptr ? symbol_current_module() : nullptr);
         // Outside the system unit, which holds the variant types.
-        if (module != nullptr && system_unit_symtable != nullptr) module->flags |= mf_uses_variants;
+        if (module != nullptr && system_unit_symtable != nullptr) {
+          if ((module->flags & mf_uses_variants) == 0) module->first_variant_use = pos;
+          module->flags |= mf_uses_variants;
+        }
       }
       if (current_settings.mode_switches.contains(m_delphi) && sym->options.contains(sp_generic_dummy) &&
           (current_token == _LT || current_token == _LSHARPBRACKET)) {

@@ -327,7 +327,8 @@ bool check_generic_constraints(tdef* generic, TKZObjectList* type_arguments,
   for (std::int32_t i = 0; i < count; ++i) {
     auto* param = static_cast<ttypesym*>(stored->generic_params->item_at(i));
     tdef* constraint = param->type_def;
-    if (constraint == nullptr || constraint->def_kind == undefineddef) continue;
+    // A constraint that named no type was reported where it stood.
+    if (constraint == nullptr || constraint->def_kind == undefineddef || constraint->def_kind == errordef) continue;
     if (static_cast<tstoreddef*>(constraint)->generic_constraints == nullptr) report_internal_error(2013021602);
     auto* argument = static_cast<tdef*>(type_arguments->item_at(i));
     if (!check_one_constraint(argument, constraint, positions[static_cast<std::size_t>(i)])) ok = false;

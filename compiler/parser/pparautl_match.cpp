@@ -250,6 +250,9 @@ bool add_routine_definition(tprocdef*& def) {
     auto* earlier = static_cast<tprocdef*>(sym->overloads->item_at(i));
     if (earlier == later) return true;
     if (earlier->routine_symbol != sym) continue;
+    // A routine of another module (a method of a class of a used unit) has
+    // no body to come here: no declaration for this one to match.
+    if (earlier->impl_data == nullptr) continue;
     const bool both_generic = both_generic_possible && earlier->options.contains(df_generic);
     bool candidates = false;
     if (!repeat && !later->is_forward_declared() && pparautl_match_is_bare(later) &&

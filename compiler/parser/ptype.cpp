@@ -94,6 +94,7 @@ tdef* ptype_read_specialisation() {
     consume_expected_token(_ID);
   const shortstring name = token_original_text;
   const shortstring upper = token_upper_text;
+  const tfileposinfo pos = current_token_position;
   consume_expected_token(_ID);
   if (current_token != _LT && current_token != _LSHARPBRACKET) {
     // A plain use of a name that generics share with a non-generic type.
@@ -102,9 +103,11 @@ tdef* ptype_read_specialisation() {
     lookup_symbol(upper, found, table);
     // In mode delphi a non-generic type keeps its name when generics share
     // it: only a dummy without a type of its own stands for none.
+    // The dummy of a generic routine stands for no type either.
     if (found != nullptr && found->sym_kind == typesym &&
         !(found->options.contains(sp_generic_dummy) && static_cast<ttypesym*>(found)->type_def != nullptr &&
-          static_cast<ttypesym*>(found)->type_def->def_kind == undefineddef)) {
+          (static_cast<ttypesym*>(found)->type_def->def_kind == undefineddef ||
+           static_cast<ttypesym*>(found)->type_def->def_kind == procdef))) {
       found->count_use();
       return static_cast<ttypesym*>(found)->type_def;
     }
@@ -113,11 +116,38 @@ tdef* ptype_read_specialisation() {
   }
   tdef* def = nullptr;
   specialize_type(def, false, name, nullptr, nullptr);
+  // A specialised routine is no type.
+  if (def != nullptr && def->def_kind == procdef) {
+    emit_message_at(pos, type_e_type_identifier_expected);
+    return ptype_error_type();
+  }
   return def != nullptr ? def : ptype_error_type();
 }
 
 // A type given by its name, or a subrange of two constants.
+// The name of a generic routine, which generics share as a dummy type
+// symbol without a type of its own: no type.
+bool ptype_names_generic_routine() {
+  if (current_token != _ID) return false;
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  if (!lookup_symbol(token_upper_text, sym, table) || sym->sym_kind != typesym ||
+      !sym->options.contains(sp_generic_dummy))
+    return false;
+  tdef* def = static_cast<ttypesym*>(sym)->type_def;
+  // A generic structure named in its own declaration shares that kind of
+  // dummy while its declaration is read.
+  return def != nullptr && (def->def_kind == undefineddef || def->def_kind == procdef) &&
+         !def->options.contains(df_generic) && !def->options.contains(df_genconstraint) &&
+         structure_named_in_own_declaration(sym) == nullptr;
+}
+
 tdef* ptype_read_expression_type() {
+  if (ptype_names_generic_routine()) {
+    emit_message(type_e_type_identifier_expected);
+    consume_expected_token(_ID);
+    return ptype_error_type();
+  }
   tconstoperand low = parse_constant_operand();
   if (low.kind == tconstoperandkind::type_name && current_token == _POINT) parse_qualified_type_reference(low.def);
   if (current_token != _POINTPOINT) {

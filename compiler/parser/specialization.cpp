@@ -367,6 +367,14 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
   if (result == nullptr) result = specialization_lookup(search_name, table, generic_def, arguments, clash);
   if (result == nullptr && clash) search_name = specialization_unique_name(search_name, table, generic_def, arguments, result);
 
+  // A generic type still being declared is not recorded yet: another
+  // specialisation of it in its own declaration (a pointer to one) cannot be
+  // built.
+  if (result == nullptr && generic->generic_tokens == nullptr && !is_routine) {
+    emit_message1(type_e_type_not_completely_defined, type_name_for_message(generic_def, nullptr).view());
+    return error_definition;
+  }
+
   if (result == nullptr) {
     tgenericcontextstate state;
     enter_generic_context(generic_def, state);

@@ -369,11 +369,13 @@ void directive_frameworkpath() {
 }
 
 // L, LINK, LINKFRAMEWORK and RESOURCE without a name add nothing.
+// The object keeps the directive's place for the messages of its search.
 void directive_link() {
+  const tfileposinfo position = current_file_position;
   std::string name = adapt_file_name_to_host(read_file_name_argument());
   if (name.empty()) return;
   if (extract_file_ext(name).empty()) name += target_system.obj_ext.view();
-  if (scanner_module() != nullptr) scanner_module()->other_object_files->add_name(name, lf_always);
+  if (scanner_module() != nullptr) scanner_module()->other_object_files->add_name(name, lf_always, position);
 }
 
 void directive_linkframework() {

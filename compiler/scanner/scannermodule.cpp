@@ -8,8 +8,8 @@ namespace qxc {
 // ---------------------------------------------------------------------------
 // Link lists.
 
-void tlinkcontainer::add_name(const std::string& name, std::uint32_t flags) {
-  append_item(create<tlinkcontaineritem>(name, flags));
+void tlinkcontainer::add_name(const std::string& name, std::uint32_t flags, const tfileposinfo& position) {
+  append_item(create<tlinkcontaineritem>(name, flags, position));
 }
 
 std::string tlinkcontainer::take_first(std::uint32_t& flags) {
@@ -22,10 +22,11 @@ std::string tlinkcontainer::take_first(std::uint32_t& flags) {
   return name;
 }
 
-std::string tlinkcontainer::take_first_matching(std::uint32_t mask) {
+std::string tlinkcontainer::take_first_matching(std::uint32_t mask, tfileposinfo* position) {
   while (auto* item = static_cast<tlinkcontaineritem*>(take_first_item())) {
     bool match = (item->flags & mask) != 0;
     std::string name = std::move(item->name);
+    if (match && position != nullptr) *position = item->position;
     free_object(item);
     if (match) return name;
   }

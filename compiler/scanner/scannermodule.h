@@ -19,26 +19,31 @@ class TSearchPathList;  // driver/cfileutl.h
 // The link flags of the entries of the link lists (lf_always, ...) are the
 // linker driver's (link/link.h).
 
-// One entry of a link list: a name and its flag word.
+// One entry of a link list: a name, its flag word, and the place of the
+// directive that named it (line 0 for an entry of a unit file or the
+// compiler's own).
 class tlinkcontaineritem : public TLinkedListItem {
   QXC_CLASS(tlinkcontaineritem, TLinkedListItem)
 
   std::string name;
   std::uint32_t flags;
+  tfileposinfo position;
 
-  tlinkcontaineritem(std::string name, std::uint32_t flags) : name(std::move(name)), flags(flags) {}
+  tlinkcontaineritem(std::string name, std::uint32_t flags, const tfileposinfo& position = tfileposinfo{})
+      : name(std::move(name)), flags(flags), position(position) {}
 };
 
 // A list of files or libraries to link, in the order they were named.
 class tlinkcontainer : public TLinkedList {
   QXC_CLASS(tlinkcontainer, TLinkedList)
 
-  void add_name(const std::string& name, std::uint32_t flags);
+  void add_name(const std::string& name, std::uint32_t flags, const tfileposinfo& position = tfileposinfo{});
   // The first item's name and flags, the item freed; "" and 0 when empty.
   std::string take_first(std::uint32_t& flags);
   // Frees items from the front until one whose flags share a bit with the
-  // mask, which is taken out too and whose name is returned; "" when none.
-  std::string take_first_matching(std::uint32_t mask);
+  // mask, which is taken out too and whose name (and position, when asked
+  // for) is returned; "" when none.
+  std::string take_first_matching(std::uint32_t mask, tfileposinfo* position = nullptr);
   // Exact, case-sensitive comparison.
   bool contains_name(const std::string& name) const;
 };
@@ -58,6 +63,9 @@ class tscannermodule : public tsymbolmodule {
   // A mode directive is still accepted.
   bool mode_switch_allowed = true;
   std::uint32_t flags = 0;  // the mf_ flags of the compiled-unit file
+  // Where the module first named a variant type, which makes it use the
+  // variants unit implicitly (line 0 before).
+  tfileposinfo first_variant_use{};
 
   // The module's local search paths (owned).
   TSearchPathList* local_unit_path = nullptr;

@@ -104,9 +104,9 @@ tstoreddef::tstoreddef(tdeftyp kind, Tcompilerqxufile& f) : tdef(kind) {
   if (tsymbolmodule* module = symbol_module()) {
     // The index comes from the file: one outside the definition count that
     // the header announced means a damaged file.
-    if (index < 0 || index >= module->definition_list->item_count()) emit_message(unit_f_error_reading_qxu_file);
+    if (index < 0 || index >= module->definition_list->item_count()) report_damaged_unit_file();
     // A second entry under an index already taken: a damaged file.
-    if (module->definition_list->item_at(index) != nullptr) emit_message(unit_f_error_reading_qxu_file);
+    if (module->definition_list->item_at(index) != nullptr) report_damaged_unit_file();
     module->definition_list->set_item_at(index, this);
   }
   type_sym_ref = f.read_reference();

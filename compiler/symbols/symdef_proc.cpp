@@ -441,7 +441,9 @@ void tabstractprocdef::copy_signature_into(tabstractprocdef* copy, tproccopytyp 
   TKZHashObjectList* symbols = parameter_table->symbols;
   for (std::int32_t i = 0; i < symbols->item_count(); ++i) {
     auto* sym = static_cast<tsym*>(symbols->item_at(i));
-    if (sym->sym_kind == typesym || sym->sym_kind == constsym) continue;
+    // The members of an enumeration written as a parameter's type stay
+    // with the original, as its types and constants do.
+    if (sym->sym_kind == typesym || sym->sym_kind == constsym || sym->sym_kind == enumsym) continue;
     if (sym->sym_kind != paravarsym) report_internal_error(201160604);
     auto* para = static_cast<tparavarsym*>(sym);
     if (copy_kind == pc_bareproc &&

@@ -325,6 +325,8 @@ asizeint tarraydef::number_of_elements() {
 
 asizeint tarraydef::byte_size() {
   if (array_options.contains(ado_IsDynamicArray)) return build_pointer_size;
+  // The empty constructor `[]` is the one array without elements.
+  if (high_range < low_range && array_options.contains(ado_IsConstructor)) return 0;
   if (high_range < low_range) report_internal_error(99080501);
   const bool bit_packed = array_options.contains(ado_IsBitPacked);
   const asizeint element = bit_packed ? element_bit_size() : element_byte_size();

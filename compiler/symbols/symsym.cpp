@@ -141,9 +141,9 @@ tstoredsym::tstoredsym(tsymtyp kind, Tcompilerqxufile& f) : tsym(kind, f.read_sh
   if (tsymbolmodule* module = symbol_module()) {
     // The index comes from the file: one outside the symbol count that the
     // header announced means a damaged file.
-    if (index < 0 || index >= module->symbol_list->item_count()) emit_message(unit_f_error_reading_qxu_file);
+    if (index < 0 || index >= module->symbol_list->item_count()) report_damaged_unit_file();
     // A second entry under an index already taken: a damaged file.
-    if (module->symbol_list->item_at(index) != nullptr) emit_message(unit_f_error_reading_qxu_file);
+    if (module->symbol_list->item_at(index) != nullptr) report_damaged_unit_file();
     module->symbol_list->set_item_at(index, this);
   }
   file_pos = f.read_file_position();

@@ -53,7 +53,7 @@ void register_intrinsic(tsyssym* sym, std::int32_t duplicate_error) {
 // the entry holds means a damaged file, not a block of that size.
 std::int32_t read_stored_length(Tcompilerqxufile& f, std::int32_t unit_size) {
   const std::int32_t length = f.read_int32();
-  if (length < 0 || length > f.entry_bytes_left() / unit_size) emit_message(unit_f_error_reading_qxu_file);
+  if (length < 0 || length > f.entry_bytes_left() / unit_size) report_damaged_unit_file();
   return length;
 }
 
@@ -385,7 +385,7 @@ tmacro::tmacro(Tcompilerqxufile& f) : tstoredsym(macrosym, f) {
   if (length > 0) {
     // The length comes from the file: more than the entry holds means a
     // damaged file, not a buffer of that size.
-    if (length > f.entry_bytes_left()) emit_message(unit_f_error_reading_qxu_file);
+    if (length > f.entry_bytes_left()) report_damaged_unit_file();
     value_text = new char[static_cast<std::size_t>(length) + 1];
     f.read_bytes(value_text, length);
     value_text[length] = '\0';

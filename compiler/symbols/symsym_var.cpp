@@ -441,7 +441,7 @@ tabsolutevarsym::tabsolutevarsym(Tcompilerqxufile& f) : tabstractvarsym(absolute
       break;
     default:
       // The kind comes from the file: any other value means a damaged file.
-      emit_message(unit_f_error_reading_qxu_file);
+      report_damaged_unit_file();
       break;
   }
   read_target_extra(f);

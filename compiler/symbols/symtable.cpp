@@ -44,22 +44,23 @@ bool symbol_is_registered(const tsym* sym) { return sym->is_registered(); }
 
 bool definition_is_registered(const tdef* def) { return def->index >= -1; }
 
-// The next entry of a section; the end of the unit's part inside a section
-// means the section was cut short.
+// The next entry of a section; the end of the unit's part (or the data
+// checksum that ends the file) inside a section means the section was cut
+// short.
 std::uint8_t next_section_entry(Tcompilerqxufile& f) {
   std::uint8_t number = f.next_entry();
-  if (number == end_entry_number) emit_message(unit_f_error_reading_qxu_file);
+  if (number == end_entry_number || number == qxu_data_checksum_entry) report_damaged_unit_file();
   return number;
 }
 
 void expect_entry(Tcompilerqxufile& f, std::uint8_t number) {
-  if (f.next_entry() != number) emit_message(unit_f_error_reading_qxu_file);
+  if (f.next_entry() != number) report_damaged_unit_file();
 }
 
 // An entry must be read to its last byte and without a failed read: a
 // loader that stopped early or ran past its entry met a damaged file.
 void require_entry_consumed(Tcompilerqxufile& f) {
-  if (f.error || !f.at_end_of_entry()) emit_message(unit_f_error_reading_qxu_file);
+  if (f.error || !f.at_end_of_entry()) report_damaged_unit_file();
 }
 
 [[noreturn]] void invalid_entry(std::uint8_t number) {

@@ -598,7 +598,7 @@ ttypesym* find_optional_system_type(const shortstring& name);
 // 06046 when there is none.
 tprocdef* find_runtime_helper_routine(const shortstring& name);
 // 05088 at every overload of the system unit's routine of that name;
-// internal error 2016060302 when it has none.
+// nothing when the system unit has none.
 void list_system_routine_overloads(const shortstring& name);
 // A type of the module being compiled (a leading "$" is dropped); nil when
 // absent, internal error 2014091207 for a symbol of another kind.

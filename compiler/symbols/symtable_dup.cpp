@@ -189,10 +189,12 @@ void report_duplicate(THashedIDString& hashed_id, TSymEntry* new_sym, tsym* exis
                 existing->source_name().view());
 
   // Where the first declaration is: a file of this unit's interface is named
-  // alone, any other unit-level table by its unit.
-  TSymtable* unit_table = enclosing_unit_table(existing->owner);
+  // alone, any other unit-level table by its unit.  A declaration in a table
+  // still being built (a variant part) has just been read: no hint.
+  TSymtable* unit_table = enclosing_unit_table_if_any(existing->owner);
   const std::string line = std::to_string(existing->file_pos.line);
-  if (unit_table->table_kind == globalsymtable && unit_table->is_in_current_module()) {
+  if (unit_table == nullptr) {
+  } else if (unit_table->table_kind == globalsymtable && unit_table->is_in_current_module()) {
     emit_message2(sym_h_identifier_already_defined_line, file_name_in(symbol_module(), existing->file_pos), line);
   } else if (!unit_table->name.is_nil()) {
     std::string place = "unit ";

@@ -255,7 +255,15 @@ void tabstractrecordsymtable::insert_variant_part(tabstractrecordsymtable* varia
   variant->definitions->free_objects = false;
   while (variant->symbols->item_count() > 0) {
     tfieldvarsym* field = field_at(variant, 0);
-    if (field == nullptr) report_internal_error(200601272);
+    if (field == nullptr) {
+      // The members of an enumeration declared in the variant part go with
+      // its fields, as those of one declared for a field of the record.
+      auto* member = static_cast<tsym*>(variant->symbols->item_at(0));
+      if (member->sym_kind != enumsym) report_internal_error(200601272);
+      variant->symbols->extract_pointer(member);
+      insert_symbol(member, true);
+      continue;
+    }
     variant->symbols->extract_pointer(field);
     if (field->field_offset == 0) field->var_options.include(vo_is_first_field);
     insert_symbol(field, true);

@@ -956,9 +956,10 @@ tprocdef* find_runtime_helper_routine(const shortstring& name) {
 
 void list_system_routine_overloads(const shortstring& name) {
   tsym* sym = system_unit_symbol(name);
+  // A helper that this system unit does not declare has nothing to show.
   if (sym == nullptr || sym->sym_kind != procsym || !sym->is_a(tprocsym::static_class()) ||
       static_cast<tprocsym*>(sym)->overloads == nullptr || static_cast<tprocsym*>(sym)->overloads->item_count() == 0)
-    report_internal_error(2016060302);
+    return;
   static_cast<tprocsym*>(sym)->report_other_declarations(nullptr);
 }
 

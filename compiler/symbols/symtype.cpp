@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "driver/comphook.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "symbols/crefs.h"
@@ -78,6 +80,12 @@ TSymtable* table_above(const TSymtable* table) {
 }  // namespace
 
 TSymtable* enclosing_unit_table(TSymtable* table) {
+  TSymtable* unit_table = enclosing_unit_table_if_any(table);
+  if (unit_table == nullptr) report_internal_error(200602034);
+  return unit_table;
+}
+
+TSymtable* enclosing_unit_table_if_any(TSymtable* table) {
   while (table != nullptr) {
     switch (table->table_kind) {
       case globalsymtable:
@@ -99,7 +107,7 @@ TSymtable* enclosing_unit_table(TSymtable* table) {
         report_internal_error(200602035);
     }
   }
-  report_internal_error(200602034);
+  return nullptr;
 }
 
 TSymtable* definition_home_table(TSymtable* table) {
@@ -234,7 +242,7 @@ namespace {
 // back from a compiled-unit file (from_file), a damaged file: 10014.
 TObject* target_of_reference(const tderef& ref, bool from_file) {
   auto fail = [from_file](std::int32_t code) {
-    if (from_file) emit_message(unit_f_error_reading_qxu_file);
+    if (from_file) report_damaged_unit_file();
     report_internal_error(code);
   };
   if (ref.data_index < 0) fail(200306067);
@@ -267,7 +275,7 @@ TObject* target_of_reference(const tderef& ref, bool from_file) {
         break;
       case deref_unit:
         module = current->module_for_unit_number(static_cast<std::uint16_t>(take(2)));
-        if (module == nullptr) emit_message(unit_f_error_reading_qxu_file);
+        if (module == nullptr) report_damaged_unit_file();
         break;
       case deref_symid:
       case deref_defid: {
@@ -275,7 +283,7 @@ TObject* target_of_reference(const tderef& ref, bool from_file) {
         TKZObjectList* list = kind == deref_symid ? module->symbol_list : module->definition_list;
         // The reference data comes from a compiled-unit file: an index
         // beyond the unit's lists means a damaged file.
-        if (item_index < 0 || item_index >= list->item_count()) emit_message(unit_f_error_reading_qxu_file);
+        if (item_index < 0 || item_index >= list->item_count()) report_damaged_unit_file();
         result = list->item_at(item_index);
         break;
       }
@@ -292,8 +300,60 @@ TObject* tderef::look_up_target() const { return target_of_reference(*this, fals
 
 TObject* look_up_checked_target(const tderef& ref, const TClassInfo* wanted) {
   TObject* target = target_of_reference(ref, true);
-  if (target != nullptr && !target->is_a(wanted)) emit_message(unit_f_error_reading_qxu_file);
+  if (target != nullptr && !target->is_a(wanted)) report_damaged_unit_file();
   return target;
+}
+
+// ---------------------------------------------------------------------------
+// Damaged compiled-unit files.
+
+Tcompilerqxufile* unit_file_being_read = nullptr;
+
+namespace {
+
+bool unit_file_damage_recoverable = false;
+
+}  // namespace
+
+tunitfilereading::tunitfilereading(bool recoverable) : saved_recoverable_(unit_file_damage_recoverable) {
+  unit_file_damage_recoverable = recoverable;
+}
+
+tunitfilereading::~tunitfilereading() { unit_file_damage_recoverable = saved_recoverable_; }
+
+Tcompilerqxufile::~Tcompilerqxufile() {
+  // Files need not go in the order they came.
+  for (Tcompilerqxufile** link = &unit_file_being_read; *link != nullptr; link = &(*link)->read_before_)
+    if (*link == this) {
+      *link = read_before_;
+      break;
+    }
+}
+
+std::int32_t Tcompilerqxufile::load_header() {
+  const std::int32_t result = tqxufile::load_header();
+  if (unit_file_being_read != this) {
+    read_before_ = unit_file_being_read;
+    unit_file_being_read = this;
+  }
+  return result;
+}
+
+std::string damaged_unit_file_text() {
+  if (unit_file_being_read == nullptr) return std::string();
+  std::string text = unit_file_being_read->file_name();
+  const std::uint8_t entry = unit_file_being_read->current_entry().number;
+  if (entry != 0) text += " (entry " + std::to_string(entry) + ")";
+  return text;
+}
+
+void report_damaged_unit_file() {
+  const std::string where = damaged_unit_file_text();
+  if (unit_file_damage_recoverable) throw EUnitFileDamaged(where);
+  emit_message1(unit_f_error_reading_qxu_file, where);
+  // The message ends the compilation; should its level be switched to one
+  // that does not, the file is still not used.
+  throw ECompilerAbort();
 }
 
 // ---------------------------------------------------------------------------

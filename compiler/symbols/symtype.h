@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 #include "driver/buildcfg.h"
 #include "driver/constint.h"
@@ -135,6 +137,9 @@ class tdef : public TDefEntry {
 // tables.  Internal errors 200602035 for a with, exception or abstract
 // table on the way, 200602034 when the walk ends at nil.
 TSymtable* enclosing_unit_table(TSymtable* table);
+// The same, nil when the walk ends at nil: a table that is still being
+// built and belongs to no definition yet (a variant part's fields).
+TSymtable* enclosing_unit_table_if_any(TSymtable* table);
 // The table in which definitions made for the table's scope are kept: a
 // local table itself; for a unit table the current module's implementation
 // table (its interface table when it has none).  Internal error 2015111701
@@ -253,6 +258,10 @@ class Tcompilerqxufile : public tqxufile {
   QXC_CLASS(Tcompilerqxufile, tqxufile)
 
   explicit Tcompilerqxufile(std::string_view file_name) : tqxufile(file_name) {}
+  // The file read last is the one that damage is reported in, until it goes
+  // (the one read before it again).
+  ~Tcompilerqxufile() override;
+  std::int32_t load_header() override;
 
   // Bad data found by a reader sets the error flag (the entry file's own
   // behaviour): the loader that reads the entry ends the compilation with
@@ -283,6 +292,47 @@ class Tcompilerqxufile : public tqxufile {
   // (10014).
   void write_access_list(const tpropaccesslist& list);
   tpropaccesslist* read_access_list();
+
+ private:
+  Tcompilerqxufile* read_before_ = nullptr;
 };
+
+// ---------------------------------------------------------------------------
+// Damaged compiled-unit files.
+
+// The compiled-unit file opened for reading last and not yet freed: the
+// file whose damage a reader reports.
+extern Tcompilerqxufile* unit_file_being_read;
+
+// Damage that a reader found while a loader can still compile the unit from
+// its source instead: the loader catches it.  Its text names the file and,
+// where known, the entry.
+class EUnitFileDamaged : public Exception {
+ public:
+  explicit EUnitFileDamaged(std::string where) : Exception(std::move(where)) {}
+};
+
+// The loader's reading of one unit's file: while it lives, damage becomes
+// EUnitFileDamaged (else the fatal 10014); the former state comes back when
+// it goes.
+class tunitfilereading {
+ public:
+  explicit tunitfilereading(bool recoverable);
+  ~tunitfilereading();
+  tunitfilereading(const tunitfilereading&) = delete;
+  tunitfilereading& operator=(const tunitfilereading&) = delete;
+
+ private:
+  bool saved_recoverable_;
+};
+
+// The file being read and the entry read now, for the message: "name" or
+// "name (entry N)"; empty without a file.
+std::string damaged_unit_file_text();
+
+// A compiled-unit file whose data are damaged (a count, a reference or an
+// entry that cannot be): EUnitFileDamaged for a loader that can recover,
+// else the fatal 10014 naming the file.
+[[noreturn]] void report_damaged_unit_file();
 
 }  // namespace qxc

@@ -728,6 +728,9 @@ TEST_F(StoredLocalOperands, AnOperandWhoseReferenceWasNeverRecordedCannotBeWritt
   write_and_reopen([&](Tcompilerqxufile& out) {
     EXPECT_EQ(internal_error_of([&] { instruction->write_operand_to_unit_file(out, *instruction->operands[1]); }),
               2019022201);
+    // What the writer put out before it stopped closes an entry, so that
+    // the file itself is complete.
+    out.complete_entry(1);
   });
 }
 

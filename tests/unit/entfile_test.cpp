@@ -105,12 +105,14 @@ TEST_F(EntryFile, TypedValuesRoundTrip) {
   EXPECT_EQ(std::string(raw, 3), "raw");
   EXPECT_TRUE(f->at_end_of_entry());
   EXPECT_FALSE(f->error);
+  EXPECT_EQ(f->next_entry(), qxu_data_checksum_entry);
   EXPECT_EQ(f->next_entry(), end_entry_number);
   free_object(f);
 }
 
-// Entry headers as they lie in the file: an empty entry, a sub-entry, and the
-// closing header; the header's size field counts everything after it.
+// Entry headers as they lie in the file: an empty entry, a sub-entry, the
+// data checksum's entry and the closing header; the header's size field
+// counts everything after it.
 TEST_F(EntryFile, EntriesAndTheClosingHeaderInTheFile) {
   std::string file = write_unit("layout.qxu", [](tqxufile& f) {
     f.complete_entry(1);
@@ -120,11 +122,12 @@ TEST_F(EntryFile, EntriesAndTheClosingHeaderInTheFile) {
     f.entry_id_for_writing = main_entry_id;
   });
   bytes b = file_bytes(file);
-  ASSERT_EQ(b.size(), 40u + 6 + 7 + 6);
+  ASSERT_EQ(b.size(), 40u + 6 + 7 + 10 + 6);
   EXPECT_EQ(uint32_at(b, 16), b.size() - 40);
-  EXPECT_EQ(bytes(b.begin() + 40, b.end()), (bytes{0, 0, 0, 0, 1, 1,  //
-                                                   1, 0, 0, 0, 2, 94, 7,  //
-                                                   0, 0, 0, 0, 1, 255}));
+  EXPECT_EQ(bytes(b.begin() + 40, b.begin() + 53), (bytes{0, 0, 0, 0, 1, 1,  //
+                                                          1, 0, 0, 0, 2, 94, 7}));
+  EXPECT_EQ(bytes(b.begin() + 53, b.begin() + 59), (bytes{4, 0, 0, 0, 1, qxu_data_checksum_entry}));
+  EXPECT_EQ(bytes(b.end() - 6, b.end()), (bytes{0, 0, 0, 0, 1, 255}));
 
   tqxufile* f = open_unit(file);
   ASSERT_NE(f, nullptr);
@@ -132,6 +135,7 @@ TEST_F(EntryFile, EntriesAndTheClosingHeaderInTheFile) {
   EXPECT_EQ(f->entry_size(), 0);
   EXPECT_EQ(f->next_entry(), 94);
   EXPECT_EQ(f->current_entry().id, sub_entry_id);
+  EXPECT_EQ(f->next_entry(), qxu_data_checksum_entry);
   EXPECT_EQ(f->next_entry(), end_entry_number);
   EXPECT_EQ(f->entry_size(), 0);
   EXPECT_FALSE(f->error);
@@ -167,6 +171,7 @@ TEST_F(EntryFile, EntryLongerThanTheBuffer) {
   EXPECT_EQ(read, body);
   EXPECT_EQ(f->next_entry(), 18);
   EXPECT_EQ(f->read_uint32(), 0x01020304u);
+  EXPECT_EQ(f->next_entry(), qxu_data_checksum_entry);
   EXPECT_EQ(f->next_entry(), end_entry_number);
   EXPECT_FALSE(f->error);
   free_object(f);
@@ -321,14 +326,14 @@ TEST_F(EntryFile, DamagedFilesEndInTheErrorFlag) {
     std::string name;
   };
   const Case cases[] = {
-      {"cut inside the closing header", [](bytes& b) { b.resize(b.size() - 3); }, {1, 0}, "hello", "abc"},
+      {"cut inside the closing header", [](bytes& b) { b.resize(b.size() - 3); }, {1, 254, 0}, "hello", "abc"},
       {"cut inside the body", [&](bytes& b) { b.resize(body + 5); }, {0}, "", ""},
       {"entry id 0", [&](bytes& b) { b[entry + 4] = 0; }, {0}, "", ""},
       {"entry id 3", [&](bytes& b) { b[entry + 4] = 3; }, {0}, "", ""},
       {"negative entry size", [&](bytes& b) { put32(b, entry, -1); }, {0}, "", ""},
       {"entry size past the end", [&](bytes& b) { put32(b, entry, 0x7FFFFFF0); }, {0}, "", ""},
-      {"string length past the entry", [&](bytes& b) { put32(b, body, 0x7FFFFFFF); }, {1, 255}, "", ""},
-      {"short string past the entry", [&](bytes& b) { b[body + 9] = 250; }, {1, 255}, "hello", ""},
+      {"string length past the entry", [&](bytes& b) { put32(b, body, 0x7FFFFFFF); }, {1, 254, 255}, "", ""},
+      {"short string past the entry", [&](bytes& b) { b[body + 9] = 250; }, {1, 254, 255}, "hello", ""},
       {"nothing after the header", [&](bytes& b) { b.resize(entry); }, {0}, "", ""},
   };
   for (const Case& c : cases) {

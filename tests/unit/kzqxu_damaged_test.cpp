@@ -1,16 +1,21 @@
 // Compiled-unit files that are damaged or come from elsewhere: every count
 // is bounded by its entry, a bad file ends in 10014 (or 10016 for an
 // unknown entry) and never in a crash; a file of the other byte order is
-// read with its values swapped.
+// read with its values swapped; a real unit's file with any byte changed or
+// cut short is never used.
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "driver/crcsum.h"
 #include "kzqxu_fixture.h"
 
 namespace qxc::testing_units {
@@ -199,16 +204,19 @@ std::string write_byte_swapped_unit_file(const std::string& path, const std::str
   for (const std::string& n : map_names) map += short_text(n);
   body += swapped_entry(19, map);
   body += swapped_entry(252, "");
-  body += swapped_entry(255, "");
   std::string header = "QXU207";
   auto u16 = [](std::uint16_t v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v)}; };
   header += u16(1) + u16(static_cast<std::uint16_t>(target_cpu)) + u16(static_cast<std::uint16_t>(target_system.system));
   header += big_endian_u32(mf_big_endian | mf_init);
-  header += big_endian_u32(static_cast<std::uint32_t>(body.size()));
+  header += big_endian_u32(static_cast<std::uint32_t>(body.size() + qxu_data_checksum_tail));
   header += big_endian_u32(0x11223344) + big_endian_u32(0x55667788);  // checksum, interface checksum
   header += big_endian_u32(0) + big_endian_u32(0) + big_endian_u32(0x99AABBCC);
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << header << body;
-  return header + body;
+  // The data checksum over everything before it, in the writer's order too.
+  const std::string data = header + body;
+  const std::uint32_t crc = crc32_accumulate(0, data.data(), static_cast<std::int32_t>(data.size()));
+  const std::string file = data + swapped_entry(qxu_data_checksum_entry, big_endian_u32(crc)) + swapped_entry(255, "");
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+  return file;
 }
 
 TEST_F(DamagedUnits, AFileOfTheOtherByteOrderIsReadSwapped) {
@@ -227,6 +235,93 @@ TEST_F(DamagedUnits, AFileOfTheOtherByteOrderIsReadSwapped) {
   EXPECT_FALSE(u->compile_needed) << "the stored time reads back as the source's";
   EXPECT_EQ(u->main_source, source);
   make_module_current(main_);
+}
+
+constexpr const char* damaged_test_unit =
+    "unit shapes;\n{$mode objkzr}\ninterface\ntype\n"
+    "  TShape = class\n    size: LongInt;\n    constructor Create(s: LongInt);\n"
+    "    function Area: LongInt; virtual;\n  end;\n"
+    "  generic TBox<T> = record\n    value: T;\n  end;\n"
+    "  TColour = (red, green);\n"
+    "function Answer: LongInt; inline;\n"
+    "implementation\n"
+    "constructor TShape.Create(s: LongInt);\nbegin\n  size := s;\nend;\n"
+    "function TShape.Area: LongInt;\nbegin\n  Area := size * size;\nend;\n"
+    "function Answer: LongInt;\nbegin\n  Answer := 42;\nend;\n"
+    "end.\n";
+
+std::string read_whole_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::int32_t damaged_unit_rebuilds = 0;
+
+// A real unit's file (types, routines, a class, generics), written by the
+// compiler of this deliverable with its run-time library, with every byte
+// flipped in turn and cut at every length: never used, never a crash or an
+// internal error.  Without the source the load ends in 10014 naming the
+// file; with it the unit is compiled again.
+TEST_F(DamagedUnits, EveryFlippedByteAndEveryCutOfARealUnitIsFound) {
+  const std::string compiler = QXC_TEST_COMPILER;
+  const std::string made = dir() + "made/";
+  std::filesystem::create_directories(made);
+  std::ofstream(made + "shapes.pas") << damaged_test_unit;
+  const std::string command = "env -u QXC_EXEC_PATH " + compiler + " -Cn -s -FU" + made + " -FE" + made + " " +
+                              made + "shapes.pas > " + made + "out.txt 2>&1";
+  if (std::system(command.c_str()) != 0 || !std::filesystem::exists(made + "shapes.qxu"))
+    GTEST_SKIP() << "this compiler writes no unit file here (no code generator or no run-time library)";
+  std::filesystem::remove(made + "shapes.pas");
+  const std::string good = read_whole_file(made + "shapes.qxu");
+  const std::string file = dir() + "shapes.qxu";
+
+  std::ofstream(file, std::ios::binary) << good;
+  bool found = false;
+  search_and_read_header("shapes", found);
+  ASSERT_TRUE(found) << "the file as written is used";
+  make_module_current(main_);
+
+  std::int32_t failures = 0;
+  auto check_copy = [&](const std::string& what, const std::string& copy) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << copy;
+    start_compilation();
+    internal_errors_.clear();
+    bool loaded = true;
+    try {
+      load("shapes");
+    } catch (const ECompilerAbort&) {
+      loaded = false;
+    }
+    make_module_current(main_);
+    if (loaded || message_text(10014) != "Error reading QXU-File " + file || !internal_errors_.empty()) {
+      ADD_FAILURE() << what << " without the source: " << message_text(10014);
+      ++failures;
+    }
+    std::ofstream(dir() + "shapes.pas") << "unit shapes;\n";
+    start_compilation();
+    damaged_unit_rebuilds = 0;
+    unit_source_compiler = [](const std::string&) {
+      ++damaged_unit_rebuilds;
+      throw ECompilerAbortSilent();
+    };
+    try {
+      load("shapes");
+    } catch (const ECompilerAbortSilent&) {
+    }
+    make_module_current(main_);
+    std::filesystem::remove(dir() + "shapes.pas");
+    if (damaged_unit_rebuilds != 1 || !internal_errors_.empty()) {
+      ADD_FAILURE() << what << " with the source: not compiled again";
+      ++failures;
+    }
+  };
+  for (std::size_t at = 0; at < good.size() && failures < 10; ++at) {
+    std::string copy = good;
+    copy[at] = static_cast<char>(copy[at] ^ 0x10);
+    check_copy("byte " + std::to_string(at) + " flipped", copy);
+  }
+  for (std::size_t length = 0; length < good.size() && failures < 10; ++length)
+    check_copy("cut at " + std::to_string(length), good.substr(0, length));
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "driver/cfileutl.h"
+#include "driver/crcsum.h"
 #include "driver/globals.h"
 #include "driver/utilroutines.h"
 #include "link/targets_init.h"
@@ -179,6 +182,22 @@ class UnitFixture : public testing_modules::ModuleFixture {
     if (own_unit_path_ == nullptr) own_unit_path_ = create<TSearchPathList>();
     own_unit_path_->add_one_directory(folder, false);
     unit_search_path = own_unit_path_;
+  }
+
+  // A file whose bytes a test changed on purpose gets the data checksum that
+  // a writer of those bytes gives it (the CRC-32 before its last 16 bytes,
+  // stored 10 bytes before the end), so that it reads as written so.
+  static void reseal_data_checksum(const std::string& file) {
+    std::string bytes;
+    {
+      std::ifstream in(file, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GE(bytes.size(), static_cast<std::size_t>(qxu_header_size + qxu_data_checksum_tail));
+    const std::size_t tail = bytes.size() - qxu_data_checksum_tail;
+    const std::uint32_t crc = crc32_accumulate(0, bytes.data(), static_cast<std::int32_t>(tail));
+    std::memcpy(&bytes[tail + 6], &crc, 4);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
   }
 
   // Sets the file's modification time some seconds later than it is.

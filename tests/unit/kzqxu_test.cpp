@@ -158,6 +158,7 @@ TEST_F(Units, AStoredTimeOfMinusOneNeverAsksForRecompiling) {
   ASSERT_NE(at, std::string::npos);
   bytes.replace(at + source.size(), 4, "\xFF\xFF\xFF\xFF");
   std::ofstream(file, std::ios::binary) << bytes;
+  reseal_data_checksum(file);
   touch_later(source, 100);
   bool found = false;
   tqxumodule* b = search_and_read_header("UnitB", found);
@@ -202,6 +203,7 @@ TEST_F(Units, MissingUnitShowsTheQueuedLinesBeforeTheFatalMessage) {
     f.seekp(3);
     f.write("199", 3);
   }
+  reseal_data_checksum(dir() + "unitb.qxu");
   std::filesystem::remove(dir() + "unitb.qx");
   compiler_status.verbosity = vl_default;
   EXPECT_THROW(load("UnitB"), ECompilerAbort);
@@ -265,6 +267,7 @@ TEST_F(Units, WrongVersionEarlyInThePathGivesWayToAGoodFileLater) {
     f.seekp(3);
     f.write("206", 3);
   }
+  reseal_data_checksum(dir() + "first/pathunit.qxu");
   add_unit_path(dir() + "first");
   add_unit_path(dir() + "second");
   tqxumodule* u = load("PathUnit");

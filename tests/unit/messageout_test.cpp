@@ -785,6 +785,20 @@ TEST_F(MessageOutput, FaultsInCleanUpNeverThrow) {
   EXPECT_FALSE(destroyed);
   EXPECT_EQ(s.error_count, 3);
   delete kept;
+
+  // An internal error in the clean-up of a handler that passes the abort on.
+  out = stdout_of_aborting(
+      [] {
+        try {
+          emit_message(parser_f_source_nested_too_deeply);
+        } catch (...) {
+          report_internal_error(200601232);
+        }
+      },
+      aborted);
+  EXPECT_EQ(out, "Fatal: Source nested too deeply\n");
+  EXPECT_TRUE(aborted);
+  EXPECT_EQ(s.error_count, 4);
 }
 
 TEST_F(MessageOutput, MessageFiles) {

@@ -693,7 +693,7 @@ TEST_F(Ncon, ADamagedStringRecordIsACorruptFileNotAnAllocation) {
     n->build_deref_data();
     Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { write_node_tree_entry(out, n); });
     EXPECT_EQ(abort_messages([&] { load_node_tree_entry(*f); }),
-              std::vector<std::string>{"10014 Error reading QXU-File"})
+              std::vector<std::string>{"10014 Error reading QXU-File mem.qxu (entry 80)"})
         << c.what;
   }
 }

@@ -281,25 +281,30 @@ TEST_F(Intrinsics, ConstantMarkSkipsTheTableAndAnErrorSkipsTheSimplifier) {
   error_already_reported = false;
 }
 
-TEST_F(Intrinsics, TypeCheckInternalErrors) {
-  struct tcase {
-    std::int32_t number;
-    std::int32_t code;
-  };
-  const tcase cases[] = {
-      {in_ofs_x, 2000101001},
-      {in_finalize_x, 200204231},
-      {in_initialize_x, 200204231},
-      {in_break, 2017110102},
-      {in_const_abs, 2017110102},
-      {110, 2017110102},
-      {in_new_x, 2026122758},  // no argument to take the type of
-  };
-  for (const tcase& c : cases) {
-    tnode* argument = c.number == in_new_x ? nullptr : ord(2, longint_type);
-    tinlinenode* node = intrinsic(static_cast<tinlinenumber>(c.number), argument);
-    EXPECT_EQ(internal_error_of([&] { node->check_types(); }), c.code) << c.number;
+// A number that stands for no call (the parser reads Ofs, Initialize,
+// Finalize, Break and the constant-only numbers itself) or that no
+// intrinsic has reaches the type check only through a routine declared
+// with it: 03346 at the node, and an error node for it.
+TEST_F(Intrinsics, NumbersThatStandForNoCallAreReported) {
+  for (std::int32_t number : {std::int32_t{in_ofs_x}, std::int32_t{in_finalize_x}, std::int32_t{in_initialize_x},
+                              std::int32_t{in_break}, std::int32_t{in_const_abs}, std::int32_t{110}}) {
+    tinlinenode* node = intrinsic(static_cast<tinlinenumber>(number), ord(2, longint_type));
+    error_already_reported = false;
+    testing_scanner::shown_messages.clear();
+    tnode* replacement = nullptr;
+    EXPECT_EQ(internal_error_of([&] { replacement = node->check_types(); }), 0) << number;
+    ASSERT_NE(replacement, nullptr) << number;
+    EXPECT_EQ(replacement->nodetype, errorn) << number;
+    keep(replacement);
+    EXPECT_EQ(testing_nodes::shown_message_numbers(), "3346;") << number;
   }
+  error_already_reported = false;
+}
+
+TEST_F(Intrinsics, TypeCheckInternalErrors) {
+  // No argument to take the type of.
+  tinlinenode* node = intrinsic(in_new_x, nullptr);
+  EXPECT_EQ(internal_error_of([&] { node->check_types(); }), 2026122758);
 }
 
 // ---------------------------------------------------------------------------

@@ -114,7 +114,6 @@ TEST_F(RoutineDirectives, InternalRoutineNumbersFitTheirSixteenBits) {
     const char* message;  // 04109 text, empty when none
   } cases[] = {
       {": 70;", 70, ""},
-      {": 65534;", 65534, ""},
       {": 65535;", 65535, "range check error while evaluating constants (65535 must be between 0 and 65534)"},
       {": 65541;", 65535, "range check error while evaluating constants (65541 must be between 0 and 65534)"},
       {": 3000000000;", 65535,
@@ -135,6 +134,15 @@ TEST_F(RoutineDirectives, InternalRoutineNumbersFitTheirSixteenBits) {
       free_object(def);
     }
   }
+  // A number within the range that no intrinsic has stays unset: 03346.
+  compile_program("program t;\nbegin end.\n");
+  start_caller(": 65534;", 1);
+  tprocdef* def = cprocdef->construct(2, false);
+  shown_messages.clear();
+  directive_internproc(def);
+  EXPECT_EQ(def->intrinsic_number, 65535);
+  EXPECT_EQ(message_text(3346), "Index 65534 is not a valid internal function index");
+  free_object(def);
 }
 
 TEST_F(RoutineDirectives, ExternalNamesTheLibraryAndTheImport) {

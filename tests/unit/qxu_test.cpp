@@ -67,7 +67,7 @@ TEST_F(UnitFile, HeaderAsWrittenAndRead) {
     f.header.indirect_checksum = 0x33333333;
   });
   bytes b = file_bytes(file);
-  ASSERT_EQ(b.size(), 40u + 6 + 5 + 6);
+  ASSERT_EQ(b.size(), 40u + 6 + 5 + 10 + 6);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 6), "QXU207");
   EXPECT_EQ(uint32_at(b, 12), mf_init | mf_release | mf_little_endian);
   EXPECT_EQ(uint32_at(b, 16), b.size() - 40);
@@ -85,9 +85,38 @@ TEST_F(UnitFile, HeaderAsWrittenAndRead) {
   EXPECT_EQ(f->header.indirect_checksum, 0x33333333u);
   EXPECT_TRUE(f->check_header());
   EXPECT_TRUE(shown_messages.empty());
+  EXPECT_TRUE(f->data_checksum_matches());
   EXPECT_EQ(f->next_entry(), 1);
   EXPECT_EQ(f->read_shortstring(), "Name");
   free_object(f);
+}
+
+// The data checksum covers every byte before it, the header's included: a
+// byte flipped anywhere, or the file cut at any length, fails it.
+TEST_F(UnitFile, TheDataChecksumCoversEveryByte) {
+  std::string file = write_unit("sealed.qxu", [](tqxufile& f) {
+    f.write_shortstring(shortstring("Name"));
+    f.complete_entry(1);
+    f.write_uint32(0x01020304);
+    f.complete_entry(85);
+    f.header.common.flags = mf_init;
+  });
+  const bytes good = file_bytes(file);
+  auto matches = [&](const bytes& copy) {
+    put_file_bytes(file, copy);
+    tqxufile* f = open_unit(file);
+    const bool result = f != nullptr && f->data_checksum_matches();
+    free_object(f);
+    return result;
+  };
+  EXPECT_TRUE(matches(good));
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    bytes copy = good;
+    copy[at] ^= 0x01;
+    EXPECT_FALSE(matches(copy)) << "byte " << at;
+  }
+  for (std::size_t length = 0; length < good.size(); ++length)
+    EXPECT_FALSE(matches(bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)))) << length;
 }
 
 // "A" and "B" are written with the switches as writing starts, "X" with the

@@ -352,8 +352,12 @@ TEST_F(SymtableLookup, RuntimeHelperRoutinesOfTheSystemUnit) {
   shown_messages.clear();
   list_system_routine_overloads("KZR_COPY");
   EXPECT_EQ(message_numbers(), (std::vector<std::int32_t>{5088, 5088}));
-  for (const char* name : {"KZR_NONE", "KZR_MISSING"})
-    EXPECT_EQ(internal_error_of([&] { list_system_routine_overloads(name); }), 2016060302) << name;
+  // A helper this system unit lacks has nothing to list.
+  for (const char* name : {"KZR_NONE", "KZR_MISSING"}) {
+    shown_messages.clear();
+    EXPECT_EQ(internal_error_of([&] { list_system_routine_overloads(name); }), 0) << name;
+    EXPECT_TRUE(message_numbers().empty()) << name;
+  }
 }
 
 TEST_F(SymtableLookup, QualifiedStructureNames) {

@@ -48,12 +48,12 @@ class Symtables : public SymtableFixture {
     std::uint8_t id;
     std::int32_t size;
   };
-  // Every entry up to the end of the file.
+  // Every entry up to the data checksum that ends the file.
   static std::vector<entry> entries_of(Tcompilerqxufile& f) {
     std::vector<entry> found;
     for (;;) {
       std::uint8_t number = f.next_entry();
-      if (number == end_entry_number || number == 0) return found;
+      if (number == qxu_data_checksum_entry || number == end_entry_number || number == 0) return found;
       found.push_back(entry{number, f.current_entry().id, f.entry_size()});
     }
   }

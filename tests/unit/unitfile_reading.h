@@ -202,6 +202,8 @@ inline void read_unit_file_contents(Tcompilerqxufile& f, tsymbolmodule& module, 
   for (;;) {
     const std::uint8_t number = f.next_entry();
     if (number == 0 || number == end_entry_number) break;
+    // The data checksum ends every file: nothing to read in it.
+    if (number == qxu_data_checksum_entry) continue;
     if (number == table_follows_entry) {
       if (!take_announcement(f, module)) break;
       read_symbol_table(f, module, module_id, tally);

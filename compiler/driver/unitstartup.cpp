@@ -1,0 +1,189 @@
+// The units of the compiler that have initialisation or finalisation
+// sections, in link order, and the running of them at start-up and at the
+// end of the process.
+#include "driver/unitstartup.h"
+
+#include "codegen/aasmcnst.h"
+#include "codegen/aasmdata.h"
+#include "codegen/aasmdef.h"
+#include "codegen/cgbase.h"
+#include "codegen/paramgr.h"
+#include "codegen/procinfo.h"
+#include "driver/cfileutl.h"
+#include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/sigintguard.h"
+#include "driver/systems.h"
+#include "driver/utilroutines.h"
+#include "link/targets_init.h"
+#include "modules/fmodule.h"
+#include "ncg/ncgadd.h"
+#include "ncg/ncgbas.h"
+#include "ncg/ncgcal.h"
+#include "ncg/ncgcnv.h"
+#include "ncg/ncgcon.h"
+#include "ncg/ncgflw.h"
+#include "ncg/ncginl.h"
+#include "ncg/ncgld.h"
+#include "ncg/ncgmat.h"
+#include "ncg/ncgmem.h"
+#include "ncg/ncgset.h"
+#include "ncg/ncgutil.h"
+#include "nodes/nflw.h"
+#include "nodes/node.h"
+#include "output/assemble.h"
+#include "parser/pparautl.h"
+#include "parser/pgentype.h"
+#include "parser/psub.h"
+#include "scanner/localswitch.h"
+#include "scanner/options.h"
+#include "symbols/symsym.h"
+#if defined(QXC_CPU_AARCH64)
+#include "cpu/aarch64/aasmcpu.h"
+#include "cpu/aarch64/aasmcpu_spill.h"
+#include "cpu/aarch64/agcpugas.h"
+#include "cpu/aarch64/aoptcpu.h"
+#include "cpu/aarch64/cpupara.h"
+#include "cpu/aarch64/cpupi.h"
+#include "cpu/aarch64/hlcgcpu.h"
+#include "cpu/aarch64/ncpuadd.h"
+#include "cpu/aarch64/ncpucnv.h"
+#include "cpu/aarch64/ncpuinl.h"
+#include "cpu/aarch64/ncpumat.h"
+#include "cpu/aarch64/ncpumem.h"
+#include "cpu/aarch64/ncpuset.h"
+#include "cpu/aarch64/symcpu.h"
+#include "link/expunix.h"
+#elif defined(QXC_CPU_I386)
+#include "cpu/x86/aasmcpu.h"
+#include "cpu/x86/aasmcpu_spill.h"
+#include "cpu/x86/agx86att.h"
+#include "cpu/x86/cpupara.h"
+#include "cpu/x86/cpupi.h"
+#include "formats/cpuelf.h"
+#elif defined(QXC_CPU_POWERPC64)
+#include "cpu/powerpc64/aasmcpu.h"
+#include "cpu/powerpc64/aasmcpu_spill.h"
+#include "cpu/powerpc64/agppcgas.h"
+#include "cpu/powerpc64/aoptcpu.h"
+#include "cpu/powerpc64/cpupara.h"
+#include "cpu/powerpc64/symcpu.h"
+#endif
+
+namespace qxc {
+namespace {
+
+#if defined(QXC_CPU_AARCH64)
+// The export table's forwarding routines are written with the back end's generators.
+void unitstartup_install_export_generators() { make_export_code_generators = &make_code_generators; }
+#endif
+
+struct tunitstartup {
+  const char* unit_name;
+  void (*initialisation)();
+  void (*finalisation)();
+};
+
+// The units with initialisation or finalisation sections, in link order.
+// Units that are still to come keep their place as comments.
+const tunitstartup startup_units[] = {
+    {"utilroutines", &utilroutines_initialisation, nullptr},
+    {"systems", &systems_initialisation, &systems_finalisation},
+    {"cfileutl", nullptr, &cfileutl_finalisation},
+    {"globals", &globals_initialisation, &globals_finalisation},
+    {"fmodule", &fmodule_initialisation, nullptr},
+    // kzpkg
+    {"cgbase", &cgbase_initialisation, &cgbase_finalisation},
+    {"aasmdata", &aasmdata_initialisation, nullptr},
+    {"procinfo", &procinfo_initialisation, nullptr},
+    // link
+    {"aasmcnst", &aasmcnst_initialisation, nullptr},
+#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
+    {"symcpu", &symcpu_initialisation, nullptr},
+#endif
+    // nopt, dbgbase, optutils, optdfa
+    {"cpupara", &cpupara_initialisation, nullptr},
+    // ngtcon
+#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
+    {"aoptcpu", &aoptcpu_initialisation, nullptr},
+#endif
+#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_I386)
+    {"cpupi", &set_procinfo_class, nullptr},
+#endif
+#if defined(QXC_CPU_AARCH64)
+    {"hlcgcpu", [] { code_generator_maker = &make_code_generators; }, nullptr},
+#endif
+    {"options", nullptr, &options_finalisation},
+    {"assemble", nullptr, &assemble_finalisation},
+    {"scanner (local switches)", &localswitch_initialisation, nullptr},
+    {"aasmcpu", &aasmcpu_initialisation, nullptr},
+    {"aasmcpu (spill instructions)", &aasmcpu_spill_initialisation, nullptr},
+    {"symsym", &symsym_initialisation, nullptr},
+    {"node", &node_initialisation, nullptr},
+    {"node (stored trees)", &node_tree_storage_initialisation, nullptr},
+    {"nflw", &nflw_initialisation, nullptr},
+    {"pparautl", &pparautl_initialisation, nullptr},
+    {"pgentype", &pgentype_initialisation, nullptr},
+    {"ncgutil", &ncgutil_initialisation, nullptr},
+    {"messageout", &messageout_initialisation, &messageout_finalisation},
+    {"sigintguard", &sigintguard_initialisation, &sigintguard_finalisation},
+    // the code-generator node units, ncgbas first and ncpuset last
+    {"ncgbas", &ncgbas_initialisation, nullptr},
+    {"ncgflw", &ncgflw_initialisation, nullptr},
+    {"ncgcon", &ncgcon_initialisation, nullptr},
+    {"ncgld", &ncgld_initialisation, nullptr},
+    {"ncgcal", &ncgcal_initialisation, nullptr},
+    {"ncgadd", &ncgadd_initialisation, nullptr},
+    {"ncgmat", &ncgmat_initialisation, nullptr},
+    {"ncgcnv", &ncgcnv_initialisation, nullptr},
+    {"ncgmem", &ncgmem_initialisation, nullptr},
+    {"ncgset", &ncgset_initialisation, nullptr},
+    {"ncginl", &ncginl_initialisation, nullptr},
+#if defined(QXC_CPU_AARCH64)
+    // each back-end class after the one it replaces; ncpuset last
+    {"ncpuadd", &ncpuadd_initialisation, nullptr},
+    {"ncpumat", &ncpumat_initialisation, nullptr},
+    {"ncpucnv", &ncpucnv_initialisation, nullptr},
+    {"ncpumem", &ncpumem_initialisation, nullptr},
+    {"ncpuinl", &ncpuinl_initialisation, nullptr},
+    {"ncpuset", &ncpuset_initialisation, nullptr},
+#endif
+    {"aasmdef", &aasmdef_initialisation, nullptr},
+    // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
+    // t_android
+    {"target units", &init_target_units, nullptr},
+#if defined(QXC_CPU_AARCH64)
+    {"agcpugas", &agcpugas_initialisation, nullptr},
+    {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},
+#elif defined(QXC_CPU_I386)
+    {"agx86att", &agx86att_initialisation, nullptr},
+    {"cpuelf", &cpuelf_initialisation, nullptr},
+#elif defined(QXC_CPU_POWERPC64)
+    {"agppcgas", &agppcgas_initialisation, nullptr},
+#endif
+    // racpugas, dbgdwarf
+    // finalisation only: rabase
+    {"paramgr", nullptr, &paramgr_finalisation},
+};
+
+int initialised_unit_count = 0;
+
+}  // namespace
+
+void initialise_compiler_units() {
+  for (const tunitstartup& unit : startup_units) {
+    if (unit.initialisation != nullptr) unit.initialisation();
+    ++initialised_unit_count;
+  }
+}
+
+// Reverse link order; only the units whose initialisation has run.
+void finalise_compiler_units() {
+  while (initialised_unit_count > 0) {
+    --initialised_unit_count;
+    const tunitstartup& unit = startup_units[initialised_unit_count];
+    if (unit.finalisation != nullptr) unit.finalisation();
+  }
+}
+
+}  // namespace qxc
