@@ -2,6 +2,7 @@
 # Each build directory holds one site configuration per compiler
 # (tests/e2e/<cpu>/lit.site.cfg.py) that names the compiler and loads this file.
 import os
+import shutil
 import sys
 
 # The source tree stays free of compiled Python files.
@@ -111,3 +112,10 @@ if has_writer:
 config.substitutions.append(('%rtl_qxc', 'env -u QXC_EXEC_PATH ' + config.qxc_compiler))
 if has_writer and os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'system.qxu')):
     config.available_features.add('rtl')
+# The debug-information tests: `llvm-dwarfdump` checks the objects, and a
+# program is debugged under the emulator with `gdb-multiarch`; without the
+# tool such a test is reported unsupported.
+if shutil.which('llvm-dwarfdump-14'):
+    config.available_features.add('llvm-dwarfdump')
+if shutil.which('gdb-multiarch'):
+    config.available_features.add('gdb-multiarch')
