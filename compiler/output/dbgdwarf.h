@@ -20,6 +20,8 @@ class TAsmSymbol;
 class tinputfile;
 class tabstractrecorddef;
 class tabstractnormalvarsym;
+class tabstractvarsym;
+class tpropaccesslist;
 
 // Tags, attributes, forms and the other codes carry the values of the
 // debugging format itself.
@@ -280,6 +282,9 @@ class TDebugInfoDwarf : public TDebugInfo {
   void append_variable_with_name_type_offset(tabstractnormalvarsym* sym, const std::string& name, tdef* type,
                                              std::int64_t offset, bool force_local);
   void append_constant(tconstsym* sym, bool member);
+  // The base variable and the byte offset that a property's or an absolute
+  // variable's access path reaches; false when it cannot be described.
+  bool resolve_access_path(tpropaccesslist* path, tabstractvarsym*& base, std::int64_t& offset);
 
   std::uint32_t abbrev_count = 0;
   std::vector<TDirIndexItem> dirs;

@@ -352,12 +352,113 @@ void TDebugInfoDwarf::append_constant(tconstsym* sym, bool member) {
   finish_entry();
 }
 
-void TDebugInfoDwarf::append_absolutevarsym(TAsmList* /*list*/, tabsolutevarsym* /*sym*/) {
-  // Absolute variables are not described yet.
+bool TDebugInfoDwarf::resolve_access_path(tpropaccesslist* path, tabstractvarsym*& base, std::int64_t& offset) {
+  base = nullptr;
+  offset = 0;
+  tdef* current = nullptr;
+  bool dereferenced = false;
+  for (tpropaccesslistitem* item = path != nullptr ? path->first : nullptr; item != nullptr; item = item->next) {
+    switch (item->kind) {
+      case sl_load: {
+        if (base != nullptr) report_internal_error(2009031203);
+        tsym* sym = item->sym;
+        if (sym == nullptr || (sym->sym_kind != staticvarsym && sym->sym_kind != localvarsym &&
+                               sym->sym_kind != paravarsym && sym->sym_kind != fieldvarsym))
+          return false;
+        base = static_cast<tabstractvarsym*>(sym);
+        if (sym->sym_kind == paravarsym) {
+          auto* para = static_cast<tparavarsym*>(sym);
+          auto* routine = para->owner != nullptr ? static_cast<tabstractprocdef*>(para->owner->owning_def) : nullptr;
+          if (routine != nullptr && paramanager != nullptr &&
+              paramanager->passes_by_address(para->var_spez, para->var_def, routine->calling_convention))
+            dereferenced = true;
+        }
+        current = base->var_def;
+        break;
+      }
+      case sl_subscript: {
+        if (current == nullptr) report_internal_error(2009031301);
+        if (item->sym == nullptr || item->sym->sym_kind != fieldvarsym) report_internal_error(2009031202);
+        if (dereferenced) return false;
+        auto* field = static_cast<tfieldvarsym*>(item->sym);
+        std::int64_t field_offset = field->field_offset;
+        if (is_bitpacked_record_type(current)) {
+          if (field_offset % 8 != 0) return false;
+          field_offset /= 8;
+        }
+        offset += field_offset;
+        current = field->var_def;
+        break;
+      }
+      case sl_vec: {
+        if (current == nullptr || current->def_kind != arraydef) report_internal_error(2009031201);
+        if (dereferenced) return false;
+        auto* array = static_cast<tarraydef*>(current);
+        std::int64_t element_size = array->element_byte_size();
+        if (is_bitpacked_array_type(array)) {
+          if (array->element_bit_size() % 8 != 0) return false;
+          element_size = array->element_bit_size() / 8;
+        }
+        offset += element_size * (item->value.svalue - array->low_range);
+        current = array->element_def;
+        break;
+      }
+      case sl_typeconv:
+      case sl_absolutetype: current = item->def; break;
+      default: report_internal_error(2009031401);
+    }
+  }
+  if (base == nullptr) report_internal_error(2009031205);
+  return true;
 }
 
-void TDebugInfoDwarf::append_propertysym(TAsmList* /*list*/, tpropertysym* /*sym*/) {
-  // Properties are not described yet.
+void TDebugInfoDwarf::append_absolutevarsym(TAsmList* /*list*/, tabsolutevarsym* sym) {
+  const std::string name = debugger_symbol_name(sym, false) + '\0';
+  switch (sym->abs_kind) {
+    case tovar: {
+      tabstractvarsym* base = nullptr;
+      std::int64_t offset = 0;
+      if (!resolve_access_path(sym->ref, base, offset)) return;
+      if (base->sym_kind == fieldvarsym) report_internal_error(2009031402);
+      const bool force_local = sym->owner != nullptr && sym->owner->table_kind == localsymtable;
+      append_variable_with_name_type_offset(static_cast<tabstractnormalvarsym*>(base), name.substr(0, name.size() - 1),
+                                            sym->var_def, offset, force_local);
+      return;
+    }
+    case toasm:
+    case toaddr:
+      append_entry(DW_TAG_variable, false,
+                   {{DW_AT_name, DW_FORM_string, name},
+                    {DW_AT_external, DW_FORM_flag, true},
+                    {DW_AT_location, DW_FORM_block1, 1 + build_pointer_size}});
+      append_expression_byte(DW_OP_addr);
+      if (sym->abs_kind == toasm)
+        info_list()->append_item(
+            tai_const::new_typed_address_of_named_symbol(aitconst_ptr_unaligned, sym->asm_name.value(), 0));
+      else
+        info_list()->append_item(tai_const::new_unaligned_address_sized_value(static_cast<std::int64_t>(sym->address)));
+      if (sym->var_def != nullptr) append_reference(DW_AT_type, def_label(sym->var_def));
+      finish_entry();
+      return;
+    default: report_internal_error(2013120111);
+  }
+}
+
+void TDebugInfoDwarf::append_propertysym(TAsmList* /*list*/, tpropertysym* sym) {
+  tpropaccesslist* read = sym->access[palt_read];
+  if (read == nullptr || read->first == nullptr || read->proc_def != nullptr) return;
+  tabstractvarsym* base = nullptr;
+  std::int64_t offset = 0;
+  if (!resolve_access_path(read, base, offset)) return;
+  const std::string name = debugger_symbol_name(sym, false);
+  TSymtable* owner = base->owner;
+  if (owner != nullptr && (owner->table_kind == recordsymtable || owner->table_kind == ObjectSymtable)) {
+    append_field_with_name_offset(static_cast<tfieldvarsym*>(base), name, sym->prop_def, offset);
+    return;
+  }
+  if (base->sym_kind == fieldvarsym) report_internal_error(2009031404);
+  append_variable_with_name_type_offset(static_cast<tabstractnormalvarsym*>(base), name, sym->prop_def, offset,
+                                        false);
 }
 
 // ---------------------------------------------------------------------------
@@ -447,8 +548,9 @@ void TDebugInfoDwarf::write_module_debug_info() {
   labelled_defs = create<TKZObjectList>(false);
   defs_to_write = create<TKZObjectList>(false);
   variant_record_def = nullptr;
-  if (system_type_definition != nullptr && variant_type != nullptr)
-    variant_record_def = nullptr;  // looked up when variants are described
+  if (system_unit_symtable != nullptr)
+    if (ttypesym* variant_record = find_optional_system_type(shortstring("TVARDATA")); variant_record != nullptr)
+      variant_record_def = variant_record->type_def;
 
   TAsmList* info = info_list();
   append_section_with_alignment(info, sec_debug_info, shortstring(), 1, secorder_default);

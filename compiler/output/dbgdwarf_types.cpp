@@ -749,10 +749,61 @@ void TDebugInfoDwarf2::append_variantdef(TAsmList* /*list*/, tvariantdef* /*def*
     append_record_named(static_cast<tabstractrecorddef*>(variant_record_def), "Variant");
 }
 
-void TDebugInfoDwarf3::append_variantdef(TAsmList* list, tvariantdef* def) {
-  // The discriminated form waits for the variant record's fields; until
-  // then both versions describe a variant alike.
-  TDebugInfoDwarf2::append_variantdef(list, def);
+namespace {
+
+// The variant parts of a variant: the type code and the field of the
+// system unit's variant record that holds a value of that type (none when
+// the variant holds no value of its own).
+struct dwt_variant_row {
+  std::uint32_t value;
+  const char* field;
+};
+constexpr dwt_variant_row dwt_variant_rows[] = {
+    {0, nullptr},         {1, nullptr},        {2, "VSMALLINT"}, {3, "VINTEGER"},  {4, "VSINGLE"},
+    {5, "VDOUBLE"},       {6, "VCURRENCY"},    {7, "VDATE"},     {8, "VOLESTR"},   {9, "VDISPATCH"},
+    {10, "VERROR"},       {11, "VBOOLEAN"},    {12, nullptr},    {13, "VUNKNOWN"}, {14, nullptr},
+    {16, "VSHORTINT"},    {17, "VBYTE"},       {18, "VWORD"},    {19, "VLONGWORD"}, {20, "VINT64"},
+    {21, "VQWORD"},       {36, "VRECORD"},     {72, nullptr},    {256, "VSTRING"}, {257, "VANY"},
+    {8192, "VARRAY"},     {16384, "VPOINTER"}};
+static_assert(sizeof(dwt_variant_rows) / sizeof(dwt_variant_rows[0]) == 27);
+
+tfieldvarsym* dwt_variant_field(tabstractrecorddef* record, const char* name) {
+  TSymEntry* sym = record->member_table != nullptr ? record->member_table->find_plain(shortstring(name)) : nullptr;
+  return sym != nullptr && sym->sym_kind == fieldvarsym ? static_cast<tfieldvarsym*>(sym) : nullptr;
+}
+
+}  // namespace
+
+void TDebugInfoDwarf3::append_variantdef(TAsmList* list, tvariantdef* /*def*/) {
+  if (variant_record_def == nullptr) return;
+  auto* record = static_cast<tabstractrecorddef*>(variant_record_def);
+  append_entry(DW_TAG_structure_type, true,
+               {{DW_AT_name, DW_FORM_string, std::string("Variant") + '\0'},
+                {DW_AT_byte_size, DW_FORM_udata, static_cast<std::int64_t>(record->byte_size())}});
+  finish_entry();
+  TAsmSymbol* discriminant = new_label();
+  append_entry(DW_TAG_variant_part, true, {});
+  append_reference(DW_AT_discr, discriminant);
+  finish_entry();
+  tfieldvarsym* type_field = dwt_variant_field(record, "VTYPE");
+  if (type_field == nullptr) report_internal_error(200609271);
+  place_label(discriminant);
+  append_field_symbol(list, type_field);
+  std::int64_t row_number = 0;
+  for (const dwt_variant_row& row : dwt_variant_rows) {
+    ++row_number;
+    append_entry(DW_TAG_variant, true, {{DW_AT_discr_value, DW_FORM_udata, static_cast<std::int64_t>(row.value)}});
+    finish_entry();
+    if (row.field != nullptr) {
+      tfieldvarsym* field = dwt_variant_field(record, row.field);
+      if (field == nullptr)
+        report_internal_error(static_cast<std::int32_t>(static_cast<std::uint32_t>(20060927200LL + row_number)));
+      append_field_symbol(list, field);
+    }
+    finish_children();
+  }
+  finish_children();
+  finish_children();
 }
 
 #undef DWT_NAME_OR_NOTHING

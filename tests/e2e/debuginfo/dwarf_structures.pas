@@ -8,7 +8,11 @@
 // the artificial "this"; a method pointer is a structure of two pointers;
 // an open array parameter is reached through its address and has no upper
 // bound; a routine with a nested one keeps its variables at the frame
-// register, where the nested routine finds them.
+// register, where the nested routine finds them.  A property read from a
+// field is a member at the field's place, one read through a getter has no
+// entry; an absolute variable lies at its base variable's address; a
+// variant is the system unit's variant record as 27 variants of its type
+// field.
 // REQUIRES: rtl, llvm-dwarfdump, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s .
 // RUN: %rtl_qxc -gw3 -FU%t -FE%t dwarf_structures.pas && %run ./dwarf_structures | FileCheck --check-prefix=OUT %s
@@ -35,6 +39,9 @@ type
   public
     total: Int64;
     procedure add(n: LongInt); virtual;
+    function doubled: LongInt;
+    property count: LongInt read fcount;
+    property twice: LongInt read doubled;
   end;
   TNotify = procedure(n: LongInt) of object;
   TPlain = procedure(n: LongInt);
@@ -43,6 +50,11 @@ procedure TCounter.add(n: LongInt);
 begin
   inc(fcount, n);
   total := total + n;
+end;
+
+function TCounter.doubled: LongInt;
+begin
+  doubled := 2 * fcount;
 end;
 
 function sum(const values: array of LongInt): LongInt;
@@ -78,19 +90,30 @@ var
   counter: TCounter;
   notify: TNotify;
   plain: TPlain;
+  whole: LongInt;
+  low_byte: Byte absolute whole;
+  any: Variant;
 begin
   sparse := five; warm := blue; colours := [red, cyan];
   flags.d := true; shape.round := false; shape.width := 2;
   counter := TCounter.create; counter.add(sum([1, 2]));
   notify := @counter.add; plain := nil;
   outer(3);
+  whole := 258; any := whole;
+  writeln(low_byte, ' ', counter.count, ' ', counter.twice);
   writeln(ord(sparse), ord(warm), flags.d, shape.width, counter.total, assigned(plain));
   if red in colours then notify(1);
   counter.free;
 end.
 
 // OUT: 4
+// OUT-NEXT: 2 3 6
 // OUT-NEXT: 52TRUE23FALSE
+
+// CHECK: DW_AT_name ("low_byte")
+// CHECK-NEXT: DW_AT_location (DW_OP_addr 0x0)
+// CHECK-NEXT: DW_AT_type ({{.*}} "Byte")
+// CHECK: DW_AT_name ("any")
 
 // CHECK-LABEL: DW_AT_name ("sum")
 // CHECK: DW_TAG_formal_parameter
@@ -111,6 +134,15 @@ end.
 // CHECK-NEXT: DW_AT_location (DW_OP_breg29 W29{{[-+][0-9]+}})
 // CHECK-LABEL: DW_AT_name ("inner")
 // CHECK: DW_AT_name ("step")
+
+// CHECK: DW_TAG_structure_type
+// CHECK-NEXT: DW_AT_name ("Variant")
+// CHECK: DW_TAG_variant_part
+// CHECK-NEXT: DW_AT_discr
+// CHECK-EMPTY:
+// CHECK-NEXT: DW_TAG_member
+// CHECK-NEXT: DW_AT_name ("VType")
+// CHECK-COUNT-27: DW_TAG_variant{{$}}
 
 // CHECK-LABEL: DW_TAG_enumeration_type
 // CHECK-NEXT: DW_AT_name ("TSparse")
@@ -173,6 +205,9 @@ end.
 // CHECK: DW_AT_name ("total")
 // CHECK-NEXT: DW_AT_data_member_location (DW_OP_plus_uconst 0x10)
 // CHECK-NEXT: DW_AT_type
+// CHECK: DW_AT_name ("count")
+// CHECK-NEXT: DW_AT_data_member_location (DW_OP_plus_uconst 0x8)
+// CHECK-NOT: "twice"
 // CHECK: DW_TAG_subprogram
 // CHECK-NEXT: DW_AT_name ("add")
 // CHECK: DW_AT_virtuality (DW_VIRTUALITY_virtual)
