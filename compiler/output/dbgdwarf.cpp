@@ -369,6 +369,11 @@ std::uint32_t TDebugInfoDwarf::file_index_of(tinputfile* file) {
   return file_count;
 }
 
+std::int32_t uleb128_size(std::uint64_t value) {
+  std::uint8_t buffer[16];
+  return write_unsigned_leb128(static_cast<aword>(value), buffer);
+}
+
 // ---------------------------------------------------------------------------
 // Registration.
 

@@ -362,6 +362,9 @@ class TDebugInfoDwarf4 : public TDebugInfoDwarf3 {
 // the current directory, without a trailing separator, '/' separators.
 std::string debug_directory_name(const std::string& path);
 
+// The number of bytes of the value in ULEB128.
+std::int32_t uleb128_size(std::uint64_t value);
+
 // Unit initialisation: registers the three DWARF writers.
 void dbgdwarf_initialisation();
 

@@ -60,15 +60,6 @@ int dwm_register_number(TRegister r, bool checked) {
 #endif
 }
 
-std::int32_t dwm_uleb_size(std::uint64_t v) {
-  std::int32_t n = 1;
-  while (v >= 0x80) {
-    v >>= 7;
-    ++n;
-  }
-  return n;
-}
-
 std::uint8_t dwm_calling_convention_code(tproccalloption cc) {
   switch (cc) {
     case pocall_cdecl:
@@ -86,6 +77,24 @@ shortstring dwm_prefixed(const char* text) { return shortstring(target_assembler
 
 TAsmSymbol* dwm_local_symbol(const char* text) {
   return current_asmdata->enter_plain_symbol_definition(dwm_prefixed(text), AB_LOCAL, AT_METADATA, nullptr);
+}
+
+// A 32-bit length field: the distance from its own end to `end`.
+void dwm_append_length_to(TAsmList* list, taiconst_type type, TAsmSymbol* end) {
+  TAsmLabel* field_end = nullptr;
+  current_asmdata->create_label_of_type(field_end, alt_dbgframe);
+  list->append_item(tai_const::new_symbol_distance(type, field_end, end));
+  list->append_item(tai_label::create_for_label(field_end));
+}
+
+// The extended opcode that sets the address of the line program to `at`
+// (address 0 without a symbol).
+void dwm_append_set_address(TAsmList* list, TAsmSymbol* at) {
+  list->append_item(tai_const::new_int8(0));
+  list->append_item(tai_const::new_unsigned_leb128(1 + build_pointer_size));
+  list->append_item(tai_const::new_int8(DW_LNE_set_address));
+  list->append_item(at != nullptr ? tai_const::new_typed_symbol_address(aitconst_ptr_unaligned, at)
+                                  : tai_const::new_zero_unaligned_address_sized());
 }
 
 // The main source file of the current module (index 1 of its files).
@@ -122,23 +131,12 @@ void TDebugInfoDwarf::append_variable_with_name_type_offset(tabstractnormalvarsy
 
   // The location expression, built first for its length.
   std::vector<std::uint8_t> bytes;
+  std::uint8_t leb[16];
   auto put_uleb = [&](std::uint64_t v) {
-    do {
-      std::uint8_t b = v & 0x7f;
-      v >>= 7;
-      if (v != 0) b |= 0x80;
-      bytes.push_back(b);
-    } while (v != 0);
+    bytes.insert(bytes.end(), leb, leb + write_unsigned_leb128(static_cast<aword>(v), leb));
   };
   auto put_sleb = [&](std::int64_t v) {
-    for (;;) {
-      std::uint8_t b = static_cast<std::uint8_t>(v & 0x7f);
-      v >>= 7;
-      const bool done = (v == 0 && (b & 0x40) == 0) || (v == -1 && (b & 0x40) != 0);
-      if (!done) b |= 0x80;
-      bytes.push_back(b);
-      if (done) break;
-    }
+    bytes.insert(bytes.end(), leb, leb + write_signed_leb128(static_cast<aint>(v), leb));
   };
   bool address_expression = false;  // DW_OP_addr and the symbol's address
   const tlocation& loc = sym->local_loc;
@@ -492,7 +490,7 @@ void TDebugInfoDwarf::append_procdef(TAsmList* list, tprocdef* def) {
                                                      ? DW_VIRTUALITY_pure_virtual
                                                      : DW_VIRTUALITY_virtual));
       const std::int64_t slot_offset = owner->virtual_slot_byte_offset(def->virtual_slot_number);
-      append_block1(DW_AT_vtable_elem_location, 3 + dwm_uleb_size(static_cast<std::uint64_t>(slot_offset)));
+      append_block1(DW_AT_vtable_elem_location, 3 + uleb128_size(static_cast<std::uint64_t>(slot_offset)));
       append_expression_byte(DW_OP_deref);
       append_expression_byte(DW_OP_constu);
       append_expression_uleb(static_cast<std::uint64_t>(slot_offset));
@@ -563,10 +561,7 @@ void TDebugInfoDwarf::write_module_debug_info() {
     TAsmList* aranges = current_asmdata->lists[al_dwarf_aranges];
     append_section_with_alignment(aranges, sec_debug_aranges, shortstring(), 1, secorder_default);
     aranges_end = dwm_local_symbol("earanges0");
-    TAsmLabel* length_end = nullptr;
-    current_asmdata->create_label_of_type(length_end, alt_dbgframe);
-    aranges->append_item(tai_const::new_symbol_distance(offset_rel_type, length_end, aranges_end));
-    aranges->append_item(tai_label::create_for_label(length_end));
+    dwm_append_length_to(aranges, offset_rel_type, aranges_end);
     aranges->append_item(tai_const::new_unaligned_int16(2));
     if (target_system.flags.contains(tf_dwarf_relative_addresses))
       aranges->append_item(
@@ -582,10 +577,7 @@ void TDebugInfoDwarf::write_module_debug_info() {
 
   // The unit header.
   TAsmSymbol* info_end = dwm_local_symbol("edebug_info0");
-  TAsmLabel* length_end = nullptr;
-  current_asmdata->create_label_of_type(length_end, alt_dbgframe);
-  info->append_item(tai_const::new_symbol_distance(offset_rel_type, length_end, info_end));
-  info->append_item(tai_label::create_for_label(length_end));
+  dwm_append_length_to(info, offset_rel_type, info_end);
   info->append_item(tai_const::new_unaligned_int16(dwarf_version()));
   TAsmSymbol* abbrev_start = current_asmdata->reference_external_symbol(dwm_prefixed("debug_abbrev0"), AT_METADATA);
   if (target_system.flags.contains(tf_dwarf_relative_addresses))
@@ -670,10 +662,7 @@ void TDebugInfoDwarf::append_empty_line_sequence() {
   if (main == nullptr) report_internal_error(2006020211);
   line_program->append_item(tai_const::new_int8(DW_LNS_set_file));
   line_program->append_item(tai_const::new_unsigned_leb128(file_index_of(main)));
-  line_program->append_item(tai_const::new_int8(0));
-  line_program->append_item(tai_const::new_unsigned_leb128(1 + build_pointer_size));
-  line_program->append_item(tai_const::new_int8(DW_LNE_set_address));
-  line_program->append_item(tai_const::new_zero_unaligned_address_sized());
+  dwm_append_set_address(line_program, nullptr);
   line_program->append_item(tai_const::new_int8(0));
   line_program->append_item(tai_const::new_unsigned_leb128(1));
   line_program->append_item(tai_const::new_int8(DW_LNE_end_sequence));
@@ -720,15 +709,9 @@ void TDebugInfoDwarf::write_module_markers_and_line_header() {
   append_comment(lines, "=== header start ===");
   TAsmSymbol* line_end = dwm_local_symbol("edebug_line0");
   TAsmSymbol* header_end = dwm_local_symbol("ehdebug_line0");
-  TAsmLabel* length_end = nullptr;
-  current_asmdata->create_label_of_type(length_end, alt_dbgframe);
-  lines->append_item(tai_const::new_symbol_distance(offset_rel_type, length_end, line_end));
-  lines->append_item(tai_label::create_for_label(length_end));
+  dwm_append_length_to(lines, offset_rel_type, line_end);
   lines->append_item(tai_const::new_unaligned_int16(dwarf_version()));
-  TAsmLabel* header_length_end = nullptr;
-  current_asmdata->create_label_of_type(header_length_end, alt_dbgframe);
-  lines->append_item(tai_const::new_symbol_distance(offset_rel_type, header_length_end, header_end));
-  lines->append_item(tai_label::create_for_label(header_length_end));
+  dwm_append_length_to(lines, offset_rel_type, header_end);
   lines->append_item(tai_const::new_int8(1));
   if (dwarf_version() == 4) lines->append_item(tai_const::new_int8(1));
   lines->append_item(tai_const::new_int8(1));
@@ -826,10 +809,7 @@ void TDebugInfoDwarf::append_routine_line_info(TAsmList* code) {
           code->link_before(tai_label::create_for_label(label), item);
           append_comment(line_program, "[" + std::to_string(line) + ":" + std::to_string(p.column) + "]");
           if (last_label == nullptr || dwm_is_darwin() || target_assembler.id == as_solaris_as) {
-            emit(tai_const::new_int8(0));
-            emit(tai_const::new_unsigned_leb128(1 + build_pointer_size));
-            emit(tai_const::new_int8(DW_LNE_set_address));
-            emit(tai_const::new_typed_symbol_address(aitconst_ptr_unaligned, label));
+            dwm_append_set_address(line_program, label);
           } else {
             emit(tai_const::new_int8(DW_LNS_advance_pc));
             emit(tai_const::new_symbol_distance(aitconst_uleb128bit, last_label, label));
@@ -870,10 +850,7 @@ void TDebugInfoDwarf::append_routine_line_info(TAsmList* code) {
     TAsmLabel* label = nullptr;
     current_asmdata->create_label_of_type(label, alt_dbgline);
     code->link_after(tai_label::create_for_label(label), code->last);
-    emit(tai_const::new_int8(0));
-    emit(tai_const::new_unsigned_leb128(1 + build_pointer_size));
-    emit(tai_const::new_int8(DW_LNE_set_address));
-    emit(tai_const::new_typed_symbol_address(aitconst_ptr_unaligned, label));
+    dwm_append_set_address(line_program, label);
   }
   emit(tai_const::new_int8(0));
   emit(tai_const::new_unsigned_leb128(1));

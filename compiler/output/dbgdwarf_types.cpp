@@ -23,15 +23,6 @@ constexpr std::uint8_t DW_ACCESS_public = 1;
 constexpr std::uint8_t DW_ACCESS_protected = 2;
 constexpr std::uint8_t DW_ACCESS_private = 3;
 
-std::int32_t dwt_uleb_size(std::uint64_t v) {
-  std::int32_t n = 1;
-  while (v >= 0x80) {
-    v >>= 7;
-    ++n;
-  }
-  return n;
-}
-
 std::int32_t dwt_int(std::int64_t v) { return static_cast<std::int32_t>(v); }
 
 // The built-in integer type of a size and signedness.
@@ -224,7 +215,7 @@ void TDebugInfoDwarf::append_counted_string(tstringdef* def, const char* name, t
   append_reference(DW_AT_type, def_label(length_type));
   finish_entry();
   append_entry(DW_TAG_member, false, {{DW_AT_name, DW_FORM_string, std::string("st") + '\0'}});
-  append_block1(DW_AT_data_member_location, 1 + dwt_uleb_size(static_cast<std::uint64_t>(length_size)));
+  append_block1(DW_AT_data_member_location, 1 + uleb128_size(static_cast<std::uint64_t>(length_size)));
   append_expression_byte(DW_OP_plus_uconst);
   append_expression_uleb(static_cast<std::uint64_t>(length_size));
   append_reference(DW_AT_type, array_label);
@@ -520,7 +511,7 @@ void TDebugInfoDwarf::append_field_with_name_offset(tfieldvarsym* sym, const std
                   {DW_AT_bit_size, DW_FORM_data1, bits},
                   {DW_AT_bit_offset, DW_FORM_data4, position},
                   {DW_AT_data_member_location, DW_FORM_block1,
-                   1 + dwt_uleb_size(static_cast<std::uint64_t>(byte_offset))}});
+                   1 + uleb128_size(static_cast<std::uint64_t>(byte_offset))}});
     append_expression_byte(DW_OP_plus_uconst);
     append_expression_uleb(static_cast<std::uint64_t>(byte_offset));
   } else {
@@ -528,7 +519,7 @@ void TDebugInfoDwarf::append_field_with_name_offset(tfieldvarsym* sym, const std
     append_entry(DW_TAG_member, false,
                  {{DW_AT_name, DW_FORM_string, name + '\0'},
                   {DW_AT_data_member_location, DW_FORM_block1,
-                   1 + dwt_uleb_size(static_cast<std::uint64_t>(byte_offset))}});
+                   1 + uleb128_size(static_cast<std::uint64_t>(byte_offset))}});
     append_expression_byte(DW_OP_plus_uconst);
     append_expression_uleb(static_cast<std::uint64_t>(byte_offset));
   }
@@ -608,7 +599,7 @@ void TDebugInfoDwarf2::append_object_structure(tobjectdef* def, bool place_struc
                  {{DW_AT_artificial, DW_FORM_flag, true},
                   {DW_AT_name, DW_FORM_string, "_vptr$" + name + '\0'},
                   {DW_AT_data_member_location, DW_FORM_block1,
-                   1 + dwt_uleb_size(static_cast<std::uint64_t>(vmt_offset))}});
+                   1 + uleb128_size(static_cast<std::uint64_t>(vmt_offset))}});
     append_expression_byte(DW_OP_plus_uconst);
     append_expression_uleb(static_cast<std::uint64_t>(vmt_offset));
     append_reference(DW_AT_type, def_label(void_pointer_type));
