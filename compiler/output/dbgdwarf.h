@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "codegen/aasmtai.h"
@@ -299,6 +300,8 @@ class TDebugInfoDwarf : public TDebugInfo {
   taiconst_type offset_abs_type = aitconst_32bit_unaligned;
   bool line_info_written = false;
   tdef* variant_record_def = nullptr;
+  // The variables of the generic types' class variables, which have no storage.
+  std::unordered_set<const tsym*> generic_class_variables;
 
  protected:
   static void append_comment(TAsmList* list, const std::string& text);

@@ -2,6 +2,7 @@
 // compile unit of a module, its sections and the line-number program.
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "codegen/aasmbase.h"
 #include "codegen/aasmdata.h"
@@ -55,6 +56,8 @@ int dwm_register_number(TRegister r, bool checked) {
     return -1;
   }
   return n;
+#elif defined(QXC_CPU_POWERPC64)
+  return checked ? powerpc64::dwarf_register_number(r) : powerpc64::dwarf_register_number_unchecked(r);
 #else
   return checked ? dwarf_register_number(r) : dwarf_register_number_unchecked(r);
 #endif
@@ -97,6 +100,30 @@ void dwm_append_set_address(TAsmList* list, TAsmSymbol* at) {
                                   : tai_const::new_zero_unaligned_address_sized());
 }
 
+// The module's variables that hold the class variables of its generic
+// records and objects: "<structure>_<field>" in the unit's tables.
+void dwm_collect_generic_class_variables(TSymtable* table, TSymtable* global, TSymtable* local,
+                                         std::unordered_set<const tsym*>& found) {
+  if (table == nullptr) return;
+  for (std::int32_t i = 0; i < table->definitions->item_count(); ++i) {
+    auto* def = static_cast<tdef*>(table->definitions->item_at(i));
+    if (def == nullptr || (def->def_kind != objectdef && def->def_kind != recorddef) ||
+        !def->options.contains(df_generic))
+      continue;
+    TSymtable* members = static_cast<tabstractrecorddef*>(def)->member_table;
+    if (members == nullptr || members->name.is_nil()) continue;
+    for (std::int32_t j = 0; j < members->symbols->item_count(); ++j) {
+      auto* field = static_cast<tsym*>(members->symbols->item_at(j));
+      if (field == nullptr || field->sym_kind != fieldvarsym || !field->options.contains(sp_static)) continue;
+      const shortstring storage = shortstring(std::string(members->name.view()) + "_" + field->name_text().str());
+      for (TSymtable* home : {global, local})
+        if (home != nullptr)
+          if (TSymEntry* variable = home->find_plain(storage); variable != nullptr)
+            found.insert(static_cast<const tsym*>(variable));
+    }
+  }
+}
+
 // The main source file of the current module (index 1 of its files).
 tinputfile* dwm_main_source_file() {
   if (active_module == nullptr || active_module->source_files == nullptr) return nullptr;
@@ -128,6 +155,11 @@ void TDebugInfoDwarf::append_variable_with_name_type_offset(tabstractnormalvarsy
                                                             tdef* type, std::int64_t offset, bool force_local) {
   if (sym->var_options.contains(vo_is_external)) return;
   if (sym->owner != nullptr && sym->owner->table_kind == localsymtable && sym->ref_count == 0) return;
+  // A generic type is never described, so nothing may refer to it; and the
+  // variables of a generic class's class variables have no storage (only
+  // the specialisations' variables have).
+  if (type != nullptr && type->options.contains(df_generic)) return;
+  if (generic_class_variables.count(sym) != 0) return;
 
   // The location expression, built first for its length.
   std::vector<std::uint8_t> bytes;
@@ -629,6 +661,9 @@ void TDebugInfoDwarf::write_module_debug_info() {
   // The contents.
   TSymtable* global = active_module->globalsymtable;
   TSymtable* local_table = active_module->localsymtable;
+  generic_class_variables.clear();
+  dwm_collect_generic_class_variables(global, global, local_table, generic_class_variables);
+  dwm_collect_generic_class_variables(local_table, global, local_table, generic_class_variables);
   if (global != nullptr) write_symtable_symbols(info, global);
   if (local_table != nullptr) write_symtable_symbols(info, local_table);
   if (global != nullptr) write_symtable_routines(info, global);

@@ -1,6 +1,6 @@
 // Every kind of type, routine and variable a program and a unit declare,
 // compiled with each debug-information version: the debugger's own checker
-// finds the objects sound, the program still runs alike, and without -g
+// finds the objects sound (the unit's included), the program still runs alike, and without -g
 // the assembler file carries no debug section at all.
 // REQUIRES: rtl, llvm-dwarfdump, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t/2 %t/3 %t/4 %t/none %t/o2
@@ -11,6 +11,7 @@
 // RUN: cd %t/4 && %rtl_qxc -gw4 -Fu%S/Inputs -FU%t/4 -FE%t/4 %s && %run ./dwarf_verify | FileCheck --check-prefix=OUT %s
 // RUN: llvm-dwarfdump-14 --verify %t/4/dwarf_verify.o %t/4/dwshapes.o | FileCheck --check-prefix=VERIFY %s
 // RUN: llvm-dwarfdump-14 -v --debug-info %t/4/dwarf_verify.o | FileCheck --check-prefix=V4 %s
+// RUN: llvm-dwarfdump-14 --debug-info %t/3/dwshapes.o | FileCheck --check-prefix=UNIT %s
 // RUN: cd %t/none && %rtl_qxc -a -Fu%S/Inputs -FU%t/none -FE%t/none %s && %run ./dwarf_verify | FileCheck --check-prefix=OUT %s
 // RUN: not grep -e '\.debug_' -e DEBUGSTART %t/none/dwarf_verify.s %t/none/dwshapes.s
 // RUN: cd %t/o2 && %rtl_qxc -O2 -g -Fu%S/Inputs -FU%t/o2 -FE%t/o2 %s && %run ./dwarf_verify | FileCheck --check-prefix=OUT %s
@@ -20,6 +21,21 @@
 // VERIFY: No errors.
 // VERIFY-NOT: error
 // VERIFY: No errors.
+
+// The unit compiled for the program has its own compile unit: its interface
+// variable is external, its implementation variable is not, and its class's
+// methods are described with the class.
+// UNIT: DW_TAG_compile_unit
+// UNIT-NEXT: DW_AT_name ("{{.*}}dwshapes.pas")
+// UNIT: DW_AT_name ("shape_count")
+// UNIT-NEXT: DW_AT_external (0x01)
+// UNIT-NEXT: DW_AT_location (DW_OP_addr 0x0)
+// UNIT: DW_AT_name ("created")
+// UNIT-NEXT: DW_AT_location (DW_OP_addr 0x0)
+// UNIT: DW_TAG_class_type
+// UNIT-NEXT: DW_AT_name ("TShape")
+// UNIT: DW_AT_name ("describe")
+// UNIT: DW_AT_virtuality (DW_VIRTUALITY_virtual)
 
 // V4: version = 0x0004
 // V4: DW_AT_stmt_list [DW_FORM_sec_offset]
