@@ -903,8 +903,11 @@ void TDebugInfoDwarf::reference_used_unit_sections(TAsmList* list) {
     if (module->localsymtable == nullptr) continue;
     const shortstring start = compose_assembler_name(shortstring("DEBUGSTART"), module->localsymtable, shortstring());
     const shortstring end = compose_assembler_name(shortstring("DEBUGEND"), module->localsymtable, shortstring());
-    list->append_item(tai_const::new_address_of_typed_named_symbol(start, AT_METADATA, 0));
-    list->append_item(tai_const::new_address_of_typed_named_symbol(end, AT_METADATA, 0));
+    // Weak references: a unit whose object the link leaves out (one without
+    // code of its own) must not make the link fail.
+    list->append_item(
+        tai_const::new_symbol_address(current_asmdata->reference_weak_external_symbol(start, AT_METADATA)));
+    list->append_item(tai_const::new_symbol_address(current_asmdata->reference_weak_external_symbol(end, AT_METADATA)));
   }
 }
 
