@@ -32,6 +32,7 @@
 #include "nodes/nflw.h"
 #include "nodes/node.h"
 #include "output/assemble.h"
+#include "output/dbgdwarf.h"
 #include "parser/pparautl.h"
 #include "parser/pgentype.h"
 #include "parser/psub.h"
@@ -161,7 +162,8 @@ const tunitstartup startup_units[] = {
 #elif defined(QXC_CPU_POWERPC64)
     {"agppcgas", &agppcgas_initialisation, nullptr},
 #endif
-    // racpugas, dbgdwarf
+    // racpugas
+    {"dbgdwarf", &dbgdwarf_initialisation, nullptr},
     // finalisation only: rabase
     {"paramgr", nullptr, &paramgr_finalisation},
 };

@@ -405,6 +405,12 @@ void prepare_call_frame_list() {
   current_asmdata->cfi->generate_frame_section(frame_list);
 }
 
+void write_module_debug_sections() {
+  if (!current_settings.module_switches.contains(cs_debuginfo) || current_debug_info == nullptr) return;
+  current_debug_info->write_module_debug_info();
+  current_debug_info->reference_used_unit_sections(current_asmdata->lists[al_procedures]);
+}
+
 void write_module_output() {
   report_missing_code_generator();
   // A build whose back end cannot generate code yet writes no module whose
@@ -770,6 +776,7 @@ tmodule* modulecompile_finish_program_output(bool is_library, tstaticsymtable* t
   nodeutils_class->write_wideinit_tables();
   nodeutils_class->write_resstrinit_tables();
   if (package_list != nullptr && package_list->count() > 0) create_package_imports();
+  write_module_debug_sections();
   generate_module_import_data();
   add_module_object_to_link();
   write_module_output();
@@ -994,6 +1001,7 @@ void modulecompile_compile_package_body(tmodule* module, tpcppackage*& package) 
   modulecompile_unload_units_without_interface();
   modulecompile_export_package_units();
   if (package_list != nullptr && package_list->count() > 0) create_package_imports();
+  write_module_debug_sections();
   generate_module_import_data();
   add_module_object_to_link();
   write_module_output();

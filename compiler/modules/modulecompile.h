@@ -90,6 +90,9 @@ void finish_init_final_routine(tcgprocinfo*& info, std::int32_t kind, bool needs
 void add_module_object_to_link();
 // The import data of the current module, when it imports from libraries.
 void generate_module_import_data();
+// Under cs_debuginfo: the module's debug information and the references to
+// the debug sections of the units it uses.
+void write_module_debug_sections();
 void prepare_call_frame_list();
 void write_module_output();
 

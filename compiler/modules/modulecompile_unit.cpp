@@ -280,8 +280,7 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
   generate_resource_strings();
   nodeutils_class->write_unit_wideinit_list();
   nodeutils_class->write_unit_resstrinit_list();
-  if (current_settings.module_switches.contains(cs_debuginfo) && current_debug_info != nullptr)
-    current_debug_info->write_module_debug_info();
+  write_module_debug_sections();
   generate_module_import_data();
 
   if (!module_has_code()) {

@@ -257,6 +257,10 @@ void compile_module_from_file(const std::string& file_name) {
       report_internal_error(200212281);
     current_settings = initial_settings;
     if (module_code_hooks.current_asm_data != nullptr) *module_code_hooks.current_asm_data = active_module->asm_data;
+    // A unit reset for its compilation has a new debug writer, which becomes
+    // the current one with its assembler data.
+    if (module_code_hooks.current_debug_writer != nullptr)
+      *module_code_hooks.current_debug_writer = active_module->debug_writer;
     auto* scanner = create<tscannerfile>(file_name);
     active_scanner = scanner;
     active_module->scanner = scanner;

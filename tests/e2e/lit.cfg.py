@@ -2,6 +2,7 @@
 # Each build directory holds one site configuration per compiler
 # (tests/e2e/<cpu>/lit.site.cfg.py) that names the compiler and loads this file.
 import os
+import shutil
 import sys
 
 # The source tree stays free of compiled Python files.
@@ -120,3 +121,10 @@ if config.qxc_runtime_library:
 # ("builtin"), whose root class, for one, has none of the library's
 # methods.
 config.substitutions.append(('%system_unit', 'rtl' if config.qxc_runtime_library else 'builtin'))
+# The debug-information tests: `llvm-dwarfdump` checks the objects, and a
+# program is debugged under the emulator with `gdb-multiarch`; without the
+# tool such a test is reported unsupported.
+if shutil.which('llvm-dwarfdump-14'):
+    config.available_features.add('llvm-dwarfdump')
+if shutil.which('gdb-multiarch'):
+    config.available_features.add('gdb-multiarch')

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs a program under the emulator's debugger stub and debugs it with
+# gdb-multiarch: debug_under_qemu.sh EMULATOR PROGRAM GDB-ARGUMENTS...
+# The stub listens on a socket beside the program, so that tests running
+# side by side never meet on a port; the emulator is ended by its process id
+# when gdb is done.
+set -u
+emulator=$1
+program=$2
+shift 2
+socket=$(dirname "$program")/gdb.sock
+rm -f "$socket"
+"$emulator" -g "$socket" "$program" > "$program.out" 2>&1 &
+stub=$!
+for _ in $(seq 50); do
+  [ -S "$socket" ] && break
+  sleep 0.1
+done
+gdb-multiarch -q -batch -nx -ex 'set pagination off' -ex 'set confirm off' -ex 'set width 0' \
+  -ex "target remote $socket" "$@" "$program" 2>&1
+status=$?
+kill "$stub" 2>/dev/null
+wait "$stub" 2>/dev/null
+exit $status
