@@ -42,7 +42,12 @@ for name in ('QXC_ERROR_FILE', 'KZRDIR', 'HOME', 'QXC_CONFIG_PATH'):
 config.environment['PATH'] = os.pathsep.join([config.qxc_tools_dir, config.environment.get('PATH', '')])
 config.environment['LC_ALL'] = 'C'
 
-config.substitutions.append(('%qxc', config.qxc_compiler))
+# `--param opt_level=-O2` (or -O1, -O3) has every compilation of the suite
+# made at that level, so that the programs the run tests print can be
+# compared with what they print at the default level.
+opt_level = lit_config.params.get('opt_level', '')
+qxc_command = config.qxc_compiler + (' ' + opt_level if opt_level else '')
+config.substitutions.append(('%qxc', qxc_command))
 config.substitutions.append(('%exe', config.qxc_exe))
 config.substitutions.append(('%cpu', config.qxc_cpu))
 config.substitutions.append(('%target_name', config.qxc_target_name))
@@ -108,6 +113,6 @@ if has_writer:
 # library in its own directory; tests of programs that run on the library
 # require the feature "rtl", present once the build has made the library
 # (only the compiler with a writer has one: the three share the directory).
-config.substitutions.append(('%rtl_qxc', 'env -u QXC_EXEC_PATH ' + config.qxc_compiler))
+config.substitutions.append(('%rtl_qxc', 'env -u QXC_EXEC_PATH ' + qxc_command))
 if has_writer and os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'system.qxu')):
     config.available_features.add('rtl')
