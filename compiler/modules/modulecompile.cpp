@@ -571,9 +571,11 @@ void compile_program(bool is_library) {
   }
   const bool export_name = modulecompile_export_name_targets.contains(target_system.system);
   std::vector<tprogramparameter> program_parameters;
+  tfileposinfo name_position = current_token_position;
   if (!is_library) {
     if (current_token == _PROGRAM) {
       consume_expected_token(_PROGRAM);
+      name_position = current_token_position;
       module->set_module_name(modulecompile_read_dotted_name());
       if (export_name) modulecompile_prepare_exports(module->real_module_name.value());
       if (current_token == _LKLAMMER) modulecompile_read_program_parameters(program_parameters);
@@ -585,6 +587,7 @@ void compile_program(bool is_library) {
     }
   } else {
     consume_expected_token(_LIBRARY);
+    name_position = current_token_position;
     module->set_module_name(modulecompile_read_dotted_name());
     module->is_library = true;
     modulecompile_prepare_exports(module->real_module_name.value());
@@ -614,6 +617,13 @@ void compile_program(bool is_library) {
   if (has_uses) parse_uses_clause(nullptr);
   module->update_unit_map();
   if (has_uses) consume_expected_token(_SEMICOLON);
+  // The program's own name qualifies its symbols (`prog.x`); it is
+  // declared where the heading names it.
+  if (!module->real_module_name.view().empty()) {
+    tsym* own = tunitsymclass->construct(module->real_module_name.value(), module);
+    own->file_pos = name_position;
+    table->insert_unit_with_namespaces(own);
+  }
   emit_message1(parser_d_parsing_implementation, main_source_module != nullptr ? main_source_module->main_source
                                                                               : module->main_source);
   symtable_stack->push_table(table);
@@ -664,6 +674,7 @@ void compile_program(bool is_library) {
     if (compiler_status.error_count == 0) TVMTWriter::write_vmts(table, false);
     if (is_library && active_export_library != nullptr)
       active_export_library->set_library_exit_routine(current_asmdata->lists[al_procedures], "KZR_LIB_EXIT");
+    if (compiler_status.error_count == 0) table->report_undefined_labels();
     compile_routine_tree(main_info);
     free_routine_code_tree(main_info);
     free_main_routine(main_info);
@@ -683,7 +694,12 @@ void compile_program(bool is_library) {
   add_synthetic_method_implementations(table);
   symtable_stack->pop_table(table);
   consume_expected_token(_POINT);
-  if (compiler_status.error_count == 0) module->report_unused_units();
+  if (compiler_status.error_count == 0) {
+    table->report_unused_symbols();
+    table->report_unused_private_members();
+    table->verify_forwards_resolved();
+    module->report_unused_units();
+  }
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
   modulecompile_unload_units_without_interface();

@@ -827,6 +827,9 @@ tnode* ttypeconvnode::check_types() {
           left->resultdef = resultdef;
           if (flags.contains(nf_explicit) && left->nodetype == addrn)
             static_cast<taddrnode*>(left)->addrnodeflags.include(anf_typedaddr);
+          // `Single(1.0)`: the type the program named is the constant's own.
+          if (flags.contains(nf_explicit) && left->nodetype == realconstn)
+            static_cast<trealconstnode*>(left)->typed_by_value = false;
           tnode* operand = left;
           left = nullptr;
           return operand;

@@ -444,10 +444,10 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
     if (current_settings.mode_switches.contains(m_delphi)) {
       static_cast<tsym*>(plain)->options += sp_generic_dummy;
       record_generic_dummy(static_cast<tsym*>(plain));
-    } else if (!(static_cast<tsym*>(plain)->options.contains(sp_generic_dummy))) {
-      emit_message1(sym_e_duplicate_identifier, written.str());
-    } else if (static_cast<tsym*>(plain)->sym_kind == typesym) {
-      dummy = static_cast<ttypesym*>(plain);
+    } else {
+      // Outside mode delphi one name has one generic: a second one of
+      // another parameter count is a duplicate as well.
+      emit_message1_at(pos, sym_e_duplicate_identifier, written.str());
     }
   } else {
     auto* undefined = create<tundefineddef>(true);

@@ -126,7 +126,7 @@ row('SETTEXTBUF', ALL, None, 'SYSTEM_$$_SETTEXTBUF$TEXT$formal$INT64')
 
 # ---- typed files ----
 rows(['kzr_typed_write', 'kzr_typed_read', 'kzr_typed_read_iso', 'kzr_reset_typed', 'kzr_rewrite_typed',
-      'kzr_reset_typed_iso', 'kzr_rewrite_typed_iso', 'kzr_reset_typed_name_iso', 'kzr_rewrite_typed_name_iso',
+      'kzr_reset_typed_name', 'kzr_rewrite_typed_name', 'kzr_reset_typed_iso', 'kzr_rewrite_typed_iso', 'kzr_reset_typed_name_iso', 'kzr_rewrite_typed_name_iso',
       'kzr_getbuf_typedfile', 'kzr_typedfile_init_iso', 'kzr_typedfile_init_filename_iso',
       'kzr_typedfile_close_iso'])
 
