@@ -114,4 +114,13 @@ begin
 end;
 
 begin
+  ElseRead(true);
+  TwoPaths(true);
+  Arguments;
+  Methods;
+  NoResult;
+  NoManagedResult;
+  ResultOnOnePath(true);
+  ResultByExit(true);
+  Constants;
 end.
