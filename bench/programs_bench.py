@@ -8,9 +8,10 @@ times shows a pass worse than linear), a program whose main block has a
 tenth of --lines statements and a unit of a tenth of --lines routines.  With
 perf installed, the largest program's compile is profiled as well and the
 five functions with the most samples are printed with their shares.
-run: compiles each kernel of bench/kernels/ with -O2, runs it under the
-emulator given (none for a native program) and reports its time and its
-output, which is the kernel's checksum.
+run: compiles each kernel of bench/kernels/ at each optimisation level
+(none, -O1, -O2, -O3), runs it under the emulator given (none for a native
+program) and reports its time at each level and its output, which is the
+kernel's checksum and must be the same at every level.
 """
 import argparse
 import os
@@ -206,6 +207,10 @@ def compile_bench(args):
         shutil.rmtree(work, ignore_errors=True)
 
 
+# The optimisation levels each kernel is compiled at ('' the default).
+LEVELS = ['', '-O1', '-O2', '-O3']
+
+
 def run_bench(args):
     kernels = sorted(f for f in os.listdir(os.path.join(HERE, 'kernels')) if f.endswith('.pas'))
     work = tempfile.mkdtemp(prefix='qxc-run-bench-')
@@ -213,24 +218,33 @@ def run_bench(args):
     try:
         for kernel in kernels:
             name = kernel[:-4]
-            command = [os.path.abspath(args.compiler), '-O2', '-FU' + work, '-FE' + work] + args.options
-            command.append(os.path.join(HERE, 'kernels', kernel))
-            built = subprocess.run(command, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-            if built.returncode != 0:
-                sys.stdout.write(built.stdout[-2000:])
-                print(f'{name}: does not compile')
+            outputs = set()
+            for level in LEVELS:
+                label = level or '-'
+                command = [os.path.abspath(args.compiler)] + ([level] if level else [])
+                command += ['-FU' + work, '-FE' + work] + args.options
+                command.append(os.path.join(HERE, 'kernels', kernel))
+                built = subprocess.run(command, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                       text=True)
+                if built.returncode != 0:
+                    sys.stdout.write(built.stdout[-2000:])
+                    print(f'{name} {label}: does not compile')
+                    status = 1
+                    continue
+                run = ([args.emulator] if args.emulator else []) + [os.path.join(work, name)]
+                start = time.monotonic()
+                result = subprocess.run(run, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                seconds = time.monotonic() - start
+                output = result.stdout.strip().replace('\n', ' ')
+                if result.returncode != 0:
+                    print(f'{name} {label}: exit status {result.returncode}: {output}')
+                    status = 1
+                    continue
+                outputs.add(output)
+                print(f'{name:14} {label:3} {seconds:7.2f} s   {output}')
+            if len(outputs) > 1:
+                print(f'{name}: the levels disagree')
                 status = 1
-                continue
-            run = ([args.emulator] if args.emulator else []) + [os.path.join(work, name)]
-            start = time.monotonic()
-            result = subprocess.run(run, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-            seconds = time.monotonic() - start
-            output = result.stdout.strip().replace('\n', ' ')
-            if result.returncode != 0:
-                print(f'{name}: exit status {result.returncode}: {output}')
-                status = 1
-                continue
-            print(f'{name:14} {seconds:7.2f} s   {output}')
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return status

@@ -157,6 +157,10 @@ using assignability_options = enumset<assignability_option, 4>;
 // uninitialised-variable messages.
 void record_variable_access(tnode* expression, tvarstate access, tvarstateflags flags);
 void mark_unfit_for_register(tnode* expression, tregableinfoflags how);
+// The message for a variable read before it is set: a warning or a hint,
+// for a local or another variable, of a managed type or not.
+void report_uninitialised_variable(const tfileposinfo& pos, bool warning, bool local, bool managed,
+                                   const shortstring& name);
 
 // Whether `expression` may be written under `options`; with `report` the
 // reason is reported when it may not.

@@ -56,17 +56,6 @@ bool table_of_current_routine(const TSymtable* table) {
          (table == routine->local_table || table == routine->parameter_table);
 }
 
-// The message for a variable that is read before it is set, by
-// (warning, local, managed).
-void report_uninitialised_variable(const tfileposinfo& pos, bool warning, bool local, bool managed,
-                                   const shortstring& name) {
-  static constexpr tmsgnumber messages[2][2][2] = {
-      {{sym_h_variable_does_not_seem, sym_h_variable_managed_type_does},
-       {sym_h_local_variable_does_not, sym_h_local_variable_managed_type}},
-      {{sym_w_variable_does_not_seem, sym_w_variable_managed_type_does},
-       {sym_w_local_variable_does_not, sym_w_local_variable_managed_type}}};
-  emit_message1_at_guarded(pos, messages[warning][local][managed], name.view());
-}
 
 // The state update of a variable reached through the load.
 void update_variable_state(tloadnode* load, tabstractvarsym* var, tvarstate& access, tvarstateflags& flags) {
@@ -491,6 +480,18 @@ bool is_untyped(const tnode* expression) {
 }
 
 }  // namespace
+
+// The message for a variable that is read before it is set, by
+// (warning, local, managed).
+void report_uninitialised_variable(const tfileposinfo& pos, bool warning, bool local, bool managed,
+                                   const shortstring& name) {
+  static constexpr tmsgnumber messages[2][2][2] = {
+      {{sym_h_variable_does_not_seem, sym_h_variable_managed_type_does},
+       {sym_h_local_variable_does_not, sym_h_local_variable_managed_type}},
+      {{sym_w_variable_does_not_seem, sym_w_variable_managed_type_does},
+       {sym_w_local_variable_does_not, sym_w_local_variable_managed_type}}};
+  emit_message1_at_guarded(pos, messages[warning][local][managed], name.view());
+}
 
 void record_variable_access(tnode* expression, tvarstate access,
                                                                   tvarstateflags flags) {

@@ -356,24 +356,37 @@ tnode* tfornode::first_pass() {
   }
   auto start_value = [&]() { return start_temp != nullptr ? temp_ref(start_temp) : copy_node_tree(right); };
   auto end_value = [&]() { return end_temp != nullptr ? temp_ref(end_temp) : copy_node_tree(third); };
-  auto variable = [&]() { return copy_node_tree(left); };
+  // The loop's own variable node both reads and writes; its copies read it,
+  // or write it as the target of an assignment.
+  auto variable = [&]() {
+    tnode* v = copy_node_tree(left);
+    v->flags.exclude(nf_write);
+    v->flags.exclude(nf_modify);
+    return v;
+  };
+  auto target = [&]() {
+    tnode* v = copy_node_tree(left);
+    v->flags.exclude(nf_modify);
+    v->flags.include(nf_write);
+    return v;
+  };
 
   if (simple) {
-    chain_statement(init_cursor, internal_assignment(variable(), copy_node_tree(right)));
+    chain_statement(init_cursor, internal_assignment(target(), copy_node_tree(right)));
   } else if (start_in_temp) {
-    chain_statement(init_cursor, internal_assignment(variable(), temp_ref(start_temp)));
-    chain_statement(init_cursor, internal_assignment(variable(), internal_step(unstep, variable())));
+    chain_statement(init_cursor, internal_assignment(target(), temp_ref(start_temp)));
+    chain_statement(init_cursor, internal_assignment(target(), internal_step(unstep, variable())));
   } else {
-    chain_statement(init_cursor, internal_assignment(variable(), internal_step(unstep, copy_node_tree(right))));
+    chain_statement(init_cursor, internal_assignment(target(), internal_step(unstep, copy_node_tree(right))));
   }
   if (entrylabel != nullptr) chain_statement(init_cursor, gotonode_class->create_goto(entrylabel->labelsym));
 
-  if (!simple) chain_statement(body_cursor, internal_assignment(variable(), internal_step(step, variable())));
+  if (!simple) chain_statement(body_cursor, internal_assignment(target(), internal_step(step, variable())));
   if (fourth != nullptr) {
     chain_statement(body_cursor, fourth);
     fourth = nullptr;
   }
-  if (simple) chain_statement(body_cursor, internal_assignment(variable(), internal_step(step, variable())));
+  if (simple) chain_statement(body_cursor, internal_assignment(target(), internal_step(step, variable())));
 
   const tnodetype until = simple ? (downwards ? ltn : gtn) : (downwards ? lten : gten);
   chain_statement(init_cursor, whilerepeatnode_class->create_while_repeat(

@@ -4,14 +4,37 @@
 
 #include <cstdint>
 
+#include "optimise/optbase.h"
+
 namespace qxc {
 
+class tnode;
+
 // A node allocates the record value-initialised and deletes it in its
-// destructor; the optimisers own the layout and add its fields.
+// destructor; the optimisers own the layout.
 struct toptinfo {
+  toptinfo() = default;
+  toptinfo(const toptinfo&) = delete;
+  toptinfo& operator=(const toptinfo&) = delete;
+  ~toptinfo();
+
+  // The node's position in its routine's indexed node set (nodes that
+  // denote a variable or temporary only).
+  std::uint64_t index = 0;
+  // What the node's own expressions write and read, what is live when
+  // control reaches it, and what its whole subtree writes.
+  tdfaset def;
+  tdfaset use;
+  tdfaset life;
+  tdfaset defsum;
+  tdfaset avail;
   // How often the node runs relative to its routine, in hundredths; the
   // register allocator weighs register uses by it.
   std::int32_t execution_weight = 100;
+  // The statement that runs next (not owned; nil where control does not go on).
+  tnode* successor = nullptr;
+  // Of a counting loop: the point where its next iteration starts (owned).
+  tnode* loop_iteration = nullptr;
 };
 
 }  // namespace qxc

@@ -75,7 +75,7 @@ void start_tree_log() {
   std::fclose(f);
 }
 
-void write_tree_log_section(tcgprocinfo* info, std::string_view phase) {
+void write_tree_log_text(tcgprocinfo* info, std::string_view phase, const std::string& body) {
   std::FILE* f = std::fopen(psub_tree_log_name, "a");
   if (f == nullptr) f = std::fopen(psub_tree_log_name, "w");
   if (f == nullptr) {
@@ -85,13 +85,18 @@ void write_tree_log_section(tcgprocinfo* info, std::string_view phase) {
   const std::string stars(79, '*');
   std::string text = "\n" + stars + "\n" + std::string(phase) + "\n";
   if (info->procdef != nullptr) text += info->procdef->describe_routine_short(false).str();
-  text += "\n" + stars + "\n";
+  text += "\n" + stars + "\n" + body;
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+void write_tree_log_section(tcgprocinfo* info, std::string_view phase) {
+  std::string text;
   const std::string saved_indent = dump_indent;
   dump_indent.clear();
   dump_child_or_nil(text, info->code_tree);
   dump_indent = saved_indent;
-  std::fputs(text.c_str(), f);
-  std::fclose(f);
+  write_tree_log_text(info, phase, text);
 }
 
 // ---------------------------------------------------------------------------

@@ -64,6 +64,8 @@ void start_tree_log();
 // Appends a section for the routine: an empty line, 79 "*", the phase, the
 // routine's short description, 79 "*", the dump of its tree ("nil" without one).
 void write_tree_log_section(tcgprocinfo* info, std::string_view phase);
+// The same with a text of its own in place of the tree.
+void write_tree_log_text(tcgprocinfo* info, std::string_view phase, const std::string& body);
 
 // Creates the code generators of the back end for one routine; nil in a
 // compiler without code generation (its bodies then stop after the type check).

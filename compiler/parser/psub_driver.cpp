@@ -419,10 +419,15 @@ void tcgprocinfo::run_code_generation_passes() {
     if (opt.contains(cs_opt_tailrecursion) && flags.contains(pi_is_recursive)) eliminate_tail_recursion(code_tree, def);
     if (opt.contains(cs_opt_constant_propagate)) propagate_constants(code_tree);
     if (opt.contains(cs_opt_nodedfa) && !flags.contains(pi_has_assembler_block) &&
-        !flags.contains(pi_uses_exceptions) && !flags.contains(pi_is_assembler)) {
+        !flags.contains(pi_uses_exceptions) && !flags.contains(pi_is_assembler) && dfa_applies_to(code_tree)) {
       dfa_builder = create<TDFABuilder>();
       dfa_builder->create_dfa_info(code_tree);
       flags.include(pi_dfaavailable);
+      if (node_tree_dump) {
+        std::string text;
+        dump_dfa_info(text, code_tree);
+        write_tree_log_text(this, "data-flow information", text);
+      }
       if (def->routine_kind != potype_unitfinalize) {
         tnode* start = nullptr;
         walk_node_tree(pm_postprocess, code_tree, &psubdrv_find_usercode_entry, &start);

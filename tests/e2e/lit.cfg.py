@@ -51,7 +51,12 @@ for name in ('QXC_ERROR_FILE', 'KZRDIR', 'HOME', 'QXC_CONFIG_PATH'):
 config.environment['PATH'] = os.pathsep.join([config.qxc_tools_dir, config.environment.get('PATH', '')])
 config.environment['LC_ALL'] = 'C'
 
-config.substitutions.append(('%qxc', config.qxc_compiler))
+# `--param opt_level=-O2` (or -O1, -O3) has every compilation of the suite
+# made at that level, so that the programs the run tests print can be
+# compared with what they print at the default level.
+opt_level = lit_config.params.get('opt_level', '')
+qxc_command = config.qxc_compiler + (' ' + opt_level if opt_level else '')
+config.substitutions.append(('%qxc', qxc_command))
 config.substitutions.append(('%exe', config.qxc_exe))
 config.substitutions.append(('%cpu', config.qxc_cpu))
 config.substitutions.append(('%target_name', config.qxc_target_name))
@@ -110,7 +115,7 @@ if has_writer:
 # name the compiler `%rtl_qxc` (the same as `%qxc` where the library is
 # there).  A compiler whose library is missing from its directory stops the
 # suite: its tests would fail on the system unit not found.
-config.substitutions.append(('%rtl_qxc', config.qxc_compiler))
+config.substitutions.append(('%rtl_qxc', qxc_command))
 if config.qxc_runtime_library:
     if not os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'system.qxu')):
         lit_config.fatal('the run-time library of %s is not built (ninja qxc_rtl_%s)'
