@@ -64,7 +64,9 @@
 #include "cpu/powerpc64/aasmcpu_spill.h"
 #include "cpu/powerpc64/agppcgas.h"
 #include "cpu/powerpc64/aoptcpu.h"
+#include "cpu/powerpc64/cgppc.h"
 #include "cpu/powerpc64/cpupara.h"
+#include "cpu/powerpc64/cpupi.h"
 #include "cpu/powerpc64/symcpu.h"
 #endif
 
@@ -108,6 +110,9 @@ const tunitstartup startup_units[] = {
 #if defined(QXC_CPU_AARCH64)
     {"cpupi", &set_procinfo_class, nullptr},
     {"hlcgcpu", [] { code_generator_maker = &make_code_generators; }, nullptr},
+#elif defined(QXC_CPU_POWERPC64)
+    {"cgppc", &powerpc64::cgppc_initialisation, nullptr},
+    {"cpupi", &set_procinfo_class, nullptr},
 #endif
     {"options", nullptr, &options_finalisation},
     {"assemble", nullptr, &assemble_finalisation},
