@@ -15,29 +15,38 @@
 
 namespace qxc::testing_ppc {
 
-tppcsession::tppcsession() {
-  saved_cg_ = current_cg;
+tppcroutinestate::tppcroutinestate() {
   saved_info_ = current_procinfo;
   saved_tg_ = current_tg;
-  cg = create<tcgppc>();
-  current_cg = cg;
   tg_ = create<ttgobj>();
   current_tg = tg_;
   info = create<tcpuprocinfo>(nullptr);
   current_procinfo = info;
   info->set_up_temp_area();
-  cg->set_up_register_allocators();
+  current_cg->set_up_register_allocators();
+}
+
+tppcroutinestate::~tppcroutinestate() {
+  if (!allocators_released) current_cg->tear_down_register_allocators();
+  current_procinfo = saved_info_;
+  current_tg = saved_tg_;
+  free_object(info);
+  free_object(tg_);
+}
+
+tppcsession::tppcsession() {
+  saved_cg_ = current_cg;
+  cg = create<tcgppc>();
+  current_cg = cg;
+  state_ = new tppcroutinestate();
+  info = state_->info;
 }
 
 tppcsession::~tppcsession() {
   list.free_all_items();
-  cg->tear_down_register_allocators();
+  delete state_;
   current_cg = saved_cg_;
-  current_procinfo = saved_info_;
-  current_tg = saved_tg_;
   free_object(cg);
-  free_object(info);
-  free_object(tg_);
 }
 
 std::vector<std::string> ppc_rows(TAsmList& list) {
@@ -88,15 +97,7 @@ std::vector<std::string> ppc_rows(TAsmList& list) {
 // Routines.
 
 tppcroutine::tppcroutine(const std::string& name, int argument_count)
-    : cg(static_cast<tcgppc*>(current_cg)), name_(name) {
-  saved_info_ = current_procinfo;
-  saved_tg_ = current_tg;
-  tg_ = create<ttgobj>();
-  current_tg = tg_;
-  info = create<tcpuprocinfo>(nullptr);
-  current_procinfo = info;
-  info->set_up_temp_area();
-  cg->set_up_register_allocators();
+    : cg(static_cast<tcgppc*>(current_cg)), info(state.info), name_(name) {
   for (int i = 0; i < argument_count; ++i) cg->reserve_cpu_register(&body, r(3 + i));
   for (int i = 0; i < argument_count; ++i) {
     const TRegister v = cg->new_integer_register(&body, OS_64);
@@ -106,14 +107,7 @@ tppcroutine::tppcroutine(const std::string& name, int argument_count)
   for (int i = 0; i < argument_count; ++i) cg->release_cpu_register(&body, r(3 + i));
 }
 
-tppcroutine::~tppcroutine() {
-  if (!finished_) cg->tear_down_register_allocators();
-  body.free_all_items();
-  current_procinfo = saved_info_;
-  current_tg = saved_tg_;
-  free_object(info);
-  free_object(tg_);
-}
+tppcroutine::~tppcroutine() { body.free_all_items(); }
 
 TRegister tppcroutine::call(const std::string& callee, TRegister argument) {
   // What the volatile registers of the ABI are until the parameter manager
@@ -155,7 +149,7 @@ void tppcroutine::finish(TRegister result) {
   code->append_list(exit);
   code->append_item(tai_symbol_end::end_symbol_by_name(shortstring(name_)));
   cg->tear_down_register_allocators();
-  finished_ = true;
+  state.allocators_released = true;
 }
 
 // ---------------------------------------------------------------------------

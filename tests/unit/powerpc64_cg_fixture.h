@@ -19,8 +19,26 @@
 
 namespace qxc::testing_ppc {
 
-// The back end's generator with its allocators, a routine state and a
-// temporary generator as the current ones while the object lives.
+// A routine state and a temporary generator as the current ones, and the
+// current generator's allocators, while the object lives.
+class tppcroutinestate {
+ public:
+  tppcroutinestate();
+  ~tppcroutinestate();
+  tppcroutinestate(const tppcroutinestate&) = delete;
+  tppcroutinestate& operator=(const tppcroutinestate&) = delete;
+
+  tcpuprocinfo* info = nullptr;
+  // Set when the allocators are torn down before the object goes.
+  bool allocators_released = false;
+
+ private:
+  tprocinfo* saved_info_ = nullptr;
+  ttgobj* saved_tg_ = nullptr;
+  ttgobj* tg_ = nullptr;
+};
+
+// The back end's generator as the current one, with a routine state.
 class tppcsession {
  public:
   tppcsession();
@@ -34,9 +52,7 @@ class tppcsession {
 
  private:
   tcg* saved_cg_ = nullptr;
-  tprocinfo* saved_info_ = nullptr;
-  ttgobj* saved_tg_ = nullptr;
-  ttgobj* tg_ = nullptr;
+  tppcroutinestate* state_ = nullptr;
 };
 
 // The instructions of a list as the GNU writer spells them, one row each
@@ -62,7 +78,8 @@ class tppcroutine {
   void finish(TRegister result);
 
   tcgppc* cg;
-  tcpuprocinfo* info = nullptr;
+  tppcroutinestate state;
+  tcpuprocinfo* info;
   TAsmList body;
   std::vector<TRegister> arguments;
   // The entry and exit code as rows, for golden sequences.
@@ -71,10 +88,6 @@ class tppcroutine {
 
  private:
   std::string name_;
-  tprocinfo* saved_info_ = nullptr;
-  ttgobj* saved_tg_ = nullptr;
-  ttgobj* tg_ = nullptr;
-  bool finished_ = false;
 };
 
 class Ppc64CgFixture : public PpcAsmFixture {

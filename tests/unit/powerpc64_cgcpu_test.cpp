@@ -346,6 +346,39 @@ TEST_F(Ppc64Generator, TocEntriesAndSubTables) {
   free_object(toc);
 }
 
+TEST_F(Ppc64Generator, DarwinCallsGoThroughOneStubPerRoutine) {
+  target_system.system = system_powerpc64_darwin;
+  target_system.abi = abi_powerpc_darwin;
+  tppcsession s;
+  s.cg->call_routine_by_name(&s.list, shortstring("f"), false);
+  s.cg->call_routine_by_name(&s.list, shortstring("f"), false);
+  EXPECT_EQ(ppc_rows(s.list), (rows{"bl f$stub", "bl f$stub"}));
+  TAsmList* imports = data->lists[al_imports];
+  ASSERT_NE(imports, nullptr);
+  int stubs = 0;
+  for (auto* p = static_cast<tai*>(imports->first); p != nullptr; p = static_cast<tai*>(p->next))
+    if (p->item_kind == ait_symbol && static_cast<tai_symbol*>(p)->symbol->name_text().str() == "f$stub") ++stubs;
+  EXPECT_EQ(stubs, 1);
+  EXPECT_EQ(ppc_rows(*imports), (rows{"lis r11,ha16(f$lazy_ptr)", "ldu r12,lo16(f$lazy_ptr)(r11)", "mtctr r12", "bctr"}));
+}
+
+// With the TOC in use the routine gets its global entry, which computes r2
+// from r12, and a local entry behind it.
+TEST_F(Ppc64Generator, AnElfV2RoutineThatUsesTheTocHasAGlobalEntry) {
+  tppcsession s;
+  s.info->flags.include(pi_needs_got);
+  s.cg->emit_routine_entry(&s.list, 0, false);
+  const rows got = ppc_rows(s.list);
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[0], "addis r2,r12,(.TOC.-L1)@ha");
+  EXPECT_EQ(got[1], "addi r2,r2,(.TOC.-L1)@l");
+  bool local_entry = false;
+  for (auto* p = static_cast<tai*>(s.list.first); p != nullptr; p = static_cast<tai*>(p->next))
+    local_entry = local_entry || (p->item_kind == ait_symbolpair &&
+                                  static_cast<tai_symbolpair*>(p)->pair_kind == spk_localentry);
+  EXPECT_TRUE(local_entry);
+}
+
 }  // namespace
 }  // namespace qxc
 

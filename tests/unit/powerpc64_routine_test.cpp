@@ -395,6 +395,30 @@ TEST_F(Ppc64Frames, SizeOptimisedSavesGoThroughTheSaveAndRestoreRoutines) {
   EXPECT_EQ(run_program(file_text() + checking_driver("frame_routine")), 42);
 }
 
+// The linker supplies the save and restore routines; a link that is told
+// not to fails with the routine's name, not with a broken program.
+TEST_F(Ppc64Frames, ALinkWithoutTheSaveRoutinesNamesTheMissingOne) {
+  current_settings.optimizer_switches.include(cs_opt_size);
+  tppcroutine routine("frame_routine", 0);
+  clobber(routine, 20, 32);
+  release(routine, 20, 32);
+  const TRegister result = routine.cg->new_integer_register(&routine.body, OS_64);
+  routine.cg->load_constant_to_register(&routine.body, OS_64, 42, result);
+  routine.finish(result);
+  const std::string source = work_dir + "/norestore.s";
+  std::ofstream(source, std::ios::binary) << file_text();
+  const std::string object = work_dir + "/norestore.o";
+  ASSERT_EQ(qxc_test::run_command("powerpc64le-linux-gnu-as -a64 -mlittle -o " + qxc_test::shell_quoted(object) +
+                                  " " + qxc_test::shell_quoted(source))
+                .exit_code,
+            0);
+  const qxc_test::tcommandrun ld =
+      qxc_test::run_command("powerpc64le-linux-gnu-ld --no-save-restore-funcs -e frame_routine -o " +
+                            qxc_test::shell_quoted(work_dir + "/norestore") + " " + qxc_test::shell_quoted(object));
+  EXPECT_NE(ld.exit_code, 0);
+  EXPECT_NE(ld.output.find("_savegpr0_20"), std::string::npos) << ld.output;
+}
+
 TEST_F(Ppc64Frames, AFrameBeyond32KiBIsBuiltThroughR0) {
   tppcroutine routine("frame_routine", 0);
   treference block;

@@ -42,24 +42,7 @@ bool cgcpu_is_aix() { return target_system.system == system_powerpc64_aix || tar
 bool cgcpu_is_16bit(aint value) { return value >= -32768 && value <= 32767; }
 bool cgcpu_is_integer_size(TCgSize size) { return (size >= OS_8 && size <= OS_64) || (size >= OS_S8 && size <= OS_S64); }
 
-treference cgcpu_based(TRegister base, aint offset) {
-  treference ref;
-  clear_reference(ref, 8, tvolatilityset());
-  ref.base = base;
-  ref.offset = offset;
-  return ref;
-}
 
-// The symbol plus offset of a reference as an address piece.
-treference cgcpu_piece(const treference& ref, trefaddr kind, aint extra_offset = 0) {
-  treference piece;
-  clear_reference(piece, 8, tvolatilityset());
-  piece.symbol = ref.symbol;
-  piece.relative_symbol = ref.relative_symbol;
-  piece.offset = ref.offset + extra_offset;
-  piece.address_kind = kind;
-  return piece;
-}
 
 TAsmOp cgcpu_load_opcode(TCgSize size, bool indexed) {
   switch (size) {
@@ -194,16 +177,16 @@ void tcgppc::call_routine_by_register(TAsmList* list, TRegister r) {
     mark_register_released(list, NR_R11);
   } else {
     const TRegister code = new_integer_register(list, OS_64);
-    emit(list, taicpu::create_reg_ref(A_LD, code, cgcpu_based(r, 0)));
-    emit(list, taicpu::create_reg_ref(A_STD, NR_RTOC, cgcpu_based(NR_R1, toc_slot)));
+    emit(list, taicpu::create_reg_ref(A_LD, code, ppc_based_reference(r, 0)));
+    emit(list, taicpu::create_reg_ref(A_STD, NR_RTOC, ppc_based_reference(NR_R1, toc_slot)));
     emit(list, taicpu::create_reg(a_mtctr, code));
-    emit(list, taicpu::create_reg_ref(A_LD, NR_RTOC, cgcpu_based(r, 8)));
+    emit(list, taicpu::create_reg_ref(A_LD, NR_RTOC, ppc_based_reference(r, 8)));
     mark_register_allocated(list, NR_R11);
-    emit(list, taicpu::create_reg_ref(A_LD, NR_R11, cgcpu_based(r, 16)));
+    emit(list, taicpu::create_reg_ref(A_LD, NR_R11, ppc_based_reference(r, 16)));
     emit(list, taicpu::create_none(a_bctrl));
     mark_register_released(list, NR_R11);
   }
-  emit(list, taicpu::create_reg_ref(A_LD, NR_RTOC, cgcpu_based(NR_R1, toc_slot)));
+  emit(list, taicpu::create_reg_ref(A_LD, NR_RTOC, ppc_based_reference(NR_R1, toc_slot)));
   if (current_procinfo != nullptr) current_procinfo->flags.include(pi_do_call);
 }
 
@@ -323,11 +306,11 @@ void tcgppc::load_reference_to_register(TAsmList* list, TCgSize fromsize, TCgSiz
 // Addresses.
 
 void tcgppc::load_symbol_address_64(TAsmList* list, const treference& ref, TRegister r) {
-  emit(list, taicpu::create_reg_ref(a_lis, r, cgcpu_piece(ref, addr_highest)));
-  emit(list, taicpu::create_reg_reg_ref(a_ori, r, r, cgcpu_piece(ref, addr_higher)));
+  emit(list, taicpu::create_reg_ref(a_lis, r, ppc_symbol_piece(ref, addr_highest)));
+  emit(list, taicpu::create_reg_reg_ref(a_ori, r, r, ppc_symbol_piece(ref, addr_higher)));
   emit(list, taicpu::create_reg_reg_const(A_SLDI, r, r, 32));
-  emit(list, taicpu::create_reg_reg_ref(a_oris, r, r, cgcpu_piece(ref, addr_high)));
-  emit(list, taicpu::create_reg_reg_ref(a_ori, r, r, cgcpu_piece(ref, addr_low)));
+  emit(list, taicpu::create_reg_reg_ref(a_oris, r, r, ppc_symbol_piece(ref, addr_high)));
+  emit(list, taicpu::create_reg_reg_ref(a_ori, r, r, ppc_symbol_piece(ref, addr_low)));
 }
 
 void tcgppc::load_address_to_register(TAsmList* list, const treference& ref, TRegister r) {
@@ -346,18 +329,7 @@ void tcgppc::load_address_to_register(TAsmList* list, const treference& ref, TRe
     if (fixed.base != 0) emit(list, taicpu::create_reg_reg_reg(a_add, r, t, fixed.base));
     return;
   }
-  if (fixed.offset != 0) {
-    if (fixed.base != 0)
-      operation_constant_register_to_register(list, OP_ADD, OS_64, fixed.offset, fixed.base, r);
-    else
-      emit(list, taicpu::create_reg_const(a_li, r, fixed.offset));
-  } else if (fixed.index != 0) {
-    emit(list, taicpu::create_reg_reg_reg(a_add, r, fixed.base, fixed.index));
-  } else if (fixed.base != 0) {
-    if (fixed.base != r) move_register_to_register(list, OS_64, OS_64, fixed.base, r);
-  } else {
-    emit(list, taicpu::create_reg_const(a_li, r, 0));
-  }
+  load_address_without_symbol(list, fixed, r);
 }
 
 // ---------------------------------------------------------------------------
@@ -405,11 +377,11 @@ void tcgppc::load_store(TAsmList* list, TAsmOp op, TRegister r, treference ref) 
   if (ref.base == 0) {
     // The upper pieces are those of the address plus 0x8000, so that the
     // or-ed high part and the signed low displacement add up to it.
-    emit(list, taicpu::create_reg_ref(a_lis, t, cgcpu_piece(ref, addr_highest, 0x8000)));
-    emit(list, taicpu::create_reg_reg_ref(a_ori, t, t, cgcpu_piece(ref, addr_higher, 0x8000)));
+    emit(list, taicpu::create_reg_ref(a_lis, t, ppc_symbol_piece(ref, addr_highest, 0x8000)));
+    emit(list, taicpu::create_reg_reg_ref(a_ori, t, t, ppc_symbol_piece(ref, addr_higher, 0x8000)));
     emit(list, taicpu::create_reg_reg_const(A_SLDI, t, t, 32));
-    emit(list, taicpu::create_reg_reg_ref(a_oris, t, t, cgcpu_piece(ref, addr_higha)));
-    treference low = cgcpu_piece(ref, addr_low);
+    emit(list, taicpu::create_reg_reg_ref(a_oris, t, t, ppc_symbol_piece(ref, addr_higha)));
+    treference low = ppc_symbol_piece(ref, addr_low);
     low.base = t;
     emit(list, taicpu::create_reg_ref(op, r, low));
     return;
@@ -417,16 +389,16 @@ void tcgppc::load_store(TAsmList* list, TAsmOp op, TRegister r, treference ref) 
   TRegister u;
   if (ref.symbol != nullptr) {
     u = new_integer_register(list, OS_64);
-    emit(list, taicpu::create_reg_ref(a_lis, t, cgcpu_piece(ref, addr_highest)));
-    emit(list, taicpu::create_reg_reg_ref(a_ori, t, t, cgcpu_piece(ref, addr_higher)));
-    emit(list, taicpu::create_reg_ref(a_lis, u, cgcpu_piece(ref, addr_high)));
-    emit(list, taicpu::create_reg_reg_ref(a_ori, u, u, cgcpu_piece(ref, addr_low)));
+    emit(list, taicpu::create_reg_ref(a_lis, t, ppc_symbol_piece(ref, addr_highest)));
+    emit(list, taicpu::create_reg_reg_ref(a_ori, t, t, ppc_symbol_piece(ref, addr_higher)));
+    emit(list, taicpu::create_reg_ref(a_lis, u, ppc_symbol_piece(ref, addr_high)));
+    emit(list, taicpu::create_reg_reg_ref(a_ori, u, u, ppc_symbol_piece(ref, addr_low)));
     emit(list, taicpu::create_reg_reg_const_const(A_RLDIMI, u, t, 32, 0));
   } else {
     u = t;
     load_constant_to_register(list, OS_64, ref.offset, u);
   }
-  treference indexed = cgcpu_based(ref.base, 0);
+  treference indexed = ppc_based_reference(ref.base, 0);
   indexed.index = u;
   indexed.alignment = ref.alignment;
   emit(list, taicpu::create_reg_ref(cgcpu_indexed_form(op), r, indexed));

@@ -10,6 +10,8 @@
 
 namespace qxc::powerpc64 {
 
+class tcpuprocinfo;  // cpu/powerpc64/cpupi.h
+
 class tcgppc : public tcgppcgen {
   QXC_CLASS(tcgppc, tcgppcgen)
 
@@ -79,8 +81,18 @@ class tcgppc : public tcgppcgen {
   void load_symbol_address_64(TAsmList* list, const treference& ref, TRegister r);
   // r0 := value in five instructions (the large frame adjustments).
   void load_frame_size_to_r0(TAsmList* list, std::int64_t value);
-  // Whether the save and restore of the link register go with the frame.
-  bool saves_link_register(bool no_stack_frame, int general, int fpu) const;
+  // What the entry saves and the exit restores: the ranges of saved
+  // floating-point and general registers, the frame, and whether the link
+  // register goes with them.
+  struct tsavedregisters {
+    int first_fpu = 31;
+    int fpu = 0;
+    int first_general = 31;
+    int general = 0;
+    std::int64_t frame = 0;
+    bool link_register = false;
+  };
+  tsavedregisters saved_registers(tcpuprocinfo& routine, bool no_stack_frame) const;
 };
 
 // Whether a size is one of the signed ones (internal error 2006050701 for a

@@ -24,13 +24,6 @@ namespace qxc::powerpc64 {
 
 namespace {
 
-treference cgframe_slot(TRegister base, aint offset) {
-  treference ref;
-  clear_reference(ref, 8, tvolatilityset());
-  ref.base = base;
-  ref.offset = offset;
-  return ref;
-}
 
 tcpuprocinfo& cgframe_routine() {
   if (current_procinfo == nullptr || !current_procinfo->is_a(tcpuprocinfo::static_class()))
@@ -62,9 +55,14 @@ void tcgppc::saved_register_range(TRegisterType type, int& first, int& count) co
   }
 }
 
-bool tcgppc::saves_link_register(bool no_stack_frame, int general, int fpu) const {
-  if (no_stack_frame) return false;
-  return lr_saved_in_prologue() || (cgframe_size_optimised() && (general > 0 || fpu > 0));
+tcgppc::tsavedregisters tcgppc::saved_registers(tcpuprocinfo& routine, bool no_stack_frame) const {
+  tsavedregisters saved;
+  saved_register_range(R_FPUREGISTER, saved.first_fpu, saved.fpu);
+  saved_register_range(R_INTREGISTER, saved.first_general, saved.general);
+  saved.frame = routine.stack_frame_size(saved.general, saved.fpu);
+  saved.link_register = !no_stack_frame && (lr_saved_in_prologue() ||
+                                            (cgframe_size_optimised() && (saved.general > 0 || saved.fpu > 0)));
+  return saved;
 }
 
 void tcgppc::load_frame_size_to_r0(TAsmList* list, std::int64_t value) {
@@ -104,14 +102,13 @@ void tcgppc::emit_routine_entry(TAsmList* list, aint, bool no_stack_frame) {
     const shortstring name = routine.procdef != nullptr ? routine.procdef->assembler_name() : shortstring();
     list->append_item(tai_symbolpair::create_pair(spk_localentry, name, name));
   }
-  int first_fpu = 31;
-  int fpu = 0;
-  int first_general = 31;
-  int general = 0;
-  saved_register_range(R_FPUREGISTER, first_fpu, fpu);
-  saved_register_range(R_INTREGISTER, first_general, general);
-  const std::int64_t frame = routine.stack_frame_size(general, fpu);
-  const bool save_lr = saves_link_register(no_stack_frame, general, fpu);
+  const tsavedregisters saved = saved_registers(routine, no_stack_frame);
+  const int first_fpu = saved.first_fpu;
+  const int fpu = saved.fpu;
+  const int first_general = saved.first_general;
+  const int general = saved.general;
+  const std::int64_t frame = saved.frame;
+  const bool save_lr = saved.link_register;
   mark_register_allocated(list, NR_R1);
   mark_register_allocated(list, NR_R0);
   if (save_lr) emit(list, taicpu::create_reg(a_mflr, NR_R0));
@@ -131,20 +128,20 @@ void tcgppc::emit_routine_entry(TAsmList* list, aint, bool no_stack_frame) {
   } else {
     aint offset = -8;
     for (int n = 31; n >= first_fpu && fpu > 0; --n, offset -= 8)
-      emit(list, taicpu::create_reg_ref(a_stfd, NR_F(n), cgframe_slot(NR_R1, offset)));
+      emit(list, taicpu::create_reg_ref(a_stfd, NR_F(n), ppc_based_reference(NR_R1, offset)));
     for (int n = 31; n >= first_general && general > 0; --n, offset -= 8)
-      emit(list, taicpu::create_reg_ref(A_STD, NR_R(n), cgframe_slot(NR_R1, offset)));
+      emit(list, taicpu::create_reg_ref(A_STD, NR_R(n), ppc_based_reference(NR_R1, offset)));
   }
   const bool saved_nothing = fpu == 0 && general == 0;
   if (save_lr && (saved_inline || saved_nothing || initial_settings.module_switches.contains(cs_profile)))
-    emit(list, taicpu::create_reg_ref(A_STD, NR_R0, cgframe_slot(NR_R1, 16)));
+    emit(list, taicpu::create_reg_ref(A_STD, NR_R0, ppc_based_reference(NR_R1, 16)));
   if (routine.keeps_caller_stack_pointer) emit(list, taicpu::create_reg_reg(a_mr, NR_R12, NR_R1));
   if (!no_stack_frame && frame > 0 && routine.needs_stack_frame) {
     if (frame <= 32767) {
-      load_store(list, A_STDU, NR_R1, cgframe_slot(NR_R1, -frame));
+      load_store(list, A_STDU, NR_R1, ppc_based_reference(NR_R1, -frame));
     } else {
       load_frame_size_to_r0(list, -frame);
-      treference indexed = cgframe_slot(NR_R1, 0);
+      treference indexed = ppc_based_reference(NR_R1, 0);
       indexed.index = NR_R0;
       emit(list, taicpu::create_reg_ref(A_STDUX, NR_R1, indexed));
     }
@@ -157,14 +154,13 @@ void tcgppc::emit_routine_entry(TAsmList* list, aint, bool no_stack_frame) {
 
 void tcgppc::emit_routine_exit(TAsmList* list, aint, bool no_stack_frame) {
   tcpuprocinfo& routine = cgframe_routine();
-  int first_fpu = 31;
-  int fpu = 0;
-  int first_general = 31;
-  int general = 0;
-  saved_register_range(R_FPUREGISTER, first_fpu, fpu);
-  saved_register_range(R_INTREGISTER, first_general, general);
-  const std::int64_t frame = routine.stack_frame_size(general, fpu);
-  const bool restore_lr = saves_link_register(no_stack_frame, general, fpu);
+  const tsavedregisters saved = saved_registers(routine, no_stack_frame);
+  const int first_fpu = saved.first_fpu;
+  const int fpu = saved.fpu;
+  const int first_general = saved.first_general;
+  const int general = saved.general;
+  const std::int64_t frame = saved.frame;
+  const bool restore_lr = saved.link_register;
   if (!no_stack_frame && frame > 0 && routine.needs_stack_frame) {
     if (frame <= 32767) {
       emit(list, taicpu::create_reg_reg_const(a_addi, NR_R1, NR_R1, frame));
@@ -193,13 +189,13 @@ void tcgppc::emit_routine_exit(TAsmList* list, aint, bool no_stack_frame) {
   } else {
     aint offset = -8;
     for (int n = 31; n >= first_fpu && fpu > 0; --n, offset -= 8)
-      emit(list, taicpu::create_reg_ref(a_lfd, NR_F(n), cgframe_slot(NR_R1, offset)));
+      emit(list, taicpu::create_reg_ref(a_lfd, NR_F(n), ppc_based_reference(NR_R1, offset)));
     for (int n = 31; n >= first_general && general > 0; --n, offset -= 8)
-      emit(list, taicpu::create_reg_ref(A_LD, NR_R(n), cgframe_slot(NR_R1, offset)));
+      emit(list, taicpu::create_reg_ref(A_LD, NR_R(n), ppc_based_reference(NR_R1, offset)));
   }
   if (!return_needed) return;
   if (restore_lr) {
-    emit(list, taicpu::create_reg_ref(A_LD, NR_R0, cgframe_slot(NR_R1, 16)));
+    emit(list, taicpu::create_reg_ref(A_LD, NR_R0, ppc_based_reference(NR_R1, 16)));
     emit(list, taicpu::create_reg(a_mtlr, NR_R0));
   }
   emit(list, taicpu::create_none(a_blr));
@@ -276,7 +272,7 @@ void tcgppc::copy_block(TAsmList* list, const treference& source, const treferen
     const TRegister r = new_address_register(list, OS_64);
     load_address_to_register(list, ref, r);
     const std::uint8_t alignment = ref.alignment;
-    ref = cgframe_slot(r, 0);
+    ref = ppc_based_reference(r, 0);
     ref.alignment = alignment;
   };
   addressable(src);

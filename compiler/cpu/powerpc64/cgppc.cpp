@@ -54,17 +54,6 @@ TAsmOp cgppc_fpu_store_opcode(TCgSize size, bool indexed) {
   return indexed ? a_stfdx : a_stfd;
 }
 
-// A reference to the symbol plus offset as an address piece of `kind`.
-treference cgppc_symbol_piece(const treference& ref, trefaddr kind, TRegister base) {
-  treference piece;
-  clear_reference(piece, 8, tvolatilityset());
-  piece.symbol = ref.symbol;
-  piece.relative_symbol = ref.relative_symbol;
-  piece.offset = ref.offset;
-  piece.address_kind = kind;
-  piece.base = base;
-  return piece;
-}
 
 }  // namespace
 
@@ -132,6 +121,24 @@ bool lr_saved_in_prologue() {
   if (current_procinfo->procdef != nullptr && current_procinfo->procdef->routine_options.contains(po_assembler))
     return false;
   return current_procinfo->flags.contains(pi_do_call) || initial_settings.module_switches.contains(cs_profile);
+}
+
+treference ppc_symbol_piece(const treference& ref, trefaddr kind, aint extra_offset) {
+  treference piece;
+  clear_reference(piece, 8, tvolatilityset());
+  piece.symbol = ref.symbol;
+  piece.relative_symbol = ref.relative_symbol;
+  piece.offset = ref.offset + extra_offset;
+  piece.address_kind = kind;
+  return piece;
+}
+
+treference ppc_based_reference(TRegister base, aint offset) {
+  treference ref;
+  clear_reference(ref, 8, tvolatilityset());
+  ref.base = base;
+  ref.offset = offset;
+  return ref;
 }
 
 taicpu* tcgppcgen::emit(TAsmList* list, taicpu* instruction) {
@@ -322,11 +329,7 @@ void tcgppcgen::load_address_to_parameter(TAsmList* list, const treference& ref,
     case LOC_REFERENCE: {
       const TRegister r = new_integer_register(list, OS_64);
       load_address_to_register(list, ref, r);
-      treference slot;
-      clear_reference(slot, 8, tvolatilityset());
-      slot.base = part.reference.base;
-      slot.offset = part.reference.offset;
-      store_register_to_reference(list, OS_64, OS_64, r, slot);
+      store_register_to_reference(list, OS_64, OS_64, r, ppc_based_reference(part.reference.base, part.reference.offset));
       break;
     }
     default: report_internal_error(2002080701);
@@ -384,9 +387,9 @@ void tcgppcgen::load_store(TAsmList* list, TAsmOp op, TRegister r, treference re
   if (ref.symbol != nullptr || far) {
     const TRegister t = new_integer_register(list, OS_64);
     if (ref.base != 0)
-      emit(list, taicpu::create_reg_reg_ref(a_addis, t, ref.base, cgppc_symbol_piece(ref, addr_higha, 0)));
+      emit(list, taicpu::create_reg_reg_ref(a_addis, t, ref.base, ppc_symbol_piece(ref, addr_higha)));
     else
-      emit(list, taicpu::create_reg_ref(a_lis, t, cgppc_symbol_piece(ref, addr_higha, 0)));
+      emit(list, taicpu::create_reg_ref(a_lis, t, ppc_symbol_piece(ref, addr_higha)));
     ref.base = t;
     ref.address_kind = addr_low;
   }
@@ -401,12 +404,16 @@ void tcgppcgen::load_address_to_register(TAsmList* list, const treference& ref, 
   fix_reference(list, fixed);
   if (fixed.symbol != nullptr) {
     if (fixed.base != 0)
-      emit(list, taicpu::create_reg_reg_ref(a_addis, r, fixed.base, cgppc_symbol_piece(fixed, addr_higha, 0)));
+      emit(list, taicpu::create_reg_reg_ref(a_addis, r, fixed.base, ppc_symbol_piece(fixed, addr_higha)));
     else
-      emit(list, taicpu::create_reg_ref(a_lis, r, cgppc_symbol_piece(fixed, addr_higha, 0)));
-    emit(list, taicpu::create_reg_reg_ref(a_addi, r, r, cgppc_symbol_piece(fixed, addr_low, 0)));
+      emit(list, taicpu::create_reg_ref(a_lis, r, ppc_symbol_piece(fixed, addr_higha)));
+    emit(list, taicpu::create_reg_reg_ref(a_addi, r, r, ppc_symbol_piece(fixed, addr_low)));
     return;
   }
+  load_address_without_symbol(list, fixed, r);
+}
+
+void tcgppcgen::load_address_without_symbol(TAsmList* list, const treference& fixed, TRegister r) {
   if (fixed.offset != 0) {
     if (fixed.base != 0)
       operation_constant_register_to_register(list, OP_ADD, OS_64, fixed.offset, fixed.base, r);
@@ -425,24 +432,8 @@ void tcgppcgen::load_address_to_register(TAsmList* list, const treference& ref, 
 // Calls.
 
 void tcgppcgen::call_routine_by_register(TAsmList* list, TRegister r) {
-  const treference slot = [] {
-    treference s;
-    clear_reference(s, 8, tvolatilityset());
-    s.base = NR_R1;
-    return s;
-  }();
-  auto at = [&slot](aint offset) {
-    treference s = slot;
-    s.offset = offset;
-    return s;
-  };
-  auto in = [](TRegister base, aint offset) {
-    treference s;
-    clear_reference(s, 8, tvolatilityset());
-    s.base = base;
-    s.offset = offset;
-    return s;
-  };
+  auto at = [](aint offset) { return ppc_based_reference(NR_R1, offset); };
+  auto in = ppc_based_reference;
   if (cgppc_is_aix()) {
     emit(list, taicpu::create_reg_ref(A_LD, NR_R0, in(r, 0)));
     emit(list, taicpu::create_reg_ref(A_STD, NR_RTOC, at(40)));

@@ -54,6 +54,12 @@ taicpu* emit_conditional_jump(TAsmList* list, TAsmOp op, TAsmCondFlag cond, std:
 // A branch on CR0 by the comparison.
 void emit_jump_on_comparison(TAsmList* list, TOpCmp cmp, TAsmLabel* label);
 
+// A reference of a base register and an offset.
+treference ppc_based_reference(TRegister base, aint offset);
+// The symbol (and relative symbol) plus offset of a reference, with
+// `extra_offset` added, as an address piece of `kind`.
+treference ppc_symbol_piece(const treference& ref, trefaddr kind, aint extra_offset = 0);
+
 // Whether the routine's entry saves the link register: it is not pure
 // assembler and makes calls or is profiled, or debug or line information is
 // on.
@@ -110,6 +116,9 @@ class tcgppcgen : public tcg {
   // Adds a register to the reference: as its base, else its index, else
   // added to the base.
   void add_register_to_reference(TAsmList* list, treference& ref, TRegister r);
+  // r := the address of a fixed reference without symbol: base plus
+  // offset, base plus index, the base, or 0.
+  void load_address_without_symbol(TAsmList* list, const treference& fixed, TRegister r);
 };
 
 }  // namespace qxc::powerpc64
