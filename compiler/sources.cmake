@@ -72,10 +72,10 @@ set(QXC_UNITY_EXCLUDED
   nodes/ninl_ordinal.cpp         # shares as_para, binary, is_managed_vm_target
   nodes/ninl_ordinal_fold.cpp    # shares as_para, is_negative, is_ordinal_constant, value_of
   nodes/ninl_other.cpp           # shares as_para, ie_bad_argument_chain,
-                                 #   ie_lowering_class_missing, inside_generic_routine,
-                                 #   is_managed_vm_target, para, record_read, take
-  nodes/ninl_string.cpp          # shares as_untyped_pointer, inside_generic_routine,
-                                 #   is_managed_vm_target, record_read
+                                 #   ie_lowering_class_missing, is_managed_vm_target,
+                                 #   para, record_read, take
+  nodes/ninl_string.cpp          # shares as_untyped_pointer, is_managed_vm_target,
+                                 #   record_read
   nodes/nld.cpp                  # shares current_routine
   nodes/nld_assign.cpp           # shares is_empty_string_constant
   nodes/nmat.cpp                 # shares binary, leaves_checking, ord_kind_of, para, ref

@@ -5,15 +5,17 @@
 #   scripts/test.sh --cpu CPU --unit       one deliverable's unit tests
 #   scripts/test.sh --cpu CPU --lit        one deliverable's end-to-end suite
 #   scripts/test.sh --cpu CPU --unit --lit both
+#   scripts/test.sh --cpu aarch64 --difftest   the random-program differential test
 #
 # Without options: the Release configuration of the three compilers with
 # their unit tests and benchmarks, warnings as errors, and every test run on
 # it (the unit tests of each deliverable and the end-to-end suites of the
 # three binaries), and every compiler source of a unity batch compiled on its
-# own (syntax only); then the unit tests once more, built with assertions
-# and the compiler at -O1, under AddressSanitizer and
-# UndefinedBehaviorSanitizer.  The Release build is the one a user makes
-# from the README, with -DQXC_WERROR=ON.
+# own (syntax only), and the short run of the random-program differential
+# test of the AArch64 compiler (tests/difftest); then the unit tests once
+# more, built with assertions and the compiler at -O1, under
+# AddressSanitizer and UndefinedBehaviorSanitizer.  The Release build is the
+# one a user makes from the README, with -DQXC_WERROR=ON.
 #
 # With --cpu (aarch64, i386 or powerpc64), only what the other options name
 # is built and run, in the developers' build directory (`build`,
@@ -27,32 +29,36 @@ jobs=${JOBS:-$(nproc)}
 lit=/usr/lib/llvm-14/build/utils/lit/lit.py
 
 usage() {
-  sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
 cpu=""
 unit=0
 e2e=0
+difftest=0
 build_dir=build
 while [ $# -gt 0 ]; do
   case $1 in
     --cpu) [ $# -ge 2 ] || usage; cpu=$2; shift 2 ;;
     --unit) unit=1; shift ;;
     --lit) e2e=1; shift ;;
+    --difftest) difftest=1; shift ;;
     --build) [ $# -ge 2 ] || usage; build_dir=$2; shift 2 ;;
     *) usage ;;
   esac
 done
 
-if [ -n "$cpu" ] || [ $unit -eq 1 ] || [ $e2e -eq 1 ]; then
+if [ -n "$cpu" ] || [ $unit -eq 1 ] || [ $e2e -eq 1 ] || [ $difftest -eq 1 ]; then
   case $cpu in
     aarch64) exe=qxca64 ;;
     i386) exe=qxc386 ;;
     powerpc64) exe=qxcppc64 ;;
     *) echo "test.sh: --cpu needs aarch64, i386 or powerpc64" >&2; usage ;;
   esac
-  [ $unit -eq 1 ] || [ $e2e -eq 1 ] || { echo "test.sh: --cpu needs --unit or --lit" >&2; usage; }
+  [ $unit -eq 1 ] || [ $e2e -eq 1 ] || [ $difftest -eq 1 ] ||
+    { echo "test.sh: --cpu needs --unit, --lit or --difftest" >&2; usage; }
+  [ $difftest -eq 0 ] || [ "$cpu" = aarch64 ] || { echo "test.sh: --difftest is for aarch64" >&2; usage; }
   if [ ! -f "$build_dir/build.ninja" ]; then
     stage "configure $build_dir" cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DQXC_WERROR=ON
@@ -60,7 +66,7 @@ if [ -n "$cpu" ] || [ $unit -eq 1 ] || [ $e2e -eq 1 ]; then
   targets=()
   [ $unit -eq 1 ] && targets+=("qxc_unit_tests_$cpu")
   # The run tests of rtl/ need the run-time library beside the compiler.
-  [ $e2e -eq 1 ] && targets+=("$exe" "qxc_rtl_$cpu")
+  [ $e2e -eq 1 ] || [ $difftest -eq 1 ] && targets+=("$exe" "qxc_rtl_$cpu")
   stage "build ${targets[*]}" ninja -C "$build_dir" -j "$jobs" "${targets[@]}"
   # Each test runs in a process of its own, as in CI: a test cannot pass or
   # fail because of what an earlier one left behind.
@@ -69,6 +75,10 @@ if [ -n "$cpu" ] || [ $unit -eq 1 ] || [ $e2e -eq 1 ]; then
   fi
   if [ $e2e -eq 1 ]; then
     stage "end-to-end tests $exe" python3 "$lit" -sv "$build_dir/tests/e2e/$cpu"
+  fi
+  if [ $difftest -eq 1 ]; then
+    stage "differential test $exe" python3 tests/difftest/difftest.py --ci --jobs "$jobs" \
+      --compiler "$build_dir/$exe" --findings "$build_dir/difftest-findings"
   fi
   exit 0
 fi
@@ -80,6 +90,10 @@ stage "unit and end-to-end tests (build-release)" ctest --test-dir build-release
 # Each compiler source of a unity batch on its own, syntax only: what a file
 # forgot to include shows here, not when new files shift the batches.
 stage "standalone check (build-release)" ninja -C build-release -j "$jobs" qxc_standalone_check
+# Random programs against their C twins: what a compiler change breaks in
+# generated code shows here even where no test covers it.
+stage "differential test (build-release)" python3 tests/difftest/difftest.py --ci --jobs "$jobs" \
+  --compiler build-release/qxca64 --findings build-release/difftest-findings
 
 # The sanitizer build runs the unit tests only; -O1 keeps that run short, and
 # line tables (-g1) are all that the sanitizers' reports need.

@@ -17,6 +17,11 @@ namespace qxc {
 
 const tprocinfo_class* procinfo_class = nullptr;
 tprocinfo* current_procinfo = nullptr;
+
+bool current_routine_is_generic() {
+  return current_procinfo != nullptr && current_procinfo->procdef != nullptr &&
+         current_procinfo->procdef->options.contains(df_generic);
+}
 tinternalroutinefunction internal_routine_creator = nullptr;
 
 namespace {

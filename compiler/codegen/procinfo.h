@@ -116,6 +116,9 @@ std::int64_t frame_size_of_temporaries();
 
 // The routine whose body is being compiled; nil between bodies.
 extern tprocinfo* current_procinfo;
+// Whether that routine is a generic (or a method of one): its body is only
+// checked, and its specialisations are compiled.
+bool current_routine_is_generic();
 
 // Unit initialisation: the symbol lookups reach the current routine through
 // the hooks this installs.

@@ -342,7 +342,15 @@ bool trgobj::interfere(TSuperRegister u, TSuperRegister v) const {
   return interference != nullptr && interference->get_bit(u, v);
 }
 
+// The ends are taken through their aliases: after a colouring pass has
+// coalesced registers (the spill code of the next round asks for edges
+// between its temporaries and the registers live there, and the back end
+// for edges of the instructions it rewrites), an edge on a register's own
+// number would bind only that number, which colouring passes over, and
+// leave the register it was merged into free to take the same colour.
 void trgobj::add_edge(TSuperRegister u, TSuperRegister v) {
+  u = get_alias(u);
+  v = get_alias(v);
   if (u == v || interference->get_bit(u, v)) return;
   interference->set_bit(u, v);
   interference->set_bit(v, u);
@@ -401,7 +409,7 @@ void trgobj::build_graph(TAsmList* list) {
             else
               live_registers.remove(n);
             for (std::uint32_t i = 0; i < live_registers.length; ++i)
-              add_edge(get_alias(n), get_alias(live_registers.buffer[i]));
+              add_edge(n, live_registers.buffer[i]);
             break;
           case ra_markused:
             if (n < first_virtual) {

@@ -286,6 +286,7 @@ void compile_main_source(const std::string& command) {
   // The full name: a name from the command line is never cut.
   compile_main_module(main_source_dir + main_source_name);
   check_control_c_abort();
+  raise_abort_after_clean_up_fault();
 
   if (compiler_status.error_count == 0) emit_compile_statistics(real_time_seconds() - start_time);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -196,7 +197,12 @@ void emit_message3_at_guarded(const tfileposinfo& pos, tmsgnumber number, std::s
   guarded([&] { emit_message3_at(pos, number, a1, a2, a3, onqueue); });
 }
 
+// While an abort unwinds, the clean-up it runs adds nothing: its first
+// message stands.
+bool abort_unwinds() { return std::uncaught_exceptions() > 0; }
+
 void emit_message_text(std::string text, tmsgnumber number, const tmsgqueueevent& onqueue) {
+  if (abort_unwinds()) return;
   TCompilerStatus& s = compiler_status;
   std::uint32_t level = vl_none;
   bool stop = false;
@@ -289,6 +295,7 @@ bool message_number_of(std::int64_t value, tmsgnumber& number) {
 }
 
 void report_message_text(std::uint32_t level, std::string text) {
+  if (abort_unwinds()) return;
   TCompilerStatus& s = compiler_status;
   if ((level & (vl_error | vl_fatal)) != 0 || ((level & vl_warning) != 0 && s.warnings_as_errors) ||
       ((level & vl_note) != 0 && s.notes_as_errors) || ((level & vl_hint) != 0 && s.hints_as_errors))
@@ -312,9 +319,13 @@ void report_message_text(std::uint32_t level, std::string text) {
 }
 
 void report_internal_error(std::int32_t code) {
-  update_status();
-  internal_error_hook(code);
-  count_one_error();
+  // One found in the clean-up of an abort, or after a fault stopped in
+  // clean-up, is a consequence of the first: that one was reported.
+  if (!abort_unwinds() && !fault_in_clean_up) {
+    update_status();
+    internal_error_hook(code);
+    count_one_error();
+  }
   throw ECompilerAbort();
 }
 
@@ -327,8 +338,15 @@ bool verbosity_level_enabled(std::uint32_t level) { return check_verbosity_hook(
 void check_for_abort_request() {
   // A Ctrl-C noted by the signal handler ends the compilation here.
   check_control_c_abort();
+  raise_abort_after_clean_up_fault();
   update_status();
   if (status_hook()) throw ECompilerAbort();
+}
+
+void raise_abort_after_clean_up_fault() {
+  if (!fault_in_clean_up) return;
+  fault_in_clean_up = false;
+  throw ECompilerAbort();
 }
 
 void update_status() {
@@ -573,6 +591,7 @@ void init_messages() {
   last_status_file_index = -1;
   last_status_module_index = -1;
   low_level_internal_error_procedure = report_internal_error;
+  fault_in_clean_up = false;
 }
 
 void done_messages() {
@@ -596,6 +615,7 @@ void reset_messageout_state() {
   pending_message_state_recorder = nullptr;
   low_level_internal_error_procedure = report_internal_error;
   error_already_reported = false;
+  fault_in_clean_up = false;
 }
 
 }  // namespace qxc

@@ -190,7 +190,9 @@ bool message_number_of(std::int64_t value, tmsgnumber& number);
 void report_message_text(std::uint32_t level, std::string text);
 
 // Reports an internal consistency failure with its code and aborts the
-// compilation with ECompilerAbort.
+// compilation with ECompilerAbort.  While an abort unwinds, or after clean-up
+// stopped a fault, it only raises: the first report stands.  Messages
+// emitted while an abort unwinds are dropped likewise.
 [[noreturn]] void report_internal_error(std::int32_t code);
 
 std::int32_t current_error_count();
@@ -200,6 +202,9 @@ void count_one_error();
 bool verbosity_level_enabled(std::uint32_t level);
 // update_status, then the status hook; ECompilerAbort when it asks to stop.
 void check_for_abort_request();
+// Ends the compilation with ECompilerAbort when clean-up stopped a fault
+// (`fault_in_clean_up`, pasbase) since the last safe point.
+void raise_abort_after_clean_up_fault();
 // Takes line, column and the module and file names of the global current
 // position into the status record.
 void update_status();

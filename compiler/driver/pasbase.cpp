@@ -1,4 +1,5 @@
-// Base notions: class identity and rounding helpers.
+// Base notions: class identity, clean-up that never throws, and rounding
+// helpers.
 #include "driver/pasbase.h"
 
 #include <cmath>
@@ -9,6 +10,18 @@ bool TClassInfo::inherits_from(const TClassInfo* other) const {
   for (const TClassInfo* c = this; c != nullptr; c = c->parent)
     if (c == other) return true;
   return false;
+}
+
+bool fault_in_clean_up = false;
+
+bool run_before_destruction(TObject& obj) noexcept {
+  try {
+    obj.before_destruction();
+    return true;
+  } catch (...) {
+    fault_in_clean_up = true;
+    return false;
+  }
 }
 
 const TClassInfo* TObject::static_class() {

@@ -65,11 +65,20 @@ T* create(Args&&... args) {
   return obj;
 }
 
+// Clean-up never throws.  An exception raised by before_destruction (an
+// internal error found while freeing, an abort while an earlier abort
+// unwinds) stops there: the object stays as it is, still reachable from
+// whatever holds it, instead of being freed half way, and
+// `fault_in_clean_up` is set so that the compilation's next safe point
+// (check_for_abort_request, the compile entry) ends it.  True when
+// before_destruction ran to its end.
+bool run_before_destruction(TObject& obj) noexcept;
+extern bool fault_in_clean_up;
+
 // The nil-safe free of the root class.
 inline void free_object(TObject* obj) {
   if (obj == nullptr) return;
-  obj->before_destruction();
-  delete obj;
+  if (run_before_destruction(*obj)) delete obj;
 }
 
 template <class T>

@@ -36,13 +36,17 @@ constexpr std::size_t reserve_size = 256 * 1024;
 void* reserve_block = nullptr;
 bool handlers_installed = false;
 
-// The alternate signal stack and the bounds of the main stack.
+// The alternate signal stack of the main thread and the bounds of the stack
+// that the compilation runs on (the main thread's, or that of the thread of
+// the main block while it runs).
 constexpr std::size_t alternate_stack_size = 64 * 1024;
 void* alternate_stack = nullptr;
 std::uintptr_t main_stack_low = 0;
 std::uintptr_t main_stack_high = 0;
 // A fault this far below the lowest stack address still counts as a stack
-// overflow: the guard area and the frame that ran into it.
+// overflow: the guard area and the frame that ran into it.  The thread of
+// the main block has a guard area of this size, so that no frame steps over
+// it into other memory.
 constexpr std::uintptr_t stack_guard_margin = 1024 * 1024;
 
 struct saved_action {
@@ -83,6 +87,17 @@ bool standard_output_written() {
   std::int32_t result = finish_program();
   std::fflush(nullptr);
   std::_Exit(result);
+}
+
+// Gives the calling thread an alternate signal stack of its own (the
+// handlers run on it); false when there is no memory for it.
+bool install_alternate_stack(void* memory) {
+  if (memory == nullptr) return false;
+  stack_t stack;
+  std::memset(&stack, 0, sizeof stack);
+  stack.ss_sp = memory;
+  stack.ss_size = alternate_stack_size;
+  return sigaltstack(&stack, nullptr) == 0;
 }
 
 void read_main_stack_bounds() {
@@ -139,7 +154,9 @@ void set_unit_finalisation_procedure(void (*finalise)()) { unit_finalisation = f
 
 void run_time_error(std::int32_t code) { end_process_with_error(code, __builtin_return_address(0)); }
 
-std::int32_t run_main_block(std::int32_t (*block)()) {
+namespace {
+
+void run_block_catching(std::int32_t (*block)()) {
   try {
     exit_code = block();
   } catch (const std::exception& e) {
@@ -150,6 +167,42 @@ std::int32_t run_main_block(std::int32_t (*block)()) {
     exit_code = rte_unhandled_exception;
     error_address = &no_address_marker;
   }
+}
+
+struct tmainblockthread {
+  std::int32_t (*block)();
+  void* alternate_stack;
+};
+
+void* main_block_thread(void* data) {
+  auto* run = static_cast<tmainblockthread*>(data);
+  install_alternate_stack(run->alternate_stack);
+  read_main_stack_bounds();
+  run_block_catching(run->block);
+  return nullptr;
+}
+
+}  // namespace
+
+std::int32_t run_main_block(std::int32_t (*block)(), std::size_t stack_size) {
+  const std::uintptr_t saved_low = main_stack_low;
+  const std::uintptr_t saved_high = main_stack_high;
+  tmainblockthread run{block, std::malloc(alternate_stack_size)};
+  pthread_attr_t attributes;
+  bool threaded = pthread_attr_init(&attributes) == 0;
+  if (threaded) {
+    threaded = pthread_attr_setstacksize(&attributes, stack_size) == 0 &&
+               pthread_attr_setguardsize(&attributes, stack_guard_margin) == 0;
+    pthread_t thread;
+    threaded = threaded && pthread_create(&thread, &attributes, &main_block_thread, &run) == 0;
+    pthread_attr_destroy(&attributes);
+    if (threaded) pthread_join(thread, nullptr);
+  }
+  std::free(run.alternate_stack);
+  main_stack_low = saved_low;
+  main_stack_high = saved_high;
+  // No thread (no memory for its stack): the block runs on this one's.
+  if (!threaded) run_block_catching(block);
   return finish_program();
 }
 
@@ -194,13 +247,7 @@ void install_run_time_error_handlers() {
   if (handlers_installed) return;
   read_main_stack_bounds();
   if (alternate_stack == nullptr) alternate_stack = std::malloc(alternate_stack_size);
-  if (alternate_stack != nullptr) {
-    stack_t stack;
-    std::memset(&stack, 0, sizeof stack);
-    stack.ss_sp = alternate_stack;
-    stack.ss_size = alternate_stack_size;
-    sigaltstack(&stack, nullptr);
-  }
+  install_alternate_stack(alternate_stack);
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_sigaction = &fatal_signal_handler;

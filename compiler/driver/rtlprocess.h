@@ -4,6 +4,7 @@
 // exhaustion, faults) into them.  See "Run-time errors" in docs/conventions.md.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -57,9 +58,17 @@ void set_unit_finalisation_procedure(void (*finalise)());
 // process ends with `code` as exit code.
 [[noreturn]] void run_time_error(std::int32_t code);
 
-// Runs the main block and ends the program: an exception that escapes the
-// block is run-time error 217.  Returns the exit code for the process.
-std::int32_t run_main_block(std::int32_t (*block)());
+// The stack of the thread that runs the main block.  The compiler's readers
+// and passes recurse along the source's nesting and its expression trees, so
+// that the nesting limits of the parser (parsetokens.h) are set for this
+// stack; it is reserved, not used, up front.
+inline constexpr std::size_t main_block_stack_size = std::size_t{512} << 20;
+
+// Runs the main block on a thread of its own with a stack of `stack_size`
+// bytes (on the calling thread when no such thread can be made) and ends the
+// program: an exception that escapes the block is run-time error 217, a
+// stack overflow of that thread 202.  Returns the exit code for the process.
+std::int32_t run_main_block(std::int32_t (*block)(), std::size_t stack_size = main_block_stack_size);
 
 // The end of the program in every case: when standard output or standard
 // error could not be written, run-time error 101 (unless another one is
@@ -74,7 +83,8 @@ std::int32_t finish_program();
 
 // Installs the handlers that turn fatal conditions into run-time errors:
 // SIGSEGV and SIGBUS on an alternate signal stack (202 when the faulting
-// address lies in or just below the main stack, else 216), SIGFPE (200), and
+// address lies in or just below the stack of the thread that runs the
+// compilation, else 216), SIGFPE (200), and
 // the new-handler (below).  Run by the main program at start-up.
 void install_run_time_error_handlers();
 void remove_run_time_error_handlers();

@@ -205,6 +205,7 @@ const tsystemrow system_unit_rows[] = {
     {"kzr_write_text_sint_iso", memsystem_kind::routine, nullptr, {"LongInt", "var Text", "VALSINT"}},
     {"kzr_read_text_sint", memsystem_kind::routine, nullptr, {"var Text", "out VALSINT"}},
     {"kzr_read_text_uint", memsystem_kind::routine, nullptr, {"var Text", "out VALUINT"}},
+    {"kzr_read_text_check_range", memsystem_kind::routine, nullptr, {"var Text", "VALSINT", "VALSINT", "VALSINT"}},
     {"kzr_read_text_shortstr", memsystem_kind::routine, nullptr, {"var Text", "out ShortString"}},
     {"kzr_read_end", memsystem_kind::routine, nullptr, {"var Text"}},
     {"kzr_readln_end", memsystem_kind::routine, nullptr, {"var Text"}},

@@ -321,6 +321,37 @@ tcgprocinfo* create_implicit_init_final(std::int32_t kind, TSymtable* table) {
   return info;
 }
 
+namespace {
+
+// Whether the routine's parsed body holds statements.
+bool modulecompile_body_has_code(const tcgprocinfo* info) {
+  if (info == nullptr || info->code_tree == nullptr) return false;
+  if (info->code_tree->nodetype != blockn) return true;
+  return static_cast<const tblocknode*>(info->code_tree)->left != nullptr;
+}
+
+}  // namespace
+
+void finish_init_final_routine(tcgprocinfo*& info, std::int32_t kind, bool needs_management, bool forced,
+                               std::uint32_t flag, TSymtable* table) {
+  tmodule* module = active_module;
+  if ((needs_management || forced) && !modulecompile_body_has_code(info)) {
+    free_main_routine(info);
+    info = create_implicit_init_final(kind, table);
+  }
+  if (info == nullptr) return;
+  if (needs_management || forced || modulecompile_body_has_code(info)) {
+    if (info->code_tree == nullptr) info->code_tree = blocknode_class->create_block(nullptr);
+    info->code_tree = nodeutils_class->wrap_routine_code(info->procdef, info->code_tree);
+    module->routine_info = info;
+    compile_routine_tree(info);
+    module->flags |= flag;
+  }
+  free_routine_code_tree(info);
+  free_main_routine(info);
+  info = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // The output of a module.
 
@@ -611,6 +642,7 @@ void compile_program(bool is_library) {
   }
   module->routine_info = main_info;
   tcgprocinfo* final_info = nullptr;
+  tcgprocinfo* init_info = nullptr;
   try {
     parse_routine_block(main_info);
     module->body_position = main_info->entry_position;
@@ -635,17 +667,14 @@ void compile_program(bool is_library) {
     free_routine_code_tree(main_info);
     free_main_routine(main_info);
     main_info = nullptr;
-    if (final_info != nullptr) {
-      if (final_info->code_tree != nullptr && final_info->code_tree->nodetype == blockn &&
-          static_cast<tblocknode*>(final_info->code_tree)->left != nullptr) {
-        compile_routine_tree(final_info);
-        module->flags |= mf_finalize;
-      }
-      free_routine_code_tree(final_info);
-      free_main_routine(final_info);
-      final_info = nullptr;
-    }
+    // The program's managed variables are initialised and finalised by
+    // routines of its own, which the unit table calls after the units'.
+    const bool needs_management = static_cast<tstoredsymtable*>(table)->contents_need_management();
+    finish_init_final_routine(init_info, 1, needs_management, nodeutils_class->force_unit_init(), mf_init, table);
+    finish_init_final_routine(final_info, 2, needs_management, nodeutils_class->force_unit_final(), mf_finalize,
+                              table);
   } catch (...) {
+    free_main_routine(init_info);
     free_main_routine(final_info);
     free_main_routine(main_info);
     throw;

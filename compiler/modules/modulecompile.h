@@ -76,6 +76,12 @@ tcgprocinfo* create_main_routine(const shortstring& name, tproctypeoption kind, 
 void free_main_routine(tcgprocinfo* info);
 // 1: the implicit initialisation, 2: the implicit finalisation, with an empty block.
 tcgprocinfo* create_implicit_init_final(std::int32_t kind, TSymtable* table);
+// A module's initialisation (kind 1) or finalisation (kind 2) routine at
+// its end: made implicit when management code is needed or forced and it
+// has none, compiled when it has code (setting the module flag), freed in
+// any case.
+void finish_init_final_routine(tcgprocinfo*& info, std::int32_t kind, bool needs_management, bool forced,
+                               std::uint32_t flag, TSymtable* table);
 
 // The end of every module's compilation: the object file to link, the
 // call-frame list, the module's output.

@@ -54,13 +54,6 @@ tqxumodule* modulecompile_unit_as_qxu(tmodule* module) {
   return module != nullptr && module->is_a(tqxumodule::static_class()) ? static_cast<tqxumodule*>(module) : nullptr;
 }
 
-// Whether the routine's parsed body holds statements.
-bool modulecompile_unit_body_has_code(const tcgprocinfo* info) {
-  if (info == nullptr || info->code_tree == nullptr) return false;
-  if (info->code_tree->nodetype != blockn) return true;
-  return static_cast<const tblocknode*>(info->code_tree)->left != nullptr;
-}
-
 // 10018 under the unit-name check: the heading's name against the source
 // file's base name, with the 8-character rule of short file names.
 void modulecompile_unit_check_name(const tmodule* module, const shortstring& written,
@@ -72,29 +65,6 @@ void modulecompile_unit_check_name(const tmodule* module, const shortstring& wri
   if (new_name != base && !(new_name.size() > 8 && new_name.substr(0, 8) == base)) wrong = true;
   if (previous_name.size() > 8 && previous_name != new_name) wrong = true;
   if (wrong) emit_message2(unit_e_illegal_unit_name_expecting, written.view(), previous_name);
-}
-
-// The unit's initialisation or finalisation routine at its end: made
-// implicit when management code is needed and it has none, compiled when it
-// has code (setting the flag), freed in any case.
-void modulecompile_unit_finish_routine(tcgprocinfo*& info, std::int32_t kind, bool needs_management, bool forced,
-                                       std::uint32_t flag, TSymtable* table) {
-  tmodule* module = active_module;
-  if ((needs_management || forced) && !modulecompile_unit_body_has_code(info)) {
-    free_main_routine(info);
-    info = create_implicit_init_final(kind, table);
-  }
-  if (info == nullptr) return;
-  if (needs_management || forced || modulecompile_unit_body_has_code(info)) {
-    if (info->code_tree == nullptr) info->code_tree = blocknode_class->create_block(nullptr);
-    info->code_tree = nodeutils_class->wrap_routine_code(info->procdef, info->code_tree);
-    module->routine_info = info;
-    compile_routine_tree(info);
-    module->flags |= flag;
-  }
-  free_routine_code_tree(info);
-  free_main_routine(info);
-  info = nullptr;
 }
 
 }  // namespace
@@ -256,9 +226,9 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
   const bool needs_management =
       interface_stored->contents_need_management() || implementation_stored->contents_need_management();
   try {
-    modulecompile_unit_finish_routine(init_info, 1, needs_management, nodeutils_class->force_unit_init(), mf_init,
+    finish_init_final_routine(init_info, 1, needs_management, nodeutils_class->force_unit_init(), mf_init,
                                       implementation_table);
-    modulecompile_unit_finish_routine(final_info, 2, needs_management, nodeutils_class->force_unit_final(),
+    finish_init_final_routine(final_info, 2, needs_management, nodeutils_class->force_unit_final(),
                                       mf_finalize, implementation_table);
   } catch (...) {
     free_main_routine(final_info);
@@ -353,8 +323,9 @@ void parse_uses_clause(TSymtable* anchor) {
     shortstring upper;
     modulecompile_unit_read_dotted_name(written, upper);
     std::string in_file_name;
-    if (!current_settings.mode_switches.contains(m_tp7) && current_token == _IN) {
-      consume_expected_token(_IN);
+    // The scanner delivers the word as the operator.
+    if (!current_settings.mode_switches.contains(m_tp7) && (current_token == _OP_IN || current_token == _IN)) {
+      consume_expected_token(current_token);
       if (current_token == _CSTRING || current_token == _CCHAR)
         in_file_name = adapt_file_name_to_host(current_token == _CSTRING ? std::string_view(string_token_text)
                                                                          : token_original_text.view());

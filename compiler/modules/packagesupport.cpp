@@ -94,7 +94,17 @@ void add_package_name(std::string_view name, bool quiet, bool required_directly)
 }
 
 void load_packages() {
-  if (package_list == nullptr || !target_system.flags.contains(tf_supports_packages)) return;
+  if (package_list == nullptr) return;
+  if (!target_system.flags.contains(tf_supports_packages)) {
+    // No unit comes from a package on such a target: the names are dropped
+    // after the error (which a package has given for itself already), and
+    // the units are searched as usual.
+    if (package_list->count() == 0) return;
+    if (active_module == nullptr || !active_module->is_package)
+      emit_message(parser_e_dynamic_packages_not_supported);
+    packagesupport_finalisation();
+    return;
+  }
   // Entries appended by a package file are loaded in the same loop.
   for (std::int32_t i = 0; i < package_list->count(); ++i) {
     tpackageentry* entry = package_entry_at(i);

@@ -111,19 +111,12 @@ void tcgtypeconvnode::generate_code_int_2_int() {
     }
     return;
   }
-  // Only the low word is read from here on: its 32-bit sub-register holds
-  // it as every 32-bit operation expects.  A 16-bit value must be extended
-  // to 32 bits first, which the move below does.
-  const bool to_word = new_size == OS_32 || new_size == OS_S32;
-  if (is_integer_register_kind(location.kind) && tcgsize_byte_size[location.size] == 8 && to_word &&
-      (!is_signed_type(left->resultdef) || is_signed_type(resultdef))) {
-    location.size = new_size;
-    location.register_ = current_cg->resize_register(list, location.register_, new_size);
-    return;
-  }
   if (is_integer_register_kind(location.kind) && new_bytes < old_bytes) {
     // A narrower register must hold the value extended from its own size,
-    // which forcing the location only renames to: move it explicitly.
+    // which forcing the location only renames to: move it explicitly.  Even
+    // a 32-bit value is moved rather than read through its sub-register:
+    // what widens it again, or keeps it in a register variable, takes the
+    // whole register and relies on the high half being clear.
     clear_location(location, LOC_REGISTER, new_size);
     location.register_ = current_hlcg->new_integer_register(list, resultdef);
     current_hlcg->move_register_to_register(list, left->resultdef, resultdef, left->location.register_,

@@ -108,9 +108,14 @@ void tcgloadnode::emit_enclosing_frame_access(tabstractnormalvarsym* sym) {
   if (!ncgld_is_register_kind(left->location.kind)) report_internal_error(200309286);
   const tlocation& own = sym->local_loc;
   if (own.kind != LOC_REFERENCE) report_internal_error(200409241);
+  // The slot lies in the frame of another routine: it is none of this
+  // routine's temporaries, whatever its position there.
   current_hlcg->init_base_offset_reference(resultdef, location.reference, left->location.register_,
-                                           own.reference.offset, own.reference.temp_position, own.reference.alignment,
+                                           own.reference.offset, no_temp_position, own.reference.alignment,
                                            own.reference.volatility);
+  // The slot has the size of what the variable keeps there: for a
+  // parameter passed by address, the address, not the data.
+  location.size = own.size;
 }
 
 void tcgloadnode::emit_thread_variable_address(tstaticvarsym* sym) {

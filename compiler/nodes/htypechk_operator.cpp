@@ -82,7 +82,9 @@ toperatorrules operator_rules(tnodetype op, tdef* l, tnodetype lt, tdef* r, tnod
                      (is_integer_type(r) && (op == addn || op == subn)));
     case orddef:
     case floatdef: {
-      if ((is_ordinal_type(r) || is_float(r)) && is_comparison(op)) return toperatorrules::builtin;
+      // Currency held as an integer compares as numbers do, on either side.
+      if ((is_ordinal_type(r) || is_float(r) || is_currency_ordinal(r)) && is_comparison(op))
+        return toperatorrules::builtin;
       if (is_ordinal_type(l) && is_string_like_type(r) && is_comparison(op)) return toperatorrules::builtin;
       if (is_ordinal_type(l) && is_set(r) && op == inn) return toperatorrules::builtin;
       if (is_any_char_type(l)) return verdict(is_string_like_type(r) && (op == addn || is_comparison(op)));

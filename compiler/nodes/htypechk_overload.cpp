@@ -293,7 +293,10 @@ tcallcandidates::~tcallcandidates() {
   while (c != nullptr) {
     pcandidate next = c->next;
     tprocdef* routine = c->routine;
-    if (routine != nullptr && routine->is_nested_generic_specialization() && !routine->has_index()) {
+    // Only a specialisation made for this decision and entered in no table
+    // is the list's own; one in a table belongs to it.
+    if (routine != nullptr && routine->owner == nullptr && routine->is_nested_generic_specialization() &&
+        !routine->has_index()) {
       if (routine->routine_symbol != nullptr) routine->routine_symbol->overloads->extract_pointer(routine);
       free_object(routine);
     }

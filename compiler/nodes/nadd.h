@@ -50,6 +50,10 @@ class taddnode : public tbinopnode {
   // computed in; set by the type check for every operator.
   tdef* floatcalcdef = nullptr;
   tderef floatcalcdefref;
+  // Whether an operand was a QWord before the type check widened the two:
+  // a folded integer result then keeps that type (set by the type check
+  // for the folding that ends it).
+  bool qword_operand = false;
 };
 
 struct taddnode_class : tbinopnode_class {};

@@ -533,6 +533,7 @@ tnode* taddnode::check_types() {
   if (try_binary_operator_overload(self, {}) && self != this) return self;
   if (error_already_reported) return errornode_class->create_error_node();
   convert_enumerations_in_declarations(*this);
+  qword_operand = is_qword_operand(left) || is_qword_operand(right);
 
   bool stop = false;
   tnode* result = check_operands_by_kind(*this, stop);

@@ -14,6 +14,7 @@
 #include "nodes/htypechk.h"
 #include "nodes/nadd.h"
 #include "nodes/ncal.h"
+#include "nodes/ncnv.h"
 #include "nodes/ncon.h"
 #include "nodes/ninl.h"
 #include "nodes/nmat.h"
@@ -21,6 +22,7 @@
 #include "nodes/nutils.h"
 #include "nodes/passdriver.h"
 #include "symbols/builtinsyms.h"
+#include "symbols/defcmp.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 
@@ -217,8 +219,7 @@ tnode* fold_constant_operands(taddnode* node, bool forinline) {
   // An integer result: while inlining it keeps the operator's type, else it
   // takes the smallest integer type that holds it.
   auto integer_result = [&](const Tconstexprint& v, bool rangecheck) -> tnode* {
-    if (forinline) return ordconstnode_class->create_ordinal_constant(v, resultdef, rangecheck);
-    return create_ordinal_constant_node(v);
+    return make_ordinal_constant_node(v, resultdef, forinline, rangecheck, node->qword_operand);
   };
   tnode* t = nullptr;
   // Two signed operands compute in the signed range: a result beyond
@@ -323,7 +324,18 @@ tnode* simplify_neutral_or_absorbing(taddnode* node, bool constant_on_right) {
   tnode* operand = constant_on_right ? node->left : node->right;
   if (!node_is_integer_constant(constant) || !is_integer_operand(operand)) return nullptr;
   auto take_operand = [&] { return constant_on_right ? take_left_of(node) : take_right_of(node); };
-  auto negated = [&](tnode* value) -> tnode* { return unaryminusnode_class->create_negate(value); };
+  // A negation widens a narrow operand to the native integer; the
+  // operation it stands for keeps its own type (one narrowed to 32 bits
+  // stays 32 bits wide).
+  auto negated = [&](tnode* value) -> tnode* {
+    tnode* negation = unaryminusnode_class->create_negate(value);
+    if (node->resultdef == nullptr || !is_integer_type(node->resultdef)) return negation;
+    check_types_in_place(negation);
+    if (negation->resultdef != nullptr && is_integer_type(negation->resultdef) &&
+        !types_are_equal(negation->resultdef, node->resultdef))
+      wrap_in_internal_type_conversion(negation, node->resultdef);
+    return negation;
+  };
   if (ordinal_equals(constant, 0)) {
     if (nt == addn || nt == orn || nt == xorn || (nt == subn && constant_on_right)) return take_operand();
     if (nt == subn && unaryminusnode_class != nullptr) return negated(take_operand());

@@ -36,6 +36,10 @@ tnode* take(tnode*& field) {
   return node;
 }
 
+bool is_asis_interface_type(tdef* def) {
+  return is_interface_type(def) || is_dispinterface_type(def) || is_java_interface_type(def);
+}
+
 bool is_class_and_classref(const tasisnode* node) {
   return is_class_type(node->left->resultdef) && node->right->resultdef->def_kind == classrefdef;
 }
@@ -114,6 +118,17 @@ tnode* tasisnode::check_types() {
   record_variable_access(left, vs_read, tvarstateflags{vsf_must_be_valid});
   if (error_already_reported || optional_rewrite()) return nullptr;
 
+  // An interface named as a type reaches here as the VMT load that
+  // every class-like type name becomes in an expression; the test is
+  // against the interface itself.
+  if (right->nodetype == loadvmtaddrn) {
+    tnode*& operand = static_cast<tunarynode*>(right)->left;
+    if (operand != nullptr && operand->nodetype == typen && is_asis_interface_type(operand->resultdef)) {
+      tnode* type = take(operand);
+      delete right;
+      right = type;
+    }
+  }
   tdef* ld = left->resultdef;
   tdef* rd = right->resultdef;
   if (rd->def_kind == classrefdef) {
@@ -129,7 +144,7 @@ tnode* tasisnode::check_types() {
     return nullptr;
   }
 
-  if (!is_interface_type(rd) && !is_dispinterface_type(rd) && !is_java_interface_type(rd)) {
+  if (!is_asis_interface_type(rd)) {
     emit_message1_guarded(type_e_class_interface_type_expected, rd->type_display_name());
     return nullptr;
   }

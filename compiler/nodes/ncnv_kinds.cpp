@@ -289,7 +289,7 @@ tnode* ttypeconvnode::check_types_arrayconstructor_2_set() {
 
 tnode* ttypeconvnode::check_types_set_to_set() {
   if (left->nodetype != setconstn) return nullptr;
-  left->resultdef = targetdef;
+  retype_set_constant(static_cast<tsetconstnode*>(left), targetdef);
   return take_left(this);
 }
 

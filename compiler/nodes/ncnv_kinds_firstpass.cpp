@@ -186,7 +186,7 @@ tnode* ttypeconvnode::first_pass_nil_2_methodprocvar() {
 
 tnode* ttypeconvnode::first_pass_set_to_set() {
   if (left->nodetype == setconstn) {
-    left->resultdef = resultdef;
+    retype_set_constant(static_cast<tsetconstnode*>(left), resultdef);
     return take_left(this);
   }
   auto* source = static_cast<tsetdef*>(left->resultdef);

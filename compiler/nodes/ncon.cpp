@@ -913,13 +913,18 @@ void shift_set_constant_to_base(tsetconstnode* node) {
   }
 }
 
+// The member map holds the members by their values until the data is laid
+// out, whatever the type's base: all of it is counted.
 std::int32_t count_set_constant_elements(const tsetconstnode* node) {
   if (node->value_set == nullptr) return 0;
-  asizeint size = node->typedef_->byte_size();
-  if (size > set_constant_bytes) size = set_constant_bytes;
   std::int32_t count = 0;
-  for (asizeint i = 0; i < size; ++i) count += std::popcount(node->value_set[i]);
+  for (asizeint i = 0; i < set_constant_bytes; ++i) count += std::popcount(node->value_set[i]);
   return count;
+}
+
+void retype_set_constant(tsetconstnode* node, tdef* def) {
+  node->typedef_ = def;
+  node->resultdef = def;
 }
 
 }  // namespace qxc

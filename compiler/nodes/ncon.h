@@ -297,5 +297,8 @@ char* copy_string_constant_buffer(const tstringconstnode* node);
 // can hold.
 void shift_set_constant_to_base(tsetconstnode* node);
 std::int32_t count_set_constant_elements(const tsetconstnode* node);
+// The set constant taken as a value of another set type: its members stay,
+// and it is laid out (sized and based) as that type.
+void retype_set_constant(tsetconstnode* node, tdef* def);
 
 }  // namespace qxc

@@ -321,6 +321,12 @@ tnode* tfornode::first_pass() {
 
   const bool downwards = loopflags.contains(lnf_backward);
   const bool constant = right->nodetype == ordconstn && third->nodetype == ordconstn;
+  // Bounds that only became constant in their first pass were not decided
+  // by the type check: a loop that cannot run goes now, before the lowering
+  // drops the guard of constant bounds.
+  if (constant) {
+    if (tnode* empty = try_simplify(false)) return empty;
+  }
   const bool simple = constant && loopflags.contains(lnf_dont_mind_loopvar_on_exit) && entrylabel == nullptr;
   const bool start_in_temp =
       !constant && ((tree_has_side_effects(third) && !is_loop_invariant(right)) || estimate_tree_cost(right) >= 2);

@@ -176,13 +176,29 @@ void finalise_table_globals(const tnodeutils_class* cls, TSymtable* table, tstat
     finalise_global_if_needed(cls, static_cast<tsym*>(table->symbols->item_at(i)), cursor);
 }
 
+// The close call of an ISO file variable: a text or typed file's.
+tnode* close_iso_file(tsym* var) {
+  const bool text = static_cast<tfiledef*>(static_cast<tabstractvarsym*>(var)->var_def)->file_kind == ft_text;
+  return callnode_class->create_helper_call(text ? "kzr_textclose_iso" : "kzr_typedfile_close_iso",
+                                            argument_chain({load_of(var)}));
+}
+
 void finalise_local_if_needed(const tnodeutils_class* cls, tsym* sym, tstatementnode*& cursor) {
   if (sym->sym_kind != localvarsym || sym->ref_count == 0) return;
   auto* var = static_cast<tabstractvarsym*>(sym);
   if (var->var_options.contains(vo_is_external) || var->var_options.contains(vo_is_funcret) ||
       var->var_options.contains(vo_is_default_var))
     return;
-  if (var->var_def == nullptr || !var->var_def->needs_managed_init()) return;
+  if (var->var_def == nullptr) return;
+  // A file local to a routine of an ISO program, which its entry made a
+  // closed file, is closed at its end: its output written and its
+  // descriptor given back.
+  if (current_settings.mode_switches.contains(m_iso) && var->var_def->def_kind == filedef) {
+    const tfiletyp kind = static_cast<tfiledef*>(var->var_def)->file_kind;
+    if (kind == ft_text || kind == ft_typed) chain_statement(cursor, close_iso_file(sym));
+    return;
+  }
+  if (!var->var_def->needs_managed_init()) return;
   finalise_variable(cls, var, false, cursor);
 }
 
@@ -238,26 +254,20 @@ tnode* wrap_iso_program_parameters(tprocdef* routine, tnode* body) {
       files.push_back(var);
     }
   }
+  // Both set-ups get the variable's name: with transparent file names it is
+  // the file's name, otherwise the file the parameter is bound to when the
+  // command line names none for it.
   const bool with_names = current_settings.global_switches.contains(cs_transparent_file_names);
   for (tstaticvarsym* var : files) {
     const bool text = static_cast<tfiledef*>(var->var_def)->file_kind == ft_text;
-    tnode* number = ordinal(var->program_para_number, ptr_uint_type);
-    if (with_names)
-      chain_statement(cursor, callnode_class->create_helper_call(
-                                  text ? "kzr_textinit_filename_iso" : "kzr_typedfile_init_filename_iso",
-                                  argument_chain({load_of(var), number,
-                                                  string_constant(var->source_name().str(), nullptr)})));
-    else
-      chain_statement(cursor,
-                      callnode_class->create_helper_call(text ? "kzr_textinit_iso" : "kzr_typedfile_init_iso",
-                                                         argument_chain({load_of(var), number})));
+    const char* setup = with_names ? (text ? "kzr_textinit_filename_iso" : "kzr_typedfile_init_filename_iso")
+                                   : (text ? "kzr_textinit_iso" : "kzr_typedfile_init_iso");
+    chain_statement(cursor, callnode_class->create_helper_call(
+                                setup, argument_chain({load_of(var), ordinal(var->program_para_number, ptr_uint_type),
+                                                       string_constant(var->source_name().str(), nullptr)})));
   }
   chain_statement(cursor, body);
-  for (tstaticvarsym* var : files) {
-    const bool text = static_cast<tfiledef*>(var->var_def)->file_kind == ft_text;
-    chain_statement(cursor, callnode_class->create_helper_call(text ? "kzr_textclose_iso" : "kzr_typedfile_close_iso",
-                                                               argument_chain({load_of(var)})));
-  }
+  for (tstaticvarsym* var : files) chain_statement(cursor, close_iso_file(var));
   return block;
 }
 

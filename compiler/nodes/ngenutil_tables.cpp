@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "codegen/aasmcnst.h"
@@ -16,6 +17,7 @@
 #include "driver/utilroutines.h"
 #include "driver/versiontext.h"
 #include "modules/fmodule.h"
+#include "modules/kzqxu.h"
 #include "modules/qxu.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
@@ -76,14 +78,35 @@ shortstring unit_name(const shortstring& prefix, tmodule* module) {
 }
 
 // The other loaded units in load order, then the module being compiled.
+// A unit finishes loading after the units it uses, so the program's list of
+// used units, which takes each unit as its loading finishes, puts every unit
+// after those it relies on: the order in which they must be initialised.
+// The list of loaded modules has them in the order they were first named.
+// A loaded unit the program's list lacks follows in that order.
 template <class Visit>
 void visit_units_then_current(Visit visit) {
+  std::vector<tmodule*> units;
+  std::unordered_set<tmodule*> loaded;
   if (loaded_modules != nullptr) {
     for (TLinkedListItem* item = loaded_modules->first; item != nullptr; item = item->next) {
       auto* module = static_cast<tmodule*>(item);
-      if (module != active_module && module->is_unit) visit(module);
+      if (module != active_module && module->is_unit) loaded.insert(module);
     }
   }
+  std::unordered_set<tmodule*> placed;
+  if (program_used_units != nullptr) {
+    for (TLinkedListItem* item = program_used_units->first; item != nullptr; item = item->next) {
+      tmodule* module = static_cast<tused_unit*>(item)->module;
+      if (loaded.count(module) != 0 && placed.insert(module).second) units.push_back(module);
+    }
+  }
+  if (loaded_modules != nullptr) {
+    for (TLinkedListItem* item = loaded_modules->first; item != nullptr; item = item->next) {
+      auto* module = static_cast<tmodule*>(item);
+      if (loaded.count(module) != 0 && placed.insert(module).second) units.push_back(module);
+    }
+  }
+  for (tmodule* module : units) visit(module);
   if (active_module != nullptr) visit(active_module);
 }
 

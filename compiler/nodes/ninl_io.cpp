@@ -55,11 +55,6 @@ tnode* rtti_address(tdef* def, Trttidatatype form) {
   return addrnode_class->create_internal_address_of(rttinode_class->create_rtti(def, fullrtti, form));
 }
 
-bool inside_generic_routine() {
-  return current_procinfo != nullptr && current_procinfo->procdef != nullptr &&
-         current_procinfo->procdef->options.contains(df_generic);
-}
-
 bool is_colon_para(const tnode* node) {
   return node != nullptr && static_cast<const tcallparanode*>(node)->argument_flags.contains(cpf_is_colon_para);
 }
@@ -379,6 +374,24 @@ bool treadwritelowering::lower_argument(tcallparanode* argument, tcallparanode* 
     args.push_back(word_constant(static_cast<tstringdef*>(def)->code_page));
   }
   chain_statement(cursor_, callnode_class->create_helper_call(shortstring(name), call_chain(args)));
+  if (value_temp != nullptr && io.cls == tioclass::integer) {
+    // A number outside the range of the variable read is bad input (I/O
+    // error 106), not a value cut to fit.
+    Tconstexprint low{}, high{}, value_low{}, value_high{};
+    type_value_range(def, low, high);
+    type_value_range(io.value_type, value_low, value_high);
+    if (constexprint_less(value_low, low) || constexprint_less(high, value_high)) {
+      // The variable's range fits the signed native integer, and so does a
+      // value read unsigned beyond it once its bits are taken as signed.
+      tnode* value = temprefnode_class->create_temp_ref(value_temp);
+      wrap_in_internal_type_conversion(value, native_sint_type);
+      chain_statement(cursor_, callnode_class->create_helper_call(
+                                   "kzr_read_text_check_range",
+                                   call_chain({file_argument(), value,
+                                               ordconstnode_class->create_ordinal_constant(low, native_sint_type, false),
+                                               ordconstnode_class->create_ordinal_constant(high, native_sint_type, false)})));
+    }
+  }
   if (value_temp != nullptr) {
     tnode* read_value = temprefnode_class->create_temp_ref(value_temp);
     wrap_in_internal_type_conversion(read_value, def);
@@ -524,7 +537,7 @@ tnode* lower_str(tinlinenode* node) {
     emit_message1_at_guarded(node->pos, parser_e_wrong_number_parameters_specified, "Str");
     return errornode_class->create_error_node();
   }
-  if (inside_generic_routine()) {
+  if (current_routine_is_generic()) {
     node->resultdef = void_type;
     return nullptr;
   }
@@ -596,7 +609,7 @@ tnode* lower_val(tinlinenode* node) {
     emit_message1_at_guarded(node->pos, parser_e_wrong_number_parameters_specified, "Val");
     return errornode_class->create_error_node();
   }
-  if (inside_generic_routine()) {
+  if (current_routine_is_generic()) {
     node->resultdef = void_type;
     return nullptr;
   }
@@ -686,6 +699,9 @@ tnode* lower_val(tinlinenode* node) {
 // Typed-file openers and SetTextBuf
 
 tnode* lower_typed_open(tinlinenode* node) {
+  // reset(f) and rewrite(f) arrive with the file itself as the argument.
+  if (node->left != nullptr && node->left->nodetype != callparan)
+    node->left = callparanode_class->create_para(node->left, nullptr);
   std::vector<tcallparanode*> arguments = source_order_arguments(node);
   if (arguments.empty() || arguments.front()->left->resultdef == nullptr ||
       arguments.front()->left->resultdef->def_kind != filedef)

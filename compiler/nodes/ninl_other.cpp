@@ -72,11 +72,6 @@ void record_read(tnode* node) {
   if (node != nullptr) record_variable_access(node, vs_read, tvarstateflags{vsf_must_be_valid});
 }
 
-bool inside_generic_routine() {
-  return current_procinfo != nullptr && current_procinfo->procdef != nullptr &&
-         current_procinfo->procdef->options.contains(df_generic);
-}
-
 bool is_undefined_or_constraint(tdef* def) { return def != nullptr && is_generic_parameter_type(def); }
 
 void report_at(const tnode* node, tmsgnumber number) { emit_message_at_guarded(node->pos, number); }
@@ -209,7 +204,7 @@ bool reject_non_integer_variable(tnode* variable, tnode*& result) {
 
 tnode* check_op_assign(tinlinenode* node) {
   node->resultdef = void_type;
-  if (inside_generic_routine()) return nullptr;
+  if (current_routine_is_generic()) return nullptr;
   if (!is_chain(node->left)) report_internal_error(2017032501);
   auto* operand_para = as_para(node->left);
   if (operand_para->right == nullptr) report_internal_error(2017032502);
@@ -235,7 +230,7 @@ tnode* check_op_assign(tinlinenode* node) {
 
 tnode* check_neg_not_assign(tinlinenode* node) {
   node->resultdef = void_type;
-  if (inside_generic_routine()) return nullptr;
+  if (current_routine_is_generic()) return nullptr;
   tnode** slot = argument_slot(node->left, 0);
   if (slot == nullptr) report_internal_error(2017032501);
   tnode* variable = *slot;
@@ -313,7 +308,7 @@ tnode* check_assert(tinlinenode* node) {
   }
   record_read(*condition);
   tdef* type = (*condition)->resultdef;
-  if (!is_boolean_type(type) && !(type != nullptr && type->def_kind == undefineddef && inside_generic_routine())) {
+  if (!is_boolean_type(type) && !(type != nullptr && type->def_kind == undefineddef && current_routine_is_generic())) {
     report_type_at(*condition, type_e_boolean_expression_expected_but);
   } else if (tnode** message = argument_slot(node->left, 1)) {
     record_read(*message);

@@ -72,11 +72,6 @@ tnode* as_untyped_pointer(tnode* node) { return typeconvnode_class->create_inter
 
 tnode* error_result() { return errornode_class->create_error_node(); }
 
-bool inside_generic_routine() {
-  return current_procinfo != nullptr && current_procinfo->procdef != nullptr &&
-         current_procinfo->procdef->options.contains(df_generic);
-}
-
 bool target_has_wide_strings() { return target_system.flags.contains(tf_winlikewidestring); }
 
 tstringtype string_kind_of(tdef* def) { return static_cast<tstringdef*>(def)->string_kind; }
@@ -237,7 +232,7 @@ tnode* tinlinenode::check_types_length() {
       wrap_in_type_conversion(argument, current_ansistring_type());
       return nullptr;
     case undefineddef:
-      if (inside_generic_routine()) return nullptr;
+      if (current_routine_is_generic()) return nullptr;
       break;
     default:
       break;
@@ -281,7 +276,7 @@ tnode* tinlinenode::check_types_setlength() {
     if (lengths > 1) emit_message_guarded(type_e_type_mismatch);
     return nullptr;
   }
-  if (inside_generic_routine()) {
+  if (current_routine_is_generic()) {
     tstatementnode* cursor = nullptr;
     return create_internal_block(cursor);
   }

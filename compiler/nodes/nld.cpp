@@ -133,6 +133,13 @@ tnode* tloadnode::check_types() {
       if (procdef == nullptr) {
         if (routines->overloads != nullptr && routines->overloads->item_count() > 0)
           procdef = static_cast<tprocdef*>(routines->overloads->item_at(0));
+        if (procdef == nullptr) {
+          // The routine's own name inside its heading, before it has a
+          // declaration: no value yet.
+          emit_message_at_guarded(pos, parser_e_illegal_expression);
+          resultdef = error_definition;
+          return nullptr;
+        }
       } else if (procdef->routine_options.contains(po_kylixlocal)) {
         emit_message_at_guarded(pos, type_e_cant_take_address_subroutine);
       }

@@ -315,7 +315,14 @@ tnode* tmoddivnode::try_simplify(bool forinline) {
     value = constexprint_modulo(l, d);
   }
   const bool range_check = forinline && nodetype == divn && localswitches.contains(cs_check_overflow);
-  return make_ordinal_constant_node(value, resultdef, forinline, range_check);
+  // The type check folds before it widens the operands: a QWord and a
+  // value that it holds make a QWord result.
+  tdef* type = resultdef;
+  const Tconstexprint zero = constexprint_from_int64(0);
+  const bool qword = (is_qword_operand(left) || is_qword_operand(right)) && constexprint_greater_equal(l, zero) &&
+                     constexprint_greater_equal(d, zero);
+  if (type == nullptr && qword) type = qword_type;
+  return make_ordinal_constant_node(value, type, forinline, range_check, qword);
 }
 
 tnode* tmoddivnode::first_pass() {
@@ -494,7 +501,7 @@ tnode* tshlshrnode::try_simplify(bool forinline) {
       } else {
         report_internal_error(2019050517);
       }
-      return make_ordinal_constant_node(value, resultdef, forinline, false);
+      return make_ordinal_constant_node(value, resultdef, forinline, false, is_qword_operand(left));
     }
     if (count == 0) {
       tnode* operand = left;
@@ -688,10 +695,16 @@ tnode* tnotnode::try_simplify(bool forinline) {
   const tnodetype k = left->nodetype;
   if (k == ltn || k == lten || k == gtn || k == gten || k == equaln || k == unequaln) {
     auto* comparison = static_cast<tbinarynode*>(left);
-    const bool set_ordering = k != equaln && k != unequaln && comparison->left != nullptr &&
-                              comparison->left->resultdef != nullptr &&
-                              comparison->left->resultdef->def_kind == setdef;
-    if (!set_ordering) {
+    // An ordering of sets or of floating-point values has no inverse
+    // ordering: not (a <= b) of sets is not a > b, and with a NaN operand
+    // both x < y and x >= y are false.  Equality inverts in every case.
+    const bool ordering = k != equaln && k != unequaln;
+    auto operand_kind_is = [comparison](tdeftyp kind) {
+      for (const tnode* operand : {comparison->left, comparison->right})
+        if (operand != nullptr && operand->resultdef != nullptr && operand->resultdef->def_kind == kind) return true;
+      return false;
+    };
+    if (!ordering || (!operand_kind_is(setdef) && !operand_kind_is(floatdef))) {
       comparison->nodetype = inverted_comparison(k);
       left = nullptr;
       return comparison;

@@ -70,7 +70,9 @@ tnode* tloadvmtaddrnode::check_types() {
       if (static_cast<tstoreddef*>(type)->is_own_generic()) {
         tdef* specialization = lookup_current_specialization != nullptr ? lookup_current_specialization() : nullptr;
         if (specialization == nullptr) {
-          emit_message_at(pos, parser_e_type_cannot_generic);
+          // A generic's own methods name it, as their specialisations name
+          // themselves: the body is only checked.
+          if (!current_routine_is_generic()) emit_message_at(pos, parser_e_type_cannot_generic);
         } else {
           tdef* origin = static_cast<tstoreddef*>(specialization)->generic_def;
           if (origin == type)
@@ -410,10 +412,13 @@ tnode* taddrnode::check_types() {
       left = nullptr;
     }
     if (routine_type->is_plain_address()) {
-      wrap_in_internal_type_conversion(
+      // Marked before its check, so that a procedure variable stands for
+      // itself and is not called.
+      tnode* address = typeconvnode_class->create_internal_conversion(
           operand, addrnodeflags.contains(anf_ofs) ? routine_type->code_offset_def() : code_pointer_type);
-      operand->flags.include(nf_load_procvar);
-      return operand;
+      address->flags.include(nf_load_procvar);
+      check_types_in_place(address);
+      return address;
     }
     if (type->def_kind == procvardef || (routine_type->parameter_table != nullptr &&
                                          routine_type->parameter_table->level > 2)) {

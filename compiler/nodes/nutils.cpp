@@ -353,8 +353,10 @@ bool is_load_of_thread_variable(const tloadnode* load) {
          static_cast<const tabstractvarsym*>(load->symbol)->var_options.contains(vo_is_thread_var);
 }
 
+int tree_cost_below(tnode* tree, int ceiling);
+
 // The cost of an intrinsic; `next` is where the walk goes on, nil to stop.
-int intrinsic_cost(tinlinenode* n, int cost, tnode*& next) {
+int intrinsic_cost(tinlinenode* n, int cost, int ceiling, tnode*& next) {
   next = nullptr;
   switch (n->inlinenumber) {
     case in_lo_word: case in_hi_word: case in_lo_long: case in_hi_long: case in_length_x:
@@ -368,8 +370,8 @@ int intrinsic_cost(tinlinenode* n, int cost, tnode*& next) {
       return cost + 1;
     case in_inc_x: case in_dec_x: case in_include_x_y: case in_exclude_x_y: case in_assert_x_y: {
       tnode* first = n->left;
-      cost += estimate_tree_cost(argument_value(first)) + 1;
-      if (cost >= not_rated) return not_rated;
+      cost += tree_cost_below(argument_value(first), ceiling - cost) + 1;
+      if (cost >= ceiling) return not_rated;
       tnode* second = first != nullptr ? right_of(first) : nullptr;
       next = argument_value(second);
       return cost;
@@ -387,30 +389,37 @@ int intrinsic_cost(tinlinenode* n, int cost, tnode*& next) {
   }
 }
 
-}  // namespace
-
-// Follows one side iteratively and recurses into the other, so that a long
-// statement list or operator chain does not nest calls.
-std::uint8_t estimate_tree_cost(tnode* tree) {
+// The cost of `tree`, or not_rated as soon as it reaches `ceiling`: the walk
+// into one side of an operator gets what is left of its caller's ceiling, so
+// that a long chain is given up after a bounded walk instead of being walked
+// again below each of its operators.  Follows one side iteratively and
+// recurses into the other, so that a long statement list or operator chain
+// does not nest calls.
+int tree_cost_below(tnode* tree, int ceiling) {
+  if (ceiling <= 0) return not_rated;
   int cost = 0;
   for (tnode* n = tree; n != nullptr;) {
     switch (n->nodetype) {
       case addn: case muln: case subn: case divn: case symdifn: case modn: case assignn:
       case ltn: case lten: case gtn: case gten: case equaln: case unequaln: case orn:
       case xorn: case shrn: case shln: case andn:
-        cost += estimate_tree_cost(left_of(n)) + 1;
+        // The operator counts before its left side is walked, so that the
+        // walk down a chain runs out of ceiling.
+        cost += 1;
         if (n->nodetype == muln || n->nodetype == divn || n->nodetype == modn) cost += 5;
-        if (cost >= not_rated) return not_rated;
+        if (cost >= ceiling) return not_rated;
+        cost += tree_cost_below(left_of(n), ceiling - cost);
+        if (cost >= ceiling) return not_rated;
         n = right_of(n);
         break;
       case loadn: {
         if (!n->is_a(tloadnode::static_class())) return not_rated;
         auto* load = static_cast<tloadnode*>(n);
-        if (load->left != nullptr) cost += estimate_tree_cost(load->left);
+        if (load->left != nullptr) cost += tree_cost_below(load->left, ceiling - cost);
         cost += is_load_of_thread_variable(load) ? 5 : 1;
         if (load->symbol != nullptr && load->symbol->sym_kind == paravarsym && load->is_reference_parameter_load())
           cost += 1;
-        return static_cast<std::uint8_t>(cost >= not_rated ? not_rated : cost);
+        return cost >= not_rated ? not_rated : cost;
       }
       case subscriptn: {
         if (!n->is_a(tsubscriptnode::static_class())) return not_rated;
@@ -420,13 +429,13 @@ std::uint8_t estimate_tree_cost(tnode* tree) {
           cost += 2;
         else if (access->fieldsym != nullptr && is_register_candidate_type(access->fieldsym->var_def))
           cost += 1;
-        if (cost >= not_rated) return not_rated;
+        if (cost >= ceiling) return not_rated;
         n = access->left;
         break;
       }
       case derefn: case addrn: case notn:
         cost += 1;
-        if (cost >= not_rated) return not_rated;
+        if (cost >= ceiling) return not_rated;
         n = left_of(n);
         break;
       case typeconvn: {
@@ -437,7 +446,7 @@ std::uint8_t estimate_tree_cost(tnode* tree) {
                          (operand->expectloc == LOC_CONSTANT || operand->expectloc == LOC_REGISTER ||
                           operand->expectloc == LOC_CREGISTER);
         if (!free_view && !conversion->leaves_value_unchanged()) cost += 1;
-        if (cost >= not_rated) return not_rated;
+        if (cost >= ceiling) return not_rated;
         n = operand;
         break;
       }
@@ -452,8 +461,8 @@ std::uint8_t estimate_tree_cost(tnode* tree) {
         break;
       }
       case vecn: case statementn:
-        cost += estimate_tree_cost(left_of(n));
-        if (cost >= not_rated) return not_rated;
+        cost += tree_cost_below(left_of(n), ceiling - cost);
+        if (cost >= ceiling) return not_rated;
         n = right_of(n);
         break;
       case blockn: case labeln:
@@ -461,11 +470,11 @@ std::uint8_t estimate_tree_cost(tnode* tree) {
         break;
       case exitn:
         cost += 2;
-        if (cost >= not_rated) return not_rated;
+        if (cost >= ceiling) return not_rated;
         n = left_of(n);
         break;
       case ordconstn: case pointerconstn: case niln: case tempcreaten: case tempdeleten: case nothingn:
-        return static_cast<std::uint8_t>(cost >= not_rated ? not_rated : cost);
+        return cost >= not_rated ? not_rated : cost;
       case stringconstn: case setconstn: case temprefn: case loadvmtaddrn: case loadparentfpn:
         return 1;
       case realconstn:
@@ -473,8 +482,8 @@ std::uint8_t estimate_tree_cost(tnode* tree) {
       case inlinen: {
         if (!n->is_a(tinlinenode::static_class())) return not_rated;
         tnode* next = nullptr;
-        cost = intrinsic_cost(static_cast<tinlinenode*>(n), cost, next);
-        if (cost >= not_rated) return not_rated;
+        cost = intrinsic_cost(static_cast<tinlinenode*>(n), cost, ceiling, next);
+        if (cost >= ceiling) return not_rated;
         n = next;
         break;
       }
@@ -482,8 +491,12 @@ std::uint8_t estimate_tree_cost(tnode* tree) {
         return not_rated;
     }
   }
-  return static_cast<std::uint8_t>(cost >= not_rated ? not_rated : cost);
+  return cost >= not_rated ? not_rated : cost;
 }
+
+}  // namespace
+
+std::uint8_t estimate_tree_cost(tnode* tree) { return static_cast<std::uint8_t>(tree_cost_below(tree, not_rated)); }
 
 namespace {
 
@@ -491,15 +504,18 @@ bool in_fpu_register(const tnode* n) {
   return n != nullptr && (n->expectloc == LOC_FPUREGISTER || n->expectloc == LOC_CFPUREGISTER);
 }
 
-}  // namespace
+// The need of the part of `tree` within `depth` levels: the deeper rest of a
+// long chain counts as needing nothing more, so that the estimates taken at
+// each of its operators stay within a bounded walk.
+constexpr std::int32_t fpu_need_walk_depth = 64;
 
-std::int32_t estimate_fpu_register_need(tnode* tree) {
-  if (tree == nullptr) return 0;
+std::int32_t fpu_register_need_within(tnode* tree, std::int32_t depth) {
+  if (tree == nullptr || depth == 0) return 0;
   tnode* left = left_of(tree);
   tnode* right = right_of(tree);
-  std::int32_t need = estimate_fpu_register_need(left);
-  need = std::max(need, estimate_fpu_register_need(right));
-  need = std::max(need, estimate_fpu_register_need(third_of(tree)));
+  std::int32_t need = fpu_register_need_within(left, depth - 1);
+  need = std::max(need, fpu_register_need_within(right, depth - 1));
+  need = std::max(need, fpu_register_need_within(third_of(tree), depth - 1));
   switch (tree->nodetype) {
     case addn: case muln: case subn: case assignn: case ltn: case lten: case gtn: case gten:
     case equaln: case unequaln: case slashn:
@@ -519,6 +535,10 @@ std::int32_t estimate_fpu_register_need(tnode* tree) {
   }
   return need;
 }
+
+}  // namespace
+
+std::int32_t estimate_fpu_register_need(tnode* tree) { return fpu_register_need_within(tree, fpu_need_walk_depth); }
 
 // ---------------------------------------------------------------------------
 // Hidden-symbol loads
@@ -585,8 +605,22 @@ tnode* make_high_load(tparavarsym* open_array_parameter) {
 // ---------------------------------------------------------------------------
 // Rewrites and builders
 
-tnode* make_ordinal_constant_node(const Tconstexprint& value, tdef* type, bool use_type, bool range_check) {
+bool is_qword_operand(const tnode* operand) {
+  return operand != nullptr && operand->resultdef != nullptr && operand->resultdef->def_kind == orddef &&
+         static_cast<const torddef*>(operand->resultdef)->ord_kind == u64bit;
+}
+
+tnode* make_ordinal_constant_node(const Tconstexprint& value, tdef* type, bool use_type, bool range_check,
+                                  bool keep_qword) {
   if (use_type) return ordconstnode_class->create_ordinal_constant(value, type, range_check);
+  if (!value.overflow && type != nullptr && is_64bit_integer_type(type)) {
+    // A 64-bit operation wraps: its result is read with the operation's
+    // signedness, whatever range the computed value reached.
+    Tconstexprint wrapped = value;
+    wrapped.is_signed = static_cast<torddef*>(type)->ord_kind == s64bit;
+    if (keep_qword && !wrapped.is_signed) return ordconstnode_class->create_ordinal_constant(wrapped, type, false);
+    return create_ordinal_constant_node(wrapped);
+  }
   return create_ordinal_constant_node(value);
 }
 

@@ -106,8 +106,15 @@ bool convert_procvar_to_call(tnode*& expression, bool only_in_tp_mode);
 // Replaces a call by the load of what it calls.
 void call_to_routine_load(tnode*& call);
 // With `use_type` an ordinal constant of `type`, else of the smallest
-// integer type holding the value.
-tnode* make_ordinal_constant_node(const Tconstexprint& value, tdef* type, bool use_type, bool range_check);
+// integer type holding the value.  A 64-bit `type` gives the value that
+// type's signedness (the operation wrapped); with `keep_qword` a QWord
+// result keeps its type, which a narrower constant would not give back in
+// further operations (they widen it to a signed type).
+tnode* make_ordinal_constant_node(const Tconstexprint& value, tdef* type, bool use_type, bool range_check,
+                                  bool keep_qword = false);
+// Whether an operand's type is QWord: an operation folded from it keeps
+// that type.
+bool is_qword_operand(const tnode* operand);
 tnode* make_field_access_by_name(tnode* record_expression, std::string_view field_name);
 void property_access_list_to_node(tnode*& node, TSymtable* table, tpropaccesslist* list);
 tpropaccesslist* node_to_property_access_list(tnode* node);

@@ -91,6 +91,22 @@ bool pstmt_label_of_other_routine(const tlabelsym* label) {
   return label->owner != nullptr && pstmt_level_of_routine(level) && label->owner->level != level;
 }
 
+// A goto out of a nested routine returns to its label through the
+// label's jump buffer, which brings back the registers as they were when
+// the label's routine set it up: that routine must keep no variable in a
+// register.  It learns so here, since it is compiled before the routines
+// nested in it.
+void pstmt_note_label_reached_from_nested_routine(tlabelsym* label) {
+  if (!pstmt_mode(m_non_local_goto) || current_procinfo == nullptr) return;
+  label->nonlocal = true;
+  for (tprocinfo* outer = current_procinfo->parent; outer != nullptr; outer = outer->parent) {
+    if (outer->procdef != nullptr && outer->procdef->local_table == label->owner) {
+      outer->flags.include(pi_has_interproclabel);
+      return;
+    }
+  }
+}
+
 // Appends statement to the chain that first and last describe.
 void pstmt_append(tnode*& first, tstatementnode*& last, tnode* statement) {
   tstatementnode* element = statementnode_class->create_statement(statement, nullptr);
@@ -259,6 +275,7 @@ tnode* pstmt_goto() {
   if (pstmt_label_of_other_routine(label)) {
     if (!pstmt_mode(m_non_local_goto)) emit_message(parser_e_goto_statements_not_allowed);
     if (current_procinfo != nullptr) current_procinfo->flags.include(pi_has_global_goto);
+    pstmt_note_label_reached_from_nested_routine(label);
   }
   label->used = true;
   return gotonode_class->create_goto(label);

@@ -14,15 +14,24 @@ namespace qxc {
 
 tfileposinfo last_end_position{};
 std::int32_t parser_nesting_depth = 0;
+std::int32_t expression_chain_depth = 0;
 
 tparsernestingguard::tparsernestingguard() {
   ++parser_nesting_depth;
-  if (parser_nesting_depth > max_parser_nesting) {
+  if (parser_nesting_depth > max_parser_nesting ||
+      parser_nesting_depth + expression_chain_depth > max_expression_depth) {
     --parser_nesting_depth;
     emit_message(parser_f_source_nested_too_deeply);
     // A fatal message always aborts; the guard is never left half entered.
     ++parser_nesting_depth;
   }
+}
+
+void texpressionchain::add_link() {
+  if (parser_nesting_depth + expression_chain_depth >= max_expression_depth)
+    emit_message(parser_f_source_nested_too_deeply);
+  ++links_;
+  ++expression_chain_depth;
 }
 
 namespace {
@@ -284,6 +293,7 @@ bool parse_symbol_hint_directives(tsymoptions& options, pshortstring& deprecatio
 void reset_parsetokens_state() {
   last_end_position = tfileposinfo{};
   parser_nesting_depth = 0;
+  expression_chain_depth = 0;
 }
 
 }  // namespace qxc

@@ -51,16 +51,38 @@ bool resolve_unit_qualifier_simple(tsym*& sym, TSymtable*& table, ttoken& token_
 bool parse_symbol_hint_directives(tsymoptions& options, pshortstring& deprecation_text);
 
 // The recursive readers enter this guard: a source nested deeper than
-// max_parser_nesting ends with fatal 03001 at its position instead of
-// overflowing the stack.
-inline constexpr std::int32_t max_parser_nesting = 1000;
+// max_parser_nesting levels of reading (statements, expressions in
+// parentheses, argument lists and indexes, types) ends with fatal 03001 at
+// its position instead of overflowing the stack.  The operands of one
+// operator chain, argument list or set constructor make a tree as deep as
+// the chain is long, which the later passes descend: each of them counts as
+// a level of texpressionchain, and the levels of reading and of chains
+// together are bounded by max_expression_depth.  Both limits are set for the
+// stack of the compilation's thread (main_block_stack_size, rtlprocess.h).
+inline constexpr std::int32_t max_parser_nesting = 10000;
+inline constexpr std::int32_t max_expression_depth = 100000;
 extern std::int32_t parser_nesting_depth;
+extern std::int32_t expression_chain_depth;
 class tparsernestingguard {
  public:
   tparsernestingguard();
   ~tparsernestingguard() { --parser_nesting_depth; }
   tparsernestingguard(const tparsernestingguard&) = delete;
   tparsernestingguard& operator=(const tparsernestingguard&) = delete;
+};
+
+// The links of one chain read so far; they count until the chain is read.
+class texpressionchain {
+ public:
+  texpressionchain() = default;
+  ~texpressionchain() { expression_chain_depth -= links_; }
+  texpressionchain(const texpressionchain&) = delete;
+  texpressionchain& operator=(const texpressionchain&) = delete;
+  // One more operand; fatal 03001 beyond max_expression_depth.
+  void add_link();
+
+ private:
+  std::int32_t links_ = 0;
 };
 
 // Back to the start-up state (tests).

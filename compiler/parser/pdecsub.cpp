@@ -216,6 +216,43 @@ void pdecsub_insert_specialized_parameters(tprocdef* def, tprocdef* generic, TKZ
 
 TKZHashObjectList* pdecsub_read_generic_parameters(tpdecsub_name& st);
 
+// The type parameters written after a generic type's name in the heading of
+// one of its methods, `TBox<T>.Get`: each must be named as in the type's
+// declaration.  They name nothing of their own (the type's table holds its
+// parameters), so they are dropped with the placeholder types made for
+// them, which would otherwise stay among the module's definitions.
+void pdecsub_drop_type_parameters(const tpdecsub_name& st, TKZHashObjectList*& params) {
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  lookup_symbol(st.upper, sym, table);
+  if (sym != nullptr && sym->sym_kind == typesym && pdecsub_is_struct(static_cast<ttypesym*>(sym)->type_def)) {
+    auto* declared = static_cast<tstoreddef*>(static_cast<ttypesym*>(sym)->type_def);
+    if (declared->generic_params == nullptr) report_internal_error(2018090102);
+    if (declared->generic_params->item_count() != params->item_count()) report_internal_error(2018090103);
+    for (std::int32_t i = 0; i < params->item_count(); ++i) {
+      auto* written = static_cast<tsym*>(static_cast<TObject*>(params->item_at(i)));
+      auto* own = static_cast<tsym*>(static_cast<TObject*>(declared->generic_params->item_at(i)));
+      if (own == nullptr) report_internal_error(2018090104);
+      if (written->lookup_name().view() == own->lookup_name().view()) continue;
+      emit_message1_at(written->file_pos, sym_e_generic_type_parameter_does, written->source_name().view());
+      emit_message1_at(own->file_pos, sym_e_generic_type_parameter_declared, own->source_name().view());
+    }
+  }
+  for (std::int32_t i = 0; i < params->item_count(); ++i) {
+    auto* written = static_cast<ttypesym*>(static_cast<TObject*>(params->item_at(i)));
+    tdef* placeholder = written->type_def;
+    if (placeholder != nullptr && placeholder->def_kind == undefineddef && placeholder->type_sym == written) {
+      TSymtable* owner = placeholder->owner;
+      // A table whose list owns its definitions frees the one it drops.
+      const bool freed_by_owner = owner != nullptr && owner->definitions->free_objects;
+      if (owner != nullptr) owner->drop_definition(placeholder);
+      if (!freed_by_owner) free_object(placeholder);
+    }
+    free_object(written);
+  }
+  free_and_nil(params);
+}
+
 bool pdecsub_opens_generic_list() {
   return current_token == _LT || current_token == _LSHARPBRACKET || current_token == _NE;
 }
@@ -460,7 +497,7 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
     }
     // Before a `.` they are the parameters of the method's generic type,
     // whose own table names them.
-    if (params != nullptr && current_token == _POINT) free_and_nil(params);
+    if (params != nullptr && current_token == _POINT) pdecsub_drop_type_parameters(st, params);
   }
 
   if (owner != nullptr && current_token == _POINT) return pdecsub_read_method_resolution(st, owner);
@@ -540,20 +577,34 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
 tdef* parse_result_type(tprocdef* def) {
   tdef* saved_generic = current_generic_def;
   tdef* saved_specialization = current_specialization_def;
+  tdef* saved_structure = current_structure_def;
   const bool saved_parsing_generic = parsing_generic;
   current_generic_def = nullptr;
   current_specialization_def = nullptr;
   tabstractrecorddef* owner = static_cast<tabstractrecorddef*>(def->owner_struct);
   const bool outside_type = owner != nullptr && !pdecsub_is_struct_table(symtable_stack->top_table());
   const std::int32_t pushed = outside_type ? push_owner_struct_symtables(owner) : 0;
-  // A generic routine's result may name its type parameters.
+  if (outside_type) current_structure_def = owner;
+  // A generic routine's result may name its type parameters; the result of
+  // a method of a generic or of a specialisation is read in the context of
+  // its type, where the type may name itself.
   const bool generic = def->options.contains(df_generic);
   parsing_generic = generic;
+  if (generic) {
+    if (def->generic_params != nullptr) current_generic_def = def;
+    else if (owner != nullptr) current_generic_def = owner;
+    else report_internal_error(2016090202);
+  } else if (def->options.contains(df_specialization)) {
+    if (def->generic_params != nullptr) current_specialization_def = def;
+    else if (owner != nullptr) current_specialization_def = owner;
+    else report_internal_error(2016090203);
+  }
   if (generic) symtable_stack->push_table(def->parameter_table);
   const auto restore = [&] {
     if (generic) symtable_stack->pop_table(def->parameter_table);
     current_generic_def = saved_generic;
     current_specialization_def = saved_specialization;
+    current_structure_def = saved_structure;
     parsing_generic = saved_parsing_generic;
   };
   tdef* result = nullptr;
@@ -607,6 +658,14 @@ void pdecsub_finish_operator(tprocdef* def, bool is_class_method, tabstractrecor
       ok = n == 1 && def->parameter_at(0)->var_def == owner && def->parameter_at(0)->var_spez == vs_var;
     if (owner == nullptr) ok = false;
     if (!ok) emit_message(parser_e_impossible_operator_overload);
+    if (ok && owner->def_kind == recorddef) {
+      // The record declares the operator: its tables and those of the
+      // records holding it call the operator.
+      trecordsymtable* table = static_cast<trecorddef*>(owner)->record_table();
+      const tmanagementoperator mop = management_operator_of_token(op);
+      table->add_own_management_operator(mop);
+      table->management_operators.include(mop);
+    }
     def->result_def = void_type;
     return;
   }

@@ -72,6 +72,9 @@ bool pdecvar_field_type_complete(tdef* def) {
     if (a->array_options.contains(ado_IsDynamicArray)) return true;
     t = a->element_def;
   }
+  // A field of a class or interface type holds a reference, whose size is
+  // known while the class is still being declared.
+  if (t != nullptr && is_implicit_reference_type(t)) return true;
   for (auto it = pdecvar_structures.rbegin(); it != pdecvar_structures.rend(); ++it) {
     if (*it == t) {
       tdef* s = *it;
@@ -826,7 +829,12 @@ void read_record_fields(tabstractrecordsymtable* table, bool in_variant, tvarian
       consume_expected_token(_ID);
       consume_expected_token(_COLON);
       tdef* tag_type = read_anonymous_type();
-      if (!is_ordinal_type(tag_type) && tag_type != error_definition) emit_message(type_e_ordinal_expression_expected);
+      if (!is_ordinal_type(tag_type)) {
+        // The field takes no type that is not ordinal: the record itself
+        // would contain itself.
+        if (tag_type != error_definition) emit_message(type_e_ordinal_expression_expected);
+        tag_type = error_definition;
+      }
       const tfileposinfo saved_pos = current_file_position;
       current_file_position = tag.pos;
       tfieldvarsym* f = tfieldvarsymclass->construct(tag.written, vs_value, tag_type, tvaroptions());

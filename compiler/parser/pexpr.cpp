@@ -352,12 +352,14 @@ void consume_expected_token_freeing(ttoken expected, tnode* owned) {
 
 tnode* parse_sub_expression(toperator_precedence level, texprflags flags, tnode* first) {
   tnode* left = pexpr_level_operand(level, flags, first);
+  texpressionchain chain;
   try {
     for (;;) {
       const ttoken op = current_token;
       if (op > _GENERICSPECIALTOKEN || !precedence_operator_sets[level].contains(op)) break;
       if (op == _EQ && !flags.contains(ef_accept_equal)) break;
       const tfileposinfo pos = current_token_position;
+      chain.add_link();
       consume_expected_token(op);
       if (op == _CARET) {
         // No operator takes a caret: it followed an operand that takes no
@@ -689,6 +691,9 @@ tconstoperand parse_constant_operand() {
         sym->count_use();
         result.kind = tconstoperandkind::type_name;
         result.def = static_cast<ttypesym*>(sym)->type_def;
+        // A generic names itself without arguments in its declaration.
+        if (sym->options.contains(sp_generic_dummy))
+          if (tdef* own = structure_named_in_own_declaration(sym)) result.def = own;
         return result;
       }
     }

@@ -277,11 +277,14 @@ tnode* pexpr_call_dispatch_argument(tnode*& name) {
 
 tnode* parse_call_parameters(bool colon_arguments, bool dispatch_call, ttoken closing) {
   if (current_token == closing) return nullptr;
+  tparsernestingguard guard;
   tpexprflagguard parameter_list(in_parameter_list, true);
   tpexprflagguard named(in_named_parameter, false);
   tnode* chain = nullptr;
+  texpressionchain links;
   try {
     for (;;) {
+      links.add_link();
       tnode* name = nullptr;
       tnode* value =
           dispatch_call ? pexpr_call_dispatch_argument(name) : parse_typed_expression(pexpr_call_value_flags());

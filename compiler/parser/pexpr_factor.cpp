@@ -578,8 +578,10 @@ tnode* parse_set_constructor() {
     first = arrayconstructornode_class->create_array_constructor(nullptr, nullptr);
   } else {
     tarrayconstructornode* last = nullptr;
+    texpressionchain links;
     try {
       do {
+        links.add_link();
         tnode* element = parse_typed_expression(texprflags{ef_accept_equal});
         if (current_token == _POINTPOINT) {
           consume_expected_token(_POINTPOINT);

@@ -93,6 +93,7 @@ bool pexpr_ident_finish_specialisation(tdef* def, tsym*& sym, TSymtable*& table,
 // Whether the dummy names the generic being declared or one enclosing it,
 // which its own declaration may name without arguments.
 bool pexpr_ident_names_generic_in_declaration(const tsym* dummy) {
+  if (structure_named_in_own_declaration(dummy) != nullptr) return true;
   for (tdef* d = current_generic_def; d != nullptr;) {
     if (d->type_sym != nullptr) {
       shortstring base;
@@ -105,6 +106,28 @@ bool pexpr_ident_names_generic_in_declaration(const tsym* dummy) {
     d = static_cast<tdef*>(owner->owning_def);
   }
   return false;
+}
+
+// The generic dummy of the generic routine whose result the symbol names
+// (the alias of the routine's name in its body, or in a specialisation's);
+// nil for any other symbol.
+tsym* pexpr_ident_generic_of_result_alias(tsym* sym) {
+  if (sym == nullptr || sym->sym_kind != absolutevarsym) return nullptr;
+  auto* alias = static_cast<tabstractvarsym*>(sym);
+  if (!alias->var_options.contains(vo_is_funcret) || alias->var_options.contains(vo_is_result)) return nullptr;
+  TSymtable* owner = alias->owner;
+  auto* routine = owner != nullptr ? static_cast<tdef*>(owner->owning_def) : nullptr;
+  if (routine == nullptr || routine->def_kind != procdef) return nullptr;
+  auto* generic = static_cast<tprocdef*>(routine);
+  if (generic->options.contains(df_specialization) && generic->generic_def != nullptr &&
+      generic->generic_def->def_kind == procdef)
+    generic = static_cast<tprocdef*>(generic->generic_def);
+  if (generic->generic_params == nullptr || generic->routine_symbol == nullptr ||
+      generic->routine_symbol->owner == nullptr)
+    return nullptr;
+  auto* dummy = static_cast<tsym*>(generic->routine_symbol->owner->find_plain(sym->lookup_name()));
+  if (dummy == nullptr || dummy->sym_kind != typesym || !dummy->options.contains(sp_generic_dummy)) return nullptr;
+  return dummy;
 }
 
 // Skips a parenthesised list after a failed specialisation.
@@ -282,6 +305,15 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
     return;
   }
 
+  // In mode delphi a generic function's name followed by type arguments in
+  // its own body calls a specialisation; without them it is the result.
+  if (!is_specialize && current_settings.mode_switches.contains(m_delphi) &&
+      (current_token == _LT || current_token == _LSHARPBRACKET))
+    if (tsym* dummy = pexpr_ident_generic_of_result_alias(sym)) {
+      sym = dummy;
+      table = dummy->owner;
+    }
+
   tspecializationcontext* context = nullptr;
   if (is_specialize) {
     if (sym == nullptr) {
@@ -377,6 +409,10 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
     case typesym: {
       auto* type_sym = static_cast<ttypesym*>(sym);
       tdef* def = type_sym->type_def;
+      // A generic's plain name inside its declaration and its methods
+      // stands for the generic, or in a specialisation for that.
+      if (sym->options.contains(sp_generic_dummy) && current_token != _LT && current_token != _LSHARPBRACKET)
+        if (tdef* own = structure_named_in_own_declaration(sym)) def = own;
       if (def == nullptr) {
         again = false;
         break;

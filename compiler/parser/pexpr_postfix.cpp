@@ -127,6 +127,7 @@ void pexpr_postfix_index(tnode*& node, bool& again) {
     handle_property_access(property, property->owner, node);
     return;
   }
+  tparsernestingguard guard;
   consume_expected_token(_LECKKLAMMER);
   for (;;) {
     def = node->resultdef;

@@ -152,6 +152,25 @@ void record_generic_dummy(tsym* sym) {
   entries->append(create<tgenericdummyentry>(sym, resolved));
 }
 
+tdef* structure_named_in_own_declaration(const tsym* dummy) {
+  auto names_dummy = [dummy](const tdef* generic) {
+    if (generic == nullptr || generic->type_sym == nullptr) return false;
+    shortstring base;
+    std::int32_t count = 0;
+    split_generic_count(generic->type_sym->lookup_name(), base, count);
+    return count > 0 && base == dummy->lookup_name();
+  };
+  for (tdef* d = current_structure_def; d != nullptr;) {
+    if (d->def_kind != recorddef && d->def_kind != objectdef) break;
+    if (d->options.contains(df_generic) && names_dummy(d)) return d;
+    if (d->options.contains(df_specialization) && names_dummy(static_cast<tstoreddef*>(d)->generic_def)) return d;
+    TSymtable* owner = d->owner;
+    if (owner == nullptr || (owner->table_kind != ObjectSymtable && owner->table_kind != recordsymtable)) break;
+    d = static_cast<tdef*>(owner->owning_def);
+  }
+  return nullptr;
+}
+
 tsym* resolve_generic_dummy(const shortstring& name) {
   tsymbolmodule* module = symbol_module();
   if (module == nullptr) return nullptr;
@@ -525,8 +544,11 @@ void add_generic_short_name(const shortstring& name, TKZHashObjectList* params) 
   if (current_structure_def->def_kind != recorddef && current_structure_def->def_kind != objectdef) return;
   const std::size_t dollar = name.view().find('$');
   if (dollar == std::string_view::npos) return;
+  // The name must stay findable, or the declaration could not name itself
+  // with it: it is a private member, not a hidden one (those are renamed out
+  // of every lookup and seen by none).
   auto* sym = ttypesymclass->construct(shortstring(name.view().substr(0, dollar)), current_structure_def);
-  hide_symbol(sym);
+  sym->visibility = vis_private;
   sym->options += sp_internal;
   symtable_stack->top->symtable->insert_symbol(sym, true);
 }
@@ -656,8 +678,12 @@ tsym* find_generic_symbol(const shortstring& upper, tdef* generic_def, TSymtable
   table = nullptr;
   if (generic_def != nullptr && generic_def->owner != nullptr && generic_def->owner->owning_def != nullptr) {
     auto* structure = static_cast<tdef*>(generic_def->owner->owning_def);
+    // From outside the class and its descendants its members are searched
+    // as a member access through the class searches them.
+    tdef* context = current_structure_def;
+    if (context == nullptr || !type_derives_from(context, structure)) context = structure;
     if (structure->def_kind == objectdef)
-      lookup_class_member_visible_from(structure, current_structure_def, upper, {}, sym, table);
+      lookup_class_member_visible_from(structure, context, upper, {}, sym, table);
     else if (structure->def_kind == recorddef)
       lookup_own_member(structure, upper, sym, table);
     if (sym != nullptr) return sym;

@@ -64,6 +64,11 @@ void record_generic_dummy(tsym* sym);
 // The symbol the last dummy of the name stands for, or nil.
 tsym* resolve_generic_dummy(const shortstring& name);
 bool is_generic_dummy_name(const shortstring& name);
+// The structure that a generic's plain name (its dummy) stands for inside
+// the generic's own declaration and methods: the generic being declared, or
+// in a specialisation of it the specialisation, also from a structure
+// nested in either; nil elsewhere.
+tdef* structure_named_in_own_declaration(const tsym* dummy);
 
 // "List$2" gives "List" and 2; a name without a numeric count itself and 0.
 void split_generic_count(const shortstring& name, shortstring& base, std::int32_t& count);

@@ -368,6 +368,13 @@ void insert_result_local(tprocdef* def) {
     alias_name = def->result_name();
   else if (def->routine_symbol != nullptr)
     alias_name = def->routine_symbol->source_name();
+  // A generic routine and its specialisations are entered under their name
+  // and the count of their type parameters; the body names the result by
+  // the name as written.
+  if (def->generic_params != nullptr) {
+    const std::size_t count_mark = alias_name.view().find('$', 1);
+    if (count_mark != std::string_view::npos) alias_name = shortstring(alias_name.view().substr(0, count_mark));
+  }
   if (!alias_name.empty()) insert_local_alias(def, alias_name, target, {vo_is_funcret});
   if (current_settings.mode_switches.contains(m_result))
     insert_local_alias(def, shortstring("RESULT"), target, {vo_is_funcret, vo_is_result});

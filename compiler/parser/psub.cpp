@@ -27,6 +27,7 @@
 #include "scanner/tokens.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
+#include "symbols/symmodule.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
 
@@ -325,7 +326,9 @@ void parse_routine(bool is_class_method, tprocdef* def, bool is_generic) {
     } else {
       context.include(pd_body);
       context.include(pd_implemen);
-      if (active_module == nullptr || !active_module->is_unit) def->routine_options.include(po_global);
+      if (active_module == nullptr || !active_module->is_unit ||
+          is_implementation_table_of_generics_unit(symtable_stack->top_table()))
+        def->routine_options.include(po_global);
       def->set_forward_declared(false);
     }
     if (read_heading) {
@@ -496,12 +499,9 @@ void pop_routine_scope(tcgprocinfo* info) {
   if (psub_scope_has_owner(info)) pop_owner_struct_symtables(static_cast<tabstractrecorddef*>(def->owner_struct));
 }
 
-tnode* parse_block_statements(bool is_library) {
-  parse_implementation_declarations(is_library);
-  tprocdef* def = current_procinfo->procdef;
-  if (current_settings.mode_switches.contains(m_delphi) && current_token == _ASM)
-    def->routine_options.include(po_assembler);
-  if (def->routine_options.contains(po_assembler)) psub_not_built_yet("Assembler routine bodies");
+namespace {
+
+tnode* psub_block_statements(tprocdef* def) {
   const bool module_level = def->local_table != nullptr && def->local_table->level == 1;
   const bool unit_or_library = active_module != nullptr && (active_module->is_unit || active_module->is_library);
   if (module_level && unit_or_library) {
@@ -514,6 +514,27 @@ tnode* parse_block_statements(bool is_library) {
     return nullptr;
   }
   return parse_compound_statement(_BEGIN);
+}
+
+}  // namespace
+
+tnode* parse_block_statements(bool is_library) {
+  parse_implementation_declarations(is_library);
+  tprocdef* def = current_procinfo->procdef;
+  if (current_settings.mode_switches.contains(m_delphi) && current_token == _ASM)
+    def->routine_options.include(po_assembler);
+  if (def->routine_options.contains(po_assembler)) psub_not_built_yet("Assembler routine bodies");
+  tnode* block = psub_block_statements(def);
+  // The variables' initial values are set where the routine starts.
+  TSymtable* locals = def->local_table;
+  if (block != nullptr && block->nodetype == blockn && locals != nullptr &&
+      (locals->table_kind == localsymtable || locals->table_kind == staticsymtable)) {
+    const tfileposinfo saved_position = current_file_position;
+    current_file_position = current_procinfo->entry_position;
+    add_variable_initial_values(locals, block);
+    current_file_position = saved_position;
+  }
+  return block;
 }
 
 void parse_routine_block(tcgprocinfo* info) {

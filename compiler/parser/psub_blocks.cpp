@@ -321,10 +321,11 @@ void wrap_constructor_body(tcgprocinfo* info, tnode*& slot, bool implicit_except
   tabstractrecorddef* structure = psub_current_structure();
   if (structure == nullptr) return;
   const tpsubswitchesoff switches;
+  tlocalvarsym* marker_local = nullptr;
   if (is_class_type(structure)) {
     tprocsym* after = psub_method(structure, "AFTERCONSTRUCTION", 200305106);
-    tlocalvarsym* marker_local = tlocalvarsymclass->construct(shortstring("$vmt_afterconstruction_local"), vs_value,
-                                                              ptr_sint_type, tvaroptions{});
+    marker_local = tlocalvarsymclass->construct(shortstring("$vmt_afterconstruction_local"), vs_value, ptr_sint_type,
+                                                tvaroptions{});
     info->procdef->local_table->insert_symbol(marker_local, false);
     tstatementnode* cursor = nullptr;
     tblocknode* block = psub_internal_block(cursor);
@@ -343,7 +344,8 @@ void wrap_constructor_body(tcgprocinfo* info, tnode*& slot, bool implicit_except
     tnode* guard = psub_binary(andn, psub_not_nil(make_self_load()), psub_not_nil(make_vmt_load()));
     chain_statement(cursor, ifnode_class->create_if(guard, psub_method_call(after, make_self_load()), nullptr));
     slot = block;
-    return;
+    // A class constructor that raises destroys its instance too: the
+    // failure handler below serves classes and objects alike.
   }
   if (structure->def_kind != objectdef || !implicit_exceptions) return;
   auto* object = static_cast<tobjectdef*>(structure);
@@ -354,9 +356,12 @@ void wrap_constructor_body(tcgprocinfo* info, tnode*& slot, bool implicit_except
   if (destructor != nullptr) {
     tcallnode* call = callnode_class->create_call(nullptr, destructor->routine_symbol, destructor->routine_symbol->owner,
                                                   make_self_load(), tcallnodeflags{cnf_create_failed}, nullptr);
-    // The failed construction hands the constructor's own vmt to the
-    // destructor, also where no structure lookup is installed.
-    if (call->vmt_argument == nullptr) call->vmt_argument = make_vmt_load();
+    // The failed construction hands the destructor the constructor's own
+    // vmt (an object) or the marker of how far it got (a class: -1 in the
+    // body, so that BeforeDestruction is left out, 1 once it is done), also
+    // where no structure lookup is installed.
+    if (call->vmt_argument == nullptr)
+      call->vmt_argument = marker_local != nullptr ? psub_load(marker_local) : make_vmt_load();
     chain_statement(handler_cursor, ifnode_class->create_if(psub_not_nil(make_vmt_load()), call, nullptr));
   } else {
     chain_statement(handler_cursor, callnode_class->create_helper_call(

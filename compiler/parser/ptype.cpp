@@ -110,6 +110,15 @@ tdef* ptype_read_expression_type() {
   tconstoperand low = parse_constant_operand();
   if (low.kind == tconstoperandkind::type_name && current_token == _POINT) parse_qualified_type_reference(low.def);
   if (current_token != _POINTPOINT) {
+    // In mode delphi a generic's name followed by type arguments, also
+    // inside the generic's own declaration.
+    if (low.kind == tconstoperandkind::type_name && current_settings.mode_switches.contains(m_delphi) &&
+        (current_token == _LT || current_token == _LSHARPBRACKET) && low.def != nullptr &&
+        low.def->is_a(tstoreddef::static_class()) && static_cast<tstoreddef*>(low.def)->generic_params != nullptr) {
+      tdef* def = nullptr;
+      specialize_type(def, false, shortstring(), low.def, nullptr);
+      return def != nullptr ? def : ptype_error_type();
+    }
     if (low.kind == tconstoperandkind::type_name) return low.def;
     if (low.kind != tconstoperandkind::none) emit_message(sym_e_error_type_definition);
     return ptype_error_type();

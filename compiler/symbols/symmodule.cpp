@@ -21,6 +21,13 @@ tsymbolmodule* owning_module_of_symtable(const TSymtable* table) {
   return module_by_table_id == nullptr ? nullptr : module_by_table_id(table->module_id);
 }
 
+bool is_implementation_table_of_generics_unit(const TSymtable* table) {
+  if (table == nullptr || table->table_kind != staticsymtable) return false;
+  tsymbolmodule* module = owning_module_of_symtable(table);
+  return module != nullptr && module->localsymtable == table && module->globalsymtable != nullptr &&
+         module->globalsymtable->table_options.contains(sto_has_generic);
+}
+
 namespace {
 
 // Reference records are a few bytes each; blocks of 1 KB keep small units

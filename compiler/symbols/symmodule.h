@@ -124,5 +124,10 @@ extern tmodulebyidfunction module_by_table_id;
 // tables, else the loaded module of the table's module_id; nil when none is
 // known.
 tsymbolmodule* owning_module_of_symtable(const TSymtable* table);
+// Whether the table is the implementation table of a unit whose interface
+// declares generics: the specialisations that other modules make of them
+// refer to the implementation's routines and variables, which therefore
+// get global symbols.
+bool is_implementation_table_of_generics_unit(const TSymtable* table);
 
 }  // namespace qxc

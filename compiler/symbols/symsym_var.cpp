@@ -413,6 +413,7 @@ bool tstaticvarsym::needs_global_symbol() {
       target_system.flags.contains(tf_smartlink_library) && !target_system.flags.contains(tf_smartlink_sections))
     return true;
   if (tsymbolmodule* module = symbol_module(); module != nullptr && module->is_library_module()) return true;
+  if (is_implementation_table_of_generics_unit(owner)) return true;
   if (current_procinfo != nullptr &&
       ((current_procinfo->procdef != nullptr && current_procinfo->procdef->routine_options.contains(po_inline)) ||
        current_settings.optimizer_switches.contains(cs_opt_autoinline)))

@@ -10,6 +10,9 @@ type
   Integer = LongInt;
   PInteger = ^Integer;
 
+const
+  MaxInt = MaxLongint;
+
 implementation
 
 end.

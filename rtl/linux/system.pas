@@ -14,9 +14,12 @@ interface
 {$i objectsh.inc}
 {$i excepth.inc}
 {$i rttih.inc}
+{$i dynarrh.inc}
+{$i checksh.inc}
 {$i osh.inc}
 {$i mathh.inc}
 {$i textioh.inc}
+{$i fileh.inc}
 {$i stringsh.inc}
 {$i setsh.inc}
 
@@ -26,13 +29,17 @@ implementation
 {$i cpu.inc}
 {$i os.inc}
 {$i system.inc}
-{$i objects.inc}
-{$i except.inc}
 {$i prim.inc}
+{$i math.inc}
 {$i strings.inc}
 {$i rtti.inc}
+{$i dynarr.inc}
+{$i objects.inc}
+{$i checks.inc}
+{$i except.inc}
 {$i strval.inc}
 {$i textio.inc}
+{$i file.inc}
 {$i sets.inc}
 
 end.

@@ -612,13 +612,11 @@ TEST_F(TypedConstBuilder, ProducerFaultsAreInternalErrors) {
          ttai_typedconstbuilder* query = new_builder();
          query->start_offset_query(void_pointer_type);
          (void)b;
-         try {
-           free_object(query);
-         } catch (...) {
-           query->query_offset = no_offset_query;
-           free_object(query);
-           throw;
-         }
+         // The clean-up reports the fault and leaves the builder as it is.
+         free_object(query);
+         EXPECT_TRUE(fault_in_clean_up);
+         query->query_offset = no_offset_query;
+         free_object(query);
        }},
       {2027010181, "more values than the record has fields",
        [&](ttai_typedconstbuilder* b) {

@@ -40,7 +40,8 @@ inline int flags_number(const qxc::TResFlags& flags) { return static_cast<int>(f
 inline qxc::TAsmCond numbered_condition(int n) { return static_cast<qxc::TAsmCond>(n); }
 #endif
 
-// The code of the internal error that `f` reports, or 0 when it returns normally.
+// The code of the internal error that `f` reports (also one that clean-up
+// stopped), or 0 when there is none.
 template <class F>
 std::int32_t internal_error_of(F f) {
   static std::int32_t code;
@@ -57,6 +58,8 @@ std::int32_t internal_error_of(F f) {
   }
   qxc::internal_error_hook = saved_hook;
   qxc::compiler_status.error_count = saved_errors;
+  // A fault that clean-up stopped ends with the case.
+  qxc::fault_in_clean_up = false;
   return code;
 }
 

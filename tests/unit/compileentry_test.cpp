@@ -509,6 +509,45 @@ TEST(RunTimeErrorDeathTest, StackOverflowIsRunTimeError202) {
       },
       testing::ExitedWithCode(202), "Error: Stack Overflow\nCompilation aborted hello.pas:3\n");
 }
+
+// Recursion `depth` frames of about 512 bytes deep, then back.
+int recurse_to(int depth) {
+  volatile char frame[512];
+  frame[depth % 512] = static_cast<char>(depth);
+  return depth == 0 ? frame[0] : recurse_to(depth - 1) + frame[0];
+}
+
+// The main block runs on a thread of its own whose stack is far larger than
+// the main thread's; beyond that stack it is run-time error 202 all the same.
+TEST(RunTimeErrorDeathTest, TheMainBlockRunsOnAStackOfItsOwn) {
+  EXPECT_EXIT(
+      {
+        prepare_dying_process(4);
+        install_run_time_error_handlers();
+        // 64 MB deep: eight times a main thread's usual stack.
+        const std::int32_t result = run_main_block(
+            [] {
+              recurse_to(128 * 1024);
+              return 7;
+            },
+            std::size_t{256} << 20);
+        std::_Exit(result);
+      },
+      testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(
+      {
+        prepare_dying_process(5);
+        install_run_time_error_handlers();
+        run_main_block(
+            [] {
+              keep_recursing = true;
+              return recurse_without_end(0);
+            },
+            std::size_t{16} << 20);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(202), "Error: Stack Overflow\nCompilation aborted hello.pas:5\n");
+}
 #endif
 
 TEST(RunTimeErrorDeathTest, MemoryRunningOutTwiceIsRunTimeError203) {

@@ -66,9 +66,10 @@ const tfixturerow fixture_system_rows[] = {
     {"RAWBYTESTRING", K::alias, "AnsiString", {}},
     // A record of an odd size, which no single integer store covers.
     {"TBYTETRIPLE", K::record, nullptr, {"B1:Byte", "B2:Byte", "B3:Byte"}},
-    {"kzr_textinit_iso", K::routine, nullptr, {"var Text", "@size_uint"}},
+    {"kzr_textinit_iso", K::routine, nullptr, {"var Text", "@size_uint", "const ShortString"}},
     {"kzr_textinit_filename_iso", K::routine, nullptr, {"var Text", "@size_uint", "const ShortString"}},
     {"kzr_textclose_iso", K::routine, nullptr, {"var Text"}},
+    {"kzr_typedfile_close_iso", K::routine, nullptr, {"var $formal"}},
 
     // An ordinary routine of the system unit, hence under its upper-case name.
     {"MOVE", K::routine, nullptr, {"const $formal", "var $formal", "SIZEINT"}},
@@ -131,6 +132,8 @@ const tfixturerow fixture_system_rows[] = {
     {"kzr_intf_as", K::routine, "Pointer", {"Pointer", "TGUID"}},
     {"kzr_class_as_corbaintf", K::routine, "Pointer", {"Pointer", "ShortString"}},
     {"kzr_class_is_intf", K::routine, "Boolean", {"Pointer", "TGUID"}},
+    {"kzr_class_as_intf", K::routine, "Pointer", {"Pointer", "TGUID"}},
+    {"kzr_class_is_corbaintf", K::routine, "Boolean", {"Pointer", "ShortString"}},
 
     // For-in loops.
 

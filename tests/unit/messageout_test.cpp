@@ -724,6 +724,60 @@ TEST_F(MessageOutput, InternalErrors) {
   reset_constint_state();
 }
 
+// An object whose clean-up finds an internal error (it is still listed
+// somewhere), and a guard that frees one when it goes.
+class tfaultyobject : public TObject {
+  QXC_CLASS(tfaultyobject, TObject)
+ public:
+  explicit tfaultyobject(bool& destroyed) : destroyed_(destroyed) {}
+  ~tfaultyobject() override { destroyed_ = true; }
+  void before_destruction() override {
+    emit_message(parser_e_illegal_expression);
+    report_internal_error(200612311);
+  }
+
+ private:
+  bool& destroyed_;
+};
+
+struct tfreeonexit {
+  TObject* obj;
+  ~tfreeonexit() { free_object(obj); }
+};
+
+// Clean-up never throws: the fault is reported once (nothing while an
+// abort unwinds, whose message stands), the object is left alone rather
+// than freed half way, and the next safe point ends the compilation.
+TEST_F(MessageOutput, FaultsInCleanUpNeverThrow) {
+  bool destroyed = false;
+  bool aborted = false;
+  std::string out = stdout_of_aborting([&] { tfreeonexit guard{create<tfaultyobject>(destroyed)}; }, aborted);
+  EXPECT_EQ(out, "Error: Illegal expression\nFatal: Internal error 200612311\n");
+  EXPECT_FALSE(aborted);
+  EXPECT_FALSE(destroyed);
+  EXPECT_EQ(s.error_count, 2);
+  EXPECT_TRUE(fault_in_clean_up);
+  // A second internal error before the safe point adds no message.
+  EXPECT_EQ(stdout_of_aborting([] { report_internal_error(1); }, aborted), "");
+  EXPECT_TRUE(aborted);
+  EXPECT_EQ(s.error_count, 2);
+  EXPECT_THROW(check_for_abort_request(), ECompilerAbort);
+  EXPECT_NO_THROW(check_for_abort_request());
+
+  // The same clean-up while a fatal message's abort unwinds.
+  destroyed = false;
+  out = stdout_of_aborting(
+      [&] {
+        tfreeonexit guard{create<tfaultyobject>(destroyed)};
+        emit_message(parser_f_source_nested_too_deeply);
+      },
+      aborted);
+  EXPECT_EQ(out, "Fatal: Source nested too deeply\n");
+  EXPECT_TRUE(aborted);
+  EXPECT_FALSE(destroyed);
+  EXPECT_EQ(s.error_count, 3);
+}
+
 TEST_F(MessageOutput, MessageFiles) {
   std::string de = write_file("de.msg",
                               "err=01013_I_Fehler:\n"

@@ -292,7 +292,9 @@ TEST_F(Folding, FoldedConstantsAreInternalOutsideInlining) {
   EXPECT_FALSE(inlined->flags.contains(nf_internal));
 }
 
-// Negation: the unary minus may widen its operand to the native integer.
+// Negation: the unary minus may widen its operand to the native integer,
+// but the negation keeps the type of the operator it replaces (an operator
+// narrowed to 32 bits must not hand a 64-bit value to its user).
 TEST_F(Folding, ZeroMinusAndTimesMinusOneNegate) {
   const std::function<taddnode*()> builds[] = {
       [&] { return op(subn, ord(0, longint_type), load(i), longint_type); },
@@ -302,7 +304,8 @@ TEST_F(Folding, ZeroMinusAndTimesMinusOneNegate) {
   for (const auto& build : builds) {
     tnode* folded = fold(build());
     const std::string dump = normalised_dump(folded);
-    EXPECT_EQ(folded->nodetype, unaryminusn) << dump;
+    EXPECT_EQ(folded->resultdef, longint_type) << dump;
+    EXPECT_NE(dump.find("unaryminusn"), std::string::npos) << dump;
     EXPECT_NE(dump.find("(loadn:LongInt i)"), std::string::npos) << dump;
   }
 }

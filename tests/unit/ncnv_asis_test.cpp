@@ -172,6 +172,45 @@ TEST_F(IsAsNodes, InterfaceCastsPassTheInterfaceIdentifier) {
       << arguments_by_parameter(call);
 }
 
+// An interface named in an expression is a VMT load of its type, as every
+// class-like type name is: is and as test against the interface itself.
+TEST_F(IsAsNodes, AnInterfaceNamedInAnExpressionIsTheInterface) {
+  tobjectdef* com = interface_with_guid("ICOM", true);
+  tobjectdef* corba = object(odt_interfacecorba, "ICORBA");
+  corba->guid_text = pshortstring(shortstring("my.corba.id"));
+  tobjectdef* cls = object(odt_class, "TIMPL");
+  struct {
+    bool cast;
+    tobjectdef* target;
+    const char* helper;
+    const char* identifier;
+  } cases[] = {
+      {false, corba, "kzr_class_is_corbaintf(", "p2=stringconstn:ShortString"},
+      {true, corba, "kzr_class_as_corbaintf(", "p2=stringconstn:ShortString"},
+      {false, com, "kzr_class_is_intf(", "p2=guidconstn"},
+      {true, com, "kzr_class_as_intf(", "p2=guidconstn"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.helper);
+    shown_messages.clear();
+    error_already_reported = false;
+    tnode* node = c.cast ? static_cast<tnode*>(asnode_class->create_as(var("c", cls), class_ref(c.target)))
+                         : static_cast<tnode*>(isnode_class->create_is(var("c", cls), class_ref(c.target)));
+    tnode*& slot = keep(node);
+    check_types_in_place(slot);
+    EXPECT_TRUE(message_numbers().empty());
+    EXPECT_EQ(slot->resultdef, c.cast ? static_cast<tdef*>(c.target) : static_cast<tdef*>(boolean_type));
+    first_pass_in_place(slot);
+    // The call, or its conversion to the cast's type.
+    const tnode* call = c.cast ? static_cast<tasnode*>(slot)->helper_call : slot;
+    ASSERT_NE(call, nullptr);
+    if (call->nodetype == typeconvn) call = static_cast<const tunarynode*>(call)->left;
+    ASSERT_EQ(call->nodetype, calln) << normalised_dump(call);
+    EXPECT_NE(normalised_dump(call).find(c.helper), std::string::npos) << normalised_dump(call);
+    EXPECT_NE(arguments_by_parameter(call).find(c.identifier), std::string::npos) << arguments_by_parameter(call);
+  }
+}
+
 TEST_F(IsAsNodes, CopiedCastKeepsItsHelperCall) {
   tobjectdef* base = object(odt_class, "TBASE");
   tobjectdef* derived = object(odt_class, "TDERIVED", base);

@@ -218,9 +218,9 @@ TEST_F(GeneratedCode, ProgramParameterFilesAreSetUpAroundTheMainBody) {
 
   tnode*& plain = keep(nodeutils_class->wrap_routine_code(routine, nothing()));
   EXPECT_EQ(normalised_dump(plain),
-            "blockn(statementn(nothingn), statementn(calln kzr_textinit_iso(callparan(ordconstn 2, "
-            "callparan(loadn input)))), statementn(nothingn), statementn(calln kzr_textclose_iso(callparan(loadn "
-            "input))))")
+            "blockn(statementn(nothingn), statementn(calln kzr_textinit_iso(callparan(stringconstn 'input', "
+            "callparan(ordconstn 2, callparan(loadn input))))), statementn(nothingn), statementn(calln "
+            "kzr_textclose_iso(callparan(loadn input))))")
       << "a file that is no program parameter is left alone";
 
   current_settings.global_switches.include(cs_transparent_file_names);
@@ -316,6 +316,37 @@ TEST_F(GeneratedCode, RoutineLocalsNeedAReferenceAndAManagedType) {
             "AnsiString used)))))")
       << "the result is handed to the caller, not finalised";
   EXPECT_TRUE(current_procinfo->flags.contains(pi_needs_implicit_finally));
+}
+
+// A routine's local files in the iso mode are made closed files at its
+// entry and closed at its end; in the other modes neither.
+TEST_F(GeneratedCode, IsoLocalFilesAreSetUpAndClosed) {
+  used_local("log", tfiledef::construct_text());
+  used_local("data", tfiledef::construct_typed(longint_type));
+  used_local("count", longint_type);
+  const tmodeswitches saved = current_settings.mode_switches;
+  current_settings.mode_switches.include(m_iso);
+
+  tblocknode* init = open_block();
+  add_variable_initialisations(nodeutils_class, routine, cursor);
+  const std::string init_dump = normalised_dump(init);
+  EXPECT_NE(init_dump.find("kzr_initialize(callparan(addrn(rttin), callparan(addrn(loadn:Text log))))"),
+            std::string::npos)
+      << init_dump;
+  EXPECT_NE(init_dump.find("kzr_initialize(callparan(addrn(rttin), callparan(addrn(loadn:File Of LongInt data))))"),
+            std::string::npos)
+      << init_dump;
+  EXPECT_EQ(init_dump.find("count"), std::string::npos) << init_dump;
+  tblocknode* final = open_block();
+  add_variable_finalisations(nodeutils_class, routine, cursor);
+  EXPECT_EQ(normalised_dump(final),
+            "blockn(statementn(nothingn), statementn(calln kzr_textclose_iso(callparan(loadn log))), "
+            "statementn(calln kzr_typedfile_close_iso(callparan(loadn data))))");
+
+  current_settings.mode_switches = saved;
+  tblocknode* plain = open_block();
+  add_variable_finalisations(nodeutils_class, routine, cursor);
+  EXPECT_EQ(normalised_dump(plain), "blockn(statementn(nothingn))");
 }
 
 TEST_F(GeneratedCode, ManagedOutArgumentIsReleasedBeforeTheCall) {

@@ -126,10 +126,11 @@ TEST_F(TextIntrinsics, EachArgumentTypeChoosesItsHelper) {
        "ordconstn:LongInt -32767, callparan:LongInt(ordconstn:LongInt -1, callparan:LongInt(ordconstn:LongInt 1"},
       {"enumeration", in_writeln_x, nullptr, "kzr_get_output kzr_write_text_enum kzr_writeln_end",
        "typeconvn:LongInt(loadn:<enumeration type> v"},
-      // A byte is read into a temp of the native unsigned integer and then
-      // assigned.
-      {"read byte", in_read_x, byte_type, "kzr_get_input kzr_read_text_uint kzr_read_end",
+      // A byte is read into a temp of the native unsigned integer, checked
+      // against the byte's range and then assigned.
+      {"read byte", in_read_x, byte_type, "kzr_get_input kzr_read_text_uint kzr_read_text_check_range kzr_read_end",
        "typeconvn:Byte(temprefn:"},
+      {"read native integer", in_read_x, native_sint_type, "kzr_get_input kzr_read_text_sint kzr_read_end", ""},
       {"read string", in_readln_x, shortstring_type, "kzr_get_input kzr_read_text_shortstr kzr_readln_end",
        "callparan:ShortString(loadn:ShortString v"},
   };

@@ -13,6 +13,7 @@
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
 #include "nodes/nbas.h"
+#include "nodes/ncal.h"
 #include "nodes/nflw.h"
 #include "nodes/node.h"
 #include "nodes/passdriver.h"
@@ -217,6 +218,15 @@ TEST_F(RoutineBlocks, ClassConstructorAllocatesThroughNewInstanceOnlyForTheVmtVa
             "statementn(ifn:untyped(equaln:Boolean(loadn:TBase $self, niln:TBase), exitn:untyped)))");
 }
 
+// The try-except statement of a constructor's wrapped body.
+ttryexceptnode* constructor_failure_handler(tnode* body) {
+  if (body == nullptr || body->nodetype != blockn) return nullptr;
+  auto* first = static_cast<tbinarynode*>(static_cast<tblocknode*>(body)->left);
+  if (first == nullptr || first->right == nullptr) return nullptr;
+  tnode* statement = static_cast<tbinarynode*>(first->right)->left;
+  return statement != nullptr && statement->nodetype == tryexceptn ? static_cast<ttryexceptnode*>(statement) : nullptr;
+}
+
 TEST_F(RoutineBlocks, ClassConstructorBodyIsFollowedByTheGuardedAfterConstruction) {
   struct {
     bool needs_implicit_finally;
@@ -252,8 +262,35 @@ TEST_F(RoutineBlocks, ClassConstructorBodyIsFollowedByTheGuardedAfterConstructio
     wrap_constructor_body(info, body, true);
     EXPECT_EQ(info->final_code_added, !c.needs_implicit_finally);
     EXPECT_EQ(user_code->flags.contains(nf_block_with_exit), !c.needs_implicit_finally);
-    EXPECT_EQ(checked_dump(body), for_target(c.dump));
+    // The whole, after-construction call included, is protected: a raising
+    // constructor destroys its instance with the marker as the destructor's
+    // vmt (-1 in the body skips BeforeDestruction), then the exception goes on.
+    checked_dump(body);
+    ttryexceptnode* handler = constructor_failure_handler(kept_.back());
+    ASSERT_NE(handler, nullptr) << normalised_dump(kept_.back());
+    EXPECT_EQ(normalised_dump(handler->left), for_target(c.dump));
+    EXPECT_EQ(normalised_dump(handler->third),
+              for_target("blockn:untyped(statementn(nothingn:untyped), "
+                         "statementn(ifn:untyped(unequaln:Boolean(loadn:Class Of TBase $vmt, niln:Class Of TBase), "
+                         "calln:untyped DESTROY(callparan(nothingn:untyped, callparan(nothingn:untyped)), nil, "
+                         "loadn:TBase $self))), statementn(raisen:untyped))"));
+    // The destructor's vmt is the marker of how far the construction got.
+    auto* handler_block = static_cast<tblocknode*>(handler->third);
+    auto* guarded = static_cast<tbinarynode*>(static_cast<tbinarynode*>(handler_block->left)->right)->left;
+    ASSERT_EQ(guarded->nodetype, ifn);
+    tnode* destroy = static_cast<tifnode*>(guarded)->right;
+    ASSERT_EQ(destroy->nodetype, calln);
+    ASSERT_NE(static_cast<tcallnode*>(destroy)->vmt_argument, nullptr);
+    EXPECT_EQ(normalised_dump(static_cast<tcallnode*>(destroy)->vmt_argument),
+              for_target("loadn:@sint $vmt_afterconstruction_local"));
   }
+  // Without implicit exceptions there is no handler.
+  compile_types();
+  tcgprocinfo* info = enter_method("TBase", "Create");
+  ASSERT_NE(info, nullptr);
+  tnode* body = block_of({});
+  wrap_constructor_body(info, body, false);
+  EXPECT_EQ(constructor_failure_handler(body), nullptr) << checked_dump(body);
 }
 
 TEST_F(RoutineBlocks, DestructorBlocksByStructureKind) {

@@ -608,8 +608,9 @@ TEST_F(RegisterAllocator, NoRegisterAllocationKeepsTheVirtualNumbers) {
 
 // ---------------------------------------------------------------------------
 // Generated programs: straight code, branches, loops and calls over more
-// long-lived values than there are registers.  Each must leave the same data
-// on the machine after allocation as before it, in both byte orders.
+// long-lived values than there are registers, some of which move to new
+// registers on the way.  Each must leave the same data on the machine after
+// allocation as before it, in both byte orders.
 
 class rg_test_program_generator {
  public:
@@ -652,7 +653,7 @@ class rg_test_program_generator {
   void statement(int depth) {
     // A scratch slot of the data area past the results.
     const std::int64_t scratch = 0x200 + 8 * pick(16);
-    switch (pick(depth < 2 ? 9 : 7)) {
+    switch (pick(depth == 0 ? 12 : depth < 2 ? 9 : 7)) {
       case 0: be_.op2(arithmetic(), global(), global()); break;
       case 1: {
         TRegister t = be_.reg();
@@ -726,6 +727,22 @@ class rg_test_program_generator {
         be_.addi(counter, -1);
         be_.bcc(tc_ne, counter, zero, top);
         be_.weight = saved_weight;
+        break;
+      }
+      case 9:
+      case 10:
+      case 11: {
+        // The value moves to a new register for the rest of the program:
+        // a move between two long-lived registers that coalescing joins,
+        // so that later spill code must keep clear of both names.  Only
+        // outside branches and loops, where the old register is dead after
+        // the move on every path.
+        for (int n = 1 + pick(3); n > 0; --n) {
+          std::size_t i = static_cast<std::size_t>(pick(static_cast<int>(globals_.size())));
+          TRegister renamed = be_.reg();
+          be_.mov(renamed, globals_[i]);
+          globals_[i] = renamed;
+        }
         break;
       }
     }

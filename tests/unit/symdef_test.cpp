@@ -553,7 +553,13 @@ TEST_F(Symdefs, DefinitionInATableCannotBeFreed) {
   auto* table = create<tstaticsymtable>("T", 1);
   torddef* def = byte_def();
   table->add_definition(def);
-  EXPECT_EQ(internal_error_of([&] { free_object(def); }), 200612311);
+  // The clean-up reports the fault and leaves the definition to its table.
+  internal_errors.clear();
+  EXPECT_NO_THROW(free_object(def));
+  EXPECT_EQ(internal_errors, std::vector<std::int32_t>{200612311});
+  EXPECT_TRUE(fault_in_clean_up);
+  fault_in_clean_up = false;
+  EXPECT_EQ(def->owner, table);
   def->owner = nullptr;
   table->definitions->remove_object(def);
   TSymtable::release(table);

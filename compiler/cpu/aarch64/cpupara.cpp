@@ -267,8 +267,10 @@ void tcpuparamanager::compute_location_for_type(TCGPara& location, tabstractproc
     const bool special = is_special_array_type(type);
     length = special ? tcgsize_byte_size[tcgsize_of_type(type)] : cpupara_value_bytes(type);
     kind = parameter_location_kind(type);
+    // A set of a packed layout may have any size up to 32 bytes: one that
+    // fits registers is passed in them whole, as a record is.
     const bool structured = (type->def_kind == arraydef && !special) || type->def_kind == recorddef ||
-                            type->def_kind == objectdef;
+                            type->def_kind == objectdef || type->def_kind == setdef;
     if (structured && (varspez == vs_value || varspez == vs_const)) {
       size = length == 16 ? OS_128 : length > 8 ? OS_NO : integer_tcgsize(length);
     } else {

@@ -358,6 +358,26 @@ kzr_unicodestr_rangecheck:
 	b	exit_with
 	.size	kzr_ansistr_rangecheck, .-kzr_ansistr_rangecheck
 
+// The finalisations of the programs' managed variables at their end: a
+// reference is let go (set to nil) without counting, other values stay.
+	.globl	kzr_ansistr_decr_ref
+	.type	kzr_ansistr_decr_ref, %function
+	.globl	kzr_unicodestr_decr_ref
+	.type	kzr_unicodestr_decr_ref, %function
+	.globl	kzr_dynarray_clear
+	.type	kzr_dynarray_clear, %function
+kzr_ansistr_decr_ref:
+kzr_unicodestr_decr_ref:
+kzr_dynarray_clear:
+	str	xzr, [x0]
+	ret
+	.size	kzr_ansistr_decr_ref, .-kzr_ansistr_decr_ref
+	.globl	kzr_finalize
+	.type	kzr_finalize, %function
+kzr_finalize:
+	ret
+	.size	kzr_finalize, .-kzr_finalize
+
 // frame_pointer: Pointer: the caller's frame pointer (x29 as the call
 // finds it; this routine keeps no frame of its own).
 	.globl	frame_pointer

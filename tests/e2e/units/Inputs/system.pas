@@ -86,6 +86,12 @@ procedure kzr_dynarray_rangecheck(p: Pointer; i: SizeInt); compilerproc; externa
 procedure kzr_ansistr_rangecheck(p: Pointer; index: SizeInt); compilerproc; external name 'kzr_ansistr_rangecheck';
 procedure kzr_widestr_rangecheck(p: Pointer; index: SizeInt); compilerproc; external name 'kzr_widestr_rangecheck';
 procedure kzr_unicodestr_rangecheck(p: Pointer; index: SizeInt); compilerproc; external name 'kzr_unicodestr_rangecheck';
+{ The finalisation of a program's managed variables at its end; the run
+  tests' helper object lets them go without counting. }
+procedure kzr_ansistr_decr_ref(var p: Pointer); compilerproc; external name 'kzr_ansistr_decr_ref';
+procedure kzr_unicodestr_decr_ref(var p: Pointer); compilerproc; external name 'kzr_unicodestr_decr_ref';
+procedure kzr_dynarray_clear(var p: Pointer; typeinfo: Pointer); compilerproc; external name 'kzr_dynarray_clear';
+procedure kzr_finalize(data, typeinfo: Pointer); compilerproc; external name 'kzr_finalize';
 
 { Intrinsics the compiler generates inline, by their numbers. }
 function Abs(v: Int64): Int64; [internproc: 64];
