@@ -67,7 +67,9 @@
 #include "cpu/powerpc64/aasmcpu_spill.h"
 #include "cpu/powerpc64/agppcgas.h"
 #include "cpu/powerpc64/aoptcpu.h"
+#include "cpu/powerpc64/cgppc.h"
 #include "cpu/powerpc64/cpupara.h"
+#include "cpu/powerpc64/cpupi.h"
 #include "cpu/powerpc64/symcpu.h"
 #endif
 
@@ -109,6 +111,9 @@ const tunitstartup startup_units[] = {
     {"aoptcpu", &aoptcpu_initialisation, nullptr},
 #endif
 #if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_I386)
+    {"cpupi", &set_procinfo_class, nullptr},
+#elif defined(QXC_CPU_POWERPC64)
+    {"cgppc", &powerpc64::cgppc_initialisation, nullptr},
     {"cpupi", &set_procinfo_class, nullptr},
 #endif
 #if defined(QXC_CPU_AARCH64)

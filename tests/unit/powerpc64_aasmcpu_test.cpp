@@ -64,7 +64,7 @@ TEST_F(Ppc64Instructions, OperandAccessTypes) {
   EXPECT_EQ(internal_error_of([&] { multiple->get_operand_access_type(1); }), 2005021805);
 }
 
-TEST_F(Ppc64Instructions, UpdateFormStoresWriteTheirBase) {
+TEST_F(Ppc64Instructions, UpdateFormsWriteTheirBase) {
   const treference slot = ppc_reference(r(1), -112);
   struct tcase {
     TAsmOp op;
@@ -74,7 +74,7 @@ TEST_F(Ppc64Instructions, UpdateFormStoresWriteTheirBase) {
   const tcase cases[] = {
       {A_STDU, r(1), operand_readwrite}, {A_STDUX, r(1), operand_readwrite}, {a_stwu, r(1), operand_readwrite},
       {a_stfdu, r(1), operand_readwrite}, {A_STDU, r(2), operand_read},       {A_STD, r(1), operand_read},
-      {a_lwzu, r(1), operand_read},      {A_LDU, r(1), operand_read},
+      {a_lwzu, r(1), operand_readwrite}, {A_LDU, r(1), operand_readwrite}, {a_lwz, r(1), operand_read},
   };
   for (const tcase& c : cases) {
     taicpu* instruction = taicpu::create_reg_ref(c.op, r(0), slot);

@@ -163,8 +163,8 @@ std::vector<std::string> PpcAsmFixture::disassembled(const std::string& text) {
   return lines;
 }
 
-int PpcAsmFixture::run_program(const std::string& text) {
-  if (!tools_present({"powerpc64le-linux-gnu-as", "powerpc64le-linux-gnu-ld", "qemu-ppc64le-static"})) return -1;
+bool PpcAsmFixture::link_program(const std::string& text, const std::string& program) {
+  if (!tools_present({"powerpc64le-linux-gnu-as", "powerpc64le-linux-gnu-ld"})) return false;
   const std::string source = work_dir + "/program.s";
   std::ofstream(source, std::ios::binary) << text;
   const std::string start = std::string(QXC_LINK_HARNESS_DIR) + "/start_powerpc64.s";
@@ -172,18 +172,23 @@ int PpcAsmFixture::run_program(const std::string& text) {
     const qxc_test::tcommandrun as = qxc_test::run_command("powerpc64le-linux-gnu-as -a64 -mlittle -o " +
                                                            qxc_test::shell_quoted(out) + " " + qxc_test::shell_quoted(in));
     if (as.exit_code != 0) {
-      ADD_FAILURE() << "the assembler refused " << in << ":\n" << as.output << "\n" << text;
-      return -1;
+      ADD_FAILURE() << "the assembler refused " << in << ":\n" << as.output;
+      return false;
     }
   }
-  const std::string program = work_dir + "/program";
   const qxc_test::tcommandrun ld = qxc_test::run_command(
       "powerpc64le-linux-gnu-ld -o " + qxc_test::shell_quoted(program) + " " +
       qxc_test::shell_quoted(work_dir + "/start.o") + " " + qxc_test::shell_quoted(work_dir + "/program.o"));
   if (ld.exit_code != 0) {
     ADD_FAILURE() << "the linker refused:\n" << ld.output;
-    return -1;
+    return false;
   }
+  return true;
+}
+
+int PpcAsmFixture::run_program(const std::string& text) {
+  const std::string program = work_dir + "/program";
+  if (!tools_present({"qemu-ppc64le-static"}) || !link_program(text, program)) return -1;
   return qxc_test::run_command("qemu-ppc64le-static " + qxc_test::shell_quoted(program)).exit_code;
 }
 

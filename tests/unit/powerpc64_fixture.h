@@ -56,6 +56,9 @@ class PpcAsmFixture : public qxc_test::AsmDataFixture {
   // that calls "main" and exits with its result, and run under
   // qemu-ppc64le-static; -1 (and a failure) when a tool fails.
   int run_program(const std::string& text);
+  // The text assembled and linked with that start-up file into `program`;
+  // false (and a failure) when a tool refuses.
+  bool link_program(const std::string& text, const std::string& program);
 
   // Compares a text with the golden file of that name (powerpc64_golden/);
   // with QXC_UPDATE_GOLDEN set in the environment the file takes the text.

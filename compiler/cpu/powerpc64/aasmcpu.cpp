@@ -172,6 +172,10 @@ topertype taicpu::get_reference_register_access_type(int n, TRegister r) const {
   switch (opcode) {
     case a_stbu: case a_stbux: case a_stfdu: case a_stfdux: case a_stfsu: case a_stfsux: case a_sthu: case a_sthux:
     case a_stwu: case a_stwux: case A_STDU: case A_STDUX:
+    // The loads with update write their base as well: a spilled base must
+    // be stored again after them.
+    case a_lbzu: case a_lbzux: case a_lhzu: case a_lhzux: case a_lhau: case a_lhaux: case a_lwzu: case a_lwzux:
+    case A_LDU: case A_LDUX: case a_lfdu: case a_lfdux: case a_lfsu: case a_lfsux: case A_LWAUX:
       if (n >= 0 && n < operand_count && operands[n]->operand_type == top_ref && operands[n]->ref->base == r)
         return operand_readwrite;
       return operand_read;

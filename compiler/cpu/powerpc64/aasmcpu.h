@@ -70,7 +70,7 @@ class taicpu : public tai_cpu_abstract_sym {
   // writes operand 0 and reads the rest.  lmw and stmw are internal error
   // 2005021805.
   topertype get_operand_access_type(int n) const override;
-  // The base of an update-form store is read and written.
+  // The base of an update-form store or load is read and written.
   topertype get_reference_register_access_type(int n, TRegister r) const override;
 
   // Compiled-unit storage: the condition's last three bytes after the

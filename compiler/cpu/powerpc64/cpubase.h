@@ -117,6 +117,9 @@ inline constexpr std::uint32_t NR_XER = ppc_register(ppc_special_type, 9);
 inline constexpr std::uint32_t NR_LR = ppc_register(ppc_special_type, 10);
 inline constexpr std::uint32_t NR_CTR = ppc_register(ppc_special_type, 11);
 inline constexpr std::uint32_t NR_FPSCR = ppc_register(ppc_special_type, 12);
+// r31 is the register a frame pointer would take; the routines of this back
+// end address their frames from the stack pointer (tcpuprocinfo), and the
+// allocator hands r31 out like any callee-saved register.
 inline constexpr std::uint32_t NR_FRAME_POINTER_REG = NR_R31;
 inline constexpr std::uint32_t NR_STACK_POINTER_REG = NR_R1;
 inline constexpr std::uint32_t NR_RTOC = NR_R2;

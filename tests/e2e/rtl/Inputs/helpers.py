@@ -164,6 +164,8 @@ rows(['kzr_rangeerror', 'kzr_overflow', 'KZR_OVERFLOW', 'kzr_divbyzero', 'kzr_ha
 row('KZR_HANDLEERROR', NONE)
 row('KZR_DIVBYZERO', frozenset(['aarch64', 'powerpc64']))
 row('KZR_THROWFPUEXCEPTION', frozenset(['aarch64']))
+# The AIX check of addresses in the protected low page: no AIX library here.
+row('KZR_INVALIDPOINTER', NONE)
 row('KZR_CHECKPOINTER', ALL, 'heaptrc')
 row('CHECKPOINTER', ALL, 'heaptrc')
 

@@ -1,0 +1,55 @@
+// The PowerPC64 state of the routine being compiled: its frame size, whether
+// it needs a frame at all (a leaf routine lives in the 288 bytes below the
+// stack pointer), where its temporaries start, and the branch fix-up of its
+// code.
+#pragma once
+
+#include <cstdint>
+
+#include "parser/psub.h"
+
+namespace qxc::powerpc64 {
+
+class tcpuprocinfo : public tcgprocinfo {
+  QXC_CLASS(tcpuprocinfo, tcgprocinfo)
+
+  explicit tcpuprocinfo(tprocinfo* parent_info);
+
+  // The frame for 18 general and 18 floating-point registers.
+  void compute_frame_size() override;
+  // Temporaries start above the linkage area and the outgoing parameters.
+  void set_up_temp_area() override;
+  // The Darwin PIC base register.
+  void reserve_got_base_register() override;
+  // Conditional branches out of reach are rewritten.
+  void post_process_code() override;
+
+  // The frame of a routine that saves this many general and floating-point
+  // registers; sets needs_stack_frame.
+  std::int64_t stack_frame_size(int general_registers, int fpu_registers);
+
+  // False when the routine can live in the area below the stack pointer.
+  bool needs_stack_frame = true;
+  // A callee-side parameter in memory is addressed through r12, the
+  // caller's stack pointer.
+  bool keeps_caller_stack_pointer = false;
+  // The label of the Darwin PIC base, made on first use.
+  TAsmLabel* pic_base = nullptr;
+};
+extern const tprocinfo_class tcpuprocinfo_record;
+
+// The routine's PIC base label (a new one for a routine information of
+// another class).
+TAsmLabel* pic_base_label(tprocinfo* info);
+
+// The linkage area at the stack pointer: 32 bytes under ELFv2, 48 otherwise.
+std::int64_t linkage_area_size();
+
+// Installs tcpuprocinfo as the routine-information class.
+void set_procinfo_class();
+
+}  // namespace qxc::powerpc64
+
+namespace qxc {
+using powerpc64::set_procinfo_class;
+}  // namespace qxc

@@ -1,0 +1,108 @@
+// The PowerPC64 code-generator tests' common ground: a code-generation
+// session on the back end's low-level generator, instruction lists as rows
+// of text with virtual registers numbered by appearance, and routines built
+// in the routine driver's order (body, register allocation, entry and exit
+// code) into the module's code, ready to be written, assembled and run.
+#pragma once
+
+#if defined(QXC_CPU_POWERPC64)
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "codegen/aasmdata.h"
+#include "codegen/tgobj.h"
+#include "cpu/powerpc64/cgcpu.h"
+#include "cpu/powerpc64/cpupi.h"
+#include "powerpc64_fixture.h"
+
+namespace qxc::testing_ppc {
+
+// A routine state and a temporary generator as the current ones, and the
+// current generator's allocators, while the object lives.
+class tppcroutinestate {
+ public:
+  tppcroutinestate();
+  ~tppcroutinestate();
+  tppcroutinestate(const tppcroutinestate&) = delete;
+  tppcroutinestate& operator=(const tppcroutinestate&) = delete;
+
+  tcpuprocinfo* info = nullptr;
+  // Set when the allocators are torn down before the object goes.
+  bool allocators_released = false;
+
+ private:
+  tprocinfo* saved_info_ = nullptr;
+  ttgobj* saved_tg_ = nullptr;
+  ttgobj* tg_ = nullptr;
+};
+
+// The back end's generator as the current one, with a routine state.
+class tppcsession {
+ public:
+  tppcsession();
+  ~tppcsession();
+  tppcsession(const tppcsession&) = delete;
+  tppcsession& operator=(const tppcsession&) = delete;
+
+  tcgppc* cg = nullptr;
+  tcpuprocinfo* info = nullptr;
+  TAsmList list;
+
+ private:
+  tcg* saved_cg_ = nullptr;
+  tppcroutinestate* state_ = nullptr;
+};
+
+// The instructions of a list as the GNU writer spells them, one row each
+// without the leading tab ("addi %1,r1,8"): virtual registers are named
+// %1, %2 ... and local labels L1, L2 ... in the order they first appear.
+std::vector<std::string> ppc_rows(TAsmList& list);
+
+// One routine built on the current generator: its arguments arrive in r3,
+// r4, ... and are moved into new registers; `finish` moves the result into
+// r3, allocates the registers, adds the entry and exit code and puts the
+// routine under its global name into the module's code.
+class tppcroutine {
+ public:
+  tppcroutine(const std::string& name, int arguments);
+  ~tppcroutine();
+  tppcroutine(const tppcroutine&) = delete;
+  tppcroutine& operator=(const tppcroutine&) = delete;
+
+  // A call of a routine by name as a call node makes it: the volatile
+  // registers claimed around it, the argument in r3 and the result taken
+  // from r3 into a new register.
+  TRegister call(const std::string& callee, TRegister argument);
+  void finish(TRegister result);
+
+  tcgppc* cg;
+  tppcroutinestate state;
+  tcpuprocinfo* info;
+  TAsmList body;
+  std::vector<TRegister> arguments;
+  // The entry and exit code as rows, for golden sequences.
+  std::vector<std::string> entry_rows;
+  std::vector<std::string> exit_rows;
+
+ private:
+  std::string name_;
+};
+
+class Ppc64CgFixture : public PpcAsmFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  tcgppc* cg = nullptr;
+
+ private:
+  tcg* saved_cg_ = nullptr;
+  const void* saved_spill_class_ = nullptr;
+  tsettings saved_settings_;
+};
+
+}  // namespace qxc::testing_ppc
+
+#endif
