@@ -305,18 +305,38 @@ void parse_implementation_declarations(bool is_library) {
 // ---------------------------------------------------------------------------
 // Routines.
 
+namespace {
+
+// The parser's routine context as a routine or routine block found it: the
+// current routine, structure, generic and specialisation, and the block
+// type and generic flag, given back on every way out.
+struct psub_saved_context {
+  tprocinfo* info = current_procinfo;
+  tdef* structure = current_structure_def;
+  tdef* generic = current_generic_def;
+  tdef* specialization = current_specialization_def;
+  tblock_type block = block_type;
+  bool generic_parsing = parsing_generic;
+
+  void restore_routine() const {
+    current_procinfo = info;
+    current_structure_def = structure;
+    current_generic_def = generic;
+    current_specialization_def = specialization;
+  }
+  void restore_block() const {
+    restore_routine();
+    block_type = block;
+    parsing_generic = generic_parsing;
+  }
+};
+
+}  // namespace
+
 void parse_routine(bool is_class_method, tprocdef* def, bool is_generic) {
   tparsernestingguard guard;
-  tprocinfo* saved_info = current_procinfo;
-  tdef* saved_structure = current_structure_def;
-  tdef* saved_generic = current_generic_def;
-  tdef* saved_specialization = current_specialization_def;
-  const auto restore = [&] {
-    current_procinfo = saved_info;
-    current_structure_def = saved_structure;
-    current_generic_def = saved_generic;
-    current_specialization_def = saved_specialization;
-  };
+  const psub_saved_context saved;
+  const auto restore = [&saved] { saved.restore_routine(); };
   current_procinfo = nullptr;
   psub_clear_parser_types();
   try {
@@ -369,7 +389,7 @@ void parse_routine(bool is_class_method, tprocdef* def, bool is_generic) {
     }
     def = added;
     set_routine_assembler_names(def);
-    if (context.contains(pd_body)) parse_routine_body(saved_info, def);
+    if (context.contains(pd_body)) parse_routine_body(saved.info, def);
     else if (def->routine_options.contains(po_external)) {
       record_external_routine_import(def);
       write_external_routine_stub(def);
@@ -590,12 +610,7 @@ tnode* parse_block_statements(bool is_library) {
 
 void parse_routine_block(tcgprocinfo* info) {
   tparsernestingguard guard;
-  tprocinfo* saved_info = current_procinfo;
-  const tblock_type saved_block_type = block_type;
-  tdef* saved_structure = current_structure_def;
-  tdef* saved_generic = current_generic_def;
-  tdef* saved_specialization = current_specialization_def;
-  const bool saved_parsing_generic = parsing_generic;
+  const psub_saved_context saved;
   tprocdef* def = info->procdef;
   bool scope_pushed = false;
   try {
@@ -647,21 +662,11 @@ void parse_routine_block(tcgprocinfo* info) {
     if (node_tree_dump) write_tree_log_section(info, "after parsing");
   } catch (...) {
     if (scope_pushed) pop_routine_scope(info);
-    current_procinfo = saved_info;
-    block_type = saved_block_type;
-    current_structure_def = saved_structure;
-    current_generic_def = saved_generic;
-    current_specialization_def = saved_specialization;
-    parsing_generic = saved_parsing_generic;
+    saved.restore_block();
     throw;
   }
   pop_routine_scope(info);
-  current_procinfo = saved_info;
-  block_type = saved_block_type;
-  current_structure_def = saved_structure;
-  current_generic_def = saved_generic;
-  current_specialization_def = saved_specialization;
-  parsing_generic = saved_parsing_generic;
+  saved.restore_block();
 }
 
 void reset_psub_state() {

@@ -238,6 +238,85 @@ TCGLoc tcpuparamanager::parameter_location_kind(tdef* def) {
   }
 }
 
+namespace {
+
+// A part of a value in the next integer register; the bytes it takes.  The
+// side that receives a small ordinal sees it widened: on Darwin/iOS the
+// caller widens it to 32 bits; elsewhere the upper bits of a register are
+// unspecified, so the callee takes the whole register and zero-extends from
+// it.
+std::int64_t cpupara_place_in_register(TCGParaLocation& part, TCgSize part_size, tdef* part_def, tdef* type,
+                                       bool ordinal, tcallercallee side, std::uint16_t& next_int_register) {
+  if (ordinal) {
+    const std::int32_t bytes = tcgsize_byte_size[part_size];
+    if (cpupara_is_darwin_abi()) {
+      if (side == callerside && bytes < 4) {
+        part_size = OS_32;
+        part_def = integer_type_for_ordtype(u32bit);
+      }
+    } else if (side == calleeside && bytes < 8) {
+      part_size = OS_64;
+      part_def = integer_type_for_ordtype(u64bit);
+    }
+  }
+  const std::int32_t bytes = tcgsize_byte_size[part_size];
+  part.loc = LOC_REGISTER;
+  part.size = part_size;
+  part.def = part_def;
+  part.register_ = make_register(R_INTREGISTER, static_cast<TSuperRegister>(next_int_register),
+                                 subregister_for_tcgsize(R_INTREGISTER, part_size));
+  if (cpupara_is_big_endian() && cpupara_is_structured(type) && bytes < 8)
+    part.shiftval = static_cast<std::int8_t>(-(8 - bytes) * 8);
+  ++next_int_register;
+  return bytes;
+}
+
+// A single or double part in the next vector register; the bytes it takes.
+std::int64_t cpupara_place_in_vector_register(TCGParaLocation& part, TCgSize part_size, tdef* part_def,
+                                              std::uint16_t& next_mm_register) {
+  TSubRegister sub = R_SUBNONE;
+  if (part_size == OS_F32)
+    sub = R_SUBMMS;
+  else if (part_size == OS_F64)
+    sub = R_SUBMMD;
+  else
+    report_internal_error(2009112701);
+  part.loc = LOC_MMREGISTER;
+  part.size = part_size;
+  part.def = part_def;
+  part.register_ = make_register(R_MMREGISTER, static_cast<TSuperRegister>(next_mm_register), sub);
+  ++next_mm_register;
+  return tcgsize_byte_size[part_size];
+}
+
+// The rest of a value (length bytes of type part_def) in the next stack
+// slot: 8-byte slots, on Darwin/iOS the value's own alignment and, outside
+// variadic calls, its own size; the callee finds it above the saved x29/x30
+// pair.
+void cpupara_place_on_stack(TCGParaLocation& part, TCgSize size, tdef* part_def, std::int64_t length,
+                            tcallercallee side, bool variadic, std::int64_t& stack_offset) {
+  const bool darwin = cpupara_is_darwin_abi();
+  part.loc = LOC_REFERENCE;
+  part.size = size;
+  part.def = part_def;
+  if (darwin) {
+    const std::int64_t alignment = part.def->natural_alignment();
+    if (alignment > 1) stack_offset = cpupara_align_up(stack_offset, alignment);
+  }
+  const std::int64_t slot = darwin && !variadic ? length : cpupara_align_up(length, 8);
+  const std::int64_t offset = stack_offset + (cpupara_is_big_endian() ? slot - length : 0);
+  if (side == callerside) {
+    part.reference.base = NR_SP;
+    part.reference.offset = offset;
+  } else {
+    part.reference.base = NR_X29;
+    part.reference.offset = offset + 16;
+  }
+  stack_offset += slot;
+}
+
+}  // namespace
+
 void tcpuparamanager::compute_location_for_type(TCGPara& location, tabstractprocdef* def, tvarspez varspez,
                                                 tcallercallee side, tdef* def_of_value, bool variadic,
                                                 bool stack_only) {
@@ -316,7 +395,6 @@ void tcpuparamanager::compute_location_for_type(TCGPara& location, tabstractproc
     }
   }
 
-  const bool darwin = cpupara_is_darwin_abi();
   const bool ordinal = is_ordinal_type(type);
   const std::int64_t total = length;
   while (length > 0) {
@@ -339,73 +417,19 @@ void tcpuparamanager::compute_location_for_type(TCGPara& location, tabstractproc
       part_def = integer_type_for_ordtype(wide ? u64bit : u32bit);
     }
     switch (kind) {
-      case LOC_REGISTER: {
-        if (ordinal) {
-          // The side that receives a small ordinal sees it widened: on
-          // Darwin/iOS the caller widens it to 32 bits; elsewhere the upper
-          // bits of a register are unspecified, so the callee takes the
-          // whole register and zero-extends from it.
-          const std::int32_t bytes = tcgsize_byte_size[part_size];
-          if (darwin) {
-            if (side == callerside && bytes < 4) {
-              part_size = OS_32;
-              part_def = integer_type_for_ordtype(u32bit);
-            }
-          } else if (side == calleeside && bytes < 8) {
-            part_size = OS_64;
-            part_def = integer_type_for_ordtype(u64bit);
-          }
-        }
-        const std::int32_t bytes = tcgsize_byte_size[part_size];
-        part->loc = LOC_REGISTER;
-        part->size = part_size;
-        part->def = part_def;
-        part->register_ = make_register(R_INTREGISTER, static_cast<TSuperRegister>(next_int_register),
-                                        subregister_for_tcgsize(R_INTREGISTER, part_size));
-        if (cpupara_is_big_endian() && cpupara_is_structured(type) && bytes < 8)
-          part->shiftval = static_cast<std::int8_t>(-(8 - bytes) * 8);
-        ++next_int_register;
-        length -= bytes;
+      case LOC_REGISTER:
+        length -= cpupara_place_in_register(*part, part_size, part_def, type, ordinal, side, next_int_register);
         break;
-      }
-      case LOC_MMREGISTER: {
-        TSubRegister sub = R_SUBNONE;
-        if (part_size == OS_F32)
-          sub = R_SUBMMS;
-        else if (part_size == OS_F64)
-          sub = R_SUBMMD;
-        else
-          report_internal_error(2009112701);
-        part->loc = LOC_MMREGISTER;
-        part->size = part_size;
-        part->def = part_def;
-        part->register_ = make_register(R_MMREGISTER, static_cast<TSuperRegister>(next_mm_register), sub);
-        ++next_mm_register;
-        length -= tcgsize_byte_size[part_size];
+      case LOC_MMREGISTER:
+        length -= cpupara_place_in_vector_register(*part, part_size, part_def, next_mm_register);
         break;
-      }
-      case LOC_REFERENCE: {
-        part->loc = LOC_REFERENCE;
-        part->size = size;
-        part->def = aggregate ? tarraydef::shared_array_keep_unregistered(element, length / element_bytes) : type;
-        if (darwin) {
-          const std::int64_t alignment = part->def->natural_alignment();
-          if (alignment > 1) stack_offset = cpupara_align_up(stack_offset, alignment);
-        }
-        const std::int64_t slot = darwin && !variadic ? length : cpupara_align_up(length, 8);
-        const std::int64_t offset = stack_offset + (cpupara_is_big_endian() ? slot - length : 0);
-        if (side == callerside) {
-          part->reference.base = NR_SP;
-          part->reference.offset = offset;
-        } else {
-          // Above the saved x29/x30 pair.
-          part->reference.base = NR_X29;
-          part->reference.offset = offset + 16;
-        }
-        stack_offset += slot;
+      case LOC_REFERENCE:
+        cpupara_place_on_stack(*part, size, aggregate ? tarraydef::shared_array_keep_unregistered(
+                                                            element, length / element_bytes)
+                                                      : type,
+                               length, side, variadic, stack_offset);
         length = 0;
         break;
-      }
       default:
         report_internal_error(2002071002);
     }
