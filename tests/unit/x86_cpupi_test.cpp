@@ -14,6 +14,7 @@
 #include "codegen/tgobj.h"
 #include "codegen_fixture.h"
 #include "cpu/x86/cpubase.h"
+#include "cpu/x86/cpupara.h"
 #include "cpu/x86/cpupi.h"
 #include "driver/globals.h"
 #include "driver/systems.h"
@@ -32,6 +33,9 @@ class X86RoutineState : public qxc_test::AsmDataFixture {
     saved_settings_ = current_settings;
     saved_tg_ = current_tg;
     saved_procinfo_ = current_procinfo;
+    saved_manager_ = paramanager;
+    manager_ = create<tcpuparamanager>();
+    paramanager = manager_;
     target_system.stack_alignment = 16;
     target_system.abi = abi_default;
     tg_ = create<ttgobj>();
@@ -49,6 +53,8 @@ class X86RoutineState : public qxc_test::AsmDataFixture {
     tg_->reset();
     free_object(tg_);
     current_settings = saved_settings_;
+    paramanager = saved_manager_;
+    free_object(manager_);
     AsmDataFixture::TearDown();
   }
 
@@ -69,6 +75,8 @@ class X86RoutineState : public qxc_test::AsmDataFixture {
   ttgobj* tg_ = nullptr;
   ttgobj* saved_tg_ = nullptr;
   tprocinfo* saved_procinfo_ = nullptr;
+  tparamanager* manager_ = nullptr;
+  tparamanager* saved_manager_ = nullptr;
 };
 
 TEST_F(X86RoutineState, TheGlobalOffsetTableIsInEbxUnlessCodeIsPositionIndependent) {
