@@ -55,7 +55,7 @@ config.substitutions.append(('%{tool_prefix}', tool_prefixes[config.qxc_cpu]))
 # compiles with fatal 08001: `%not_without_writer` expects that exit code
 # from them (and success from the others), and check lines of the prefix
 # `<P>-%writer` hold for the one kind or the other ("none" or "gas").
-has_writer = config.qxc_cpu == 'aarch64'
+has_writer = config.qxc_cpu in ('aarch64', 'powerpc64')
 config.substitutions.append(('%not_without_writer', '' if has_writer else 'not'))
 config.substitutions.append(('%writer', 'gas' if has_writer else 'none'))
 
@@ -90,6 +90,29 @@ for feature in lit_config.params.get('extra_features', '').split(','):
 config.substitutions.append(('%parsed_trees', 'python3 ' + os.path.join(config.test_source_root, 'parsed_trees.py')))
 
 config.available_features.add('cpu-' + config.qxc_cpu)
+# The run tests' start-up object and helper object, made in the current
+# directory: `%{prt0_object}` and `%{helper_object}` (run/Inputs/: assembler
+# sources for AArch64, a start-up in assembler and freestanding C helpers
+# for PowerPC64, whose Linux programs take the start-up object through the
+# unit si_prc of units/Inputs).  `%{aarch64_filecheck}` is FileCheck on
+# AArch64 and a command that checks nothing elsewhere: it checks written
+# assembler files against check lines that describe AArch64 code.
+run_inputs = os.path.join(config.test_source_root, 'run', 'Inputs')
+run_prefix = tool_prefixes[config.qxc_cpu]
+if config.qxc_cpu == 'powerpc64':
+    prt0_object = '%sas -o prt0.o %s' % (run_prefix, os.path.join(run_inputs, 'prt0_powerpc64.s'))
+    helper_object = ('%sgcc -O2 -ffreestanding -fno-builtin -fno-stack-protector -c -o helper.o %s' %
+                     (run_prefix, os.path.join(run_inputs, 'helper_powerpc64.c')))
+else:
+    prt0_object = '%sas -o prt0.o %s' % (run_prefix, os.path.join(run_inputs, 'prt0.s'))
+    helper_object = '%sas -o helper.o %s' % (run_prefix, os.path.join(run_inputs, 'helper.s'))
+config.substitutions.append(('%{prt0_object}', prt0_object))
+config.substitutions.append(('%{helper_object}', helper_object))
+# The relocation of a 64-bit address in data, as objdump names it:
+# FileCheck -DABS64=%{abs64} lets check lines say [[ABS64]].
+abs64_relocations = {'aarch64': 'R_AARCH64_ABS64', 'i386': 'R_386_32', 'powerpc64': 'R_PPC64_ADDR64'}
+config.substitutions.append(('%{abs64}', abs64_relocations[config.qxc_cpu]))
+config.substitutions.append(('%{aarch64_filecheck}', 'FileCheck' if config.qxc_cpu == 'aarch64' else 'true'))
 # `%run program` runs a linked test program: under the user-mode emulator of
 # its processor, or directly where the machine runs it itself.
 emulators = {'aarch64': 'qemu-aarch64-static', 'i386': '', 'powerpc64': 'qemu-ppc64le-static'}
@@ -100,7 +123,7 @@ if has_writer:
 # `%rtl_qxc` is the compiler as it stands in the build, finding the run-time
 # library in its own directory; tests of programs that run on the library
 # require the feature "rtl", present once the build has made the library
-# (only the compiler with a writer has one: the three share the directory).
+# (only the AArch64 compiler has one: the three share the directory).
 config.substitutions.append(('%rtl_qxc', 'env -u QXC_EXEC_PATH ' + config.qxc_compiler))
-if has_writer and os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'system.qxu')):
+if config.qxc_cpu == 'aarch64' and os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'system.qxu')):
     config.available_features.add('rtl')
