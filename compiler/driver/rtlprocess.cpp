@@ -90,14 +90,15 @@ bool standard_output_written() {
 }
 
 // Gives the calling thread an alternate signal stack of its own (the
-// handlers run on it); false when there is no memory for it.
-bool install_alternate_stack(void* memory) {
+// handlers run on it); false when there is no memory for it.  The stack
+// it had before goes to `previous` when that is given.
+bool install_alternate_stack(void* memory, stack_t* previous = nullptr) {
   if (memory == nullptr) return false;
   stack_t stack;
   std::memset(&stack, 0, sizeof stack);
   stack.ss_sp = memory;
   stack.ss_size = alternate_stack_size;
-  return sigaltstack(&stack, nullptr) == 0;
+  return sigaltstack(&stack, previous) == 0;
 }
 
 void read_main_stack_bounds() {
@@ -176,9 +177,15 @@ struct tmainblockthread {
 
 void* main_block_thread(void* data) {
   auto* run = static_cast<tmainblockthread*>(data);
-  install_alternate_stack(run->alternate_stack);
+  // The thread gives back the alternate stack it was started with before it
+  // ends: its memory is freed after the join, and whatever set up the
+  // earlier one (a sanitizer's run time) releases that one itself.
+  stack_t previous;
+  std::memset(&previous, 0, sizeof previous);
+  const bool installed = install_alternate_stack(run->alternate_stack, &previous);
   read_main_stack_bounds();
   run_block_catching(run->block);
+  if (installed) sigaltstack(&previous, nullptr);
   return nullptr;
 }
 

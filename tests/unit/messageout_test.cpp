@@ -751,7 +751,13 @@ struct tfreeonexit {
 TEST_F(MessageOutput, FaultsInCleanUpNeverThrow) {
   bool destroyed = false;
   bool aborted = false;
-  std::string out = stdout_of_aborting([&] { tfreeonexit guard{create<tfaultyobject>(destroyed)}; }, aborted);
+  tfaultyobject* kept = nullptr;
+  std::string out = stdout_of_aborting(
+      [&] {
+        kept = create<tfaultyobject>(destroyed);
+        tfreeonexit guard{kept};
+      },
+      aborted);
   EXPECT_EQ(out, "Error: Illegal expression\nFatal: Internal error 200612311\n");
   EXPECT_FALSE(aborted);
   EXPECT_FALSE(destroyed);
@@ -765,10 +771,12 @@ TEST_F(MessageOutput, FaultsInCleanUpNeverThrow) {
   EXPECT_NO_THROW(check_for_abort_request());
 
   // The same clean-up while a fatal message's abort unwinds.
+  delete kept;  // the first one, which its clean-up left alone
   destroyed = false;
   out = stdout_of_aborting(
       [&] {
-        tfreeonexit guard{create<tfaultyobject>(destroyed)};
+        kept = create<tfaultyobject>(destroyed);
+        tfreeonexit guard{kept};
         emit_message(parser_f_source_nested_too_deeply);
       },
       aborted);
@@ -776,6 +784,7 @@ TEST_F(MessageOutput, FaultsInCleanUpNeverThrow) {
   EXPECT_TRUE(aborted);
   EXPECT_FALSE(destroyed);
   EXPECT_EQ(s.error_count, 3);
+  delete kept;
 }
 
 TEST_F(MessageOutput, MessageFiles) {

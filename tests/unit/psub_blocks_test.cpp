@@ -290,7 +290,8 @@ TEST_F(RoutineBlocks, ClassConstructorBodyIsFollowedByTheGuardedAfterConstructio
   ASSERT_NE(info, nullptr);
   tnode* body = block_of({});
   wrap_constructor_body(info, body, false);
-  EXPECT_EQ(constructor_failure_handler(body), nullptr) << checked_dump(body);
+  kept_.push_back(body);
+  EXPECT_EQ(constructor_failure_handler(body), nullptr) << normalised_dump(body);
 }
 
 TEST_F(RoutineBlocks, DestructorBlocksByStructureKind) {

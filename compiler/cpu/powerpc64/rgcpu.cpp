@@ -35,8 +35,8 @@ void trgcpu::insert_spill_store(TAsmList* list, tai* position, const treference&
 
 void trgcpu::spill_through_high_part(TAsmList* list, tai* position, const treference& spill_temp,
                                      TRegister temp_register, bool is_load) {
-  TAsmList* helper_list = create<TAsmList>();
   if (spill_temp.index != 0) report_internal_error(200704201);
+  TAsmList* helper_list = create<TAsmList>();
   const bool integer_helper = register_type == R_INTREGISTER;
   TRegister helper;
   if (integer_helper) {

@@ -5,8 +5,11 @@
 // component; at the last one eof is false, after it true; an empty file is
 // at its end at once, one being written always; what is assigned to the
 // buffer is what read takes.  Files of integers and of every character
-// value.  Files that are no program parameters have no name.  Built
-// without optimisation and with -O2.
+// value.  Files that are no program parameters have no name.  Files
+// local to a routine are new at each call and closed at its end: three
+// thousand calls with two local files each (more than the descriptors a
+// process has) add up their contents.  Built without optimisation and with
+// -O2.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FU%t -FE%t %s && %run ./iso_typed_files > out.txt
@@ -52,6 +55,30 @@ begin
   same := (a.number = b.number) and (a.square = b.square) and (a.tag = b.tag) and
     (a.flags[1] = b.flags[1]) and (a.flags[2] = b.flags[2]) and (a.flags[3] = b.flags[3]) and
     (a.name = b.name)
+end;
+
+{ The sum of a local typed file of three components from first and of the
+  digit a local text file holds. }
+function local_files(first: integer): integer;
+var
+  f: file of integer;
+  t: text;
+  sum: integer;
+  c: char;
+begin
+  rewrite(f);
+  write(f, first, first + 1, first + 2);
+  reset(f);
+  sum := 0;
+  while not eof(f) do begin
+    sum := sum + f^;
+    get(f)
+  end;
+  rewrite(t);
+  writeln(t, first:1);
+  reset(t);
+  read(t, c);
+  local_files := sum + ord(c) - ord('0')
 end;
 
 begin
@@ -124,8 +151,9 @@ begin
   end;
   writeln('chars ', n:1);
 
-  {local_file(1);
-  local_file(10)}
+  n := 0;
+  for i := 1 to 3000 do n := n + local_files(i mod 10);
+  writeln('local ', n:1)
 end.
 // CHECK:written eof TRUE
 // CHECK-NEXT:first 1 aXcde FALSE
@@ -137,3 +165,4 @@ end.
 // CHECK-NEXT:read 7 eof TRUE
 // CHECK-NEXT:-1 2147483647 -2147483647 
 // CHECK-NEXT:chars 256
+// CHECK-NEXT:local 63000

@@ -33,8 +33,6 @@ GAPS = {
     'com': 'COM interfaces (same issue)',
     'variant': 'variants (same issue)',
     'safecall': 'safecall (same issue)',
-    'common': 'typed files, Str, Val, Read and Write of every kind, the real and bit functions (the issue of the '
-              'ISO required routines and the common routines)',
     'heaptrc': 'the unit heaptrc of -gh (not filed)',
     'library': 'the entries of shared libraries (not filed)',
 }
@@ -136,7 +134,8 @@ for source in (SHORT, ANSI, UNICODE):
         row('kzr_val_%s_%s' % (part, source), ALL, string_gap(source))
     for part in WIDE_INTEGERS:
         row('kzr_val_%s_%s' % (part, source), I386, string_gap(source))
-row('SETTEXTBUF', ALL, 'common')
+# Found by name in the system unit and called by its mangled symbol.
+row('SETTEXTBUF', ALL, None, 'SYSTEM_$$_SETTEXTBUF$TEXT$formal$INT64')
 
 # ---- typed files ----
 rows(['kzr_typed_write', 'kzr_typed_read', 'kzr_typed_read_iso', 'kzr_reset_typed', 'kzr_rewrite_typed',
@@ -199,8 +198,8 @@ rows(['kzr_geteipasebx', 'kzr_geteipasecx'], I386)
 rows(['kzr_arctan_real', 'kzr_ln_real', 'kzr_cos_real', 'kzr_sin_real', 'kzr_exp_real', 'kzr_frac_real',
       'kzr_int_real'])
 # AArch64 computes these inline, PowerPC64 its Abs.
-row('kzr_abs_real', I386, 'common')
-rows(['kzr_sqrt_real', 'kzr_round_real', 'kzr_trunc_real'], frozenset(['i386', 'powerpc64']), 'common')
+row('kzr_abs_real', I386)
+rows(['kzr_sqrt_real', 'kzr_round_real', 'kzr_trunc_real'], frozenset(['i386', 'powerpc64']))
 # Soft floating point: no processor of these builds emulates its unit.
 for op in ('add', 'sub', 'mul', 'div', 'lt', 'le', 'eq', 'sqrt'):
     rows(['float32_' + op, 'float64_' + op], NONE)
