@@ -96,7 +96,8 @@ config.available_features.add('cpu-' + config.qxc_cpu)
 # for PowerPC64, whose Linux programs take the start-up object through the
 # unit si_prc of units/Inputs).  `%{aarch64_filecheck}` is FileCheck on
 # AArch64 and a command that checks nothing elsewhere: it checks written
-# assembler files against check lines that describe AArch64 code.
+# assembler files against check lines that describe AArch64 code;
+# `%{powerpc64_filecheck}` the same for PowerPC64 code.
 run_inputs = os.path.join(config.test_source_root, 'run', 'Inputs')
 run_prefix = tool_prefixes[config.qxc_cpu]
 if config.qxc_cpu == 'powerpc64':
@@ -113,6 +114,7 @@ config.substitutions.append(('%{helper_object}', helper_object))
 abs64_relocations = {'aarch64': 'R_AARCH64_ABS64', 'i386': 'R_386_32', 'powerpc64': 'R_PPC64_ADDR64'}
 config.substitutions.append(('%{abs64}', abs64_relocations[config.qxc_cpu]))
 config.substitutions.append(('%{aarch64_filecheck}', 'FileCheck' if config.qxc_cpu == 'aarch64' else 'true'))
+config.substitutions.append(('%{powerpc64_filecheck}', 'FileCheck' if config.qxc_cpu == 'powerpc64' else 'true'))
 # `%run program` runs a linked test program: under the user-mode emulator of
 # its processor, or directly where the machine runs it itself.
 emulators = {'aarch64': 'qemu-aarch64-static', 'i386': '', 'powerpc64': 'qemu-ppc64le-static'}
