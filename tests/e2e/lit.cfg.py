@@ -125,7 +125,12 @@ if has_writer:
 # `%rtl_qxc` is the compiler as it stands in the build, finding the run-time
 # library in its own directory; tests of programs that run on the library
 # require the feature "rtl", present once the build has made the library
-# (only the AArch64 compiler has one: the three share the directory).
+# (the AArch64 one lies in the compilers' directory, the PowerPC64 one in
+# its target's folder there; the i386 compiler has none yet).
 config.substitutions.append(('%rtl_qxc', 'env -u QXC_EXEC_PATH ' + config.qxc_compiler))
-if config.qxc_cpu == 'aarch64' and os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'system.qxu')):
+# `%{rtl_dir}` is the library's directory.
+rtl_dirs = {'aarch64': '', 'powerpc64': 'powerpc64-linux'}
+rtl_dir = os.path.join(os.path.dirname(config.qxc_compiler), rtl_dirs.get(config.qxc_cpu, ''))
+config.substitutions.append(('%{rtl_dir}', rtl_dir.rstrip('/')))
+if config.qxc_cpu in rtl_dirs and os.path.exists(os.path.join(rtl_dir, 'system.qxu')):
     config.available_features.add('rtl')
