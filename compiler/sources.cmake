@@ -23,6 +23,8 @@ file(GLOB_RECURSE QXC_BACKEND_SOURCES_i386 CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_LIST_DIR}/cpu/x86/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/formats/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/targets/*.cpp)
+# The generator of the x86 instruction tables is a build tool, not a unit.
+list(FILTER QXC_BACKEND_SOURCES_i386 EXCLUDE REGEX "/cpu/x86/gen/")
 file(GLOB_RECURSE QXC_BACKEND_SOURCES_powerpc64 CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/cpu/powerpc64/*.cpp)
 
 # Files that are compiled on their own in the unity build (see QXC_UNITY_BUILD

@@ -284,7 +284,7 @@ class tai_cpu_abstract : public tailineinfo {
   // records first, and what the slot owned is freed.
   void set_register_operand(int n, TRegister r);
   void set_constant_operand(int n, std::int64_t value);
-  void set_reference_operand(int n, const treference& ref);
+  virtual void set_reference_operand(int n, const treference& ref);
   void set_symbol_operand(int n, TAsmSymbol* symbol, std::int32_t offset);
   void set_local_variable_operand(int n, tsym* symbol, std::int32_t offset, TRegister index_register,
                                   std::uint8_t scale, bool get_offset, bool flag);

@@ -58,6 +58,7 @@
 #elif defined(QXC_CPU_I386)
 #include "cpu/x86/aasmcpu.h"
 #include "cpu/x86/aasmcpu_spill.h"
+#include "cpu/x86/agx86att.h"
 #include "cpu/x86/cpupara.h"
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/aasmcpu.h"
@@ -173,6 +174,8 @@ const tunitstartup startup_units[] = {
 #if defined(QXC_CPU_AARCH64)
     {"agcpugas", &agcpugas_initialisation, nullptr},
     {"hlcgcpu (export tables)", &mainprogram_install_export_generators, nullptr},
+#elif defined(QXC_CPU_I386)
+    {"agx86att", &agx86att_initialisation, nullptr},
 #elif defined(QXC_CPU_POWERPC64)
     {"agppcgas", &agppcgas_initialisation, nullptr},
     {"hlcgcpu (export tables)", &mainprogram_install_export_generators, nullptr},

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "codegen/aasmbase.h"
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
 #include "driver/buildcfg.h"
@@ -110,11 +111,6 @@ bool linux_locate_crt_file(const std::string& name, std::string& found) {
   if (library_search_path != nullptr && library_search_path->locate_file(name, false, found)) return true;
   emit_message1(exec_w_not_found_probably_cause, name);
   return false;
-}
-
-bool linux_smartlink_sections_created() {
-  return linux_module_switch(cs_create_smart) && target_assembler.flags.contains(af_smartlink_sections) &&
-         target_system.flags.contains(tf_smartlink_sections);
 }
 
 // One pass over a command template: every placeholder (letter case
@@ -477,7 +473,7 @@ bool tlinkerlinux::make_executable() {
   const std::string map_text =
       linux_global_switch(cs_link_map) ? "-Map " + shell_quote_ansistring(change_file_ext(exe_name, ".map")) : "";
   const std::string gc_text =
-      linux_global_switch(cs_link_smart) && linux_smartlink_sections_created() ? "--gc-sections" : "";
+      linux_global_switch(cs_link_smart) && smartlink_by_sections() ? "--gc-sections" : "";
   std::string dynlink_text;
   if (linux_module_switch(cs_profile) || (!dynamic_linker.empty() && !shared_lib_files->is_empty())) {
     dynlink_text = "--dynamic-linker=" + dynamic_linker;
@@ -525,7 +521,7 @@ bool tlinkerlinux::make_shared_library() {
   if (!linux_global_switch(cs_link_nolink)) emit_message1(exec_i_linking_executable, lib_name);
 
   const std::string gc_text =
-      linux_global_switch(cs_link_smart) && linux_smartlink_sections_created() ? "--gc-sections" : "";
+      linux_global_switch(cs_link_smart) && smartlink_by_sections() ? "--gc-sections" : "";
   if (!write_response_file(true)) return false;
   const std::string init_text = "-init KZR_SHARED_LIB_START";
   const std::string fini_text = "-fini KZR_LIB_EXIT";

@@ -178,6 +178,9 @@ class tmodule : public tscannermodule {
   TDebugInfo* debug_writer = nullptr;   // owned
   // Marks the unit while the debug writer walks the units a module uses.
   bool debug_info_handled = false;
+  // A routine body of the module reached code generation in a build that
+  // cannot generate code yet: its output would lack the routine.
+  bool routine_code_dropped = false;
   TLinkedList* used_units;              // tused_unit items, owned
   TLinkedList* dependent_units;         // tdependent_unit items, owned
   tlinkcontainer* unit_object_files;      // owned; item flag 2

@@ -394,9 +394,10 @@ void prepare_call_frame_list() {
 
 void write_module_output() {
   report_missing_code_generator();
-  // A build whose back end cannot generate code yet writes no module, so
-  // that no file leaves with its routines dropped.
-  if (code_generator_maker == nullptr) {
+  // A build whose back end cannot generate code yet writes no module whose
+  // routines it dropped, so that no file leaves without them; a module of
+  // declarations and data alone is written.
+  if (code_generator_maker == nullptr && active_module != nullptr && active_module->routine_code_dropped) {
     emit_message(asmw_f_selected_assembler_output_not);
     return;
   }
@@ -570,9 +571,11 @@ void compile_program(bool is_library) {
   }
   const bool export_name = modulecompile_export_name_targets.contains(target_system.system);
   std::vector<tprogramparameter> program_parameters;
+  tfileposinfo name_position = current_token_position;
   if (!is_library) {
     if (current_token == _PROGRAM) {
       consume_expected_token(_PROGRAM);
+      name_position = current_token_position;
       module->set_module_name(modulecompile_read_dotted_name());
       if (export_name) modulecompile_prepare_exports(module->real_module_name.value());
       if (current_token == _LKLAMMER) modulecompile_read_program_parameters(program_parameters);
@@ -584,6 +587,7 @@ void compile_program(bool is_library) {
     }
   } else {
     consume_expected_token(_LIBRARY);
+    name_position = current_token_position;
     module->set_module_name(modulecompile_read_dotted_name());
     module->is_library = true;
     modulecompile_prepare_exports(module->real_module_name.value());
@@ -613,6 +617,13 @@ void compile_program(bool is_library) {
   if (has_uses) parse_uses_clause(nullptr);
   module->update_unit_map();
   if (has_uses) consume_expected_token(_SEMICOLON);
+  // The program's own name qualifies its symbols (`prog.x`); it is
+  // declared where the heading names it.
+  if (!module->real_module_name.view().empty()) {
+    tsym* own = tunitsymclass->construct(module->real_module_name.value(), module);
+    own->file_pos = name_position;
+    table->insert_unit_with_namespaces(own);
+  }
   emit_message1(parser_d_parsing_implementation, main_source_module != nullptr ? main_source_module->main_source
                                                                               : module->main_source);
   symtable_stack->push_table(table);
@@ -663,6 +674,7 @@ void compile_program(bool is_library) {
     if (compiler_status.error_count == 0) TVMTWriter::write_vmts(table, false);
     if (is_library && active_export_library != nullptr)
       active_export_library->set_library_exit_routine(current_asmdata->lists[al_procedures], "KZR_LIB_EXIT");
+    if (compiler_status.error_count == 0) table->report_undefined_labels();
     compile_routine_tree(main_info);
     free_routine_code_tree(main_info);
     free_main_routine(main_info);
@@ -682,13 +694,19 @@ void compile_program(bool is_library) {
   add_synthetic_method_implementations(table);
   symtable_stack->pop_table(table);
   consume_expected_token(_POINT);
-  if (compiler_status.error_count == 0) module->report_unused_units();
+  if (compiler_status.error_count == 0) {
+    table->report_unused_symbols();
+    table->report_unused_private_members();
+    table->verify_forwards_resolved();
+    module->report_unused_units();
+  }
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
   modulecompile_unload_units_without_interface();
   add_variants_unit_if_needed();
   unload_unneeded_resource_unit();
   tmodule* startup_unit = modulecompile_load_startup_unit();
+  nodeutils_class->write_unit_threadvar_list();
   // The program's type information: its tables have no interface part.
   if (rtti_writer != nullptr) rtti_writer->write_symtable_rtti(table, false);
   write_objc_metadata(nullptr, table);
@@ -698,9 +716,10 @@ void compile_program(bool is_library) {
   nodeutils_class->write_unit_wideinit_list();
   nodeutils_class->write_unit_resstrinit_list();
   // The tables of all units that the run-time library walks at the start
-  // and end of the program: initialisations and finalisations, resource
-  // strings and the constants initialised at start-up.
+  // and end of the program: initialisations and finalisations, thread
+  // variables, resource strings and the constants initialised at start-up.
   if (!is_library) write_program_initfinal_table(nodeutils_class);
+  nodeutils_class->write_threadvar_tables();
   nodeutils_class->write_resourcestring_tables();
   nodeutils_class->write_wideinit_tables();
   nodeutils_class->write_resstrinit_tables();

@@ -242,7 +242,15 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
   symtable_stack->pop_table(interface_table);
   consume_expected_token(_POINT);
 
-  if (compiler_status.error_count == 0) module->report_unused_units();
+  if (compiler_status.error_count == 0) {
+    interface_stored->verify_forwards_resolved();
+    interface_stored->report_unused_private_members();
+    implementation_stored->report_unused_symbols();
+    implementation_stored->report_unused_private_members();
+    implementation_stored->verify_forwards_resolved();
+    implementation_stored->report_undefined_labels();
+    module->report_unused_units();
+  }
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
   write_objc_metadata(interface_table, implementation_table);
@@ -251,6 +259,7 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
     rtti_writer->write_symtable_rtti(interface_table, true);
     rtti_writer->write_symtable_rtti(implementation_table, false);
   }
+  nodeutils_class->write_unit_threadvar_list();
   generate_resource_strings();
   nodeutils_class->write_unit_wideinit_list();
   nodeutils_class->write_unit_resstrinit_list();

@@ -555,7 +555,10 @@ void emit_safecall_handler(TAsmList* list) {
   TCGPara para;
   paramanager->parameter_location_by_index(safecall_handler, 1, para);
   tprocdef* routine = current_procinfo->procdef;
-  if (routine != nullptr && routine->owner_struct != nullptr && is_class_type(routine->owner_struct)) {
+  // Only an instance can answer for its exception: the self of a class
+  // method is its class, and a static one has none.
+  if (routine != nullptr && routine->owner_struct != nullptr && is_class_type(routine->owner_struct) &&
+      !routine->routine_options.contains(po_classmethod) && !routine->routine_options.contains(po_staticmethod)) {
     TSymEntry* self = routine->parameter_table->find_plain(shortstring("self"));
     if (self == nullptr || !self->is_a(tparavarsym::static_class())) {
       report_internal_error(2011123101);

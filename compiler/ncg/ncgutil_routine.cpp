@@ -18,6 +18,7 @@
 #include "driver/systems.h"
 #include "ncg/ncgutil.h"
 #include "nodes/nbas.h"
+#include "nodes/ngenutil.h"
 #include "nodes/nld.h"
 #include "nodes/nmem.h"
 #include "nodes/node.h"
@@ -75,6 +76,15 @@ void ncgroutine_make_frame_location(tabstractnormalvarsym* var, TCgSize size, co
 }
 
 void ncgroutine_allocate_static_variable(TAsmList* list, tstaticvarsym* var) {
+  // The zeros that Default loads are data of the module, written once, with
+  // the code of the first routine that reaches them (the main block's table
+  // is also the table of the program's other implicit routines).
+  if (var->var_options.contains(vo_is_default_var)) {
+    const TAsmSymbol* data = current_asmdata->find_symbol(var->assembler_name());
+    if (data == nullptr || data->binding == AB_EXTERNAL || data->binding == AB_WEAK_EXTERNAL)
+      nodeutils_class->allocate_static_variable(var);
+    return;
+  }
   if (!var->may_use_register(false)) return;
   ncgroutine_make_register_variable(var, tcgsize_of_type(var->var_def));
   announce_register_variable(list, var, true);

@@ -54,6 +54,11 @@ class taddnode : public tbinopnode {
   // a folded integer result then keeps that type (set by the type check
   // for the folding that ends it).
   bool qword_operand = false;
+  // Whether both operands are constants whose types their values chose
+  // (real literals, integer constants): the operation is folded in the best
+  // real type and the result typed by its value, as a literal would be (set
+  // by the type check for the folding that ends it).
+  bool literal_operands = false;
 };
 
 struct taddnode_class : tbinopnode_class {};

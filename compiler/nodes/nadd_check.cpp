@@ -41,6 +41,17 @@ tnode* new_nothing() { return nothingnode_class->create_nothing(); }
 
 namespace {
 
+// A real literal, or literals folded together.
+bool is_real_literal(const tnode* n) {
+  return n->nodetype == realconstn && static_cast<const trealconstnode*>(n)->typed_by_value;
+}
+
+// A real literal or an integer constant: a constant whose type follows from
+// its value.
+bool is_constant_typed_by_value(const tnode* n) {
+  return is_real_literal(n) || (n->nodetype == ordconstn && is_integer_type(n->resultdef));
+}
+
 // A compiler-made conversion of a forced kind, type-checked in place: the
 // boolean re-sizings must not take the ordinal conversion the types alone
 // would choose.
@@ -281,6 +292,19 @@ void choose_float_calculation_type(taddnode& node) {
   tdef* l = node.left->resultdef;
   tdef* r = node.right->resultdef;
   if (!is_float_type(l) && !is_float_type(r)) return;
+  // A real literal's type is only the narrowest that holds it, so that a
+  // single operand stays single: `1.0 / 3.0` is a third in the best
+  // precision, not in that of single (which holds 1.0 and 3.0 exactly), and
+  // so is `1.0 / i` of an integer i.
+  node.literal_operands = is_constant_typed_by_value(node.left) && is_constant_typed_by_value(node.right) &&
+                          !is_currency_type(l) && !is_currency_type(r);
+  const bool literal_and_integer = (is_real_literal(node.left) && is_integer_type(r) && !is_currency_type(r)) ||
+                                   (is_real_literal(node.right) && is_integer_type(l) && !is_currency_type(l));
+  if (node.literal_operands || literal_and_integer) {
+    wrap_in_type_conversion(node.right, node.floatcalcdef);
+    wrap_in_type_conversion(node.left, node.floatcalcdef);
+    return;
+  }
   if (is_float_type(l) && is_float_type(r) &&
       static_cast<tfloatdef*>(l)->float_kind == static_cast<tfloatdef*>(r)->float_kind) {
     node.floatcalcdef = current_settings.local_switches.contains(cs_excessprecision) ? best_real_type : l;

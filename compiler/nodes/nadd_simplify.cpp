@@ -405,6 +405,17 @@ tnode* fold_real_constants(taddnode* node) {
       report_internal_error(2008022102);
   }
   if (node->flags.contains(nf_is_currency)) t->flags.include(nf_is_currency);
+  // Literals folded together make a literal of the result.
+  if (node->literal_operands && t->nodetype == realconstn) {
+    auto* folded = static_cast<trealconstnode*>(t);
+    tdef* type = real_literal_type(folded->value_real);
+    if (type != folded->typedef_) {
+      t = realconstnode_class->create_real_constant(type, folded->value_real);
+      delete folded;
+      folded = static_cast<trealconstnode*>(t);
+    }
+    folded->typed_by_value = true;
+  }
   return t;
 }
 

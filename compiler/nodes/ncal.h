@@ -202,6 +202,8 @@ class tcallnode : public tbinarynode {
   // True when a value temp was made; `needs_address_temp` tells that the
   // argument wants an address temp instead.
   bool make_inline_value_temp(tcallparanode* para, bool& needs_address_temp);
+  // The argument's value evaluated once into a temp of the parameter's type.
+  void put_inline_value_in_temp(tcallparanode* para);
   void make_inline_local(tsym* local);
   tnode* simplify_inline_result(tnode* block);
   // Walk callback over the copy of the body: loads of the routine's locals

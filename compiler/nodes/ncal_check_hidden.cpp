@@ -132,12 +132,14 @@ void tcallnode::load_into_temp_if_complex(tnode*& slot) {
   if (!walk_node_tree_preorder(slot, is_complex_for_temp, nullptr)) return;
   if (assignmentnode_class == nullptr) report_internal_error(2026122739);
   tdef* type = slot->resultdef;
-  const bool by_address = type->def_kind == arraydef || type->def_kind == recorddef || is_shortstring_type(type) ||
-                          is_old_object_type(type);
+  // A dynamic array is a reference itself: the temp holds one (a call's
+  // result has no address to take).
+  const bool by_address = (type->def_kind == arraydef && !is_dynamic_array_type(type)) ||
+                          type->def_kind == recorddef || is_shortstring_type(type) || is_old_object_type(type);
   tdef* temp_type = by_address ? tpointerdef::shared_pointer_to(type) : type;
   ttempcreatenode* temp = tempcreatenode_class->create_temp(temp_type, temp_type->byte_size(), tt_persistent, true);
   append_to_init_block(temp);
-  tnode* value = by_address ? addrnode_class->create_address_of(slot) : slot;
+  tnode* value = by_address ? addrnode_class->create_internal_address_of(slot) : slot;
   append_to_init_block(assignmentnode_class->create_internal_assignment(temprefnode_class->create_temp_ref(temp), value));
   slot = temprefnode_class->create_temp_ref(temp);
   if (by_address) slot = derefnode_class->create_deref(slot);

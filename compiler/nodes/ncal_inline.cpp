@@ -240,8 +240,13 @@ void tcallnode::prepare_inline_arguments() {
     para->left = copy;
     first_pass_in_place(para->left);
     bool needs_address_temp = false;
-    if (!make_inline_value_temp(para, needs_address_temp) && needs_address_temp)
+    if (make_inline_value_temp(para, needs_address_temp) || !needs_address_temp) continue;
+    // Only a value in memory has an address to keep; any other is
+    // evaluated once into a temp of its own (`n - 1`).
+    if (expected_in_memory(para->left) && valid_for_address_of(para->left, false))
       create_inline_para_address_temp(para);
+    else
+      put_inline_value_in_temp(para);
   }
 
   tprocdef* routine = inlined_routine(proc);
@@ -276,7 +281,14 @@ bool tcallnode::make_inline_value_temp(tcallparanode* para, bool& needs_address_
                   (temp_flags.contains(ti_const) && !only_read_in_body(parameter));
   }
   if (!may_replace || !inline_value_needs_temp(this, para, const_by_reference)) return false;
+  put_inline_value_in_temp(para);
+  return true;
+}
 
+void tcallnode::put_inline_value_in_temp(tcallparanode* para) {
+  tparavarsym* parameter = para->parameter_symbol;
+  tnode* value = para->left;
+  const tvarspez spez = parameter->var_spez;
   const bool in_register = parameter->may_use_register(false);
   ttempcreatenode* temp =
       tempcreatenode_class->create_temp(parameter->var_def, parameter->var_def->byte_size(), tt_persistent, in_register);
@@ -289,7 +301,6 @@ bool tcallnode::make_inline_value_temp(tcallparanode* para, bool& needs_address_
   chain_statement(inline_init_cursor, assignmentnode_class->create_assignment(temprefnode_class->create_temp_ref(temp), value));
   chain_statement(inline_cleanup_cursor, tempdeletenode_class->create_temp_delete(temp));
   para->left = temprefnode_class->create_temp_ref(temp);
-  return true;
 }
 
 bool inline_value_needs_temp(tcallnode* call, tcallparanode* para, bool const_by_reference) {

@@ -166,11 +166,15 @@ bool tcallparanode::compare_contents(const tnode* other) const {
          node_trees_equal(fparacopyback, o->fparacopyback) && argument_flags == o->argument_flags;
 }
 
+// The block before the argument is copied first: the value refers to the
+// temps it creates (a copy of an array or record passed by value), and a
+// reference copied before its temp's creation would keep the original temp.
 tnode* tcallparanode::copy_node() const {
+  tnode* init = parainit != nullptr ? copy_node_tree(parainit) : nullptr;
   auto* n = static_cast<tcallparanode*>(ttertiarynode::copy_node());
   n->argument_flags = argument_flags;
   n->parameter_symbol = parameter_symbol;
-  if (parainit != nullptr) n->parainit = copy_node_tree(parainit);
+  n->parainit = init;
   if (fparacopyback != nullptr) n->fparacopyback = copy_node_tree(fparacopyback);
   return n;
 }

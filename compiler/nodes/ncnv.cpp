@@ -510,8 +510,10 @@ void wrap_in_conversion_of_kind(tnode*& slot, tdef* def, std::uint8_t kind) {
     check_types_in_place(slot);
     return;
   }
-  // The raw byte string keeps a string constant's own type.
-  if (slot->nodetype == stringconstn && is_rawbytestring_type(def)) return;
+  // The raw byte string keeps the own type of a string constant and of an
+  // ansi string: a typecast or a concatenation that makes the string makes
+  // it in its own code page.
+  if (is_rawbytestring_type(def) && (slot->nodetype == stringconstn || is_ansistring_type(own))) return;
   slot->resultdef = def;
 }
 
@@ -825,6 +827,9 @@ tnode* ttypeconvnode::check_types() {
           left->resultdef = resultdef;
           if (flags.contains(nf_explicit) && left->nodetype == addrn)
             static_cast<taddrnode*>(left)->addrnodeflags.include(anf_typedaddr);
+          // `Single(1.0)`: the type the program named is the constant's own.
+          if (flags.contains(nf_explicit) && left->nodetype == realconstn)
+            static_cast<trealconstnode*>(left)->typed_by_value = false;
           tnode* operand = left;
           left = nullptr;
           return operand;

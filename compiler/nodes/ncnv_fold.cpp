@@ -246,8 +246,10 @@ tnode* ttypeconvnode::try_simplify(bool) {
       if (folded == nullptr) folded = take_left(this);
       if (folded->nodetype == realconstn) {
         auto* old = static_cast<trealconstnode*>(folded);
-        tnode* retyped = realconstnode_class->create_real_constant(targetdef, old->value_real);
+        auto* retyped = realconstnode_class->create_real_constant(targetdef, old->value_real);
         if (old->flags.contains(nf_is_currency)) retyped->flags.include(nf_is_currency);
+        // A type the program names is the constant's own from now on.
+        retyped->typed_by_value = old->typed_by_value && !flags.contains(nf_explicit);
         delete old;
         folded = with_mark(retyped);
       }

@@ -297,7 +297,7 @@ tnode* ttypeconvnode::check_types_set_to_set() {
 // Interface kinds.
 
 tnode* ttypeconvnode::check_types_intf_2_string() {
-  auto* intf = static_cast<tobjectdef*>(left->resultdef);
+  auto* intf = static_cast<tobjectdef*>(interface_named_as_type(left->resultdef));
   if (intf->guid_text.is_nil()) report_internal_error(2013112913);
   if (!intf->object_options.contains(oo_has_valid_guid))
     emit_message1_guarded(type_e_interface_type_no_valid, intf->type_display_name().view());
@@ -307,7 +307,7 @@ tnode* ttypeconvnode::check_types_intf_2_string() {
 }
 
 tnode* ttypeconvnode::check_types_intf_2_guid() {
-  auto* intf = static_cast<tobjectdef*>(left->resultdef);
+  auto* intf = static_cast<tobjectdef*>(interface_named_as_type(left->resultdef));
   if (intf->guid == nullptr) report_internal_error(2013112914);
   if (!intf->object_options.contains(oo_has_valid_guid))
     emit_message1_guarded(type_e_interface_type_no_valid, intf->type_display_name().view());

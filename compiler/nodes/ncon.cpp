@@ -280,7 +280,17 @@ tnode* trealconstnode::copy_node() const {
   n->value_real = value_real;
   n->value_currency = value_currency;
   n->lab_real = lab_real;
+  n->typed_by_value = typed_by_value;
   return n;
+}
+
+tdef* real_literal_type(bestreal value) {
+  if (current_settings.min_float_const_precision == s32real && s32real_type != nullptr &&
+      static_cast<bestreal>(static_cast<float>(value)) == value)
+    return s32real_type;
+  if (current_settings.min_float_const_precision == s64real && s64real_type != nullptr && !std::isnan(value))
+    return s64real_type;
+  return best_real_type;
 }
 
 void trealconstnode::dump_children(std::string& text) const {

@@ -60,7 +60,18 @@ class trealconstnode : public tnode {
   // The value times 10000, kept for Currency constants.
   std::int64_t value_currency = 0;
   TAsmLabel* lab_real = nullptr;  // set by code generation, never stored
+  // The type is the one the value itself chose (a literal, or literals
+  // folded together), not one the program named: folding such constants
+  // computes in the best real type and chooses the result's type again.
+  // Kept through implicit conversions; not stored in unit files.
+  bool typed_by_value = false;
 };
+
+// The type of a real literal of the value: single when the settings' least
+// precision of constants is single and the value is exact in single, double
+// when that precision is double (and the value no NaN), else the best real
+// type.
+tdef* real_literal_type(bestreal value);
 
 struct trealconstnode_class : tnode_class {
   trealconstnode* (*create_real_constant)(tdef* def, bestreal value);

@@ -255,9 +255,14 @@ void tnodeutils::allocate_static_variable(tstaticvarsym* symbol) {
   TAsmSectiontype section = sec_bss;
   TAsmList* list = current_asmdata->lists[al_globals];
   if (!target_system.flags.contains(tf_section_threadvars)) {
-    // The run time keeps the variable's slot index in front of its value.
+    // The run time keeps the variable's slot index in front of its value,
+    // which sits where the record of the accesses puts it (at 8, also
+    // where the pointer is smaller).
     if (thread_variable) {
-      size += build_pointer_size;
+      tfieldvarsym* index_field = nullptr;
+      tfieldvarsym* value_field = nullptr;
+      get_threadvar_record_def(symbol->var_def, index_field, value_field);
+      size += value_field->field_offset;
       alignment = build_pointer_size;
     }
   } else if (thread_variable) {

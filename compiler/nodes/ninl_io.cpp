@@ -707,29 +707,23 @@ tnode* lower_typed_open(tinlinenode* node) {
       arguments.front()->left->resultdef->def_kind != filedef)
     report_internal_error(ie_bad_argument_chain);
   tdef* element = static_cast<tfiledef*>(arguments.front()->left->resultdef)->element_def;
-  const char* name = nullptr;
-  if (is_iso_io()) {
-    switch (node->inlinenumber) {
-      case in_reset_typedfile:
-        name = "kzr_reset_typed_iso";
-        break;
-      case in_rewrite_typedfile:
-        name = "kzr_rewrite_typed_iso";
-        break;
-      case in_reset_typedfile_name:
-        name = "kzr_reset_typed_name_iso";
-        break;
-      case in_rewrite_typedfile_name:
-        name = "kzr_rewrite_typed_name_iso";
-        break;
-      default:
-        report_internal_error(2016101501);
-    }
-  } else {
-    name = node->inlinenumber == in_reset_typedfile || node->inlinenumber == in_reset_typedfile_name
-               ? "kzr_reset_typed"
-               : "kzr_rewrite_typed";
-  }
+  // The openers with a name have helpers of their own: helpers are found
+  // by their one assembler name, so they have no overloads.
+  struct topener {
+    tinlinenumber number;
+    const char* helper;
+    const char* iso_helper;
+  };
+  static constexpr topener openers[] = {
+      {in_reset_typedfile, "kzr_reset_typed", "kzr_reset_typed_iso"},
+      {in_rewrite_typedfile, "kzr_rewrite_typed", "kzr_rewrite_typed_iso"},
+      {in_reset_typedfile_name, "kzr_reset_typed_name", "kzr_reset_typed_name_iso"},
+      {in_rewrite_typedfile_name, "kzr_rewrite_typed_name", "kzr_rewrite_typed_name_iso"}};
+  const topener* opener = nullptr;
+  for (const topener& o : openers)
+    if (o.number == node->inlinenumber) opener = &o;
+  if (opener == nullptr) report_internal_error(2016101501);
+  const char* name = is_iso_io() ? opener->iso_helper : opener->helper;
   const bool named = node->inlinenumber == in_reset_typedfile_name || node->inlinenumber == in_rewrite_typedfile_name;
   std::vector<tnode*> args;
   for (std::size_t i = 0; i < arguments.size(); ++i) {

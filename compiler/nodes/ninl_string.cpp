@@ -371,7 +371,11 @@ tnode* tinlinenode::check_types_insert() {
     count = create_inline_node(in_length_x, false, temprefnode_class->create_temp_ref(temp));
   } else if (rate_implicit_conversion(source_def, array_def->element_def, source->nodetype) != te_incompatible) {
     tdef* element_def = array_def->element_def;
-    if (node_is_read_only_value(source)) {
+    // The element is passed by address: a value that is no variable of the
+    // element's own type (a call's result, an expression, a narrower
+    // integer) is put in a temp of that type first.
+    if (node_is_read_only_value(source) || !types_are_equal(source_def, element_def) ||
+        !valid_for_address_of(source, false)) {
       temp = tempcreatenode_class->create_with_initial_value(element_def, element_def->byte_size(), tt_persistent,
                                                              false, take_node(elements[0]->left));
       data = addrnode_class->create_address_of(temprefnode_class->create_temp_ref(temp));

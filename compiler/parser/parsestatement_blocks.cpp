@@ -229,9 +229,12 @@ tdef* read_exception_type_reference() {
   TSymtable* table = nullptr;
   lookup_symbol(token_upper_text, sym, table);
   ttoken next = _ID;
+  shortstring written = token_original_text;
   resolve_unit_qualifier_simple(sym, table, next, true, token_upper_text);
-  const shortstring written = token_original_text;
-  consume_expected_token(next);
+  if (next != NOTOKEN) {
+    written = token_original_text;
+    consume_expected_token(next);
+  }
   return exception_type_of_symbol(sym, name_position, written);
 }
 
@@ -252,8 +255,11 @@ tnode* read_on_clause() {
   lookup_symbol(token_upper_text, sym, table);
   ttoken next = _ID;
   const bool qualified = resolve_unit_qualifier_simple(sym, table, next, true, token_upper_text);
-  const shortstring last_written = token_original_text;
-  consume_expected_token(next);
+  shortstring last_written = written;
+  if (next != NOTOKEN) {
+    last_written = token_original_text;
+    consume_expected_token(next);
+  }
 
   tdef* type = nullptr;
   shortstring var_name("$exceptsym");

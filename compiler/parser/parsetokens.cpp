@@ -163,7 +163,18 @@ bool resolve_unit_qualifier(tsym*& sym, TSymtable*& table, ttoken& token_to_cons
     table = nullptr;
     return true;
   }
-  if (consume_id) consume_expected_token(_ID);
+  if (consume_id) {
+    const shortstring name = identifier;
+    consume_expected_token(_ID);
+    // A unit's name that no point follows qualifies nothing: it is the
+    // symbol of that name further out (`halt(3)` in a program named
+    // "halt"), and the name is consumed already.
+    if (sym->sym_kind == unitsym && current_token != _POINT) {
+      token_to_consume = NOTOKEN;
+      lookup_symbol_with_flags(name, tsymbol_search_flags{ssf_no_unit_symbols}, sym, table);
+      return false;
+    }
+  }
   consume_expected_token(_POINT);
   if (sym->sym_kind == namespacesym) {
     std::string full = sym->source_name().str();
@@ -237,17 +248,22 @@ bool read_identifier_symbol_and_name(tsym*& sym, TSymtable*& table, shortstring&
   table = nullptr;
   lookup_symbol(token_upper_text, sym, table);
   ttoken next = _ID;
+  const shortstring written = token_original_text;
   resolve_unit_qualifier_simple(sym, table, next, true, token_upper_text);
   bool found = sym != nullptr;
   if (found) {
     emit_symbol_hints(sym, sym->options, sym->deprecation_message);
   } else {
-    report_identifier_not_found(token_original_text);
+    report_identifier_not_found(next != NOTOKEN ? token_original_text : written);
     sym = error_symbol;
     table = nullptr;
   }
-  original_name = token_original_text;
-  consume_expected_token(next);
+  if (next != NOTOKEN) {
+    original_name = token_original_text;
+    consume_expected_token(next);
+  } else {
+    original_name = written;
+  }
   return found;
 }
 

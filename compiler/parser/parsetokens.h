@@ -40,7 +40,9 @@ bool read_identifier_symbol(tsym*& sym, TSymtable*& table);
 bool read_identifier_symbol_and_name(tsym*& sym, TSymtable*& table, shortstring& original_name);
 
 // Resolves a unit or namespace qualifier in front of the next identifier
-// (see the implementation); true when a qualifier was handled.
+// (see the implementation); true when a qualifier was handled.  A unit's
+// name that no point follows is looked up again past the unit symbols;
+// the name is then consumed already and token_to_consume is NOTOKEN.
 bool resolve_unit_qualifier(tsym*& sym, TSymtable*& table, ttoken& token_to_consume, bool consume_id,
                             bool allow_specialize, bool& is_specialize, const shortstring& identifier);
 bool resolve_unit_qualifier_simple(tsym*& sym, TSymtable*& table, ttoken& token_to_consume, bool consume_id,

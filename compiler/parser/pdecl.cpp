@@ -412,6 +412,23 @@ tobjectdef* pdecl_forward_class_to_complete(TSymEntry* existing) {
   return object;
 }
 
+// The system unit's records that the compiler itself uses, recognised by
+// name while the system unit is compiled: the GUID (only with its size of
+// 16 bytes), the jump buffer and the exception frame.
+void pdecl_take_system_record(const shortstring& upper, tdef* def) {
+  if (!current_settings.module_switches.contains(cs_compilesystem) || def->def_kind != recorddef) return;
+  auto* record = static_cast<trecorddef*>(def);
+  auto take = [record](trecorddef*& global) {
+    if (global == nullptr) global = record;
+  };
+  if (upper == "TGUID" && record->byte_size() == 16)
+    take(guid_record_type);
+  else if (upper == "JMP_BUF")
+    take(jmp_buf_record_type);
+  else if (upper == "TEXCEPTADDR")
+    take(exception_address_record_type);
+}
+
 // A generic type entry after its "=": the plain name gets a dummy that
 // stands for the generics of that name, the definition is read with the
 // parameters, which its reader puts into its own table, and its tokens are
@@ -427,10 +444,10 @@ void pdecl_read_generic_type_entry(const shortstring& written, const shortstring
     if (current_settings.mode_switches.contains(m_delphi)) {
       static_cast<tsym*>(plain)->options += sp_generic_dummy;
       record_generic_dummy(static_cast<tsym*>(plain));
-    } else if (!(static_cast<tsym*>(plain)->options.contains(sp_generic_dummy))) {
-      emit_message1(sym_e_duplicate_identifier, written.str());
-    } else if (static_cast<tsym*>(plain)->sym_kind == typesym) {
-      dummy = static_cast<ttypesym*>(plain);
+    } else {
+      // Outside mode delphi one name has one generic: a second one of
+      // another parameter count is a duplicate as well.
+      emit_message1_at(pos, sym_e_duplicate_identifier, written.str());
     }
   } else {
     auto* undefined = create<tundefineddef>(true);
@@ -693,6 +710,7 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
       }
       if (def->type_sym == nullptr) def->type_sym = sym;
       sym->type_def = def;
+      pdecl_take_system_record(upper, def);
       tsymoptions hints;
       pshortstring deprecation;
       if (def->def_kind == procvardef && def->type_sym == sym) {

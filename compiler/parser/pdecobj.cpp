@@ -735,6 +735,8 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
       try {
         add_generic_short_name(written, params);
         pdecobj_read_parents(def);
+        // The system unit declares the root class and the root interfaces.
+        if (current_settings.module_switches.contains(cs_compilesystem)) def->register_well_known_class();
         if (kind == odt_helper) pdecobj_read_extended_type(def);
         if (pdecobj_is_interface_kind(def->object_kind)) pdecobj_read_guid(def);
         if (!((kind == odt_class || kind == odt_objcclass) && current_token == _SEMICOLON)) pdecobj_read_members(def);

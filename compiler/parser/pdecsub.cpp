@@ -180,10 +180,13 @@ TKZHashObjectList* pdecsub_read_generic_parameters(tpdecsub_name& st) {
 
 // The placeholder type under a generic routine's plain name, unless the
 // table (or, from the implementation, the interface) has a symbol of that
-// name already.
+// name already.  A unit's own symbol of that name is left to the duplicate
+// check of the insertion (mode delphi hides it).
 void pdecsub_add_generic_dummy(TSymtable* table, const shortstring& plain_written) {
   const shortstring upper = symbol_lookup_name(plain_written);
-  if (table->find_plain(upper) != nullptr) return;
+  if (TSymEntry* existing = table->find_plain(upper);
+      existing != nullptr && static_cast<tsym*>(existing)->sym_kind != unitsym)
+    return;
   if (active_module != nullptr && table == active_module->localsymtable && active_module->globalsymtable != nullptr &&
       active_module->globalsymtable->find_plain(upper) != nullptr)
     return;
@@ -318,12 +321,20 @@ void pdecsub_find_plain_symbol(tpdecsub_name& st, tproctypeoption kind) {
   const shortstring key = kind == potype_operator || pdecsub_is_class_kind(kind)
                               ? shortstring(pdecsub_member_key(st, kind))
                               : st.upper;
-  TSymEntry* e = top->find_plain(key);
-  if (e == nullptr && active_module != nullptr && top == active_module->localsymtable &&
-      active_module->globalsymtable != nullptr)
-    e = active_module->globalsymtable->find_plain(key);
-  if (e == nullptr) return;
-  tsym* sym = static_cast<tsym*>(e);
+  const auto find = [&] {
+    TSymEntry* e = top->find_plain(key);
+    if (e == nullptr && active_module != nullptr && top == active_module->localsymtable &&
+        active_module->globalsymtable != nullptr)
+      e = active_module->globalsymtable->find_plain(key);
+    return static_cast<tsym*>(e);
+  };
+  tsym* sym = find();
+  // A unit's (or the program's) own name gives way to the routine.
+  while (sym != nullptr && sym->sym_kind == unitsym && !current_settings.mode_switches.contains(m_tp7)) {
+    hide_symbol(sym);
+    sym = find();
+  }
+  if (sym == nullptr) return;
   if (sym->sym_kind == procsym) {
     st.found = static_cast<tprocsym*>(sym);
     return;
@@ -540,6 +551,8 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
     if (kind == potype_operator) name = shortstring("$") + st.upper;
     else if (pdecsub_is_class_kind(kind)) name = shortstring("$") + lowercase_shortstring(st.written);
     st.found = tprocsymclass->construct(name);
+    st.found->visibility = sym_table->current_visibility;
+    st.found->file_pos = start;
     sym_table->insert_symbol(st.found, true);
   }
 
@@ -609,7 +622,7 @@ tdef* parse_result_type(tprocdef* def) {
   };
   tdef* result = nullptr;
   try {
-    result = read_anonymous_type();
+    result = read_parameter_type();
   } catch (...) {
     restore();
     if (outside_type) pop_owner_struct_symtables(owner);
@@ -837,11 +850,19 @@ tprocdef* parse_routine_declaration(bool is_class_method, tabstractrecorddef* ow
     current_operator_token = saved_operator;
     return nullptr;
   }
-  consume_token_if(current_token);
+  // An operator's name is read as in a body, where `<` and `>` are no
+  // generic brackets; the name is the token after `operator`, which the
+  // scanner reads as that keyword is consumed.
+  const tblock_type saved_block = block_type;
+  if (kind == potype_operator) block_type = bt_body;
+  try {
+    consume_token_if(current_token);
+  } catch (...) {
+    block_type = saved_block;
+    throw;
+  }
   try {
     if (kind == potype_operator) {
-      const tblock_type saved_block = block_type;
-      block_type = bt_body;
       try {
         ok = parse_routine_name(owner, kind, is_generic, nullptr, nullptr, def);
       } catch (...) {

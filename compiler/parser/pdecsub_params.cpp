@@ -37,7 +37,7 @@ tdef* pdecsub_params_read_type(bool& univ) {
       open->assign_element_def(find_system_type_symbol(shortstring("TVARREC"))->type_def);
       open->array_options.include(ado_IsArrayOfConst);
     } else {
-      open->assign_element_def(read_anonymous_type());
+      open->assign_element_def(read_parameter_type());
     }
     return open;
   }
@@ -55,7 +55,7 @@ tdef* pdecsub_params_read_type(bool& univ) {
   block_type = bt_var_type;
   tdef* t = nullptr;
   try {
-    t = read_anonymous_type();
+    t = read_parameter_type();
   } catch (...) {
     block_type = saved;
     throw;
@@ -91,7 +91,7 @@ tdef* pdecsub_params_inline_routine_type(bool is_function) {
     if (is_function) {
       consume_expected_token(_COLON);
       block_type = bt_var_type;
-      type->result_def = read_anonymous_type();
+      type->result_def = read_parameter_type();
     }
   } catch (...) {
     block_type = saved;

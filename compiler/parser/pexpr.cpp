@@ -38,6 +38,7 @@ bool in_named_parameter = false;
 bool last_argument_was_named = false;
 bool in_address_operand = false;
 tprocvardef* expected_procvar_type = nullptr;
+tdef* expected_array_value_type = nullptr;
 bool anonymous_inherited = false;
 tprocdef* inherited_message_handler = nullptr;
 
@@ -48,6 +49,7 @@ void reset_pexpr_state() {
   last_argument_was_named = false;
   in_address_operand = false;
   expected_procvar_type = nullptr;
+  expected_array_value_type = nullptr;
   anonymous_inherited = false;
   inherited_message_handler = nullptr;
 }
@@ -419,6 +421,7 @@ tnode* parse_expression_or_assignment(bool type_check) {
       in_value_context = true;
       consume_expected_token(current_token);
       pexpr_saved_procvar_type saved_expected;
+      tpexprarrayvalueguard array_value(left->resultdef);
       if (left->resultdef != nullptr && left->resultdef->def_kind == procvardef)
         expected_procvar_type = static_cast<tprocvardef*>(left->resultdef);
       tnode* right = parse_sub_expression(opcompare, texprflags{ef_accept_equal}, nullptr);
@@ -459,6 +462,11 @@ tnode* parse_expression_or_assignment(bool type_check) {
     throw;
   }
   return result;
+}
+
+tpexprarrayvalueguard::tpexprarrayvalueguard(tdef* destination) : saved_(expected_array_value_type) {
+  if (current_token == _LECKKLAMMER && destination != nullptr && is_dynamic_array_type(destination))
+    expected_array_value_type = destination;
 }
 
 tnode* expand_compound_assignment(tnodetype op, tnode* target, tnode* value) {

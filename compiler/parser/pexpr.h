@@ -57,6 +57,10 @@ extern bool last_argument_was_named;
 extern bool in_address_operand;
 // The routine type a routine name on the right side is to match, or nil.
 extern tprocvardef* expected_procvar_type;
+// The dynamic-array type that a bracketed list opening the right side of
+// `:=` builds (`a := [1, 2, 3]`), or nil: the set-constructor reader takes
+// it, and passes the element type on to lists among the elements.
+extern tdef* expected_array_value_type;
 // Set while a bare `inherited` builds its call from the current routine's
 // parameters.
 extern bool anonymous_inherited;
@@ -82,6 +86,21 @@ class tpexprflagguard {
  private:
   bool& flag_;
   bool saved_;
+};
+
+// Before the value assigned to a destination of the given type is read:
+// when it is a dynamic array and a bracketed list comes next, the list is
+// read as an array value (`expected_array_value_type`) while the guard
+// lives.
+class tpexprarrayvalueguard {
+ public:
+  explicit tpexprarrayvalueguard(tdef* destination);
+  ~tpexprarrayvalueguard() { expected_array_value_type = saved_; }
+  tpexprarrayvalueguard(const tpexprarrayvalueguard&) = delete;
+  tpexprarrayvalueguard& operator=(const tpexprarrayvalueguard&) = delete;
+
+ private:
+  tdef* saved_;
 };
 
 // ---------------------------------------------------------------------------
@@ -176,6 +195,10 @@ void read_member(tabstractrecorddef* structure, bool address, tsym* sym, tnode*&
 // Called with the routine's name consumed; `written` is the name as the
 // source wrote it, for the messages that quote it (empty: the registered
 // name of the intrinsic).
-tnode* parse_builtin_routine_call(tinlinenumber number, const shortstring& written = shortstring());
+// `written` and `written_pos` are the routine's name as written and where;
+// a routine that the mode lacks is reported with them (or at the current
+// position with its own name when they are not given).
+tnode* parse_builtin_routine_call(tinlinenumber number, const shortstring& written = shortstring(),
+                                  const tfileposinfo* written_pos = nullptr);
 
 }  // namespace qxc

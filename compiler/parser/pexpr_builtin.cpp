@@ -50,6 +50,15 @@ shortstring builtin_written_name(tinlinenumber number, const shortstring& writte
   return sym != nullptr ? sym->source_name() : shortstring();
 }
 
+// 05000 for a routine the mode does not have, with its name as written
+// where it was written.
+void builtin_report_not_in_mode(tinlinenumber number, const shortstring& written, const tfileposinfo* written_pos) {
+  if (written_pos != nullptr)
+    emit_message1_at(*written_pos, sym_e_identifier_not_found, builtin_written_name(number, written).view());
+  else
+    emit_message1(sym_e_identifier_not_found, builtin_written_name(number, written).view());
+}
+
 // One argument in parentheses: `(x)`.
 tnode* builtin_read_one_argument() {
   consume_expected_token(_LKLAMMER);
@@ -171,9 +180,9 @@ tnode* builtin_typeof() {
 }
 
 // TypeInfo, GetTypeKind, IsManagedType and ObjCEncode.
-tnode* builtin_type_query(tinlinenumber number, const shortstring& written) {
+tnode* builtin_type_query(tinlinenumber number, const shortstring& written, const tfileposinfo* written_pos) {
   const bool allowed = number != in_objc_encode_x || in_mode(m_objectivec1);
-  if (!allowed) emit_message1(sym_e_identifier_not_found, builtin_written_name(number, written).view());
+  if (!allowed) builtin_report_not_in_mode(number, written, written_pos);
   tnode* value = builtin_read_one_argument();
   if (!allowed) {
     delete value;
@@ -266,9 +275,9 @@ tnode* builtin_ofs() {
   return typeconvnode_class->create_internal_conversion(address, ptr_uint_type);
 }
 
-tnode* builtin_objc_selector(const shortstring& written) {
+tnode* builtin_objc_selector(const shortstring& written, const tfileposinfo* written_pos) {
   const bool allowed = in_mode(m_objectivec1);
-  if (!allowed) emit_message1(sym_e_identifier_not_found, builtin_written_name(in_objc_selector_x, written).view());
+  if (!allowed) builtin_report_not_in_mode(in_objc_selector_x, written, written_pos);
   consume_expected_token(_LKLAMMER);
   in_parameter_list = true;
   tnode* value = parse_factor(true, texprflags{});
@@ -388,9 +397,9 @@ tnode* builtin_exit() {
 }
 
 // Leave and Cycle are Break and Continue of the Macintosh mode.
-tnode* builtin_mac_loop_jump(tinlinenumber number, const shortstring& written) {
+tnode* builtin_mac_loop_jump(tinlinenumber number, const shortstring& written, const tfileposinfo* written_pos) {
   if (!in_mode(m_mac)) {
-    emit_message1(sym_e_identifier_not_found, builtin_written_name(number, written).view());
+    builtin_report_not_in_mode(number, written, written_pos);
     return builtin_error_node();
   }
   if (number == in_leave) return breaknode_class->create_break();
@@ -399,7 +408,8 @@ tnode* builtin_mac_loop_jump(tinlinenumber number, const shortstring& written) {
 
 }  // namespace
 
-tnode* parse_builtin_routine_call(tinlinenumber number, const shortstring& written) {
+tnode* parse_builtin_routine_call(tinlinenumber number, const shortstring& written,
+                                  const tfileposinfo* written_pos) {
   tpexprflagguard parameter_list(in_parameter_list, in_parameter_list);
   switch (number) {
     case in_ord_x:
@@ -443,7 +453,7 @@ tnode* parse_builtin_routine_call(tinlinenumber number, const shortstring& writt
     case in_gettypekind_x:
     case in_ismanagedtype_x:
     case in_objc_encode_x:
-      return builtin_type_query(number, written);
+      return builtin_type_query(number, written, written_pos);
     case in_sizeof_x:
     case in_bitsizeof_x:
       return builtin_sizeof(number);
@@ -454,7 +464,7 @@ tnode* parse_builtin_routine_call(tinlinenumber number, const shortstring& writt
     case in_seg_x:
       return builtin_intrinsic(in_seg_x, builtin_address_operand());
     case in_objc_selector_x:
-      return builtin_objc_selector(written);
+      return builtin_objc_selector(written, written_pos);
     case in_default_x:
       return builtin_default();
     case in_break:
@@ -463,7 +473,7 @@ tnode* parse_builtin_routine_call(tinlinenumber number, const shortstring& writt
       return continuenode_class->create_continue();
     case in_leave:
     case in_cycle:
-      return builtin_mac_loop_jump(number, written);
+      return builtin_mac_loop_jump(number, written, written_pos);
     case in_get_frame:
       return builtin_intrinsic(in_get_frame, nullptr);
     case in_slice_x:

@@ -330,6 +330,7 @@ void handle_property_access(tpropertysym* sym, TSymtable* table, tnode*& node) {
       if (!handle_static_property_access(accessor, node)) property_access_list_to_node(node, table, list);
       node->flags.include(nf_isproperty);
       consume_expected_token(_ASSIGNMENT);
+      tpexprarrayvalueguard array_value(sym->prop_def);
       tnode* value = parse_typed_expression(pexpr_call_value_flags());
       node = assignmentnode_class->create_assignment(node, value);
     } else if (accessor != nullptr && accessor->sym_kind == procsym) {
@@ -342,6 +343,7 @@ void handle_property_access(tpropertysym* sym, TSymtable* table, tnode*& node) {
       tdef* type = sym->prop_def;
       tpexprprocvarguard procvar(type != nullptr && type->def_kind == procvardef ? static_cast<tprocvardef*>(type)
                                                                                  : nullptr);
+      tpexprarrayvalueguard array_value(type);
       tnode* value = parse_typed_expression(pexpr_call_value_flags());
       if (expected_procvar_type != nullptr) match_procvar_assignment_source(expected_procvar_type, value);
       arguments = callparanode_class->create_para(value, arguments);
@@ -428,10 +430,15 @@ void read_member(tabstractrecorddef* structure, bool address, tsym* sym, tnode*&
       if (routine->routine_kind != potype_constructor || structure == nullptr) return;
       if (is_java_class_type(structure) && routine->owner_struct != structure)
         emit_message(parser_e_constructors_not_automatically_inherited);
+      // The class whose instance is made is the one named, also when its
+      // constructor is inherited from an ancestor.
       auto* call = static_cast<tcallnode*>(node);
-      if (structure->object_options.contains(oo_is_abstract) && call->methodpointer != nullptr &&
-          call->methodpointer->nodetype == loadvmtaddrn)
-        emit_message1(type_w_creating_instance_abstract_class, structure->type_name_with_owner().view());
+      if (call->methodpointer == nullptr || call->methodpointer->nodetype != loadvmtaddrn) return;
+      tdef* made = call->methodpointer->resultdef;
+      if (made != nullptr && made->def_kind == classrefdef) made = static_cast<tclassrefdef*>(made)->pointed_def;
+      if (made == nullptr || made->def_kind != objectdef) made = structure;
+      if (made->def_kind == objectdef && static_cast<tobjectdef*>(made)->object_options.contains(oo_is_abstract))
+        emit_message1(type_w_creating_instance_abstract_class, made->type_name_with_owner().view());
       return;
     }
     case constsym:

@@ -1,10 +1,12 @@
 // Factors: literals, unary operators, parentheses, set constructors, `@`,
 // `inherited`, `string` and `file` casts, and the string type reader.
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "codegen/procinfo.h"
 #include "driver/comphook.h"
@@ -77,8 +79,10 @@ bool pexpr_factor_literal_uint64(const std::string& text, std::uint64_t& value) 
 }
 
 // A floating-point text of the source (digits, optional fraction and
-// exponent, optional leading sign); false when it is none.
-bool pexpr_factor_text_to_real(const std::string& text, long double& value) {
+// exponent, optional leading sign); false when it is none.  The value is
+// rounded once, to the best real type: a text read as an extended and then
+// rounded to a double can come out one unit in the last place off.
+bool pexpr_factor_text_to_real(const std::string& text, bestreal& value) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   bool digits = false;
@@ -97,7 +101,10 @@ bool pexpr_factor_text_to_real(const std::string& text, long double& value) {
   }
   if (i != text.size()) return false;
   char* end = nullptr;
-  value = std::strtold(text.c_str(), &end);
+  if constexpr (std::is_same_v<bestreal, double>)
+    value = std::strtod(text.c_str(), &end);
+  else
+    value = std::strtold(text.c_str(), &end);
   return end == text.c_str() + text.size();
 }
 
@@ -137,9 +144,9 @@ tnode* pexpr_factor_integer_literal() {
     const Tconstexprint v = constexprint_from_qword(unsigned_value);
     return ordconstnode_class->create_ordinal_constant(v, smallest_integer_type_for_value(v), false);
   }
-  long double real_value = 0;
+  bestreal real_value = 0;
   if (best_real_type != nullptr && pexpr_factor_text_to_real(text, real_value))
-    return realconstnode_class->create_real_constant(best_real_type, static_cast<bestreal>(real_value));
+    return realconstnode_class->create_real_constant(best_real_type, real_value);
   emit_message_at(pos, parser_e_invalid_integer_expression);
   return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(1), ptr_sint_type, false);
 }
@@ -573,6 +580,11 @@ tnode* parse_factor(bool address, texprflags flags) {
 }
 
 tnode* parse_set_constructor() {
+  // A list bound to a dynamic array is an array value; so are the lists
+  // among its elements that are bound to dynamic arrays in turn.
+  tdef* const array_type = expected_array_value_type;
+  expected_array_value_type = nullptr;
+  tdef* const element_type = array_type != nullptr ? static_cast<tarraydef*>(array_type)->element_def : nullptr;
   tarrayconstructornode* first = nullptr;
   if (current_token == _RECKKLAMMER) {
     first = arrayconstructornode_class->create_array_constructor(nullptr, nullptr);
@@ -582,7 +594,10 @@ tnode* parse_set_constructor() {
     try {
       do {
         links.add_link();
+        if (current_token == _LECKKLAMMER && element_type != nullptr && is_dynamic_array_type(element_type))
+          expected_array_value_type = element_type;
         tnode* element = parse_typed_expression(texprflags{ef_accept_equal});
+        expected_array_value_type = nullptr;
         if (current_token == _POINTPOINT) {
           consume_expected_token(_POINTPOINT);
           tnode* high = parse_typed_expression(texprflags{ef_accept_equal});
@@ -603,7 +618,7 @@ tnode* parse_set_constructor() {
   // A call argument may stand for an array value (an open array, an array
   // of const): the constructor keeps its array type until the argument is
   // bound, which makes it a set for a set or formal parameter.
-  if (in_parameter_list) first->allow_array_constructor = true;
+  if (in_parameter_list || array_type != nullptr) first->allow_array_constructor = true;
   return first;
 }
 
@@ -637,25 +652,20 @@ void parse_string_type_declaration(tdef*& def, bool length_allowed) {
 }
 
 tnode* create_real_constant_node(const shortstring& text) {
-  long double parsed = 0;
-  if (!pexpr_factor_text_to_real(text.str(), parsed)) {
+  bestreal value = 0;
+  const bool valid = pexpr_factor_text_to_real(text.str(), value);
+  if (!valid) {
     emit_message(parser_e_illegal_floating_point_constant);
-    parsed = 1.0L;
+    value = 1.0;
   }
   if (current_settings.fpu_type == fpu_none || best_real_type == nullptr) {
     emit_message(parser_e_floating_point_not_supported);
     return pexpr_factor_error();
   }
-  const auto value = static_cast<bestreal>(parsed);
-  tdef* def = best_real_type;
-  if (current_settings.min_float_const_precision == s32real && s32real_type != nullptr &&
-      static_cast<bestreal>(static_cast<float>(value)) == value)
-    def = s32real_type;
-  else if (current_settings.min_float_const_precision == s64real && s64real_type != nullptr && !std::isnan(value))
-    def = s64real_type;
-  trealconstnode* n = realconstnode_class->create_real_constant(def, value);
+  trealconstnode* n = realconstnode_class->create_real_constant(real_literal_type(value), value);
+  n->typed_by_value = true;
   // A text that is also a currency value keeps it exactly.
-  const long double scaled = parsed * 10000.0L;
+  const long double scaled = (valid ? std::strtold(text.str().c_str(), nullptr) : 1.0L) * 10000.0L;
   if (std::isfinite(scaled) && std::fabs(scaled) < 9.2233720368547758e18L)
     n->value_currency = static_cast<std::int64_t>(std::llroundl(scaled));
   return n;

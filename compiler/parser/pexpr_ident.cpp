@@ -290,12 +290,17 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
     lookup_symbol(token_upper_text, sym, table);
   ttoken next = _ID;
   bool unit_prefix = false;
+  shortstring name = token_upper_text;
+  shortstring written = token_original_text;
+  tfileposinfo pos = current_token_position;
   if (!is_specialize)
     unit_prefix = resolve_unit_qualifier(sym, table, next, true, specialize_allowed, is_specialize, token_upper_text);
-  const shortstring name = token_upper_text;
-  const shortstring written = token_original_text;
-  const tfileposinfo pos = current_token_position;
-  consume_expected_token(next);
+  if (next != NOTOKEN) {
+    name = token_upper_text;
+    written = token_original_text;
+    pos = current_token_position;
+    consume_expected_token(next);
+  }
 
   // `Name :=` inside the arguments of a dispatch call.
   if (!unit_prefix && !is_specialize && in_named_parameter && current_token == _ASSIGNMENT) {
@@ -510,7 +515,7 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
       }
       break;
     case syssym:
-      node = parse_builtin_routine_call(static_cast<tinlinenumber>(static_cast<tsyssym*>(sym)->number));
+      node = parse_builtin_routine_call(static_cast<tinlinenumber>(static_cast<tsyssym*>(sym)->number), written, &pos);
       break;
     case labelsym:
       node = pexpr_ident_label(static_cast<tlabelsym*>(sym), address);

@@ -32,8 +32,19 @@ bool pparautl_match_is_bare(tprocdef* def) {
          (is_void_type(def->result_def) || def->routine_kind == potype_constructor);
 }
 
+// Inside its own declaration a generic named with other arguments stands
+// for itself (its tokens are not recorded yet); the method's implementation
+// heading, read later, names the specialisation of those arguments.
+bool pparautl_match_generic_stand_in(tdef* declared, tdef* implemented) {
+  if (declared == nullptr || implemented == nullptr || !declared->options.contains(df_generic) ||
+      declared->options.contains(df_specialization) || !implemented->options.contains(df_specialization))
+    return false;
+  return static_cast<tstoreddef*>(implemented)->generic_def == declared;
+}
+
 bool pparautl_match_results_exact(tprocdef* a, tprocdef* b) {
-  return rate_implicit_conversion(a->result_def, b->result_def, nothingn) == te_exact;
+  return rate_implicit_conversion(a->result_def, b->result_def, nothingn) == te_exact ||
+         pparautl_match_generic_stand_in(a->result_def, b->result_def);
 }
 
 // The options that must agree between two declarations of one routine.

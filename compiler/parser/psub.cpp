@@ -160,6 +160,21 @@ void psub_read_exports(bool is_library) {
   parse_exports_clause();
 }
 
+// Mode kzr wants every class declared ahead in a declaration part
+// completed in it: 05009 at each one that is still a forward.
+void psub_report_forward_classes(TSymtable* table) {
+  if (table == nullptr || !current_settings.mode_switches.contains(m_kzr)) return;
+  for (std::int32_t i = 0; i < table->symbols->item_count(); ++i) {
+    auto* sym = static_cast<tsym*>(table->symbols->item_at(i));
+    if (sym->sym_kind != typesym) continue;
+    tdef* def = static_cast<ttypesym*>(sym)->type_def;
+    if (def == nullptr || def->def_kind != objectdef ||
+        !static_cast<tobjectdef*>(def)->object_options.contains(oo_is_forward))
+      continue;
+    emit_message1_at(sym->file_pos, sym_e_forward_type_not_resolved, sym->source_name().view());
+  }
+}
+
 // A pending `generic` before something that is no routine.
 void psub_drop_pending_generic(bool& pending_generic) {
   if (!pending_generic) return;
@@ -210,6 +225,7 @@ void parse_interface_declarations() {
     break;
   }
   psub_drop_pending_generic(pending_generic);
+  if (active_module != nullptr) psub_report_forward_classes(active_module->globalsymtable);
 }
 
 void parse_implementation_declarations(bool is_library) {
@@ -278,6 +294,7 @@ void parse_implementation_declarations(bool is_library) {
     break;
   }
   psub_drop_pending_generic(pending_generic);
+  if (current_procinfo->procdef != nullptr) psub_report_forward_classes(current_procinfo->procdef->local_table);
 }
 
 // ---------------------------------------------------------------------------
@@ -501,6 +518,35 @@ void pop_routine_scope(tcgprocinfo* info) {
 
 namespace {
 
+// A generic that other modules specialise cannot reach what only its
+// unit's implementation declares: 03339 unless the generic itself lies in
+// the implementation.
+void psub_check_generic_static_uses(tcgprocinfo* info) {
+  if (!info->flags.contains(pi_uses_static_symtable)) return;
+  TSymtable* home = info->procdef->owner;
+  while (home != nullptr && is_record_or_object_table(home))
+    home = home->owning_def != nullptr ? home->owning_def->owner : nullptr;
+  if (home != nullptr && home->table_kind != staticsymtable)
+    emit_message(parser_e_global_generic_template_references);
+}
+
+// What a routine declares and never completes or uses: forward routines
+// and classes, labels, unused locals and parameters.  The module-level
+// routines leave this to the module, whose table they share.
+void psub_check_routine_declarations(tcgprocinfo* info) {
+  if (compiler_status.error_count != 0) return;
+  tprocdef* def = info->procdef;
+  if (def->local_table == nullptr ||
+      (active_module != nullptr && def->local_table == active_module->localsymtable))
+    return;
+  auto* locals = static_cast<tstoredsymtable*>(def->local_table);
+  locals->verify_forwards_resolved();
+  locals->report_undefined_labels();
+  if (info->flags.contains(pi_has_assembler_block)) return;
+  locals->report_unused_symbols();
+  if (def->parameter_table != nullptr) static_cast<tstoredsymtable*>(def->parameter_table)->report_unused_symbols();
+}
+
 tnode* psub_block_statements(tprocdef* def) {
   const bool module_level = def->local_table != nullptr && def->local_table->level == 1;
   const bool unit_or_library = active_module != nullptr && (active_module->is_unit || active_module->is_library);
@@ -582,6 +628,7 @@ void parse_routine_block(tcgprocinfo* info) {
       throw;
     }
     if (recording && active_scanner->is_capturing()) active_scanner->end_token_capture();
+    if (recording) psub_check_generic_static_uses(info);
     info->exit_switches = current_settings.local_switches;
     info->exit_position = last_end_position;
     def->set_forward_declared(false);
@@ -589,6 +636,9 @@ void parse_routine_block(tcgprocinfo* info) {
       info->entry_position = info->code_tree->pos;
       check_types_report_error(info->code_tree);
     }
+    psub_check_routine_declarations(info);
+    if (def->routine_options.contains(po_inline) && info->code_tree != nullptr && check_inlining_possible(def))
+      store_inline_body(info);
     if (node_tree_dump) write_tree_log_section(info, "after parsing");
   } catch (...) {
     if (scope_pushed) pop_routine_scope(info);

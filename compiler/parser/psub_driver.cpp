@@ -309,9 +309,12 @@ void write_external_routine_stub(tprocdef* def) {
 void tcgprocinfo::run_code_generation_passes() {
   if (code_tree == nullptr || compiler_status.error_count > 0) return;
   // A compiler without a code generator has no parameter locations for the
-  // first pass either: its bodies stop after the type check, and its module
-  // output ends in the message that its assembler is missing.
-  if (code_generator_maker == nullptr) return;
+  // first pass either: its bodies stop after the type check, and the output
+  // of their module ends in the message that its assembler is missing.
+  if (code_generator_maker == nullptr) {
+    if (active_module != nullptr) active_module->routine_code_dropped = true;
+    return;
+  }
   tprocdef* def = procdef;
   // 1
   if (def->options.contains(df_generic)) report_internal_error(200511152);

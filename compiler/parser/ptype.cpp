@@ -69,6 +69,17 @@ void tgenericcontextguard::enter(tdef* def, tdef* counterpart, TKZHashObjectList
 
 namespace {
 
+// False while the type of a parameter or function result is read, until
+// the first reader that would define a type asks (the types inside it are
+// free again).
+bool ptype_type_definitions_allowed = true;
+
+bool ptype_take_type_definition() {
+  const bool allowed = ptype_type_definitions_allowed;
+  ptype_type_definitions_allowed = true;
+  return allowed;
+}
+
 tdef* ptype_error_type() { return error_definition; }
 
 // `specialize Name<...>` outside mode delphi, or in mode delphi the name of
@@ -679,6 +690,7 @@ tdef* ptype_read_packed(ttypesym* sym, tdef* counterpart, TKZHashObjectList* par
 tdef* ptype_read_file() {
   consume_expected_token(_FILE);
   if (current_token != _OF) return file_type;
+  if (!ptype_take_type_definition()) emit_message(parser_e_parameters_result_types_cannot);
   consume_expected_token(_OF);
   tdef* element = read_anonymous_type();
   if (element == error_definition) return element;
@@ -728,7 +740,7 @@ tdef* ptype_read_routine_type(ttypesym* sym, bool function_reference, tdef* coun
     if (current_token == _LKLAMMER) parse_parameter_list(def);
     if (is_function) {
       consume_expected_token(_COLON);
-      def->result_def = read_anonymous_type();
+      def->result_def = read_parameter_type();
     }
     if (current_token == _OF) {
       consume_expected_token(_OF);
@@ -827,7 +839,7 @@ tdef* read_type_definition(ttypesym* sym, tdef* counterpart, TKZHashObjectList* 
       return ptype_read_file();
     case _STRING: {
       tdef* def = nullptr;
-      parse_string_type_declaration(def, true);
+      parse_string_type_declaration(def, ptype_take_type_definition());
       return def;
     }
     default:
@@ -846,6 +858,20 @@ tdef* read_type_definition(ttypesym* sym, tdef* counterpart, TKZHashObjectList* 
 
 tdef* read_anonymous_type(bool routine_directives) {
   return read_type_definition(nullptr, nullptr, nullptr, nullptr, routine_directives);
+}
+
+tdef* read_parameter_type(bool routine_directives) {
+  const bool saved = ptype_type_definitions_allowed;
+  ptype_type_definitions_allowed = false;
+  tdef* def = nullptr;
+  try {
+    def = read_anonymous_type(routine_directives);
+  } catch (...) {
+    ptype_type_definitions_allowed = saved;
+    throw;
+  }
+  ptype_type_definitions_allowed = saved;
+  return def;
 }
 
 void resolve_type_forwards() {

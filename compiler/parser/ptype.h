@@ -29,6 +29,10 @@ extern std::vector<tdef*>* pending_forward_types;
 tdef* read_type_definition(ttypesym* sym, tdef* counterpart = nullptr, TKZHashObjectList* params = nullptr,
                            bool* is_unique = nullptr, bool routine_directives = true);
 tdef* read_anonymous_type(bool routine_directives = true);
+// The type of a parameter or of a function result: a type written there
+// defines no new type, so that a length of `string` and `file of` give
+// 03252 (the type is still read).
+tdef* read_parameter_type(bool routine_directives = true);
 // The generic context of a definition being read: the current structure,
 // the generic being declared, the specialisation being built and whether a
 // generic is being parsed.  Made on entry of a reader, it restores the four

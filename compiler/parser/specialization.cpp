@@ -89,6 +89,23 @@ tdef* specialization_from_symbol(tsym* sym, tdef* generic) {
 }
 
 // The table that receives a new specialisation.
+// The table of a generic that receives the specialisations named in it.
+TSymtable* specialization_table_of_generic(tdef* generic) {
+  switch (generic->def_kind) {
+    case arraydef:
+      return static_cast<tarraydef*>(generic)->array_table;
+    case recorddef:
+    case objectdef:
+      return generic->symtable_of_kind(gs_record);
+    case procdef:
+      return static_cast<tprocdef*>(generic)->local_table;
+    case procvardef:
+      return generic->symtable_of_kind(gs_para);
+    default:
+      report_internal_error(2014050902);
+  }
+}
+
 TSymtable* specialization_target_table(bool found_elsewhere) {
   tmodule* module = active_module;
   if (!parsing_generic || found_elsewhere) {
@@ -105,19 +122,7 @@ TSymtable* specialization_target_table(bool found_elsewhere) {
       current_procinfo->procdef->options.contains(df_generic) && current_procinfo->procdef->local_table != nullptr)
     return current_procinfo->procdef->local_table;
   if (current_generic_def == nullptr) report_internal_error(2014050901);
-  switch (current_generic_def->def_kind) {
-    case arraydef:
-      return static_cast<tarraydef*>(current_generic_def)->array_table;
-    case recorddef:
-    case objectdef:
-      return current_generic_def->symtable_of_kind(gs_record);
-    case procdef:
-      return static_cast<tprocdef*>(current_generic_def)->local_table;
-    case procvardef:
-      return current_generic_def->symtable_of_kind(gs_para);
-    default:
-      report_internal_error(2014050902);
-  }
+  return specialization_table_of_generic(current_generic_def);
 }
 
 // Step 6: the search name in the receiving table, then in the module's
@@ -127,7 +132,14 @@ tdef* specialization_lookup(const shortstring& search_name, TSymtable* table, td
                             TKZObjectList* arguments, bool& clash) {
   clash = false;
   TSymtable* interface_table = active_module->globalsymtable;
-  for (TSymtable* t : {table, interface_table}) {
+  // In a generic method's body, the specialisations its class's declaration
+  // and the method's heading named are in the class's table.
+  TSymtable* generic_table = nullptr;
+  if (parsing_generic && current_generic_def != nullptr && table != nullptr && table->table_kind == localsymtable) {
+    generic_table = specialization_table_of_generic(current_generic_def);
+    if (generic_table == table) generic_table = nullptr;
+  }
+  for (TSymtable* t : {table, generic_table, interface_table}) {
     if (t == nullptr || (t == interface_table && table == interface_table && clash)) continue;
     auto* sym = static_cast<tsym*>(t->find_plain(search_name));
     if (sym == nullptr) continue;
@@ -335,7 +347,12 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
   for (tdef* d = current_generic_def; result == nullptr && d != nullptr;) {
     if (specialization_encloses_with(d, generic_def, arguments)) result = d;
     if (d == generic_def) {
-      if (specialization_names_generic_itself(d, arguments)) result = d;
+      // Named with other arguments inside its own declaration, whose tokens
+      // are not recorded yet, the generic stands for itself too: a generic
+      // is only checked, and each specialisation reads the declaration
+      // again with its real arguments, when the tokens are there.
+      if (specialization_names_generic_itself(d, arguments) || static_cast<tstoreddef*>(d)->generic_tokens == nullptr)
+        result = d;
       break;
     }
     TSymtable* owner = d->owner;

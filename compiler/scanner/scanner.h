@@ -479,6 +479,9 @@ class treplaystack : public TObject {
   tcompilerwidecharptr wide_text;  // owned
   tsettings settings;
   tdynamicarray* replay_buffer;
+  // Where the suspended replay stood in its buffer: a nested replay may read
+  // the same buffer (a generic specialised again inside its own replay).
+  std::uint32_t replay_position = 0;
   bool replay_needs_swapping;
   treplaystack* below;
   // The character input was stepped back by one when the replay started, so

@@ -207,6 +207,7 @@ void tscannerfile::start_replay(tdynamicarray* buffer, bool needs_swapping) {
   replay_stack = create<treplaystack>(current_token, current_id_token, token_original_text, token_upper_text,
                                       string_token_text, wide_token_text, current_settings, replay_buffer,
                                       replay_needs_swapping, replay_stack);
+  if (replay_buffer != nullptr) replay_stack->replay_position = replay_buffer->position;
   if (input_file != nullptr && read_pointer != nullptr && read_pointer > buffer_base) {
     // The current character is read again when the replay ends.
     --read_pointer;
@@ -322,6 +323,7 @@ void tscannerfile::replay_token() {
   if (wide_token_text == nullptr) widestring_create(wide_token_text);
   widestring_copy_to(entry->wide_text, wide_token_text);
   replay_buffer = entry->replay_buffer;
+  if (replay_buffer != nullptr) replay_buffer->seek_to(entry->replay_position);
   replay_needs_swapping = entry->replay_needs_swapping;
   current_settings = entry->settings;
   bool stepped_back = entry->input_stepped_back;

@@ -15,6 +15,15 @@ namespace qxc {
 
 tconversionoperatorsearch conversion_operator_search = nullptr;
 
+// An interface named as a type in an expression is the class reference
+// that every class-like type name becomes there; as a GUID or a string it
+// stands for the interface itself.
+tdef* interface_named_as_type(tdef* def) {
+  if (def->def_kind != classrefdef) return def;
+  tdef* pointed = static_cast<tclassrefdef*>(def)->pointed_def;
+  return is_com_interface_type(pointed) || is_corba_interface_type(pointed) ? pointed : def;
+}
+
 namespace {
 
 // The class of an ordinal kind in the conversion tables below.
@@ -509,8 +518,9 @@ tequaltype tcomparison::to_string() {
         default: return te_incompatible;
       }
     }
+    case classrefdef:
     case objectdef:
-      if (is_corba_interface_type(from)) {
+      if (is_corba_interface_type(interface_named_as_type(from))) {
         conversion = tc_intf_2_string;
         return te_convert_l1;
       }
@@ -796,7 +806,7 @@ tequaltype tcomparison::by_target_kind() {
   switch (to->def_kind) {
     case arraydef: return to_array();
     case recorddef:
-      if (guid_record_type != nullptr && to == guid_record_type && is_com_interface_type(from)) {
+      if (guid_record_type != nullptr && to == guid_record_type && is_com_interface_type(interface_named_as_type(from))) {
         conversion = tc_intf_2_guid;
         return te_convert_l1;
       }

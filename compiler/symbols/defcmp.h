@@ -138,6 +138,9 @@ bool type_equal_or_derived(tdef* a, tdef* b);
 // The entry of the class's own implemented-interface list for the
 // interface (not its ancestors'); nil when there is none.
 TImplementedInterface* implemented_interface_entry_for(tobjectdef* class_def, tobjectdef* interface_def);
+// The interface an interface's type name stands for (the class reference
+// the name becomes in an expression); any other type unchanged.
+tdef* interface_named_as_type(tdef* def);
 
 // Whether the target is a Java virtual machine, whose rules for strings,
 // records and classes the comparison keeps beside the native ones.

@@ -1307,8 +1307,10 @@ class tobjectdef : public tabstractrecorddef {
   // The mangled names of the methods of an imported C++ class, and the
   // imports of an external one.
   void assign_cpp_assembler_names();
-
- private:
+  // The root class and interfaces (parentless "TOBJECT" and "IUNKNOWN",
+  // "IDISPATCH" without a parent or deriving from IUnknown) and the Java
+  // base classes become the compiler's own when they are not yet known: on
+  // loading, and while the system unit is compiled.
   void register_well_known_class();
 };
 

@@ -595,9 +595,15 @@ void tobjectdef::register_well_known_class() {
   if (parent == nullptr) {
     if ((object_kind == odt_class || object_kind == odt_javaclass) && name == "TOBJECT") return take(class_tobject_type);
     if (object_kind == odt_interfacecom && name == "IUNKNOWN") return take(interface_iunknown_type);
-    if (object_kind == odt_interfacecom && name == "IDISPATCH") return take(interface_idispatch_type);
     if (object_kind == odt_objcclass && name == "PROTOCOL") return take(objc_protocol_class_type);
   }
+  // Every dispatch interface starts with IUnknown's methods: IDispatch is
+  // the well-known one also where it derives from IUnknown.
+  const bool parent_is_iunknown = parent != nullptr && parent->parent == nullptr &&
+                                  parent->object_kind == odt_interfacecom &&
+                                  text_of(parent->record_name).str() == "IUNKNOWN";
+  if (object_kind == odt_interfacecom && name == "IDISPATCH" && (parent == nullptr || parent_is_iunknown))
+    return take(interface_idispatch_type);
   if (object_kind != odt_javaclass || object_options.contains(oo_is_formal)) return;
   struct tjavaclassname {
     const char* name;

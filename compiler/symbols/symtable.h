@@ -478,7 +478,8 @@ enum tsymbol_search_flag : std::uint8_t {
   ssf_search_option,  // only symbols carrying the given option count
   ssf_search_helper,  // the active helpers of class-like types are searched too
   ssf_has_inherited,  // an inherited call: a helper does not search itself first
-  ssf_no_addsymref    // the use is not recorded
+  ssf_no_addsymref,   // the use is not recorded
+  ssf_no_unit_symbols // unit and namespace symbols are passed over
 };
 using tsymbol_search_flags = enumset<tsymbol_search_flag, 1>;
 

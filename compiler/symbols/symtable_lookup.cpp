@@ -158,6 +158,7 @@ bool lookup_symbol_on_stack(const shortstring& name, tsymbol_search_flags flags,
     auto* sym = static_cast<tsym*>(table->find_by_name(hashed));
     if (sym == nullptr) continue;
     if (!unit_symbol_acceptable(sym, table, true)) continue;
+    if (flags.contains(ssf_no_unit_symbols) && (sym->sym_kind == unitsym || sym->sym_kind == namespacesym)) continue;
     if (by_option && !sym->options.contains(option)) continue;
     if (is_record_or_object_table(sym->owner) && !is_symbol_visible_from(sym, visibility_context_for(table)))
       continue;

@@ -224,8 +224,17 @@ kzr_rangeerror:
 	.globl	KZR_THROWFPUEXCEPTION
 	.type	KZR_THROWFPUEXCEPTION, %function
 KZR_THROWFPUEXCEPTION:
+	// The error of the first pending exception: invalid operation 207,
+	// division by zero 200, overflow 205.  The status is cleared, so that
+	// a handler that goes on does not meet the same exception again.
+	mrs	x2, fpsr
+	msr	fpsr, xzr
 	mov	x0, #207
-	mov	x1, x30
+	tbnz	x2, #0, 1f
+	mov	x0, #200
+	tbnz	x2, #1, 1f
+	mov	x0, #205
+1:	mov	x1, x30
 	b	kzr_runerror_at
 	.size	KZR_THROWFPUEXCEPTION, .-KZR_THROWFPUEXCEPTION
 	.globl	KZR_ABSTRACTERROR

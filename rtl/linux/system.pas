@@ -6,21 +6,26 @@ unit System;
 {$implicitexceptions off}
 {$modeswitch result}
 {$modeswitch class}
+{$modeswitch out}
 
 interface
 
 {$i systemh.inc}
 {$i cpuh.inc}
 {$i objectsh.inc}
+{$i intfh.inc}
 {$i excepth.inc}
 {$i rttih.inc}
 {$i dynarrh.inc}
 {$i checksh.inc}
+{$i threadvarh.inc}
 {$i osh.inc}
 {$i mathh.inc}
 {$i textioh.inc}
 {$i fileh.inc}
 {$i stringsh.inc}
+{$i ustringsh.inc}
+{$i varianth.inc}
 {$i setsh.inc}
 
 implementation
@@ -32,14 +37,18 @@ implementation
 {$i prim.inc}
 {$i math.inc}
 {$i strings.inc}
+{$i ustrings.inc}
 {$i rtti.inc}
 {$i dynarr.inc}
 {$i objects.inc}
+{$i intf.inc}
 {$i checks.inc}
+{$i threadvar.inc}
 {$i except.inc}
 {$i strval.inc}
 {$i textio.inc}
 {$i file.inc}
 {$i sets.inc}
+{$i variant.inc}
 
 end.

@@ -84,7 +84,9 @@ def check_seed(seed, args):
             f.write(pas)
         with open(os.path.join(work, "prog.c"), "w") as f:
             f.write(c)
-        rc, out, _ = run(["gcc", "-std=gnu11", "-O1", "-fwrapv", "-w", "-o", "ref", "prog.c"], work, 60)
+        # Unoptimised: gcc's own optimisers have lost a nested function's
+        # store to its outer function's array (seed 3445, gcc 12 -O1).
+        rc, out, _ = run(["gcc", "-std=gnu11", "-O0", "-fwrapv", "-w", "-o", "ref", "prog.c"], work, 60)
         if rc != 0:
             return keep(args, seed, work, "oracle does not compile", out)
         rc, expected, _ = run(["./ref"], work, RUN_LIMIT)

@@ -17,8 +17,10 @@ went to LongInt or LongWord when narrower than 32 bits; unary minus in Int64;
 `not` in the operand's own type.  Every intermediate value in the C text is
 cast to the exact C type of its Pascal type.  Divisors are never zero, shift
 counts stay below the operation's width, indices within their array's bounds
-and expressions have no side effects (calls are whole right-hand sides), so
-that no result depends on an order of evaluation either language leaves open.
+and expressions have no side effects (a call of a routine with side effects
+is a whole statement or right-hand side; functions of their value parameters
+alone stand in expressions), so that no result depends on an order of
+evaluation either language leaves open.
 
     python3 progen.py SEED [DIR] [--trace] [--mark-inits]
         writes DIR/prog.pas and DIR/prog.c
@@ -94,20 +96,6 @@ def additive_type(a, b, is_sub):
     return U64
 
 
-def and_type(a, b):
-    if b.bits in (32, 64) and b.bits >= a.bits and not b.signed and a.signed:
-        return b
-    if a.bits in (32, 64) and a.bits >= b.bits and not a.signed and b.signed:
-        return a
-    return common_type(a, b, True)
-
-
-def or_xor_type(a, b):
-    if a.bits < 64 and b.bits < 64 and a.signed == b.signed:
-        return and_type(a, b)
-    return additive_type(a, b, False)
-
-
 def compare_type(left, right):
     a, b = left.t, right.t
     if a.bits < 64 and b.bits < 64 and a.signed == b.signed:
@@ -159,7 +147,7 @@ def shift_type(a):
 
 class Node:
     def __init__(self, kind, t, p, kids=(), op=None, value=None, c=None):
-        self.kind = kind  # 'const', 'place', 'conv', 'bin', 'neg', 'not', 'shift'
+        self.kind = kind  # 'const', 'place', 'call', 'conv', 'bin', 'neg', 'not', 'shift'
         self.t = t
         self.p = p
         self.kids = list(kids)
@@ -225,7 +213,7 @@ def c_of(n):
     t = n.t
     if n.kind == "const":
         return c_literal(n.value, t)
-    if n.kind == "place":
+    if n.kind in ("place", "call"):
         return n.place_c
     if n.kind == "conv":
         return c_conversion(n.kids[0], t)
@@ -279,6 +267,8 @@ def make_binary(op, left, right):
     if op in ("+", "-", "*"):
         t = additive_type(a, b, op == "-")
     elif op == "and" or (a.bits < 64 and b.bits < 64 and a.signed == b.signed):
+        # An unsigned 32- or 64-bit operand at least as wide as a signed one
+        # takes it over (an internal conversion); else the common type.
         if b.bits in (32, 64) and b.bits >= a.bits and not b.signed and a.signed:
             t, internal_left = b, True
         elif a.bits in (32, 64) and a.bits >= b.bits and not a.signed and b.signed:
@@ -290,29 +280,27 @@ def make_binary(op, left, right):
     l = convert(left, t, internal=internal_left)
     r = convert(right, t, internal=internal_right)
     # The compiler's simplifications of a constant operand.
-    if r.kind == "const":
-        v = r.value
-        if v == 0 and op in ("+", "-", "or", "xor"):
-            return retext(l, p)
-        if v == 0 and op in ("*", "and"):
-            return constant(0, t, p)
-        if v == 1 and op == "*":
-            return retext(l, p)
-        if v == -1 and op == "*":
-            return make_negation(l, p)
-    if l.kind == "const":
-        v = l.value
-        if v == 0 and op in ("+", "or", "xor"):
-            return retext(r, p)
-        if v == 0 and op == "-":
-            return make_negation(r, p)
-        if v == 0 and op in ("*", "and"):
-            return constant(0, t, p)
-        if v == 1 and op == "*":
-            return retext(r, p)
-        if v == -1 and op == "*":
-            return make_negation(r, p)
+    for constant_side, other, on_left in ((r, l, False), (l, r, True)):
+        if constant_side.kind == "const":
+            simplified = simplify_constant_operand(op, constant_side.value, other, t, p, on_left)
+            if simplified is not None:
+                return simplified
     return Node("bin", t, p, [l, r], op=op)
+
+
+def simplify_constant_operand(op, v, other, t, p, on_left):
+    """What the compiler makes of `other op v` (or `v op other` when on_left)
+    with the constant v, or None."""
+    if v == 0 and (op in ("+", "or", "xor") or (op == "-" and not on_left)):
+        return retext(other, p)
+    if (v == 0 and op == "-") or (v == -1 and op == "*"):
+        # The negation computes in Int64 and goes back to the operation's type.
+        return convert(make_negation(other, p), t, internal=True, p=p)
+    if v == 0 and op in ("*", "and"):
+        return constant(0, t, p)
+    if v == 1 and op == "*":
+        return retext(other, p)
+    return None
 
 
 def retext(n, p):
@@ -478,7 +466,6 @@ class Var:
         self.loop_only = False  # a for-loop variable: readable inside its loop only
         self.initial = None  # the constant of an initialised local
         self.in_loop = False
-        self.is_param = False
 
     @property
     def cacc(self):
@@ -494,6 +481,7 @@ class Routine:
         self.locals = []
         self.result = None  # IntType of a function
         self.recursive = False
+        self.pure = False  # a function of its value parameters alone, callable in expressions
         self.nested = []
         self.cost = 1
         self.p_lines = []
@@ -501,36 +489,37 @@ class Routine:
 
 
 class Features:
-    """What the generator may use.  Constructs that the compiler is known to
-    get wrong can be switched off here until they are mended."""
+    """What the generator may use.  Each switch turns one construct on; a
+    construct the compiler is found to get wrong can be switched off here
+    until it is mended, so that the test goes on finding other faults."""
 
     def __init__(self):
         # A nested routine that reads or writes its outer routine's
         # parameters (not only its locals).
-        self.outer_params = False
+        self.outer_params = True
         # An explicit conversion of a computed value to LongWord.
-        self.longword_casts = False
+        self.longword_casts = True
         # A nested routine that assigns a variable of its outer routine, as
-        # it is, to a variable in memory, or a variable to one of its outer
-        # routine's (at -O2 internal error 2018042601).
-        self.outer_copies = False
-        # A 64-bit value stored into a LongWord (at -O2 a LongWord in a
-        # register keeps the upper half).
-        self.wide_to_longword = False
+        # it is, to a variable in memory, or a plain variable to one of its
+        # outer routine's, or passes an outer record or array by value.
+        self.outer_copies = True
+        # A 64-bit value stored into a LongWord (without it such a value is
+        # masked to 32 bits first).
+        self.wide_to_longword = True
         # A 64-bit expression converted to 32 bits or less that the compiler
         # narrows through an `and` with a narrow operand that bounds a wider
-        # one, or with a constant that becomes -1 (the assembler rejects the
-        # operation on a 64-bit and a 32-bit register that results).
-        self.narrowing_hazards = False
+        # one, or with a constant that becomes -1 in 32 bits (without it the
+        # expression is written as -(-(e)), which is not narrowed).
+        self.narrowing_hazards = True
+        # Locals declared with an initial value (var x: longint = 5), which
+        # the routine body does not set.
+        self.initialised_locals = True
         # Every assignment prints what it assigned (to find where a wrong
         # value comes from; the program is otherwise the same).
         self.trace = False
         # The statements that give variables their first values end in the
         # comment {init}, which a reducer keeps.
         self.mark_inits = False
-        # Locals declared with an initial value (var x: longint = 5), which
-        # the routine body does not set.
-        self.initialised_locals = False
 
 
 class Generator:
@@ -583,7 +572,7 @@ class Generator:
 
     def visible_vars(self):
         """The variables the code being generated may read."""
-        out = list(self.globals)
+        out = [] if self.routine is not None and self.routine.pure else list(self.globals)
         r = self.routine
         first = True
         while r is not None:
@@ -674,7 +663,26 @@ class Generator:
     def leaf(self, depth):
         if self.chance(0.25):
             return constant(self.interesting_value(self.int_type()))
+        if depth > 0 and self.chance(0.08):
+            call = self.pure_call()
+            if call is not None:
+                return call
         return self.variable_leaf(depth)
+
+    def pure_call(self):
+        """A call of a function of its value parameters alone, as an operand."""
+        candidates = [r for r in self.callable_routines()
+                      if r.pure and r is not self.routine and self.multiplier * r.cost <= self.budget]
+        if not candidates:
+            return None
+        target = self.pick(candidates)
+        args = self.arguments(target)
+        if args is None:
+            return None
+        self.spent += self.multiplier * target.cost
+        pargs, cargs = args
+        return Node("call", target.result, "%s(%s)" % (target.name, ", ".join(pargs)),
+                    c="%s(%s)" % (target.name, ", ".join(cargs)))
 
     def variable_leaf(self, depth):
         place = self.read_place(depth)
@@ -772,6 +780,15 @@ class Generator:
         if depth > 0 and r < 0.22:
             a = self.condition(depth - 1)
             return "(not %s)" % a[0], "(!%s)" % a[1]
+        if r < 0.27:
+            pointers = [v for v in self.visible_vars() if v.kind in ("ptr", "recptr")]
+            pairs = [(a, b) for a in pointers for b in pointers
+                     if a is not b and a.kind == b.kind and a.t is b.t]
+            if pairs:
+                a, b = self.pick(pairs)
+                op = self.pick(["=", "<>"])
+                return "(%s %s %s)" % (a.name, op, b.name), "(%s %s %s)" % (a.cacc, "==" if op == "=" else "!=",
+                                                                           b.cacc)
         left = self.expr(depth)
         right = self.expr(depth)
         if left.const is not None and right.const is not None:
@@ -831,7 +848,9 @@ class Generator:
         self.trace(place, indent)
 
     def trace(self, place, indent):
-        if self.features.trace:
+        # A function called in an expression prints nothing: where its
+        # output went would depend on the order of evaluation.
+        if self.features.trace and not (self.routine is not None and self.routine.pure):
             self.print_values("t", [place_node(place)], indent)
 
     def print_values(self, label, exprs, indent):
@@ -1027,7 +1046,8 @@ class Generator:
         if p.owner is None:
             scope = list(self.globals)
         else:
-            scope = list(self.globals) + [v for v in p.owner.locals if not v.loop_only]
+            scope = [] if p.owner.pure else list(self.globals)
+            scope += [v for v in p.owner.locals if not v.loop_only]
             if p.owner is self.routine or self.features.outer_params:
                 scope += p.owner.params
         for v in scope:
@@ -1066,8 +1086,12 @@ class Generator:
         if (self.is_outer(a) or self.is_outer(b)) and not self.features.outer_copies:
             return
         self.emit("%s := %s;" % (a.name, b.name), "%s = %s;" % (a.cacc, b.cacc), indent)
+        if self.features.trace and not (self.routine is not None and self.routine.pure):
+            self.print_values("t", self.printable(a), indent)
 
     def callable_routines(self):
+        if self.routine is not None and self.routine.pure:
+            return [r for r in self.routines if r.pure]
         out = list(self.routines)
         r = self.routine
         while r is not None:
@@ -1168,12 +1192,16 @@ class Generator:
     def statement(self, depth, indent):
         if self.spent > self.budget:
             return self.assignment(indent)
-        kinds = ["assign"] * 10 + ["incdec"] * 2 + ["check"] * 2 + ["call"] * 3 + ["ptr"] + ["reccopy"]
+        kinds = ["assign"] * 10 + ["incdec"] * 2 + ["call"] * 3 + ["ptr"] + ["reccopy"]
+        pure = self.routine is not None and self.routine.pure
+        if not pure:
+            kinds += ["check"] * 2
         if depth < 3:
             kinds += ["if"] * 3 + ["for"] * 2 + ["while"] * 2 + ["case"] * 2
         if self.loop_depth > 0:
             kinds += ["break"]
-        kinds += ["exit"]
+        if not pure:
+            kinds += ["exit"]
         k = self.pick(kinds)
         self.spent += self.multiplier
         if k == "assign":
@@ -1326,26 +1354,25 @@ class Generator:
 
     # -- routines ----------------------------------------------------------
 
-    def make_routine(self, parent):
+    def make_routine(self, parent, pure=False):
         depth = 0 if parent is None else parent.depth + 1
         r = Routine(self.fresh("r" if parent is None else "n"), parent, depth)
-        if self.chance(0.5):
+        r.pure = pure
+        if pure or self.chance(0.5):
             r.result = self.int_type()
-        r.recursive = parent is None and self.chance(0.25)
+        r.recursive = parent is None and not pure and self.chance(0.25)
         if r.recursive:
             d = Var("d", "int", S32, owner=r, assignable=False)
-            d.is_param = True
             r.params.append(d)
-        for _ in range(self.rnd.randrange(0, 5)):
+        for _ in range(self.rnd.randrange(1 if pure else 0, 5)):
             k = self.rnd.random()
-            byref = self.chance(0.4)
+            byref = not pure and self.chance(0.4)
             if k < 0.75:
                 v = Var(self.fresh("a"), "int", self.int_type(), byref=byref, owner=r)
             elif k < 0.9:
                 v = Var(self.fresh("a"), "rec", self.pick(self.record_types), byref=byref, owner=r)
             else:
                 v = Var(self.fresh("a"), "arr", self.pick(self.array_types), byref=byref, owner=r)
-            v.is_param = True
             r.params.append(v)
         # Some routines hold many long-lived wide values, more than there are
         # registers.
@@ -1365,8 +1392,8 @@ class Generator:
             r.locals.append(Var(self.fresh("w"), "int", S32, owner=r, assignable=False))
         return r
 
-    def generate_routine(self, parent):
-        r = self.make_routine(parent)
+    def generate_routine(self, parent, pure=False):
+        r = self.make_routine(parent, pure)
         saved = (self.routine, self.out_p, self.out_c, self.loop_depth, self.multiplier, self.spent, self.budget)
         self.routine = r
         self.loop_depth = 0
@@ -1375,7 +1402,7 @@ class Generator:
         self.budget = 3000 if parent is None else 800
         # Nested routines come first: they see the locals, which are declared
         # before them.
-        if r.depth < 2 and self.chance(0.45 if r.depth == 0 else 0.2):
+        if r.depth < 2 and not pure and self.chance(0.45 if r.depth == 0 else 0.2):
             for _ in range(self.rnd.randrange(1, 3)):
                 self.generate_routine(r)
                 self.routine = r
@@ -1414,7 +1441,8 @@ class Generator:
             if not v.loop_only:
                 values.extend(self.printable(v))
         self.rnd.shuffle(values)
-        self.print_values(r.name, values[:12], indent)
+        if not pure:
+            self.print_values(r.name, values[:12], indent)
         if r.result is not None:
             e = self.narrowed(self.expr(2), r.result)
             self.emit("%s := %s;" % (r.name, e.p), "return %s;" % conv(e, r.result), indent)
@@ -1513,7 +1541,7 @@ class Generator:
         self.in_init = False
         init_p, init_c = self.out_p, self.out_c
         for _ in range(self.rnd.randrange(2, 7)):
-            self.generate_routine(None)
+            self.generate_routine(None, pure=self.chance(0.3))
         self.routine = None
         self.out_p, self.out_c = list(init_p), list(init_c)
         self.spent = 0

@@ -51,11 +51,29 @@ config.substitutions.append(('%target_name', config.qxc_target_name))
 # named with it.
 tool_prefixes = {'aarch64': 'aarch64-linux-gnu-', 'i386': '', 'powerpc64': 'powerpc64le-linux-gnu-'}
 config.substitutions.append(('%{tool_prefix}', tool_prefixes[config.qxc_cpu]))
-# The compilers without an assembler-text writer end every module that
+# What each compiler can do so far, one answer per feature.
+# "default-writer": the module's default assembler writes its objects (the
+# AArch64 and PowerPC64 compilers through their GNU writers; qxc386 has its AT&T writers
+# behind -Aas and the others, but its default internal assembler is still
+# to come).  The code-generation features name the node kinds whose code
+# generators the compiler has: "statement-codegen" loads, assignments,
+# calls, loops and jumps; "conversion-codegen" the type conversions (a
+# function's result variable, a routine made a routine value, and the
+# arithmetic, comparisons, sets and case statements whose operands are
+# widened); "memory-codegen" memory access, indexing and the intrinsics
+# (the frame of an enclosing routine, fields, addresses, array elements and
+# characters, Length, Inc and the other intrinsics).
+compiler_features = {
+    'aarch64': {'default-writer', 'statement-codegen', 'conversion-codegen', 'memory-codegen'},
+    'i386': set(),
+    'powerpc64': {'default-writer', 'statement-codegen', 'conversion-codegen', 'memory-codegen'},
+}
+features = compiler_features[config.qxc_cpu]
+has_writer = 'default-writer' in features
+# The compilers whose default assembler is not there end every module that
 # compiles with fatal 08001: `%not_without_writer` expects that exit code
 # from them (and success from the others), and check lines of the prefix
 # `<P>-%writer` hold for the one kind or the other ("none" or "gas").
-has_writer = config.qxc_cpu in ('aarch64', 'powerpc64')
 config.substitutions.append(('%not_without_writer', '' if has_writer else 'not'))
 config.substitutions.append(('%writer', 'gas' if has_writer else 'none'))
 
@@ -66,21 +84,9 @@ config.substitutions.append(('%writer', 'gas' if has_writer else 'none'))
 # `<P>-%codegen` hold for "none" (no writer) or "partial" (a writer).
 config.substitutions.append(('%not_without_codegen', 'not'))
 config.substitutions.append(('%codegen', 'partial' if has_writer else 'none'))
-# Tests of whole programs that need the code generators of every node kind
-# their statements hold (loads, assignments, calls, loops) require the
-# feature "statement-codegen", which the compiler with a writer has.
-if has_writer:
-    config.available_features.add('statement-codegen')
-# Programs that need more: "conversion-codegen" the type-conversion nodes
-# (a function's result variable, a routine made a routine value, and the
-# arithmetic, comparisons, sets and case statements whose operands are
-# widened), and "memory-codegen" the memory-access, indexing and intrinsic
-# nodes (the frame of an enclosing routine, fields, addresses, array
-# elements and characters, Length, Inc and the other intrinsics), which the
-# compiler with a writer has.
-if has_writer:
-    config.available_features.add('conversion-codegen')
-    config.available_features.add('memory-codegen')
+for feature in ('statement-codegen', 'conversion-codegen', 'memory-codegen'):
+    if feature in features:
+        config.available_features.add(feature)
 # `--param extra_features=a,b` declares features the compiler does not
 # have yet, to try the tests that wait for them.
 for feature in lit_config.params.get('extra_features', '').split(','):
@@ -119,7 +125,8 @@ config.substitutions.append(('%{powerpc64_filecheck}', 'FileCheck' if config.qxc
 # its processor, or directly where the machine runs it itself.
 emulators = {'aarch64': 'qemu-aarch64-static', 'i386': '', 'powerpc64': 'qemu-ppc64le-static'}
 config.substitutions.append(('%run', emulators[config.qxc_cpu]))
-# Tests of what a written assembler file leads to (scripts, objects).
+# Tests of what a written assembler file leads to with the default
+# assembler (scripts, objects).
 if has_writer:
     config.available_features.add('gas-writer')
 # `%rtl_qxc` is the compiler as it stands in the build, finding the run-time

@@ -28,6 +28,7 @@
 #include "cpu/aarch64/cpubase.h"
 #include "driver/globals.h"
 #include "driver/systems.h"
+#include "writer_lines.h"
 
 namespace qxc {
 namespace {
@@ -95,26 +96,7 @@ class AArch64WriterTest : public qxc_test::AsmDataFixture {
     TExternalAssembler* writer =
         apple ? static_cast<TExternalAssembler*>(create<TAArch64AppleAssembler>(aarch64_clang_assembler_info, false))
               : static_cast<TExternalAssembler*>(create<TAArch64Assembler>(aarch64_gas_assembler_info, false));
-    writer->asm_file_name = dir_ + "lines.s";
-    writer->writer->open_output(cut_normal);
-    std::vector<taicpu*> pending(instructions);
-    try {
-      for (std::size_t i = 0; i < pending.size(); ++i) {
-        static_cast<TGNUAssembler*>(writer)->instr_writer->emit_instruction_text(pending[i]);
-        free_object(pending[i]);
-        pending[i] = nullptr;
-      }
-    } catch (...) {
-      // An internal error while writing: nothing is left behind.
-      for (taicpu* instruction : pending) free_object(instruction);
-      writer->writer->abandon_output();
-      free_object(writer);
-      throw;
-    }
-    writer->writer->close_output();
-    free_object(writer);
-    std::ifstream in(dir_ + "lines.s", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return qxc_test::write_instruction_lines(writer, dir_ + "lines.s", {instructions.begin(), instructions.end()});
   }
 
   std::string line_of(taicpu* instruction) { return lines_of({instruction}); }

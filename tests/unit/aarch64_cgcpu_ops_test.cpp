@@ -477,7 +477,7 @@ TEST_F(A64OpsTest, JumpsCallsAndFlags) {
   EXPECT_EQ(current_asmdata->find_symbol("WEAK_HELPER")->binding, AB_WEAK_EXTERNAL);
 }
 
-TEST_F(A64OpsTest, FpuExceptionCheckReadsTheCumulativeAndDenormalBits) {
+TEST_F(A64OpsTest, FpuExceptionCheckReadsTheCumulativeErrorBits) {
   cg->check_fpu_exceptions(&list, true, false);
   EXPECT_TRUE(list.is_empty()) << "nothing without the exception check";
 
@@ -489,20 +489,19 @@ TEST_F(A64OpsTest, FpuExceptionCheckReadsTheCumulativeAndDenormalBits) {
   cg->check_fpu_exceptions(&list, false, true);
   EXPECT_FALSE(procinfo->fpu_work_pending) << "cleared";
   const std::vector<a64row> rows = rows_of(list);
-  ASSERT_EQ(rows.size(), 8u);
-  // The labels' names, without the colon of their rows.
-  const std::string l1 = rows[5].operands.substr(0, rows[5].operands.size() - 1);
-  const std::string l2 = rows[7].operands.substr(0, rows[7].operands.size() - 1);
+  ASSERT_EQ(rows.size(), 5u);
+  // The label's name, without the colon of its row.
+  const std::string done = rows[4].operands.substr(0, rows[4].operands.size() - 1);
   EXPECT_EQ(rows, (std::vector<a64row>{{A_MRS, PF_None, C_None, "x%1, fpsr"},
-                                       {A_AND, PF_None, C_None, "x%2, x%1, #31"},
-                                       {A_CBNZ, PF_None, C_None, "x%2, " + l1},
-                                       {A_AND, PF_None, C_None, "x%2, x%1, #128"},
-                                       {A_CBZ, PF_None, C_None, "x%2, " + l2},
-                                       {A_NONE, PF_None, C_None, l1 + ":"},
+                                       {A_AND, PF_None, C_None, "x%2, x%1, #7"},
+                                       {A_CBZ, PF_None, C_None, "x%2, " + done},
                                        {A_BL, PF_None, C_None, "KZR_THROWFPUEXCEPTION"},
-                                       {A_NONE, PF_None, C_None, l2 + ":"}}));
+                                       {A_NONE, PF_None, C_None, done + ":"}}));
+  // Invalid operation, division by zero and overflow raise; underflow,
+  // inexact and input-denormal do not, nor the bits above them.
   for (const auto& [status, raises] :
-       {std::pair<std::uint64_t, bool>{0, false}, {0x01, true}, {0x10, true}, {0x80, true}, {0x100, false}}) {
+       {std::pair<std::uint64_t, bool>{0, false}, {0x01, true}, {0x02, true}, {0x04, true}, {0x08, false},
+        {0x10, false}, {0x80, false}, {0x98, false}, {0x11, true}, {0x100, false}}) {
     a64machine machine;
     machine.write(NR_FPSR, status);
     ASSERT_TRUE(machine.run(list)) << machine.failure;

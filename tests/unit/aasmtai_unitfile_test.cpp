@@ -18,6 +18,8 @@
 #include "codegen_fixture.h"
 #if defined(QXC_CPU_AARCH64)
 #include "cpu/aarch64/aasmcpu.h"
+#elif defined(QXC_CPU_I386)
+#include "cpu/x86/aasmcpu.h"
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/aasmcpu.h"
 #endif
@@ -352,6 +354,49 @@ TEST_F(StoredItems, Aarch64OperandValuesOutsideTheirKindsMarkTheFileDamaged) {
     TAsmList* list = new_list();
     list->append_item(instruction);
     Tcompilerqxufile* f = open_entry(write_list(std::string("spoilt_") + c.what + ".qxu", *list));
+    tai* item = read_list_item(*f);
+    EXPECT_TRUE(f->error) << c.what;
+    free_object(item);
+    free_object(f);
+  }
+}
+#endif
+
+#if defined(QXC_CPU_I386)
+// An x86 instruction keeps its operand size and the segment of its
+// reference; a segment that is no segment register or an operand size
+// outside its kind marks the file damaged.
+TEST_F(StoredItems, X86InstructionsKeepOperandSizeAndSegment) {
+  treference ref;
+  clear_reference(ref, 4, tvolatilityset());
+  ref.base = NR_EBX;
+  ref.segment = NR_FS;
+  TAsmList* list = new_list();
+  list->append_item(taicpu::create_with_reference_then_register(A_MOVZX, S_BL, ref, NR_EAX));
+  TAsmList* read = read_list(write_list("x86.qxu", *list));
+  ASSERT_EQ(read->count, 1);
+  auto* back = static_cast<taicpu*>(read->first);
+  ASSERT_TRUE(back->is_a(taicpu::static_class()));
+  EXPECT_EQ(back->opcode, A_MOVZX);
+  EXPECT_EQ(back->opsize, S_BL);
+  ASSERT_EQ(back->operands[0]->operand_type, top_ref);
+  EXPECT_EQ(back->operands[0]->ref->segment, NR_FS);
+  EXPECT_EQ(back->operands[0]->ref->base, NR_EBX);
+  EXPECT_EQ(back->segment_prefix, NR_NO);
+
+  struct Case {
+    const char* what;
+    std::function<void(taicpu*)> spoil;
+  } cases[] = {
+      {"operand size", [](taicpu* i) { i->opsize = static_cast<topsize>(topsize_count); }},
+      {"segment", [](taicpu* i) { i->operands[0]->ref->segment = NR_EAX; }},
+  };
+  for (const Case& c : cases) {
+    taicpu* instruction = taicpu::create_with_reference_then_register(A_MOV, S_L, ref, NR_EAX);
+    c.spoil(instruction);
+    TAsmList* spoilt = new_list();
+    spoilt->append_item(instruction);
+    Tcompilerqxufile* f = open_entry(write_list(std::string("spoilt_x86_") + c.what + ".qxu", *spoilt));
     tai* item = read_list_item(*f);
     EXPECT_TRUE(f->error) << c.what;
     free_object(item);

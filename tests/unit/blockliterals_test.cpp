@@ -73,6 +73,7 @@ class BlockPrograms : public testing_routines::RoutineFixture {
     } catch (const ECompilerAbort&) {
       // Code generation is not there yet: every unit ends in a fatal.
     }
+    set_aside_declaration_messages();
     apply_verbosity_letters("D-");
     node_tree_dump = false;
     std::ifstream log("tree.log");

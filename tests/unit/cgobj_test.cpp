@@ -151,7 +151,7 @@ TEST_F(CgObjTest, HelperCallsClaimTheVolatileRegistersOfTheFilesInUse) {
     EXPECT_TRUE(claimed(R_INTREGISTER, 7, word)) << c.what;
     EXPECT_FALSE(claimed(R_INTREGISTER, 8, word)) << c.what;
     EXPECT_EQ(claimed(R_FPUREGISTER, 0, R_SUBNONE), c.fpu_claimed) << c.what;
-    if (highest_cpu_superregister >= 16) {
+    if (first_virtual_mm_superregister > 16) {
       EXPECT_EQ(claimed(R_MMREGISTER, 16, R_SUBMMWHOLE), c.mm_claimed) << c.what;
     }
     EXPECT_EQ(claimed(R_MMREGISTER, 0, R_SUBMMWHOLE), c.mm_claimed) << c.what;

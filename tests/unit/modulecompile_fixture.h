@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fixturesystem.h"
 #include "driver/systems.h"
@@ -47,6 +49,7 @@ class ModuleFixture : public testing_scanner::ScannerFixture {
     loaded_modules = create<TLinkedList>();
     unloaded_modules = create<TLinkedList>();
     system_unit_in_memory_only = true;
+    declaration_messages.clear();
   }
 
   void TearDown() override {
@@ -101,6 +104,32 @@ class ModuleFixture : public testing_scanner::ScannerFixture {
     for (int i = 0; i < tokens; ++i) scanner->read_next_token();
     return caller_;
   }
+
+  // A program of declarations alone gives the messages of the end-of-scope
+  // checks by its nature: routines and methods declared without a body
+  // (05005), labels never defined (05014), symbols declared and never used
+  // (05024 to 05031, 05033, 05061, 05071 to 05073).  The declaration-only
+  // programs' fixtures move them from shown_messages to
+  // declaration_messages after each compilation, so that their tests
+  // compare the other messages, and look at these where they are what the
+  // test is about.
+  static bool is_declaration_check_message(std::int32_t number) {
+    return number == 5005 || number == 5014 || (number >= 5024 && number <= 5031) || number == 5033 ||
+           number == 5061 || (number >= 5071 && number <= 5073);
+  }
+  static void set_aside_declaration_messages() {
+    std::vector<testing_scanner::shown_message> kept;
+    for (testing_scanner::shown_message& m : testing_scanner::shown_messages)
+      (is_declaration_check_message(m.number) ? declaration_messages : kept).push_back(std::move(m));
+    testing_scanner::shown_messages = std::move(kept);
+  }
+  // The numbers of the messages set aside, in order.
+  static std::vector<std::int32_t> declaration_message_numbers() {
+    std::vector<std::int32_t> numbers;
+    for (const testing_scanner::shown_message& m : declaration_messages) numbers.push_back(m.number);
+    return numbers;
+  }
+  inline static std::vector<testing_scanner::shown_message> declaration_messages;
 
   // The scratch directory, with its separator.
   std::string dir() {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
 #include "codegen/cgobj.h"
+#include "codegen/paramgr.h"
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
 #include "driver/msgidx.h"
@@ -181,8 +183,9 @@ class NcgFlwExceptTest : public testing_cpu::HlCallFixture {
 
   // Runs the list; the names of the marks and of the library's frame
   // routines in the order they ran, up to the first call that does not
-  // return.
-  std::vector<std::string> run(const ncgflwexc_script& script) {
+  // return.  `more` adds routines of its own to the machine.
+  std::vector<std::string> run(const ncgflwexc_script& script,
+                               const std::function<void(ttestmachine&, std::vector<std::string>&)>& more = {}) {
     std::vector<std::string> trace;
     frame_calls.clear();
     int setjmps = 0;
@@ -223,6 +226,7 @@ class NcgFlwExceptTest : public testing_cpu::HlCallFixture {
       machine.routines[std::string("MARK_") + name] = [&trace, &stopped, name](ttestmachine&) {
         if (!stopped) trace.push_back(name);
       };
+    if (more) more(machine, trace);
     ttestcallrecorder::prepare(machine);
     EXPECT_TRUE(machine.run(session->list)) << machine.failure << "\n" << list_text(session->list);
     return trace;
@@ -341,6 +345,74 @@ TEST_F(NcgFlwExceptTest, ImplicitFrameLeavesThroughItsFinallyBlockAndReraises) {
                                                                          statements({mark("f")})),
                         false));
   EXPECT_EQ(run({{1}, {}}), (trace{"push", "setjmp:unwound", "kzr_popaddrstack", "f", "kzr_reraise"}));
+}
+
+// On a target whose safecall routines turn exceptions into results, the
+// implicit frame of a safecall routine hands the exception to the
+// library's handler instead of raising it again, and the routine goes on
+// to return the handler's result: the handler gets the instance of a
+// method of a class, and nil from a class method (whose self is its
+// class), a static class method (which has no self) and a plain routine.
+TEST_F(NcgFlwExceptTest, SafecallFramesHandTheirExceptionToTheHandler) {
+  struct tcase {
+    const char* what;
+    bool method;
+    std::vector<tprocoption> options;
+    std::uint64_t expected;
+  };
+  const tcase cases[] = {
+      {"method", true, {}, 0x5e1f},
+      {"class method", true, {po_classmethod}, 0},
+      {"static class method", true, {po_classmethod, po_staticmethod}, 0},
+      {"plain routine", false, {}, 0},
+  };
+  const tsystemflagset saved_flags = target_system.flags;
+  target_system.flags.include(tf_safecall_exceptions);
+  tprocdef* saved_routine = current_procinfo->procdef;
+  auto* cls = create<tobjectdef>(odt_class, shortstring("TSAFE"), nullptr, false);
+  tprocdef* handler = helper("kzr_safecallhandler");
+  handler->ensure_parameter_locations(callerside);
+  TCGPara first;
+  paramanager->parameter_location_by_index(handler, 1, first);
+  ASSERT_NE(first.first_part, nullptr);
+  const TRegister argument = first.first_part->register_;
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_session();
+    auto* routine = create<tprocdef>(2, false);
+    routine->routine_kind = potype_function;
+    routine->calling_convention = pocall_safecall;
+    for (tprocoption option : c.options) routine->routine_options.include(option);
+    if (c.method) {
+      routine->owner_struct = cls;
+      routine->owner = cls->member_table;
+      if (!routine->routine_options.contains(po_staticmethod)) {
+        auto* self = create<tparavarsym>(shortstring("$self"), 1, vs_value, cls, tvaroptions{vo_is_self});
+        routine->parameter_table->insert_symbol(self, false);
+        self->local_loc.kind = LOC_CONSTANT;
+        self->local_loc.size = OS_64;
+        self->local_loc.value = 0x5e1f;
+      }
+    }
+    current_procinfo->procdef = routine;
+    ASSERT_FALSE(generate(tryfinallynode_class->create_implicit_try_finally(statements({mark("a")}),
+                                                                           statements({mark("f")})),
+                          false));
+    const auto handler_routine = [argument](ttestmachine& machine, std::vector<std::string>& trace) {
+      machine.routines["KZR_SAFECALLHANDLER"] = [argument, &trace](ttestmachine& m) {
+        trace.push_back("handler " + std::to_string(m.read_register(argument)));
+      };
+    };
+    EXPECT_EQ(run({{1}, {}}, handler_routine),
+              (trace{"push", "setjmp:unwound", "kzr_popaddrstack", "f", "handler " + std::to_string(c.expected),
+                     "end"}))
+        << list_text(session->list);
+    current_procinfo->procdef = saved_routine;
+    routine->owner = nullptr;
+    free_object(routine);
+  }
+  free_object(cls);
+  target_system.flags = saved_flags;
 }
 
 TEST_F(NcgFlwExceptTest, ControlFlowLeavingAFinallyBlockIsReported) {

@@ -178,17 +178,27 @@ TEST_F(ConversionNodes, WrappingRetypesOrInsertsAConversionOfTheKindAsked) {
   }
 }
 
-TEST_F(ConversionNodes, AStringConstantKeepsItsTypeForTheRawByteString) {
+// A raw byte string takes any ansi string as it is: the value keeps its
+// type, so that what makes it (a typecast, a concatenation) makes it in
+// its own code page.
+TEST_F(ConversionNodes, AStringConstantAndAnAnsiStringKeepTheirTypesForTheRawByteString) {
   tstringdef* raw = tstringdef::construct_ansi(65535, false);
   test_module->globalsymtable->add_definition(raw);
-  tnode*& slot = keep(stringconstnode_class->create_from_shortstring("abc"));
-  check_types_in_place(slot);
-  slot->resultdef = current_ansistring_type();
-  tdef* own = slot->resultdef;
-  ASSERT_TRUE(types_are_equal(own, raw));
-  wrap_in_type_conversion(slot, raw);
-  EXPECT_EQ(slot->nodetype, stringconstn);
-  EXPECT_EQ(slot->resultdef, own);
+  tstringdef* cyrillic = tstringdef::construct_ansi(1251, false);
+  test_module->globalsymtable->add_definition(cyrillic);
+  tnode*& constant = keep(stringconstnode_class->create_from_shortstring("abc"));
+  check_types_in_place(constant);
+  constant->resultdef = current_ansistring_type();
+  tnode*& variable = keep(load(local("cyrillic", cyrillic)));
+  check_types_in_place(variable);
+  for (tnode** slot : {&constant, &variable}) {
+    tdef* own = (*slot)->resultdef;
+    const tnodetype kind = (*slot)->nodetype;
+    ASSERT_TRUE(types_are_equal(own, raw));
+    wrap_in_type_conversion(*slot, raw);
+    EXPECT_EQ((*slot)->nodetype, kind);
+    EXPECT_EQ((*slot)->resultdef, own);
+  }
 }
 
 // ---------------------------------------------------------------------------

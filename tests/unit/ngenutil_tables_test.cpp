@@ -304,7 +304,7 @@ TEST_F(GeneratedTables, StaticVariableStorage) {
     std::int64_t size;
   };
   const tcase cases[] = {
-      {false, true, al_globals, 4 + pointer_size},  // the slot index in front of the value
+      {false, true, al_globals, 8 + 4},  // the slot index in front of the value, which the accesses read at 8
       {false, false, al_globals, 4},
       {true, true, al_threadvars, 4},
       {true, false, al_globals, 4},

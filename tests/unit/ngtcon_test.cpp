@@ -161,6 +161,7 @@ class TypedConstReaders : public ModuleFixture {
     compiler_status.error_count = 0;
     typed_const_reader_class = reader;
     EXPECT_THROW(compile_module_from_file(write_file("main.pp", source)), ECompilerAbort);
+    set_aside_declaration_messages();
   }
 
   // The errors and warnings about the source.

@@ -43,8 +43,9 @@ class BuiltinRoutines : public ModuleFixture {
   std::vector<std::int32_t> errors_of(const std::string& declarations, const std::string& statements) {
     shown_messages.clear();
     compiler_status.error_count = 0;
-    const std::string source = "program p;\n" + declarations + "\nbegin\n" + statements + "\nend.\n";
+    const std::string source = "program builtins;\n" + declarations + "\nbegin\n" + statements + "\nend.\n";
     EXPECT_THROW(compile_module_from_file(write_file("main.pp", source)), ECompilerAbort);
+    set_aside_declaration_messages();
     std::vector<std::int32_t> numbers;
     // Progress, the uninitialised-variable warnings and the end.
     static constexpr std::int32_t others[] = {2032, 3101, 3104, 3106, 5036, 5037, 5089, 5090, 8001, 10026};

@@ -44,6 +44,7 @@ class TypeSections : public ModuleFixture {
     shown_messages.clear();
     compiler_status.error_count = 0;
     EXPECT_THROW(compile_module_from_file(write_file("main.pp", source)), ECompilerAbort);
+    set_aside_declaration_messages();
     ASSERT_FALSE(shown_messages.empty());
     const std::int32_t last = shown_messages.back().number;
     EXPECT_TRUE(last == 8001 || last == 10026) << last;
@@ -107,7 +108,7 @@ TEST_F(TypeSections, AnUnresolvedForwardTargetIsTheErrorType) {
 
 TEST_F(TypeSections, ADistinctPointerCopyResolvesItsTargetAndReportsAMissingOneOnce) {
   compile_program(
-      "program p;\n"
+      "program copies;\n"
       "type\n"
       "  P = type ^TLater;\n"
       "  Q = type ^TNone;\n"

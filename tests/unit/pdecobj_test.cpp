@@ -32,6 +32,7 @@ class ObjectTypes : public ModuleFixture {
     shown_messages.clear();
     compiler_status.error_count = 0;
     EXPECT_THROW(compile_module_from_file(write_file("main.pp", source)), ECompilerAbort);
+    set_aside_declaration_messages();
   }
 
   std::vector<std::int32_t> error_numbers() const {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "driver/comphook.h"
 #include "modulecompile_fixture.h"
@@ -28,6 +29,7 @@ class RoutineHeadings : public ModuleFixture {
     shown_messages.clear();
     compiler_status.error_count = 0;
     EXPECT_THROW(compile_module_from_file(write_file("main.pp", source)), ECompilerAbort);
+    set_aside_declaration_messages();
   }
 
   // The messages about the source, without the progress ones and the end.
@@ -108,8 +110,16 @@ TEST_F(RoutineHeadings, WordOperatorsOfRecordsNameTheirOperatorInTheDelphiMode) 
     auto* def = static_cast<tprocdef*>(op->overloads->item_at(0));
     EXPECT_TRUE(def->routine_options.contains(po_classmethod)) << c.name;
     EXPECT_TRUE(def->routine_options.contains(po_staticmethod)) << c.name;
-    EXPECT_EQ(def->is_forward_declared(), !c.body) << c.name;
+    // The operator without a body is reported at the end of the program
+    // and no longer counts as declared ahead.
+    EXPECT_FALSE(def->is_forward_declared()) << c.name;
   }
+  const auto unsolved = std::find_if(declaration_messages.begin(), declaration_messages.end(),
+                                     [](const auto& m) { return m.number == 5005; });
+  ASSERT_NE(unsolved, declaration_messages.end());
+  EXPECT_NE(unsolved->text.find("operator :="), std::string::npos) << unsolved->text;
+  const std::vector<std::int32_t> set_aside = declaration_message_numbers();
+  EXPECT_EQ(std::count(set_aside.begin(), set_aside.end(), 5005), 1);
   EXPECT_EQ(members->find_plain(shortstring("ADD")), nullptr);
 }
 

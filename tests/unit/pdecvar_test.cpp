@@ -30,6 +30,7 @@ class VariableEntries : public ModuleFixture {
     shown_messages.clear();
     compiler_status.error_count = 0;
     EXPECT_THROW(compile_module_from_file(write_file("main.pp", source)), ECompilerAbort);
+    set_aside_declaration_messages();
   }
 
   static tsym* symbol(const char* name) {

@@ -29,6 +29,7 @@ class VariantDescriptions : public ModuleFixture {
     compiler_status.error_count = 0;
     EXPECT_THROW(compile_module_from_file(write_file("main.pp", "program p;\n" + declarations + "\nbegin\nend.\n")),
                  ECompilerAbort);
+    set_aside_declaration_messages();
     // The declarations read without a message beside the progress and the
     // missing code generation at the end.
     static constexpr std::int32_t progress[] = {2032, 3101, 3104, 3106, 8001, 10026};

@@ -75,6 +75,7 @@ class RoutineFixture : public testing_modules::ModuleFixture {
     } catch (const ECompilerAbort&) {
       // Code generation is not there yet: every program ends in a fatal.
     }
+    set_aside_declaration_messages();
   }
 
   // The messages but the progress lines and the final fatal ones.

@@ -119,6 +119,9 @@ bool testcpu_compare(TOpCmp cmp, int bytes, std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 int register_bytes(TRegister r) {
+  // Floating-point registers hold any real whatever their sub-register
+  // (the x87 names its doubles by R_SUBD).
+  if (register_type_of(r) == R_FPUREGISTER) return 8;
   switch (subregister_of(r)) {
     case R_SUBL:
     case R_SUBH: return 1;

@@ -39,6 +39,7 @@ class VMTLayout : public ModuleFixture {
     EXPECT_THROW(compile_module_from_file(write_file("main.pp", "program p;\n{$mode " + mode + "}\n" +
                                                                       declarations + "begin end.\n")),
                  ECompilerAbort);
+    set_aside_declaration_messages();
   }
 
   // The messages apart from progress and the end of the compilation.

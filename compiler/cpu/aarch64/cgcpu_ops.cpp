@@ -22,6 +22,9 @@ namespace {
 
 // Register number 0: none.
 constexpr TRegister a64ops_no_register = 0;
+// The cumulative invalid-operation, divide-by-zero and overflow bits of the
+// floating-point status register.
+constexpr aint a64ops_fpsr_error_bits = 7;
 
 // The opcodes of the register form of each operation; A_NONE where there is
 // none (OP_NONE, and OP_ROL, which becomes a right rotation).
@@ -376,21 +379,15 @@ void tcgaarch64::check_fpu_exceptions(TAsmList* list, bool force, bool clear) {
   const TRegister status = new_integer_register(list, OS_64);
   const TRegister bits = new_integer_register(list, OS_64);
   list->append_item(taicpu::create_reg_reg(A_MRS, status, NR_FPSR));
-  // Invalid, divide-by-zero, overflow, underflow and inexact.
-  list->append_item(taicpu::create_reg_reg_const(A_AND, bits, status, 31));
-  TAsmLabel* raise_label = nullptr;
+  // The cumulative invalid-operation, divide-by-zero and overflow bits: the
+  // exceptions a program does not mask by default.  Underflow, inexact and
+  // input-denormal results are not errors (every third would be inexact).
+  list->append_item(taicpu::create_reg_reg_const(A_AND, bits, status, a64ops_fpsr_error_bits));
   TAsmLabel* done_label = nullptr;
-  current_asmdata->create_jump_label(raise_label);
   current_asmdata->create_jump_label(done_label);
-  taicpu* to_raise = taicpu::create_reg_sym_offset(A_CBNZ, bits, raise_label, 0);
-  to_raise->is_jump = true;
-  list->append_item(to_raise);
-  // Input denormal.
-  list->append_item(taicpu::create_reg_reg_const(A_AND, bits, status, 128));
   taicpu* to_done = taicpu::create_reg_sym_offset(A_CBZ, bits, done_label, 0);
   to_done->is_jump = true;
   list->append_item(to_done);
-  emit_label(list, raise_label);
   const tcpuregisterset destroyed = paramanager->volatile_integer_registers(pocall_stdcall);
   reserve_cpu_register_set(list, R_INTREGISTER, destroyed);
   call_routine_by_name(list, "KZR_THROWFPUEXCEPTION", false);

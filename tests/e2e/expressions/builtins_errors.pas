@@ -9,7 +9,7 @@
 // CHECK: builtins_errors.pas(25,17) Error: Illegal parameter list
 // CHECK: builtins_errors.pas(26,8) Error: Procedures cannot return a value
 // CHECK: builtins_errors.pas(27,13) Error: SLICE cannot be used outside of parameter list
-// CHECK: builtins_errors.pas(28,8) Error: Identifier not found "Leave"
+// CHECK: builtins_errors.pas(28,3) Error: Identifier not found "Leave"
 // CHECK: builtins_errors.pas(29,14) Error: Wrong number of parameters specified for call to "SetLength"
 // CHECK: builtins_errors.pas(30,15) Error: class identifier expected
 // CHECK: builtins_errors.pas(31,17) Error: use of NEW or DISPOSE is not possible for untyped pointers

@@ -29,10 +29,8 @@ NONE = frozenset()
 
 # The gaps of the library that later work fills, by the work that fills it.
 GAPS = {
-    'unicode': 'wide and unicode strings (the issue of unicode strings, COM interfaces, variants, threads, safecall)',
-    'com': 'COM interfaces (same issue)',
+    'com': 'COM interfaces (the issue of unicode strings, COM interfaces, variants, threads, safecall)',
     'variant': 'variants (same issue)',
-    'safecall': 'safecall (same issue)',
     'heaptrc': 'the unit heaptrc of -gh (not filed)',
     'library': 'the entries of shared libraries (not filed)',
 }
@@ -55,13 +53,9 @@ def rows(names, reach=ALL, gap=None):
 SHORT, ANSI, UNICODE = 'shortstr', 'ansistr', 'unicodestr'
 
 
-def string_gap(*kinds):
-    return 'unicode' if UNICODE in kinds else None
-
-
 def by_kind(pattern, kinds):
     for k in kinds:
-        row(pattern % k, ALL, string_gap(k))
+        row(pattern % k)
 
 
 # ---- strings ----
@@ -76,7 +70,7 @@ by_kind('kzr_%s_to_shortstr', [SHORT, ANSI, UNICODE])
 for source in (SHORT, ANSI, UNICODE):
     for target in (ANSI, UNICODE):
         if source != target or target == ANSI:
-            row('kzr_%s_to_%s' % (source, target), ALL, string_gap(source, target))
+            row('kzr_%s_to_%s' % (source, target))
 for suffix in ('concat', 'concat_multi', 'compare', 'compare_equal', 'setlength', 'copy', 'insert', 'delete'):
     by_kind('kzr_%s_' + suffix, [SHORT, ANSI, UNICODE])
 for suffix in ('unique', 'rangecheck', 'incr_ref', 'decr_ref'):
@@ -84,27 +78,21 @@ for suffix in ('unique', 'rangecheck', 'incr_ref', 'decr_ref'):
 rows(['kzr_char_copy', 'kzr_shortstr_insert_char', 'kzr_pchar_length', 'kzr_setstring_shortstr',
       'kzr_setstring_ansistr_pansichar'])
 rows(['kzr_pwidechar_length', 'kzr_setstring_ansistr_pwidechar', 'kzr_setstring_unicodestr_pansichar',
-      'kzr_setstring_unicodestr_pwidechar', 'kzr_uchar_to_char', 'kzr_char_to_uchar'], ALL, 'unicode')
+      'kzr_setstring_unicodestr_pwidechar', 'kzr_uchar_to_char', 'kzr_char_to_uchar'])
 by_kind('kzr_char_to_%s', [ANSI, UNICODE])
 for k in (SHORT, ANSI, UNICODE):
-    row('kzr_uchar_to_' + k, ALL, 'unicode')
-    row('kzr_pchar_to_' + k, ALL, string_gap(k))
-    row('kzr_pwidechar_to_' + k, ALL, 'unicode')
-    row('kzr_chararray_to_' + k, ALL, string_gap(k))
-    row('kzr_widechararray_to_' + k, ALL, 'unicode')
-    row('kzr_%s_to_chararray' % k, ALL, string_gap(k))
-    row('kzr_%s_to_widechararray' % k, ALL, 'unicode')
+    rows(['kzr_uchar_to_' + k, 'kzr_pchar_to_' + k, 'kzr_pwidechar_to_' + k, 'kzr_chararray_to_' + k,
+          'kzr_widechararray_to_' + k, 'kzr_%s_to_chararray' % k, 'kzr_%s_to_widechararray' % k])
 
 # ---- text files, Str and Val ----
 # The integer parts wider than the native integer: only on i386.
 WIDE_INTEGERS = ('int64', 'qword')
 for iso in ('', '_iso'):
-    for part in ('pchar_as_array', 'uint', 'sint', 'boolean', 'char', 'enum', 'float', SHORT, ANSI):
+    for part in ('pchar_as_array', 'uint', 'sint', 'boolean', 'char', 'enum', 'float', SHORT, ANSI, 'widechar',
+                 UNICODE):
         row('kzr_write_text_%s%s' % (part, iso))
     row('kzr_write_text_pchar_as_pointer' + iso)
-    for part in ('widechar', UNICODE):
-        row('kzr_write_text_%s%s' % (part, iso), ALL, 'unicode')
-    row('kzr_write_text_variant' + iso, ALL, 'variant')
+    row('kzr_write_text_variant' + iso)
     row('kzr_write_text_currency' + iso)
     for part in WIDE_INTEGERS:
         row('kzr_write_text_%s%s' % (part, iso), I386)
@@ -115,31 +103,30 @@ for part in ('uint', 'sint', 'char', 'float'):
     rows(['kzr_read_text_' + part, 'kzr_read_text_%s_iso' % part])
 for part in WIDE_INTEGERS:
     rows(['kzr_read_text_' + part, 'kzr_read_text_%s_iso' % part], I386)
-rows(['kzr_read_text_widechar', 'kzr_read_text_widechar_iso', 'kzr_read_text_' + UNICODE], ALL, 'unicode')
+rows(['kzr_read_text_widechar', 'kzr_read_text_widechar_iso', 'kzr_read_text_' + UNICODE])
 rows(['kzr_read_text_currency', 'kzr_read_text_currency_iso'])
-row('kzr_read_text_variant', ALL, 'variant')
+row('kzr_read_text_variant')
 rows(['kzr_write_end', 'kzr_writeln_end', 'kzr_read_end', 'kzr_readln_end', 'kzr_readln_end_iso', 'kzr_get_input',
       'kzr_get_output', 'kzr_getbuf_text', 'kzr_textinit_iso', 'kzr_textclose_iso', 'kzr_iocheck'])
 row('kzr_textinit_filename_iso')
 for k in (SHORT, ANSI, UNICODE):
-    row('kzr_setupwritestr_' + k, ALL, string_gap(k))
-    row('kzr_setupreadstr_' + k, ALL, string_gap(k))
+    rows(['kzr_setupwritestr_' + k, 'kzr_setupreadstr_' + k])
 for destination in (SHORT, ANSI, UNICODE, 'chararray'):
     for part in ('float', 'enum', 'bool', 'uint', 'sint', 'currency'):
-        row('kzr_%s_%s' % (destination, part), ALL, string_gap(destination))
+        row('kzr_%s_%s' % (destination, part))
     for part in WIDE_INTEGERS:
-        row('kzr_%s_%s' % (destination, part), I386, string_gap(destination))
+        row('kzr_%s_%s' % (destination, part), I386)
 for source in (SHORT, ANSI, UNICODE):
     for part in ('uint', 'sint', 'real', 'enum', 'currency'):
-        row('kzr_val_%s_%s' % (part, source), ALL, string_gap(source))
+        row('kzr_val_%s_%s' % (part, source))
     for part in WIDE_INTEGERS:
-        row('kzr_val_%s_%s' % (part, source), I386, string_gap(source))
+        row('kzr_val_%s_%s' % (part, source), I386)
 # Found by name in the system unit and called by its mangled symbol.
 row('SETTEXTBUF', ALL, None, 'SYSTEM_$$_SETTEXTBUF$TEXT$formal$INT64')
 
 # ---- typed files ----
 rows(['kzr_typed_write', 'kzr_typed_read', 'kzr_typed_read_iso', 'kzr_reset_typed', 'kzr_rewrite_typed',
-      'kzr_reset_typed_iso', 'kzr_rewrite_typed_iso', 'kzr_reset_typed_name_iso', 'kzr_rewrite_typed_name_iso',
+      'kzr_reset_typed_name', 'kzr_rewrite_typed_name', 'kzr_reset_typed_iso', 'kzr_rewrite_typed_iso', 'kzr_reset_typed_name_iso', 'kzr_rewrite_typed_name_iso',
       'kzr_getbuf_typedfile', 'kzr_typedfile_init_iso', 'kzr_typedfile_init_filename_iso',
       'kzr_typedfile_close_iso'])
 
@@ -157,7 +144,7 @@ rows(['kzr_varset_create_element', 'kzr_varset_set', 'kzr_varset_set_range', 'kz
 rows(['kzr_pushexceptaddr', 'kzr_setjmp', 'kzr_longjmp', 'kzr_popaddrstack', 'kzr_doneexception',
       'kzr_raise_nested', 'kzr_reraise', 'kzr_raiseexception', 'kzr_catches'])
 # safecall helpers: only where safecall routines turn exceptions into results.
-rows(['kzr_safecallhandler', 'KZR_SAFECALLHANDLER', 'kzr_safecallcheck', 'KZR_SAFECALLCHECK'], I386, 'safecall')
+rows(['kzr_safecallhandler', 'KZR_SAFECALLHANDLER', 'kzr_safecallcheck', 'KZR_SAFECALLCHECK'], I386)
 # Windows exception records.
 rows(['KZR_DONEEXCEPTION', 'kzr_tls_add', 'KZR_TLS_ADD'], NONE)
 
@@ -208,15 +195,17 @@ for source in ('int32', 'int64', 'qword'):
 
 # ---- variants ----
 rows(['kzr_variant_copy', 'kzr_variant_copy_overwrite', 'kzr_variant_init', 'kzr_variant_clear',
-      'kzr_variant_to_dynarray', 'kzr_dynarray_to_variant', 'kzr_variant_to_interface', 'kzr_variant_to_idispatch',
-      'kzr_interface_to_variant', 'kzr_idispatch_to_variant', 'kzr_dispinvoke_variant', 'kzr_vararray_get',
-      'kzr_vararray_put'], ALL, 'variant')
+      'kzr_variant_to_dynarray', 'kzr_dynarray_to_variant', 'kzr_dispinvoke_variant', 'kzr_vararray_get',
+      'kzr_vararray_put'])
+# Variants that hold interfaces: they come with COM interfaces.
+rows(['kzr_variant_to_interface', 'kzr_variant_to_idispatch', 'kzr_interface_to_variant', 'kzr_idispatch_to_variant'],
+     ALL, 'variant')
 
 # ---- interfaces ----
 rows(['kzr_class_is_corbaintf', 'kzr_class_as_corbaintf'])
 rows(['kzr_intf_assign', 'kzr_intf_assign_by_iid', 'kzr_intf_incr_ref', 'kzr_intf_decr_ref', 'kzr_class_is_intf',
-      'kzr_intf_is_class', 'kzr_intf_is', 'kzr_class_as_intf', 'kzr_intf_as_class', 'kzr_intf_as',
-      'kzr_dispatch_by_id'], ALL, 'com')
+      'kzr_intf_is_class', 'kzr_intf_is', 'kzr_class_as_intf', 'kzr_intf_as_class', 'kzr_intf_as'])
+rows(['kzr_dispatch_by_id'], ALL, 'com')
 
 # ---- classes and objects ----
 rows(['kzr_do_is', 'kzr_do_as', 'kzr_help_constructor', 'kzr_help_destructor', 'kzr_help_fail',

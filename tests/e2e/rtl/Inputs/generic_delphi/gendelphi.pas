@@ -26,10 +26,12 @@ type
     class function Larger<T>(a, b: T): T;
   end;
 
-implementation
-
+{ The generics' bodies are specialised in other modules: what they use
+  must be in the interface. }
 var
   boxes_made: integer;
+
+implementation
 
 constructor TBox<T>.Create(const v: T);
 begin
