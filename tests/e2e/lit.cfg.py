@@ -135,8 +135,11 @@ if has_writer:
 # (the AArch64 one lies in the compilers' directory, the PowerPC64 one in
 # its target's folder there; the i386 compiler has none yet).
 config.substitutions.append(('%rtl_qxc', 'env -u QXC_EXEC_PATH ' + config.qxc_compiler))
-# `%{rtl_dir}` is the library's directory.
-rtl_dirs = {'aarch64': '', 'powerpc64': 'powerpc64-linux'}
+# `%{rtl_dir}` is the library's directory; `%{target_folder}` the name of
+# the folder of the target in the compiler's directory.
+target_folders = {'aarch64': 'aarch64-linux', 'i386': 'i386-linux', 'powerpc64': 'powerpc64-linux'}
+config.substitutions.append(('%{target_folder}', target_folders[config.qxc_cpu]))
+rtl_dirs = {'aarch64': '', 'powerpc64': target_folders['powerpc64']}
 rtl_dir = os.path.join(os.path.dirname(config.qxc_compiler), rtl_dirs.get(config.qxc_cpu, ''))
 config.substitutions.append(('%{rtl_dir}', rtl_dir.rstrip('/')))
 if config.qxc_cpu in rtl_dirs and os.path.exists(os.path.join(rtl_dir, 'system.qxu')):
