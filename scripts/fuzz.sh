@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh [MINUTES] [TARGET...]   each target for MINUTES (default 5)
 #   scripts/fuzz.sh --ci [TARGET...]        each target over its seeds, then 30 s
 #
-# Targets: scanner ifexpr optionfile msgfile qxufile pcpfile (default: all).
+# Targets: scanner ifexpr optionfile msgfile qxufile pcpfile elfobject arfile (default: all).
 # A long run keeps the inputs that reach new code in build-fuzz/corpus/<target>/
 # (seeded from tests/fuzz/corpus/<target>/) and what fails in
 # fuzz-findings/<target>/: crashes, inputs that take more than a second
@@ -21,7 +21,7 @@ source scripts/stages.sh
 # directory.
 root=$PWD
 
-all_targets=(scanner ifexpr optionfile msgfile qxufile pcpfile)
+all_targets=(scanner ifexpr optionfile msgfile qxufile pcpfile elfobject arfile)
 ci=0
 minutes=5
 if [ "${1:-}" = "--ci" ]; then

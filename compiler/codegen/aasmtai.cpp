@@ -109,7 +109,7 @@ tai_align_abstract* tai_align_abstract::create_with_zero_fill(std::uint8_t a) {
 
 TLinkedListItem* tai_align_abstract::make_copy() const { return create<tai_align_abstract>(*this); }
 
-const std::uint8_t* tai_align_abstract::get_fill_bytes(tfillbuffer& buffer) const {
+const std::uint8_t* tai_align_abstract::get_fill_bytes(tfillbuffer& buffer, bool) const {
   if (fill_size > sizeof(tfillbuffer)) report_internal_error(200404293);
   std::memset(buffer, fill_value, sizeof(tfillbuffer));
   return buffer;
@@ -270,7 +270,9 @@ topertype tai_cpu_abstract::get_operand_access_type(int) const { report_internal
 
 topertype tai_cpu_abstract::get_reference_register_access_type(int, TRegister) const { return operand_read; }
 
-std::int32_t tai_cpu_abstract::compute_encoded_size() const { return 0; }
+std::int32_t tai_cpu_abstract::compute_encoded_size(TObjData*) { return 0; }
+
+void tai_cpu_abstract::write_encoded_bytes(TObjData*) { current_file_position = position; }
 
 const tai_cpu_class tai_cpu_abstract_record = {tai_cpu_abstract::static_class(),
                                                &tai_cpu_abstract::create_with_opcode, nullptr};

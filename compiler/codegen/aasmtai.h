@@ -21,6 +21,7 @@
 namespace qxc {
 
 class TAsmList;  // codegen/aasmdata.h
+class TObjData;  // output/ogbase.h: the object data of the internal assembler
 
 enum taitype : std::uint8_t {
   ait_none,
@@ -154,8 +155,9 @@ class tai_align_abstract : public tai {
   void write_to_unit_file(Tcompilerqxufile& file) const override;
 
   // The buffer filled with `fill_value`; internal error when `fill_size`
-  // exceeds the buffer.
-  virtual const std::uint8_t* get_fill_bytes(tfillbuffer& buffer) const;
+  // exceeds the buffer.  `for_code` tells whether the padding stands in a
+  // section of code, which a back end may fill with no-operations.
+  virtual const std::uint8_t* get_fill_bytes(tfillbuffer& buffer, bool for_code) const;
 
   std::uint8_t alignment;
   std::uint8_t fill_size = 0;
@@ -296,7 +298,14 @@ class tai_cpu_abstract : public tailineinfo {
   virtual bool is_move_to_same_register(TRegisterType type) const;
   virtual topertype get_operand_access_type(int n) const;
   virtual topertype get_reference_register_access_type(int n, TRegister r) const;
-  virtual std::int32_t compute_encoded_size() const;
+  // The internal assembler's encoder: the size of the instruction in a
+  // sizing pass (0 here), its bytes in the write pass (here only its
+  // position becomes the one of messages), and the choices forgotten when
+  // the instruction changed or before a further sizing pass.
+  virtual std::int32_t compute_encoded_size(TObjData* data);
+  virtual void write_encoded_bytes(TObjData* data);
+  virtual void reset_encoding_choice() {}
+  virtual void reset_size_dependent_encoding() {}
 
   // Compiled-unit storage of the operands, one operand record at a time.
   // Only register, reference, constant and local-variable operands can be

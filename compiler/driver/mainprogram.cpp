@@ -60,6 +60,7 @@
 #include "cpu/x86/aasmcpu_spill.h"
 #include "cpu/x86/agx86att.h"
 #include "cpu/x86/cpupara.h"
+#include "formats/cpuelf.h"
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/aasmcpu.h"
 #include "cpu/powerpc64/aasmcpu_spill.h"
@@ -176,6 +177,7 @@ const tunitstartup startup_units[] = {
     {"hlcgcpu (export tables)", &mainprogram_install_export_generators, nullptr},
 #elif defined(QXC_CPU_I386)
     {"agx86att", &agx86att_initialisation, nullptr},
+    {"cpuelf", &cpuelf_initialisation, nullptr},
 #elif defined(QXC_CPU_POWERPC64)
     {"agppcgas", &agppcgas_initialisation, nullptr},
     {"hlcgcpu (export tables)", &mainprogram_install_export_generators, nullptr},

@@ -117,6 +117,10 @@ std::string gas_symbol_name_text(const TAsmSymbol* symbol, bool rewrite, char do
 // nothing for 0.
 std::string gas_offset_suffix(std::int64_t value);
 
+// The section name of a type in position-dependent code ("" where a type
+// has none of its own).
+const char* gas_standard_section_name(TAsmSectiontype type);
+
 // The name a list type has in the "Begin asmlist" comments.
 const char* asm_list_type_name(TAsmListType type);
 

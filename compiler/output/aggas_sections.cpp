@@ -86,6 +86,12 @@ const char* const gas_standard_section_names[TAsmSectiontype_count] = {
     ".heap",                             // sec_heap
 };
 
+}  // namespace
+
+const char* gas_standard_section_name(TAsmSectiontype type) { return gas_standard_section_names[type]; }
+
+namespace {
+
 // The rows in which the position-independent table differs.
 const char* gas_pic_section_name(TAsmSectiontype type) {
   switch (type) {

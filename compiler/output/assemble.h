@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codegen/aasmbase.h"
 #include "driver/classes/cclasses.h"
@@ -189,6 +190,66 @@ class TExternalAssembler : public TAssembler {
 // A source line for a comment: blanks and tabs cut at both ends, every
 // character outside ' '..'~' replaced by '.'.
 std::string fix_source_line_text(std::string_view line);
+
+// ---------------------------------------------------------------------------
+// The internal assembler: the module's lists turned into object data and
+// written by an object-file format without assembler text.  The formats
+// derive from it and name their object output and archive writer.
+
+class TObjData;              // output/ogbase.h
+class TObjSymbol;            // output/ogbase.h
+class TObjOutput;            // output/ogbase.h
+struct TObjOutput_class;     // output/ogbase.h
+struct tobjectwriter_class;  // output/owbase.h
+class tai;                   // codegen/aasmtai.h
+
+class TInternalAssembler : public TAssembler {
+  QXC_CLASS(TInternalAssembler, TAssembler)
+
+  TInternalAssembler(const tasminfo& description, bool smart);
+  ~TInternalAssembler() override;
+
+  // Selects the lists and writes one object, or the smartlink pieces.
+  void produce_object_file() override;
+
+  // Moves on to the first item of the next list while the item is nil;
+  // false when the last list is done.
+  bool advance_to_next_list(tai*& item);
+  // The three passes over the items from `item` on: sizes at their
+  // largest, final sizes, bytes and relocations.  Each stops at the end of
+  // the lists or, smartlinking, at a cut item, which it returns.
+  tai* size_pass(tai* item);
+  tai* address_pass(tai* item);
+  tai* write_pass(tai* item);
+  // The symbol item's object symbol refers indirectly to the named one.
+  bool set_indirect_symbol(tai* item, const std::string& name);
+  // One stabs record from its text (passes 1 and 2).
+  void convert_stab(char* text);
+
+  void write_single_object();
+  void write_smartlink_objects();
+  // The passes over one object (all lists) or one smartlink piece (from
+  // `first` to its cut item): the first sizing pass, the further sizing
+  // passes until no instruction or alignment changes size, the write pass.
+  // False when errors were counted; `stop` is where the write pass ended.
+  bool run_passes(tai* first, bool all_lists, TAsmSectiontype start_type, const std::string& start_name,
+                  TAsmSectionOrder start_order, bool open_before_writing, tai*& stop);
+
+  const TObjOutput_class* object_output_class = nullptr;
+  const tobjectwriter_class* archive_writer_class = nullptr;
+  std::vector<TAsmList*> lists;
+  std::size_t current_list_index = 0;  // 1-based, 0 before the first
+  TAsmList* current_list = nullptr;
+  TObjData* object_data = nullptr;      // owned
+  TObjOutput* object_output = nullptr;  // owned
+
+ private:
+  void select_cpu_type(const std::string& name);
+  std::int64_t parse_stab_value(const char* text, TObjSymbol*& symbol);
+  tai* walk(tai* (TInternalAssembler::*pass)(tai*), tai* first, bool all_lists);
+  // The sizes of the instructions and alignments in the last sizing pass.
+  std::vector<std::int32_t> pass_sizes_;
+};
 
 // ---------------------------------------------------------------------------
 // Unit globals.

@@ -53,9 +53,9 @@ tool_prefixes = {'aarch64': 'aarch64-linux-gnu-', 'i386': '', 'powerpc64': 'powe
 config.substitutions.append(('%{tool_prefix}', tool_prefixes[config.qxc_cpu]))
 # What each compiler can do so far, one answer per feature.
 # "default-writer": the module's default assembler writes its objects (the
-# AArch64 and PowerPC64 compilers through their GNU writers; qxc386 has its AT&T writers
-# behind -Aas and the others, but its default internal assembler is still
-# to come).  The code-generation features name the node kinds whose code
+# AArch64 and PowerPC64 compilers through their GNU writers; qxc386's internal assembler
+# writes ELF objects, but only of modules whose routines it generated, which
+# without code generators are those without routine bodies).  The code-generation features name the node kinds whose code
 # generators the compiler has: "statement-codegen" loads, assignments,
 # calls, loops and jumps; "conversion-codegen" the type conversions (a
 # function's result variable, a routine made a routine value, and the

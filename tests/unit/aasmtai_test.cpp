@@ -56,11 +56,11 @@ TEST_F(AsmItems, FillBytes) {
   auto* align = keep(tai_align_abstract::create_with_alignment_and_fill(64, 0xCC));
   tfillbuffer buffer;
   align->fill_size = 64;
-  const std::uint8_t* bytes = align->get_fill_bytes(buffer);
+  const std::uint8_t* bytes = align->get_fill_bytes(buffer, false);
   EXPECT_EQ(bytes[0], 0xCC);
   EXPECT_EQ(bytes[63], 0xCC);
   align->fill_size = 65;
-  EXPECT_EQ(internal_error_of([&] { align->get_fill_bytes(buffer); }), 200404293);
+  EXPECT_EQ(internal_error_of([&] { align->get_fill_bytes(buffer, false); }), 200404293);
 }
 
 TEST_F(AsmItems, ProcessorItemClassesAreInstalledAtStartUp) {
@@ -214,7 +214,7 @@ TEST_F(AsmItems, QuestionsOnlyABackEndAnswers) {
   EXPECT_EQ(internal_error_of([&] { instruction->is_move_to_same_register(R_INTREGISTER); }), 2004040901);
   EXPECT_EQ(internal_error_of([&] { instruction->get_operand_access_type(0); }), 2004040902);
   EXPECT_EQ(instruction->get_reference_register_access_type(0, 0), operand_read);
-  EXPECT_EQ(instruction->compute_encoded_size(), 0);
+  EXPECT_EQ(instruction->compute_encoded_size(nullptr), 0);
 }
 
 TEST_F(AsmItems, SymbolItems) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/aasmbase.h"
 #include "driver/crcsum.h"
 #include "driver/systems.h"
 #include "link/export.h"

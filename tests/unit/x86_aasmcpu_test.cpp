@@ -539,7 +539,7 @@ TEST_F(X86Instructions, CodePaddingIsMadeOfNoOperationSequences) {
     auto* align = static_cast<tai_align*>(tai_align::create_with_alignment(16));
     align->fill_size = static_cast<std::uint8_t>(c.count);
     tfillbuffer buffer;
-    const std::uint8_t* bytes = align->get_fill_bytes(buffer);
+    const std::uint8_t* bytes = align->get_fill_bytes(buffer, true);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + c.count), c.bytes) << c.count;
     EXPECT_EQ(align->reg, NR_ECX);
     free_object(align);
@@ -549,10 +549,16 @@ TEST_F(X86Instructions, CodePaddingIsMadeOfNoOperationSequences) {
   auto* filled = static_cast<tai_align*>(tai_align::create_with_alignment_and_fill(8, 0xCC));
   filled->fill_size = 3;
   tfillbuffer buffer;
-  const std::uint8_t* bytes = filled->get_fill_bytes(buffer);
+  const std::uint8_t* bytes = filled->get_fill_bytes(buffer, true);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 3), (std::vector<std::uint8_t>{0xCC, 0xCC, 0xCC}));
   EXPECT_EQ(filled->reg, NR_NO);
   free_object(filled);
+  // Padding outside code is the fill byte, zero without one of its own.
+  auto* data_padding = static_cast<tai_align*>(tai_align::create_with_alignment(8));
+  data_padding->fill_size = 3;
+  bytes = data_padding->get_fill_bytes(buffer, false);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 3), (std::vector<std::uint8_t>{0, 0, 0}));
+  free_object(data_padding);
 }
 
 TEST(X86NasmExternals, AddedOnceAndMarkedDefined) {

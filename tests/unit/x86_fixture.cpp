@@ -143,6 +143,26 @@ TRegister x86t_register_of(std::uint32_t type, int bits, int position) {
   return NR_NO;
 }
 
+// The width the code string gives immediate operand n: 8 for the byte
+// steps, 16 for the word step, 0 where it says nothing.
+int x86t_code_immediate_bits(const tinsentry& entry, int n) {
+  for (std::size_t i = 0; i < sizeof entry.code;) {
+    const std::uint8_t c = entry.code[i++];
+    if (c == 0) break;
+    if (c <= 0x03) {
+      i += c;
+    } else if ((c >= 0x08 && c <= 0x0B) || c == 0x13) {
+      ++i;
+    } else if ((c >= 0x0C && c <= 0x0E && c - 0x0C == n) || (c >= 0x10 && c <= 0x12 && c - 0x10 == n) ||
+               (c >= 0x14 && c <= 0x17 && c - 0x14 == n)) {
+      return 8;
+    } else if (c >= 0x18 && c <= 0x1A && c - 0x18 == n) {
+      return 16;
+    }
+  }
+  return 0;
+}
+
 std::int32_t x86t_immediate_bound(int bits) {
   switch (bits) {
     case 8: return 127;
@@ -205,7 +225,7 @@ std::vector<x86templateinstance> x86_template_instances(const std::function<TAsm
       const bool jump = is_x86_jump_or_call_opcode(op) || op == A_XBEGIN;
       std::vector<x86toperand> operands;  // Intel order
       int integer_bits = 0, memory_bits = 0, second_bits = 0;
-      bool has_memory = false;
+      bool has_memory = false, vector_memory = false;
       for (int n = 0; n < entry.operand_count; ++n) {
         const std::uint32_t type = x86t_operand_type(entry, n);
         const std::uint32_t sizes = type & OT_SIZE_MASK;
@@ -242,6 +262,7 @@ std::vector<x86templateinstance> x86_template_instances(const std::function<TAsm
             o.kind = top_ref;
             has_memory = true;
             if (memory_bits == 0) memory_bits = bits;
+            if (type & (OT_REG_XMM | OT_REG_YMM | OT_REG_MMX)) vector_memory = true;
             if (integer_bits == 0 && sizes != 0 && (type & (OT_REG_XMM | OT_REG_YMM | OT_REG_MMX)) == 0)
               integer_bits = bits;
             if ((type & 0x1C000) == 0x1C000)
@@ -260,7 +281,9 @@ std::vector<x86templateinstance> x86_template_instances(const std::function<TAsm
             else if ((type & OT_SIGNED) != 0)
               o.value = -128;
             else
-              o.value = x86t_immediate_bound(bits);
+              o.value = x86t_immediate_bound(sizes == 0 && x86t_code_immediate_bits(entry, n) != 0
+                                                 ? x86t_code_immediate_bits(entry, n)
+                                                 : bits);
           }
         }
         if (n == 1) second_bits = bits;
@@ -288,6 +311,12 @@ std::vector<x86templateinstance> x86_template_instances(const std::function<TAsm
           if (integer_bits == 0 && (x86t_flag(entry, IF_SB) || x86t_flag(entry, IF_SW) || x86t_flag(entry, IF_SD)))
             integer_bits = template_size;
           if (op != A_AAD && op != A_AAM) size = x86t_integer_size(integer_bits);
+          // A vector memory operand of another size than the register
+          // (cvtsd2si reg32, mem64) takes its size from the template.
+          if (has_memory && memory_bits != 0 && memory_bits != integer_bits && vector_memory) size = S_NO;
+          // A constant in first place needs an operand size (push, enter).
+          if (size == S_NO && op != A_AAD && op != A_AAM && !operands.empty() && operands[0].kind == top_const)
+            size = S_L;
           break;
         case AttSufINTdual: {
           const int to = x86t_bits_of(x86t_operand_type(entry, 0) & OT_SIZE_MASK);
@@ -326,7 +355,8 @@ std::vector<x86templateinstance> x86_template_instances(const std::function<TAsm
           default: break;
         }
       }
-      instruction->is_jump = jump;
+      // Jumps choose between their short and near forms; calls have one.
+      instruction->is_jump = jump && op != A_CALL && op != A_LCALL && op != A_XBEGIN;
       instances.push_back({k, instruction, rm_as_register});
     }
   }

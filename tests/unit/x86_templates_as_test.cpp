@@ -8,6 +8,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -15,7 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "codegen/aasmdata.h"
+#include "driver/comphook.h"
+#include "driver/messageout.h"
 #include "cpu/x86/itcpugas.h"
+#include "formats/cpuelf.h"
+#include "link/targetdesclinux.h"
+#include "output/ogelf.h"
 #include "x86_fixture.h"
 
 namespace qxc {
@@ -258,122 +266,177 @@ bool x86_disassembly_agrees(const std::string& ours, const std::string& theirs, 
   return true;
 }
 
-class X86TemplatesAgainstAs : public qxc_test::X86WriterFixture {};
+class X86TemplatesAgainstAs : public qxc_test::X86WriterFixture {
+ protected:
+  void SetUp() override {
+    X86WriterFixture::SetUp();
+    init_x86_assembler_tables();
+  }
+  void TearDown() override {
+    for (x86templateinstance& instance : instances) free_object(instance.instruction);
+    X86WriterFixture::TearDown();
+  }
 
-TEST_F(X86TemplatesAgainstAs, EveryTemplateInstanceAssemblesToItself) {
-  if (std::system("command -v as >/dev/null 2>&1 && command -v objdump >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "no binutils";
-  std::vector<TAsmSymbol*> labels;
-  // The label after instance n.
-  auto label = [&](int n) {
-    while (static_cast<int>(labels.size()) <= n + 1)
-      labels.push_back(data->reference_external_symbol("I" + std::to_string(labels.size()), AT_FUNCTION));
-    return labels[n + 1];
-  };
-  std::vector<x86templateinstance> instances = qxc_test::x86_template_instances(label);
-  ASSERT_GT(instances.size(), 2000u);
-  // The text: a label before each instance; a prefix gets an instruction
-  // to stand before.
-  std::vector<std::string> lines(instances.size());
-  std::vector<bool> jump_target(instances.size());
-  std::map<int, std::size_t> instance_of_line;
-  std::string text = "\t.text\n";
-  int line_number = 1;
-  for (std::size_t i = 0; i < instances.size(); ++i) {
-    const tinsentry& entry = x86_instruction_templates[instances[i].template_index];
-    const tinsflags flags = entry.flags;
-    jump_target[i] = is_x86_jump_or_call_opcode(entry.opcode) || entry.opcode == A_XBEGIN;
-    for (int n = 0; n < entry.operand_count; ++n) {
-      std::uint32_t types[4];
-      std::memcpy(types, reinterpret_cast<const unsigned char*>(&entry) + offsetof(tinsentry, operand_types), sizeof types);
-      if (!(types[n] & OT_IMMEDIATE)) jump_target[i] = false;
-    }
-    lines[i] = line_of(static_cast<taicpu*>(instances[i].instruction->make_copy()));
-    text += "I" + std::to_string(i) + ":\n";
-    ++line_number;
-    text += lines[i];
-    instance_of_line[++line_number] = i;
-    if (flags.contains(IF_PRE)) {
-      text += "\tstosb\n";
+  static bool have_binutils() {
+    return std::system("command -v as >/dev/null 2>&1 && command -v objdump >/dev/null 2>&1") == 0;
+  }
+
+  // The instances with a label before each (made by `make_label`), their
+  // lines, which of them as refuses (checked against the rows), and
+  // kept.o: the lines as takes, a nop in place of each refused one.
+  void assemble_instances(const std::function<TAsmSymbol*(const std::string&)>& make_label) {
+    auto label = [&](int n) {
+      while (static_cast<int>(labels.size()) <= n + 1)
+        labels.push_back(make_label("I" + std::to_string(labels.size())));
+      return labels[n + 1];
+    };
+    instances = qxc_test::x86_template_instances(label);
+    label(static_cast<int>(instances.size()));
+    ASSERT_GT(instances.size(), 2000u);
+    // The text: a label before each instance; a prefix gets an instruction
+    // to stand before.
+    lines.assign(instances.size(), "");
+    jump_target.assign(instances.size(), false);
+    std::map<int, std::size_t> instance_of_line;
+    std::string text = "\t.text\n";
+    int line_number = 1;
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+      const tinsentry& entry = x86_instruction_templates[instances[i].template_index];
+      const tinsflags flags = entry.flags;
+      jump_target[i] = is_x86_jump_or_call_opcode(entry.opcode) || entry.opcode == A_XBEGIN;
+      for (int n = 0; n < entry.operand_count; ++n) {
+        std::uint32_t types[4];
+        std::memcpy(types, reinterpret_cast<const unsigned char*>(&entry) + offsetof(tinsentry, operand_types),
+                    sizeof types);
+        if (!(types[n] & OT_IMMEDIATE)) jump_target[i] = false;
+      }
+      lines[i] = line_of(static_cast<taicpu*>(instances[i].instruction->make_copy()));
+      text += "I" + std::to_string(i) + ":\n";
       ++line_number;
+      text += lines[i];
+      instance_of_line[++line_number] = i;
+      if (flags.contains(IF_PRE)) {
+        text += "\tstosb\n";
+        ++line_number;
+      }
     }
-  }
-  text += "I" + std::to_string(instances.size()) + ":\n\tnop\n";
-  {
-    std::ofstream(dir_ + "all.s") << text;
-  }
-  std::system(("as --32 -o " + dir_ + "all.o " + dir_ + "all.s 2> " + dir_ + "errors.txt").c_str());
-  // Every line as refuses must be a row with its reason, and every row's
-  // templates must be refused.
-  std::set<std::size_t> refused;
-  {
-    std::ifstream errors(dir_ + "errors.txt");
-    for (std::string e; std::getline(errors, e);) {
-      const std::size_t first = e.find(':');
-      if (first == std::string::npos) continue;
-      const std::size_t second = e.find(':', first + 1);
-      if (second == std::string::npos) continue;
-      long long n = 0;
-      if (!x86_parse_number(e.substr(first + 1, second - first - 1), n)) continue;
-      auto it = instance_of_line.find(static_cast<int>(n));
-      ASSERT_NE(it, instance_of_line.end()) << e;
-      const std::size_t i = it->second;
-      // nop has no size suffix: as takes the default size for a memory
-      // operand and says so.
-      if (e.find("Warning:") != std::string::npos && instances[i].instruction->opcode == A_NOP) continue;
-      const std::string name = att_opcode_names[instances[i].instruction->opcode];
-      const bool expected = x86_refused_opcodes.count(name) != 0 || x86_refused_template(instances[i]);
-      EXPECT_TRUE(expected) << e << "\n  line: " << lines[i] << "  template " << instances[i].template_index;
-      refused.insert(i);
+    text += "I" + std::to_string(instances.size()) + ":\n\tnop\n";
+    {
+      std::ofstream(dir_ + "all.s") << text;
     }
-  }
-  for (std::size_t i = 0; i < instances.size(); ++i) {
-    const std::string name = att_opcode_names[instances[i].instruction->opcode];
-    if (x86_refused_opcodes.count(name) != 0 || x86_refused_template(instances[i])) {
-      EXPECT_TRUE(refused.count(i) != 0) << "as takes " << lines[i];
-    }
-  }
-  // Again without the refused lines, then disassembled.
-  text = "\t.text\n";
-  for (std::size_t i = 0; i < instances.size(); ++i) {
-    text += "I" + std::to_string(i) + ":\n";
-    // A refused instance keeps its label, which a jump may target.
-    if (refused.count(i) != 0) {
-      text += "\tnop\n";
-      continue;
-    }
-    text += lines[i];
-    const tinsflags flags = x86_instruction_templates[instances[i].template_index].flags;
-    if (flags.contains(IF_PRE)) text += "\tstosb\n";
-  }
-  text += "I" + std::to_string(instances.size()) + ":\n\tnop\n";
-  {
-    std::ofstream(dir_ + "kept.s") << text;
-  }
-  ASSERT_EQ(std::system(("as --32 -o " + dir_ + "kept.o " + dir_ + "kept.s 2> " + dir_ + "errors.txt").c_str()), 0);
-  ASSERT_EQ(std::system(("objdump -d -w --no-show-raw-insn " + dir_ + "kept.o > " + dir_ + "kept.d").c_str()), 0);
-  std::map<std::size_t, std::string> shown;
-  {
-    std::ifstream dump(dir_ + "kept.d");
-    long long current = -1;
-    for (std::string line; std::getline(dump, line);) {
-      const std::size_t open = line.find(" <I");
-      if (open != std::string::npos && line.back() == ':') {
+    std::system(("as --32 -o " + dir_ + "all.o " + dir_ + "all.s 2> " + dir_ + "errors.txt").c_str());
+    // Every line as refuses must be a row with its reason, and every row's
+    // templates must be refused.
+    {
+      std::ifstream errors(dir_ + "errors.txt");
+      for (std::string e; std::getline(errors, e);) {
+        const std::size_t first = e.find(':');
+        if (first == std::string::npos) continue;
+        const std::size_t second = e.find(':', first + 1);
+        if (second == std::string::npos) continue;
         long long n = 0;
-        current = x86_parse_number(line.substr(open + 3, line.size() - open - 5), n) ? n : -1;
+        if (!x86_parse_number(e.substr(first + 1, second - first - 1), n)) continue;
+        auto it = instance_of_line.find(static_cast<int>(n));
+        ASSERT_NE(it, instance_of_line.end()) << e;
+        const std::size_t i = it->second;
+        // nop has no size suffix: as takes the default size for a memory
+        // operand and says so.
+        if (e.find("Warning:") != std::string::npos && instances[i].instruction->opcode == A_NOP) continue;
+        const std::string name = att_opcode_names[instances[i].instruction->opcode];
+        const bool expected = x86_refused_opcodes.count(name) != 0 || x86_refused_template(instances[i]);
+        EXPECT_TRUE(expected) << e << "\n  line: " << lines[i] << "  template " << instances[i].template_index;
+        refused.insert(i);
+      }
+    }
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+      const std::string name = att_opcode_names[instances[i].instruction->opcode];
+      if (x86_refused_opcodes.count(name) != 0 || x86_refused_template(instances[i])) {
+        EXPECT_TRUE(refused.count(i) != 0) << "as takes " << lines[i];
+      }
+    }
+    // Again without the refused lines.
+    text = "\t.text\n";
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+      text += "I" + std::to_string(i) + ":\n";
+      // A refused instance keeps its label, which a jump may target.
+      if (refused.count(i) != 0) {
+        text += "\tnop\n";
         continue;
       }
-      const std::size_t tab = line.find(":\t");
-      if (tab == std::string::npos || current < 0) continue;
-      auto& slot = shown[static_cast<std::size_t>(current)];
-      if (slot.empty()) slot = line.substr(tab + 2);
+      text += lines[i];
+      const tinsflags flags = x86_instruction_templates[instances[i].template_index].flags;
+      if (flags.contains(IF_PRE)) text += "\tstosb\n";
     }
+    text += "I" + std::to_string(instances.size()) + ":\n\tnop\n";
+    {
+      std::ofstream(dir_ + "kept.s") << text;
+    }
+    ASSERT_EQ(std::system(("as --32 -o " + dir_ + "kept.o " + dir_ + "kept.s 2> " + dir_ + "errors.txt").c_str()), 0);
   }
+
+  // objdump's lines of an object by the label they follow: the first line
+  // of the disassembly, or (`bytes_only`) the bytes of every instruction and
+  // the relocations with their offset from the label.
+  std::map<long long, std::vector<std::string>> objdump_by_label(const std::string& object, const std::string& options,
+                                                                 bool bytes_only) {
+    const std::string listing = object + ".d";
+    EXPECT_EQ(std::system(("objdump " + options + " " + object + " > " + listing).c_str()), 0);
+    std::map<long long, std::vector<std::string>> shown;
+    std::ifstream dump(listing);
+    long long current = -1;
+    unsigned long long label_address = 0;
+    for (std::string line; std::getline(dump, line);) {
+      const std::size_t open = line.find(" <I");
+      if (open != std::string::npos && !line.empty() && line.back() == ':') {
+        long long n = 0;
+        current = x86_parse_number(line.substr(open + 3, line.size() - open - 5), n) ? n : -1;
+        label_address = std::stoull(line.substr(0, open), nullptr, 16);
+        continue;
+      }
+      const std::size_t colon = line.find(':');
+      if (colon == std::string::npos || current < 0) continue;
+      auto& slot = shown[current];
+      if (!bytes_only) {
+        const std::size_t tab = line.find(":\t");
+        if (tab != std::string::npos && slot.empty()) slot.push_back(line.substr(tab + 2));
+        continue;
+      }
+      const std::string address = x86_trim(line.substr(0, colon));
+      const std::string rest = line.substr(colon + 1);
+      unsigned long long at = 0;
+      try {
+        at = std::stoull(address, nullptr, 16);
+      } catch (...) {
+        continue;
+      }
+      if (rest.find("R_386_") != std::string::npos) {
+        slot.push_back("+" + std::to_string(at - label_address) + " " + x86_trim(rest));
+      } else {
+        const std::size_t tab = rest.find('\t', 1);
+        slot.push_back(x86_trim(rest.substr(0, tab)));
+      }
+    }
+    return shown;
+  }
+
+  std::vector<TAsmSymbol*> labels;
+  std::vector<x86templateinstance> instances;
+  std::vector<std::string> lines;
+  std::vector<bool> jump_target;
+  std::set<std::size_t> refused;
+};
+
+TEST_F(X86TemplatesAgainstAs, EveryTemplateInstanceAssemblesToItself) {
+  if (!have_binutils()) GTEST_SKIP() << "no binutils";
+  assemble_instances([&](const std::string& name) { return data->reference_external_symbol(name, AT_FUNCTION); });
+  const std::map<long long, std::vector<std::string>> shown =
+      objdump_by_label(dir_ + "kept.o", "-d -w --no-show-raw-insn", false);
   int disagreements = 0;
   for (std::size_t i = 0; i < instances.size(); ++i) {
     if (refused.count(i) != 0) continue;
     const std::string ours = x86_trim(lines[i]);
-    const std::string theirs = shown[i];
+    auto it = shown.find(static_cast<long long>(i));
+    const std::string theirs = it == shown.end() || it->second.empty() ? "" : it->second.front();
     const tinsflags flags = x86_instruction_templates[instances[i].template_index].flags;
     const bool agrees = flags.contains(IF_PRE)
                             ? x86_same_prefix(ours, theirs.substr(0, theirs.find_first_of(" \t")))
@@ -383,7 +446,178 @@ TEST_F(X86TemplatesAgainstAs, EveryTemplateInstanceAssemblesToItself) {
       ADD_FAILURE() << "template " << instances[i].template_index << ": " << ours << "  objdump: " << theirs;
   }
   EXPECT_EQ(disagreements, 0);
-  for (x86templateinstance& instance : instances) free_object(instance.instruction);
+}
+
+TEST_F(X86TemplatesAgainstAs, EveryTemplateInstanceEncodesAsAsDoes) {
+  if (!have_binutils()) GTEST_SKIP() << "no binutils";
+  target_system = system_i386_linux_info;
+  target_assembler = i386_elf_assembler_info;
+  const TElfTarget saved_elf = elf_target;
+  install_i386_elf_target();
+  assemble_instances([&](const std::string& name) {
+    return data->enter_plain_symbol_definition(shortstring(name), AB_LOCAL, AT_FUNCTION, nullptr);
+  });
+  // The same program for the internal assembler.
+  TAsmList* code = data->lists[al_procedures];
+  code->append_item(create<tai_section>(sec_code, shortstring(), 16, secorder_default));
+  for (std::size_t i = 0; i < instances.size(); ++i) {
+    code->append_item(create<tai_symbol>(labels[i], 0, false));
+    if (refused.count(i) != 0) {
+      code->append_item(taicpu::create_bare(A_NOP));
+      continue;
+    }
+    code->append_item(instances[i].instruction->make_copy());
+    const tinsflags flags = x86_instruction_templates[instances[i].template_index].flags;
+    if (flags.contains(IF_PRE)) code->append_item(taicpu::create_bare(A_STOSB));
+  }
+  code->append_item(create<tai_symbol>(labels[instances.size()], 0, false));
+  code->append_item(taicpu::create_bare(A_NOP));
+  TInternalAssembler* assembler = create<TElfAssembler>(i386_elf_assembler_info, false);
+  assembler->obj_file_name = dir_ + "ours.o";
+  // An instance that finds no template is reported with its line.
+  auto* previous_hook = comment_hook;
+  static std::vector<std::string>* refusals = nullptr;
+  std::vector<std::string> refused_here;
+  refusals = &refused_here;
+  comment_hook = [](std::uint32_t, const std::string& text) {
+    refusals->push_back(text);
+    return true;
+  };
+  bool aborted = false;
+  try {
+    assembler->produce_object_file();
+  } catch (const ECompilerAbort&) {
+    aborted = true;
+  }
+  comment_hook = previous_hook;
+  for (const std::string& text : refused_here) ADD_FAILURE() << text;
+  if (aborted) {
+    free_object(assembler);
+    elf_target = saved_elf;
+    FAIL() << "the internal assembler stopped";
+  }
+  free_object(assembler);
+  elf_target = saved_elf;
+  ASSERT_EQ(current_error_count(), 0);
+  // The bytes and relocations after each label.
+  const auto theirs = objdump_by_label(dir_ + "kept.o", "-dr -w", true);
+  const auto ours = objdump_by_label(dir_ + "ours.o", "-dr -w", true);
+  auto joined = [](const std::vector<std::string>& text) {
+    std::string out;
+    for (const std::string& line : text) out += line + "\n";
+    return out;
+  };
+  int disagreements = 0;
+  for (std::size_t i = 0; i < instances.size(); ++i) {
+    auto a = ours.find(static_cast<long long>(i));
+    auto b = theirs.find(static_cast<long long>(i));
+    const std::string mine = a == ours.end() ? "" : joined(a->second);
+    const std::string shown = b == theirs.end() ? "" : joined(b->second);
+    if (mine != shown && ++disagreements <= 80)
+      ADD_FAILURE() << "template " << instances[i].template_index << " (" << x86_trim(lines[i]) << "):\n ours:\n"
+                    << mine << " as:\n" << shown;
+  }
+  EXPECT_EQ(disagreements, 0);
+}
+
+// Relocations that as writes otherwise, both valid: its type and ours.
+struct x86relocationrow {
+  const char* theirs;
+  const char* ours;
+  const char* why;
+};
+const x86relocationrow x86_other_relocations[] = {
+    {"R_386_GOT32X", "R_386_GOT32",
+     "as marks a load through the global offset table as one the linker may relax; the encoder writes the plain "
+     "GOT32 relocation"},
+};
+
+TEST_F(X86TemplatesAgainstAs, ReferencesToSymbolsAreRelocatedAsAsDoes) {
+  if (!have_binutils()) GTEST_SKIP() << "no binutils";
+  target_system = system_i386_linux_info;
+  target_assembler = i386_elf_assembler_info;
+  const TElfTarget saved_elf = elf_target;
+  install_i386_elf_target();
+  TAsmSymbol* ext = data->reference_external_symbol("ext", AT_DATA);
+  TAsmSymbol* routine = data->reference_external_symbol("routine", AT_FUNCTION);
+  TAsmSymbol* got = data->reference_external_symbol("_GLOBAL_OFFSET_TABLE_", AT_DATA);
+  TAsmSymbol* local_data = data->enter_plain_symbol_definition("lvar", AB_LOCAL, AT_DATA, nullptr);
+  auto reference = [](TAsmSymbol* symbol, TRegister base, std::int32_t offset, trefaddr kind) {
+    treference ref = qxc_test::x86_reference(base, NR_NO, 0, offset);
+    ref.symbol = symbol;
+    ref.address_kind = kind;
+    return ref;
+  };
+  auto jump = [](taicpu* instruction) {
+    instruction->is_jump = true;
+    return instruction;
+  };
+  taicpu* plt_call = taicpu::create_with_symbol_operand(A_CALL, S_NO, routine);
+  plt_call->operands[0]->ref->address_kind = addr_pic;
+  std::vector<taicpu*> cases = {
+      taicpu::create_with_symbol_operand(A_CALL, S_NO, routine),
+      jump(taicpu::create_with_symbol_operand(A_JMP, S_NO, routine)),
+      jump(taicpu::create_conditional_with_symbol(A_Jcc, C_NE, S_NO, routine)),
+      taicpu::create_with_reference_then_register(A_MOV, S_L, reference(ext, NR_NO, 4, addr_no), NR_EAX),
+      taicpu::create_with_reference_then_register(A_MOV, S_L, reference(ext, NR_EBX, 0, addr_no), NR_ECX),
+      taicpu::create_with_reference_then_register(A_MOV, S_B, reference(ext, NR_ESI, -1, addr_no), NR_DL),
+      taicpu::create_with_symbol_offset_then_register(A_MOV, S_L, ext, 0, NR_EAX),
+      taicpu::create_with_symbol_and_offset(A_PUSH, S_L, ext, 8),
+      plt_call,
+      taicpu::create_with_reference_then_register(A_MOV, S_L, reference(ext, NR_EBX, 0, addr_pic), NR_EAX),
+      taicpu::create_with_symbol_offset_then_register(A_ADD, S_L, got, 0, NR_EBX),
+      taicpu::create_with_register_then_reference(A_MOV, S_L, NR_EAX, reference(local_data, NR_NO, 0, addr_no)),
+      taicpu::create_with_register_then_reference(A_MOV, S_W, NR_AX, reference(local_data, NR_EDI, 2, addr_no)),
+      taicpu::create_with_constant_then_reference(A_MOV, S_L, 7, reference(ext, NR_NO, 0, addr_no)),
+  };
+  std::string text = "\t.text\n";
+  TAsmList* code = data->lists[al_procedures];
+  code->append_item(create<tai_section>(sec_code, shortstring(), 16, secorder_default));
+  std::vector<std::string> written;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    written.push_back(line_of(static_cast<taicpu*>(cases[i]->make_copy())));
+    text += "I" + std::to_string(i) + ":\n" + written.back();
+    code->append_item(create<tai_symbol>(data->enter_plain_symbol_definition(shortstring("I" + std::to_string(i)),
+                                                                              AB_LOCAL, AT_FUNCTION, nullptr),
+                                         0, false));
+    code->append_item(cases[i]);
+  }
+  text += "I" + std::to_string(cases.size()) + ":\n\tnop\n\t.data\n\t.long 0\nlvar:\n\t.long 0\n";
+  code->append_item(create<tai_symbol>(data->enter_plain_symbol_definition(
+                                           shortstring("I" + std::to_string(cases.size())), AB_LOCAL, AT_FUNCTION,
+                                           nullptr),
+                                       0, false));
+  code->append_item(taicpu::create_bare(A_NOP));
+  code->append_item(create<tai_section>(sec_data, shortstring(), 4, secorder_default));
+  code->append_item(tai_const::new_int32(0));
+  code->append_item(create<tai_symbol>(local_data, 4, false));
+  code->append_item(tai_const::new_int32(0));
+  {
+    std::ofstream(dir_ + "refs.s") << text;
+  }
+  ASSERT_EQ(std::system(("as --32 -o " + dir_ + "refs.o " + dir_ + "refs.s").c_str()), 0);
+  TInternalAssembler* assembler = create<TElfAssembler>(i386_elf_assembler_info, false);
+  assembler->obj_file_name = dir_ + "ours.o";
+  assembler->produce_object_file();
+  free_object(assembler);
+  elf_target = saved_elf;
+  ASSERT_EQ(current_error_count(), 0);
+  const auto theirs = objdump_by_label(dir_ + "refs.o", "-dr -w", true);
+  const auto ours = objdump_by_label(dir_ + "ours.o", "-dr -w", true);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    auto a = ours.find(static_cast<long long>(i));
+    auto b = theirs.find(static_cast<long long>(i));
+    ASSERT_NE(a, ours.end());
+    ASSERT_NE(b, theirs.end());
+    std::vector<std::string> shown = b->second;
+    for (std::string& line : shown)
+      for (const x86relocationrow& row : x86_other_relocations) {
+        const std::size_t at = line.find(std::string(row.theirs) + "\t");
+        if (at != std::string::npos) line.replace(at, std::strlen(row.theirs), row.ours);
+      }
+    EXPECT_EQ(a->second, shown) << x86_trim(written[i]);
+    EXPECT_NE(a->second.size(), 0u);
+  }
 }
 
 }  // namespace

@@ -55,7 +55,6 @@ class taicpu : public tai_cpu_abstract_sym {
   bool is_move_to_same_register(TRegisterType type) const override;
   topertype get_operand_access_type(int n) const override;
   topertype get_reference_register_access_type(int n, TRegister r) const override;
-  std::int32_t compute_encoded_size() const override { return 0; }
 
   // Compiled-unit storage: the postfix with the instruction; shifter and
   // condition operands beside the common kinds, and the address mode, shift

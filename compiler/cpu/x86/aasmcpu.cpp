@@ -13,6 +13,7 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "modules/qxu.h"
+#include "output/ogbase.h"
 
 namespace qxc {
 
@@ -591,8 +592,30 @@ bool x86_operand_fits(std::uint32_t template_type, std::uint32_t type) {
 
 }  // namespace
 
-void taicpu::compute_operand_types(const TObjData* data) {
-  (void)data;  // jump distances need the object data of the internal assembler
+std::uint32_t taicpu::jump_target_operand_type(TObjData* data, const treference& ref) {
+  if (data == nullptr || !is_jump) return OT_NEAR_TARGET;
+  TObjSymbol* symbol = data->symbol_for_asm_symbol(ref.symbol);
+  // The first sizing pass takes a target not placed yet for near enough;
+  // the following passes make the jump grow where it is not.
+  if (data->current_pass == 0 && symbol != nullptr && symbol->section == nullptr) return OT_SHORT_TARGET;
+  bool near = symbol != nullptr && symbol->section != data->current_section;
+  // A jump that grew in an earlier pass of the same sizing stays grown, so
+  // that the passes settle.
+  if (data->current_pass == 1 && grown_jump) near = true;
+  if (!near) {
+    std::int64_t target = ref.offset + (symbol != nullptr ? static_cast<std::int64_t>(symbol->address()) : 0);
+    // A target further on moves with the instructions before it that
+    // changed size since the previous pass.
+    if (target > instruction_offset && last_instruction_offset != -1)
+      target += instruction_offset - last_instruction_offset;
+    const std::int64_t distance = target - (instruction_offset + 2);
+    near = distance < -128 || distance > 127;
+  }
+  if (near && data->current_pass == 1) grown_jump = true;
+  return near ? OT_NEAR_TARGET : OT_SHORT_TARGET;
+}
+
+void taicpu::compute_operand_types(TObjData* data) {
   const tinsattributes attributes = get_x86_opcode_attribute_bytes(opcode);
   for (int i = 0; i < operand_count; ++i) {
     toper& operand = *operands[i];
@@ -619,8 +642,7 @@ void taicpu::compute_operand_types(const TObjData* data) {
             ref.scale_factor = 0;
           }
         } else {
-          // A jump or call target: near until the internal assembler places it.
-          ot = OT_NEAR_TARGET;
+          ot = jump_target_operand_type(data, ref);
         }
         break;
       }
@@ -707,8 +729,10 @@ bool taicpu::template_matches(const tinsentry& entry) const {
   return true;
 }
 
-bool taicpu::find_template(const TObjData* data) {
-  if (chosen_template != nullptr && !x86_has_flag(*chosen_template, IF_PASS2)) return true;
+bool taicpu::find_template(TObjData* data) {
+  // A jump is matched again in every sizing pass: its distance decides.
+  if (chosen_template != nullptr && !x86_has_flag(*chosen_template, IF_PASS2) && !(is_jump && data != nullptr))
+    return true;
   current_file_position = position;
   arrange_operands_for_syntax(op_intel);
   compute_operand_types(data);
@@ -741,6 +765,7 @@ void taicpu::reset_size_dependent_encoding() {
     encoded_size = 0;
   }
   last_instruction_offset = -1;
+  grown_jump = false;
 }
 
 bool taicpu::needs_address_size_prefix() const {
@@ -962,9 +987,9 @@ void x86_fill_with_nops(std::uint8_t* out, int count, const tx86nopsequence (&ta
 
 }  // namespace
 
-const std::uint8_t* tai_align::get_fill_bytes(tfillbuffer& buffer) const {
-  tai_align_abstract::get_fill_bytes(buffer);
-  if (!use_fill_value) {
+const std::uint8_t* tai_align::get_fill_bytes(tfillbuffer& buffer, bool for_code) const {
+  tai_align_abstract::get_fill_bytes(buffer, for_code);
+  if (!use_fill_value && for_code) {
     if (x86_cpu_capabilities[current_settings.cpu_type].contains(CPUX86_HAS_CMOV))
       x86_fill_with_nops(buffer, fill_size, x86_long_nops);
     else

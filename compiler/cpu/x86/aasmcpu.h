@@ -232,18 +232,32 @@ class taicpu : public tai_cpu_abstract_sym {
   topertype get_operand_access_type(int n) const override;
 
   // Template matching.  The operand types are computed in Intel order; the
-  // object data (of the internal assembler, or none) places jump targets.
-  void compute_operand_types(const TObjData* data);
+  // object data (of the internal assembler, or none) places jump targets:
+  // a jump whose target is near enough in its own section is short.
+  void compute_operand_types(TObjData* data);
   bool template_matches(const tinsentry& entry) const;
-  bool find_template(const TObjData* data);
+  bool find_template(TObjData* data);
   // find_template without object data: reports operand combinations that
   // no template has (inline-assembler blocks).
   bool check_template() { return find_template(nullptr); }
   // Forget the template: after a change of the instruction, and before a
   // further size pass for the choices that depend on jump distances.
-  void reset_encoding_choice();
-  void reset_size_dependent_encoding();
+  void reset_encoding_choice() override;
+  void reset_size_dependent_encoding() override;
   bool needs_address_size_prefix() const;
+
+  // The encoder: the size pass chooses the template and counts its code,
+  // the output pass writes the bytes into the current section of the object
+  // data, with relocations where a symbol is involved.
+  std::int32_t compute_encoded_size(TObjData* data) override;
+  void write_encoded_bytes(TObjData* data) override;
+  // The length of the template's code (without segment and address-size
+  // prefixes).
+  std::int32_t calculate_encoded_size(const tinsentry& entry);
+  // The code string's interpreter of the output pass.
+  void generate_code(TObjData* data);
+  // The offset just after the instruction.
+  std::int32_t instruction_end() const;
 
   // Compiled-unit storage: the operand size with the instruction, the
   // segment register with a reference.
@@ -258,15 +272,38 @@ class taicpu : public tai_cpu_abstract_sym {
   std::int32_t instruction_offset = 0;
   std::int32_t last_instruction_offset = -1;
   std::int8_t encoded_size = 0;
+  // The prefixes written before the code in the output pass.
+  std::int8_t prefix_bytes = 0;
+  // The jump took its near form in a sizing pass after the first.
+  bool grown_jump = false;
 
  protected:
   void read_from_unit_file(Tcompilerqxufile& file) override;
 
  private:
   void set_segment_prefix_from_reference(int n, const treference& ref);
+  // Short or near: the type of a jump or call target.
+  std::uint32_t jump_target_operand_type(TObjData* data, const treference& ref);
 };
 extern const tai_cpu_class taicpu_record;
 extern const tai_class taicpu_item_record;
+
+// The ModRM encoding of an operand: the ModRM byte, a SIB byte, the
+// displacement's size and the total size.
+struct tx86effectiveaddress {
+  bool has_sib = false;
+  std::uint8_t displacement_size = 0;
+  std::uint8_t size = 0;
+  std::uint8_t modrm = 0;
+  std::uint8_t sib = 0;
+};
+// A register operand or a reference with the given reg field; false (and a
+// message for references of the wrong address size) when the operand has
+// no encoding.
+bool encode_x86_modrm_operand(const toper& operand, tx86effectiveaddress& ea, int reg_field);
+// The register's number in the instruction encoding (08019 for a register
+// outside its file).
+int x86_register_encoding(TRegister r);
 
 // The text of an instruction's operand types for messages:
 // "[add reg32,imm8s]".
@@ -309,7 +346,7 @@ class tai_align : public tai_align_abstract {
 
   // Without a fill byte of its own the padding is code: no-operation
   // sequences of the current processor, longest first.
-  const std::uint8_t* get_fill_bytes(tfillbuffer& buffer) const override;
+  const std::uint8_t* get_fill_bytes(tfillbuffer& buffer, bool for_code) const override;
 
   TRegister reg;
 };
