@@ -3,6 +3,7 @@
 
 #if defined(QXC_CPU_POWERPC64)
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -27,11 +28,14 @@ tppcroutinestate::tppcroutinestate() {
   info = create<tcpuprocinfo>(nullptr);
   current_procinfo = info;
   info->set_up_temp_area();
+  std::copy(std::begin(current_cg->allocators), std::end(current_cg->allocators), std::begin(saved_allocators_));
+  std::fill(std::begin(current_cg->allocators), std::end(current_cg->allocators), nullptr);
   current_cg->set_up_register_allocators();
 }
 
 tppcroutinestate::~tppcroutinestate() {
   if (!allocators_released) current_cg->tear_down_register_allocators();
+  std::copy(std::begin(saved_allocators_), std::end(saved_allocators_), std::begin(current_cg->allocators));
   current_procinfo = saved_info_;
   current_tg = saved_tg_;
   free_object(info);

@@ -39,6 +39,9 @@ class tppcroutinestate {
   tprocinfo* saved_info_ = nullptr;
   ttgobj* saved_tg_ = nullptr;
   ttgobj* tg_ = nullptr;
+  // The allocators of an enclosing state of the same generator, which this
+  // one replaces while it lives.
+  trgobj* saved_allocators_[TRegisterType_count] = {};
 };
 
 // The back end's generator as the current one, with a routine state.
