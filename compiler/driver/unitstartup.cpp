@@ -53,6 +53,7 @@
 #include "cpu/aarch64/ncpumat.h"
 #include "cpu/aarch64/ncpumem.h"
 #include "cpu/aarch64/ncpuset.h"
+#include "cpu/aarch64/racpugas.h"
 #include "cpu/aarch64/symcpu.h"
 #include "link/expunix.h"
 #elif defined(QXC_CPU_I386)
@@ -167,7 +168,9 @@ const tunitstartup startup_units[] = {
 #elif defined(QXC_CPU_POWERPC64)
     {"agppcgas", &agppcgas_initialisation, nullptr},
 #endif
-    // racpugas
+#if defined(QXC_CPU_AARCH64)
+    {"racpugas", &racpugas_initialisation, nullptr},
+#endif
     {"dbgdwarf", &dbgdwarf_initialisation, nullptr},
     // finalisation only: rabase
     {"paramgr", nullptr, &paramgr_finalisation},
