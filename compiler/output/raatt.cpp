@@ -606,6 +606,18 @@ void tattreader::parse_integer_values(int size) {
   }
 }
 
+bool tattreader::step_over_list_separator(bool& reported, tmsgnumber message) {
+  if (current_token == AS_COMMA) {
+    read_next_token();
+    return true;
+  }
+  if (is_statement_end(current_token)) return false;
+  if (!reported) emit_message(message);
+  reported = true;
+  read_next_token();
+  return true;
+}
+
 void tattreader::parse_real_values(int kind) {
   bool reported = false;
   for (;;) {
@@ -624,14 +636,8 @@ void tattreader::parse_real_values(int kind) {
       }
       concat_real_constant(current_list, kind, value);
       read_next_token();
-    } else if (current_token == AS_COMMA) {
-      read_next_token();
-    } else if (is_statement_end(current_token)) {
+    } else if (!step_over_list_separator(reported, asmr_e_invalid_floating_point_expression)) {
       return;
-    } else {
-      if (!reported) emit_message(asmr_e_invalid_floating_point_expression);
-      reported = true;
-      read_next_token();
     }
   }
 }
@@ -644,14 +650,8 @@ void tattreader::parse_string_values(bool zero_terminated) {
       if (zero_terminated) text += '\0';
       concat_string(current_list, text);
       read_next_token();
-    } else if (current_token == AS_COMMA) {
-      read_next_token();
-    } else if (is_statement_end(current_token)) {
+    } else if (!step_over_list_separator(reported, asmr_e_invalid_string_expression)) {
       return;
-    } else {
-      if (!reported) emit_message(asmr_e_invalid_string_expression);
-      reported = true;
-      read_next_token();
     }
   }
 }

@@ -9,6 +9,7 @@
 
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
+#include "driver/msgidx.h"
 #include "output/rasm.h"
 #include "output/rautils.h"
 
@@ -90,6 +91,10 @@ class tattreader : public tasmreader {
   void read_number_from_zero();
   void read_statement_word();
   void append_section(TAsmSectiontype type);
+  // Between the values of a directive: a comma is consumed, the statement
+  // end ends the list (false); anything else is consumed with the message,
+  // given once per directive.
+  bool step_over_list_separator(bool& reported, tmsgnumber message);
   TAsmSectiontype last_section_ = sec_code;
 };
 
