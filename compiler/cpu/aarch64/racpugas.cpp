@@ -500,9 +500,13 @@ void taarch64attreader::read_instruction(TAArch64Instruction& instruction) {
     reference_failed_ = false;
     read_operand(instruction, operand, instruction.is_64bit());
     instruction.operand_count = static_cast<std::uint8_t>(n);
-    if (!reference_failed_ && operand.opr.kind == OPR_REFERENCE && operand.opr.reference.base != 0 &&
-        classify_reference(instruction.opcode, instruction.operation_size(), instruction.postfix,
-                           operand.opr.reference) != sr_simple)
+    if (reference_failed_ || operand.opr.kind != OPR_REFERENCE || operand.opr.reference.base == 0) continue;
+    // A memory operand needs a register first (its size decides the
+    // encodable offsets), unless it stands alone.
+    if (n > 1 && instruction.operands[1]->opr.kind != OPR_REGISTER)
+      emit_message(asmr_e_invalid_operand_type);
+    else if (classify_reference(instruction.opcode, instruction.operation_size(), instruction.postfix,
+                                operand.opr.reference) != sr_simple)
       emit_message(asmr_e_invalid_reference_syntax);
   }
 }
