@@ -53,6 +53,7 @@
 #include "cpu/aarch64/ncpumat.h"
 #include "cpu/aarch64/ncpumem.h"
 #include "cpu/aarch64/ncpuset.h"
+#include "cpu/aarch64/racpugas.h"
 #include "cpu/aarch64/symcpu.h"
 #include "link/expunix.h"
 #elif defined(QXC_CPU_I386)
@@ -184,7 +185,9 @@ const tunitstartup startup_units[] = {
     {"agppcgas", &agppcgas_initialisation, nullptr},
     {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},
 #endif
-    // racpugas
+#if defined(QXC_CPU_AARCH64)
+    {"racpugas", &racpugas_initialisation, nullptr},
+#endif
     {"dbgdwarf", &dbgdwarf_initialisation, nullptr},
     // finalisation only: rabase
     {"paramgr", nullptr, &paramgr_finalisation},

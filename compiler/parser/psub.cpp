@@ -104,12 +104,6 @@ void write_tree_log_section(tcgprocinfo* info, std::string_view phase) {
 
 namespace {
 
-[[noreturn]] void psub_not_built_yet(const std::string& what) {
-  report_message_text(vl_fatal, what + " cannot be compiled yet");
-  // A fatal message aborts; should a hook not abort, the compilation ends here.
-  throw ECompilerAbort();
-}
-
 bool psub_is_routine_token(ttoken t) {
   return t == _FUNCTION || t == _PROCEDURE || t == _OPERATOR || t == _CONSTRUCTOR || t == _DESTRUCTOR;
 }
@@ -594,7 +588,7 @@ tnode* parse_block_statements(bool is_library) {
   tprocdef* def = current_procinfo->procdef;
   if (current_settings.mode_switches.contains(m_delphi) && current_token == _ASM)
     def->routine_options.include(po_assembler);
-  if (def->routine_options.contains(po_assembler)) psub_not_built_yet("Assembler routine bodies");
+  if (def->routine_options.contains(po_assembler)) return parse_assembler_routine_body();
   tnode* block = psub_block_statements(def);
   // The variables' initial values are set where the routine starts.
   TSymtable* locals = def->local_table;
