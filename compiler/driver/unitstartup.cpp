@@ -62,6 +62,7 @@
 #include "cpu/x86/agx86att.h"
 #include "cpu/x86/cpupara.h"
 #include "cpu/x86/cpupi.h"
+#include "cpu/x86/symcpu.h"
 #include "formats/cpuelf.h"
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/aasmcpu.h"
@@ -110,9 +111,7 @@ const tunitstartup startup_units[] = {
     {"procinfo", &procinfo_initialisation, nullptr},
     // link
     {"aasmcnst", &aasmcnst_initialisation, nullptr},
-#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
     {"symcpu", &symcpu_initialisation, nullptr},
-#endif
     // nopt, dbgbase, optutils, optdfa
     {"cpupara", &cpupara_initialisation, nullptr},
     // ngtcon

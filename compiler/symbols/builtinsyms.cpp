@@ -8,6 +8,9 @@
 #include <type_traits>
 
 #include "codegen/aasmtai.h"
+#if defined(QXC_CPU_I386)
+#include "cpu/x86/symx86.h"
+#endif
 #include "driver/buildcfg.h"
 #include "driver/constint.h"
 #include "driver/globals.h"
@@ -465,10 +468,17 @@ void create_builtin_types() {
   widechar_pointer_type = new_pointer(widechar_type);
   parentfp_void_pointer_type = new_pointer(void_type);
   set_pointer_aliases();
-  // The segment kinds of the near pointers come with the x86 pointer types;
-  // until then they are plain pointers to $void.
-  if (build_cpu == tbuild_cpu::i386)
-    for (tpointerdef*& near_pointer : void_near_pointer_types) near_pointer = new_pointer(void_type);
+#if defined(QXC_CPU_I386)
+  // $void pointers near in each segment, in the order of the kinds; plain
+  // ones where the pointer class knows no kinds, so that the units written
+  // load again with the same classes.
+  const bool pointers_have_kinds = cpointerdef->info->inherits_from(tx86pointerdef::static_class());
+  for (int i = 0; i < near_pointer_kind_count; ++i)
+    void_near_pointer_types[i] =
+        pointers_have_kinds
+            ? tx86pointerdef::construct_with_kind(void_type, static_cast<tx86pointertyp>(x86pt_near + i), true)
+            : new_pointer(void_type);
+#endif
   openchararray_type = tarraydef::construct_open();
   openchararray_type->assign_element_def(char_type);
   file_type = tfiledef::construct_untyped();

@@ -20,6 +20,7 @@
 #include "cpu/aarch64/aasmcpu.h"
 #elif defined(QXC_CPU_I386)
 #include "cpu/x86/aasmcpu.h"
+#include "cpu/x86/symcpu.h"
 #else
 #include "cpu/powerpc64/aasmcpu.h"
 #endif
@@ -183,6 +184,20 @@ TEST_F(BuiltinTypes, OnlyTheI386BuildHasNearPointersAndComp) {
   load_builtin_types();
   EXPECT_EQ(void_near_pointer_types[1], made);
 }
+
+#if defined(QXC_CPU_I386)
+TEST_F(BuiltinTypes, TheI386NearPointersHaveTheirSegmentKinds) {
+  x86::install_cpu_symbol_classes();
+  compile_system_unit();
+  for (int i = 0; i < near_pointer_kind_count; ++i) {
+    ASSERT_TRUE(void_near_pointer_types[i]->is_a(tx86pointerdef::static_class())) << i;
+    EXPECT_EQ(static_cast<tx86pointerdef*>(void_near_pointer_types[i])->x86_pointer_kind, x86pt_near + i);
+  }
+  reset_symsym_state();
+  register_variable_entry_loaders();
+  register_definition_entry_loaders();
+}
+#endif
 
 TEST_F(BuiltinTypes, AWrittenAndReloadedSystemUnitGivesEveryType) {
   ttestmodule* system = compile_system_unit();

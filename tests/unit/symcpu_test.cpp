@@ -3,12 +3,14 @@
 // symbol tables' initialisation keeps them installed.
 #include <gtest/gtest.h>
 
-#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
+#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64) || defined(QXC_CPU_I386)
 
 #include <functional>
 
 #if defined(QXC_CPU_AARCH64)
 #include "cpu/aarch64/symcpu.h"
+#elif defined(QXC_CPU_I386)
+#include "cpu/x86/symcpu.h"
 #else
 #include "cpu/powerpc64/symcpu.h"
 #endif
@@ -23,6 +25,8 @@ namespace {
 
 #if defined(QXC_CPU_POWERPC64)
 using namespace qxc::powerpc64;
+#elif defined(QXC_CPU_I386)
+using namespace qxc::x86;
 #endif
 
 class ProcessorSymbolClasses : public testing_symtable::SymtableFixture {

@@ -1,0 +1,29 @@
+// The i386 type-aware code generator: stack temporaries pushed and popped
+// where parameters are pushed (no fixed outgoing area), and the GOT
+// register in ebx for calls of external routines from position-independent
+// code.
+#pragma once
+
+#include "cpu/x86/hlcgx86.h"
+
+namespace qxc {
+
+class thlcgcpu : public thlcgx86 {
+  QXC_CLASS(thlcgcpu, thlcgx86)
+
+  // Outside the Darwin family, a PIC call of an external routine with the
+  // target's GOT in ebx: ebx is reserved and loaded from the routine's GOT
+  // register around the call.
+  void call_routine_by_name(TAsmList* list, tprocdef* pd, const shortstring& name, std::span<TCGPara* const> paras,
+                            tdef* forced_def, bool weak, TCGPara& result) override;
+  // Without a fixed outgoing area: push, push, pop, and pop into eax to
+  // discard; with one the base's memory temporaries.
+  void store_register_to_stack_temp(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
+                                    const treference& ref) override;
+  void store_constant_to_stack_temp(TAsmList* list, tdef* def, aint value, const treference& ref) override;
+  void load_stack_temp_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
+                                   TRegister r) override;
+  void discard_stack_temp(TAsmList* list, const treference& ref) override;
+};
+
+}  // namespace qxc
