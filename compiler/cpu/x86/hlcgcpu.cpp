@@ -1,6 +1,7 @@
 // The i386 rules of the type-aware code generator.
 #include "cpu/x86/hlcgcpu.h"
 
+#include "codegen/aasmdata.h"
 #include "codegen/paramgr.h"
 #include "codegen/procinfo.h"
 #include "cpu/x86/aasmcpu.h"
