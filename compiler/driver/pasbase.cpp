@@ -32,8 +32,10 @@ bool run_before_destruction(TObject& obj) noexcept {
 }
 
 // ---------------------------------------------------------------------------
-// Object pools.  Blocks are grouped by size in steps of 16 bytes up to 512;
-// each thread carves its blocks from 2 MiB slabs and keeps the freed ones
+// Object pools.  Blocks are grouped by size in steps of 8 bytes up to 512;
+// a block whose size is a multiple of 16 starts on a 16-byte boundary, the
+// others on an 8-byte one (a type aligned on 16 bytes has a size that is a
+// multiple of 16, so every type gets the alignment it needs); each thread carves its blocks from 2 MiB slabs and keeps the freed ones
 // on a list per size, from which the next block of that size comes.  A slab
 // is mapped on a 2 MiB boundary and offered to the kernel for one large page
 // (one page fault and one translation entry instead of 512: the compiler's
@@ -46,7 +48,8 @@ bool run_before_destruction(TObject& obj) noexcept {
 
 namespace {
 
-constexpr std::size_t pool_step = 16;
+constexpr std::size_t pool_step = 8;
+constexpr std::size_t widest_alignment = 16;
 constexpr std::size_t largest_pooled_block = 512;
 constexpr std::size_t pool_count = largest_pooled_block / pool_step;
 constexpr std::size_t slab_size = 2 * 1024 * 1024;
@@ -110,9 +113,17 @@ void* TObject::allocate_pooled(std::size_t size) {
     return block;
   }
   const std::size_t block_size = (index + 1) * pool_step;
-  if (static_cast<std::size_t>(p.slab_end - p.slab_next) < block_size) take_new_slab(p);
-  void* block = p.slab_next;
-  p.slab_next += block_size;
+  // Slabs start on a 16-byte boundary, and every block on at least an
+  // 8-byte one; a multiple of 16 may need to skip one step.
+  std::size_t skip = 0;
+  if (block_size % widest_alignment == 0)
+    skip = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(p.slab_next)) % widest_alignment;
+  if (static_cast<std::size_t>(p.slab_end - p.slab_next) < skip + block_size) {
+    take_new_slab(p);
+    skip = 0;
+  }
+  void* block = p.slab_next + skip;
+  p.slab_next += skip + block_size;
   return block;
 }
 
