@@ -8,6 +8,8 @@
 #if defined(QXC_CPU_I386)
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -390,6 +392,56 @@ TEST_F(X86Frames, ValueOpenArraysAreCopiedBelowEsp) {
     EXPECT_EQ(lines([&] { cg->copy_value_open_array_to_stack(&list, array, high, c.element, NR_EBX); }), c.text);
     EXPECT_TRUE(routine->flags.contains(pi_has_stack_allocs));
   }
+}
+
+// A routine built from the generator's calls, assembled by as --32 and
+// linked with C from clang: it copies a value open array of 1, 2 and 3
+// dwords below esp and then calls C, which reports where esp stood at the
+// call.  i386 Linux calls need esp on a 16-byte boundary.
+TEST_F(X86Frames, CallsAfterOpenArrayCopiesFindEspAligned) {
+  if (std::system("command -v as >/dev/null 2>&1 && command -v ld >/dev/null 2>&1 && "
+                  "command -v clang-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "as, ld or clang-14 missing";
+  routine->flags.include(pi_do_call);
+  cg->emit_routine_entry(&list, 8, false);
+  // esi and edi belong to the C caller: kept in the locals.
+  const treference saved_esi = x86_reference(NR_EBP, 0, 0, -4);
+  const treference saved_edi = x86_reference(NR_EBP, 0, 0, -8);
+  cg->store_register_to_reference(&list, OS_32, OS_32, NR_ESI, saved_esi);
+  cg->store_register_to_reference(&list, OS_32, OS_32, NR_EDI, saved_edi);
+  // (high: longint; data: pointer) on the stack.
+  cg->load_reference_to_register(&list, OS_32, OS_32, x86_reference(NR_EBP, 0, 0, 12), NR_EAX);
+  tlocation high;
+  clear_reference_location(high, LOC_REFERENCE, OS_32, 4, tvolatilityset());
+  high.reference = x86_reference(NR_EBP, 0, 0, 8);
+  cg->copy_value_open_array_to_stack(&list, x86_reference(NR_EAX), high, 4, NR_EDX);
+  cg->call_routine_by_name(&list, "c_esp_mod16", false);
+  cg->load_reference_to_register(&list, OS_32, OS_32, saved_esi, NR_ESI);
+  cg->load_reference_to_register(&list, OS_32, OS_32, saved_edi, NR_EDI);
+  cg->emit_routine_exit(&list, 0, false);
+  const std::string body = lines_of_list(list);
+  {
+    std::ofstream assembler(dir_ + "routine.s");
+    assembler << "\t.text\n\t.globl\tqxc_copy_and_call\nqxc_copy_and_call:\n" << body << "\t.section\t.note.GNU-stack,\"\",@progbits\n";
+    std::ofstream c(dir_ + "harness.c");
+    c << "extern unsigned qxc_copy_and_call(int high, const int* data);\n"
+         "__attribute__((noinline)) unsigned c_esp_mod16(void) { return ((unsigned)__builtin_frame_address(0) + 8) & 15; }\n"
+         "static const int data[3] = {1, 2, 3};\n"
+         "__attribute__((force_align_arg_pointer, noreturn)) void _start(void) {\n"
+         "  unsigned code = 0;\n"
+         "  for (int high = 0; high < 3; ++high) code = code * 16 + qxc_copy_and_call(high, data);\n"
+         "  __asm__ volatile(\"int $0x80\" : : \"a\"(1), \"b\"(code == 0 ? 0 : 1 + code % 250));\n"
+         "  for (;;) {}\n"
+         "}\n";
+  }
+  const std::string d = dir_;
+  ASSERT_EQ(std::system(("as --32 -o " + d + "routine.o " + d + "routine.s").c_str()), 0) << body;
+  ASSERT_EQ(std::system(("clang-14 --target=i386-linux-gnu -ffreestanding -fno-pic -O1 -c -o " + d + "harness.o " + d +
+                         "harness.c")
+                            .c_str()),
+            0);
+  ASSERT_EQ(std::system(("ld -m elf_i386 -static -o " + d + "run " + d + "harness.o " + d + "routine.o").c_str()), 0);
+  EXPECT_EQ(std::system((d + "run").c_str()), 0) << body;
 }
 
 }  // namespace
