@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -394,56 +395,159 @@ TEST_F(X86Frames, ValueOpenArraysAreCopiedBelowEsp) {
   }
 }
 
-// A routine built from the generator's calls, assembled by as --32 and
-// linked with C from clang: it copies a value open array of 1, 2 and 3
-// dwords below esp and then calls C, which reports where esp stood at the
-// call.  i386 Linux calls need esp on a 16-byte boundary.
-TEST_F(X86Frames, CallsAfterOpenArrayCopiesFindEspAligned) {
-  if (std::system("command -v as >/dev/null 2>&1 && command -v ld >/dev/null 2>&1 && "
-                  "command -v clang-14 >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "as, ld or clang-14 missing";
+// Routines built from the generator's calls, assembled by as --32 and
+// linked statically with a C harness compiled by clang for i386, then run:
+// the harness's exit status (0: all agreed).
+class X86Native : public X86Frames {
+ protected:
+  void SetUp() override {
+    X86Frames::SetUp();
+    if (std::system("command -v as >/dev/null 2>&1 && command -v ld >/dev/null 2>&1 && "
+                    "command -v clang-14 >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "as, ld or clang-14 missing";
+  }
+  // The list so far as the global routine `name`; the list is emptied and
+  // the routine's state reset for the next one.
+  void finish_routine(const char* name) {
+    assembler_ += std::string("\t.globl\t") + name + "\n" + name + ":\n" + lines_of_list(list);
+    routine->flags = tprocinfoflags();
+    routine->final_local_size = 0;
+  }
+  int run_with_harness(const std::string& c_source) {
+    const std::string d = dir_;
+    {
+      std::ofstream assembler(d + "routines.s");
+      assembler << "\t.text\n" << assembler_ << "\t.section\t.note.GNU-stack,\"\",@progbits\n";
+      std::ofstream c(d + "harness.c");
+      c << c_source;
+    }
+    if (std::system(("as --32 -o " + d + "routines.o " + d + "routines.s").c_str()) != 0) return -1;
+    if (std::system(("clang-14 --target=i386-linux-gnu -ffreestanding -fno-pic -O2 -fomit-frame-pointer -c -o " + d +
+                     "harness.o " + d + "harness.c")
+                        .c_str()) != 0)
+      return -2;
+    if (std::system(("ld -m elf_i386 -static -o " + d + "run " + d + "harness.o " + d + "routines.o").c_str()) != 0)
+      return -3;
+    const int status = std::system((d + "run").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + status;
+  }
+  // esi and edi belong to the C caller: kept in two locals of an ebp frame.
+  void save_esi_edi() {
+    cg->store_register_to_reference(&list, OS_32, OS_32, NR_ESI, x86_reference(NR_EBP, 0, 0, -4));
+    cg->store_register_to_reference(&list, OS_32, OS_32, NR_EDI, x86_reference(NR_EBP, 0, 0, -8));
+  }
+  void restore_esi_edi() {
+    cg->load_reference_to_register(&list, OS_32, OS_32, x86_reference(NR_EBP, 0, 0, -4), NR_ESI);
+    cg->load_reference_to_register(&list, OS_32, OS_32, x86_reference(NR_EBP, 0, 0, -8), NR_EDI);
+  }
+  static treference parameter(std::int32_t offset) { return x86_reference(NR_EBP, 0, 0, offset); }
+
+  // The C start-up: exits with `code` (the harness's own failures).
+  static constexpr const char* exit_with =
+      "static __attribute__((noreturn)) void leave_with(int code) {\n"
+      "  __asm__ volatile(\"int $0x80\" : : \"a\"(1), \"b\"(code));\n"
+      "  for (;;) {}\n"
+      "}\n";
+
+  std::string assembler_;
+};
+
+// An i386 Linux call needs esp on a 16-byte boundary.  The routine copies a
+// value open array of 1, 2 and 3 dwords below esp and then calls C, which
+// reports where esp stood at the call.
+TEST_F(X86Native, CallsAfterOpenArrayCopiesFindEspAligned) {
   routine->flags.include(pi_do_call);
   cg->emit_routine_entry(&list, 8, false);
-  // esi and edi belong to the C caller: kept in the locals.
-  const treference saved_esi = x86_reference(NR_EBP, 0, 0, -4);
-  const treference saved_edi = x86_reference(NR_EBP, 0, 0, -8);
-  cg->store_register_to_reference(&list, OS_32, OS_32, NR_ESI, saved_esi);
-  cg->store_register_to_reference(&list, OS_32, OS_32, NR_EDI, saved_edi);
-  // (high: longint; data: pointer) on the stack.
-  cg->load_reference_to_register(&list, OS_32, OS_32, x86_reference(NR_EBP, 0, 0, 12), NR_EAX);
+  save_esi_edi();
+  // (high: longint; data: pointer).
+  cg->load_reference_to_register(&list, OS_32, OS_32, parameter(12), NR_EAX);
   tlocation high;
   clear_reference_location(high, LOC_REFERENCE, OS_32, 4, tvolatilityset());
-  high.reference = x86_reference(NR_EBP, 0, 0, 8);
+  high.reference = parameter(8);
   cg->copy_value_open_array_to_stack(&list, x86_reference(NR_EAX), high, 4, NR_EDX);
   cg->call_routine_by_name(&list, "c_esp_mod16", false);
-  cg->load_reference_to_register(&list, OS_32, OS_32, saved_esi, NR_ESI);
-  cg->load_reference_to_register(&list, OS_32, OS_32, saved_edi, NR_EDI);
+  restore_esi_edi();
   cg->emit_routine_exit(&list, 0, false);
-  const std::string body = lines_of_list(list);
-  {
-    std::ofstream assembler(dir_ + "routine.s");
-    assembler << "\t.text\n\t.globl\tqxc_copy_and_call\nqxc_copy_and_call:\n" << body << "\t.section\t.note.GNU-stack,\"\",@progbits\n";
-    std::ofstream c(dir_ + "harness.c");
-    c << "extern unsigned qxc_copy_and_call(int high, const int* data);\n"
-         "__attribute__((noinline)) unsigned c_esp_mod16(void) { return ((unsigned)__builtin_frame_address(0) + 8) & 15; }\n"
-         "static const int data[3] = {1, 2, 3};\n"
-         "__attribute__((force_align_arg_pointer, noreturn)) void _start(void) {\n"
-         "  unsigned code = 0;\n"
-         "  for (int high = 0; high < 3; ++high) code = code * 16 + qxc_copy_and_call(high, data);\n"
-         "  __asm__ volatile(\"int $0x80\" : : \"a\"(1), \"b\"(code == 0 ? 0 : 1 + code % 250));\n"
-         "  for (;;) {}\n"
-         "}\n";
-  }
-  const std::string d = dir_;
-  ASSERT_EQ(std::system(("as --32 -o " + d + "routine.o " + d + "routine.s").c_str()), 0) << body;
-  ASSERT_EQ(std::system(("clang-14 --target=i386-linux-gnu -ffreestanding -fno-pic -O1 -c -o " + d + "harness.o " + d +
-                         "harness.c")
-                            .c_str()),
-            0);
-  ASSERT_EQ(std::system(("ld -m elf_i386 -static -o " + d + "run " + d + "harness.o " + d + "routine.o").c_str()), 0);
-  EXPECT_EQ(std::system((d + "run").c_str()), 0) << body;
+  finish_routine("qxc_copy_and_call");
+  EXPECT_EQ(run_with_harness(std::string(exit_with) +
+                             "extern unsigned qxc_copy_and_call(int high, const int* data);\n"
+                             "__attribute__((noinline)) unsigned c_esp_mod16(void) {\n"
+                             "  return ((unsigned)__builtin_frame_address(0) + 8) & 15;\n"
+                             "}\n"
+                             "static const int data[3] = {1, 2, 3};\n"
+                             "__attribute__((force_align_arg_pointer, noreturn)) void _start(void) {\n"
+                             "  unsigned code = 0;\n"
+                             "  for (int high = 0; high < 3; ++high) code = code * 16 + qxc_copy_and_call(high, data);\n"
+                             "  leave_with(code == 0 ? 0 : 1 + code % 250);\n"
+                             "}\n"),
+            0)
+      << assembler_;
 }
 
+// A stdcall routine removes its parameters, a cdecl routine returning a
+// record through a hidden address removes that address (the C caller
+// relies on both), and a routine passes C its arguments in the outgoing
+// area: C's esp is the same before and after a hundred rounds.
+TEST_F(X86Native, RoutinesAgreeWithCOnReturnsAndParameters) {
+  // stdcall (a, b: longint): longint = a - b.
+  def->calling_convention = pocall_stdcall;
+  cg->emit_routine_entry(&list, 0, false);
+  cg->load_reference_to_register(&list, OS_32, OS_32, parameter(8), NR_EAX);
+  cg->operation_reference_register(&list, OP_SUB, OS_32, parameter(12), NR_EAX);
+  cg->emit_routine_exit(&list, 8, false);
+  finish_routine("qxc_stdcall_sub");
+  // cdecl (a: longint): record x, y: longint end = (a, 2a), the record's
+  // address in the first slot.
+  def->calling_convention = pocall_cdecl;
+  manager->hidden_result = true;
+  def->result_def = def;
+  cg->emit_routine_entry(&list, 0, false);
+  cg->load_reference_to_register(&list, OS_32, OS_32, parameter(8), NR_EAX);
+  cg->load_reference_to_register(&list, OS_32, OS_32, parameter(12), NR_ECX);
+  cg->store_register_to_reference(&list, OS_32, OS_32, NR_ECX, x86_reference(NR_EAX));
+  cg->operation_register_register(&list, OP_ADD, OS_32, NR_ECX, NR_ECX);
+  cg->store_register_to_reference(&list, OS_32, OS_32, NR_ECX, x86_reference(NR_EAX, 0, 0, 4));
+  cg->emit_routine_exit(&list, 0, false);
+  finish_routine("qxc_record");
+  // cdecl (a: longint): longint = c_mul(a, 3) + 1, the arguments stored
+  // into the outgoing area at esp.
+  manager->hidden_result = false;
+  routine->flags.include(pi_do_call);
+  cg->emit_routine_entry(&list, 8, false);
+  TCGPara first;
+  stack_parameter(first, OS_32, 4, 4);
+  TCGPara second;
+  stack_parameter(second, OS_32, 4, 4);
+  second.first_part->reference.offset = 4;
+  cg->load_reference_to_parameter(&list, OS_32, parameter(8), first);
+  cg->load_constant_to_parameter(&list, OS_32, 3, second);
+  cg->call_routine_by_name(&list, "c_mul", false);
+  cg->operation_constant_register(&list, OP_ADD, OS_32, 1, NR_EAX);
+  cg->emit_routine_exit(&list, 0, false);
+  finish_routine("qxc_calls_c");
+  EXPECT_EQ(run_with_harness(std::string(exit_with) +
+                             "typedef struct { int x, y; } pair;\n"
+                             "extern int __attribute__((stdcall)) qxc_stdcall_sub(int a, int b);\n"
+                             "extern pair qxc_record(int a);\n"
+                             "extern int qxc_calls_c(int a);\n"
+                             "__attribute__((noinline)) int c_mul(int a, int b) { return a * b; }\n"
+                             "__attribute__((force_align_arg_pointer, noreturn)) void _start(void) {\n"
+                             "  unsigned before, after;\n"
+                             "  int fails = 0;\n"
+                             "  __asm__ volatile(\"movl %%esp,%0\" : \"=r\"(before));\n"
+                             "  for (volatile int i = -50; i < 50; ++i) {\n"
+                             "    if (qxc_stdcall_sub(i, 7) != i - 7) fails |= 1;\n"
+                             "    pair p = qxc_record(i);\n"
+                             "    if (p.x != i || p.y != 2 * i) fails |= 2;\n"
+                             "    if (qxc_calls_c(i) != 3 * i + 1) fails |= 4;\n"
+                             "  }\n"
+                             "  __asm__ volatile(\"movl %%esp,%0\" : \"=r\"(after));\n"
+                             "  if (before != after) fails |= 8;\n"
+                             "  leave_with(fails);\n"
+                             "}\n"),
+            0)
+      << assembler_;
+}
 }  // namespace
 }  // namespace qxc
 
