@@ -519,7 +519,8 @@ TEST_F(X86Native, RoutinesAgreeWithCOnReturnsAndParameters) {
   TCGPara second;
   stack_parameter(second, OS_32, 4, 4);
   second.first_part->reference.offset = 4;
-  cg->load_reference_to_parameter(&list, OS_32, parameter(8), first);
+  cg->load_reference_to_register(&list, OS_32, OS_32, parameter(8), NR_EAX);
+  cg->load_register_to_parameter(&list, OS_32, NR_EAX, first);
   cg->load_constant_to_parameter(&list, OS_32, 3, second);
   cg->call_routine_by_name(&list, "c_mul", false);
   cg->operation_constant_register(&list, OP_ADD, OS_32, 1, NR_EAX);
