@@ -38,8 +38,22 @@ preamble = [
     'cd %t.work',
 ]
 
-config.name = 'qxc-e2e-' + config.qxc_cpu
-config.test_format = QxcShTest(execute_external=True, preamble_commands=preamble)
+# `--param opt_level=-O2` (or -O1, -O3) has every compilation of the suite
+# made at that level and runs only the tests that run a program: what their
+# programs print must be what they print at the default level.  Commands
+# that check generated text start with `%{unoptimised}` and run only in the
+# default run.  Each level has its Output folders under a folder of its
+# own, so that the runs at different levels can go on side by side.
+opt_level = lit_config.params.get('opt_level', '')
+if opt_level and opt_level not in ('-O1', '-O2', '-O3'):
+    lit_config.fatal('opt_level is -O1, -O2 or -O3, not %r' % opt_level)
+if opt_level:
+    config.test_exec_root = os.path.join(config.test_exec_root, 'level' + opt_level)
+    os.makedirs(config.test_exec_root, exist_ok=True)
+
+config.name = 'qxc-e2e-' + config.qxc_cpu + opt_level
+config.test_format = QxcShTest(execute_external=True, preamble_commands=preamble, optimised=bool(opt_level))
+config.substitutions.append(('%{unoptimised}', ''))
 config.suffixes = ['.pas', '.pp', '.test']
 # Files that tests read (configuration files, units, option files) live in
 # Inputs/ folders and are not tests themselves.
@@ -51,10 +65,6 @@ for name in ('QXC_ERROR_FILE', 'KZRDIR', 'HOME', 'QXC_CONFIG_PATH'):
 config.environment['PATH'] = os.pathsep.join([config.qxc_tools_dir, config.environment.get('PATH', '')])
 config.environment['LC_ALL'] = 'C'
 
-# `--param opt_level=-O2` (or -O1, -O3) has every compilation of the suite
-# made at that level, so that the programs the run tests print can be
-# compared with what they print at the default level.
-opt_level = lit_config.params.get('opt_level', '')
 qxc_command = config.qxc_compiler + (' ' + opt_level if opt_level else '')
 config.substitutions.append(('%qxc', qxc_command))
 config.substitutions.append(('%exe', config.qxc_exe))

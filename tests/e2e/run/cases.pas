@@ -10,11 +10,11 @@
 // RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./cases | FileCheck %s
-// RUN: FileCheck --check-prefix=ASM-O0 %s < cases.s
+// RUN: %{unoptimised} FileCheck --check-prefix=ASM-O0 %s < cases.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -O2 %s
 // RUN: %run ./cases | FileCheck %s
-// RUN: FileCheck --check-prefix=ASM-O2 %s < cases.s
-// RUN: FileCheck --check-prefix=TABLE %s < cases.s
+// RUN: %{unoptimised} FileCheck --check-prefix=ASM-O2 %s < cases.s
+// RUN: %{unoptimised} FileCheck --check-prefix=TABLE %s < cases.s
 program cases;
 {$mode objkzr}
 {$I helper.inc}

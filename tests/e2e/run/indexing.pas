@@ -9,10 +9,10 @@
 // RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./indexing | FileCheck %s
-// RUN: FileCheck --check-prefixes=ASM,O0 %s < indexing.s
+// RUN: %{unoptimised} FileCheck --check-prefixes=ASM,O0 %s < indexing.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -O1 %s
 // RUN: %run ./indexing | FileCheck %s
-// RUN: FileCheck --check-prefixes=ASM,O1 %s < indexing.s
+// RUN: %{unoptimised} FileCheck --check-prefixes=ASM,O1 %s < indexing.s
 program indexing;
 {$mode objkzr}
 {$I helper.inc}

@@ -8,7 +8,7 @@
 // RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a prog.pas
 // RUN: %run ./prog | FileCheck %s
-// RUN: FileCheck %s --check-prefix=ASM --input-file=prog.s
+// RUN: %{unoptimised} FileCheck %s --check-prefix=ASM --input-file=prog.s
 program prog;
 {$mode objkzr}
 {$I helper.inc}

@@ -10,10 +10,10 @@
 // RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
 // RUN: %qxc -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./ncgset_case | FileCheck %s
-// RUN: FileCheck --check-prefix=SEQ %s < ncgset_case.s
+// RUN: %{unoptimised} FileCheck --check-prefix=SEQ %s < ncgset_case.s
 // RUN: %qxc -O1 -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./ncgset_case | FileCheck %s
-// RUN: FileCheck --check-prefix=O1 %s < ncgset_case.s
+// RUN: %{unoptimised} FileCheck --check-prefix=O1 %s < ncgset_case.s
 // RUN: %qxc -Os -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./ncgset_case | FileCheck %s
 // CHECK-NOT: !

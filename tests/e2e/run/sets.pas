@@ -9,10 +9,10 @@
 // RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./sets | FileCheck %s
-// RUN: FileCheck --check-prefixes=ASM,ASM-SPEED %s < sets.s
+// RUN: %{unoptimised} FileCheck --check-prefixes=ASM,ASM-SPEED %s < sets.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -Os %s
 // RUN: %run ./sets | FileCheck %s
-// RUN: FileCheck --check-prefixes=ASM,ASM-SIZE %s < sets.s
+// RUN: %{unoptimised} FileCheck --check-prefixes=ASM,ASM-SIZE %s < sets.s
 program sets;
 {$mode objkzr}
 {$I helper.inc}
