@@ -2,6 +2,7 @@
 # Each build directory holds one site configuration per compiler
 # (tests/e2e/<cpu>/lit.site.cfg.py) that names the compiler and loads this file.
 import os
+import re
 import shutil
 import sys
 
@@ -38,20 +39,23 @@ preamble = [
     'cd %t.work',
 ]
 
-# `--param opt_level=-O2` (or -O1, -O3) has every compilation of the suite
-# made at that level and runs only the tests that run a program: what their
-# programs print must be what they print at the default level.  Commands
-# that check generated text start with `%{unoptimised}` and run only in the
-# default run.  Each level has its Output folders under a folder of its
-# own, so that the runs at different levels can go on side by side.
-opt_level = lit_config.params.get('opt_level', '')
-if opt_level and opt_level not in ('-O1', '-O2', '-O3'):
-    lit_config.fatal('opt_level is -O1, -O2 or -O3, not %r' % opt_level)
+# `--param opt_level=-O2` (or -O1, -O3, or optimiser switches such as
+# `-OoTAILREC`, several separated by spaces) has every compilation of the
+# suite made with those options and runs only the tests that run a program:
+# what their programs print must be what they print at the default level.
+# Commands that check generated text start with `%{unoptimised}` and run
+# only in the default run.  Each set of options has its Output folders under
+# a folder of its own, so that the runs with different options can go on
+# side by side.
+opt_level = ' '.join(lit_config.params.get('opt_level', '').split())
+for option in opt_level.split():
+    if not re.fullmatch(r'-O[123]|-Oo[A-Z]+', option):
+        lit_config.fatal('opt_level holds -O1, -O2, -O3 or -Oo<switch>, not %r' % option)
 if opt_level:
-    config.test_exec_root = os.path.join(config.test_exec_root, 'level' + opt_level)
+    config.test_exec_root = os.path.join(config.test_exec_root, 'level' + opt_level.replace(' ', '_'))
     os.makedirs(config.test_exec_root, exist_ok=True)
 
-config.name = 'qxc-e2e-' + config.qxc_cpu + opt_level
+config.name = 'qxc-e2e-' + config.qxc_cpu + opt_level.replace(' ', '_')
 config.test_format = QxcShTest(execute_external=True, preamble_commands=preamble, optimised=bool(opt_level))
 config.substitutions.append(('%{unoptimised}', ''))
 config.suffixes = ['.pas', '.pp', '.test']
