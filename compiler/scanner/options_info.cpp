@@ -30,8 +30,7 @@ const toptimizerswitches supported_optimizer_switches{
 #else
 const toptimizerswitches supported_optimizer_switches{
     cs_opt_regvar,  cs_opt_peephole, cs_opt_loopunroll,     cs_opt_tailrecursion,     cs_opt_nodecse,
-    cs_opt_nodedfa, cs_opt_reorder_fields, cs_opt_fastmath, cs_opt_remove_emtpy_proc, cs_opt_constant_propagate,
-    cs_opt_use_load_modify_store};
+    cs_opt_nodedfa, cs_opt_reorder_fields, cs_opt_fastmath, cs_opt_remove_emtpy_proc, cs_opt_constant_propagate};
 #endif
 
 // The selector letter of this deliverable's own help lines.
