@@ -6,7 +6,8 @@ programs of the compile benchmark (programs_bench.py) at the default level
 and at -O2, and every compile command of the run tests (the RUN lines of
 tests/e2e/run and tests/e2e/rtl that start with the compiler), to assembler
 only (-s), and compares every assembler file and every exit status byte for
-byte.  Meant for changes that must not change the output (speed, memory):
+byte (where a file names the directory it was compiled in, each side's own
+directory counts as the same).  Meant for changes that must not change the output (speed, memory):
 
     bench/same_output.py --before old/qxca64 --after build/qxca64
 
@@ -130,6 +131,16 @@ def run_job(job, compiler, out, empty, rtl):
                    stderr=subprocess.DEVNULL)
 
 
+def same_but_for_own_directory(left, right, before, after):
+    """True when two files differ only where each names its own side's
+    directory (a program that records where it was compiled)."""
+    with open(left, 'rb') as f:
+        left_text = f.read().replace(before.encode() + b'/', b'<side>/')
+    with open(right, 'rb') as f:
+        right_text = f.read().replace(after.encode() + b'/', b'<side>/')
+    return left_text == right_text
+
+
 def differences(before, after):
     """The files that differ or exist on one side only, relative paths."""
     found = []
@@ -139,7 +150,9 @@ def differences(before, after):
         prefix, c = stack.pop()
         found += [os.path.join(prefix, n) for n in c.left_only + c.right_only]
         _, mismatch, errors = filecmp.cmpfiles(c.left, c.right, c.common_files, shallow=False)
-        found += [os.path.join(prefix, n) for n in mismatch + errors]
+        found += [os.path.join(prefix, n) for n in mismatch
+                  if not same_but_for_own_directory(os.path.join(c.left, n), os.path.join(c.right, n), before, after)]
+        found += [os.path.join(prefix, n) for n in errors]
         stack += [(os.path.join(prefix, n), sub) for n, sub in c.subdirs.items()]
     return sorted(found)
 

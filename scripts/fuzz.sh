@@ -7,8 +7,7 @@
 #
 # Targets: scanner ifexpr optionfile msgfile qxufile pcpfile elfobject arfile
 # compile (default: all).  The whole-compilation target (compile) is seeded
-# with the project's test programs too: the .pas and .pp files of tests/e2e
-# that need no run-time library.
+# with the project's test programs too: the .pas and .pp files of tests/e2e.
 # A long run keeps the inputs that reach new code in build-fuzz/corpus/<target>/
 # (seeded from tests/fuzz/corpus/<target>/) and what fails in
 # fuzz-findings/<target>/: crashes, inputs that take more than a second
@@ -65,12 +64,12 @@ for t in "${targets[@]}"; do
   programs=()
   if [ "$t" = compile ]; then
     programs_dir=$(mktemp -d)
+    # The target compiles against the in-memory system unit: what a program
+    # written for the run-time library calls beyond that unit ends in
+    # messages.
     find "$root/tests/e2e" \( -name '*.pas' -o -name '*.pp' \) -size -16k -print0 |
       while IFS= read -r -d '' f; do
-        # The target compiles against the in-memory system unit: programs
-        # written for the run-time library call more of it than that unit
-        # declares.
-        grep -q 'REQUIRES: rtl' "$f" || cp "$f" "$programs_dir/$(echo "$f" | md5sum | cut -c1-16).pas"
+        cp "$f" "$programs_dir/$(echo "$f" | md5sum | cut -c1-16).pas"
       done
     programs=("$programs_dir")
   fi

@@ -3,7 +3,8 @@
 #
 #   scripts/test.sh                        everything CI runs but the fuzz targets
 #   scripts/test.sh --cpu CPU --unit       one deliverable's unit tests
-#   scripts/test.sh --cpu CPU --lit        one deliverable's end-to-end suite
+#   scripts/test.sh --cpu CPU --lit        one deliverable's end-to-end suite (and its
+#                                          run tests at -O1..-O3 and with the switches)
 #   scripts/test.sh --cpu CPU --unit --lit both
 #   scripts/test.sh --cpu aarch64 --difftest   the random-program differential test
 #
@@ -29,7 +30,7 @@ jobs=${JOBS:-$(nproc)}
 lit=/usr/lib/llvm-14/build/utils/lit/lit.py
 
 usage() {
-  sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -96,6 +97,12 @@ if [ -n "$cpu" ] || [ $unit -eq 1 ] || [ $e2e -eq 1 ] || [ $difftest -eq 1 ]; th
   fi
   if [ $e2e -eq 1 ]; then
     stage "end-to-end tests $exe" python3 "$lit" -sv -j "$jobs" "$build_dir/tests/e2e/$cpu"
+    # The run tests at each optimisation level and with the optimiser
+    # switches (what their programs print must not change with them): the
+    # CTest entries e2e.<compiler>.<options>, one after the other, each lit
+    # with the build's parallelism.
+    stage "end-to-end run tests $exe at each optimisation level" env LIT_OPTS="-j $jobs" \
+      ctest --test-dir "$build_dir" -R "^e2e\\.$exe\\." --output-on-failure
   fi
   if [ $difftest -eq 1 ]; then
     stage "differential test $exe" python3 tests/difftest/difftest.py --ci --jobs "$jobs" \

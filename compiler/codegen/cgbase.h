@@ -297,11 +297,16 @@ enum tvolatility : std::uint8_t { vol_read, vol_write };
 using tvolatilityset = enumset<tvolatility, 1>;
 
 // A memory operand.
+// The pointers come first and the bytes last, so that no padding lies
+// between them (every memory operand is one).
 struct treference {
   aint offset;
   TAsmSymbol* symbol;
   TAsmSymbol* relative_symbol;
   treftemppos temp_position;
+#if defined(QXC_CPU_AARCH64)
+  TLinkedListItem* symbol_data;  // the constant-pool item holding the symbol's address
+#endif
 #if defined(QXC_CPU_I386)
   TRegister segment;
 #endif
@@ -310,7 +315,6 @@ struct treference {
   trefaddr address_kind;
   std::uint8_t scale_factor;
 #if defined(QXC_CPU_AARCH64)
-  TLinkedListItem* symbol_data;  // the constant-pool item holding the symbol's address
   std::uint8_t shift_amount;
   taddressmode address_mode;
   tshiftmode shift_mode;

@@ -441,7 +441,7 @@ void thlcgobj::pass_frame_size_to_stack_checker(TAsmList* list) {
   if (checker == nullptr) return;
   TCGPara para;
   paramanager->parameter_location_by_index(checker, 1, para);
-  current_hlcg->load_constant_to_parameter(list, para.def, static_cast<aint>(frame_size_of_temporaries()), para);
+  current_hlcg->load_constant_to_parameter(list, para.def, static_cast<aint>(current_procinfo->computed_frame_size()), para);
   paramanager->release_parameter_registers(list, para);
 }
 

@@ -18,6 +18,11 @@ class tdef;
 class tlabelsym;
 class tprocdef;
 
+// The size of the current routine's frame: the extent of the temporaries,
+// rounded away from zero to the largest alignment of local variables.  What
+// the frame size is while the routine information computes none itself.
+std::int64_t frame_size_of_temporaries();
+
 class tprocinfo : public TLinkedListItem {
   QXC_CLASS(tprocinfo, TLinkedListItem)
 
@@ -65,6 +70,10 @@ class tprocinfo : public TLinkedListItem {
   std::uint32_t exception_frame_space = 0;
 
   virtual void compute_frame_size() = 0;
+  // The frame the entry allocates, after compute_frame_size: the
+  // temporaries' extent unless the processor's routine information keeps
+  // its own answer.
+  virtual std::int64_t computed_frame_size() const { return frame_size_of_temporaries(); }
   virtual void set_up_temp_area() {}
   virtual void compute_parameter_area_size();
   virtual void reserve_got_base_register() {}
@@ -108,11 +117,6 @@ extern const tprocinfo_class* procinfo_class;
 using tinternalroutinefunction = tprocdef* (*)(const shortstring& name_prefix, tdef* owner, tproctypeoption kind,
                                                tdef* result_def);
 extern tinternalroutinefunction internal_routine_creator;
-
-// The size of the current routine's frame: the extent of the temporaries,
-// rounded away from zero to the largest alignment of local variables.  What
-// the frame size is while the routine information computes none itself.
-std::int64_t frame_size_of_temporaries();
 
 // The routine whose body is being compiled; nil between bodies.
 extern tprocinfo* current_procinfo;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include "codegen/aasmdata.h"
 #include "driver/globals.h"
@@ -56,15 +57,73 @@ void rg_free_move_list(Tmovelist* ml) {
 // ---------------------------------------------------------------------------
 // The interference bitmap.
 
+namespace {
+
+// A block covers 256 by 256 registers; a routine needs one or more per
+// register type, and the next routine's allocator takes the blocks the last
+// one freed (cleared again) instead of fresh zeroed memory from the heap.
+// Only a bounded number is kept, so that one very large routine does not
+// hold its blocks to the end.
+constexpr std::size_t bitmap_block_size = 8192;
+constexpr std::size_t kept_bitmap_blocks_limit = 256;
+
+struct kept_bitmap_block {
+  kept_bitmap_block* next;
+};
+
+struct kept_bitmap_blocks {
+  kept_bitmap_block* first = nullptr;
+  std::size_t count = 0;
+
+  ~kept_bitmap_blocks() {
+    while (first != nullptr) {
+      kept_bitmap_block* next = first->next;
+      std::free(first);
+      first = next;
+    }
+  }
+};
+
+[[maybe_unused]] thread_local kept_bitmap_blocks kept_blocks;
+
+void* take_cleared_bitmap_block() {
+  if (QXC_OBJECT_POOLS && kept_blocks.first != nullptr) {
+    kept_bitmap_block* block = kept_blocks.first;
+    kept_blocks.first = block->next;
+    --kept_blocks.count;
+    std::memset(static_cast<void*>(block), 0, bitmap_block_size);
+    return block;
+  }
+  void* block = std::calloc(1, bitmap_block_size);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+void give_back_bitmap_block(void* block) {
+  if (block == nullptr) return;
+  if (!QXC_OBJECT_POOLS || kept_blocks.count >= kept_bitmap_blocks_limit) {
+    std::free(block);
+    return;
+  }
+  auto* kept = static_cast<kept_bitmap_block*>(block);
+  kept->next = kept_blocks.first;
+  kept_blocks.first = kept;
+  ++kept_blocks.count;
+}
+
+}  // namespace
+
 Tinterferencebitmap::Tinterferencebitmap() {
   first_level_ = static_cast<block**>(std::calloc(2 * 256, sizeof(block*)));
   if (first_level_ == nullptr) throw std::bad_alloc();
 }
 
 Tinterferencebitmap::~Tinterferencebitmap() {
+  static_assert(sizeof(block) == bitmap_block_size);
   // Blocks exist only up to the highest column block written.
   for (std::size_t row = 0; row <= max_row_block; ++row)
-    for (std::size_t column = 0; column <= max_column_block; ++column) std::free(first_level_[row * 256 + column]);
+    for (std::size_t column = 0; column <= max_column_block; ++column)
+      give_back_bitmap_block(first_level_[row * 256 + column]);
   std::free(first_level_);
 }
 
@@ -92,10 +151,7 @@ void Tinterferencebitmap::set_bit(TSuperRegister u, TSuperRegister v) {
   }
   if (column_block > max_column_block) max_column_block = static_cast<std::uint8_t>(column_block);
   block*& b = first_level_[row_block * 256 + column_block];
-  if (b == nullptr) {
-    b = static_cast<block*>(std::calloc(1, sizeof(block)));
-    if (b == nullptr) throw std::bad_alloc();
-  }
+  if (b == nullptr) b = static_cast<block*>(take_cleared_bitmap_block());
   unsigned bit = u & 0xFF;
   (*b)[(v & 0xFF) * 32 + bit / 8] = static_cast<std::uint8_t>((*b)[(v & 0xFF) * 32 + bit / 8] | (1u << (bit % 8)));
 }

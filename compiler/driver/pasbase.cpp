@@ -2,7 +2,12 @@
 // throws, and rounding helpers.
 #include "driver/pasbase.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <new>
 
@@ -27,31 +32,27 @@ bool run_before_destruction(TObject& obj) noexcept {
 }
 
 // ---------------------------------------------------------------------------
-// Object pools.  Blocks are grouped by size in steps of 16 bytes up to 512;
-// each thread carves its blocks from 64 KiB slabs and keeps the freed ones
-// on a list per size, from which the next block of that size comes.  Slabs
-// are never given back (a block freed by one thread may be reused by
-// another); they are chained from `last_slab` so that they stay reachable.
+// Object pools.  Blocks are grouped by size in steps of 8 bytes up to 512;
+// a block whose size is a multiple of 16 starts on a 16-byte boundary, the
+// others on an 8-byte one (a type aligned on 16 bytes has a size that is a
+// multiple of 16, so every type gets the alignment it needs); each thread carves its blocks from 2 MiB slabs and keeps the freed ones
+// on a list per size, from which the next block of that size comes.  A slab
+// is mapped on a 2 MiB boundary and offered to the kernel for one large page
+// (one page fault and one translation entry instead of 512: the compiler's
+// lists and trees are walked pointer by pointer); where mapping fails the
+// slab comes from the heap.  Slabs are never given back (a block freed by
+// one thread may be reused by another); they are chained from `last_slab`
+// so that they stay reachable.
 // Under AddressSanitizer every object is a heap block of its own, so that
 // a use after free or a leak of one object is still found.
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QXC_OBJECT_POOLS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QXC_OBJECT_POOLS 0
-#endif
-#endif
-#ifndef QXC_OBJECT_POOLS
-#define QXC_OBJECT_POOLS 1
-#endif
-
 namespace {
 
-constexpr std::size_t pool_step = 16;
+constexpr std::size_t pool_step = 8;
+constexpr std::size_t widest_alignment = 16;
 constexpr std::size_t largest_pooled_block = 512;
 constexpr std::size_t pool_count = largest_pooled_block / pool_step;
-constexpr std::size_t slab_size = 64 * 1024;
+constexpr std::size_t slab_size = 2 * 1024 * 1024;
 constexpr std::size_t slab_header_size = pool_step;  // the link to the slab before
 
 struct free_block {
@@ -69,8 +70,29 @@ struct thread_pools {
 std::mutex slab_mutex;
 void* last_slab = nullptr;
 
+// A slab of `slab_size` bytes on a `slab_size` boundary, or nil.
+[[maybe_unused]] char* map_aligned_slab() {
+#if defined(__linux__)
+  void* mapped = mmap(nullptr, 2 * slab_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + slab_size - 1) & ~(std::uintptr_t{slab_size} - 1);
+  // The unaligned head and the tail beyond the slab go back.
+  if (aligned > start) munmap(mapped, aligned - start);
+  if (aligned + slab_size < start + 2 * slab_size)
+    munmap(reinterpret_cast<void*>(aligned + slab_size), start + 2 * slab_size - (aligned + slab_size));
+#if defined(MADV_HUGEPAGE)
+  madvise(reinterpret_cast<void*>(aligned), slab_size, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<char*>(aligned);
+#else
+  return nullptr;
+#endif
+}
+
 [[maybe_unused]] void take_new_slab(thread_pools& p) {
-  auto* slab = static_cast<char*>(::operator new(slab_size));
+  char* slab = map_aligned_slab();
+  if (slab == nullptr) slab = static_cast<char*>(::operator new(slab_size));
   {
     std::lock_guard<std::mutex> lock(slab_mutex);
     *reinterpret_cast<void**>(slab) = last_slab;
@@ -91,9 +113,17 @@ void* TObject::allocate_pooled(std::size_t size) {
     return block;
   }
   const std::size_t block_size = (index + 1) * pool_step;
-  if (static_cast<std::size_t>(p.slab_end - p.slab_next) < block_size) take_new_slab(p);
-  void* block = p.slab_next;
-  p.slab_next += block_size;
+  // Slabs start on a 16-byte boundary, and every block on at least an
+  // 8-byte one; a multiple of 16 may need to skip one step.
+  std::size_t skip = 0;
+  if (block_size % widest_alignment == 0)
+    skip = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(p.slab_next)) % widest_alignment;
+  if (static_cast<std::size_t>(p.slab_end - p.slab_next) < skip + block_size) {
+    take_new_slab(p);
+    skip = 0;
+  }
+  void* block = p.slab_next + skip;
+  p.slab_next += skip + block_size;
   return block;
 }
 

@@ -62,6 +62,20 @@ class TObject {
   static void release_pooled(void* block, std::size_t size) noexcept;
 };
 
+// 1 where the compiler keeps freed blocks for reuse (the object pools and
+// the like), 0 under AddressSanitizer, where every block is a heap block of
+// its own so that a use after free or a leak of one of them is still found.
+#if defined(__SANITIZE_ADDRESS__)
+#define QXC_OBJECT_POOLS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QXC_OBJECT_POOLS 0
+#endif
+#endif
+#ifndef QXC_OBJECT_POOLS
+#define QXC_OBJECT_POOLS 1
+#endif
+
 // Gives a record type the pools of TObject for its `new` and `delete`.
 #define QXC_POOLED_RECORD                                                                           \
   static void* operator new(std::size_t size) { return ::qxc::TObject::allocate_pooled(size); }    \

@@ -2,6 +2,9 @@
 // run-time errors and the handlers of fatal conditions.
 #include "driver/rtlprocess.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -192,6 +195,12 @@ void* main_block_thread(void* data) {
 }  // namespace
 
 std::int32_t run_main_block(std::int32_t (*block)(), std::size_t stack_size) {
+#if defined(__GLIBC__)
+  // The block's thread allocates from the process's main heap, which grows
+  // in large steps, rather than from a heap of its own, which the C library
+  // grows (and changes the protection of) a few pages at a time.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   const std::uintptr_t saved_low = main_stack_low;
   const std::uintptr_t saved_high = main_stack_high;
   tmainblockthread run{block, std::malloc(alternate_stack_size)};

@@ -181,6 +181,10 @@ class tmodule : public tscannermodule {
   // A routine body of the module reached code generation in a build that
   // cannot generate code yet: its output would lack the routine.
   bool routine_code_dropped = false;
+  // Position-independent i386 code of the module calls the routines that
+  // return the instruction pointer in ebx or in ecx.
+  bool calls_geteip_as_ebx = false;
+  bool calls_geteip_as_ecx = false;
   TLinkedList* used_units;              // tused_unit items, owned
   TLinkedList* dependent_units;         // tdependent_unit items, owned
   tlinkcontainer* unit_object_files;      // owned; item flag 2

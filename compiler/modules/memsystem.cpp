@@ -333,6 +333,10 @@ void memsystem_enter_routine(TSymtable* table, const tsystemrow& row) {
                                              memsystem_row_type(table, std::string(text).c_str()), tvaroptions());
     def->parameter_table->insert_symbol(para, false);
   }
+  // A result the caller passes the memory of (a managed string, a record)
+  // comes back through the hidden result parameter, as the library's own
+  // declaration of the helper has it.
+  insert_result_parameter(def);
   def->rebuild_parameter_list();
 }
 

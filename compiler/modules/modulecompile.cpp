@@ -685,6 +685,7 @@ tcgprocinfo* modulecompile_create_program_main_routine(bool is_library, TSymtabl
     // prefix and "KZR_SYSTEMMAIN"), which calls the main routine; the call
     // through comes with the generated routines.
     tcgprocinfo* stub = create_main_routine(main_routine_name, potype_mainstub, table);
+    make_external_redirect(stub->procdef, shortstring(c_prefix + "KZR_SYSTEMMAIN"));
     free_main_routine(stub);
     main_info = create_main_routine("PASCALMAIN", potype_proginit, table);
   } else {
@@ -756,7 +757,7 @@ tmodule* modulecompile_finish_program_output(bool is_library, tstaticsymtable* t
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
   modulecompile_unload_units_without_interface();
   add_variants_unit_if_needed();
-  unload_unneeded_resource_unit();
+  const bool has_resources = unload_unneeded_resource_unit();
   tmodule* startup_unit = modulecompile_load_startup_unit();
   nodeutils_class->write_unit_threadvar_list();
   // The program's type information: its tables have no interface part.
@@ -775,6 +776,10 @@ tmodule* modulecompile_finish_program_output(bool is_library, tstaticsymtable* t
   nodeutils_class->write_resourcestring_tables();
   nodeutils_class->write_wideinit_tables();
   nodeutils_class->write_resstrinit_tables();
+  // The compiler's identification and the sizes the library reads at its
+  // start; where the resources of the program are.
+  nodeutils_class->write_identification_string();
+  nodeutils_class->write_resource_symbols(has_resources);
   if (package_list != nullptr && package_list->count() > 0) create_package_imports();
   write_module_debug_sections();
   generate_module_import_data();

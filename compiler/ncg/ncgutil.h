@@ -65,6 +65,10 @@ void release_variable_locations(TAsmList* list, TSymtable* table);
 // released and the call-frame entry closed.
 void emit_routine_entry_code(TAsmList* list);
 void emit_routine_exit_code(TAsmList* list);
+// The entry of an exception filter: the parent's frame pointer, passed in
+// the first parameter register, into the frame pointer register (201201142
+// without parameters, 201201143 when it is not in a register).
+void load_exception_filter_parent_frame(TAsmList* list);
 // Nothing for an assembler routine.
 void save_used_callee_saved_registers(TAsmList* list);
 void restore_used_callee_saved_registers(TAsmList* list);

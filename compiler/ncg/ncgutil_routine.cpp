@@ -254,11 +254,21 @@ void emit_routine_entry_code(TAsmList* list) {
                                      ncgroutine_register_offset_text(frame, high));
   }
   current_procinfo->compute_frame_size();
-  const std::int64_t frame_size = frame_size_of_temporaries();
+  const std::int64_t frame_size = current_procinfo->computed_frame_size();
   const bool no_stack_frame = pd->routine_options.contains(po_nostackframe);
   if (frame_size != 0 && no_stack_frame)
     emit_message1(parser_w_procedure_function_declared_call, std::to_string(frame_size));
   current_hlcg->emit_routine_entry(list, static_cast<aint>(frame_size), no_stack_frame);
+}
+
+void load_exception_filter_parent_frame(TAsmList* list) {
+  tprocdef* pd = current_procinfo->procdef;
+  if (pd->parameters == nullptr || pd->parameters->item_count() == 0) report_internal_error(201201142);
+  auto* first = static_cast<tparavarsym*>(pd->parameters->item_at(0));
+  const TCGParaLocation* part = first->callee_loc != nullptr ? first->callee_loc->first_part : nullptr;
+  if (part == nullptr || part->loc != LOC_REGISTER) report_internal_error(201201143);
+  const TCgSize size = integer_tcgsize(build_pointer_size);
+  current_cg->move_register_to_register(list, size, size, part->register_, NR_FRAME_POINTER_REG);
 }
 
 void emit_routine_exit_code(TAsmList* list) {

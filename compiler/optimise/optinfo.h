@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "driver/pasbase.h"
 #include "optimise/optbase.h"
 
 namespace qxc {
@@ -35,6 +36,9 @@ struct toptinfo {
   tnode* successor = nullptr;
   // Of a counting loop: the point where its next iteration starts (owned).
   tnode* loop_iteration = nullptr;
+
+  // Every node of a routine weighed for the register allocator has one.
+  QXC_POOLED_RECORD
 };
 
 }  // namespace qxc

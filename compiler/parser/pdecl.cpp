@@ -564,6 +564,118 @@ tdef* find_generic_counterpart_type(const shortstring& name) {
   report_internal_error(2011052302);
 }
 
+namespace {
+
+// The kind of a class declared ahead that the body starting at the current
+// token completes.
+tobjecttyp pdecl_forward_class_kind() {
+  switch (current_token) {
+    case _DISPINTERFACE:
+      return odt_dispinterface;
+    case _INTERFACE:
+      switch (current_settings.interface_type) {
+        case it_interfacecom:
+          return odt_interfacecom;
+        case it_interfacecorba:
+          return odt_interfacecorba;
+        case it_interfacejava:
+          return odt_interfacejava;
+        default:
+          break;
+      }
+      report_internal_error(2010122611);
+    case _OBJCCLASS:
+    case _OBJCCATEGORY:
+      return odt_objcclass;
+    case _OBJCPROTOCOL:
+      return odt_objcprotocol;
+    default:
+      return odt_class;
+  }
+}
+
+// The body of a class declared ahead completes that class in place.
+void pdecl_complete_forward_class(tobjectdef* forward, ttypesym* sym, const shortstring& written) {
+  const tobjecttyp kind = pdecl_forward_class_kind();
+  consume_expected_token(current_token);
+  parse_object_declaration(kind, written, sym, find_generic_counterpart_type(written), nullptr, forward, ht_none);
+  tsymoptions hints;
+  pshortstring deprecation;
+  parse_symbol_hint_directives(hints, deprecation);
+  sym->options += hints;
+  if (deprecation) sym->deprecation_message = std::move(deprecation);
+  consume_expected_token(_SEMICOLON);
+  pdecl_lay_out_vmt(forward, sym);
+}
+
+// `type T`: a distinct copy of the type read, with an ansi string's code
+// page; a copied reference to a type declared later takes the original's
+// place among the pending forward types.
+tdef* pdecl_distinct_type(tdef* def, std::vector<tdef*>& pending) {
+  tstoreddef* copy = static_cast<tstoreddef*>(def)->make_distinct_copy();
+  if (copy == nullptr) return def;
+  copy->options += df_unique;
+  if (copy->def_kind == stringdef && static_cast<tstringdef*>(copy)->string_kind == st_ansistring &&
+      current_token == _LKLAMMER) {
+    consume_expected_token(_LKLAMMER);
+    tconstoperand cp = parse_constant_operand();
+    std::uint16_t code_page = 0;
+    if (cp.kind == tconstoperandkind::ordinal && cp.value.svalue >= 0 && cp.value.svalue <= 65535)
+      code_page = static_cast<std::uint16_t>(cp.value.svalue);
+    else if (cp.kind == tconstoperandkind::ordinal)
+      emit_message(parser_e_invalid_codepage);
+    else if (cp.kind != tconstoperandkind::none)
+      emit_message(parser_e_illegal_expression);
+    static_cast<tstringdef*>(copy)->code_page = code_page;
+    consume_expected_token(_RKLAMMER);
+  }
+  if ((copy->def_kind == pointerdef || copy->def_kind == classrefdef) &&
+      static_cast<tabstractpointerdef*>(copy)->pointed_def->def_kind == forwarddef) {
+    // The copy stands for the reference read: only the copy's target is resolved.
+    auto* original = static_cast<tabstractpointerdef*>(def);
+    if (original->pointed_def != static_cast<tabstractpointerdef*>(copy)->pointed_def) {
+      free_object(original->pointed_def);
+      original->pointed_def = error_definition;
+    }
+    std::erase(pending, def);
+    pending.push_back(copy);
+  }
+  return copy;
+}
+
+// The end of a type entry: hints and `;`; a routine type's directives and
+// calling convention; an object type's method table laid out.
+void pdecl_finish_type_entry(ttypesym* sym, tdef* def) {
+  tsymoptions hints;
+  pshortstring deprecation;
+  if (def->def_kind == procvardef && def->type_sym == sym) {
+    // A routine type: hints and `;`, then its directives and convention.
+    bool semicolon_read = false;
+    if (!is_routine_directive(true)) {
+      parse_symbol_hint_directives(hints, deprecation);
+      consume_expected_token(_SEMICOLON);
+      semicolon_read = true;
+    }
+    parse_procvar_type_directives(sym);
+    auto* routine_type = static_cast<tprocvardef*>(def);
+    const bool reference = routine_type->routine_options.contains(po_is_function_ref);
+    if (reference) pdecl_check_routine_reference(routine_type);
+    handle_calling_convention(routine_type, hcc_all_flags);
+    if (reference && routine_type->routine_options.contains(po_is_block) &&
+        routine_type->calling_convention != pocall_cdecl && routine_type->calling_convention != pocall_mwpascal)
+      emit_message(type_e_c_block_reference_must);
+    if (parse_symbol_hint_directives(hints, deprecation) || !semicolon_read) consume_token_if(_SEMICOLON);
+  } else {
+    parse_symbol_hint_directives(hints, deprecation);
+    consume_expected_token(_SEMICOLON);
+    if (def->def_kind == objectdef) pdecl_lay_out_vmt(static_cast<tobjectdef*>(def), sym);
+  }
+  sym->options += hints;
+  if (deprecation) sym->deprecation_message = std::move(deprecation);
+}
+
+}  // namespace
+
 void parse_type_entries(bool in_structure, bool& generic_follows) {
   const tblocktypeguard block_guard(bt_type);
   std::vector<tdef*>* saved_pending = pending_forward_types;
@@ -621,48 +733,7 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
       TSymtable* top = symtable_stack->top->symtable;
       TSymEntry* existing = top->find_plain(upper);
       if (tobjectdef* forward = pdecl_forward_class_to_complete(existing)) {
-        // The body of a class declared ahead completes that class in place.
-        auto* sym = static_cast<ttypesym*>(existing);
-        tobjecttyp kind = odt_class;
-        switch (current_token) {
-          case _DISPINTERFACE:
-            kind = odt_dispinterface;
-            break;
-          case _INTERFACE:
-            switch (current_settings.interface_type) {
-              case it_interfacecom:
-                kind = odt_interfacecom;
-                break;
-              case it_interfacecorba:
-                kind = odt_interfacecorba;
-                break;
-              case it_interfacejava:
-                kind = odt_interfacejava;
-                break;
-              default:
-                report_internal_error(2010122611);
-            }
-            break;
-          case _OBJCCLASS:
-          case _OBJCCATEGORY:
-            kind = odt_objcclass;
-            break;
-          case _OBJCPROTOCOL:
-            kind = odt_objcprotocol;
-            break;
-          default:
-            break;
-        }
-        consume_expected_token(current_token);
-        parse_object_declaration(kind, written, sym, find_generic_counterpart_type(written), nullptr, forward,
-                                 ht_none);
-        tsymoptions hints;
-        pshortstring deprecation;
-        parse_symbol_hint_directives(hints, deprecation);
-        sym->options += hints;
-        if (deprecation) sym->deprecation_message = std::move(deprecation);
-        consume_expected_token(_SEMICOLON);
-        pdecl_lay_out_vmt(forward, sym);
+        pdecl_complete_forward_class(forward, static_cast<ttypesym*>(existing), written);
         if (in_structure && pdecl_structure_stop()) break;
         continue;
       }
@@ -676,67 +747,11 @@ void parse_type_entries(bool in_structure, bool& generic_follows) {
       current_file_position = saved;
       tdef* def = read_type_definition(sym, find_generic_counterpart_type(written), nullptr, &is_unique);
       if (def->type_sym != nullptr && def->type_sym != sym) sym->options += sp_explicitrename;
-      if (is_unique && def != error_definition) {
-        tstoreddef* copy = static_cast<tstoreddef*>(def)->make_distinct_copy();
-        if (copy != nullptr) {
-          copy->options += df_unique;
-          if (copy->def_kind == stringdef && static_cast<tstringdef*>(copy)->string_kind == st_ansistring &&
-              current_token == _LKLAMMER) {
-            consume_expected_token(_LKLAMMER);
-            tconstoperand cp = parse_constant_operand();
-            std::uint16_t code_page = 0;
-            if (cp.kind == tconstoperandkind::ordinal && cp.value.svalue >= 0 && cp.value.svalue <= 65535)
-              code_page = static_cast<std::uint16_t>(cp.value.svalue);
-            else if (cp.kind == tconstoperandkind::ordinal)
-              emit_message(parser_e_invalid_codepage);
-            else if (cp.kind != tconstoperandkind::none)
-              emit_message(parser_e_illegal_expression);
-            static_cast<tstringdef*>(copy)->code_page = code_page;
-            consume_expected_token(_RKLAMMER);
-          }
-          if ((copy->def_kind == pointerdef || copy->def_kind == classrefdef) &&
-              static_cast<tabstractpointerdef*>(copy)->pointed_def->def_kind == forwarddef) {
-            // The copy stands for the reference read: only the copy's target is resolved.
-            auto* original = static_cast<tabstractpointerdef*>(def);
-            if (original->pointed_def != static_cast<tabstractpointerdef*>(copy)->pointed_def) {
-              free_object(original->pointed_def);
-              original->pointed_def = error_definition;
-            }
-            std::erase(pending, def);
-            pending.push_back(copy);
-          }
-          def = copy;
-        }
-      }
+      if (is_unique && def != error_definition) def = pdecl_distinct_type(def, pending);
       if (def->type_sym == nullptr) def->type_sym = sym;
       sym->type_def = def;
       pdecl_take_system_record(upper, def);
-      tsymoptions hints;
-      pshortstring deprecation;
-      if (def->def_kind == procvardef && def->type_sym == sym) {
-        // A routine type: hints and `;`, then its directives and convention.
-        bool semicolon_read = false;
-        if (!is_routine_directive(true)) {
-          parse_symbol_hint_directives(hints, deprecation);
-          consume_expected_token(_SEMICOLON);
-          semicolon_read = true;
-        }
-        parse_procvar_type_directives(sym);
-        auto* routine_type = static_cast<tprocvardef*>(def);
-        const bool reference = routine_type->routine_options.contains(po_is_function_ref);
-        if (reference) pdecl_check_routine_reference(routine_type);
-        handle_calling_convention(routine_type, hcc_all_flags);
-        if (reference && routine_type->routine_options.contains(po_is_block) &&
-            routine_type->calling_convention != pocall_cdecl && routine_type->calling_convention != pocall_mwpascal)
-          emit_message(type_e_c_block_reference_must);
-        if (parse_symbol_hint_directives(hints, deprecation) || !semicolon_read) consume_token_if(_SEMICOLON);
-      } else {
-        parse_symbol_hint_directives(hints, deprecation);
-        consume_expected_token(_SEMICOLON);
-        if (def->def_kind == objectdef) pdecl_lay_out_vmt(static_cast<tobjectdef*>(def), sym);
-      }
-      sym->options += hints;
-      if (deprecation) sym->deprecation_message = std::move(deprecation);
+      pdecl_finish_type_entry(sym, def);
       if (in_structure && pdecl_structure_stop()) break;
     }
     resolve_type_forwards();

@@ -494,10 +494,11 @@ bool pdecobj_allows_sections(const tobjectdef* def) {
          pdecobj_is_java_kind(def->object_kind);
 }
 
-void pdecobj_read_members(tobjectdef* def) {
-  tabstractrecordsymtable* table = def->member_table;
-  tvisibility visibility = def->object_options.contains(oo_can_have_published) ? vis_published : vis_public;
-  table->current_visibility = visibility;
+// Where the reader of an object's members stands: the section and the
+// prefixes read before a member.
+struct tpdecobj_members {
+  tabstractrecordsymtable* table = nullptr;
+  tvisibility visibility = vis_public;
   tpdecobj_member_kind member_kind = tpdecobj_member_kind::fields;
   bool fields_allowed = true;
   bool class_prefix = false;
@@ -505,165 +506,192 @@ void pdecobj_read_members(tobjectdef* def) {
   bool thread_fields = false;
   // `generic` read before a method heading.
   bool pending_generic = false;
-  const bool no_fields = pdecobj_is_interface_like(def) || def->object_kind == odt_helper;
+  bool no_fields = false;
   // The fields of a class are laid out together at its end.
-  TKZList* reorder = def->object_kind == odt_class ? create<TKZList>() : nullptr;
+  TKZList* reorder = nullptr;
+};
+
+// A visibility section (`private`, `strict protected`, ...) or an
+// Objective-C protocol's `required`/`optional`; false for any other token.
+bool pdecobj_read_visibility_section(tobjectdef* def, tpdecobj_members& state) {
+  struct tpdecobj_section {
+    ttoken token;
+    tvisibility visibility;
+    tobjectoption option;
+  };
+  static constexpr tpdecobj_section pdecobj_sections[] = {
+      {_PUBLIC, vis_public, oo_none},
+      {_PRIVATE, vis_private, oo_has_private},
+      {_PROTECTED, vis_protected, oo_has_protected},
+      {_PUBLISHED, vis_published, oo_none},
+  };
+  if (def->object_kind == odt_objcprotocol && current_token == _ID &&
+      (current_id_token == _REQUIRED || current_id_token == _OPTIONAL)) {
+    // Marks the methods that follow.
+    state.table->current_optional = current_id_token == _OPTIONAL;
+    consume_expected_token(_ID);
+    return true;
+  }
+  bool section = false;
+  for (const tpdecobj_section& sec : pdecobj_sections) {
+    if (!pdecobj_is(sec.token)) continue;
+    if (sec.visibility == vis_published &&
+        (pdecobj_is_objc_kind(def->object_kind) || pdecobj_is_java_kind(def->object_kind)))
+      emit_message(parser_e_objective_c_classes_cannot);
+    else if (pdecobj_is_interface_like(def))
+      emit_message(parser_e_access_specifiers_cannot_used);
+    consume_expected_token(current_token);
+    state.visibility = sec.visibility;
+    if (sec.option != oo_none) def->object_options.include(sec.option);
+    section = true;
+  }
+  if (!section && pdecobj_is(_STRICT)) {
+    consume_expected_token(current_token);
+    if (pdecobj_is(_PRIVATE)) {
+      state.visibility = vis_strictprivate;
+      def->object_options.include(oo_has_strictprivate);
+    } else if (pdecobj_is(_PROTECTED)) {
+      state.visibility = vis_strictprotected;
+      def->object_options.include(oo_has_strictprotected);
+    } else {
+      emit_message(parser_e_protected_private_expected);
+    }
+    if (pdecobj_is_interface_like(def)) emit_message(parser_e_access_specifiers_cannot_used);
+    if (current_token == _ID) consume_expected_token(_ID);
+    section = true;
+  }
+  if (!section) return false;
+  state.table->current_visibility = state.visibility;
+  state.fields_allowed = true;
+  state.member_kind = tpdecobj_member_kind::fields;
+  state.class_prefix = false;
+  state.class_fields = false;
+  state.thread_fields = false;
+  return true;
+}
+
+// A property, a `generic` or `class` prefix, a method, or the start of a
+// field, type or constant section; false for any other token.
+bool pdecobj_read_member_heading(tobjectdef* def, tpdecobj_members& state) {
+  if (pdecobj_is(_PROPERTY)) {
+    parse_structure_property(state.class_prefix, def, state.visibility);
+    state.fields_allowed = false;
+    state.class_prefix = false;
+    return true;
+  }
+  if (current_token == _ID && current_id_token == _GENERIC && state.member_kind != tpdecobj_member_kind::types &&
+      !current_settings.mode_switches.contains(m_delphi)) {
+    consume_expected_token(_ID);
+    state.pending_generic = true;
+    if (current_token != _CLASS && current_token != _FUNCTION && current_token != _PROCEDURE) {
+      emit_message(parser_e_procedure_function_expected);
+      state.pending_generic = false;
+    }
+    return true;
+  }
+  if (current_token == _CLASS) {
+    consume_expected_token(_CLASS);
+    if (current_token == _ID && current_id_token == _GENERIC && !current_settings.mode_switches.contains(m_delphi)) {
+      consume_expected_token(_ID);
+      state.pending_generic = true;
+    }
+    const bool member_follows = current_token == _VAR || current_token == _FUNCTION || pdecobj_is(_PROPERTY) ||
+                                current_token == _PROCEDURE || current_token == _THREADVAR ||
+                                current_token == _DESTRUCTOR || current_token == _CONSTRUCTOR;
+    if (!member_follows)
+      emit_message(parser_e_procedure_function_expected);
+    else if (pdecobj_is_interface_like(def))
+      emit_message(parser_e_class_static_methods_cannot);
+    state.class_prefix = true;
+    return true;
+  }
+  if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
+      current_token == _DESTRUCTOR) {
+    const bool generic_method =
+        state.pending_generic && current_token != _CONSTRUCTOR && current_token != _DESTRUCTOR;
+    if (state.pending_generic && !generic_method) emit_message(parser_e_procedure_function_expected);
+    state.pending_generic = false;
+    pdecobj_read_method(def, state.class_prefix, state.visibility, generic_method);
+    state.fields_allowed = false;
+    state.class_prefix = false;
+    state.class_fields = false;
+    state.thread_fields = false;
+    return true;
+  }
+  if (current_token == _VAR || current_token == _THREADVAR) {
+    const bool thread = current_token == _THREADVAR;
+    if (thread && !state.class_prefix) emit_message(parser_e_thread_variables_inside_classes);
+    if (!pdecobj_allows_sections(def)) emit_message(parser_e_var_type_const_allowed);
+    consume_expected_token(current_token);
+    state.fields_allowed = true;
+    state.member_kind = tpdecobj_member_kind::fields;
+    state.class_fields = state.class_prefix || thread;
+    state.thread_fields = thread;
+    state.class_prefix = false;
+    return true;
+  }
+  if (current_token == _TYPE || current_token == _CONST) {
+    if (!pdecobj_allows_sections(def)) emit_message(parser_e_var_type_const_allowed);
+    state.member_kind = current_token == _TYPE ? tpdecobj_member_kind::types : tpdecobj_member_kind::constants;
+    consume_expected_token(current_token);
+    state.class_prefix = false;
+    return true;
+  }
+  return false;
+}
+
+// The entries of the current section that start at an identifier: types,
+// constants or fields.
+void pdecobj_read_member_entries(tobjectdef* def, tpdecobj_members& state) {
+  bool generic_follows = false;
+  if (state.member_kind == tpdecobj_member_kind::types) {
+    parse_type_entries(true, generic_follows);
+  } else if (state.member_kind == tpdecobj_member_kind::constants) {
+    parse_const_entries(true, true, generic_follows);
+  } else {
+    const bool class_field = state.class_fields || state.class_prefix;
+    if (state.no_fields && !(class_field && def->object_kind == odt_helper))
+      emit_message(parser_e_interface_helper_objective_c);
+    if (!state.fields_allowed) emit_message(parser_e_fields_cannot_appear_after);
+    if (state.visibility == vis_published && !def->object_options.contains(oo_can_have_published))
+      emit_message(parser_e_class_cannot_published_section);
+    tvar_dec_options options{vd_object};
+    if (!current_settings.mode_switches.contains(m_delphi)) options.include(vd_check_generic);
+    if (class_field) options.include(vd_class);
+    if (state.thread_fields) options.include(vd_threadvar);
+    if (state.reorder != nullptr) options.include(vd_canreorder);
+    read_object_field_entry(state.table, state.visibility, options, state.reorder);
+  }
+  if (generic_follows) state.pending_generic = true;
+  state.class_prefix = false;
+}
+
+void pdecobj_read_members(tobjectdef* def) {
+  tpdecobj_members state;
+  state.table = def->member_table;
+  state.visibility = def->object_options.contains(oo_can_have_published) ? vis_published : vis_public;
+  state.table->current_visibility = state.visibility;
+  state.no_fields = pdecobj_is_interface_like(def) || def->object_kind == odt_helper;
+  state.reorder = def->object_kind == odt_class ? create<TKZList>() : nullptr;
   try {
     for (;;) {
       if (current_token == _END || current_token == _EOF) {
-        if (reorder != nullptr) table->insert_field_list(reorder, true);
+        if (state.reorder != nullptr) state.table->insert_field_list(state.reorder, true);
         consume_expected_token(_END);
         break;
       }
-      struct tpdecobj_section {
-        ttoken token;
-        tvisibility visibility;
-        tobjectoption option;
-      };
-      static constexpr tpdecobj_section pdecobj_sections[] = {
-          {_PUBLIC, vis_public, oo_none},
-          {_PRIVATE, vis_private, oo_has_private},
-          {_PROTECTED, vis_protected, oo_has_protected},
-          {_PUBLISHED, vis_published, oo_none},
-      };
-      if (def->object_kind == odt_objcprotocol && current_token == _ID &&
-          (current_id_token == _REQUIRED || current_id_token == _OPTIONAL)) {
-        // Marks the methods that follow.
-        table->current_optional = current_id_token == _OPTIONAL;
-        consume_expected_token(_ID);
-        continue;
-      }
-      bool section = false;
-      for (const tpdecobj_section& sec : pdecobj_sections) {
-        if (!pdecobj_is(sec.token)) continue;
-        if (sec.visibility == vis_published &&
-            (pdecobj_is_objc_kind(def->object_kind) || pdecobj_is_java_kind(def->object_kind)))
-          emit_message(parser_e_objective_c_classes_cannot);
-        else if (pdecobj_is_interface_like(def))
-          emit_message(parser_e_access_specifiers_cannot_used);
-        consume_expected_token(current_token);
-        visibility = sec.visibility;
-        if (sec.option != oo_none) def->object_options.include(sec.option);
-        section = true;
-      }
-      if (!section && pdecobj_is(_STRICT)) {
-        consume_expected_token(current_token);
-        if (pdecobj_is(_PRIVATE)) {
-          visibility = vis_strictprivate;
-          def->object_options.include(oo_has_strictprivate);
-        } else if (pdecobj_is(_PROTECTED)) {
-          visibility = vis_strictprotected;
-          def->object_options.include(oo_has_strictprotected);
-        } else {
-          emit_message(parser_e_protected_private_expected);
-        }
-        if (pdecobj_is_interface_like(def)) emit_message(parser_e_access_specifiers_cannot_used);
-        if (current_token == _ID) consume_expected_token(_ID);
-        section = true;
-      }
-      if (section) {
-        table->current_visibility = visibility;
-        fields_allowed = true;
-        member_kind = tpdecobj_member_kind::fields;
-        class_prefix = false;
-        class_fields = false;
-        thread_fields = false;
-        continue;
-      }
-      if (pdecobj_is(_PROPERTY)) {
-        parse_structure_property(class_prefix, def, visibility);
-        fields_allowed = false;
-        class_prefix = false;
-        continue;
-      }
-      if (current_token == _ID && current_id_token == _GENERIC && member_kind != tpdecobj_member_kind::types &&
-          !current_settings.mode_switches.contains(m_delphi)) {
-        consume_expected_token(_ID);
-        pending_generic = true;
-        if (current_token != _CLASS && current_token != _FUNCTION && current_token != _PROCEDURE) {
-          emit_message(parser_e_procedure_function_expected);
-          pending_generic = false;
-        }
-        continue;
-      }
-      if (current_token == _CLASS) {
-        consume_expected_token(_CLASS);
-        if (current_token == _ID && current_id_token == _GENERIC && !current_settings.mode_switches.contains(m_delphi)) {
-          consume_expected_token(_ID);
-          pending_generic = true;
-        }
-        const bool member_follows = current_token == _VAR || current_token == _FUNCTION || pdecobj_is(_PROPERTY) ||
-                                    current_token == _PROCEDURE || current_token == _THREADVAR ||
-                                    current_token == _DESTRUCTOR || current_token == _CONSTRUCTOR;
-        if (!member_follows)
-          emit_message(parser_e_procedure_function_expected);
-        else if (pdecobj_is_interface_like(def))
-          emit_message(parser_e_class_static_methods_cannot);
-        class_prefix = true;
-        continue;
-      }
-      if (current_token == _FUNCTION || current_token == _PROCEDURE || current_token == _CONSTRUCTOR ||
-          current_token == _DESTRUCTOR) {
-        const bool generic_method = pending_generic && current_token != _CONSTRUCTOR && current_token != _DESTRUCTOR;
-        if (pending_generic && !generic_method) emit_message(parser_e_procedure_function_expected);
-        pending_generic = false;
-        pdecobj_read_method(def, class_prefix, visibility, generic_method);
-        fields_allowed = false;
-        class_prefix = false;
-        class_fields = false;
-        thread_fields = false;
-        continue;
-      }
-      if (current_token == _VAR || current_token == _THREADVAR) {
-        const bool thread = current_token == _THREADVAR;
-        if (thread && !class_prefix) emit_message(parser_e_thread_variables_inside_classes);
-        if (!pdecobj_allows_sections(def)) emit_message(parser_e_var_type_const_allowed);
-        consume_expected_token(current_token);
-        fields_allowed = true;
-        member_kind = tpdecobj_member_kind::fields;
-        class_fields = class_prefix || thread;
-        thread_fields = thread;
-        class_prefix = false;
-        continue;
-      }
-      if (current_token == _TYPE || current_token == _CONST) {
-        if (!pdecobj_allows_sections(def)) emit_message(parser_e_var_type_const_allowed);
-        member_kind = current_token == _TYPE ? tpdecobj_member_kind::types : tpdecobj_member_kind::constants;
-        consume_expected_token(current_token);
-        class_prefix = false;
-        continue;
-      }
+      if (pdecobj_read_visibility_section(def, state) || pdecobj_read_member_heading(def, state)) continue;
       if (current_token != _ID) {
         consume_expected_token(_ID);
         break;
       }
-      bool generic_follows = false;
-      if (member_kind == tpdecobj_member_kind::types) {
-        parse_type_entries(true, generic_follows);
-      } else if (member_kind == tpdecobj_member_kind::constants) {
-        parse_const_entries(true, true, generic_follows);
-      } else {
-        const bool class_field = class_fields || class_prefix;
-        if (no_fields && !(class_field && def->object_kind == odt_helper))
-          emit_message(parser_e_interface_helper_objective_c);
-        if (!fields_allowed) emit_message(parser_e_fields_cannot_appear_after);
-        if (visibility == vis_published && !def->object_options.contains(oo_can_have_published))
-          emit_message(parser_e_class_cannot_published_section);
-        tvar_dec_options options{vd_object};
-        if (!current_settings.mode_switches.contains(m_delphi)) options.include(vd_check_generic);
-        if (class_field) options.include(vd_class);
-        if (thread_fields) options.include(vd_threadvar);
-        if (reorder != nullptr) options.include(vd_canreorder);
-        read_object_field_entry(table, visibility, options, reorder);
-      }
-      if (generic_follows) pending_generic = true;
-      class_prefix = false;
+      pdecobj_read_member_entries(def, state);
     }
   } catch (...) {
-    free_object(reorder);
+    free_object(state.reorder);
     throw;
   }
-  free_object(reorder);
+  free_object(state.reorder);
 }
 
 // Whether a class may be declared in the top table: a global, static,

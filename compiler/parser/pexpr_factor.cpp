@@ -425,6 +425,66 @@ tnode* pexpr_factor_identifier(bool address, texprflags flags, bool& postfix_sup
   return n;
 }
 
+// A literal and the qualifiers after it: a number, a string or character,
+// nil.  The node is kept in `n` as soon as it is made, so that the caller
+// frees it when a fatal error unwinds.
+void pexpr_factor_literal(tnode*& n, bool address) {
+  switch (current_token) {
+    case _REALNUMBER:
+      n = create_real_constant_node(token_upper_text);
+      consume_expected_token(_REALNUMBER);
+      if (pexpr_factor_qualifier_follows(false, false, true)) pexpr_factor_postfix(n, address);
+      break;
+    case _INTCONST:
+      n = pexpr_factor_integer_literal();
+      if (pexpr_factor_qualifier_follows(false, false, true)) pexpr_factor_postfix(n, address);
+      break;
+    case _CSTRING: {
+      const auto len = static_cast<std::int32_t>(string_token_text.size());
+      char* buffer = new char[static_cast<std::size_t>(len) + 1];
+      std::memcpy(buffer, string_token_text.data(), static_cast<std::size_t>(len));
+      buffer[len] = '\0';
+      consume_expected_token(_CSTRING);
+      n = stringconstnode_class->create_from_buffer(buffer, len, nullptr);
+      if (pexpr_factor_qualifier_follows(true, true, true)) pexpr_factor_postfix(n, address);
+      break;
+    }
+    case _CCHAR: {
+      const std::string text = token_upper_text.str();
+      const auto c = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
+      consume_expected_token(_CCHAR);
+      n = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(c), char_type, false);
+      if (pexpr_factor_qualifier_follows(false, false, true)) pexpr_factor_postfix(n, address);
+      break;
+    }
+    case _CWSTRING: {
+      if (widestring_unit_count(wide_token_text) == 1)
+        n = ordconstnode_class->create_ordinal_constant(
+            constexprint_from_int64(widestring_unit_at(wide_token_text, 0)), widechar_type, false);
+      else
+        n = stringconstnode_class->create_from_widestring(wide_token_text);
+      consume_expected_token(_CWSTRING);
+      if (pexpr_factor_qualifier_follows(true, true, true)) pexpr_factor_postfix(n, address);
+      break;
+    }
+    case _CWCHAR: {
+      const std::int64_t unit =
+          widestring_unit_count(wide_token_text) > 0 ? widestring_unit_at(wide_token_text, 0) : 0;
+      consume_expected_token(_CWCHAR);
+      n = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(unit), widechar_type, false);
+      if (pexpr_factor_qualifier_follows(false, false, true)) pexpr_factor_postfix(n, address);
+      break;
+    }
+    case _NIL:
+      consume_expected_token(_NIL);
+      n = nilnode_class->create_nil();
+      if (pexpr_factor_qualifier_follows(true, false, true)) pexpr_factor_postfix(n, address);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 tnode* parse_factor(bool address, texprflags flags) {
@@ -473,54 +533,13 @@ tnode* parse_factor(bool address, texprflags flags) {
         n = pexpr_factor_address_operator();
         break;
       case _REALNUMBER:
-        n = create_real_constant_node(token_upper_text);
-        consume_expected_token(_REALNUMBER);
-        if (pexpr_factor_qualifier_follows(false, false, true)) pexpr_factor_postfix(n, address);
-        break;
       case _INTCONST:
-        n = pexpr_factor_integer_literal();
-        if (pexpr_factor_qualifier_follows(false, false, true)) pexpr_factor_postfix(n, address);
-        break;
-      case _CSTRING: {
-        const auto len = static_cast<std::int32_t>(string_token_text.size());
-        char* buffer = new char[static_cast<std::size_t>(len) + 1];
-        std::memcpy(buffer, string_token_text.data(), static_cast<std::size_t>(len));
-        buffer[len] = '\0';
-        consume_expected_token(_CSTRING);
-        n = stringconstnode_class->create_from_buffer(buffer, len, nullptr);
-        if (pexpr_factor_qualifier_follows(true, true, true)) pexpr_factor_postfix(n, address);
-        break;
-      }
-      case _CCHAR: {
-        const std::string text = token_upper_text.str();
-        const auto c = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
-        consume_expected_token(_CCHAR);
-        n = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(c), char_type, false);
-        if (pexpr_factor_qualifier_follows(false, false, true)) pexpr_factor_postfix(n, address);
-        break;
-      }
-      case _CWSTRING: {
-        if (widestring_unit_count(wide_token_text) == 1)
-          n = ordconstnode_class->create_ordinal_constant(
-              constexprint_from_int64(widestring_unit_at(wide_token_text, 0)), widechar_type, false);
-        else
-          n = stringconstnode_class->create_from_widestring(wide_token_text);
-        consume_expected_token(_CWSTRING);
-        if (pexpr_factor_qualifier_follows(true, true, true)) pexpr_factor_postfix(n, address);
-        break;
-      }
-      case _CWCHAR: {
-        const std::int64_t unit =
-            widestring_unit_count(wide_token_text) > 0 ? widestring_unit_at(wide_token_text, 0) : 0;
-        consume_expected_token(_CWCHAR);
-        n = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(unit), widechar_type, false);
-        if (pexpr_factor_qualifier_follows(false, false, true)) pexpr_factor_postfix(n, address);
-        break;
-      }
+      case _CSTRING:
+      case _CCHAR:
+      case _CWSTRING:
+      case _CWCHAR:
       case _NIL:
-        consume_expected_token(_NIL);
-        n = nilnode_class->create_nil();
-        if (pexpr_factor_qualifier_follows(true, false, true)) pexpr_factor_postfix(n, address);
+        pexpr_factor_literal(n, address);
         break;
       case _FILE:
         consume_expected_token(_FILE);

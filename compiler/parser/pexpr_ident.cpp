@@ -259,6 +259,271 @@ bool pexpr_ident_derives_from(tobjectdef* object, tdef* ancestor) {
   return false;
 }
 
+// What the reader of an identifier found: the symbol and its table, and
+// the name as read.
+struct tpexpr_ident_found {
+  tsym* sym = nullptr;
+  TSymtable* table = nullptr;
+  bool unit_prefix = false;
+  bool is_specialize = false;
+  shortstring name;
+  shortstring written;
+  tfileposinfo pos;
+  tspecializationcontext* context = nullptr;
+
+  void set_error() {
+    sym = error_symbol;
+    table = nullptr;
+  }
+};
+
+// `specialize`, the name and a unit qualifier before it.  False (with the
+// error node) when no name follows.
+bool pexpr_ident_read_name(texprflags flags, tpexpr_ident_found& found, tnode*& node) {
+  const bool specialize_allowed = !current_settings.mode_switches.contains(m_delphi) &&
+                                  !flags.contains(ef_had_specialize) &&
+                                  (pexpr_ident_in_type_block() || block_type == bt_body);
+  found.is_specialize = flags.contains(ef_had_specialize);
+  if (specialize_allowed && current_id_token == _SPECIALIZE) {
+    consume_expected_token(_ID);
+    found.is_specialize = true;
+    if (current_token != _ID) {
+      consume_expected_token(_ID);
+      node = pexpr_ident_error();
+      return false;
+    }
+  }
+  if (flags.contains(ef_type_only))
+    lookup_type_symbol(token_upper_text, found.sym, found.table);
+  else
+    lookup_symbol(token_upper_text, found.sym, found.table);
+  ttoken next = _ID;
+  found.name = token_upper_text;
+  found.written = token_original_text;
+  found.pos = current_token_position;
+  if (!found.is_specialize)
+    found.unit_prefix = resolve_unit_qualifier(found.sym, found.table, next, true, specialize_allowed,
+                                               found.is_specialize, token_upper_text);
+  if (next != NOTOKEN) {
+    found.name = token_upper_text;
+    found.written = token_original_text;
+    found.pos = current_token_position;
+    consume_expected_token(next);
+  }
+  return true;
+}
+
+// A specialisation named with `specialize`, or a generic's dummy named
+// without one: the symbol it stands for.
+void pexpr_ident_resolve_generic(tpexpr_ident_found& found) {
+  // In mode delphi a generic function's name followed by type arguments in
+  // its own body calls a specialisation; without them it is the result.
+  if (!found.is_specialize && current_settings.mode_switches.contains(m_delphi) &&
+      (current_token == _LT || current_token == _LSHARPBRACKET))
+    if (tsym* dummy = pexpr_ident_generic_of_result_alias(found.sym)) {
+      found.sym = dummy;
+      found.table = dummy->owner;
+    }
+  tsym* sym = found.sym;
+  if (found.is_specialize) {
+    if (sym == nullptr) {
+      report_identifier_not_found_at(found.pos, found.written);
+      found.set_error();
+    } else if (current_token == _NE) {
+      // `<>` outside a type block is one token: an empty argument list.
+      emit_message(type_e_type_identifier_expected);
+      consume_expected_token(_NE);
+      found.set_error();
+    } else {
+      tdef* generic = find_generic_for_specialization(found.context, nullptr, nullptr, found.written, found.pos);
+      pexpr_ident_finish_specialisation(generic, found.sym, found.table, found.context, 2015061204);
+    }
+  } else if (sym != nullptr && sym->sym_kind == typesym && sym->options.contains(sp_generic_dummy) &&
+             !pexpr_ident_names_generic_in_declaration(sym)) {
+    const bool bracket = current_token == _LT || current_token == _LSHARPBRACKET;
+    const tdef* type = static_cast<ttypesym*>(sym)->type_def;
+    const bool plain_use = current_settings.mode_switches.contains(m_delphi)
+                               ? !bracket && type != nullptr && type->def_kind == undefineddef
+                               : true;
+    if (plain_use) {
+      tsym* resolved = resolve_generic_dummy(found.name);
+      if (resolved != nullptr && resolved != sym) {
+        found.sym = resolved;
+        found.table = resolved->owner;
+      } else {
+        emit_message_at(found.pos, parser_e_generics_without_specialization_cannot);
+        found.set_error();
+      }
+    }
+  }
+}
+
+// A name not found, the hints of the symbol found, the current function's
+// name standing for a recursive call, and a routine type's parameter, which
+// names no variable.
+void pexpr_ident_check_found(tpexpr_ident_found& found) {
+  tsym* sym = found.sym;
+  if (sym == nullptr) {
+    report_identifier_not_found_at(found.pos, found.written);
+    found.set_error();
+  } else if (!found.is_specialize && !(sym->sym_kind == typesym && sym->options.contains(sp_generic_dummy) &&
+                                       (current_token == _LT || current_token == _LSHARPBRACKET))) {
+    emit_symbol_hints_at(sym, sym->options, sym->deprecation_message, found.pos);
+  }
+  sym = found.sym;
+  if (sym->sym_kind == localvarsym || sym->sym_kind == paravarsym || sym->sym_kind == absolutevarsym) {
+    auto* var = static_cast<tabstractvarsym*>(sym);
+    if (var->var_options.contains(vo_is_funcret) && !var->var_options.contains(vo_is_result) &&
+        pexpr_ident_result_name_is_call()) {
+      TSymtable* owner = var->owner;
+      auto* routine = owner != nullptr ? static_cast<tdef*>(owner->owning_def) : nullptr;
+      if (routine == nullptr || routine->def_kind != procdef ||
+          static_cast<tprocdef*>(routine)->routine_symbol == nullptr) {
+        emit_message(parser_e_illegal_expression);
+        found.set_error();
+      } else {
+        auto* pd = static_cast<tprocdef*>(routine);
+        found.sym = pd->routine_symbol;
+        found.table = pd->routine_symbol->owner;
+      }
+    }
+  }
+  sym = found.sym;
+  if (sym->sym_kind == paravarsym && sym->owner != nullptr && sym->owner->owning_def != nullptr &&
+      static_cast<tdef*>(sym->owner->owning_def)->def_kind == procvardef) {
+    emit_message_at(found.pos, parser_e_illegal_expression);
+    found.set_error();
+  }
+}
+
+// A variable or field: its load, or a member of the structure of `self` or
+// of a `with`.
+void pexpr_ident_variable(const tpexpr_ident_found& found, bool address, tnode*& node, bool& again) {
+  tabstractrecorddef* structure = nullptr;
+  tnode* method_pointer = nullptr;
+  if (implicit_member_context(found.sym, found.table, method_pointer, structure)) {
+    if (pexpr_ident_is_structure_table(found.sym->owner)) {
+      node = method_pointer;
+      read_member(structure, address, found.sym, node, again, tcallnodeflags{}, nullptr);
+    } else {
+      node = subscriptnode_class->create_field_access(static_cast<tfieldvarsym*>(found.sym), method_pointer);
+    }
+  } else {
+    node = loadnode_class->create_load(found.sym, found.table);
+  }
+}
+
+// A type name: a cast, a type node or, in mode delphi, a specialisation.
+void pexpr_ident_type(const tpexpr_ident_found& found, bool address, tnode*& node, bool& again) {
+  tsym* sym = found.sym;
+  auto* type_sym = static_cast<ttypesym*>(sym);
+  tdef* def = type_sym->type_def;
+  // A generic's plain name inside its declaration and its methods stands
+  // for the generic, or in a specialisation for that.
+  if (sym->options.contains(sp_generic_dummy) && current_token != _LT && current_token != _LSHARPBRACKET)
+    if (tdef* own = structure_named_in_own_declaration(sym)) def = own;
+  if (def == nullptr) {
+    again = false;
+    return;
+  }
+  if (def == variant_type || def == olevariant_type) {
+    auto* module = static_cast<tmodule*>(symbol_current_module != nullptr ? symbol_current_module() : nullptr);
+    // Outside the system unit, which holds the variant types.
+    if (module != nullptr && system_unit_symtable != nullptr) {
+      if ((module->flags & mf_uses_variants) == 0) module->first_variant_use = found.pos;
+      module->flags |= mf_uses_variants;
+    }
+  }
+  if (current_settings.mode_switches.contains(m_delphi) && sym->options.contains(sp_generic_dummy) &&
+      (current_token == _LT || current_token == _LSHARPBRACKET)) {
+    if (!pexpr_ident_in_type_block()) {
+      node = specializenode_class->create_specialize(nullptr, address ? 1 : 0, sym);
+      return;
+    }
+    tsym* special = sym;
+    TSymtable* special_table = found.table;
+    tspecializationcontext* type_context = nullptr;
+    if (!specialise_symbol_in_expression(special, special_table, type_context, found.written) ||
+        special->sym_kind != typesym) {
+      free_object(type_context);
+      node = pexpr_ident_error();
+      pexpr_ident_skip_parenthesised();
+      again = false;
+      return;
+    }
+    node = handle_type_symbol_in_expression(static_cast<ttypesym*>(special)->type_def, address, again,
+                                            static_cast<ttypesym*>(special), false);
+    return;
+  }
+  if (def == error_definition) {
+    // The type is used inside its own declaration.
+    emit_message1(type_e_type_not_completely_defined, found.written.str());
+    node = pexpr_ident_error();
+    again = false;
+    return;
+  }
+  node = handle_type_symbol_in_expression(def, address, again, type_sym, false);
+}
+
+// A routine's name: a call, or its address, of a method through the
+// structure it is found in, or of a plain routine.  Takes the context of a
+// specialisation.
+void pexpr_ident_routine(tpexpr_ident_found& found, bool address, tnode*& node, bool& again) {
+  tsym* sym = found.sym;
+  TSymtable* table = found.table;
+  tabstractrecorddef* structure = nullptr;
+  tnode* method_pointer = nullptr;
+  if (pexpr_ident_is_structure_table(table) || (table != nullptr && table->table_kind == withsymtable)) {
+    if (table->table_kind == withsymtable) {
+      implicit_member_context(sym, table, method_pointer, structure);
+      if (!pexpr_ident_is_structure_table(sym->owner)) report_internal_error(2007012006);
+    } else {
+      structure = static_cast<tabstractrecorddef*>(pexpr_ident_table_structure(table));
+      tdef* current = current_structure_def;
+      if (current != nullptr && current != structure && is_nested_within(current, structure))
+        method_pointer = loadvmtaddrnode_class->create_load_vmt_address(typenode_class->create_type_node(structure));
+      else
+        method_pointer = pexpr_ident_member_method_pointer(sym, structure);
+    }
+    node = method_pointer;
+    read_member(structure, address, sym, node, again, tcallnodeflags{}, found.context);
+    found.context = nullptr;
+    return;
+  }
+  tcallnodeflags call_flags;
+  if (found.unit_prefix) call_flags.include(cnf_unit_specified);
+  bool wants_address = address && current_token != _LECKKLAMMER && current_token != _POINT;
+  if (!current_settings.mode_switches.contains(m_tp_procvar)) wants_address = wants_address && current_token != _CARET;
+  node = nullptr;
+  build_routine_call(static_cast<tprocsym*>(sym), table, nullptr, wants_address, again, node, call_flags,
+                     found.context);
+  found.context = nullptr;
+}
+
+// A property: read through `self` or a `with`, or accessed as such.
+void pexpr_ident_property(const tpexpr_ident_found& found, bool address, tnode*& node, bool& again) {
+  tabstractrecorddef* structure = nullptr;
+  tnode* method_pointer = nullptr;
+  if (implicit_member_context(found.sym, found.table, method_pointer, structure)) {
+    if (!pexpr_ident_is_structure_table(found.sym->owner)) report_internal_error(2009111510);
+    node = method_pointer;
+    read_member(structure, address, found.sym, node, again, tcallnodeflags{}, nullptr);
+  } else {
+    node = nullptr;
+    handle_property_access(static_cast<tpropertysym*>(found.sym), found.table, node);
+  }
+}
+
+// A constant's node; a resource string is loaded as an ansi string.
+tnode* pexpr_ident_constant(const tpexpr_ident_found& found) {
+  auto* c = static_cast<tconstsym*>(found.sym);
+  if (c->const_kind != constresourcestring) return create_constant_node_for_symbol(c);
+  tnode* node = loadnode_class->create_load(found.sym, found.table);
+  check_types_report_error(node);
+  node->resultdef = default_ansistring_type;
+  return node;
+}
+
 }  // namespace
 
 void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool& again) {
@@ -269,241 +534,36 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
     node = pexpr_ident_error();
     return;
   }
-  const bool specialize_allowed = !current_settings.mode_switches.contains(m_delphi) &&
-                                  !flags.contains(ef_had_specialize) &&
-                                  (pexpr_ident_in_type_block() || block_type == bt_body);
-  bool is_specialize = flags.contains(ef_had_specialize);
-  if (specialize_allowed && current_id_token == _SPECIALIZE) {
-    consume_expected_token(_ID);
-    is_specialize = true;
-    if (current_token != _ID) {
-      consume_expected_token(_ID);
-      node = pexpr_ident_error();
-      return;
-    }
-  }
-  tsym* sym = nullptr;
-  TSymtable* table = nullptr;
-  if (flags.contains(ef_type_only))
-    lookup_type_symbol(token_upper_text, sym, table);
-  else
-    lookup_symbol(token_upper_text, sym, table);
-  ttoken next = _ID;
-  bool unit_prefix = false;
-  shortstring name = token_upper_text;
-  shortstring written = token_original_text;
-  tfileposinfo pos = current_token_position;
-  if (!is_specialize)
-    unit_prefix = resolve_unit_qualifier(sym, table, next, true, specialize_allowed, is_specialize, token_upper_text);
-  if (next != NOTOKEN) {
-    name = token_upper_text;
-    written = token_original_text;
-    pos = current_token_position;
-    consume_expected_token(next);
-  }
+  tpexpr_ident_found found;
+  if (!pexpr_ident_read_name(flags, found, node)) return;
 
   // `Name :=` inside the arguments of a dispatch call.
-  if (!unit_prefix && !is_specialize && in_named_parameter && current_token == _ASSIGNMENT) {
+  if (!found.unit_prefix && !found.is_specialize && in_named_parameter && current_token == _ASSIGNMENT) {
     last_argument_was_named = true;
-    node = stringconstnode_class->create_from_shortstring(name);
+    node = stringconstnode_class->create_from_shortstring(found.name);
     consume_expected_token(_ASSIGNMENT);
     return;
   }
+  pexpr_ident_resolve_generic(found);
+  pexpr_ident_check_found(found);
 
-  // In mode delphi a generic function's name followed by type arguments in
-  // its own body calls a specialisation; without them it is the result.
-  if (!is_specialize && current_settings.mode_switches.contains(m_delphi) &&
-      (current_token == _LT || current_token == _LSHARPBRACKET))
-    if (tsym* dummy = pexpr_ident_generic_of_result_alias(sym)) {
-      sym = dummy;
-      table = dummy->owner;
-    }
-
-  tspecializationcontext* context = nullptr;
-  if (is_specialize) {
-    if (sym == nullptr) {
-      report_identifier_not_found_at(pos, written);
-      sym = error_symbol;
-      table = nullptr;
-    } else if (current_token == _NE) {
-      // `<>` outside a type block is one token: an empty argument list.
-      emit_message(type_e_type_identifier_expected);
-      consume_expected_token(_NE);
-      sym = error_symbol;
-      table = nullptr;
-    } else {
-      tdef* generic = find_generic_for_specialization(context, nullptr, nullptr, written, pos);
-      pexpr_ident_finish_specialisation(generic, sym, table, context, 2015061204);
-    }
-  } else if (sym != nullptr && sym->sym_kind == typesym && sym->options.contains(sp_generic_dummy) &&
-             !pexpr_ident_names_generic_in_declaration(sym)) {
-    const bool bracket = current_token == _LT || current_token == _LSHARPBRACKET;
-    const tdef* type = static_cast<ttypesym*>(sym)->type_def;
-    const bool plain_use = current_settings.mode_switches.contains(m_delphi)
-                               ? !bracket && type != nullptr && type->def_kind == undefineddef
-                               : true;
-    if (plain_use) {
-      tsym* resolved = resolve_generic_dummy(name);
-      if (resolved != nullptr && resolved != sym) {
-        sym = resolved;
-        table = resolved->owner;
-      } else {
-        emit_message_at(pos, parser_e_generics_without_specialization_cannot);
-        sym = error_symbol;
-        table = nullptr;
-      }
-    }
-  }
-
-  if (sym == nullptr) {
-    report_identifier_not_found_at(pos, written);
-    sym = error_symbol;
-    table = nullptr;
-  } else if (!is_specialize && !(sym->sym_kind == typesym && sym->options.contains(sp_generic_dummy) &&
-                                 (current_token == _LT || current_token == _LSHARPBRACKET))) {
-    emit_symbol_hints_at(sym, sym->options, sym->deprecation_message, pos);
-  }
-
-  // The name of the current function standing for its result.
-  if (sym->sym_kind == localvarsym || sym->sym_kind == paravarsym || sym->sym_kind == absolutevarsym) {
-    auto* var = static_cast<tabstractvarsym*>(sym);
-    if (var->var_options.contains(vo_is_funcret) && !var->var_options.contains(vo_is_result) &&
-        pexpr_ident_result_name_is_call()) {
-      TSymtable* owner = var->owner;
-      auto* routine = owner != nullptr ? static_cast<tdef*>(owner->owning_def) : nullptr;
-      if (routine == nullptr || routine->def_kind != procdef ||
-          static_cast<tprocdef*>(routine)->routine_symbol == nullptr) {
-        emit_message(parser_e_illegal_expression);
-        sym = error_symbol;
-        table = nullptr;
-      } else {
-        auto* pd = static_cast<tprocdef*>(routine);
-        sym = pd->routine_symbol;
-        table = pd->routine_symbol->owner;
-      }
-    }
-  }
-
-  // A parameter of a routine type being declared names no variable.
-  if (sym->sym_kind == paravarsym && sym->owner != nullptr && sym->owner->owning_def != nullptr &&
-      static_cast<tdef*>(sym->owner->owning_def)->def_kind == procvardef) {
-    emit_message_at(pos, parser_e_illegal_expression);
-    sym = error_symbol;
-    table = nullptr;
-  }
-
+  tsym* sym = found.sym;
   switch (sym->sym_kind) {
     case staticvarsym:
     case localvarsym:
     case paravarsym:
-    case fieldvarsym: {
-      tabstractrecorddef* structure = nullptr;
-      tnode* method_pointer = nullptr;
-      if (implicit_member_context(sym, table, method_pointer, structure)) {
-        if (pexpr_ident_is_structure_table(sym->owner)) {
-          node = method_pointer;
-          read_member(structure, address, sym, node, again, tcallnodeflags{}, nullptr);
-        } else {
-          node = subscriptnode_class->create_field_access(static_cast<tfieldvarsym*>(sym), method_pointer);
-        }
-      } else {
-        node = loadnode_class->create_load(sym, table);
-      }
+    case fieldvarsym:
+      pexpr_ident_variable(found, address, node, again);
       break;
-    }
-    case typesym: {
-      auto* type_sym = static_cast<ttypesym*>(sym);
-      tdef* def = type_sym->type_def;
-      // A generic's plain name inside its declaration and its methods
-      // stands for the generic, or in a specialisation for that.
-      if (sym->options.contains(sp_generic_dummy) && current_token != _LT && current_token != _LSHARPBRACKET)
-        if (tdef* own = structure_named_in_own_declaration(sym)) def = own;
-      if (def == nullptr) {
-        again = false;
-        break;
-      }
-      if ((def == variant_type || def == olevariant_type) && def != nullptr) {
-        auto* module = static_cast<tmodule*>(symbol_current_module != nullptr ? symbol_current_module() : nullptr);
-        // Outside the system unit, which holds the variant types.
-        if (module != nullptr && system_unit_symtable != nullptr) {
-          if ((module->flags & mf_uses_variants) == 0) module->first_variant_use = pos;
-          module->flags |= mf_uses_variants;
-        }
-      }
-      if (current_settings.mode_switches.contains(m_delphi) && sym->options.contains(sp_generic_dummy) &&
-          (current_token == _LT || current_token == _LSHARPBRACKET)) {
-        if (!pexpr_ident_in_type_block()) {
-          node = specializenode_class->create_specialize(nullptr, address ? 1 : 0, sym);
-          break;
-        }
-        tsym* special = sym;
-        TSymtable* special_table = table;
-        tspecializationcontext* type_context = nullptr;
-        if (!specialise_symbol_in_expression(special, special_table, type_context, written) ||
-            special->sym_kind != typesym) {
-          free_object(type_context);
-          node = pexpr_ident_error();
-          pexpr_ident_skip_parenthesised();
-          again = false;
-          break;
-        }
-        node = handle_type_symbol_in_expression(static_cast<ttypesym*>(special)->type_def, address, again,
-                                                static_cast<ttypesym*>(special), false);
-        break;
-      }
-      if (def == error_definition) {
-        // The type is used inside its own declaration.
-        emit_message1(type_e_type_not_completely_defined, written.str());
-        node = pexpr_ident_error();
-        again = false;
-        break;
-      }
-      node = handle_type_symbol_in_expression(def, address, again, type_sym, false);
+    case typesym:
+      pexpr_ident_type(found, address, node, again);
       break;
-    }
-    case procsym: {
-      tabstractrecorddef* structure = nullptr;
-      tnode* method_pointer = nullptr;
-      if (pexpr_ident_is_structure_table(table) || (table != nullptr && table->table_kind == withsymtable)) {
-        if (table->table_kind == withsymtable) {
-          implicit_member_context(sym, table, method_pointer, structure);
-          if (!pexpr_ident_is_structure_table(sym->owner)) report_internal_error(2007012006);
-        } else {
-          structure = static_cast<tabstractrecorddef*>(pexpr_ident_table_structure(table));
-          tdef* current = current_structure_def;
-          if (current != nullptr && current != structure && is_nested_within(current, structure))
-            method_pointer =
-                loadvmtaddrnode_class->create_load_vmt_address(typenode_class->create_type_node(structure));
-          else
-            method_pointer = pexpr_ident_member_method_pointer(sym, structure);
-        }
-        node = method_pointer;
-        read_member(structure, address, sym, node, again, tcallnodeflags{}, context);
-        context = nullptr;
-      } else {
-        tcallnodeflags call_flags;
-        if (unit_prefix) call_flags.include(cnf_unit_specified);
-        bool wants_address = address && current_token != _LECKKLAMMER && current_token != _POINT;
-        if (!current_settings.mode_switches.contains(m_tp_procvar))
-          wants_address = wants_address && current_token != _CARET;
-        node = nullptr;
-        build_routine_call(static_cast<tprocsym*>(sym), table, nullptr, wants_address, again, node, call_flags,
-                           context);
-        context = nullptr;
-      }
+    case procsym:
+      pexpr_ident_routine(found, address, node, again);
       break;
-    }
-    case constsym: {
-      auto* c = static_cast<tconstsym*>(sym);
-      if (c->const_kind == constresourcestring) {
-        node = loadnode_class->create_load(sym, table);
-        check_types_report_error(node);
-        node->resultdef = default_ansistring_type;
-      } else {
-        node = create_constant_node_for_symbol(c);
-      }
+    case constsym:
+      node = pexpr_ident_constant(found);
       break;
-    }
     case enumsym: {
       auto* e = static_cast<tenumsym*>(sym);
       node = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(e->value), e->enum_def, true);
@@ -518,27 +578,18 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
       }
       break;
     case syssym:
-      node = parse_builtin_routine_call(static_cast<tinlinenumber>(static_cast<tsyssym*>(sym)->number), written, &pos);
+      node = parse_builtin_routine_call(static_cast<tinlinenumber>(static_cast<tsyssym*>(sym)->number),
+                                        found.written, &found.pos);
       break;
     case labelsym:
       node = pexpr_ident_label(static_cast<tlabelsym*>(sym), address);
       break;
     case absolutevarsym:
-      node = pexpr_ident_absolute(static_cast<tabsolutevarsym*>(sym), table);
+      node = pexpr_ident_absolute(static_cast<tabsolutevarsym*>(sym), found.table);
       break;
-    case propertysym: {
-      tabstractrecorddef* structure = nullptr;
-      tnode* method_pointer = nullptr;
-      if (implicit_member_context(sym, table, method_pointer, structure)) {
-        if (!pexpr_ident_is_structure_table(sym->owner)) report_internal_error(2009111510);
-        node = method_pointer;
-        read_member(structure, address, sym, node, again, tcallnodeflags{}, nullptr);
-      } else {
-        node = nullptr;
-        handle_property_access(static_cast<tpropertysym*>(sym), table, node);
-      }
+    case propertysym:
+      pexpr_ident_property(found, address, node, again);
       break;
-    }
     case undefinedsym:
       node = nothingnode_class->create_nothing();
       node->resultdef = cundefineddef->construct(true);
@@ -548,8 +599,8 @@ void parse_identifier_factor(bool address, texprflags flags, tnode*& node, bool&
       node = pexpr_ident_error();
       break;
   }
-  if (context != nullptr) report_internal_error(2015061207);
-  if (node != nullptr && node->nodetype != errorn) node->pos = pos;
+  if (found.context != nullptr) report_internal_error(2015061207);
+  if (node != nullptr && node->nodetype != errorn) node->pos = found.pos;
 }
 
 bool implicit_member_context(tsym* sym, TSymtable* table, tnode*& node, tabstractrecorddef*& structure) {

@@ -849,8 +849,17 @@ TTypeKind type_kind_of_def(tdef* def) {
   }
 }
 
-// AArch64 keeps every floating-point value in its vector registers; the
-// other targets use their floating-point unit.
-bool floats_in_vector_registers() { return build_cpu == tbuild_cpu::aarch64; }
+// AArch64 keeps every floating-point value in its vector registers, i386
+// when its floating-point unit is SSE2 or later (singles and doubles both
+// live there then); the other targets use their floating-point unit.
+bool floats_in_vector_registers() {
+#if defined(QXC_CPU_AARCH64)
+  return true;
+#elif defined(QXC_CPU_I386)
+  return current_settings.fpu_type >= fpu_sse2 && current_settings.fpu_type <= fpu_avx2;
+#else
+  return false;
+#endif
+}
 
 }  // namespace qxc

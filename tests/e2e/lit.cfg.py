@@ -2,6 +2,7 @@
 # Each build directory holds one site configuration per compiler
 # (tests/e2e/<cpu>/lit.site.cfg.py) that names the compiler and loads this file.
 import os
+import re
 import shutil
 import sys
 
@@ -38,8 +39,25 @@ preamble = [
     'cd %t.work',
 ]
 
-config.name = 'qxc-e2e-' + config.qxc_cpu
-config.test_format = QxcShTest(execute_external=True, preamble_commands=preamble)
+# `--param opt_level=-O2` (or -O1, -O3, or optimiser switches such as
+# `-OoTAILREC`, several separated by spaces) has every compilation of the
+# suite made with those options and runs only the tests that run a program:
+# what their programs print must be what they print at the default level.
+# Commands that check generated text start with `%{unoptimised}` and run
+# only in the default run.  Each set of options has its Output folders under
+# a folder of its own, so that the runs with different options can go on
+# side by side.
+opt_level = ' '.join(lit_config.params.get('opt_level', '').split())
+for option in opt_level.split():
+    if not re.fullmatch(r'-O[123]|-Oo[A-Z]+', option):
+        lit_config.fatal('opt_level holds -O1, -O2, -O3 or -Oo<switch>, not %r' % option)
+if opt_level:
+    config.test_exec_root = os.path.join(config.test_exec_root, 'level' + opt_level.replace(' ', '_'))
+    os.makedirs(config.test_exec_root, exist_ok=True)
+
+config.name = 'qxc-e2e-' + config.qxc_cpu + opt_level.replace(' ', '_')
+config.test_format = QxcShTest(execute_external=True, preamble_commands=preamble, optimised=bool(opt_level))
+config.substitutions.append(('%{unoptimised}', ''))
 config.suffixes = ['.pas', '.pp', '.test']
 # Files that tests read (configuration files, units, option files) live in
 # Inputs/ folders and are not tests themselves.
@@ -51,10 +69,6 @@ for name in ('QXC_ERROR_FILE', 'KZRDIR', 'HOME', 'QXC_CONFIG_PATH'):
 config.environment['PATH'] = os.pathsep.join([config.qxc_tools_dir, config.environment.get('PATH', '')])
 config.environment['LC_ALL'] = 'C'
 
-# `--param opt_level=-O2` (or -O1, -O3) has every compilation of the suite
-# made at that level, so that the programs the run tests print can be
-# compared with what they print at the default level.
-opt_level = lit_config.params.get('opt_level', '')
 qxc_command = config.qxc_compiler + (' ' + opt_level if opt_level else '')
 config.substitutions.append(('%qxc', qxc_command))
 config.substitutions.append(('%exe', config.qxc_exe))

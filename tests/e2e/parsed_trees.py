@@ -4,15 +4,21 @@
 A compiler that generates code writes further sections for each routine
 (after the first pass, right before code generation); the tests of what the
 parser builds read only the first kind, so that they hold for every
-compiler.  The file is rewritten in place.
+compiler.  `--section TITLE` keeps the sections of another title instead
+(the tests of the optimisers read the trees "right before code
+generation").  The file is rewritten in place.
 """
-import sys
+import argparse
 
 STARS = '*' * 79
 
 
 def main():
-    path = sys.argv[1]
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--section', default='after parsing')
+    parser.add_argument('path')
+    args = parser.parse_args()
+    path = args.path
     with open(path, encoding='latin-1') as f:
         lines = f.read().split('\n')
     out = []
@@ -21,7 +27,7 @@ def main():
     while i < len(lines):
         # A section header: stars, its title, the routine, stars again.
         if lines[i] == STARS and i + 3 < len(lines) and lines[i + 3] == STARS:
-            keep = lines[i + 1] == 'after parsing'
+            keep = lines[i + 1] == args.section
             if keep:
                 out.extend(lines[i:i + 4])
             i += 4

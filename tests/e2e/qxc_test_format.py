@@ -1,17 +1,71 @@
 # The test format of the end-to-end tests, in a module of its own so that
 # lit's worker processes can rebuild it.
+import re
+
 import lit.formats
 import lit.Test
 import lit.TestRunner
+
+# A RUN command that starts with this marker checks text the compiler
+# generates (assembler, debug information) and runs only in the suite's
+# default run, not in a run at another optimisation level.
+UNOPTIMISED_MARKER = '%{unoptimised}'
+
+
+def command_text(command):
+    """The text of a parsed RUN command without lit's line-number prefix."""
+    return re.sub('^' + lit.TestRunner.kPdbgRegex, '', command).lstrip()
+
+
+def runs_unoptimised_only(command):
+    return command_text(command).startswith(UNOPTIMISED_MARKER)
 
 
 class QxcShTest(lit.formats.ShTest):
     """Shell tests whose RUN lines run under bash after the preamble commands.
     A file without RUN lines is an error, not a test that passes without
-    running anything."""
+    running anything.
+
+    With `optimised` set the suite runs at an optimisation level other than
+    the default one: only the tests that run a program (`%run`) run, since
+    the output of their programs is what must not change with the level,
+    and their commands marked `%{unoptimised}` are left out."""
+
+    def __init__(self, execute_external, preamble_commands, optimised=False):
+        super().__init__(execute_external=execute_external, preamble_commands=preamble_commands)
+        self.optimised = optimised
 
     def execute(self, test, litConfig):
         parsed = lit.TestRunner.parseIntegratedTestScript(test, require_script=True)
         if isinstance(parsed, lit.Test.Result):
             return parsed
-        return super().execute(test, litConfig)
+        for command in parsed:
+            rest = command_text(command)
+            if rest.startswith(UNOPTIMISED_MARKER):
+                rest = rest[len(UNOPTIMISED_MARKER):]
+            if UNOPTIMISED_MARKER in rest:
+                return lit.Test.Result(lit.Test.UNRESOLVED,
+                                       '%s stands only at the start of a RUN command: %s'
+                                       % (UNOPTIMISED_MARKER, command))
+        if not self.optimised:
+            return super().execute(test, litConfig)
+        if not any('%run' in command for command in parsed):
+            return lit.Test.Result(lit.Test.UNSUPPORTED, 'runs no program')
+        return self._execute_optimised(test, litConfig, parsed)
+
+    def _execute_optimised(self, test, litConfig, parsed):
+        # As lit's own shell-test run, with the commands of the default run
+        # only taken out of the script.
+        if test.config.unsupported:
+            return lit.Test.Result(lit.Test.UNSUPPORTED, 'Test is unsupported')
+        script = list(self.preamble_commands)
+        script += [command for command in parsed if not runs_unoptimised_only(command)]
+        if litConfig.noExecute:
+            return lit.Test.Result(lit.Test.PASS)
+        tmp_dir, tmp_base = lit.TestRunner.getTempPaths(test)
+        substitutions = list(self.extra_substitutions)
+        substitutions += lit.TestRunner.getDefaultSubstitutions(test, tmp_dir, tmp_base,
+                                                                normalize_slashes=self.execute_external)
+        script = lit.TestRunner.applySubstitutions(script, substitutions,
+                                                   recursion_limit=test.config.recursiveExpansionLimit)
+        return lit.TestRunner._runShTest(test, litConfig, self.execute_external, script, tmp_base)

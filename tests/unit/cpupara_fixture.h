@@ -26,6 +26,9 @@
 #if defined(QXC_CPU_AARCH64)
 #include "cpu/aarch64/cpubase.h"
 #include "cpu/aarch64/cpupara.h"
+#elif defined(QXC_CPU_I386)
+#include "cpu/x86/cpubase.h"
+#include "cpu/x86/cpupara.h"
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/cpubase.h"
 #include "cpu/powerpc64/cpupara.h"

@@ -14,6 +14,7 @@
 #include "link/export.h"
 #include "modulecompile_fixture.h"
 #include "parser/parsestart.h"
+#include "routine_fixture.h"
 #include "symbols/symsym.h"
 
 namespace qxc {
@@ -74,6 +75,8 @@ class ProgramCompilation : public ModuleFixture {
   }
 
  private:
+  // The entry stub's call through to the library's start-up is a call.
+  testing_routines::tdeliverableparamanager manager_;
   tdbginfo saved_debug_format_{};
   bool saved_relocation_ = false;
   bool saved_relocation_given_ = false;
@@ -103,6 +106,13 @@ TEST_F(ProgramCompilation, TheMainRoutineOfAProgramOnEachKindOfTarget) {
     EXPECT_EQ(entry->assembler_name().str(), prefix + "main");
     if (c.stub) {
       EXPECT_EQ(entry->routine_kind, potype_mainstub);
+      // The stub calls through to the library's start-up.
+      EXPECT_EQ(entry->synthetic_kind, tsk_callthrough);
+      tsym* target = entry->generated_body_target();
+      ASSERT_NE(target, nullptr);
+      ASSERT_EQ(target->sym_kind, procsym);
+      EXPECT_EQ(static_cast<tprocdef*>(static_cast<tprocsym*>(target)->overloads->item_at(0))->assembler_name().str(),
+                prefix + "KZR_SYSTEMMAIN");
       tprocdef* main = routine("$PASCALMAIN");
       ASSERT_NE(main, nullptr);
       EXPECT_EQ(main->routine_kind, potype_proginit);

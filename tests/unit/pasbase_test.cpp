@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -128,15 +129,28 @@ filled_block take_filled(std::size_t size, unsigned char fill) {
   return {data, size, fill};
 }
 
+// The alignment a type of this size may need: the largest power of two
+// that divides the size, up to the 16 bytes of the widest scalar.
+std::uintptr_t alignment_for_size(std::size_t size) {
+  std::uintptr_t alignment = 1;
+  while (alignment < 16 && size % (alignment * 2) == 0) alignment *= 2;
+  return alignment;
+}
+
 // Blocks of the sizes around the pools' steps, slab ends and largest size,
-// taken, partly released and taken again: no block overlaps another.
+// taken, partly released and taken again: no block overlaps another, and
+// each is aligned for any type of its size (sizes of 8 and 16 bytes taken
+// in turn leave the slab's free space on either boundary).
 void exercise_pools(unsigned char first_fill, bool* all_intact) {
-  const std::size_t sizes[] = {1, 8, 15, 16, 17, 48, 100, 255, 511, 512, 513, 4000};
+  const std::size_t sizes[] = {1, 8, 15, 16, 17, 24, 48, 56, 100, 255, 511, 512, 513, 4000};
   std::vector<filled_block> blocks;
   unsigned char fill = first_fill;
   for (int round = 0; round < 3; ++round) {
-    for (std::size_t size : sizes)
-      for (int i = 0; i < 150; ++i) blocks.push_back(take_filled(size, fill++));
+    for (int i = 0; i < 150; ++i)
+      for (std::size_t size : sizes) {
+        blocks.push_back(take_filled(size, fill++));
+        if (reinterpret_cast<std::uintptr_t>(blocks.back().data) % alignment_for_size(size) != 0) *all_intact = false;
+      }
     std::vector<filled_block> kept;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       if (!blocks[i].intact()) *all_intact = false;

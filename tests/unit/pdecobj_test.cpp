@@ -14,6 +14,7 @@
 #include "driver/comphook.h"
 #include "modulecompile_fixture.h"
 #include "parser/parsestart.h"
+#include "routine_fixture.h"
 #include "driver/utilroutines.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
@@ -36,8 +37,9 @@ class ObjectTypes : public ModuleFixture {
   }
 
   std::vector<std::int32_t> error_numbers() const {
-    // Progress (routines read too), the helper registrations' debug message and the fatal end.
-    static constexpr std::int32_t progress[] = {2032, 3049, 3101, 3104, 3106, 5087, 8001, 10026};
+    // Progress (routines read too, generated ones too), the helper registrations' debug message and the
+    // fatal end.
+    static constexpr std::int32_t progress[] = {2032, 3049, 3101, 3104, 3106, 3319, 5087, 8001, 10026};
     std::vector<std::int32_t> numbers;
     for (const auto& m : shown_messages)
       if (std::find(std::begin(progress), std::end(progress), m.number) == std::end(progress))
@@ -553,6 +555,10 @@ class ForeignObjectTypes : public ObjectTypes {
     ObjectTypes::SetUp();
     target_system.system = system_aarch64_darwin;
   }
+
+ private:
+  // The Darwin entry stub's call through to the library's start-up is a call.
+  testing_routines::tdeliverableparamanager manager_;
 };
 
 TEST_F(ForeignObjectTypes, ObjectiveCClassesProtocolsAndCategories) {

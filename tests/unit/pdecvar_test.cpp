@@ -16,6 +16,7 @@
 #include "modulecompile_fixture.h"
 #include "modules/fmodule.h"
 #include "parser/parsestart.h"
+#include "routine_fixture.h"
 #include "symbols/symsym.h"
 
 namespace qxc {
@@ -48,7 +49,8 @@ class VariableEntries : public ModuleFixture {
   }
 
   std::vector<std::int32_t> error_numbers() const {
-    static constexpr std::int32_t progress[] = {2032, 3101, 3104, 3106, 8001, 10026};
+    // Progress (a generated routine read too) and the fatal end.
+    static constexpr std::int32_t progress[] = {2032, 3049, 3101, 3104, 3106, 3319, 8001, 10026};
     std::vector<std::int32_t> numbers;
     for (const auto& m : shown_messages)
       if (std::find(std::begin(progress), std::end(progress), m.number) == std::end(progress))
@@ -233,7 +235,10 @@ struct tlinkagecase {
   std::int32_t error;  // 0 for none
 };
 
-class LinkageNames : public VariableEntries, public testing::WithParamInterface<tlinkagecase> {};
+class LinkageNames : public VariableEntries, public testing::WithParamInterface<tlinkagecase> {
+  // The Darwin entry stub's call through to the library's start-up is a call.
+  testing_routines::tdeliverableparamanager manager_;
+};
 
 TEST_P(LinkageNames, FollowTheTarget) {
   const tlinkagecase& c = GetParam();

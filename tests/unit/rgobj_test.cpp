@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codegen/aasmdata.h"
@@ -945,6 +946,31 @@ TEST_F(RegisterAllocator, RunningOutOfRegisterNumbersIsFatal) {
   free_object(rg);
   reset_comphook_state();
   reset_messageout_state();
+}
+
+// The bitmap's blocks are reused by the next bitmap once freed: a bit set
+// in the first (in every block it touched, both halves of each pair) must
+// never show in the next, and the next's own bits must be exact.
+TEST(InterferenceBitmap, BlocksOfAFreedBitmapComeBackClear) {
+  const std::vector<std::pair<TSuperRegister, TSuperRegister>> first_bits = {
+      {0, 0}, {1, 255}, {255, 1}, {256, 3}, {3, 256}, {511, 511}, {700, 40}, {40, 700}};
+  auto* first = create<Tinterferencebitmap>();
+  for (auto [u, v] : first_bits) first->set_bit(u, v);
+  for (auto [u, v] : first_bits) EXPECT_TRUE(first->get_bit(u, v)) << u << "," << v;
+  free_and_nil(first);
+
+  for (int round = 0; round < 2; ++round) {
+    auto* next = create<Tinterferencebitmap>();
+    // Touch every block the first one had, through bits it did not set.
+    for (auto [u, v] : first_bits) next->set_bit(static_cast<TSuperRegister>(u ^ 2), v);
+    for (auto [u, v] : first_bits) {
+      EXPECT_FALSE(next->get_bit(u, v)) << "round " << round << ": " << u << "," << v;
+      EXPECT_TRUE(next->get_bit(static_cast<TSuperRegister>(u ^ 2), v)) << u << "," << v;
+    }
+    next->clear_bit(2, 0);
+    EXPECT_FALSE(next->get_bit(2, 0));
+    free_and_nil(next);
+  }
 }
 
 }  // namespace

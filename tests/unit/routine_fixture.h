@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,15 +34,33 @@ namespace qxc::testing_routines {
 
 using testing_scanner::shown_messages;
 
+// The deliverable's parameter manager while the guard lives (a program
+// whose generated routines call others needs one to check the calls); the
+// manager before it afterwards.
+class tdeliverableparamanager {
+ public:
+  tdeliverableparamanager() : saved_(paramanager) {
+    paramanager = nullptr;
+    cpupara_initialisation();
+  }
+  ~tdeliverableparamanager() {
+    free_object(paramanager);
+    paramanager = saved_;
+  }
+  tdeliverableparamanager(const tdeliverableparamanager&) = delete;
+  tdeliverableparamanager& operator=(const tdeliverableparamanager&) = delete;
+
+ private:
+  tparamanager* saved_;
+};
+
 // Programs compiled with the deliverable's parameter manager; the tables
 // stay for inspection until the fixture ends.
 class RoutineFixture : public testing_modules::ModuleFixture {
  protected:
   void SetUp() override {
     testing_modules::ModuleFixture::SetUp();
-    saved_manager_ = paramanager;
-    paramanager = nullptr;
-    cpupara_initialisation();
+    manager_.emplace();
     saved_c_like_ = c_like_conventions;
     c_like_conventions = tproccalloptions{pocall_cdecl, pocall_cppdecl, pocall_mwpascal, pocall_sysv_abi_cdecl,
                                           pocall_ms_abi_cdecl};
@@ -52,8 +71,7 @@ class RoutineFixture : public testing_modules::ModuleFixture {
     reset_routine_directive_table();
     c_like_conventions = saved_c_like_;
     testing_modules::ModuleFixture::TearDown();
-    free_object(paramanager);
-    paramanager = saved_manager_;
+    manager_.reset();
   }
 
   // The fixture's start-up state again: the modules, tables and messages
@@ -155,7 +173,7 @@ class RoutineFixture : public testing_modules::ModuleFixture {
 
  private:
   bool compiled_ = false;
-  tparamanager* saved_manager_ = nullptr;
+  std::optional<tdeliverableparamanager> manager_;
   tproccalloptions saved_c_like_;
 };
 

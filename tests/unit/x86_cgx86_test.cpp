@@ -13,6 +13,7 @@
 #include "codegen/aasmdata.h"
 #include "codegen/cgutils.h"
 #include "codegen/rgobj.h"
+#include "codegen/tgobj.h"
 #include "cpu/x86/cgx86.h"
 #include "cpu/x86/cpupi.h"
 #include "cpu/x86/rgcpu.h"
@@ -31,20 +32,6 @@ using qxc_test::x86_reference;
 
 constexpr TSuperRegister cgx86_test_usable[] = {0, 2, 1, 3, 4, 5};
 
-// MMX loads and stores come later: they are written as movq here.
-class tcgx86_test_generator : public tcgx86 {
-  QXC_CLASS(tcgx86_test_generator, tcgx86)
-
-  void load_reference_to_mm_register(TAsmList* list, TCgSize /*fromsize*/, TCgSize /*tosize*/, const treference& ref,
-                                     TRegister r, pmmshuffle /*shuffle*/) override {
-    list->append_item(taicpu::create_with_reference_then_register(A_MOVQ, S_NO, ref, r));
-  }
-  void store_mm_register_to_reference(TAsmList* list, TCgSize /*fromsize*/, TCgSize /*tosize*/, TRegister r,
-                                      const treference& ref, pmmshuffle /*shuffle*/) override {
-    list->append_item(taicpu::create_with_register_then_reference(A_MOVQ, S_NO, r, ref));
-  }
-};
-
 // A code generator with an integer allocator and a routine whose GOT
 // register is ebx; the settings are restored afterwards.
 class X86Moves : public qxc_test::X86WriterFixture {
@@ -54,7 +41,7 @@ class X86Moves : public qxc_test::X86WriterFixture {
     saved_settings_ = current_settings;
     saved_procinfo_ = current_procinfo;
     current_settings.module_switches.exclude(cs_create_pic);
-    cg = create<tcgx86_test_generator>();
+    cg = create<tcgx86>();
     fresh_integer_allocator();
     const TSuperRegister vector_usable[] = {0, 1, 2, 3};
     cg->allocators[R_MMREGISTER] =
@@ -579,6 +566,155 @@ TEST_F(X86Moves, DarwinCallsShareOneStub) {
   TAsmSymbol* f = current_asmdata->find_symbol("f");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->binding, AB_WEAK_EXTERNAL) << "the first call was weak";
+}
+
+TEST_F(X86Moves, X87ValuesMoveThroughTheModelledStack) {
+  ttgobj* saved_tg = current_tg;
+  ttgobj tg;
+  current_tg = &tg;
+  const treference frame = x86_reference(NR_EBP, 0, 0, -8);
+  struct tcase {
+    const char* what;
+    std::function<void()> operation;
+    bool fwait;
+    const char* text;
+  };
+  const tcase cases[] = {
+      {"a double stored as a single",
+       [&] {
+         cg->load_reference_to_fpu_register(&list, OS_F64, OS_F64, frame, NR_ST);
+         cg->store_fpu_register_to_reference(&list, OS_F64, OS_F32, NR_ST, frame);
+       },
+       false, "\tfldl\t-8(%ebp)\n\tfstps\t-8(%ebp)\n"},
+      {"an integer size of a float's width stores the float", [&] {
+         cg->load_reference_to_fpu_register(&list, OS_F32, OS_F32, frame, NR_ST);
+         cg->store_fpu_register_to_reference(&list, OS_F32, OS_32, NR_ST, frame);
+       },
+       false, "\tflds\t-8(%ebp)\n\tfstps\t-8(%ebp)\n"},
+      {"a double rounded to single in place through a temporary", [&] {
+         cg->load_reference_to_fpu_register(&list, OS_F64, OS_F64, frame, NR_ST);
+         cg->move_fpu_register_to_register(&list, OS_F64, OS_F32, NR_ST, NR_ST);
+         cg->store_fpu_register_to_reference(&list, OS_F32, OS_F32, NR_ST, frame);
+       },
+       false, "\tfldl\t-8(%ebp)\n\tfstps\t(%ebp)\n\tflds\t(%ebp)\n\tfstps\t-8(%ebp)\n"},
+      {"a single widened in place: nothing", [&] {
+         cg->load_reference_to_fpu_register(&list, OS_F32, OS_F32, frame, NR_ST);
+         cg->move_fpu_register_to_register(&list, OS_F32, OS_F64, NR_ST, NR_ST);
+         cg->store_fpu_register_to_reference(&list, OS_F64, OS_F64, NR_ST, frame);
+       },
+       false, "\tflds\t-8(%ebp)\n\tfstpl\t-8(%ebp)\n"},
+      {"fwait after a double's store, not after an extended's", [&] {
+         cg->load_reference_to_fpu_register(&list, OS_F64, OS_F64, frame, NR_ST);
+         cg->store_fpu_register_to_reference(&list, OS_F64, OS_F64, NR_ST, frame);
+         cg->load_reference_to_fpu_register(&list, OS_F80, OS_F80, frame, NR_ST);
+         cg->store_fpu_register_to_reference(&list, OS_F80, OS_F80, NR_ST, frame);
+       },
+       true, "\tfldl\t-8(%ebp)\n\tfstpl\t-8(%ebp)\n\tfwait\n\tfldt\t-8(%ebp)\n\tfstpt\t-8(%ebp)\n"},
+      {"a comp loaded and stored as a 64-bit integer", [&] {
+         cg->load_reference_to_fpu_register(&list, OS_C64, OS_C64, frame, NR_ST);
+         cg->store_fpu_register_to_reference(&list, OS_C64, OS_C64, NR_ST, frame);
+       },
+       false, "\tfildq\t-8(%ebp)\n\tfistpq\t-8(%ebp)\n"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.fwait)
+      current_settings.local_switches.include(cs_fpu_fwait);
+    else
+      current_settings.local_switches.exclude(cs_fpu_fwait);
+    EXPECT_EQ(lines(c.operation), c.text);
+    EXPECT_EQ(cg->fpu_allocator->stack_depth, 0);
+  }
+  // Seven values fit on the stack, the eighth does not; none cannot pop.
+  for (int i = 0; i < 7; ++i) cg->increment_fpu_stack_depth();
+  EXPECT_EQ(internal_error_of([&] { cg->increment_fpu_stack_depth(); }), 2012062901);
+  cg->fpu_allocator->stack_depth = 0;
+  EXPECT_EQ(internal_error_of([&] { cg->decrement_fpu_stack_depth(); }), 200604201);
+  EXPECT_EQ(internal_error_of([&] { cg->emit_float_load(&list, OS_32, frame); }), 200204043);
+  EXPECT_EQ(internal_error_of([&] { cg->emit_float_store(&list, OS_F128, frame); }), 200204042);
+  list.free_all_items();
+  tg.reset();
+  current_tg = saved_tg;
+}
+
+TEST_F(X86Moves, VectorMovesLoadsStoresAndOperations) {
+  const treference at16 = x86_reference(NR_EBP, 0, 0, -32);
+  treference at8 = at16;
+  at8.alignment = 8;
+  treference at32 = at16;
+  at32.alignment = 32;
+  treference aligned16 = at16;
+  aligned16.alignment = 16;
+  const TRegister x0 = qxc_test::x86_xmm(0);
+  const TRegister x1 = qxc_test::x86_xmm(1);
+  const TRegister x2 = qxc_test::x86_xmm(2);
+  struct tcase {
+    const char* what;
+    bool avx;
+    std::function<void()> operation;
+    const char* text;
+  };
+  const tcase cases[] = {
+      {"16 bytes from alignment 16: aligned", false,
+       [&] { cg->load_reference_to_mm_register(&list, OS_MF128, OS_MF128, aligned16, x0, nullptr); },
+       "\tmovaps\t-32(%ebp),%xmm0\n"},
+      {"16 bytes from alignment 8: unaligned", false,
+       [&] { cg->load_reference_to_mm_register(&list, OS_MF128, OS_MF128, at8, x0, nullptr); },
+       "\tmovups\t-32(%ebp),%xmm0\n"},
+      {"16 bytes from alignment 32: unaligned", false,
+       [&] { cg->store_mm_register_to_reference(&list, OS_MF128, OS_MF128, x0, at32, nullptr); },
+       "\tmovups\t%xmm0,-32(%ebp)\n"},
+      {"a scalar single register move fills the register", false,
+       [&] { cg->move_mm_register_to_register(&list, OS_F32, OS_F32, x0, x1, scalar_move_shuffle); },
+       "\tmovaps\t%xmm0,%xmm1\n"},
+      {"a double stored as a single converts first", false,
+       [&] { cg->store_mm_register_to_reference(&list, OS_F64, OS_F32, x0, at8, scalar_move_shuffle); },
+       "\tcvtsd2ss\t%xmm0,%mreg8ms\n\tmovss\t%mreg8ms,-32(%ebp)\n"},
+      {"a single loaded as a double", false,
+       [&] { cg->load_reference_to_mm_register(&list, OS_F32, OS_F64, at8, x0, scalar_move_shuffle); },
+       "\tcvtss2sd\t-32(%ebp),%xmm0\n"},
+      {"AVX widening between registers takes three operands", true,
+       [&] { cg->move_mm_register_to_register(&list, OS_F32, OS_F64, x0, x1, scalar_move_shuffle); },
+       "\tvcvtss2sd\t%xmm0,%xmm1,%xmm1\n"},
+      {"a scalar addition", false,
+       [&] { cg->mm_operation_register_register(&list, OP_ADD, OS_F64, x0, x1, scalar_move_shuffle); },
+       "\taddsd\t%xmm0,%xmm1\n"},
+      {"a packed exclusive or from memory", false,
+       [&] { cg->mm_operation_reference_register(&list, OP_XOR, OS_F32, at8, x1, nullptr); },
+       "\txorps\t-32(%ebp),%xmm1\n"},
+      {"AVX's three-operand multiplication", true,
+       [&] { cg->mm_operation_register_register_to_register(&list, OP_MUL, OS_F64, x0, x1, x2, scalar_move_shuffle); },
+       "\tvmulsd\t%xmm0,%xmm1,%xmm2\n"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    current_settings.cpu_type = c.avx ? cpu_core_avx : cpu_Pentium4;
+    current_settings.fpu_type = fpu_sse2;
+    EXPECT_EQ(lines(c.operation), c.text);
+  }
+  current_settings.cpu_type = cpu_Pentium4;
+  struct tfault {
+    const char* what;
+    std::function<void()> operation;
+    std::int32_t code;
+  };
+  const tfault faults[] = {
+      {"a 32-byte move without AVX",
+       [&] { cg->move_mm_register_to_register(&list, OS_MF256, OS_MF256, x0, x1, nullptr); }, 2018012931},
+      {"a full move between sizes",
+       [&] { cg->move_mm_register_to_register(&list, OS_F32, OS_F64, x0, x1, nullptr); }, 200312202},
+      {"a 32-byte load without AVX",
+       [&] { cg->load_reference_to_mm_register(&list, OS_M256, OS_M256, at32, x0, nullptr); }, 2018012936},
+      {"a 32-byte store without AVX",
+       [&] { cg->store_mm_register_to_reference(&list, OS_MD256, OS_MD256, x0, at32, nullptr); }, 2018012941},
+      {"a scalar exclusive or",
+       [&] { cg->mm_operation_register_register(&list, OP_XOR, OS_F64, x0, x1, scalar_move_shuffle); }, 2010060102},
+      {"a packed shift", [&] { cg->mm_operation_register_register(&list, OP_SHL, OS_F64, x0, x1, nullptr); },
+       200312216},
+      {"scalar sizes of different widths", [&] { (void)tcgx86::scalar_mm_opcode(OS_M64, OS_M128); }, 2010060104},
+  };
+  for (const tfault& f : faults) EXPECT_EQ(internal_error_of(f.operation), f.code) << f.what;
+  list.free_all_items();
 }
 
 }  // namespace

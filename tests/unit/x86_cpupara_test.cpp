@@ -14,6 +14,7 @@
 #include "codegen/cgbase.h"
 #include "codegen/parabase.h"
 #include "codegen_fixture.h"
+#include "cpupara_fixture.h"
 #include "cpu/x86/cpubase.h"
 #include "cpu/x86/cpupara.h"
 #include "driver/globals.h"
@@ -51,83 +52,23 @@ std::vector<std::string> x86para_rows(const TCGPara& location) {
 
 using rows = std::vector<std::string>;
 
-// The built-in types of a Linux system unit, the i386 parameter manager and
-// routines made of parameters of given types; the target's system, stack
-// alignment and first-parameter offset are restored afterwards.
-class X86ParaManager : public testing_nodes::SystemUnitFixture {
+// The i386 parameter manager over the shared fixture's Linux system unit
+// (which restores the target afterwards), at stack alignment 16.
+class X86ParaManager : public testing_cpupara::CpuParaFixture {
  protected:
   void SetUp() override {
-    SystemUnitFixture::SetUp();
-    symtable_stack->push_table(test_module->globalsymtable);
-    saved_c_like_ = c_like_conventions;
-    c_like_conventions = tproccalloptions{pocall_cdecl, pocall_cppdecl, pocall_mwpascal, pocall_sysv_abi_cdecl,
-                                          pocall_ms_abi_cdecl};
-    saved_system_ = target_system.system;
-    saved_alignment_ = target_system.stack_alignment;
-    saved_first_param_ = target_system.first_param_offset;
+    CpuParaFixture::SetUp();
     target_system.system = system_i386_linux;
     target_system.stack_alignment = 16;
     target_system.first_param_offset = 8;
-    manager = create<tcpuparamanager>();
-    saved_manager_ = paramanager;
-    paramanager = manager;
-  }
-  void TearDown() override {
-    paramanager = saved_manager_;
-    free_object(manager);
-    for (tprocdef* d : routines_) free_object(d);
-    c_like_conventions = saved_c_like_;
-    target_system.system = saved_system_;
-    target_system.stack_alignment = saved_alignment_;
-    target_system.first_param_offset = saved_first_param_;
-    for (std::int32_t code : testing_symtable::internal_errors) ADD_FAILURE() << "internal error " << code;
-    SystemUnitFixture::TearDown();
   }
 
-  // A record of the given field types.
-  trecorddef* record_of(std::initializer_list<tdef*> fields) {
-    auto* table = create<trecordsymtable>("R", current_settings.record_packing, 1, 1);
-    trecorddef* record = crecorddef->construct(shortstring("R"), table);
-    int n = 0;
-    for (tdef* type : fields) record->append_field(shortstring(("F" + std::to_string(++n)).c_str()), type);
-    return record;
-  }
   // A record of `size` bytes.
   trecorddef* bytes_record(int size) {
     auto* table = create<trecordsymtable>("R", current_settings.record_packing, 1, 1);
     trecorddef* record = crecorddef->construct(shortstring("R"), table);
     for (int i = 0; i < size; ++i) record->append_field(shortstring(("F" + std::to_string(i)).c_str()), byte_type);
     return record;
-  }
-  tarraydef* array_of(tdef* element, asizeint count) {
-    tarraydef* a = carraydef->construct(0, count - 1, longint_type);
-    a->assign_element_def(element);
-    return a;
-  }
-
-  struct tparam {
-    tdef* type;
-    tvarspez spez = vs_value;
-    tvaroptions options = {};
-  };
-  tprocdef* routine(std::initializer_list<tparam> parameters, tproccalloption convention = pocall_register,
-                    tdef* result = nullptr) {
-    tprocdef* def = create<tprocdef>(2, false);
-    routines_.push_back(def);
-    def->result_def = result != nullptr ? result : void_type;
-    def->calling_convention = convention;
-    std::uint16_t n = 0;
-    for (const tparam& p : parameters) {
-      ++n;
-      auto* para = create<tparavarsym>(("P" + std::to_string(n)).c_str(), n, p.spez, p.type, p.options);
-      def->parameter_table->insert_symbol(para, false);
-    }
-    def->rebuild_parameter_list();
-    return def;
-  }
-  static const TCGPara& location_of(tprocdef* def, int i, tcallercallee side) {
-    tparavarsym* para = def->parameter_at(i);
-    return side == callerside ? *para->caller_loc : *para->callee_loc;
   }
   // Every parameter's rows on one side, after computing them; `area` gets
   // the stack area.
@@ -137,16 +78,6 @@ class X86ParaManager : public testing_nodes::SystemUnitFixture {
     for (std::int32_t i = 0; i < def->parameters->item_count(); ++i) result.push_back(x86para_rows(location_of(def, i, side)));
     return result;
   }
-
-  tcpuparamanager* manager = nullptr;
-
- private:
-  std::vector<tprocdef*> routines_;
-  tparamanager* saved_manager_ = nullptr;
-  tproccalloptions saved_c_like_;
-  tsystem saved_system_{};
-  std::int32_t saved_alignment_ = 0;
-  std::int32_t saved_first_param_ = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -22,15 +22,36 @@ static_assert(sizeof(aarch64_shift_mode_texts) / sizeof(aarch64_shift_mode_texts
 // The symbol of a page, page-offset or GOT reference with its relocation
 // operator: after the name on the Darwin family, before it elsewhere (the
 // page of a symbol is the bare name there).
-std::string aarch64_relocated_symbol_text(const TAsmSymbol& symbol, trefaddr kind, bool apple) {
-  const std::string name = symbol.name_text().str();
+void append_relocated_symbol_text(std::string& text, const TAsmSymbol& symbol, trefaddr kind, bool apple) {
+  const shortstring name = symbol.name_text();
+  const char* before = "";
+  const char* after = "";
   switch (kind) {
-    case addr_page: return apple ? name + "@PAGE" : name;
-    case addr_pageoffset: return apple ? name + "@PAGEOFF" : ":lo12:" + name;
-    case addr_gotpage: return apple ? name + "@GOTPAGE" : ":got:" + name;
-    case addr_gotpageoffset: return apple ? name + "@GOTPAGEOFF" : ":got_lo12:" + name;
+    case addr_page: after = apple ? "@PAGE" : ""; break;
+    case addr_pageoffset: (apple ? after : before) = apple ? "@PAGEOFF" : ":lo12:"; break;
+    case addr_gotpage: (apple ? after : before) = apple ? "@GOTPAGE" : ":got:"; break;
+    case addr_gotpageoffset: (apple ? after : before) = apple ? "@GOTPAGEOFF" : ":got_lo12:"; break;
     default: report_internal_error(2014121501);
   }
+  text += before;
+  text += name.view();
+  text += after;
+}
+
+// The name of a register: the table's own text, without a copy, for the
+// processor's registers.
+void append_register_name(std::string& text, TRegister r) {
+  const int index = register_table_index_by_number(r);
+  if (index == 0)
+    text += virtual_register_name(r).view();
+  else
+    text += register_table_entry(index).name;
+}
+
+void append_decimal(std::string& text, std::int64_t value) {
+  char digits[24];
+  const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+  text.append(digits, static_cast<std::size_t>(length));
 }
 
 bool aarch64_is_branch_opcode(TAsmOp op) {
@@ -40,36 +61,43 @@ bool aarch64_is_branch_opcode(TAsmOp op) {
   }
 }
 
-std::string aarch64_constant_text(std::int64_t value) {
-  if (value >= 0) return "#" + std::to_string(value);
+void append_constant_text(std::string& text, std::int64_t value) {
+  if (value >= 0) {
+    text += '#';
+    append_decimal(text, value);
+    return;
+  }
   char digits[17];
   std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(value));
-  return std::string("#0x") + digits;
+  text += "#0x";
+  text += digits;
 }
 
-}  // namespace
-
-std::string aarch64_reference_text(const treference& ref, bool apple) {
+void append_reference_text(std::string& text, const treference& ref, bool apple) {
   if (ref.base == no_register_of_writer) {
     switch (ref.address_kind) {
       case addr_pic:
         if (ref.symbol == nullptr) report_internal_error(2014121501);
-        return ref.symbol->name_text().str();
+        text += ref.symbol->name_text().view();
+        return;
       case addr_page:
       case addr_pageoffset:
       case addr_gotpage:
       case addr_gotpageoffset:
         if (ref.symbol == nullptr || ref.index != no_register_of_writer || ref.shift_mode != SM_None || ref.offset != 0)
           report_internal_error(2014121501);
-        return aarch64_relocated_symbol_text(*ref.symbol, ref.address_kind, apple);
+        append_relocated_symbol_text(text, *ref.symbol, ref.address_kind, apple);
+        return;
       default: report_internal_error(2015022302);
     }
   }
-  std::string text = "[" + assembler_register_name(ref.base).str();
+  text += '[';
+  append_register_name(text, ref.base);
   if (ref.address_mode == AM_POSTINDEXED) text += ']';
   if (ref.index != no_register_of_writer) {
     if (ref.offset != 0 || ref.symbol != nullptr) report_internal_error(2014121504);
-    text += ", " + assembler_register_name(ref.index).str();
+    text += ", ";
+    append_register_name(text, ref.index);
     switch (ref.shift_mode) {
       case SM_None: break;
       case SM_LSL:
@@ -79,69 +107,103 @@ std::string aarch64_reference_text(const treference& ref, bool apple) {
       case SM_SXTX:
         text += ", ";
         text += aarch64_shift_mode_texts[ref.shift_mode];
-        if (ref.shift_mode == SM_LSL || ref.shift_amount != 0) text += " #" + std::to_string(ref.shift_amount);
+        if (ref.shift_mode == SM_LSL || ref.shift_amount != 0) {
+          text += " #";
+          append_decimal(text, ref.shift_amount);
+        }
         break;
       default: report_internal_error(2014121505);
     }
   } else if (ref.symbol != nullptr) {
     if (ref.address_kind != addr_pageoffset && ref.address_kind != addr_gotpageoffset)
       report_internal_error(2014121506);
-    text += ", " + aarch64_relocated_symbol_text(*ref.symbol, ref.address_kind, apple);
+    text += ", ";
+    append_relocated_symbol_text(text, *ref.symbol, ref.address_kind, apple);
   } else {
     if (ref.address_kind != addr_no) report_internal_error(2014121506);
-    if (ref.offset != 0) text += ", #" + std::to_string(static_cast<std::int64_t>(ref.offset));
+    if (ref.offset != 0) {
+      text += ", #";
+      append_decimal(text, static_cast<std::int64_t>(ref.offset));
+    }
   }
   switch (ref.address_mode) {
     case AM_OFFSET: text += ']'; break;
     case AM_PREINDEXED: text += "]!"; break;
     case AM_POSTINDEXED: break;
   }
-  return text;
 }
 
-std::string aarch64_operand_text(const taicpu& instruction, int n, bool apple) {
+void append_operand_text(std::string& text, const taicpu& instruction, int n, bool apple) {
   const toper& operand = *instruction.operands[n];
   switch (operand.operand_type) {
     case top_reg: {
       const TRegister r = operand.reg;
       if ((instruction.opcode == A_INS || instruction.opcode == A_UMOV) && register_type_of(r) == R_MMREGISTER) {
-        const std::string vector = "v" + std::to_string(superregister_of(r));
+        const char* element = "";
         switch (subregister_of(r)) {
-          case R_SUBMMS: return vector + ".S[0]";
-          case R_SUBMMD: return vector + ".D[0]";
+          case R_SUBMMS: element = ".S[0]"; break;
+          case R_SUBMMD: element = ".D[0]"; break;
           default: report_internal_error(2014122907);
         }
+        text += 'v';
+        append_decimal(text, superregister_of(r));
+        text += element;
+        return;
       }
-      return assembler_register_name(r).str();
+      append_register_name(text, r);
+      return;
     }
     case top_shifterop: {
       const tshifterop& so = *static_cast<const tshifterop*>(operand.shifterop);
-      std::string text = so.shiftmode <= SM_SXTX ? aarch64_shift_mode_texts[so.shiftmode] : "";
+      if (so.shiftmode <= SM_SXTX) text += aarch64_shift_mode_texts[so.shiftmode];
       // A shift needs its amount in the assembler's syntax, even 0; an
       // extension may leave it out.
       const bool is_shift = so.shiftmode == SM_LSL || so.shiftmode == SM_LSR || so.shiftmode == SM_ASR;
-      if (so.shiftimm != 0 || is_shift) text += " #" + std::to_string(so.shiftimm);
-      return text;
+      if (so.shiftimm != 0 || is_shift) {
+        text += " #";
+        append_decimal(text, so.shiftimm);
+      }
+      return;
     }
-    case top_const: return aarch64_constant_text(operand.val);
-    case top_conditioncode: return condition_text(operand.cc);
+    case top_const: append_constant_text(text, operand.val); return;
+    case top_conditioncode: text += condition_text(operand.cc); return;
     case top_ref: {
       const treference& ref = *operand.ref;
-      if (!aarch64_is_branch_opcode(instruction.opcode)) return aarch64_reference_text(ref, apple);
+      if (!aarch64_is_branch_opcode(instruction.opcode)) {
+        append_reference_text(text, ref, apple);
+        return;
+      }
       if (ref.address_kind != addr_full) report_internal_error(2014122220);
       if (ref.symbol == nullptr || ref.relative_symbol != nullptr || ref.base != no_register_of_writer || ref.index != no_register_of_writer ||
           ref.offset != 0)
         report_internal_error(2014122221);
-      return ref.symbol->name_text().str();
+      text += ref.symbol->name_text().view();
+      return;
     }
     default: report_internal_error(2014121507);
   }
 }
 
+}  // namespace
+
+std::string aarch64_reference_text(const treference& ref, bool apple) {
+  std::string text;
+  append_reference_text(text, ref, apple);
+  return text;
+}
+
+std::string aarch64_operand_text(const taicpu& instruction, int n, bool apple) {
+  std::string text;
+  append_operand_text(text, instruction, n, apple);
+  return text;
+}
+
 void TAArch64InstrWriter::emit_instruction_text(tai_cpu_abstract* item) {
   const taicpu& instruction = *static_cast<const taicpu*>(item);
   const bool apple = is_darwin_family(target_system.system);
-  std::string line = "\t";
+  // One line at a time through a buffer that keeps its capacity.
+  static thread_local std::string line;
+  line.assign(1, '\t');
   line += opcode_text(instruction.opcode);
   line += postfix_text(instruction.oppostfix);
   if (instruction.condition != C_None) {
@@ -150,7 +212,7 @@ void TAArch64InstrWriter::emit_instruction_text(tai_cpu_abstract* item) {
   }
   for (int n = 0; n < instruction.operand_count; ++n) {
     line += n == 0 ? '\t' : ',';
-    line += aarch64_operand_text(instruction, n, apple);
+    append_operand_text(line, instruction, n, apple);
   }
   owner->writer->write_long_text_line(line);
 }

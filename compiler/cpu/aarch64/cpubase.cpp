@@ -44,7 +44,21 @@ struct taarch64registertable {
   std::array<tregistertableentry, register_table_size> entries;
   std::array<std::uint8_t, register_table_size> by_number;
   std::array<std::uint8_t, register_table_size> by_name;
+  // The index of every number of a small type, sub-register and
+  // super-register (see number_key), 0 for numbers not in the table: the
+  // writers and allocators look a register up for every operand.
+  std::array<std::uint8_t, 1u << 14> by_key;
 };
+
+// A key below 2^14 for the numbers of types below 8, sub-registers below 32
+// and super-registers below 64; -1 for the others.
+int number_key(std::uint32_t r) {
+  const std::uint32_t type = r >> 24;
+  const std::uint32_t sub = (r >> 16) & 0xFF;
+  const std::uint32_t super = r & 0xFFFF;
+  if (type >= 8 || sub >= 32 || super >= 64) return -1;
+  return static_cast<int>(type << 11 | sub << 6 | super);
+}
 
 taarch64registertable build_aarch64_register_table() {
   taarch64registertable t;
@@ -84,6 +98,12 @@ taarch64registertable build_aarch64_register_table() {
   std::stable_sort(t.by_name.begin(), t.by_name.end(), [&](std::uint8_t a, std::uint8_t b) {
     return std::strcmp(t.entries[a].name, t.entries[b].name) < 0;
   });
+  t.by_key.fill(0);
+  for (int k = register_table_size - 1; k >= 0; --k) {
+    // Of numbers named twice the first entry wins, as in the sorted search.
+    const int key = number_key(t.entries[k].number);
+    if (key >= 0) t.by_key[static_cast<std::size_t>(key)] = static_cast<std::uint8_t>(k);
+  }
   return t;
 }
 
@@ -123,6 +143,7 @@ const tregistertableentry& register_table_entry(int index) {
 
 int register_table_index_by_number(std::uint32_t r) {
   const taarch64registertable& t = aarch64_register_table();
+  if (const int key = number_key(r); key >= 0) return t.by_key[static_cast<std::size_t>(key)];
   return search_aarch64_register_index(
       t.by_number, [&](std::uint8_t k) { return t.entries[k].number < r; },
       [&](std::uint8_t k) { return t.entries[k].number == r; });

@@ -31,6 +31,10 @@ bool x86_prefer_inc_dec();
 // the Pentium II.
 bool x86_prefer_leave();
 
+// The x87 load and the store-and-pop of a float size (200204043, 200204042).
+void x86_float_load_opcode(TCgSize size, TAsmOp& opcode, topsize& opsize);
+void x86_float_store_opcode(TCgSize size, TAsmOp& opcode, topsize& opsize);
+
 class tcgx86 : public tcg {
   QXC_CLASS(tcgx86, tcg)
 
@@ -134,12 +138,71 @@ class tcgx86 : public tcg {
   // address loaded from its cell.
   void resolve_indirect_symbol_reference(TAsmList* list, treference& ref);
 
+  // The x87 stack and the vector registers (cgx86_float.cpp).
+  void move_fpu_register_to_register(TAsmList* list, TCgSize fromsize, TCgSize tosize, TRegister source,
+                                     TRegister destination) override;
+  void load_reference_to_fpu_register(TAsmList* list, TCgSize fromsize, TCgSize tosize, const treference& ref,
+                                      TRegister r) override;
+  void store_fpu_register_to_reference(TAsmList* list, TCgSize fromsize, TCgSize tosize, TRegister r,
+                                       const treference& ref) override;
+  void move_mm_register_to_register(TAsmList* list, TCgSize fromsize, TCgSize tosize, TRegister source,
+                                    TRegister destination, pmmshuffle shuffle) override;
+  void load_reference_to_mm_register(TAsmList* list, TCgSize fromsize, TCgSize tosize, const treference& ref,
+                                     TRegister r, pmmshuffle shuffle) override;
+  void store_mm_register_to_reference(TAsmList* list, TCgSize fromsize, TCgSize tosize, TRegister r,
+                                      const treference& ref, pmmshuffle shuffle) override;
+  void mm_operation_register_register(TAsmList* list, topcg op, TCgSize size, TRegister source,
+                                      TRegister destination, pmmshuffle shuffle) override;
+  void mm_operation_reference_register(TAsmList* list, topcg op, TCgSize size, const treference& ref, TRegister r,
+                                       pmmshuffle shuffle) override;
+  void mm_operation_register_register_to_register(TAsmList* list, topcg op, TCgSize size, TRegister source1,
+                                                  TRegister source2, TRegister destination,
+                                                  pmmshuffle shuffle) override;
+  void mm_operation_reference_register_to_register(TAsmList* list, topcg op, TCgSize size, const treference& ref,
+                                                   TRegister source, TRegister destination,
+                                                   pmmshuffle shuffle) override;
+  // fld of the size from memory, the modelled stack one deeper.
+  void emit_float_load(TAsmList* list, TCgSize size, const treference& ref);
+  // fstp of the size into memory (fwait after it when asked), one less deep.
+  void emit_float_store(TAsmList* list, TCgSize size, const treference& ref);
+  // 2012062901 beyond seven values, 200604201 below none.
+  void increment_fpu_stack_depth();
+  void decrement_fpu_stack_depth();
+  // The scalar move or conversion from one size to another (2018012920,
+  // 2018012930, 2010060104, 200312205).
+  static TAsmOp scalar_mm_opcode(TCgSize fromsize, TCgSize tosize);
+
+  // Routine entry, stack allocation and the pieces of the exit
+  // (cgx86_frame.cpp).
+  // Lowers esp by lea; on Win32 and WinCE touches every page from the top.
+  void allocate_stack_space(TAsmList* list, aint size) override;
+  // Saves the frame pointer, allocates the locals with the frame aligned to
+  // the target's stack alignment and pushes the callee-saved registers.
+  void emit_routine_entry(TAsmList* list, aint local_size, bool no_stack_frame) override;
+  // Save into temporaries only where parameters have a fixed outgoing area;
+  // otherwise entry and exit push and pop.
+  void save_callee_saved_registers(TAsmList* list) override;
+  void restore_callee_saved_registers(TAsmList* list) override;
+  // The callee-saved registers in reverse push order, popped or reloaded
+  // from the routine's save area.
+  void restore_saved_registers(TAsmList* list, bool use_pop);
+  // leave, or mov ebp to esp and pop ebp.
+  void emit_frame_release(TAsmList* list);
+  // The callee-saved registers the routine uses, pushed; the bytes pushed.
+  aint push_callee_saved_registers(TAsmList* list);
+  void lower_stack_pointer(TAsmList* list, aint bytes);
+  void raise_stack_pointer(TAsmList* list, aint bytes);
+
   trgx86fpu* fpu_allocator = nullptr;  // owned
 
  protected:
   void append_instruction(TAsmList* list, tai_cpu_abstract* instruction);
 
  private:
+  // The vector instruction of an operation: packed without shuffle, scalar
+  // with an empty one, AVX's three-operand forms when asked.
+  static TAsmOp mm_operation_opcode(topcg op, TCgSize size, pmmshuffle shuffle, bool three_operands);
+  std::uint8_t& fpu_stack_depth();
   // Adds the thread-variable offset of a gs reference to r, or 06013.
   void add_segment_offset(TAsmList* list, const treference& ref, TRegister r);
 };

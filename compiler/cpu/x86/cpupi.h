@@ -20,6 +20,7 @@ class tcpuprocinfo : public tcgprocinfo {
   // outgoing parameter area; otherwise the extent rounded up to the local
   // alignment, at most 4.  Kept in `frame_size`.
   void compute_frame_size() override;
+  std::int64_t computed_frame_size() const override { return frame_size; }
   // With a fixed outgoing area: temporaries growing upwards start above the
   // largest outgoing parameter area; growing downwards in a routine with a
   // frame, they are offset by 8 from the temporary alignment.

@@ -16,7 +16,7 @@
 // REQUIRES: rtl, llvm-dwarfdump, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s .
 // RUN: %rtl_qxc -gw3 -FU%t -FE%t dwarf_structures.pas && %run ./dwarf_structures | FileCheck --check-prefix=OUT %s
-// RUN: llvm-dwarfdump-14 --debug-info dwarf_structures.o | FileCheck %s
+// RUN: %{unoptimised} llvm-dwarfdump-14 --debug-info dwarf_structures.o | FileCheck %s
 program dwarf_structures;
 {$mode objkzr}
 type

@@ -75,14 +75,20 @@ begin
 end;
 {$Q-}
 
+var
+  unwound: LongInt;
+
 {$S+}
-{ Recurses without end, each frame a kilobyte. }
+{ Recurses without end, each frame a kilobyte.  The store after the call
+  keeps the call a call at every optimisation level (a call that ends the
+  routine becomes a jump back to its start). }
 procedure deep(n: LongInt);
 var
   a: array[0..999] of Byte;
 begin
   a[n mod 1000] := 1;
-  deep(n + a[n mod 1000])
+  deep(n + a[n mod 1000]);
+  unwound := n
 end;
 {$S-}
 
@@ -92,7 +98,8 @@ var
   a: array[0..999] of Byte;
 begin
   a[n mod 1000] := 1;
-  endless(n + a[n mod 1000])
+  endless(n + a[n mod 1000]);
+  unwound := n
 end;
 
 type

@@ -10,11 +10,11 @@
 // RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./cases | FileCheck %s
-// RUN: %{aarch64_filecheck} --check-prefix=ASM-O0 %s < cases.s
+// RUN: %{unoptimised} %{aarch64_filecheck} --check-prefix=ASM-O0 %s < cases.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -O2 %s
 // RUN: %run ./cases | FileCheck %s
-// RUN: %{aarch64_filecheck} --check-prefix=ASM-O2 %s < cases.s
-// RUN: %{aarch64_filecheck} --check-prefix=TABLE %s < cases.s
+// RUN: %{unoptimised} %{aarch64_filecheck} --check-prefix=ASM-O2 %s < cases.s
+// RUN: %{unoptimised} %{aarch64_filecheck} --check-prefix=TABLE %s < cases.s
 program cases;
 {$mode objkzr}
 {$I helper.inc}

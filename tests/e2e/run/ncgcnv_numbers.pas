@@ -8,7 +8,7 @@
 // RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a prog.pas
 // RUN: %run ./prog | FileCheck %s
-// RUN: %{aarch64_filecheck} %s --check-prefix=ASM --input-file=prog.s
+// RUN: %{unoptimised} %{aarch64_filecheck} %s --check-prefix=ASM --input-file=prog.s
 program prog;
 {$mode objkzr}
 {$I helper.inc}

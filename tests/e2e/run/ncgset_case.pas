@@ -10,10 +10,10 @@
 // RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./ncgset_case | FileCheck %s
-// RUN: %{aarch64_filecheck} --check-prefix=SEQ %s < ncgset_case.s
+// RUN: %{unoptimised} %{aarch64_filecheck} --check-prefix=SEQ %s < ncgset_case.s
 // RUN: %qxc -O1 -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./ncgset_case | FileCheck %s
-// RUN: %{aarch64_filecheck} --check-prefix=O1 %s < ncgset_case.s
+// RUN: %{unoptimised} %{aarch64_filecheck} --check-prefix=O1 %s < ncgset_case.s
 // RUN: %qxc -Os -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./ncgset_case | FileCheck %s
 // CHECK-NOT: !

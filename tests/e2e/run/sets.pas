@@ -9,10 +9,10 @@
 // RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./sets | FileCheck %s
-// RUN: %{aarch64_filecheck} --check-prefixes=ASM,ASM-SPEED %s < sets.s
+// RUN: %{unoptimised} %{aarch64_filecheck} --check-prefixes=ASM,ASM-SPEED %s < sets.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -Os %s
 // RUN: %run ./sets | FileCheck %s
-// RUN: %{aarch64_filecheck} --check-prefixes=ASM,ASM-SIZE %s < sets.s
+// RUN: %{unoptimised} %{aarch64_filecheck} --check-prefixes=ASM,ASM-SIZE %s < sets.s
 program sets;
 {$mode objkzr}
 {$I helper.inc}
