@@ -173,6 +173,9 @@ TEST_F(RegisterAllocator, ThreeLiveWithTwoColoursSpillsOneAndColoursTheOthersInO
   for (TSuperRegister n : live)
     if (!spy->first_spilled.count(n)) colours.insert(spy->first_colours[n]);
   EXPECT_EQ(colours, (std::set<TSuperRegister>{be.usable()[0], be.usable()[1]}));
+  // Only the spilled register is known as spilled after the allocation
+  // (its colour names no register of its value).
+  for (TSuperRegister n : live) EXPECT_EQ(spy->was_spilled(n), spy->first_spilled.count(n) == 1) << n;
   EXPECT_EQ(virtual_operands(be.list), "");
   EXPECT_EQ(data_of(run(be)), before);
 }
