@@ -32,6 +32,7 @@
 #include "nodes/nflw.h"
 #include "nodes/node.h"
 #include "output/assemble.h"
+#include "output/cfidwarf.h"
 #include "output/dbgdwarf.h"
 #include "parser/pparautl.h"
 #include "parser/pgentype.h"
@@ -188,6 +189,7 @@ const tunitstartup startup_units[] = {
     {"racpugas", &racpugas_initialisation, nullptr},
 #endif
     {"dbgdwarf", &dbgdwarf_initialisation, nullptr},
+    {"cfidwarf", &cfidwarf_initialisation, nullptr},
     // finalisation only: rabase
     {"paramgr", nullptr, &paramgr_finalisation},
 };
