@@ -123,6 +123,22 @@ bool add_linker_script_library(TLinkRes& script, const std::string& name) {
   return true;
 }
 
+bool add_static_library_group(TLinkRes& script, TCmdStrList& libraries) {
+  bool held = true;
+  if (libraries.is_empty()) return held;
+  script.begin_block("GROUP(");
+  while (!libraries.is_empty()) held &= add_linker_script_file(script, libraries.take_first());
+  script.end_block(")");
+  return held;
+}
+
+std::string shared_library_stem(std::string name) {
+  const std::string so_ext = target_system.shared_lib_ext.str();
+  const std::size_t ext_at = so_ext.empty() ? std::string::npos : name.find(so_ext);
+  if (ext_at != std::string::npos) name.erase(ext_at);
+  return name;
+}
+
 bool add_search_dir_lines(TLinkRes& script, const TSearchPathList* list) {
   bool held = true;
   if (list == nullptr) return held;
@@ -375,12 +391,7 @@ bool tlinkerlinux::write_response_file(bool is_library) {
   while (!object_files->is_empty()) names_held &= add_linker_script_file(*script, object_files->take_first());
   script->end_block(")");
 
-  if (!static_lib_files->is_empty()) {
-    script->begin_block("GROUP(");
-    while (!static_lib_files->is_empty())
-      names_held &= add_linker_script_file(*script, static_lib_files->take_first());
-    script->end_block(")");
-  }
+  names_held &= add_static_library_group(*script, *static_lib_files);
 
   if (reorder_libraries) reorder_entries(*shared_lib_files);
 
@@ -397,13 +408,10 @@ bool tlinkerlinux::write_response_file(bool is_library) {
       link_libc = true;
     } else {
       script->begin_block("INPUT(");
-      const std::string so_ext = target_system.shared_lib_ext.str();
       while (!shared_lib_files->is_empty()) {
-        std::string entry = shared_lib_files->take_first();
+        const std::string entry = shared_lib_files->take_first();
         if (entry != "c" || reorder_libraries) {
-          const std::size_t ext_at = so_ext.empty() ? std::string::npos : entry.find(so_ext);
-          if (ext_at != std::string::npos) entry.erase(ext_at);
-          names_held &= add_linker_script_library(*script, entry);
+          names_held &= add_linker_script_library(*script, shared_library_stem(entry));
         } else {
           link_libc = true;
         }

@@ -100,6 +100,12 @@ void refuse_linker_script_name(const std::string& name);
 bool add_linker_script_file(TLinkRes& script, const std::string& name);
 // A library of a block as "-l" + name, which ld reads only as a bare word.
 bool add_linker_script_library(TLinkRes& script, const std::string& name);
+// A GROUP block of the static libraries, taken from the list; nothing when
+// it is empty.
+bool add_static_library_group(TLinkRes& script, TCmdStrList& libraries);
+// The library name for "-l": everything from the target's shared-library
+// extension on is cut.
+std::string shared_library_stem(std::string name);
 // One SEARCH_DIR line per directory of the list.
 bool add_search_dir_lines(TLinkRes& script, const TSearchPathList* list);
 // The version node of a library: "  {", the exported names under

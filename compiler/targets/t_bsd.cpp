@@ -136,26 +136,19 @@ bool tlinkerbsd::write_response_file(bool is_library) {
   while (!object_files->is_empty()) names_held &= add_linker_script_file(*script, object_files->take_first());
   script->add(")");
 
-  if (!static_lib_files->is_empty()) {
-    script->add("GROUP(");
-    while (!static_lib_files->is_empty()) names_held &= add_linker_script_file(*script, static_lib_files->take_first());
-    script->add(")");
-  }
+  names_held &= add_static_library_group(*script, *static_lib_files);
 
   if (!shared_lib_files->is_empty()) {
     script->add("INPUT(");
-    const std::string so_ext = target_system.shared_lib_ext.str();
     while (!shared_lib_files->is_empty()) {
-      std::string entry = shared_lib_files->take_first();
+      const std::string entry = shared_lib_files->take_first();
       if (entry == "c") {
         // The C library goes last, after every library that may need it.
         link_libc = true;
         link_dynamically = false;
         continue;
       }
-      const std::size_t ext_at = so_ext.empty() ? std::string::npos : entry.find(so_ext);
-      if (ext_at != std::string::npos) entry.erase(ext_at);
-      names_held &= add_linker_script_library(*script, entry);
+      names_held &= add_linker_script_library(*script, shared_library_stem(entry));
     }
     if (link_libc) script->add(libc_suffix == ' ' ? std::string("-lc") : std::string("-lc_") + libc_suffix);
     if (bsd_global_switch(cs_link_staticflag)) script->add("-lgcc");

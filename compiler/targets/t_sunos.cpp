@@ -45,14 +45,6 @@ std::string sunos_native_file_argument(const std::string& name) {
   return shell_quote_ansistring(plain_start ? name : "./" + name);
 }
 
-// The library name for "-l": everything from the shared-library extension on is cut.
-std::string sunos_library_stem(std::string name) {
-  const std::string so_ext = target_system.shared_lib_ext.str();
-  const std::size_t ext_at = so_ext.empty() ? std::string::npos : name.find(so_ext);
-  if (ext_at != std::string::npos) name.erase(ext_at);
-  return name;
-}
-
 // The parameters without leading and trailing blanks and control characters.
 std::string sunos_trimmed(const std::string& text) {
   std::size_t first = 0;
@@ -93,14 +85,14 @@ bool tlinkersolaris::write_inputs(bool is_library) {
   }
   // The C library is among the shared libraries now, so its start-up
   // halves are linked as a pair.
-  return use_gnu_ld ? write_gnu_script(is_library, true) : collect_native_inputs(is_library, true);
+  return use_gnu_ld ? write_gnu_script(is_library) : collect_native_inputs(is_library);
 }
 
-bool tlinkersolaris::write_gnu_script(bool is_library, bool with_crt_files) {
+bool tlinkersolaris::write_gnu_script(bool is_library) {
   tmodulebase* module = linker_current_module();
   std::string crti;
   std::string crtn;
-  const bool crt_pair = with_crt_files && sunos_find_crt_pair(crti, crtn);
+  const bool crt_pair = sunos_find_crt_pair(crti, crtn);
   TLinkRes* script = create<TLinkRes>(output_exe_dir + response_file_name, true);
   bool names_held = add_search_dir_lines(*script, linker_module_local_path(module, mlp_library_path));
   names_held &= add_search_dir_lines(*script, library_search_path);
@@ -117,17 +109,13 @@ bool tlinkersolaris::write_gnu_script(bool is_library, bool with_crt_files) {
   while (!object_files->is_empty()) names_held &= add_linker_script_file(*script, object_files->take_first());
   script->add(")");
 
-  if (!static_lib_files->is_empty()) {
-    script->add("GROUP(");
-    while (!static_lib_files->is_empty()) names_held &= add_linker_script_file(*script, static_lib_files->take_first());
-    script->add(")");
-  }
+  names_held &= add_static_library_group(*script, *static_lib_files);
 
   if (!shared_lib_files->is_empty()) {
     script->add("INPUT(");
     while (!shared_lib_files->is_empty()) {
       const std::string entry = shared_lib_files->take_first();
-      names_held &= add_linker_script_library(*script, entry == "c" ? entry : sunos_library_stem(entry));
+      names_held &= add_linker_script_library(*script, entry == "c" ? entry : shared_library_stem(entry));
     }
     // The C library (always among the libraries) once more after every
     // library that may need it.
@@ -147,11 +135,11 @@ bool tlinkersolaris::write_gnu_script(bool is_library, bool with_crt_files) {
   return written;
 }
 
-bool tlinkersolaris::collect_native_inputs(bool is_library, bool with_crt_files) {
+bool tlinkersolaris::collect_native_inputs(bool is_library) {
   tmodulebase* module = linker_current_module();
   std::string crti;
   std::string crtn;
-  const bool crt_pair = with_crt_files && sunos_find_crt_pair(crti, crtn);
+  const bool crt_pair = sunos_find_crt_pair(crti, crtn);
   free_object(native_inputs);
   native_inputs = create<TLinkRes>(output_exe_dir + response_file_name + "2", false);
   const auto search_dirs = [&](const TSearchPathList* list) {
@@ -189,12 +177,22 @@ bool tlinkersolaris::collect_native_inputs(bool is_library, bool with_crt_files)
     if (entry == "c")
       link_libc = true;
     else
-      native_inputs->add(shell_quote_ansistring("-l" + sunos_library_stem(entry)));
+      native_inputs->add(shell_quote_ansistring("-l" + shared_library_stem(entry)));
   }
   if (link_libc) native_inputs->add("-lc");
   if (sunos_global_switch(cs_link_staticflag)) native_inputs->add("-lgcc");
   if (crt_pair) native_inputs->add(sunos_native_file_argument(crtn));
   return written;
+}
+
+std::string tlinkersolaris::take_native_input_text() {
+  std::string text;
+  if (native_inputs == nullptr) return text;
+  for (const TCmdStrListItem* item = native_inputs->lines->first_item(); item != nullptr;
+       item = static_cast<const TCmdStrListItem*>(item->next))
+    text += " " + item->str;
+  free_and_nil(native_inputs);
+  return text;
 }
 
 bool tlinkersolaris::run_link_command(const std::string& command, bool through_shell) {
@@ -230,13 +228,7 @@ bool tlinkersolaris::make_executable() {
   if (!write_inputs(false)) return false;
 
   const std::string script_name = output_exe_dir + response_file_name;
-  std::string input_text;
-  if (!use_gnu_ld) {
-    for (const TCmdStrListItem* item = native_inputs->lines->first_item(); item != nullptr;
-         item = static_cast<const TCmdStrListItem*>(item->next))
-      input_text += " " + item->str;
-    free_and_nil(native_inputs);
-  }
+  const std::string input_text = take_native_input_text();
   const std::string command =
       expand_command_template((use_gnu_ld ? exe_commands[0] : exe_commands[1]).view(),
                               {{"$EXE", shell_quote_ansistring(exe_name)},
@@ -288,13 +280,7 @@ bool tlinkersolaris::make_shared_library() {
   }
 
   const std::string file_name = output_exe_dir + response_file_name;
-  std::string input_text;
-  if (!use_gnu_ld) {
-    for (const TCmdStrListItem* item = native_inputs->lines->first_item(); item != nullptr;
-         item = static_cast<const TCmdStrListItem*>(item->next))
-      input_text += " " + item->str;
-    free_and_nil(native_inputs);
-  }
+  const std::string input_text = take_native_input_text();
   const std::string quoted_lib = shell_quote_ansistring(lib_name);
   const std::string command =
       expand_command_template((use_gnu_ld ? dll_commands[0] : dll_commands[2]).view(),

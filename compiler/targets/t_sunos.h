@@ -32,8 +32,10 @@ class tlinkersolaris : public TExternalLinker {
   bool write_inputs(bool is_library);
 
  private:
-  bool write_gnu_script(bool is_library, bool with_crt_files);
-  bool collect_native_inputs(bool is_library, bool with_crt_files);
+  bool write_gnu_script(bool is_library);
+  bool collect_native_inputs(bool is_library);
+  // The collected inputs, each behind a blank; the collector is freed.
+  std::string take_native_input_text();
   // Looks the program up (unless it is a path) and runs it as a link step.
   bool run_link_command(const std::string& command, bool through_shell);
 };

@@ -33,6 +33,30 @@ struct tfilenamediffs {
 // The line end of the DOS-like targets.
 inline constexpr const char* crlf_newline = "\r\n";
 
+// The file names of the Windows family (Win32, WinCE, native NT) and Symbian.
+inline constexpr tfilenamediffs windows_file_names{.exe_ext = ".exe",
+                                                   .script_ext = ".bat",
+                                                   .shared_lib_ext = ".dll",
+                                                   .shared_lib_prefix = "",
+                                                   .shared_c_lib_ext = ".dll",
+                                                   .shared_c_lib_prefix = "",
+                                                   .c_prefix = "_",
+                                                   .newline = crlf_newline,
+                                                   .dir_sep = '\\'};
+
+// The file names of OS/2, native and through EMX.
+inline constexpr tfilenamediffs os2_file_names{.exe_ext = ".exe",
+                                               .script_ext = ".cmd",
+                                               .shared_lib_ext = ".dll",
+                                               .shared_lib_prefix = "",
+                                               .shared_c_lib_ext = ".dll",
+                                               .static_c_lib_prefix = "",
+                                               .shared_c_lib_prefix = "",
+                                               .import_lib_prefix = "",
+                                               .c_prefix = "_",
+                                               .newline = crlf_newline,
+                                               .dir_sep = '\\'};
+
 struct tsystemrow {
   tsystem system;
   const char* full_name;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -309,6 +310,29 @@ TEST_F(BsdLinker, AMissingLinkerLeavesTheCommandToTheScriptAndAFailingOneKeepsIt
     EXPECT_EQ(s.recorded_commands().size(), 1u);
     EXPECT_EQ(messages(), answer == trecordingtoolrunner::tanswer::failure ? "9015 9013 " : "9015 9014 ");
   }
+}
+
+// The fake ld of the tools folder, asked to succeed, runs through the real
+// runner and the shell and gets each name as one argument.
+TEST_F(BsdLinker, TheFakeLdSucceedsWhenAskedToAndGetsEachNameAsOneArgument) {
+  tbsdlinksession s(system_i386_netbsd_info);
+  utilities_directory = std::string(link_harness_dir) + "/tools/";
+  const std::string log = s.dir + "tools.log";
+  ::setenv("QXC_FAKE_TOOL_LOG", log.c_str(), 1);
+  ::setenv("QXC_FAKE_LD_SUCCEEDS", "1", 1);
+  s.provide_prt0();
+  s.module->executable_file_name = s.dir + "it's my prog; 2";
+  tlinkerbsd& linker = s.make_linker();
+  linker.init_startup_settings();
+  linker.object_files->append_string(s.write("prog.o"));
+  EXPECT_TRUE(linker.make_executable());
+  ::unsetenv("QXC_FAKE_LD_SUCCEEDS");
+  ::unsetenv("QXC_FAKE_TOOL_LOG");
+  EXPECT_EQ(link_joined(link_file_lines(log)),
+            link_joined({"ld", "[-L.]", "[-o]", "[" + s.dir + "it's my prog; 2]", "[" + s.response_file() + "]"}));
+  EXPECT_TRUE(fs::exists(s.module->executable_file_name));
+  EXPECT_FALSE(fs::exists(s.response_file()));
+  EXPECT_EQ(messages(), "9015 ");
 }
 
 // The scripts of programs without the C library, given to the host's ld
