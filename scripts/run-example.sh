@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the three compilers and the AArch64
-# run-time library, compiles the sample program with qxca64 and runs it
-# under qemu.
+# Installs what is needed, builds the three compilers and the AArch64 and
+# PowerPC64 run-time libraries, compiles the sample program with qxca64 and
+# qxcppc64 and runs each under qemu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 need=()
@@ -10,6 +10,7 @@ command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || need+=(googletest libgtest-dev)
 command -v aarch64-linux-gnu-as >/dev/null || need+=(binutils-aarch64-linux-gnu)
+command -v powerpc64le-linux-gnu-as >/dev/null || need+=(binutils-powerpc64le-linux-gnu)
 command -v qemu-aarch64-static >/dev/null || need+=(qemu-user-static)
 if [ ${#need[@]} -gt 0 ]; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
@@ -17,9 +18,12 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build qxca64 qxc386 qxcppc64 qxc_rtl_aarch64
+ninja -C build qxca64 qxc386 qxcppc64 qxc_rtl_aarch64 qxc_rtl_powerpc64
 # The program is built in a directory of its own, away from the sources.
 out=build/example
 mkdir -p "$out"
 build/qxca64 -XPaarch64-linux-gnu- -FE"$out" -FU"$out" examples/hello.pas
 qemu-aarch64-static "$out/hello"
+mkdir -p "$out/powerpc64"
+build/qxcppc64 -XPpowerpc64le-linux-gnu- -FE"$out/powerpc64" -FU"$out/powerpc64" examples/hello.pas
+qemu-ppc64le-static "$out/powerpc64/hello"

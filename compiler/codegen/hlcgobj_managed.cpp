@@ -198,6 +198,8 @@ void thlcgobj::copy_value_open_array_to_heap(TAsmList* list, const treference& r
   clear_location(copy, LOC_REGISTER, build_pointer_size == 8 ? OS_64 : OS_32);
   copy.register_ = destination;
   store_incoming_parameter(list, pointer, result, copy, false);
+  // The result lands in a register of its own; the caller reads `destination`.
+  if (copy.register_ != destination) move_register_to_register(list, pointer, pointer, copy.register_, destination);
 
   call_helper_with_arguments(list, "MOVE",
                              {[list, pointer, source](const TCGPara& para) {

@@ -72,13 +72,21 @@
 #include "cpu/powerpc64/cgppc.h"
 #include "cpu/powerpc64/cpupara.h"
 #include "cpu/powerpc64/cpupi.h"
+#include "cpu/powerpc64/hlcgcpu.h"
+#include "cpu/powerpc64/nppcadd.h"
+#include "cpu/powerpc64/nppccal.h"
+#include "cpu/powerpc64/nppccnv.h"
+#include "cpu/powerpc64/nppcinl.h"
+#include "cpu/powerpc64/nppcmat.h"
+#include "cpu/powerpc64/nppcset.h"
 #include "cpu/powerpc64/symcpu.h"
+#include "link/expunix.h"
 #endif
 
 namespace qxc {
 namespace {
 
-#if defined(QXC_CPU_AARCH64)
+#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
 // The export table's forwarding routines are written with the back end's generators.
 void unitstartup_install_export_generators() { make_export_code_generators = &make_code_generators; }
 #endif
@@ -118,7 +126,7 @@ const tunitstartup startup_units[] = {
     {"cgppc", &powerpc64::cgppc_initialisation, nullptr},
     {"cpupi", &set_procinfo_class, nullptr},
 #endif
-#if defined(QXC_CPU_AARCH64)
+#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
     {"hlcgcpu", [] { code_generator_maker = &make_code_generators; }, nullptr},
 #endif
     {"options", nullptr, &options_finalisation},
@@ -155,6 +163,14 @@ const tunitstartup startup_units[] = {
     {"ncpumem", &ncpumem_initialisation, nullptr},
     {"ncpuinl", &ncpuinl_initialisation, nullptr},
     {"ncpuset", &ncpuset_initialisation, nullptr},
+#elif defined(QXC_CPU_POWERPC64)
+    // each back-end class after the one it replaces
+    {"nppcadd", &nppcadd_initialisation, nullptr},
+    {"nppcmat", &nppcmat_initialisation, nullptr},
+    {"nppccnv", &nppccnv_initialisation, nullptr},
+    {"nppccal", &nppccal_initialisation, nullptr},
+    {"nppcinl", &nppcinl_initialisation, nullptr},
+    {"nppcset", &nppcset_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
@@ -172,6 +188,7 @@ const tunitstartup startup_units[] = {
     {"cpuelf", &cpuelf_initialisation, nullptr},
 #elif defined(QXC_CPU_POWERPC64)
     {"agppcgas", &agppcgas_initialisation, nullptr},
+    {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},
 #endif
     // racpugas
     {"dbgdwarf", &dbgdwarf_initialisation, nullptr},

@@ -1,6 +1,8 @@
 // Module objects and the current module.
 #include "modules/fmodule.h"
 
+#include <algorithm>
+
 #include "driver/cfileutl.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
@@ -303,18 +305,19 @@ void tmodule::add_dependent_unit(tmodule* depending) {
 }
 
 void tmodule::update_unit_map() {
+  // Slots by module number; the numbers of modules that left the list stay
+  // unused.
   const std::size_t old_size = unit_map.size();
-  const auto wanted = static_cast<std::size_t>(loaded_modules != nullptr ? loaded_modules->count : 0);
+  const auto wanted = static_cast<std::size_t>(next_module_number());
   if (wanted > old_size) unit_map.resize(wanted);
   if (wanted > deref_map.size()) deref_map.resize(wanted);
-  std::size_t i = 0;
   for (TLinkedListItem* item = loaded_modules != nullptr ? loaded_modules->first : nullptr; item != nullptr;
-       item = item->next, ++i) {
+       item = item->next) {
     auto* module = static_cast<tmodule*>(item);
     const auto number = static_cast<std::size_t>(module->module_number);
     if (number >= unit_map.size()) report_internal_error(200501151);
-    if (i < old_size) {
-      if (unit_map[i].module != module) report_internal_error(200501156);
+    if (number < old_size && unit_map[number].module != nullptr) {
+      if (unit_map[number].module != module) report_internal_error(200501156);
       continue;
     }
     unit_map[number].module = module;
@@ -451,9 +454,19 @@ tmodule* find_loaded_unit(std::string_view upper_name) {
   return nullptr;
 }
 
+std::int32_t next_module_number() {
+  std::int32_t next = 0;
+  for (TLinkedListItem* item = loaded_modules != nullptr ? loaded_modules->first : nullptr; item != nullptr;
+       item = item->next)
+    next = std::max(next, static_cast<tmodule*>(item)->module_number + 1);
+  return next;
+}
+
 void register_loaded_module(tmodule* module) {
   if (loaded_modules == nullptr) loaded_modules = create<TLinkedList>();
-  module->module_number = loaded_modules->count;
+  // Past every number in use: a module unloaded before (the resource unit
+  // of a program without resources) leaves its number behind.
+  module->module_number = next_module_number();
   loaded_modules->append_item(module);
 }
 

@@ -282,8 +282,10 @@ extern TLinkedList* loaded_modules;
 // Modules taken out of the loaded modules, freed at the end; nil outside a
 // compilation.
 extern TLinkedList* unloaded_modules;
-// Gives the module the number of modules loaded before it and appends it.
+// Gives the module a number past those of the loaded modules and appends it.
 void register_loaded_module(tmodule* module);
+// One past the highest number of a loaded module (0 without any).
+std::int32_t next_module_number();
 // The loaded module whose index number (tmodulebase::module_index) is the
 // given one; nil for 0 and when none matches; the current module while no
 // module is loaded yet.

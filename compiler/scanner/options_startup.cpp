@@ -281,12 +281,17 @@ void add_installed_unit_directories() {
     unit_search_path->add_one_directory(kzr_dir + "rtl/" + d, false);
 }
 
-// The compiler's own directory ends the unit path, and the unit path is
-// searched for objects and libraries too.
+// The compiler's own directory ends the unit path, after the folder of the
+// target's name in it (where a build keeps the library of one compiler
+// beside others), and the unit path is searched for objects and libraries
+// too.
 void complete_search_paths() {
   if (compiler_exe_dir != current_directory_path() &&
-      !initial_settings.global_switches.contains(cs_link_on_target))
+      !initial_settings.global_switches.contains(cs_link_on_target)) {
+    const std::string target_dir = compiler_exe_dir + target_full_name.str() + "/";
+    if (path_exists_uncached(target_dir, true)) unit_search_path->add_one_directory(target_dir, false);
     unit_search_path->add_one_directory(compiler_exe_dir, false);
+  }
   append_unit_path_to(*object_search_path);
   append_unit_path_to(*library_search_path);
 }

@@ -67,7 +67,7 @@ tool_prefixes = {'aarch64': 'aarch64-linux-gnu-', 'i386': '', 'powerpc64': 'powe
 config.substitutions.append(('%{tool_prefix}', tool_prefixes[config.qxc_cpu]))
 # What each compiler can do so far, one answer per feature.
 # "default-writer": the module's default assembler writes its objects (the
-# AArch64 compiler through its GNU writer; qxc386's internal assembler
+# AArch64 and PowerPC64 compilers through their GNU writers; qxc386's internal assembler
 # writes ELF objects, but only of modules whose routines it generated, which
 # without code generators are those without routine bodies).  The code-generation features name the node kinds whose code
 # generators the compiler has: "statement-codegen" loads, assignments,
@@ -80,7 +80,7 @@ config.substitutions.append(('%{tool_prefix}', tool_prefixes[config.qxc_cpu]))
 compiler_features = {
     'aarch64': {'default-writer', 'statement-codegen', 'conversion-codegen', 'memory-codegen'},
     'i386': set(),
-    'powerpc64': set(),
+    'powerpc64': {'default-writer', 'statement-codegen', 'conversion-codegen', 'memory-codegen'},
 }
 features = compiler_features[config.qxc_cpu]
 has_writer = 'default-writer' in features
@@ -103,6 +103,31 @@ for feature in lit_config.params.get('extra_features', '').split(','):
 config.substitutions.append(('%parsed_trees', 'python3 ' + os.path.join(config.test_source_root, 'parsed_trees.py')))
 
 config.available_features.add('cpu-' + config.qxc_cpu)
+# The run tests' start-up object and helper object, made in the current
+# directory: `%{prt0_object}` and `%{helper_object}` (run/Inputs/: assembler
+# sources for AArch64, a start-up in assembler and freestanding C helpers
+# for PowerPC64, whose Linux programs take the start-up object through the
+# unit si_prc of units/Inputs).  `%{aarch64_filecheck}` is FileCheck on
+# AArch64 and a command that checks nothing elsewhere: it checks written
+# assembler files against check lines that describe AArch64 code;
+# `%{powerpc64_filecheck}` the same for PowerPC64 code.
+run_inputs = os.path.join(config.test_source_root, 'run', 'Inputs')
+run_prefix = tool_prefixes[config.qxc_cpu]
+if config.qxc_cpu == 'powerpc64':
+    prt0_object = '%sas -o prt0.o %s' % (run_prefix, os.path.join(run_inputs, 'prt0_powerpc64.s'))
+    helper_object = ('%sgcc -O2 -ffreestanding -fno-builtin -fno-stack-protector -c -o helper.o %s' %
+                     (run_prefix, os.path.join(run_inputs, 'helper_powerpc64.c')))
+else:
+    prt0_object = '%sas -o prt0.o %s' % (run_prefix, os.path.join(run_inputs, 'prt0.s'))
+    helper_object = '%sas -o helper.o %s' % (run_prefix, os.path.join(run_inputs, 'helper.s'))
+config.substitutions.append(('%{prt0_object}', prt0_object))
+config.substitutions.append(('%{helper_object}', helper_object))
+# The relocation of a 64-bit address in data, as objdump names it:
+# FileCheck -DABS64=%{abs64} lets check lines say [[ABS64]].
+abs64_relocations = {'aarch64': 'R_AARCH64_ABS64', 'i386': 'R_386_32', 'powerpc64': 'R_PPC64_ADDR64'}
+config.substitutions.append(('%{abs64}', abs64_relocations[config.qxc_cpu]))
+config.substitutions.append(('%{aarch64_filecheck}', 'FileCheck' if config.qxc_cpu == 'aarch64' else 'true'))
+config.substitutions.append(('%{powerpc64_filecheck}', 'FileCheck' if config.qxc_cpu == 'powerpc64' else 'true'))
 # `%run program` runs a linked test program: under the user-mode emulator of
 # its processor, or directly where the machine runs it itself.
 emulators = {'aarch64': 'qemu-aarch64-static', 'i386': '', 'powerpc64': 'qemu-ppc64le-static'}
@@ -113,11 +138,20 @@ if has_writer:
     config.available_features.add('gas-writer')
 # Tests of programs that run on the library require the feature "rtl", and
 # name the compiler `%rtl_qxc` (the same as `%qxc` where the library is
-# there).  A compiler whose library is missing from its directory stops the
-# suite: its tests would fail on the system unit not found.
+# there).  The AArch64 library lies in the compilers' directory, the
+# PowerPC64 one in its target's folder there; the i386 compiler has none
+# yet.  A compiler whose library is missing stops the suite: its tests
+# would fail on the system unit not found.  `%{rtl_dir}` is the library's
+# directory; `%{target_folder}` the name of the folder of the target in the
+# compiler's directory.
 config.substitutions.append(('%rtl_qxc', qxc_command))
+target_folders = {'aarch64': 'aarch64-linux', 'i386': 'i386-linux', 'powerpc64': 'powerpc64-linux'}
+config.substitutions.append(('%{target_folder}', target_folders[config.qxc_cpu]))
+rtl_dirs = {'aarch64': '', 'powerpc64': target_folders['powerpc64']}
+rtl_dir = os.path.join(os.path.dirname(config.qxc_compiler), rtl_dirs.get(config.qxc_cpu, ''))
+config.substitutions.append(('%{rtl_dir}', rtl_dir.rstrip('/')))
 if config.qxc_runtime_library:
-    if not os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'system.qxu')):
+    if not os.path.exists(os.path.join(rtl_dir, 'system.qxu')):
         lit_config.fatal('the run-time library of %s is not built (ninja qxc_rtl_%s)'
                          % (config.qxc_exe, config.qxc_cpu))
     config.available_features.add('rtl')

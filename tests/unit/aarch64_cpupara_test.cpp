@@ -10,180 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "codegen/cgbase.h"
-#include "codegen/parabase.h"
-#include "codegen_fixture.h"
-#include "cpu/aarch64/cpubase.h"
-#include "cpu/aarch64/cpupara.h"
-#include "driver/globals.h"
-#include "driver/systems.h"
-#include "fixturesystem.h"
-#include "symbols/builtinsyms.h"
-#include "symbols/symdef.h"
-#include "symbols/symsym.h"
-#include "symbols/symtable.h"
+#include "cpupara_fixture.h"
 
 namespace qxc {
 namespace {
 
 using qxc_test::internal_error_of;
+using testing_cpupara::cpupara_rows;
 
-// One location part as a row: kind, size, the register (or a memory
-// part's base register) and the memory part's offset.
-struct cpupara_partrow {
-  TCGLoc kind;
-  TCgSize size;
-  const char* where;
-  std::int64_t offset = 0;
-};
-
-const char* cpupara_test_kind_name(TCGLoc kind) {
-  switch (kind) {
-    case LOC_VOID: return "void";
-    case LOC_REGISTER: return "reg";
-    case LOC_MMREGISTER: return "mmreg";
-    case LOC_REFERENCE: return "ref";
-    default: return "other";
-  }
-}
-
-std::string cpupara_test_row_text(TCGLoc kind, TCgSize size, const std::string& where, std::int64_t offset) {
-  std::string text = std::string(cpupara_test_kind_name(kind)) + " " + tcgsize_name(size).str() + " " + where;
-  if (kind == LOC_REFERENCE) text += "+" + std::to_string(offset);
-  return text;
-}
-
-std::vector<std::string> cpupara_rows(const TCGPara& location) {
-  std::vector<std::string> rows;
-  for (const TCGParaLocation* part = location.first_part; part != nullptr; part = part->next) {
-    if (part->loc == LOC_REFERENCE)
-      rows.push_back(cpupara_test_row_text(part->loc, part->size,
-                                           assembler_name_of_register(part->reference.base).str(),
-                                           part->reference.offset));
-    else if (part->loc == LOC_VOID)
-      rows.push_back(cpupara_test_row_text(part->loc, part->size, "-", 0));
-    else
-      rows.push_back(cpupara_test_row_text(part->loc, part->size,
-                                           assembler_name_of_register(part->register_).str(), 0));
-  }
-  return rows;
-}
-
-std::vector<std::string> cpupara_rows(std::initializer_list<cpupara_partrow> expected) {
-  std::vector<std::string> rows;
-  for (const cpupara_partrow& r : expected) rows.push_back(cpupara_test_row_text(r.kind, r.size, r.where, r.offset));
-  return rows;
-}
-
-// The built-in types of a Linux system unit, the AArch64 parameter manager
-// and routines made of parameters of given types.
-class Aarch64ParaManager : public testing_nodes::SystemUnitFixture {
+// The AArch64 parameter manager on Linux unless a test picks Darwin.
+class Aarch64ParaManager : public testing_cpupara::CpuParaFixture {
  protected:
   void SetUp() override {
-    SystemUnitFixture::SetUp();
-    symtable_stack->push_table(test_module->globalsymtable);
-    saved_c_like_ = c_like_conventions;
-    c_like_conventions = tproccalloptions{pocall_cdecl, pocall_cppdecl, pocall_mwpascal, pocall_sysv_abi_cdecl,
-                                          pocall_ms_abi_cdecl};
+    CpuParaFixture::SetUp();
     target_system.abi = abi_default;
-    target_system.endian = endian_little;
-    manager = create<tcpuparamanager>();
-    saved_manager_ = paramanager;
-    paramanager = manager;
   }
-  void TearDown() override {
-    paramanager = saved_manager_;
-    free_object(manager);
-    for (tprocdef* d : routines_) free_object(d);
-    c_like_conventions = saved_c_like_;
-    for (std::int32_t code : testing_symtable::internal_errors) ADD_FAILURE() << "internal error " << code;
-    SystemUnitFixture::TearDown();
-  }
-
-  template <class T>
-  T* owned(T* def) {
-    test_module->globalsymtable->add_definition(def);
-    return def;
-  }
-  trecorddef* record_of(std::initializer_list<tdef*> fields) {
-    auto* table = create<trecordsymtable>("R", current_settings.record_packing, 1, 1);
-    trecorddef* record = crecorddef->construct(shortstring("R"), table);
-    int n = 0;
-    for (tdef* type : fields) record->append_field(shortstring(("F" + std::to_string(++n)).c_str()), type);
-    return record;
-  }
-  // n longints: a record of 4 * n bytes without floats.
-  trecorddef* longint_record(int n) {
-    auto* table = create<trecordsymtable>("R", current_settings.record_packing, 1, 1);
-    trecorddef* record = crecorddef->construct(shortstring("R"), table);
-    for (int i = 0; i < n; ++i) record->append_field(shortstring(("F" + std::to_string(i)).c_str()), longint_type);
-    return record;
-  }
-  tarraydef* array_of(tdef* element, asizeint count) {
-    tarraydef* a = carraydef->construct(0, count - 1, longint_type);
-    a->assign_element_def(element);
-    return a;
-  }
-  // Bounds 0..-1 of a static array: no elements.
-  tarraydef* empty_array() {
-    tarraydef* a = array_of(longint_type, 1);
-    a->high_range = -1;
-    return a;
-  }
-  tarraydef* array_of_const() {
-    tarraydef* a = tarraydef::construct_open();
-    a->assign_element_def(longint_type);
-    a->array_options.include(ado_IsArrayOfConst);
-    return a;
-  }
-
-  struct tparam {
-    tdef* type;
-    tvarspez spez = vs_value;
-    tvaroptions options = {};
-  };
-  tprocdef* routine(std::initializer_list<tparam> parameters, tproccalloption convention = pocall_register,
-                    tdef* result = nullptr) {
-    tprocdef* def = create<tprocdef>(2, false);
-    routines_.push_back(def);
-    def->result_def = result != nullptr ? result : void_type;
-    def->calling_convention = convention;
-    std::uint16_t n = 0;
-    for (const tparam& p : parameters) {
-      ++n;
-      auto* para = create<tparavarsym>(("P" + std::to_string(n)).c_str(), n, p.spez, p.type, p.options);
-      def->parameter_table->insert_symbol(para, false);
-    }
-    def->rebuild_parameter_list();
-    return def;
-  }
-  tprocdef* routine_of(const std::vector<tdef*>& types, tproccalloption convention = pocall_register) {
-    tprocdef* def = routine({}, convention);
-    std::uint16_t n = 0;
-    for (tdef* type : types) {
-      ++n;
-      def->parameter_table->insert_symbol(
-          create<tparavarsym>(("P" + std::to_string(n)).c_str(), n, vs_value, type, tvaroptions{}), false);
-    }
-    def->rebuild_parameter_list();
-    return def;
-  }
-  static std::vector<tdef*> repeated(tdef* type, int n) { return std::vector<tdef*>(static_cast<std::size_t>(n), type); }
-  static std::vector<tdef*> joined(std::vector<tdef*> a, const std::vector<tdef*>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  }
-  static const TCGPara& location_of(tprocdef* def, int i, tcallercallee side) {
-    tparavarsym* para = def->parameter_at(i);
-    return side == callerside ? *para->caller_loc : *para->callee_loc;
-  }
-
-  tcpuparamanager* manager = nullptr;
-
- private:
-  std::vector<tprocdef*> routines_;
-  tparamanager* saved_manager_ = nullptr;
-  tproccalloptions saved_c_like_;
 };
 
 // ---------------------------------------------------------------------------

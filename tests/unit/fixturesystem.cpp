@@ -11,6 +11,7 @@
 #include "driver/buildcfg.h"
 #include "driver/globals.h"
 #include "driver/systems.h"
+#include "link/targetdesclinux.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
 #include "symbols/symtable.h"
@@ -155,6 +156,8 @@ tsystem build_linux_target() {
   return system_i386_linux;
 }
 
+tabi build_linux_abi() { return build_linux_system_info().abi; }
+
 void enter_fixture_rows(TSymtable* table, const tfixturerow* rows, std::size_t count) {
   enter_system_rows(table, rows, count);
 }
@@ -177,6 +180,7 @@ void SystemUnitFixture::SetUp() {
   saved_fpu_ = initial_settings.fpu_type;
   saved_features_ = features;
   target_system.system = build_linux_target();
+  target_system.abi = build_linux_abi();
   initial_settings.fpu_type = default_settings.fpu_type;
   saved_current_fpu_ = current_settings.fpu_type;
   current_settings.fpu_type = default_settings.fpu_type;

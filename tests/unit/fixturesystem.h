@@ -28,8 +28,10 @@ inline constexpr std::size_t fixture_max_parameters = system_row_max_parameters;
 extern const tfixturerow fixture_system_rows[];
 extern const std::size_t fixture_system_row_count;
 
-// The Linux target of the deliverable under test.
+// The Linux target of the deliverable under test, and its calling
+// convention (ELFv2 for PowerPC64, the default ABI elsewhere).
 tsystem build_linux_target();
+tabi build_linux_abi();
 
 // Enters the built-in types, the in-memory system unit's rows and every row
 // into system_unit_symtable, which must be set (symtable_stack too).  A type

@@ -56,6 +56,27 @@ TEST_F(ModuleMaps, ReferenceNumbersInOrderOfFirstUse) {
   EXPECT_EQ(main->unit_map[1].deref_index, 1);
 }
 
+// A unit that leaves the loaded modules (the resource unit of a program
+// without resources) keeps its number to itself: the next module loaded
+// gets a new one, and the maps made before stay valid.
+TEST_F(ModuleMaps, AnUnloadedModuleLeavesItsNumberBehind) {
+  tmodule* main = new_module("main", false);
+  tmodule* resources = new_module("kzintres", true);
+  tmodule* a = new_module("unita", true);
+  main->update_unit_map();
+  loaded_modules->unlink_item(resources);
+  tmodule* b = new_module("unitb", true);
+  EXPECT_EQ(b->module_number, a->module_number + 1);
+  main->update_unit_map();
+  ASSERT_EQ(main->unit_map.size(), 4u);
+  EXPECT_EQ(main->unit_map[a->module_number].module, a);
+  EXPECT_EQ(main->unit_map[b->module_number].module, b);
+  b->update_unit_map();
+  EXPECT_EQ(b->unit_map[resources->module_number].module, nullptr);
+  EXPECT_EQ(b->unit_map[b->module_number].module, b);
+  loaded_modules->append_item(resources);
+}
+
 // A map read from a file names its modules: the loaded unit of that name is
 // found the first time and kept.
 TEST_F(ModuleMaps, StoredNamesResolveToLoadedUnits) {

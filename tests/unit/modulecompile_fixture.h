@@ -35,6 +35,7 @@ class ModuleFixture : public testing_scanner::ScannerFixture {
     ScannerFixture::SetUp();
     saved_target_ = target_system;
     target_system.system = build_linux_target();
+    target_system.abi = testing_nodes::build_linux_abi();
     reset_symtable_state();
     symtable_init();
     reset_builtinsyms_state();

@@ -3,6 +3,10 @@
 
 #if defined(QXC_CPU_POWERPC64)
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -12,6 +16,7 @@
 #include "cpu/powerpc64/aasmcpu_spill.h"
 #include "cpu/powerpc64/agppcgas.h"
 #include "cpu/powerpc64/ppcregtables.h"
+#include "test_support.h"
 
 namespace qxc::testing_ppc {
 
@@ -23,11 +28,14 @@ tppcroutinestate::tppcroutinestate() {
   info = create<tcpuprocinfo>(nullptr);
   current_procinfo = info;
   info->set_up_temp_area();
+  std::copy(std::begin(current_cg->allocators), std::end(current_cg->allocators), std::begin(saved_allocators_));
+  std::fill(std::begin(current_cg->allocators), std::end(current_cg->allocators), nullptr);
   current_cg->set_up_register_allocators();
 }
 
 tppcroutinestate::~tppcroutinestate() {
   if (!allocators_released) current_cg->tear_down_register_allocators();
+  std::copy(std::begin(saved_allocators_), std::end(saved_allocators_), std::begin(current_cg->allocators));
   current_procinfo = saved_info_;
   current_tg = saved_tg_;
   free_object(info);
@@ -163,14 +171,88 @@ void Ppc64CgFixture::SetUp() {
   saved_cg_ = current_cg;
   cg = create<tcgppc>();
   current_cg = cg;
+  saved_hlcg_ = current_hlcg;
+  hlcg = create<thlcgcpu>();
+  current_hlcg = hlcg;
 }
 
 void Ppc64CgFixture::TearDown() {
+  current_hlcg = saved_hlcg_;
+  free_object(hlcg);
   current_cg = saved_cg_;
   free_object(cg);
   spill_instruction_class = static_cast<const tspill_instruction_class*>(saved_spill_class_);
   current_settings = saved_settings_;
   PpcAsmFixture::TearDown();
+}
+
+// ---------------------------------------------------------------------------
+// Runs.
+
+std::string Ppc64RunFixture::driver_text(const std::vector<troutinecase>& cases) {
+  std::size_t total = 0;
+  for (const troutinecase& c : cases) total += c.inputs.size();
+  std::string text = "\t.text\n\t.globl\tmain\n\t.type\tmain,@function\nmain:\n";
+  text += "\tmflr 0\n\tstd 0,16(1)\n\tstdu 1,-64(1)\n";
+  auto address = [](const std::string& reg, const std::string& symbol) {
+    return "\tlis " + reg + "," + symbol + "@highest\n\tori " + reg + "," + reg + "," + symbol + "@higher\n\tsldi " +
+           reg + "," + reg + ",32\n\toris " + reg + "," + reg + "," + symbol + "@h\n\tori " + reg + "," + reg + "," +
+           symbol + "@l\n";
+  };
+  text += address("31", "results");
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const std::string n = std::to_string(k);
+    text += address("30", "inputs" + n);
+    text += "\tli 29," + std::to_string(cases[k].inputs.size()) + "\n";
+    text += ".Ldrive" + n + ":\n\tld 3,0(30)\n\tld 4,8(30)\n\tbl " + cases[k].name +
+            "\n\tnop\n\tstd 3,0(31)\n\taddi 30,30,16\n\taddi 31,31,8\n\taddic. 29,29,-1\n\tbne 0,.Ldrive" + n +
+            "\n";
+  }
+  text += address("4", "results");
+  text += "\tsubf 5,4,31\n\tli 3,1\n\tli 0,4\n\tsc\n";  // write(1, results, length)
+  text += "\tli 3,0\n\taddi 1,1,64\n\tld 0,16(1)\n\tmtlr 0\n\tblr\n";
+  text += "\t.data\n";
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    text += "\t.balign 8\ninputs" + std::to_string(k) + ":\n";
+    for (const auto& [a, b] : cases[k].inputs) text += "\t.quad " + std::to_string(a) + "," + std::to_string(b) + "\n";
+  }
+  text += "\t.bss\n\t.balign 8\nresults:\n\t.zero " + std::to_string(8 * total) + "\n";
+  return text;
+}
+
+std::vector<std::uint64_t> Ppc64RunFixture::results_of(const std::vector<troutinecase>& cases) {
+  const std::string program_text = file_text() + driver_text(cases);
+  const std::string output = work_dir + "/results.bin";
+  if (run_program_with_output(program_text, output) != 0) return {};
+  std::ifstream in(output, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint64_t> values(bytes.size() / 8);
+  std::memcpy(values.data(), bytes.data(), values.size() * 8);
+  return values;
+}
+
+void Ppc64RunFixture::expect_results(const std::vector<troutinecase>& cases) {
+  const std::vector<std::uint64_t> got = results_of(cases);
+  std::size_t at = 0;
+  std::size_t total = 0;
+  for (const troutinecase& c : cases) total += c.expected.size();
+  ASSERT_EQ(got.size(), total);
+  int failures = 0;
+  for (const troutinecase& c : cases) {
+    for (std::size_t i = 0; i < c.expected.size(); ++i, ++at) {
+      if (got[at] == c.expected[i] || ++failures > 20) continue;
+      ADD_FAILURE() << c.what << " of " << std::hex << c.inputs[i].first << ", " << c.inputs[i].second << ": got "
+                    << got[at] << ", expected " << c.expected[i];
+    }
+  }
+}
+
+int Ppc64RunFixture::run_program_with_output(const std::string& text, const std::string& output) {
+  const std::string program = work_dir + "/program";
+  if (!link_program(text, program)) return -1;
+  return qxc_test::run_command("qemu-ppc64le-static " + qxc_test::shell_quoted(program) + " > " +
+                               qxc_test::shell_quoted(output))
+      .exit_code;
 }
 
 }  // namespace qxc::testing_ppc

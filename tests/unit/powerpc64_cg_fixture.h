@@ -7,14 +7,17 @@
 
 #if defined(QXC_CPU_POWERPC64)
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codegen/aasmdata.h"
 #include "codegen/tgobj.h"
 #include "cpu/powerpc64/cgcpu.h"
 #include "cpu/powerpc64/cpupi.h"
+#include "cpu/powerpc64/hlcgcpu.h"
 #include "powerpc64_fixture.h"
 
 namespace qxc::testing_ppc {
@@ -36,6 +39,9 @@ class tppcroutinestate {
   tprocinfo* saved_info_ = nullptr;
   ttgobj* saved_tg_ = nullptr;
   ttgobj* tg_ = nullptr;
+  // The allocators of an enclosing state of the same generator, which this
+  // one replaces while it lives.
+  trgobj* saved_allocators_[TRegisterType_count] = {};
 };
 
 // The back end's generator as the current one, with a routine state.
@@ -90,17 +96,42 @@ class tppcroutine {
   std::string name_;
 };
 
+// The back end's low-level and type-aware generators as the current ones.
 class Ppc64CgFixture : public PpcAsmFixture {
  protected:
   void SetUp() override;
   void TearDown() override;
 
   tcgppc* cg = nullptr;
+  thlcgcpu* hlcg = nullptr;
 
  private:
   tcg* saved_cg_ = nullptr;
+  thlcgobj* saved_hlcg_ = nullptr;
   const void* saved_spill_class_ = nullptr;
   tsettings saved_settings_;
+};
+
+// Routines of the module run by a driver under qemu: each routine called on
+// each of its input pairs (in r3 and r4) and its results (r3) compared with
+// those the host expects.
+class Ppc64RunFixture : public Ppc64CgFixture {
+ protected:
+  struct troutinecase {
+    std::string name;
+    std::string what;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> inputs;
+    std::vector<std::uint64_t> expected;
+  };
+
+  // The driver "main", which writes the results to standard output.
+  static std::string driver_text(const std::vector<troutinecase>& cases);
+  // Runs the module's routines with the driver; the results in order.
+  std::vector<std::uint64_t> results_of(const std::vector<troutinecase>& cases);
+  void expect_results(const std::vector<troutinecase>& cases);
+  // The text linked and run with its standard output in the file; the exit
+  // code, -1 when it would not link.
+  int run_program_with_output(const std::string& text, const std::string& output);
 };
 
 }  // namespace qxc::testing_ppc

@@ -177,7 +177,7 @@ TEST_F(Ppc64Generator, LoadsStoresAndAddresses) {
        {"li %1,-25536", "addis %1,%1,1", "ldx r3,r31,%1"}},
       {"a signed byte load",
        [](tppcsession& s) { s.cg->load_reference_to_register(&s.list, OS_S8, OS_S64, ppc_reference(r(4), 1), r(3)); },
-       {"lbz r3,1(r4)", "extsb r3,r3", "mr r3,r3"}},
+       {"lbz r3,1(r4)", "extsb r3,r3"}},
       {"a symbol without base",
        [x](tppcsession& s) {
          s.cg->load_reference_to_register(&s.list, OS_64, OS_64, ppc_reference(0, 8, addr_no, x), r(3));

@@ -280,6 +280,7 @@ void tcgppc::move_register_to_register(TAsmList* list, TCgSize fromsize, TCgSize
       default: report_internal_error(2013113007);
     }
   }
+  if (source == destination) return;
   // Only a plain copy may be coalesced: an extension changes the value.
   taicpu* move = emit(list, taicpu::create_reg_reg(a_mr, destination, source));
   if (allocators[R_INTREGISTER] != nullptr) allocators[R_INTREGISTER]->record_move(move);

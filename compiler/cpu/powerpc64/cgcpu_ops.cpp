@@ -286,6 +286,19 @@ void tcgppc::operation_register_register_to_register(TAsmList* list, topcg op, T
         report_internal_error(op == OP_ROL ? 2008091301 : 2008091302);
       break;
     }
+    case OP_SHL:
+    case OP_SHR:
+    case OP_SAR: {
+      // The count wraps at the operation's width, as the shift
+      // instructions would otherwise read one bit more of it.
+      const TRegister count = new_integer_register(list, OS_64);
+      if (wide)
+        emit(list, taicpu::create_reg_reg_const_const(A_RLDICL, count, source1, 0, 58));
+      else
+        emit(list, taicpu::create_reg_reg_const_const_const(a_rlwinm, count, source1, 0, 27, 31));
+      emit(list, taicpu::create_reg_reg_reg(cgops_opcode(op, wide), destination, source2, count));
+      break;
+    }
     default: emit(list, taicpu::create_reg_reg_reg(cgops_opcode(op, wide), destination, source2, source1));
   }
   normalise_result(list, op, size, destination);

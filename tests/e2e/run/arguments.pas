@@ -2,9 +2,9 @@
 // integer and the floating-point values past the eighth on the stack; value
 // parameters are copies, var and out parameters write the caller's
 // variable, also when passed on, and const parameters are read.
-// REQUIRES: statement-codegen, cpu-aarch64
+// REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./arguments | FileCheck %s
 program arguments;

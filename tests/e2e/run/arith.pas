@@ -2,12 +2,12 @@
 // to 64 bits, signed and unsigned, the results kept in the operands' type;
 // signed division truncates towards zero; shift counts wrap at the
 // operation's width; a product of two 32-bit operands into 64 bits.
-// REQUIRES: statement-codegen, conversion-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./arith | FileCheck %s
-// RUN: FileCheck --check-prefix=ASM %s < arith.s
+// RUN: %{aarch64_filecheck} --check-prefix=ASM %s < arith.s
 program arith;
 {$mode objkzr}
 {$I helper.inc}

@@ -1,9 +1,9 @@
 // An array of const passes each element tagged: an integer 0, a character
 // 2, a pointer 5 and a short string 4, with the value or, for the string,
 // its address.
-// REQUIRES: statement-codegen, cpu-aarch64
+// REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./array_of_const | FileCheck %s
 program array_of_const;

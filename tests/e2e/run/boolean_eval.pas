@@ -2,9 +2,9 @@
 // "or" skip their right side once the left one decides, with full
 // evaluation ({$B+}) they do not; not, xor and the full operators on
 // Boolean values.  side() shows its letter when it runs.
-// REQUIRES: statement-codegen, conversion-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./boolean_eval | FileCheck %s
 program boolean_eval;

@@ -5,16 +5,16 @@
 // a sequence of tests) and with -O2 (ten labels still tested one by one,
 // eleven close ones a table of 32-bit distances, seventy spread ones a
 // search tree, the others a table or tests by their spread).
-// REQUIRES: statement-codegen, conversion-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./cases | FileCheck %s
-// RUN: FileCheck --check-prefix=ASM-O0 %s < cases.s
+// RUN: %{aarch64_filecheck} --check-prefix=ASM-O0 %s < cases.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -O2 %s
 // RUN: %run ./cases | FileCheck %s
-// RUN: FileCheck --check-prefix=ASM-O2 %s < cases.s
-// RUN: FileCheck --check-prefix=TABLE %s < cases.s
+// RUN: %{aarch64_filecheck} --check-prefix=ASM-O2 %s < cases.s
+// RUN: %{aarch64_filecheck} --check-prefix=TABLE %s < cases.s
 program cases;
 {$mode objkzr}
 {$I helper.inc}

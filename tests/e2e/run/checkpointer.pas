@@ -5,13 +5,13 @@
 // without heap tracing, or heap tracing alone, check nothing.  The tests'
 // heap-tracing unit is compiled first, on its own, as it cannot check
 // itself.
-// REQUIRES: statement-codegen, conversion-codegen, memory-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -FU%t %S/../units/Inputs/heaptrc.pas
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -gh -gc -dTRACE %s
 // RUN: %run ./checkpointer | FileCheck --check-prefix=TRACE %s
-// RUN: FileCheck --check-prefix=ASM %s < checkpointer.s
+// RUN: %{aarch64_filecheck} --check-prefix=ASM %s < checkpointer.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -gc %s
 // RUN: %run ./checkpointer | FileCheck --check-prefix=PLAIN %s
 // RUN: FileCheck --check-prefix=NOCHECK %s < checkpointer.s

@@ -5,12 +5,12 @@
 // test; with {$R+} a value out of a Byte's range reaches kzr_rangeerror
 // (status 201).  Each failing case is its own build; the output stops
 // where the check fires.
-// REQUIRES: statement-codegen, conversion-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./checks | FileCheck %s
-// RUN: FileCheck --check-prefix=ASM %s < checks.s
+// RUN: %{aarch64_filecheck} --check-prefix=ASM %s < checks.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dOVF_ADD %s
 // RUN: %run ./checks > add.out; test $? -eq 215
 // RUN: FileCheck --check-prefix=FIRED %s < add.out

@@ -2,12 +2,12 @@
 // several widths, with the constant on either side, against a negative
 // constant and against the lowest values of Int64 and LongInt.  Each line
 // shows <, <=, >, >=, =, <> as 1 (true) or 0.
-// REQUIRES: statement-codegen, conversion-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./compare | FileCheck %s
-// RUN: FileCheck --check-prefix=ASM %s < compare.s
+// RUN: %{aarch64_filecheck} --check-prefix=ASM %s < compare.s
 program compare;
 {$mode objkzr}
 {$I helper.inc}

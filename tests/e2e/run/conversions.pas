@@ -4,12 +4,12 @@
 // variable narrowed in memory; Single and Double both ways; a nil
 // ansistring as a character pointer; a global procedure and nil into a
 // two-part routine variable.
-// REQUIRES: statement-codegen, conversion-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./conversions | FileCheck %s
-// RUN: FileCheck --check-prefix=ASM %s < conversions.s
+// RUN: %{aarch64_filecheck} --check-prefix=ASM %s < conversions.s
 program conversions;
 {$mode objkzr}
 {$modeswitch nestedprocvars}

@@ -1,8 +1,8 @@
 // Loops, if, goto and labels run: break and continue leave or restart the
 // innermost loop only, and exit leaves the loops and the routine.
-// REQUIRES: statement-codegen, cpu-aarch64
+// REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: not %run ./flow | FileCheck %s
 // RUN: %run ./flow > /dev/null; test $? -eq 3

@@ -2,8 +2,11 @@
 // its results are only inexact, underflow or meet subnormal operands;
 // an invalid operation ends it with run-time error 207, a division by
 // zero with 200 and an overflow with 205, at once, reported on standard
-// error.  Built without optimisation and with -O2.
+// error.  Built without optimisation and with -O2.  The check after
+// floating-point operations is the AArch64 back end's: the other back ends
+// leave -CE without effect.
 // REQUIRES: rtl
+// UNSUPPORTED: cpu-powerpc64, cpu-i386
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -CE -FU%t -FE%t %s
 // RUN: %run ./fpu_exceptions > plain.out 2> plain.err

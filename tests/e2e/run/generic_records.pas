@@ -3,9 +3,9 @@
 // one made in the implementation only the unit, and the program's own
 // specialisation of the unit's generic is built in the program.  A
 // specialised routine type takes routines of its specialised signature.
-// REQUIRES: statement-codegen, conversion-codegen, memory-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fu%S/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./generic_records | FileCheck %s
 // CHECK: 42 600 -8 7 42 16

@@ -4,9 +4,9 @@
 // arguments; a generic method of a record is specialised through its
 // record, also in the Delphi mode's form.  The bodies come from the unit's
 // recorded tokens, also when the unit is loaded from its compiled file.
-// REQUIRES: statement-codegen, conversion-codegen, memory-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fu%S/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./generic_routines | FileCheck %s
 // CHECK: 42 600 7 42 9 15 -6 2 3

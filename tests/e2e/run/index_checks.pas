@@ -5,12 +5,12 @@
 // indexes in range read as usual, and without {$R+} nothing is checked.
 // Each failing case is its own build; the output stops where the check
 // fires.
-// REQUIRES: statement-codegen, conversion-codegen, memory-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./index_checks | FileCheck %s
-// RUN: FileCheck --check-prefix=ASM %s < index_checks.s
+// RUN: %{aarch64_filecheck} --check-prefix=ASM %s < index_checks.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dDYN_PAST %s
 // RUN: %run ./index_checks > dyn_past.out; test $? -eq 201
 // RUN: FileCheck --check-prefix=FIRED %s < dyn_past.out

@@ -4,15 +4,15 @@
 // indexed by multiplication; open arrays, dynamic arrays and the characters
 // of ansi and wide strings (from index 1, or 0 under zero-based strings)
 // are read; at -O1 the constant of `a[i + 1]` becomes part of the offset.
-// REQUIRES: statement-codegen, conversion-codegen, memory-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./indexing | FileCheck %s
-// RUN: FileCheck --check-prefixes=ASM,O0 %s < indexing.s
+// RUN: %{aarch64_filecheck} --check-prefixes=ASM,O0 %s < indexing.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -O1 %s
 // RUN: %run ./indexing | FileCheck %s
-// RUN: FileCheck --check-prefixes=ASM,O1 %s < indexing.s
+// RUN: %{aarch64_filecheck} --check-prefixes=ASM,O1 %s < indexing.s
 program indexing;
 {$mode objkzr}
 {$I helper.inc}

@@ -9,12 +9,12 @@
 // Single (single precision in the text) and Double; Round to even, Trunc
 // towards zero; Get_Frame is the frame pointer; Unaligned reads at any
 // address.
-// REQUIRES: statement-codegen, conversion-codegen, memory-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./intrinsics | FileCheck %s
-// RUN: FileCheck --check-prefix=ASM %s < intrinsics.s
+// RUN: %{aarch64_filecheck} --check-prefix=ASM %s < intrinsics.s
 program intrinsics;
 {$mode objkzr}
 {$I helper.inc}

@@ -4,12 +4,12 @@
 // registers are read from the registers, a field across the two halves of
 // a 16-byte record from memory; a routine two levels down reads and writes
 // the outer routine's variables through the frame links of both levels.
-// REQUIRES: statement-codegen, conversion-codegen, memory-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./memory | FileCheck %s
-// RUN: FileCheck --check-prefix=ASM %s < memory.s
+// RUN: %{aarch64_filecheck} --check-prefix=ASM %s < memory.s
 program memory;
 {$mode objkzr}
 {$pointermath on}

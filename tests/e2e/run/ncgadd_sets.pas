@@ -1,9 +1,9 @@
 // Operators on small sets computed under the emulator: union, intersection
 // and differences with constants on either side, subset tests both ways,
 // and equality with constants whose top bit is set.
-// REQUIRES: statement-codegen, cpu-aarch64
+// REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./ncgadd_sets | FileCheck %s
 program ncgadd_sets;

@@ -3,12 +3,12 @@
 // comparisons signed, unsigned, of narrow operands and with the constant on
 // the left, against small negative constants and the most negative values,
 // and reals with a NaN, where only <> holds.
-// REQUIRES: statement-codegen, cpu-aarch64
+// REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./ncgadd_values | FileCheck %s
-// RUN: FileCheck %s --check-prefix=ASM < ncgadd_values.s
+// RUN: %{aarch64_filecheck} %s --check-prefix=ASM < ncgadd_values.s
 program ncgadd_values;
 {$mode objkzr}
 {$I helper.inc}

@@ -3,12 +3,12 @@
 // the kinds where every non-zero value is true), also when a cast changes
 // the size; a nil ansistring as a PChar points at the shared empty string;
 // nil as a method pointer clears both halves.
-// REQUIRES: statement-codegen, cpu-aarch64
+// REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a prog.pas
 // RUN: %run ./prog | FileCheck %s
-// RUN: FileCheck %s --check-prefix=ASM --input-file=prog.s
+// RUN: %{aarch64_filecheck} %s --check-prefix=ASM --input-file=prog.s
 program prog;
 {$mode objkzr}
 {$I helper.inc}

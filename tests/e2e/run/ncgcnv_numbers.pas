@@ -3,12 +3,12 @@
 // signedness says before the convert instruction, a narrowing cast of a
 // variable reads its low bytes at the variable's own address, and a value in
 // a 64-bit register keeps or extends its low part.
-// REQUIRES: statement-codegen, cpu-aarch64
+// REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a prog.pas
 // RUN: %run ./prog | FileCheck %s
-// RUN: FileCheck %s --check-prefix=ASM --input-file=prog.s
+// RUN: %{aarch64_filecheck} %s --check-prefix=ASM --input-file=prog.s
 program prog;
 {$mode objkzr}
 {$I helper.inc}

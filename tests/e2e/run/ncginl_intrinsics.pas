@@ -5,12 +5,12 @@
 // their counts masked to the width, rotations, arithmetic shifts, bit scans
 // (255 for 0), Abs of integers and reals, Sqr, Sqrt, Round in the current
 // rounding mode and Trunc toward zero.
-// REQUIRES: statement-codegen, cpu-aarch64
+// REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fu%S/Inputs -Fi%S/Inputs -FU%t -FE%t -al %s
 // RUN: %run ./ncginl_intrinsics | FileCheck %s
-// RUN: FileCheck --check-prefix=ASM %s < ncginl_intrinsics.s
+// RUN: %{aarch64_filecheck} --check-prefix=ASM %s < ncginl_intrinsics.s
 program ncginl_intrinsics;
 {$mode objkzr}
 uses ncginl_decls;

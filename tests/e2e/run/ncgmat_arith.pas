@@ -2,12 +2,12 @@
 // toward zero and the remainder takes the dividend's sign, constant shift
 // counts are taken modulo the operand's width, and the checks of a zero
 // divisor and of the lowest value divided by -1 end the program.
-// REQUIRES: statement-codegen, cpu-aarch64
+// REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t/values %t/zero %t/lowest %t/constant && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/values -FE%t/values -al %s
 // RUN: %run ./values/ncgmat_arith | FileCheck %s
-// RUN: FileCheck --check-prefix=ASM %s < values/ncgmat_arith.s
+// RUN: %{aarch64_filecheck} --check-prefix=ASM %s < values/ncgmat_arith.s
 // RUN: %qxc -dZERO -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/zero -FE%t/zero %s
 // RUN: %run ./zero/ncgmat_arith > zero.out; test $? -eq 200
 // RUN: FileCheck --check-prefix=ZERO %s < zero.out

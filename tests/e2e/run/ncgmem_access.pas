@@ -3,15 +3,15 @@
 // records held in registers, variables of routines two levels up, element
 // offsets from the array's low bound, arrays of 12-byte records, open arrays,
 // and bit-packed arrays whose elements straddle their load units.
-// REQUIRES: statement-codegen, cpu-aarch64
+// REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t/plain %t/folded && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/plain -FE%t/plain -al %s
 // RUN: %run ./plain/ncgmem_access | FileCheck %s
-// RUN: FileCheck --check-prefix=ASM %s < plain/ncgmem_access.s
+// RUN: %{aarch64_filecheck} --check-prefix=ASM %s < plain/ncgmem_access.s
 // RUN: %qxc -O1 -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/folded -FE%t/folded -al %s
 // RUN: %run ./folded/ncgmem_access | FileCheck %s
-// RUN: FileCheck --check-prefix=FOLDED %s < folded/ncgmem_access.s
+// RUN: %{aarch64_filecheck} --check-prefix=FOLDED %s < folded/ncgmem_access.s
 program ncgmem_access;
 {$mode objkzr}
 {$I helper.inc}

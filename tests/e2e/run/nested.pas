@@ -1,8 +1,8 @@
 // Nested routines run: routines nested two deep read and write the
 // variables and parameters of the routines around them and the program's.
-// REQUIRES: statement-codegen, memory-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./nested | FileCheck %s
 program nested;

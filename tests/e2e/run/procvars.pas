@@ -2,9 +2,9 @@
 // Pascal routine or the external one it holds, also when passed as an
 // argument, and a method pointer to a static method of an object calls it
 // with that object as self.
-// REQUIRES: statement-codegen, conversion-codegen, memory-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./procvars | FileCheck %s
 program procvars;

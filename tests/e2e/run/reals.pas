@@ -2,9 +2,9 @@
 // the six comparisons, and comparisons with a NaN, of which only <> holds.
 // print_double shows a value times 1000, truncated.  Each comparison line
 // shows <, <=, >, >=, =, <> as 1 (true) or 0.
-// REQUIRES: statement-codegen, conversion-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./reals | FileCheck %s
 program reals;

@@ -4,9 +4,9 @@
 // Each line tests not (x < y), not (x <= y), not (x > y), not (x >= y),
 // not (x = y) and not (x <> y) as values, then as conditions, for Double
 // and Single operands with a NaN on either side or on both.
-// REQUIRES: statement-codegen, conversion-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./reals_not_nan | FileCheck --match-full-lines %s
 // RUN: %qxc -O2 -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s

@@ -1,9 +1,9 @@
 // Records of 3, 16 and 24 bytes run by value: copied between variables,
 // passed in registers (3 and 16 bytes) or by address (24 bytes), and a
 // value parameter is the callee's own copy.
-// REQUIRES: statement-codegen, cpu-aarch64
+// REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./records | FileCheck %s
 program records;

@@ -4,15 +4,15 @@
 // optimising for size; all of 0..255 by one jump; elements outside a set's
 // range, negative ones too, are not members.  Each line shows the values
 // of the loop as 1 (member) or 0.
-// REQUIRES: statement-codegen, conversion-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
 // RUN: %run ./sets | FileCheck %s
-// RUN: FileCheck --check-prefixes=ASM,ASM-SPEED %s < sets.s
+// RUN: %{aarch64_filecheck} --check-prefixes=ASM,ASM-SPEED %s < sets.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -Os %s
 // RUN: %run ./sets | FileCheck %s
-// RUN: FileCheck --check-prefixes=ASM,ASM-SIZE %s < sets.s
+// RUN: %{aarch64_filecheck} --check-prefixes=ASM,ASM-SIZE %s < sets.s
 program sets;
 {$mode objkzr}
 {$I helper.inc}

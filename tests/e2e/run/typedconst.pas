@@ -2,9 +2,9 @@
 // characters, reals, sets, short strings, character pointers, records
 // linked through the addresses of other constants, dynamic and bit-packed
 // arrays, and routine-variable constants that are called.
-// REQUIRES: statement-codegen, conversion-codegen, memory-codegen, cpu-aarch64
+// REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{tool_prefix}as -o prt0.o %S/Inputs/prt0.s && %{tool_prefix}as -o helper.o %S/Inputs/helper.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./typedconst | FileCheck %s
 program typedconst;

@@ -9,7 +9,7 @@
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s data.pas
 // RUN: %qxc -vw -Cn data.pas 2>&1 | FileCheck %s --check-prefix=MSG --implicit-check-not=Error:
 // RUN: %{tool_prefix}objdump -s data.o | FileCheck %s
-// RUN: %{tool_prefix}objdump -r data.o | FileCheck %s --check-prefix=RELOC
+// RUN: %{tool_prefix}objdump -r data.o | FileCheck -DABS64=%{abs64} %s --check-prefix=RELOC
 // MSG: data.pas(86,24) Warning: string "abc" is longer than "2"
 // MSG: data.pas(89,21) Warning: Some fields coming after "b" were not initialized
 
@@ -54,15 +54,15 @@
 // CHECK-NEXT: 0000 00000000 00000080 03
 
 // RELOC-LABEL: RELOCATION RECORDS FOR [.data.n_TC_$P$DATA_$$_PC]:
-// RELOC: 0000000000000000 R_AARCH64_ABS64 .rodata.n_.Ld1{{$}}
+// RELOC: 0000000000000000 [[ABS64]] .rodata.n_.Ld1{{$}}
 // RELOC-LABEL: RELOCATION RECORDS FOR [.data.n_TC_$P$DATA_$$_DYN]:
-// RELOC: 0000000000000000 R_AARCH64_ABS64 .data.n_.Ld2+0x0000000000000010
+// RELOC: 0000000000000000 [[ABS64]] .data.n_.Ld2+0x0000000000000010
 // RELOC-LABEL: RELOCATION RECORDS FOR [.data.n_TC_$P$DATA_$$_SECOND]:
-// RELOC: 0000000000000000 R_AARCH64_ABS64 .rodata.n_TC_$P$DATA_$$_ELEMS+0x0000000000000004
+// RELOC: 0000000000000000 [[ABS64]] .rodata.n_TC_$P$DATA_$$_ELEMS+0x0000000000000004
 // RELOC-LABEL: RELOCATION RECORDS FOR [.data.n_TC_$P$DATA_$$_CLS]:
-// RELOC: 0000000000000000 R_AARCH64_ABS64 VMT_$P$DATA_$$_TDERIVED{{$}}
+// RELOC: 0000000000000000 [[ABS64]] VMT_$P$DATA_$$_TDERIVED{{$}}
 // RELOC-LABEL: RELOCATION RECORDS FOR [.data.n_TC_$P$DATA_$$_PROC]:
-// RELOC: 0000000000000000 R_AARCH64_ABS64 P$DATA_$$_HELLO{{$}}
+// RELOC: 0000000000000000 [[ABS64]] P$DATA_$$_HELLO{{$}}
 program data;
 {$mode objkzr}
 type

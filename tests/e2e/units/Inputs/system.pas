@@ -103,6 +103,7 @@ function Sqrt(v: Single): Single; [internproc: 129];
 function Sqrt(v: Double): Double; [internproc: 129];
 function Trunc(v: Double): Int64; [internproc: 120];
 function Round(v: Double): Int64; [internproc: 121];
+procedure Prefetch(const mem); [internproc: 109];
 function RorDWord(v: LongWord): LongWord; [internproc: 65];
 function RorQWord(v: QWord; count: Byte): QWord; [internproc: 66];
 function RolDWord(v: LongWord): LongWord; [internproc: 67];
