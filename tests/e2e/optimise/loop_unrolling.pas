@@ -12,11 +12,11 @@
 // RUN: FileCheck --check-prefix=OUT %s < plain.txt
 // RUN: diff plain.txt unrolled.txt
 // RUN: %parsed_trees --section 'right before code generation' tree.log
-// RUN: FileCheck --check-prefix=TREE %s < tree.log
+// RUN: %{unoptimised} FileCheck --check-prefix=TREE %s < tree.log
 // RUN: %rtl_qxc -OoLOOPUNROLL -Os -vp -FE%t -FU%t %s > /dev/null && %run ./loop_unrolling > size.txt
 // RUN: diff plain.txt size.txt
 // RUN: %parsed_trees --section 'right before code generation' tree.log
-// RUN: FileCheck --check-prefix=SIZE %s < tree.log
+// RUN: %{unoptimised} FileCheck --check-prefix=SIZE %s < tree.log
 program loop_unrolling;
 {$mode objkzr}
 
