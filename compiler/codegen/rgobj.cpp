@@ -486,6 +486,7 @@ void trgobj::build_graph(TAsmList* list) {
 }
 
 void trgobj::allocate_registers(TAsmList* list, tai* head) {
+  spilled_in_allocation_.clear();
   for (std::uint32_t n = first_virtual; n < next_virtual; ++n)
     insert_live_range_markers(list, static_cast<TSuperRegister>(n));
   free_and_nil(interference);

@@ -191,6 +191,9 @@ class trgobj : public TObject {
   bool interfere(TSuperRegister u, TSuperRegister v) const;
   TSuperRegister get_alias(TSuperRegister n) const;
   const Treginfo& info_of(TSuperRegister n) const { return reginfo[n]; }
+  // Whether the last allocation spilled the register: its colour then names
+  // no register that holds its value.
+  bool was_spilled(TSuperRegister n) const { return n < spilled_in_allocation_.size() && spilled_in_allocation_[n]; }
 
   tcpuregisterset reserved_set;
   tcpuregisterset used_in_routine;
@@ -280,6 +283,7 @@ class trgobj : public TObject {
   void free_move_lists();
 
   std::vector<bool> coloured_;
+  std::vector<bool> spilled_in_allocation_;
   // For each spilled register the register that reserved its temporary, and
   // for each reserving register every register holding that temporary.
   std::vector<TSuperRegister> slot_owner_;

@@ -369,6 +369,8 @@ bool trgobj::spill_registers_in_list(TAsmList* list, tai* head) {
     }
     spill_info[g].spilled = true;
     spill_info[g].spill_location = temps[g];
+    if (spilled_in_allocation_.size() <= g) spilled_in_allocation_.resize(g + 1u, false);
+    spilled_in_allocation_[g] = true;
   }
   list->move_list_after(head, temp_items);
   bool changed = rewrite_spilled_uses(list, head, *spilled_set, temps);

@@ -241,6 +241,28 @@ std::int32_t run_program_with_argument_list(const std::string& program, const st
 std::int32_t run_shell_command(const std::string& command);
 
 // ---------------------------------------------------------------------------
+// The tool runner: every program that a linker or the external assembler
+// starts goes through the installed runner, so that a run can be replaced
+// (a test records the commands instead of running them).
+
+class ttoolrunner {
+ public:
+  virtual ~ttoolrunner() = default;
+  // Runs the program with the parameters and returns its exit code; raises
+  // EOSError when it cannot be started.  Through the shell, the quoted
+  // program name and the parameters are one shell command; otherwise the
+  // parameters are split into arguments.  A link step makes the library or
+  // executable of the compilation.
+  virtual std::int32_t run_tool(const std::string& program, const std::string& parameters, bool through_shell,
+                                bool link_step) = 0;
+};
+
+// The installed runner; the one that starts real processes by default.
+ttoolrunner& tool_runner();
+// Installs the runner (nil: the real one again) and returns the one before.
+ttoolrunner* install_tool_runner(ttoolrunner* runner);
+
+// ---------------------------------------------------------------------------
 // Unit life cycle.
 
 void init_file_utilities();  // creates directory_cache

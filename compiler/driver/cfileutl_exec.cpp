@@ -348,4 +348,31 @@ std::int32_t run_shell_command(const std::string& command) {
   return exit_code_of(status);
 }
 
+namespace {
+
+// The runner that starts real processes.
+class tprocesstoolrunner final : public ttoolrunner {
+ public:
+  std::int32_t run_tool(const std::string& program, const std::string& parameters, bool through_shell,
+                        bool /*link_step*/) override {
+    if (!through_shell) return run_program_with_arguments(program, parameters);
+    const std::int32_t code = run_shell_command(shell_quote_ansistring(program) + " " + parameters);
+    if (code < 0) throw EOSError("cannot start the shell", code);
+    return code;
+  }
+};
+
+tprocesstoolrunner process_tool_runner;
+ttoolrunner* installed_tool_runner = &process_tool_runner;
+
+}  // namespace
+
+ttoolrunner& tool_runner() { return *installed_tool_runner; }
+
+ttoolrunner* install_tool_runner(ttoolrunner* runner) {
+  ttoolrunner* before = installed_tool_runner;
+  installed_tool_runner = runner != nullptr ? runner : &process_tool_runner;
+  return before;
+}
+
 }  // namespace qxc

@@ -32,6 +32,7 @@
 #include "nodes/nflw.h"
 #include "nodes/node.h"
 #include "output/assemble.h"
+#include "output/cfidwarf.h"
 #include "output/dbgdwarf.h"
 #include "parser/pparautl.h"
 #include "parser/pgentype.h"
@@ -64,6 +65,8 @@
 #include "cpu/x86/cpupi.h"
 #include "cpu/x86/symcpu.h"
 #include "formats/cpuelf.h"
+#include "targets/t_bsd.h"
+#include "targets/t_sunos.h"
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/aasmcpu.h"
 #include "cpu/powerpc64/aasmcpu_spill.h"
@@ -174,6 +177,10 @@ const tunitstartup startup_units[] = {
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
     // t_android
     {"target units", &init_target_units, nullptr},
+#if defined(QXC_CPU_I386)
+    {"t_bsd", &t_bsd_initialisation, nullptr},
+    {"t_sunos", &t_sunos_initialisation, nullptr},
+#endif
 #if defined(QXC_CPU_AARCH64)
     {"agcpugas", &agcpugas_initialisation, nullptr},
     {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},
@@ -188,6 +195,7 @@ const tunitstartup startup_units[] = {
     {"racpugas", &racpugas_initialisation, nullptr},
 #endif
     {"dbgdwarf", &dbgdwarf_initialisation, nullptr},
+    {"cfidwarf", &cfidwarf_initialisation, nullptr},
     // finalisation only: rabase
     {"paramgr", nullptr, &paramgr_finalisation},
 };

@@ -146,7 +146,7 @@ bool tresourcefile::run_resource_tool(bool convert, const std::string& output_na
     emit_message2(exec_d_calling_resource_compiler_command, tool_name, parameters);
     flush_message_destination();
     try {
-      if (run_program_with_arguments(tool_name, parameters) != 0) {
+      if (tool_runner().run_tool(tool_name, parameters, false, false) != 0) {
         if (!resource_script_mode()) emit_message(exec_e_error_while_compiling_resources);
         switch_resources_to_script_mode();
         ok = false;

@@ -153,17 +153,13 @@ bool TExternalLinker::execute_tool(const std::string& program, const std::string
     flush_message_destination();
     bool started = true;
     std::int32_t code = 0;
-    if (through_shell) {
-      code = run_shell_command(shell_quote_ansistring(program) + " " + arguments);
-    } else {
-      try {
-        code = run_program_with_arguments(program, arguments);
-      } catch (const EOSError&) {
-        emit_message(exec_e_cant_call_linker_switching);
-        linkext_switch_to_script_mode();
-        started = false;
-        success = false;
-      }
+    try {
+      code = tool_runner().run_tool(program, arguments, through_shell, name_output);
+    } catch (const EOSError&) {
+      emit_message(exec_e_cant_call_linker_switching);
+      linkext_switch_to_script_mode();
+      started = false;
+      success = false;
     }
     if (started && code != 0) {
       emit_message(exec_e_error_while_linking);

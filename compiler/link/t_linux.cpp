@@ -53,56 +53,10 @@ bool linux_target_without_startup_object(tsystem system) {
 bool linux_global_switch(tglobalswitch s) { return current_settings.global_switches.contains(s); }
 bool linux_module_switch(tmoduleswitch s) { return current_settings.module_switches.contains(s); }
 
-bool linux_module_is_library(tmodulebase* module) {
-  return module != nullptr && module->is_a(tsymbolmodule::static_class()) &&
-         static_cast<tsymbolmodule*>(module)->is_library_module();
-}
-
 // The characters that a GNU ld script takes in a file name without quotes.
 bool linux_plain_script_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
          c == '/' || c == '+' || c == '-';
-}
-
-// The names a library exports, which its version script lists.
-TCmdStrList* linux_exported_names() {
-  if (active_export_library == nullptr || !active_export_library->is_a(texportlibunix::static_class()))
-    return nullptr;
-  return static_cast<texportlibunix*>(active_export_library)->exported_names;
-}
-
-// A name the script cannot hold is reported; the script is then not written.
-void linux_refuse_script_name(const std::string& name) { emit_message1(exec_e_name_not_in_linker_script, name); }
-
-// A file of an INPUT or GROUP block: a name that could be read as an option
-// is taken from the current directory, the rest written as one script word.
-bool linux_add_script_file(TLinkRes& script, const std::string& name) {
-  if (name.empty()) return true;
-  std::string guarded = name;
-  const char first = name[0];
-  if (!(first == '.' || first == '/' || (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))
-    guarded = "./" + name;
-  std::string word;
-  if (!linux_script_word(guarded, word)) {
-    linux_refuse_script_name(name);
-    return false;
-  }
-  script.add_file_name(word);
-  return true;
-}
-
-// A library of a block as "-l" + name: ld reads it only as a bare word.
-bool linux_add_script_library(TLinkRes& script, const std::string& name) {
-  bool plain = !name.empty();
-  for (char c : name)
-    if (!linux_plain_script_char(c) && c != ':') plain = false;
-  if (!plain) {
-    linux_refuse_script_name("-l" + name);
-    return false;
-  }
-  script.add_file_name("");  // the pending block header
-  script.add_line("-l" + name);
-  return true;
 }
 
 // A start-up piece of the C library found on the library search path; 09034
@@ -113,12 +67,125 @@ bool linux_locate_crt_file(const std::string& name, std::string& found) {
   return false;
 }
 
-// One pass over a command template: every placeholder (letter case
-// ignored, the longest that matches) is replaced by its value, and the
-// values are not looked at again, so that a name holding "$" text stays
-// as it is.
-std::string linux_expand_template(std::string_view text,
-                                  std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+}  // namespace
+
+bool linux_script_word(const std::string& name, std::string& word) {
+  bool plain = !name.empty();
+  for (char c : name) {
+    if (c == '"' || static_cast<unsigned char>(c) < ' ' || c == 127) return false;
+    if (!linux_plain_script_char(c)) plain = false;
+  }
+  word = plain ? name : "\"" + name + "\"";
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The frame that the GNU ld linkers of the Unix targets share
+
+bool module_is_library(tmodulebase* module) {
+  return module != nullptr && module->is_a(tsymbolmodule::static_class()) &&
+         static_cast<tsymbolmodule*>(module)->is_library_module();
+}
+
+TCmdStrList* exported_symbol_names() {
+  if (active_export_library == nullptr || !active_export_library->is_a(texportlibunix::static_class()))
+    return nullptr;
+  return static_cast<texportlibunix*>(active_export_library)->exported_names;
+}
+
+void refuse_linker_script_name(const std::string& name) { emit_message1(exec_e_name_not_in_linker_script, name); }
+
+bool add_linker_script_file(TLinkRes& script, const std::string& name) {
+  if (name.empty()) return true;
+  std::string guarded = name;
+  const char first = name[0];
+  if (!(first == '.' || first == '/' || (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))
+    guarded = "./" + name;
+  std::string word;
+  if (!linux_script_word(guarded, word)) {
+    refuse_linker_script_name(name);
+    return false;
+  }
+  script.add_file_name(word);
+  return true;
+}
+
+bool add_linker_script_library(TLinkRes& script, const std::string& name) {
+  bool plain = !name.empty();
+  for (char c : name)
+    if (!linux_plain_script_char(c) && c != ':') plain = false;
+  if (!plain) {
+    refuse_linker_script_name("-l" + name);
+    return false;
+  }
+  script.add_file_name("");  // the pending block header
+  script.add_line("-l" + name);
+  return true;
+}
+
+bool add_static_library_group(TLinkRes& script, TCmdStrList& libraries) {
+  bool held = true;
+  if (libraries.is_empty()) return held;
+  script.begin_block("GROUP(");
+  while (!libraries.is_empty()) held &= add_linker_script_file(script, libraries.take_first());
+  script.end_block(")");
+  return held;
+}
+
+std::string shared_library_stem(std::string name) {
+  const std::string so_ext = target_system.shared_lib_ext.str();
+  const std::size_t ext_at = so_ext.empty() ? std::string::npos : name.find(so_ext);
+  if (ext_at != std::string::npos) name.erase(ext_at);
+  return name;
+}
+
+bool add_search_dir_lines(TLinkRes& script, const TSearchPathList* list) {
+  bool held = true;
+  if (list == nullptr) return held;
+  for (const TCmdStrListItem* item = list->first_item(); item != nullptr;
+       item = static_cast<const TCmdStrListItem*>(item->next)) {
+    std::string ignored;
+    if (item->str.empty()) continue;
+    if (!linux_script_word(item->str, ignored)) {
+      refuse_linker_script_name(item->str);
+      held = false;
+      continue;
+    }
+    script.add("SEARCH_DIR(\"" + item->str + "\")");
+  }
+  return held;
+}
+
+bool add_version_node_lines(TLinkRes& script) {
+  bool held = true;
+  script.add("  {");
+  TCmdStrList* exported = exported_symbol_names();
+  if (exported != nullptr && !exported->is_empty()) {
+    script.add("    global:");
+    while (!exported->is_empty()) {
+      const std::string name = exported->take_first();
+      // Symbol names stay bare where the version script reads them so
+      // (assembler names hold '$'); any other name is quoted.
+      bool bare = !name.empty();
+      for (char c : name)
+        if (!(linux_plain_script_char(c) && c != '/' && c != '+' && c != '-') && c != '$') bare = false;
+      std::string word;
+      if (!linux_script_word(name, word)) {
+        refuse_linker_script_name(name);
+        held = false;
+        continue;
+      }
+      script.add("      " + (bare ? name : word) + ";");
+    }
+  }
+  script.add("    local:");
+  script.add("      *;");
+  script.add("  };");
+  return held;
+}
+
+std::string expand_command_template(std::string_view text,
+                                    std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -144,18 +211,6 @@ std::string linux_expand_template(std::string_view text,
     out += text[i++];
   }
   return out;
-}
-
-}  // namespace
-
-bool linux_script_word(const std::string& name, std::string& word) {
-  bool plain = !name.empty();
-  for (char c : name) {
-    if (c == '"' || static_cast<unsigned char>(c) < ' ' || c == 127) return false;
-    if (!linux_plain_script_char(c)) plain = false;
-  }
-  word = plain ? name : "\"" + name + "\"";
-  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -285,7 +340,7 @@ void tlinkerlinux::set_library_link_order() {
 void tlinkerlinux::init_startup_settings() {
   link_libc = modules_link_libc();
   reorder_libraries = link_libc && has_link_order_settings();
-  const bool is_library = linux_module_is_library(linker_current_module());
+  const bool is_library = module_is_library(linker_current_module());
   sys_init_unit = is_library ? "si_dll" : "si_prc";
   startup_object = is_library ? "dllprt0" : "prt0";
   if (is_library) return;
@@ -310,80 +365,39 @@ bool tlinkerlinux::write_response_file(bool is_library) {
   bool names_held = true;
 
   // The library directories: the module's own, then the global ones.
-  const auto search_dirs = [&](const TSearchPathList* list) {
-    if (list == nullptr) return;
-    for (const TCmdStrListItem* item = list->first_item(); item != nullptr;
-         item = static_cast<const TCmdStrListItem*>(item->next)) {
-      std::string ignored;
-      if (item->str.empty()) continue;
-      if (!linux_script_word(item->str, ignored)) {
-        linux_refuse_script_name(item->str);
-        names_held = false;
-        continue;
-      }
-      script->add("SEARCH_DIR(\"" + item->str + "\")");
-    }
-  };
-  search_dirs(linker_module_local_path(module, mlp_library_path));
-  search_dirs(library_search_path);
+  names_held &= add_search_dir_lines(*script, linker_module_local_path(module, mlp_library_path));
+  names_held &= add_search_dir_lines(*script, library_search_path);
 
   if (is_library) {
     script->add("VERSION");
     script->add("{");
-    script->add("  {");
-    TCmdStrList* exported = linux_exported_names();
-    if (exported != nullptr && !exported->is_empty()) {
-      script->add("    global:");
-      while (!exported->is_empty()) {
-        const std::string name = exported->take_first();
-        // Symbol names stay bare where the version script reads them so
-        // (assembler names hold '$'); any other name is quoted.
-        bool bare = !name.empty();
-        for (char c : name)
-          if (!(linux_plain_script_char(c) && c != '/' && c != '+' && c != '-') && c != '$') bare = false;
-        std::string word;
-        if (!linux_script_word(name, word)) {
-          linux_refuse_script_name(name);
-          names_held = false;
-          continue;
-        }
-        script->add("      " + (bare ? name : word) + ";");
-      }
-    }
-    script->add("    local:");
-    script->add("      *;");
-    script->add("  };");
+    names_held &= add_version_node_lines(*script);
     script->add("}");
   }
 
   const bool with_crt_files = link_libc && libc_kind != 3;
   script->begin_block("INPUT(");
   if (!linux_target_without_startup_object(target_system.system) && !startup_object.empty())
-    names_held &= linux_add_script_file(*script, find_object_file(startup_object.str(), "", false));
+    names_held &= add_linker_script_file(*script, find_object_file(startup_object.str(), "", false));
   if (with_crt_files) {
     const char* crtbegin = linux_module_switch(cs_create_pic)        ? "crtbeginS.o"
                            : linux_global_switch(cs_link_staticflag) ? "crtbeginT.o"
                                                                      : "crtbegin.o";
     for (const char* crt : {"crti.o", crtbegin}) {
       std::string found;
-      if (linux_locate_crt_file(crt, found)) names_held &= linux_add_script_file(*script, found);
+      if (linux_locate_crt_file(crt, found)) names_held &= add_linker_script_file(*script, found);
     }
   }
-  while (!object_files->is_empty()) names_held &= linux_add_script_file(*script, object_files->take_first());
+  while (!object_files->is_empty()) names_held &= add_linker_script_file(*script, object_files->take_first());
   script->end_block(")");
 
-  if (!static_lib_files->is_empty()) {
-    script->begin_block("GROUP(");
-    while (!static_lib_files->is_empty())
-      names_held &= linux_add_script_file(*script, static_lib_files->take_first());
-    script->end_block(")");
-  }
+  names_held &= add_static_library_group(*script, *static_lib_files);
 
   if (reorder_libraries) reorder_entries(*shared_lib_files);
 
   if (is_library && !link_libc) {
     script->begin_block("INPUT(");
-    names_held &= linux_add_script_file(*script, system_root_directory + dynamic_linker);
+    names_held &= add_linker_script_file(*script, system_root_directory + dynamic_linker);
     script->end_block(")");
   }
 
@@ -394,13 +408,10 @@ bool tlinkerlinux::write_response_file(bool is_library) {
       link_libc = true;
     } else {
       script->begin_block("INPUT(");
-      const std::string so_ext = target_system.shared_lib_ext.str();
       while (!shared_lib_files->is_empty()) {
-        std::string entry = shared_lib_files->take_first();
+        const std::string entry = shared_lib_files->take_first();
         if (entry != "c" || reorder_libraries) {
-          const std::size_t ext_at = so_ext.empty() ? std::string::npos : entry.find(so_ext);
-          if (ext_at != std::string::npos) entry.erase(ext_at);
-          names_held &= linux_add_script_library(*script, entry);
+          names_held &= add_linker_script_library(*script, shared_library_stem(entry));
         } else {
           link_libc = true;
         }
@@ -426,7 +437,7 @@ bool tlinkerlinux::write_response_file(bool is_library) {
     script->begin_block("INPUT(");
     for (const char* crt : {crtend, "crtn.o"}) {
       std::string found;
-      if (linux_locate_crt_file(crt, found)) names_held &= linux_add_script_file(*script, found);
+      if (linux_locate_crt_file(crt, found)) names_held &= add_linker_script_file(*script, found);
     }
     script->end_block(")");
   }
@@ -488,7 +499,7 @@ bool tlinkerlinux::make_executable() {
   split_at_first_blank(exe_commands[0].view(), program, parameters);
   const std::string quoted_exe = shell_quote_ansistring(exe_name);
   const std::string quoted_res = shell_quote_ansistring(output_exe_dir + response_file_name);
-  parameters = linux_expand_template(parameters, {{"$EXE", quoted_exe},
+  parameters = expand_command_template(parameters, {{"$EXE", quoted_exe},
                                                   {"$OPT", extra_options},
                                                   {"$RES", quoted_res},
                                                   {"$STATIC", static_text},
@@ -503,7 +514,7 @@ bool tlinkerlinux::make_executable() {
     const std::string& debug_name = module->debug_file_name;
     for (int i = 0; i < 3 && success; ++i) {
       split_at_first_blank(debug_commands[i].view(), program, parameters);
-      parameters = linux_expand_template(parameters, {{"$EXE", quoted_exe},
+      parameters = expand_command_template(parameters, {{"$EXE", quoted_exe},
                                                       {"$DBGFN", shell_quote_ansistring(extract_file_name(debug_name))},
                                                       {"$DBGX", debug_name},
                                                       {"$DBG", shell_quote_ansistring(debug_name)}});
@@ -534,7 +545,7 @@ bool tlinkerlinux::make_shared_library() {
   std::string parameters;
   split_at_first_blank(dll_commands[0].view(), program, parameters);
   const std::string quoted_lib = shell_quote_ansistring(lib_name);
-  parameters = linux_expand_template(
+  parameters = expand_command_template(
       parameters, {{"$EXE", quoted_lib},
                    {"$OPT", extra_options},
                    {"$RES", shell_quote_ansistring(output_exe_dir + response_file_name)},
@@ -548,7 +559,7 @@ bool tlinkerlinux::make_shared_library() {
   if (success && linux_global_switch(cs_link_strip)) {
     dll_commands[1] = "strip --discard-all --strip-debug $EXE";
     split_at_first_blank(dll_commands[1].view(), program, parameters);
-    parameters = linux_expand_template(parameters, {{"$EXE", quoted_lib}});
+    parameters = expand_command_template(parameters, {{"$EXE", quoted_lib}});
     success = execute_tool(find_utility(cross_tool_prefix + program), parameters, true, false);
   }
 
@@ -563,13 +574,13 @@ const TLinker_class tlinkerlinux_record{tlinkerlinux::static_class(), []() -> TL
 // ---------------------------------------------------------------------------
 // Import and export libraries
 
-void timportliblinux::generate_import_data() {
-  // Each library imported from is linked as a shared library, whatever the
-  // link mode.
+void link_imported_libraries_as_shared() {
   tmodulebase* module = linker_current_module();
   for (std::int32_t i = 0; i < linker_import_library_count(module); ++i)
     linker_module_add_name(module, mll_other_shared_libraries, linker_import_library_name(module, i), lf_always);
 }
+
+void timportliblinux::generate_import_data() { link_imported_libraries_as_shared(); }
 
 const timportlib_class timportliblinux_record{timportliblinux::static_class(), []() -> timportlib* {
                                                 return create<timportliblinux>();

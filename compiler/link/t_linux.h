@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "driver/shortstr.h"
 #include "link/expunix.h"
@@ -79,6 +82,42 @@ bool modules_link_libc();
 // that the script syntax cannot hold at all (a double quote or a control
 // character: the script has no escape).
 bool linux_script_word(const std::string& name, std::string& word);
+
+// The frame that the GNU ld linkers of the Unix targets share.
+
+// Whether the module is a library.
+bool module_is_library(tmodulebase* module);
+// The names the library being linked exports (nil when it has no Unix export writer).
+TCmdStrList* exported_symbol_names();
+// Each library the current module imports from becomes one of its other
+// shared libraries, linked whatever the link mode.
+void link_imported_libraries_as_shared();
+// Reports 09037 for a name the script cannot hold.
+void refuse_linker_script_name(const std::string& name);
+// A file of an INPUT or GROUP block: a name that could be read as an option
+// is taken from the current directory, the rest is written as one script
+// word.  False (09037) when the script cannot hold it.
+bool add_linker_script_file(TLinkRes& script, const std::string& name);
+// A library of a block as "-l" + name, which ld reads only as a bare word.
+bool add_linker_script_library(TLinkRes& script, const std::string& name);
+// A GROUP block of the static libraries, taken from the list; nothing when
+// it is empty.
+bool add_static_library_group(TLinkRes& script, TCmdStrList& libraries);
+// The library name for "-l": everything from the target's shared-library
+// extension on is cut.
+std::string shared_library_stem(std::string name);
+// One SEARCH_DIR line per directory of the list.
+bool add_search_dir_lines(TLinkRes& script, const TSearchPathList* list);
+// The version node of a library: "  {", the exported names under
+// "    global:" (taken from the export list, which ends up empty), the
+// local part and "  };".
+bool add_version_node_lines(TLinkRes& script);
+// One pass over a command template: every placeholder (letter case
+// ignored, the longest that matches) is replaced by its value, and the
+// values are not looked at again, so that a name holding "$" text stays
+// as it is.
+std::string expand_command_template(std::string_view text,
+                                    std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
 // Registers the Linux linker, import and export classes, the ELF resource
 // handler and the Linux target description of the build's processor.

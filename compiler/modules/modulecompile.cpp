@@ -34,6 +34,7 @@
 #include "nodes/ngenutil.h"
 #include "nodes/node.h"
 #include "output/assemble.h"
+#include "output/cfidwarf.h"
 #include "output/dbgbase.h"
 #include "parser/innersource.h"
 #include "parser/parsestart.h"
@@ -395,9 +396,7 @@ void generate_module_import_data() {
 
 void prepare_call_frame_list() {
   if (modulecompile_smart_linked_library() || is_darwin_family(target_system.system)) return;
-  if (!target_system.flags.contains(tf_needs_dwarf_cfi) && target_debug_format.id != dbg_dwarf2 &&
-      target_debug_format.id != dbg_dwarf3)
-    return;
+  if (!call_frame_information_wanted()) return;
   // The call-frame writer of the assembler data fills a fresh list.
   TAsmList*& frame_list = current_asmdata->lists[al_dwarf_frame];
   free_object(frame_list);
@@ -780,6 +779,7 @@ tmodule* modulecompile_finish_program_output(bool is_library, tstaticsymtable* t
   // start; where the resources of the program are.
   nodeutils_class->write_identification_string();
   nodeutils_class->write_resource_symbols(has_resources);
+  prepare_call_frame_list();
   if (package_list != nullptr && package_list->count() > 0) create_package_imports();
   write_module_debug_sections();
   generate_module_import_data();

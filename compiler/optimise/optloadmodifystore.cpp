@@ -40,20 +40,12 @@ bool narrowing(const tnode* node) {
 tnode*& operand_of(tnode* node) { return static_cast<tunarynode*>(node)->left; }
 tnode*& right_of(tnode* node) { return static_cast<tbinarynode*>(node)->right; }
 
+// An integer of 8, 16, 32 or 64 bits, signed or not (the kinds of each
+// signedness are consecutive).
 bool sized_integer_kind(tdef* def, tordtype& kind) {
   if (def == nullptr || def->def_kind != orddef) return false;
   kind = static_cast<torddef*>(def)->ord_kind;
-  switch (kind) {
-    case u8bit:
-    case u16bit:
-    case u32bit:
-    case u64bit:
-    case s8bit:
-    case s16bit:
-    case s32bit:
-    case s64bit: return true;
-    default: return false;
-  }
+  return (kind >= u8bit && kind <= u64bit) || (kind >= s8bit && kind <= s64bit);
 }
 
 // `widening` is a conversion of `target` that the narrowing conversion

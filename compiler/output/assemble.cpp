@@ -242,7 +242,7 @@ bool TExternalAssembler::call_assembler(const std::string& program, const std::s
   }
   flush_message_destination();
   try {
-    const std::int32_t code = run_program_with_arguments(program, command_line);
+    const std::int32_t code = tool_runner().run_tool(program, command_line, false, false);
     if (code != 0) {
       emit_message1(exec_e_error_while_assembling_exitcode, std::to_string(code));
       return false;

@@ -16,6 +16,7 @@
 #include "driver/systems.h"
 #include "driver/versiontext.h"
 #include "modules/fmodule.h"
+#include "output/cfidwarf.h"
 #include "output/dbgdwarf.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
@@ -47,21 +48,6 @@ constexpr std::uint8_t DW_CC_nocall = 3;
 constexpr std::uint8_t DW_CC_GNU_borland_fastcall_i386 = 0x41;
 constexpr std::uint8_t DW_VIRTUALITY_virtual = 1;
 constexpr std::uint8_t DW_VIRTUALITY_pure_virtual = 2;
-
-int dwm_register_number(TRegister r, bool checked) {
-#if defined(QXC_CPU_I386)
-  const std::uint8_t n = x86_dwarf_register_number_or_none(r);
-  if (n == 255) {
-    if (checked) report_internal_error(200603251);
-    return -1;
-  }
-  return n;
-#elif defined(QXC_CPU_POWERPC64)
-  return checked ? powerpc64::dwarf_register_number(r) : powerpc64::dwarf_register_number_unchecked(r);
-#else
-  return checked ? dwarf_register_number(r) : dwarf_register_number_unchecked(r);
-#endif
-}
 
 std::uint8_t dwm_calling_convention_code(tproccalloption cc) {
   switch (cc) {
@@ -192,10 +178,10 @@ void TDebugInfoDwarf::append_variable_with_name_type_offset(tabstractnormalvarsy
         case LOC_MMREGISTER:
         case LOC_CMMREGISTER: {
           in_register = true;
-          const int r = dwm_register_number(loc.register_, false);
+          const int r = dwarf_number_of_register(loc.register_, false);
           int r2 = -1;
           if ((loc.kind == LOC_REGISTER || loc.kind == LOC_CREGISTER) && loc.register_high != 0)
-            r2 = dwm_register_number(loc.register_high, false);
+            r2 = dwarf_number_of_register(loc.register_high, false);
           if ((loc.kind == LOC_REGISTER || loc.kind == LOC_CREGISTER) && by_address() &&
               !sym->var_options.contains(vo_has_local_copy) && !is_open_shortstring_type(sym->var_def) && r >= 0) {
             bytes.push_back(DW_OP_bregx);
@@ -220,7 +206,7 @@ void TDebugInfoDwarf::append_variable_with_name_type_offset(tabstractnormalvarsy
         case LOC_INVALID: break;
         case LOC_REFERENCE:
         case LOC_CREFERENCE: {
-          const int b = dwm_register_number(loc.reference.base, true);
+          const int b = dwarf_number_of_register(loc.reference.base, true);
           const std::int64_t value = offset + loc.reference.offset;
           if (b < 32) {
             bytes.push_back(static_cast<std::uint8_t>(DW_OP_breg0 + b));

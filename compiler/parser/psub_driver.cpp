@@ -164,6 +164,41 @@ void psubdrv_drop_register_allocation_markers(tcgprocinfo* info, TAsmList* code)
   }
 }
 
+// After allocation the variables kept in registers name the processor
+// registers they were given, for the debug information that describes them
+// later; a register the allocator spilled keeps its number and so has no
+// processor register to name.
+void psubdrv_translate_register_variables(TSymtable* table) {
+  if (table == nullptr || table->symbols == nullptr) return;
+  auto translate = [](TRegister& r) {
+    if (r == 0) return;
+    const trgobj* allocator = current_cg->allocators[register_type_of(r)];
+    if (allocator == nullptr || superregister_of(r) >= allocator->next_virtual ||
+        allocator->was_spilled(superregister_of(r)))
+      return;
+    allocator->translate_register(r);
+  };
+  for (std::int32_t i = 0; i < table->symbols->item_count(); ++i) {
+    auto* sym = static_cast<tsym*>(table->symbols->item_at(i));
+    if (sym->sym_kind != localvarsym && sym->sym_kind != paravarsym) continue;
+    tlocation& loc = static_cast<tabstractnormalvarsym*>(sym)->local_loc;
+    switch (loc.kind) {
+      case LOC_REGISTER:
+      case LOC_CREGISTER:
+        translate(loc.register_);
+        translate(loc.register_high);
+        break;
+      case LOC_FPUREGISTER:
+      case LOC_CFPUREGISTER:
+      case LOC_MMREGISTER:
+      case LOC_CMMREGISTER: translate(loc.register_); break;
+      case LOC_SUBSETREG:
+      case LOC_CSUBSETREG: translate(loc.sreg.subset_register); break;
+      default: break;
+    }
+  }
+}
+
 // The stack checker is called at entry and told the frame size.
 bool psubdrv_stack_check_applies(tcgprocinfo* info) {
   return !target_system.flags.contains(tf_no_generic_stackcheck) && info->entry_switches.contains(cs_check_stack) &&
@@ -253,6 +288,10 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
   if (current_settings.optimizer_switches.contains(cs_opt_scheduler) && !info->flags.contains(pi_is_assembler))
     schedule_assembler_list(code);
   current_cg->allocate_registers_in_list(code, head != nullptr ? head : static_cast<tai*>(code->first));
+  if (!current_settings.global_switches.contains(cs_no_regalloc)) {
+    psubdrv_translate_register_variables(def->parameter_table);
+    psubdrv_translate_register_variables(def->local_table);
+  }
   if (current_settings.module_switches.contains(cs_create_pic) && info->flags.contains(pi_needs_got) &&
       !current_settings.global_switches.contains(cs_no_regalloc) && info->got_register != 0) {
     trgobj* allocator = current_cg->allocators[R_INTREGISTER];

@@ -24,6 +24,7 @@
 #include "link/cscript.h"
 #include "modules/fmodule.h"
 #include "output/assemble.h"
+#include "recording_tool_runner.h"
 
 namespace qxc {
 namespace {
@@ -474,6 +475,28 @@ TEST_F(AssemblerDriverTest, AssemblerThatCannotStartSwitchesToTheScript) {
   EXPECT_TRUE(message_given(9008));
   EXPECT_TRUE(current_settings.global_switches.contains(cs_asm_extern));
   EXPECT_TRUE(initial_settings.global_switches.contains(cs_asm_extern));
+}
+
+// The assembler starts through the installed tool runner, as every tool does.
+TEST_F(AssemblerDriverTest, TheAssemblerStartsThroughTheInstalledToolRunner) {
+  install_fake_assembler();
+  trecordingtoolrunner runner;
+  runner.answers["fakeas"] = trecordingtoolrunner::tanswer::cannot_start;
+  asmdrv_textassembler* a = make_back_end("recorded");
+  a->text = "\t.text\n";
+  a->produce_object_file();
+  ASSERT_EQ(runner.runs.size(), 1u);
+  const trecordingtoolrunner::trun& run = runner.runs[0];
+  EXPECT_EQ(run.program, dir_ + "fakeas");
+  EXPECT_EQ(run.parameters, "-o " + dir_ + "recorded.o  " + dir_ + "recorded.s");
+  EXPECT_FALSE(run.through_shell);
+  EXPECT_FALSE(run.link_step);
+  const auto source = run.files.find(dir_ + "recorded.s");
+  ASSERT_NE(source, run.files.end());
+  EXPECT_EQ(source->second, "\t.text\n");
+  EXPECT_FALSE(fs::exists(dir_ + "recorded.o")) << "nothing ran";
+  EXPECT_TRUE(message_given(9008));
+  EXPECT_TRUE(current_settings.global_switches.contains(cs_asm_extern));
 }
 
 TEST_F(AssemblerDriverTest, MissingAssemblerGivesScriptLines) {

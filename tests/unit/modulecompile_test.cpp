@@ -233,24 +233,29 @@ TEST_F(ProgramCompilation, ALibraryIsRelocatableUnlessAnOptionSaidOtherwise) {
 }
 
 // The call-frame list is made afresh by the assembler data's call-frame
-// writer where the target or the debug format needs one, and left alone on
-// Darwin and for smart-linked libraries.
+// writer where the target needs one or the module is compiled with DWARF
+// debug information (not merely where DWARF is the target's format: the
+// output without -g stays as it was), and left alone on Darwin and for
+// smart-linked libraries.
 TEST(CallFrameList, IsRemadeOnlyWhereFrameInformationIsNeeded) {
   struct frame_case {
     tsystem system;
     bool needs_cfi;
     tdbg debug_format;
+    bool debug_info;
     bool smart_library;
     bool remade;
   };
   const frame_case cases[] = {
-      {system_aarch64_linux, true, dbg_none, false, true},
-      {system_aarch64_linux, false, dbg_none, false, false},
-      {system_aarch64_linux, false, dbg_dwarf2, false, true},
-      {system_aarch64_linux, false, dbg_dwarf3, false, true},
-      {system_aarch64_linux, false, dbg_dwarf4, false, false},
-      {system_aarch64_darwin, true, dbg_dwarf2, false, false},
-      {system_aarch64_linux, true, dbg_dwarf2, true, false},
+      {system_aarch64_linux, true, dbg_none, false, false, true},
+      {system_aarch64_linux, false, dbg_none, true, false, false},
+      {system_aarch64_linux, false, dbg_dwarf2, false, false, false},
+      {system_aarch64_linux, false, dbg_dwarf2, true, false, true},
+      {system_aarch64_linux, false, dbg_dwarf3, true, false, true},
+      {system_aarch64_linux, false, dbg_dwarf4, true, false, true},
+      {system_aarch64_linux, false, dbg_stabs, true, false, false},
+      {system_aarch64_darwin, true, dbg_dwarf2, true, false, false},
+      {system_aarch64_linux, true, dbg_dwarf2, true, true, false},
   };
   cgbase_initialisation();
   const tsysteminfo saved_system = target_system;
@@ -267,6 +272,10 @@ TEST(CallFrameList, IsRemadeOnlyWhereFrameInformationIsNeeded) {
     else
       target_system.flags.exclude(tf_needs_dwarf_cfi);
     target_debug_format.id = c.debug_format;
+    if (c.debug_info)
+      current_settings.module_switches.include(cs_debuginfo);
+    else
+      current_settings.module_switches.exclude(cs_debuginfo);
     if (c.smart_library) {
       current_settings.module_switches.include(cs_create_smart);
       target_system.flags.include(tf_smartlink_library);
@@ -277,7 +286,8 @@ TEST(CallFrameList, IsRemadeOnlyWhereFrameInformationIsNeeded) {
     data->lists[al_dwarf_frame]->append_item(tai_comment::create_with_text(new char[2]{'x', '\0'}));
     prepare_call_frame_list();
     EXPECT_EQ(data->lists[al_dwarf_frame]->is_empty(), c.remade)
-        << "system " << static_cast<int>(c.system) << ", format " << static_cast<int>(c.debug_format);
+        << "system " << static_cast<int>(c.system) << ", format " << static_cast<int>(c.debug_format)
+        << (c.debug_info ? ", -g" : "");
     current_asmdata = nullptr;
     free_object(data);
     target_system = saved_system;

@@ -19,6 +19,7 @@
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
+#include "symtable_fixture.h"
 
 namespace qxc {
 namespace {

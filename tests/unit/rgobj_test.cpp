@@ -49,6 +49,7 @@ class rg_test_spy_allocator : public trgobj {
   void run_colouring_pass() override {
     trgobj::run_colouring_pass();
     ++passes;
+    for (std::uint32_t i = 0; i < spilled_nodes.length; ++i) ever_spilled.insert(spilled_nodes.buffer[i]);
     if (passes != 1) return;
     if (!force_spill.empty()) {
       // As a register without colour: its colour is its own number.
@@ -72,6 +73,7 @@ class rg_test_spy_allocator : public trgobj {
   // Moves noted only after the first pass, so that it cannot coalesce them.
   std::vector<tai_cpu_abstract*> late_moves;
   std::set<TSuperRegister> first_spilled;
+  std::set<TSuperRegister> ever_spilled;  // by the colouring of any pass
   std::vector<TSuperRegister> first_colours;
   std::string after_first_spill;
   int passes = 0;
@@ -174,6 +176,12 @@ TEST_F(RegisterAllocator, ThreeLiveWithTwoColoursSpillsOneAndColoursTheOthersInO
   for (TSuperRegister n : live)
     if (!spy->first_spilled.count(n)) colours.insert(spy->first_colours[n]);
   EXPECT_EQ(colours, (std::set<TSuperRegister>{be.usable()[0], be.usable()[1]}));
+  // The registers spilled in any pass are known as spilled after the
+  // allocation (their colours name no register of their values), the
+  // others are not.
+  EXPECT_TRUE(spy->was_spilled(*spy->first_spilled.begin()));
+  for (TSuperRegister n = spy->first_virtual; n < spy->next_virtual; ++n)
+    EXPECT_EQ(spy->was_spilled(n), spy->ever_spilled.count(n) == 1) << n;
   EXPECT_EQ(virtual_operands(be.list), "");
   EXPECT_EQ(data_of(run(be)), before);
 }

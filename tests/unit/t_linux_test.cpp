@@ -33,6 +33,7 @@
 #include "modulecompile_fixture.h"
 #include "modules/fmodule.h"
 #include "modules/modulecompile.h"
+#include "link_session_fixture.h"
 #include "scanner_fixture.h"
 
 #if defined(QXC_CPU_AARCH64)
@@ -44,39 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* linux_link_harness_dir = QXC_LINK_HARNESS_DIR;
-
-tmodule* linux_test_module = nullptr;
-
-// The hooks through which the linker reads the test's one module.
-tlinkermodulehooks linux_test_hooks() {
-  tlinkermodulehooks h;
-  h.current_module = []() -> tmodulebase* { return linux_test_module; };
-  h.first_loaded_module = []() -> tmodulebase* { return linux_test_module; };
-  h.contains_name = [](tmodulebase* m, tmodulelinklist list, const std::string& name) {
-    auto* module = static_cast<tmodule*>(m);
-    return list == mll_other_shared_libraries && module->other_shared_libraries->contains_name(name);
-  };
-  h.local_path = [](tmodulebase* m, tmodulelocalpath which) -> TSearchPathList* {
-    auto* module = static_cast<tmodule*>(m);
-    return which == mlp_library_path ? module->local_library_path : nullptr;
-  };
-  return h;
-}
-
-std::vector<std::string> linux_file_lines(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::vector<std::string> out;
-  std::string line;
-  while (std::getline(in, line)) out.push_back(line);
-  return out;
-}
-
-std::string linux_joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
-}
+using tlinuxlinksession = tlinksession<tlinkerlinux>;
 
 // The short SECTIONS part of a script (after the INPUT and GROUP blocks).
 std::vector<std::string> linux_short_sections(bool old_binutils) {
@@ -92,11 +61,6 @@ std::vector<std::string> linux_short_sections(bool old_binutils) {
   return s;
 }
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // The emulation options of the build's ld, as they stand in front of the
 // placeholders of the command template.
 std::string linux_emulation_head() {
@@ -105,175 +69,7 @@ std::string linux_emulation_head() {
   return " -b elf64-powerpcle -m elf64lppc";
 }
 
-// The state of one link: a program module in a scratch directory, the
-// linker reading it through the test hooks, messages captured, the link
-// switches and tool settings of the test.  Everything is put back at the end.
-class tlinuxlinksession {
- public:
-  tlinuxlinksession() {
-    saved_settings_ = current_settings;
-    saved_target_ = target_system;
-    saved_host_ = host_system;
-    saved_hooks_ = linker_module_hooks;
-    saved_comment_hook_ = comment_hook;
-    saved_verbosity_ = compiler_status.verbosity;
-    // Errors, warnings and the link's information; not the tools tried and used.
-    compiler_status.verbosity = vl_fatal | vl_error | vl_warning | vl_info;
-    if (library_search_path == nullptr) {
-      owns_paths_ = true;
-      library_search_path = create<TSearchPathList>();
-      object_search_path = create<TSearchPathList>();
-      unit_search_path = create<TSearchPathList>();
-    }
-    saved_library_path_ = create<TSearchPathList>();
-    saved_library_path_->extend_from_list(*library_search_path, false);
-    library_search_path->free_all_items();
-    target_system = build_linux_system_info();
-    host_system = target_system;
-    host_system.flags.include(tf_files_case_sensitive);
-    current_settings.global_switches.exclude(cs_link_on_target);
-    current_settings.global_switches.exclude(cs_link_nolink);
-    current_settings.global_switches.exclude(cs_link_strip);
-    current_settings.global_switches.exclude(cs_link_staticflag);
-    current_settings.global_switches.exclude(cs_link_pre_binutils_2_19);
-    current_settings.global_switches.exclude(cs_link_smart);
-    current_settings.module_switches.exclude(cs_profile);
-    current_settings.module_switches.exclude(cs_create_pic);
-    compiler_status.show_message_numbers = true;
-    comment_hook = testing_scanner::capture_message;
-    testing_scanner::shown_messages.clear();
-    std::string pattern = (fs::temp_directory_path() / "qxc_tlinux_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) dir = pattern + "/";
-    no_default_library_path = true;
-    output_exe_dir = dir;
-    system_root_directory.clear();
-    cross_tool_prefix.clear();
-    utilities_directory.clear();
-    module = create<tmodule>(nullptr, shortstring(), dir + "prog.pp", false);
-    module->executable_file_name = dir + "prog";
-    module->shared_library_file_name = dir + "libprog.so";
-    linux_test_module = module;
-    linker_module_hooks = linux_test_hooks();
-    create_assemble_and_link_script(dir + "qxas");
-  }
-
-  ~tlinuxlinksession() {
-    free_object(linker);
-    free_assemble_and_link_script();
-    linux_test_module = nullptr;
-    free_object(module);
-    linker_module_hooks = saved_hooks_;
-    library_search_path->free_all_items();
-    library_search_path->extend_from_list(*saved_library_path_, false);
-    free_object(saved_library_path_);
-    if (owns_paths_) {
-      free_and_nil(library_search_path);
-      free_and_nil(object_search_path);
-      free_and_nil(unit_search_path);
-    }
-    no_default_library_path = false;
-    output_exe_dir.clear();
-    system_root_directory.clear();
-    cross_tool_prefix.clear();
-    utilities_directory.clear();
-    comment_hook = saved_comment_hook_;
-    compiler_status.verbosity = saved_verbosity_;
-    current_settings = saved_settings_;
-    target_system = saved_target_;
-    host_system = saved_host_;
-    std::error_code ignored;
-    if (!dir.empty()) fs::remove_all(dir, ignored);
-  }
-
-  tlinuxlinksession(const tlinuxlinksession&) = delete;
-  tlinuxlinksession& operator=(const tlinuxlinksession&) = delete;
-
-  // The linker, made once the test's settings stand (its construction
-  // reads them).
-  tlinkerlinux& make_linker() {
-    linker = create<tlinkerlinux>();
-    return *linker;
-  }
-
-  // A start-up object on the object path, where the AArch64 build finds "prt0".
-  std::string provide_prt0() {
-    object_search_path->add_one_directory(dir + "rtl/", false);
-    return write("rtl/prt0.o");
-  }
-
-  void set(tglobalswitch s) { current_settings.global_switches.include(s); }
-
-  std::string write(const std::string& name, const std::string& contents = "") {
-    const std::string path = dir + name;
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
-    return path;
-  }
-
-  std::string response_file() const { return dir + linker->response_file_name; }
-  std::vector<std::string> response_lines() const { return linux_file_lines(response_file()); }
-
-  // The commands the script mode recorded: the line after each IFS pair.
-  std::vector<std::string> recorded_commands() const {
-    std::vector<std::string> out;
-    const TCmdStrListItem* item = asm_link_script->lines->first_item();
-    for (bool take = false; item != nullptr; item = static_cast<const TCmdStrListItem*>(item->next)) {
-      if (take) out.push_back(item->str);
-      take = item->str == "\"";
-    }
-    return out;
-  }
-
-  // A recorded command without its program, which is where the tool was found.
-  static std::string arguments_of(const std::string& command) {
-    const std::size_t blank = command.find(' ');
-    return blank == std::string::npos ? std::string() : command.substr(blank + 1);
-  }
-
-  std::string dir;
-  tmodule* module = nullptr;
-  tlinkerlinux* linker = nullptr;
-
- private:
-  tsettings saved_settings_{};
-  tsysteminfo saved_target_{};
-  tsysteminfo saved_host_{};
-  tlinkermodulehooks saved_hooks_{};
-  decltype(comment_hook) saved_comment_hook_{};
-  TSearchPathList* saved_library_path_ = nullptr;
-  std::uint32_t saved_verbosity_ = 0;
-  bool owns_paths_ = false;
-};
-
-// The numbers of the messages given, each followed by a blank.
-std::string linux_messages() {
-  std::string out;
-  for (const auto& m : testing_scanner::shown_messages) out += std::to_string(m.number) + " ";
-  return out;
-}
-
-class LinuxLinker : public ::testing::Test {
- protected:
-  void SetUp() override {
-    reset_globals_state();
-    init_globals();
-    reset_comphook_state();
-    reset_messageout_state();
-    reset_cscript_state();
-    reset_fmodule_state();
-    init_messages();
-  }
-
-  void TearDown() override {
-    reset_cscript_state();
-    reset_fmodule_state();
-    reset_messageout_state();
-    reset_comphook_state();
-    reset_globals_state();
-  }
-
-  static std::string messages() { return linux_messages(); }
-};
+using LinuxLinker = LinkerTest;
 
 // ---------------------------------------------------------------------------
 // Linker scripts and command lines
@@ -320,10 +116,10 @@ TEST_F(LinuxLinker, AProgramOfTwoObjectsAndAStaticLibraryGetsTheShortScriptAndTh
   const std::vector<std::string> expected =
       std::vector<std::string>{"SEARCH_DIR(\"" + s.dir + "local/\")", "SEARCH_DIR(\"" + s.dir + "lib/\")"} +
       linux_input_block(f) + std::vector<std::string>{"GROUP(", f.library, ")"} + linux_short_sections(false);
-  EXPECT_EQ(linux_joined(s.response_lines()), linux_joined(expected));
+  EXPECT_EQ(link_joined(s.response_lines()), link_joined(expected));
 
   const std::vector<std::string> commands = s.recorded_commands();
-  ASSERT_EQ(commands.size(), 1u) << linux_joined(commands);
+  ASSERT_EQ(commands.size(), 1u) << link_joined(commands);
   EXPECT_EQ(tlinuxlinksession::arguments_of(commands[0]),
             linux_emulation_head() + std::string(7, ' ') + "-L. -o " + s.dir + "prog -T " + s.response_file() +
                 " -e _start");
@@ -392,10 +188,10 @@ TEST_F(LinuxLinker, SharedLibrariesTheCLibraryAndOldBinutilsChangeTheScriptAndTh
       expected.push_back(line);
     }
     expected = expected + linux_short_sections(v.old_binutils);
-    EXPECT_EQ(linux_joined(s.response_lines()), linux_joined(expected));
+    EXPECT_EQ(link_joined(s.response_lines()), link_joined(expected));
 
     const std::vector<std::string> commands = s.recorded_commands();
-    ASSERT_EQ(commands.size(), 1u) << linux_joined(commands);
+    ASSERT_EQ(commands.size(), 1u) << link_joined(commands);
     const std::string& command = commands[0];
     const std::string script_argument = (v.old_binutils ? " " : " -T ") + s.response_file();
     EXPECT_NE(command.find("-o " + s.dir + "prog" + script_argument + v.command_end), std::string::npos) << command;
@@ -430,8 +226,8 @@ TEST_F(LinuxLinker, ImportLibrariesBecomeSharedLibrariesOfTheLink) {
     tlinuxlinksession s;
     s.set(cs_link_nolink);
     install_linker_module_hooks();
-    linker_module_hooks.current_module = []() -> tmodulebase* { return linux_test_module; };
-    linker_module_hooks.first_loaded_module = []() -> tmodulebase* { return linux_test_module; };
+    linker_module_hooks.current_module = []() -> tmodulebase* { return link_session_module; };
+    linker_module_hooks.first_loaded_module = []() -> tmodulebase* { return link_session_module; };
     std::int32_t n = 0;
     for (const std::string& l : v.libraries) {
       const std::string name = "sym" + std::to_string(n++);
@@ -448,7 +244,7 @@ TEST_F(LinuxLinker, ImportLibrariesBecomeSharedLibrariesOfTheLink) {
       libraries.push_back(entry->name);
       EXPECT_EQ(entry->flags, lf_always) << entry->name;
     }
-    EXPECT_EQ(linux_joined(libraries), linux_joined(v.shared));
+    EXPECT_EQ(link_joined(libraries), link_joined(v.shared));
 
     tlinkerlinux& linker = s.make_linker();
     linker.init_startup_settings();
@@ -463,9 +259,9 @@ TEST_F(LinuxLinker, ImportLibrariesBecomeSharedLibrariesOfTheLink) {
     expected = expected + std::vector<std::string>{object, ")"} + v.tail + linux_short_sections(false);
     std::vector<std::string> lines = s.response_lines();
     std::erase_if(lines, [](const std::string& l) { return l.starts_with("SEARCH_DIR("); });
-    EXPECT_EQ(linux_joined(lines), linux_joined(expected));
+    EXPECT_EQ(link_joined(lines), link_joined(expected));
     const std::vector<std::string> commands = s.recorded_commands();
-    ASSERT_EQ(commands.size(), 1u) << linux_joined(commands);
+    ASSERT_EQ(commands.size(), 1u) << link_joined(commands);
     EXPECT_TRUE(commands[0].ends_with(v.command_end)) << commands[0];
   }
 }
@@ -485,14 +281,14 @@ TEST_F(LinuxLinker, WithASystemRootTheCompleteScriptReplacesTheShortOneAndTheLib
     if (l.rfind("SEARCH_DIR(", 0) == 0) dirs.push_back(l);
   if constexpr (build_cpu == tbuild_cpu::aarch64) {
     // Each text goes to the front: the last named comes first.
-    EXPECT_EQ(linux_joined(dirs), linux_joined({"SEARCH_DIR(\"" + s.dir + "root/lib64/\")",
+    EXPECT_EQ(link_joined(dirs), link_joined({"SEARCH_DIR(\"" + s.dir + "root/lib64/\")",
                                                 "SEARCH_DIR(\"" + s.dir + "root/lib/\")",
                                                 "SEARCH_DIR(\"" + s.dir + "root/usr/lib/\")"}));
   } else if constexpr (build_cpu == tbuild_cpu::i386) {
-    EXPECT_EQ(linux_joined(dirs), linux_joined({"SEARCH_DIR(\"" + s.dir + "root/lib/\")",
+    EXPECT_EQ(link_joined(dirs), link_joined({"SEARCH_DIR(\"" + s.dir + "root/lib/\")",
                                                 "SEARCH_DIR(\"" + s.dir + "root/usr/lib/\")"}));
   } else {
-    EXPECT_EQ(linux_joined(dirs), linux_joined({"SEARCH_DIR(\"" + s.dir + "root/lib64/\")"}));
+    EXPECT_EQ(link_joined(dirs), link_joined({"SEARCH_DIR(\"" + s.dir + "root/lib64/\")"}));
   }
   const std::span<const char* const> full = linux_complete_linker_script();
   ASSERT_GE(lines.size(), full.size());
@@ -528,10 +324,10 @@ TEST_F(LinuxLinker, ALibraryGetsAVersionBlockTheDynamicLinkerAndItsInitFiniSonam
   if constexpr (build_cpu == tbuild_cpu::aarch64) expected.push_back("dllprt0.o");
   expected = expected + std::vector<std::string>{s.dir + "prog.o", ")", "INPUT(", linker.dynamic_linker, ")"} +
              linux_short_sections(false);
-  EXPECT_EQ(linux_joined(s.response_lines()), linux_joined(expected));
+  EXPECT_EQ(link_joined(s.response_lines()), link_joined(expected));
 
   const std::vector<std::string> commands = s.recorded_commands();
-  ASSERT_EQ(commands.size(), 2u) << linux_joined(commands);
+  ASSERT_EQ(commands.size(), 2u) << link_joined(commands);
   EXPECT_EQ(tlinuxlinksession::arguments_of(commands[0]),
             linux_emulation_head() + "  -init KZR_SHARED_LIB_START -fini KZR_LIB_EXIT -soname libprog.so  -shared  -L. -o " +
                 s.dir + "libprog.so -T " + s.response_file());
@@ -586,7 +382,7 @@ TEST_F(LinuxLinker, NamesWithBlanksQuotesAndSemicolonsAreOneScriptWordEach) {
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[0], "SEARCH_DIR(\"" + s.dir + "my libs; 'x'/\")");
   const std::size_t input = std::find(lines.begin(), lines.end(), "INPUT(") - lines.begin();
-  ASSERT_LT(input + 3, lines.size()) << linux_joined(lines);
+  ASSERT_LT(input + 3, lines.size()) << link_joined(lines);
   if constexpr (build_cpu == tbuild_cpu::aarch64) {
     EXPECT_EQ(lines[input + 1], prt0);
   }
@@ -630,7 +426,7 @@ TEST_F(LinuxLinker, ANameTheScriptCannotHoldIsRefusedAndNothingIsWrittenOrRun) {
 // The fake ld of the tools folder logs its arguments one per line and fails.
 TEST_F(LinuxLinker, AFailingLdGetsTheNamesAsSingleArgumentsGives09013AndLeavesTheLinkToTheScript) {
   tlinuxlinksession s;
-  utilities_directory = std::string(linux_link_harness_dir) + "/tools/";
+  utilities_directory = std::string(link_harness_dir) + "/tools/";
   const std::string log = s.dir + "tools.log";
   ::setenv("QXC_FAKE_TOOL_LOG", log.c_str(), 1);
   s.provide_prt0();
@@ -641,7 +437,7 @@ TEST_F(LinuxLinker, AFailingLdGetsTheNamesAsSingleArgumentsGives09013AndLeavesTh
   EXPECT_FALSE(linker.make_executable());
   ::unsetenv("QXC_FAKE_TOOL_LOG");
 
-  std::vector<std::string> arguments = linux_file_lines(log);
+  std::vector<std::string> arguments = link_file_lines(log);
   ASSERT_FALSE(arguments.empty());
   EXPECT_EQ(arguments.front(), "ld");
   arguments.erase(arguments.begin());
@@ -650,7 +446,7 @@ TEST_F(LinuxLinker, AFailingLdGetsTheNamesAsSingleArgumentsGives09013AndLeavesTh
   if constexpr (build_cpu == tbuild_cpu::powerpc64) expected = {"[-b]", "[elf64-powerpcle]", "[-m]", "[elf64lppc]"};
   expected = expected + std::vector<std::string>{"[-L.]", "[-o]", "[" + s.dir + "it's my prog; 2]", "[-T]",
                                                  "[" + s.response_file() + "]", "[-e]", "[_start]"};
-  EXPECT_EQ(linux_joined(arguments), linux_joined(expected));
+  EXPECT_EQ(link_joined(arguments), link_joined(expected));
   EXPECT_EQ(messages(), "9015 9013 ");
   EXPECT_TRUE(current_settings.global_switches.contains(cs_link_nolink));
   EXPECT_TRUE(fs::exists(s.response_file())) << "the script's link reads it later";
@@ -662,60 +458,26 @@ TEST_F(LinuxLinker, AFailingLdGetsTheNamesAsSingleArgumentsGives09013AndLeavesTh
 // ---------------------------------------------------------------------------
 // Real links
 
-struct tlinuxtools {
-  std::string assembler;  // with its options
-  std::string prefix;     // the cross-tool prefix of ld
-  std::string runner;     // empty: the program runs natively
-};
-
-tlinuxtools linux_build_tools() {
-  if constexpr (build_cpu == tbuild_cpu::aarch64) return {"aarch64-linux-gnu-as", "aarch64-linux-gnu-", "qemu-aarch64-static"};
-  if constexpr (build_cpu == tbuild_cpu::i386) return {"as --32", "", ""};
-  return {"powerpc64le-linux-gnu-as", "powerpc64le-linux-gnu-", "qemu-ppc64le-static"};
-}
-
-int linux_shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool linux_require_tool(const std::string& tool) {
-  const std::string program = tool.substr(0, tool.find(' '));
-  if (linux_shell("command -v " + program + " >/dev/null 2>&1") == 0) return true;
-  ADD_FAILURE() << "tool not installed: " << program;
-  return false;
-}
-
-// Assembles a source of the harness folder into the object.
-bool linux_assemble(const std::string& source, const std::string& object) {
-  const tlinuxtools tools = linux_build_tools();
-  if (!linux_require_tool(tools.assembler)) return false;
-  const int rc = linux_shell(tools.assembler + " -o " + shell_quote_ansistring(object) + " " +
-                             shell_quote_ansistring(std::string(linux_link_harness_dir) + "/" + source));
-  EXPECT_EQ(rc, 0) << "assembling " << source;
-  return rc == 0;
-}
-
 // Links the objects (the test's start-up object found through the object
 // path in the AArch64 build, passed as an object in the others) with the
 // build's real ld and runs the program; its exit code, -1 when it could not
 // be made.
 int linux_link_and_run(tlinuxlinksession& s, const std::vector<std::string>& objects) {
-  const tlinuxtools tools = linux_build_tools();
-  if (!linux_require_tool(tools.prefix + "ld")) return -1;
-  if (!tools.runner.empty() && !linux_require_tool(tools.runner)) return -1;
+  const tlinktools tools = link_build_tools();
+  if (!link_require_tool(tools.prefix + "ld")) return -1;
+  if (!tools.runner.empty() && !link_require_tool(tools.runner)) return -1;
   cross_tool_prefix = tools.prefix;
   object_search_path->add_one_directory(s.dir + "rtl/", false);
   tlinkerlinux& linker = s.make_linker();
   linker.init_startup_settings();
   for (const std::string& o : objects) linker.object_files->append_string(o);
   const bool linked = linker.make_executable();
-  EXPECT_TRUE(linked) << linux_joined(linux_file_lines(s.response_file()));
+  EXPECT_TRUE(linked) << link_joined(link_file_lines(s.response_file()));
   if (!linked) return -1;
   EXPECT_FALSE(fs::exists(s.response_file())) << "the response file goes after a successful link";
   EXPECT_TRUE(s.recorded_commands().empty());
   const std::string exe = shell_quote_ansistring(s.module->executable_file_name);
-  return linux_shell(tools.runner.empty() ? exe : tools.runner + " " + exe);
+  return link_shell(tools.runner.empty() ? exe : tools.runner + " " + exe);
 }
 
 #if !defined(QXC_CPU_AARCH64)
@@ -726,8 +488,8 @@ TEST_F(LinuxLinker, TheTestObjectsLinkIntoAStaticProgramThatRunsWithTheExpectedE
   // A name with a blank, a single quote and ';' reaches ld as one file.
   const std::string main_object = s.dir + "main's object; 1.o";
   s.module->executable_file_name = s.dir + "it's my prog";
-  ASSERT_TRUE(linux_assemble("start_" + cpu + ".s", start));
-  ASSERT_TRUE(linux_assemble("main_" + cpu + ".s", main_object));
+  ASSERT_TRUE(link_assemble("start_" + cpu + ".s", start));
+  ASSERT_TRUE(link_assemble("main_" + cpu + ".s", main_object));
   EXPECT_EQ(linux_link_and_run(s, {start, main_object}), 42);
   EXPECT_EQ(messages(), "9015 ");
 }
@@ -755,10 +517,10 @@ TEST_F(LinuxLinkerAArch64, AModuleObjectOfTheWriterAndThePrt0LinkIntoAProgramTha
   const std::string module_object = s.dir + "my prog's module; 1.o";
   fs::copy_file(work_dir + "/routines.o", module_object);
   fs::create_directories(s.dir + "rtl");
-  ASSERT_TRUE(linux_assemble("prt0_aarch64.s", s.dir + "rtl/prt0.o"));
+  ASSERT_TRUE(link_assemble("prt0_aarch64.s", s.dir + "rtl/prt0.o"));
   s.module->executable_file_name = s.dir + "it's my prog";
   EXPECT_EQ(linux_link_and_run(s, {module_object}), 42);
-  EXPECT_EQ(linux_messages(), "9015 ");
+  EXPECT_EQ(link_messages(), "9015 ");
 }
 
 }  // namespace

@@ -65,6 +65,27 @@ void a64frame_rebase_on_frame_pointer(TSymtable* table, aint distance) {
   }
 }
 
+// Tells the call-frame writer where each register of the range that
+// save_register_range pushed lies: pairs below `frame_offset` (the offset
+// of sp from the frame address), which moves down past them.
+void a64frame_note_saved_registers(TAsmList* list, const trgobj* allocator, TRegisterType type,
+                                   TSuperRegister low, TSuperRegister high, TSubRegister sub, aint& frame_offset) {
+  const std::vector<TSuperRegister> used = a64frame_used_registers(allocator, low, high);
+  for (std::size_t i = 0; i < used.size(); i += 2) {
+    frame_offset -= a64frame_slot_bytes;
+    current_asmdata->cfi->note_register_saved_at_offset(list, make_register(type, used[i], sub), frame_offset);
+    if (i + 1 < used.size())
+      current_asmdata->cfi->note_register_saved_at_offset(list, make_register(type, used[i + 1], sub),
+                                                          frame_offset + 8);
+  }
+}
+
+void a64frame_note_restored_registers(TAsmList* list, const trgobj* allocator, TRegisterType type,
+                                      TSuperRegister low, TSuperRegister high, TSubRegister sub) {
+  for (TSuperRegister n : a64frame_used_registers(allocator, low, high))
+    current_asmdata->cfi->note_register_restored(list, make_register(type, n, sub));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -106,12 +127,21 @@ void tcgaarch64::restore_register_range(TAsmList* list, TRegisterType type, std:
 void tcgaarch64::emit_routine_entry(TAsmList* list, aint local_size, bool no_stack_frame) {
   if (no_stack_frame) return;
   const aint locals = a64frame_round_up(local_size, 16);
+  TAsmCFI* cfi = current_asmdata->cfi;
   list->append_item(taicpu::create_reg_reg_ref(A_STP, NR_X29, NR_X30,
                                                a64frame_sp_reference(-a64frame_slot_bytes, AM_PREINDEXED)));
+  // The frame address is sp at entry; the frame record lies just below it.
+  cfi->note_frame_offset(list, a64frame_slot_bytes);
+  cfi->note_register_saved_at_offset(list, NR_X29, -a64frame_slot_bytes);
+  cfi->note_register_saved_at_offset(list, NR_X30, -a64frame_slot_bytes + 8);
   list->append_item(taicpu::create_reg_reg(A_MOV, NR_X29, NR_SP));
+  cfi->note_frame_register(list, NR_X29);
   aint total = locals;
   total += save_register_range(list, R_INTREGISTER, 19, 28, R_SUBQ);
   total += save_register_range(list, R_MMREGISTER, 8, 15, R_SUBMMD);
+  aint frame_offset = -a64frame_slot_bytes;
+  a64frame_note_saved_registers(list, allocators[R_INTREGISTER], R_INTREGISTER, 19, 28, R_SUBQ, frame_offset);
+  a64frame_note_saved_registers(list, allocators[R_MMREGISTER], R_MMREGISTER, 8, 15, R_SUBMMD, frame_offset);
   if (locals != 0) {
     current_procinfo->final_local_size = locals;
     emit_immediate_operation(list, A_SUB, OS_64, NR_SP, locals, NR_SP, NR_X16, false, true);
@@ -132,11 +162,19 @@ void tcgaarch64::emit_routine_exit(TAsmList* list, aint /*parameter_size*/, bool
       if (locals != 0) emit_immediate_operation(list, A_ADD, OS_64, NR_SP, locals, NR_SP, NR_X16, false, true);
       restore_register_range(list, R_MMREGISTER, 8, 15, R_SUBMMD);
       restore_register_range(list, R_INTREGISTER, 19, 28, R_SUBQ);
+      a64frame_note_restored_registers(list, allocators[R_MMREGISTER], R_MMREGISTER, 8, 15, R_SUBMMD);
+      a64frame_note_restored_registers(list, allocators[R_INTREGISTER], R_INTREGISTER, 19, 28, R_SUBQ);
     } else if (locals != 0) {
       list->append_item(taicpu::create_reg_reg(A_MOV, NR_SP, NR_X29));
     }
     list->append_item(taicpu::create_reg_reg_ref(A_LDP, NR_X29, NR_X30,
                                                  a64frame_sp_reference(a64frame_slot_bytes, AM_POSTINDEXED)));
+    // Back at the state of the entry: sp is the frame address again.
+    TAsmCFI* cfi = current_asmdata->cfi;
+    cfi->note_frame_register(list, NR_SP);
+    cfi->note_frame_offset(list, 0);
+    cfi->note_register_restored(list, NR_X29);
+    cfi->note_register_restored(list, NR_X30);
   }
   list->append_item(taicpu::create_none(A_RET));
 }

@@ -13,6 +13,7 @@
 #include "codegen/procinfo.h"
 #include "codegen/rgobj.h"
 #include "cpu/x86/aasmcpu.h"
+#include "cpu/x86/cgcpu_pair.h"
 #include "cpu/x86/cpupi.h"
 #include "cpu/x86/rgcpu.h"
 #include "cpu/x86/rgx86.h"
@@ -391,6 +392,8 @@ void tcg386::emit_routine_exit(TAsmList* list, aint parameter_size, bool no_stac
 void create_low_level_code_generators() {
   free_object(current_cg);
   current_cg = create<tcg386>();
+  free_object(current_cg64);
+  current_cg64 = create<tcg64f386>();
 }
 
 }  // namespace qxc

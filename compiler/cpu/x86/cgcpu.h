@@ -50,7 +50,8 @@ class tcg386 : public tcgx86 {
 // smaller, otherwise the integer size of the alignment.
 TCgSize tcg386_push_size(TCgSize part_size, std::int8_t alignment);
 
-// Creates tcg386 as the current low-level code generator.
+// Creates tcg386 as the current low-level code generator and tcg64f386 as
+// the pair generator beside it.
 void create_low_level_code_generators();
 
 }  // namespace qxc

@@ -14,7 +14,7 @@
 // RUN: FileCheck --check-prefix=OUT %s < plain.txt
 // RUN: diff plain.txt rewritten.txt
 // RUN: %parsed_trees --section 'right before code generation' tree.log
-// RUN: FileCheck --check-prefixes=TREE,TREE-%cpu %s < tree.log
+// RUN: %{unoptimised} FileCheck --check-prefixes=TREE,TREE-%cpu %s < tree.log
 program load_modify_store;
 {$mode objkzr}
 

@@ -13,7 +13,7 @@
 // RUN: FileCheck --check-prefix=OUT %s < plain.txt
 // RUN: diff plain.txt eliminated.txt
 // RUN: %parsed_trees --section 'right before code generation' tree.log
-// RUN: FileCheck --check-prefix=TREE %s < tree.log
+// RUN: %{unoptimised} FileCheck --check-prefix=TREE %s < tree.log
 program tail_recursion;
 {$mode objkzr}
 

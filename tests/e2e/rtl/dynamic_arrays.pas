@@ -106,7 +106,9 @@ var
 begin
   setlength(s, 3);
   if loud then writeln(s[0] = '', ' ', s[2] = '');
-  for i := 0 to 2 do
+  // Strings made at run time, each counted (an unrolled loop would fold
+  // constant bounds into constant strings, which are not counted).
+  for i := 0 to high(s) do
     s[i] := 'item' + chr(48 + i);
   t := s;
   setlength(t, 4);

@@ -1,8 +1,9 @@
 #!/bin/sh
 # A stand-in for an external tool: appends its name and each argument, one
 # per line in brackets, to $QXC_FAKE_TOOL_LOG (default "tools.log" in the
-# current directory).  As "ld" it fails; as any other tool it writes an
-# empty file at the name after "-o" and succeeds.
+# current directory).  As a linker ("ld", "gld", "ld.bfd") it fails unless
+# QXC_FAKE_LD_SUCCEEDS is 1; as any other tool, and then as a linker too, it
+# writes an empty file at the name after "-o" and succeeds.
 log=${QXC_FAKE_TOOL_LOG:-tools.log}
 tool=$(basename "$0")
 {
@@ -10,7 +11,7 @@ tool=$(basename "$0")
   for arg in "$@"; do printf '[%s]\n' "$arg"; done
 } >> "$log"
 case "$tool" in
-  *ld) exit 1 ;;
+  *ld | *ld.bfd) [ "${QXC_FAKE_LD_SUCCEEDS:-0}" = 1 ] || exit 1 ;;
 esac
 out=""
 while [ $# -gt 0 ]; do
