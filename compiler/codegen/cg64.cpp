@@ -90,9 +90,9 @@ void tcg64::load_register_pair_to_parameter(TAsmList*, tregister64, const TCGPar
 void tcg64::load_constant_to_parameter(TAsmList*, std::int64_t, const TCGPara&) { cg64_abstract(); }
 void tcg64::load_reference_to_parameter(TAsmList*, const treference&, const TCGPara&) { cg64_abstract(); }
 void tcg64::load_location_to_parameter(TAsmList*, const tlocation&, const TCGPara&) { cg64_abstract(); }
-void tcg64::move_register_pair_to_mm_register(TAsmList*, tregister64, TRegister) { cg64_abstract(); }
-void tcg64::move_mm_register_to_register_pair(TAsmList*, TRegister, tregister64) { cg64_abstract(); }
-void tcg64::simplify_constant_operation(TCgSize, topcg&, std::int64_t&) { cg64_abstract(); }
+void tcg64::move_register_pair_to_mm_register(TAsmList*, TCgSize, tregister64, TRegister) { cg64_abstract(); }
+void tcg64::move_mm_register_to_register_pair(TAsmList*, TCgSize, TRegister, tregister64) { cg64_abstract(); }
+bool tcg64::simplify_constant_operation(TAsmList*, topcg&, std::int64_t&, tregister64&) { cg64_abstract(); }
 void tcg64::emit_range_check(TAsmList*, const tlocation&, tdef*, tdef*) { cg64_abstract(); }
 
 void tcg64::operation_constant_register_pair_to_register_pair(TAsmList* list, topcg op, TCgSize size,

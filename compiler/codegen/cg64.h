@@ -78,9 +78,12 @@ class tcg64 : public TObject {
   virtual void load_constant_to_parameter(TAsmList* list, std::int64_t value, const TCGPara& location);
   virtual void load_reference_to_parameter(TAsmList* list, const treference& ref, const TCGPara& location);
   virtual void load_location_to_parameter(TAsmList* list, const tlocation& loc, const TCGPara& location);
-  virtual void move_register_pair_to_mm_register(TAsmList* list, tregister64 pair, TRegister r);
-  virtual void move_mm_register_to_register_pair(TAsmList* list, TRegister r, tregister64 pair);
-  virtual void simplify_constant_operation(TCgSize size, topcg& op, std::int64_t& value);
+  // `mmsize` is the vector register's size (8 bytes).
+  virtual void move_register_pair_to_mm_register(TAsmList* list, TCgSize mmsize, tregister64 pair, TRegister r);
+  virtual void move_mm_register_to_register_pair(TAsmList* list, TCgSize mmsize, TRegister r, tregister64 pair);
+  // Emits what it can of `pair` op `value` half by half; true when nothing
+  // is left for the caller to emit.  May change all three.
+  virtual bool simplify_constant_operation(TAsmList* list, topcg& op, std::int64_t& value, tregister64& pair);
   virtual void emit_range_check(TAsmList* list, const tlocation& loc, tdef* from_def, tdef* to_def);
 
   // Operations on bit-packed 64-bit fields, through a new pair.
