@@ -14,13 +14,19 @@ socket=$(dirname "$program")/gdb.sock
 rm -f "$socket"
 "$emulator" -g "$socket" "$program" > "$program.out" 2>&1 &
 stub=$!
-for _ in $(seq 50); do
+for _ in $(seq 200); do
   [ -S "$socket" ] && break
   sleep 0.1
 done
 timeout 120 gdb-multiarch -q -batch -nx -ex 'set pagination off' -ex 'set confirm off' -ex 'set width 0' \
   -ex "target remote $socket" "$@" "$program" 2>&1
 status=$?
+# An emulator still waiting for its debugger does not end on a plain kill.
 kill "$stub" 2>/dev/null
+for _ in $(seq 20); do
+  kill -0 "$stub" 2>/dev/null || break
+  sleep 0.1
+done
+kill -9 "$stub" 2>/dev/null
 wait "$stub" 2>/dev/null
 exit $status
