@@ -13,7 +13,7 @@
 // REQUIRES: rtl, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s .
 // RUN: %rtl_qxc -a -gw2 dwarf_shapes_text.pas && %run ./dwarf_shapes_text | FileCheck --check-prefix=OUT %s
-// RUN: FileCheck --input-file=dwarf_shapes_text.s %s
+// RUN: %{unoptimised} FileCheck --input-file=dwarf_shapes_text.s %s
 program dwarf_shapes_text;
 {$mode objkzr}
 type

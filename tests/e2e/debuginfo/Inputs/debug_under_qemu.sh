@@ -3,7 +3,9 @@
 # gdb-multiarch: debug_under_qemu.sh EMULATOR PROGRAM GDB-ARGUMENTS...
 # The stub listens on a socket beside the program, so that tests running
 # side by side never meet on a port; the emulator is ended by its process id
-# when gdb is done.
+# when gdb is done.  A session that does not end within two minutes (a
+# script waiting for a stop that never comes) fails instead of holding the
+# suite.
 set -u
 emulator=$1
 program=$2
@@ -12,13 +14,19 @@ socket=$(dirname "$program")/gdb.sock
 rm -f "$socket"
 "$emulator" -g "$socket" "$program" > "$program.out" 2>&1 &
 stub=$!
-for _ in $(seq 50); do
+for _ in $(seq 200); do
   [ -S "$socket" ] && break
   sleep 0.1
 done
-gdb-multiarch -q -batch -nx -ex 'set pagination off' -ex 'set confirm off' -ex 'set width 0' \
+timeout 120 gdb-multiarch -q -batch -nx -ex 'set pagination off' -ex 'set confirm off' -ex 'set width 0' \
   -ex "target remote $socket" "$@" "$program" 2>&1
 status=$?
+# An emulator still waiting for its debugger does not end on a plain kill.
 kill "$stub" 2>/dev/null
+for _ in $(seq 20); do
+  kill -0 "$stub" 2>/dev/null || break
+  sleep 0.1
+done
+kill -9 "$stub" 2>/dev/null
 wait "$stub" 2>/dev/null
 exit $status
