@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "codegen/cgbase.h"
 #include "cpu/x86/cpubase.h"
 
 namespace qxc {
