@@ -529,7 +529,10 @@ class X86NativeRoutines : public testing_cpu::HlCallFixture {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   std::string relocations(const std::string& object) {
-    return run("readelf -r -W " + object + " | awk '/^[0-9a-f]{8} / {print $1, $3, $5}'").output;
+    // A GOT load may be marked relaxable (R_386_GOT32X) or not: same bytes,
+    // same GOT entry.
+    return run("readelf -r -W " + object + " | awk '/^[0-9a-f]+ / {print $1, $3, $5}' | sed 's/R_386_GOT32X/R_386_GOT32/'")
+        .output;
   }
 
   // Assembles the module both ways, checks that the code agrees, links
@@ -554,8 +557,11 @@ class X86NativeRoutines : public testing_cpu::HlCallFixture {
     if (internal.size() > external.size() && internal.size() % 16 == 0 &&
         internal.find_first_not_of('\0', external.size()) == std::string::npos)
       internal.resize(external.size());
+    EXPECT_GT(external.size(), 16u) << external;
     EXPECT_TRUE(internal == external) << "the code differs";
-    EXPECT_EQ(relocations(dir_ + "internal.o"), relocations(dir_ + "external.o"));
+    const std::string fixups = relocations(dir_ + "external.o");
+    EXPECT_NE(fixups, "");
+    EXPECT_EQ(relocations(dir_ + "internal.o"), fixups);
     const auto cc = run("clang-14 --target=i386-linux-gnu -ffreestanding -fno-builtin -fno-pic -O2 "
                         "-fomit-frame-pointer -c -o " + dir_ + "harness.o " + dir_ + "harness.c");
     EXPECT_EQ(cc.exit_code, 0) << cc.output;
