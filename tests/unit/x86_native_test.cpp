@@ -737,6 +737,204 @@ TEST_F(X86NativeRoutines, SpilledIntegersAndPositionIndependentCodeAgreeWithC) {
   EXPECT_NE(assembler.find("c_global@GOT("), std::string::npos) << assembler;
 }
 
+// Constants of every integer size into registers and memory, and the
+// integer operations, bit scans and comparisons of two longints, against
+// the same expressions in C over a set of operands.
+TEST_F(X86NativeRoutines, ConstantsAndIntegerOperationsAgreeWithC) {
+  // Constants: stored from a register and directly, at their own size.
+  struct tconstant {
+    TCgSize size;
+    std::int64_t value;
+  };
+  const tconstant constants[] = {
+      {OS_8, 0},          {OS_8, 1},        {OS_8, -1},        {OS_8, 127},          {OS_8, 200},
+      {OS_16, 0},         {OS_16, -1},      {OS_16, 32767},    {OS_16, 40000},       {OS_32, 0},
+      {OS_32, -1},        {OS_32, 1},       {OS_32, 0x7FFFFFFF}, {OS_32, 0x80000000}, {OS_32, 0xFFFF0000},
+      {OS_32, -123456789},
+  };
+  begin(declare({"qxc_constants", pocall_cdecl, {}, nullptr}));
+  std::vector<std::uint8_t> expected_constants;
+  std::int32_t offset = 0;
+  for (const tconstant& c : constants) {
+    const int bytes = tcgsize_byte_size[c.size];
+    const TRegister r = cg->new_integer_register(&body, c.size);
+    cg->load_constant_to_register(&body, c.size, static_cast<aint>(c.value), r);
+    cg->store_register_to_reference(&body, c.size, c.size, r, global("constants_out", offset));
+    cg->store_constant_to_reference(&body, c.size, static_cast<aint>(c.value), global("constants_out", offset + bytes));
+    offset += 2 * bytes;
+    for (int copy = 0; copy < 2; ++copy)
+      for (int i = 0; i < bytes; ++i) expected_constants.push_back(static_cast<std::uint8_t>(c.value >> (8 * i)));
+  }
+  finish("qxc_constants");
+
+  // Operations of a and b, each result a 32-bit slot of ops_out.
+  tprocdef* ops = declare({"qxc_operations", pocall_cdecl, {longint_type, longint_type}, nullptr});
+  begin(ops);
+  const treference pa = memory_part(visible_parameters(ops)[0]->callee_loc->first_part);
+  const treference pb = memory_part(visible_parameters(ops)[1]->callee_loc->first_part);
+  std::vector<std::string> expressions;
+  auto slot = [&] { return global("ops_out", static_cast<std::int32_t>(4 * expressions.size())); };
+  auto result = [&](TRegister r, const std::string& expression) {
+    cg->store_register_to_reference(&body, OS_32, OS_32, r, slot());
+    expressions.push_back(expression);
+  };
+  struct tconstantop {
+    topcg op;
+    aint value;
+    const char* c;
+  };
+  const tconstantop in_place[] = {
+      {OP_ADD, 5, "a + 5"},         {OP_ADD, 1, "a + 1"},        {OP_SUB, 5, "a - 5"},
+      {OP_AND, 0xF0F0, "a & 0xF0F0"}, {OP_OR, 0x100, "a | 0x100"}, {OP_XOR, -1, "~a"},
+      {OP_XOR, 0xFFFF, "a ^ 0xFFFF"}, {OP_SHL, 3, "(int)((unsigned)a << 3)"}, {OP_SHR, 2, "(int)((unsigned)a >> 2)"},
+      {OP_SAR, 2, "a >> 2"},        {OP_ROL, 5, "(int)(((unsigned)a << 5) | ((unsigned)a >> 27))"},
+      {OP_ROR, 5, "(int)(((unsigned)a >> 5) | ((unsigned)a << 27))"},
+      {OP_IMUL, 9, "a * 9"},        {OP_IMUL, 6, "a * 6"},       {OP_IMUL, 16, "a * 16"},
+      {OP_IMUL, -3, "a * -3"},      {OP_AND, 0, "0"},            {OP_OR, -1, "-1"},
+  };
+  for (const tconstantop& c : in_place) {
+    const TRegister r = load_integer(pa, OS_32);
+    cg->operation_constant_register(&body, c.op, OS_32, c.value, r);
+    result(r, c.c);
+  }
+  const tconstantop into_another[] = {
+      {OP_IMUL, 9, "a * 9"}, {OP_IMUL, 6, "a * 6"}, {OP_IMUL, 16, "a * 16"},
+      {OP_ADD, 5, "a + 5"},  {OP_SUB, 5, "a - 5"},  {OP_SHL, 3, "(int)((unsigned)a << 3)"},
+  };
+  for (const tconstantop& c : into_another) {
+    const TRegister source = load_integer(pa, OS_32);
+    const TRegister destination = cg->new_integer_register(&body, OS_32);
+    cg->operation_constant_register_to_register(&body, c.op, OS_32, c.value, source, destination);
+    result(destination, c.c);
+  }
+  struct tregisterop {
+    topcg op;
+    const char* c;
+  };
+  const tregisterop with_b[] = {
+      {OP_ADD, "a + b"}, {OP_SUB, "a - b"}, {OP_IMUL, "a * b"}, {OP_AND, "a & b"}, {OP_OR, "a | b"},
+      {OP_XOR, "a ^ b"}, {OP_SHL, "(int)((unsigned)a << (b & 31))"}, {OP_SHR, "(int)((unsigned)a >> (b & 31))"},
+      {OP_SAR, "a >> (b & 31)"},
+      {OP_ROL, "(int)(((unsigned)a << (b & 31)) | ((unsigned)a >> ((32 - (b & 31)) & 31)))"},
+      {OP_ROR, "(int)(((unsigned)a >> (b & 31)) | ((unsigned)a << ((32 - (b & 31)) & 31)))"},
+  };
+  for (const tregisterop& c : with_b) {
+    const TRegister r = load_integer(pa, OS_32);
+    cg->operation_register_register(&body, c.op, OS_32, load_integer(pb, OS_32), r);
+    result(r, c.c);
+  }
+  for (const tregisterop& c : {tregisterop{OP_NEG, "-a"}, tregisterop{OP_NOT, "~a"}}) {
+    const TRegister source = load_integer(pa, OS_32);
+    const TRegister destination = cg->new_integer_register(&body, OS_32);
+    cg->operation_register_register(&body, c.op, OS_32, source, destination);
+    result(destination, c.c);
+  }
+  // destination := second op first.
+  for (const tregisterop& c : {tregisterop{OP_SUB, "b - a"}, tregisterop{OP_ADD, "a + b"},
+                               tregisterop{OP_IMUL, "a * b"}}) {
+    const TRegister destination = cg->new_integer_register(&body, OS_32);
+    cg->operation_register_register_to_register(&body, c.op, OS_32, load_integer(pa, OS_32), load_integer(pb, OS_32),
+                                                destination);
+    result(destination, c.c);
+  }
+  // Operations on memory, also of its low byte and word.
+  {
+    cg->store_register_to_reference(&body, OS_32, OS_32, load_integer(pa, OS_32), slot());
+    cg->operation_register_reference(&body, OP_SUB, OS_32, load_integer(pb, OS_32), slot());
+    expressions.push_back("a - b");
+    cg->store_register_to_reference(&body, OS_32, OS_32, load_integer(pa, OS_32), slot());
+    cg->operation_constant_reference(&body, OP_ADD, OS_8, 200, slot());
+    expressions.push_back("(int)(((unsigned)a & ~0xFFu) | ((unsigned)(a + 200) & 0xFFu))");
+    cg->store_register_to_reference(&body, OS_32, OS_32, load_integer(pa, OS_32), slot());
+    cg->operation_constant_reference(&body, OP_SUB, OS_16, 1000, slot());
+    expressions.push_back("(int)(((unsigned)a & ~0xFFFFu) | ((unsigned)(a - 1000) & 0xFFFFu))");
+    const TRegister r = load_integer(pa, OS_32);
+    cg->operation_reference_register(&body, OP_XOR, OS_32, pb, r);
+    result(r, "a ^ b");
+    const TRegister low = cg->new_integer_register(&body, OS_8);
+    cg->load_reference_to_register(&body, OS_8, OS_8, pa, low);
+    cg->operation_constant_register(&body, OP_XOR, OS_8, 0x5A, low);
+    const TRegister widened = cg->new_integer_register(&body, OS_32);
+    cg->move_register_to_register(&body, OS_8, OS_32, low, widened);
+    result(widened, "(unsigned char)(a ^ 0x5A)");
+  }
+  // Bit scans: 255 when no bit is set.
+  for (const bool reverse : {false, true}) {
+    const TRegister destination = cg->new_integer_register(&body, OS_32);
+    cg->bit_scan_register(&body, reverse, OS_32, OS_32, load_integer(pa, OS_32), destination);
+    result(destination, reverse ? "a == 0 ? 255 : 31 - __builtin_clz((unsigned)a)" : "a == 0 ? 255 : __builtin_ctz(a)");
+  }
+  // Comparisons: 1 when the jump is taken.
+  struct tcomparison {
+    TOpCmp cmp;
+    const char* c;
+  };
+  const tcomparison comparisons[] = {
+      {OC_EQ, "=="}, {OC_NE, "!="}, {OC_LT, "<"}, {OC_GT, ">"}, {OC_LTE, "<="}, {OC_GTE, ">="},
+      {OC_B, "<u"},  {OC_A, ">u"},  {OC_BE, "<=u"}, {OC_AE, ">=u"},
+  };
+  auto c_comparison = [](const std::string& left, const char* cmp, const std::string& right) {
+    std::string op = cmp;
+    if (op.back() == 'u') {
+      op.pop_back();
+      return "(unsigned)" + left + " " + op + " (unsigned)" + right;
+    }
+    return left + " " + op + " " + right;
+  };
+  for (const tcomparison& c : comparisons)
+    for (const bool with_constant : {false, true}) {
+      const TRegister flag = cg->new_integer_register(&body, OS_32);
+      cg->load_constant_to_register(&body, OS_32, 1, flag);
+      TAsmLabel* taken = nullptr;
+      current_asmdata->create_jump_label(taken);
+      const TRegister ra = load_integer(pa, OS_32);
+      if (with_constant) {
+        // Jumps when a cmp 7.
+        cg->compare_constant_register_and_branch(&body, OS_32, c.cmp, 7, ra, taken);
+      } else {
+        // Jumps when b cmp a.
+        cg->compare_register_register_and_branch(&body, OS_32, c.cmp, ra, load_integer(pb, OS_32), taken);
+      }
+      cg->load_constant_to_register(&body, OS_32, 0, flag);
+      cg->emit_label(&body, taken);
+      result(flag, with_constant ? c_comparison("a", c.c, "7") : c_comparison("b", c.c, "a"));
+    }
+  finish("qxc_operations");
+
+  std::string harness = harness_prologue;
+  harness += "unsigned char constants_out[" + std::to_string(expected_constants.size()) + "];\n";
+  harness += "static const unsigned char constants_expected[] = " + x86n_c_bytes(expected_constants) + ";\n";
+  harness += "extern void qxc_constants(void);\n";
+  harness +=
+      "static int check_constants(void) {\n"
+      "  qxc_constants();\n"
+      "  for (unsigned i = 0; i < sizeof constants_expected; ++i)\n"
+      "    if (constants_out[i] != constants_expected[i]) return 1 + (int)i;\n"
+      "  return 0;\n"
+      "}\n";
+  harness += "int ops_out[" + std::to_string(expressions.size()) + "];\n";
+  harness += "extern void qxc_operations(int a, int b);\n";
+  harness += "static void expected_operations(int a, int b, int* e) {\n";
+  for (std::size_t i = 0; i < expressions.size(); ++i)
+    harness += "  e[" + std::to_string(i) + "] = " + expressions[i] + ";\n";
+  harness += "}\n";
+  harness +=
+      "static int check_operations(void) {\n"
+      "  static const int operands[][2] = {{0, 1}, {1, 0}, {7, 7}, {-1, 3}, {3, -1}, {123456, 31}, {-98765, 5},\n"
+      "      {0x7FFFFFFF, 1}, {(int)0x80000000, 2}, {8, 33}, {0x40, -5}, {7, 8}, {6, -7}};\n"
+      "  int e[" + std::to_string(expressions.size()) + "];\n"
+      "  for (unsigned k = 0; k < sizeof operands / sizeof operands[0]; ++k) {\n"
+      "    qxc_operations(operands[k][0], operands[k][1]);\n"
+      "    expected_operations(operands[k][0], operands[k][1], e);\n"
+      "    for (int i = 0; i < " + std::to_string(expressions.size()) + "; ++i)\n"
+      "      if (ops_out[i] != e[i]) return 1000 * (int)(k + 1) + i;\n"
+      "  }\n"
+      "  return 0;\n"
+      "}\n";
+  harness += harness_main({"check_constants", "check_operations"});
+  EXPECT_EQ(run_both(harness), (std::vector<int>{0, 0})) << dir_;
+}
+
 }  // namespace
 }  // namespace qxc
 
