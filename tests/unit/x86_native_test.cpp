@@ -537,7 +537,7 @@ class X86NativeRoutines : public testing_cpu::HlCallFixture {
 
   // Assembles the module both ways, checks that the code agrees, links
   // each object with the harness and runs the programs; the exit codes.
-  std::vector<int> run_both(const std::string& harness) {
+  std::vector<int> run_both(const std::string& harness, const std::string& c_flags = "") {
     for (const char* tool : {"as", "ld", "clang-14", "objcopy", "readelf"})
       if (run(std::string("command -v ") + tool).exit_code != 0) {
         ADD_FAILURE() << tool << " is not installed";
@@ -562,8 +562,8 @@ class X86NativeRoutines : public testing_cpu::HlCallFixture {
     const std::string fixups = relocations(dir_ + "external.o");
     EXPECT_NE(fixups, "");
     EXPECT_EQ(relocations(dir_ + "internal.o"), fixups);
-    const auto cc = run("clang-14 --target=i386-linux-gnu -ffreestanding -fno-builtin -fno-pic -O2 "
-                        "-fomit-frame-pointer -c -o " + dir_ + "harness.o " + dir_ + "harness.c");
+    const auto cc = run("clang-14 --target=i386-linux-gnu -ffreestanding -fno-builtin -fno-pic -O2 -msse2 -mfpmath=sse "
+                        "-fomit-frame-pointer " + c_flags + " -c -o " + dir_ + "harness.o " + dir_ + "harness.c");
     EXPECT_EQ(cc.exit_code, 0) << cc.output;
     std::vector<int> codes;
     for (const char* object : {"internal.o", "external.o"}) {
@@ -678,6 +678,38 @@ TEST_F(X86NativeRoutines, ParametersAndResultsOfRealTypesAgreeWithC) {
   }
   harness += harness_main(checks);
   EXPECT_EQ(run_both(harness), (std::vector<int>{0, 0})) << dir_;
+}
+
+// Where records of 1, 2, 4 and 8 bytes come back in eax (and edx), as on
+// FreeBSD; C compiled to return them so.  A 3-byte record still goes
+// through a hidden address.
+TEST_F(X86NativeRoutines, RecordResultsInRegistersAgreeWithC) {
+  target_system.system = system_i386_freebsd;
+  std::vector<tdef*> records;
+  for (int size = 1; size <= 8; ++size) records.push_back(bytes_record(size));
+  const x86nsignature signatures[] = {
+      {"record1_in_al", pocall_cdecl, {byte_type}, records[0]},
+      {"record2_in_ax", pocall_cdecl, {records[1]}, records[1]},
+      {"record3_hidden", pocall_cdecl, {records[2]}, records[2]},
+      {"record4_in_eax", pocall_cdecl, {longint_type, records[3]}, records[3]},
+      {"record8_in_eax_edx", pocall_cdecl, {records[7]}, records[7]},
+  };
+  std::string harness = harness_prologue;
+  for (int size = 1; size <= 8; ++size)
+    harness += "struct r" + std::to_string(size) + " { unsigned char b[" + std::to_string(size) + "]; };\n";
+  std::vector<std::string> checks;
+  int n = 0;
+  for (const x86nsignature& s : signatures) {
+    tprocdef* callee = declare(s);
+    EXPECT_EQ(result_parameter(callee) != nullptr, s.result == records[2]) << s.name;
+    build_callee(s, callee);
+    build_caller(s, declare(s), s.name);
+    harness += c_checks(s, callee, ++n);
+    checks.push_back(std::string("check_") + s.name);
+    checks.push_back(std::string("check_qxc_") + s.name);
+  }
+  harness += harness_main(checks);
+  EXPECT_EQ(run_both(harness, "-freg-struct-return"), (std::vector<int>{0, 0})) << dir_;
 }
 
 // Twenty integers live at once in a cdecl function of a longint: the
@@ -932,6 +964,99 @@ TEST_F(X86NativeRoutines, ConstantsAndIntegerOperationsAgreeWithC) {
       "  return 0;\n"
       "}\n";
   harness += harness_main({"check_constants", "check_operations"});
+  EXPECT_EQ(run_both(harness), (std::vector<int>{0, 0})) << dir_;
+}
+
+// Scalar SSE arithmetic of doubles and singles, the conversions between
+// them, and ten doubles live at once in the eight vector registers (some
+// spilled), against C compiled for SSE arithmetic.
+TEST_F(X86NativeRoutines, VectorArithmeticAgreesWithC) {
+  current_settings.fpu_type = fpu_sse2;
+  tprocdef* def =
+      declare({"qxc_sse", pocall_cdecl, {s64real_type, s64real_type, s32real_type, s32real_type}, nullptr});
+  begin(def);
+  const std::vector<tparavarsym*> p = visible_parameters(def);
+  auto load = [&](int i, TCgSize size) {
+    const TRegister r = cg->new_mm_register(&body, size);
+    cg->load_reference_to_mm_register(&body, size, size, memory_part(p[i]->callee_loc->first_part), r,
+                                      scalar_move_shuffle);
+    return r;
+  };
+  std::vector<std::string> doubles;
+  std::vector<std::string> singles;
+  auto store = [&](TCgSize size, TRegister r, const std::string& c) {
+    std::vector<std::string>& list = size == OS_F64 ? doubles : singles;
+    cg->store_mm_register_to_reference(&body, size, size, r,
+                                       global(size == OS_F64 ? "sse_d" : "sse_f",
+                                              static_cast<std::int32_t>(list.size() * tcgsize_byte_size[size])),
+                                       scalar_move_shuffle);
+    list.push_back(c);
+  };
+  struct top {
+    topcg op;
+    const char* c;
+  };
+  const top operations[] = {{OP_ADD, "+"}, {OP_SUB, "-"}, {OP_MUL, "*"}, {OP_DIV, "/"}};
+  for (const TCgSize size : {OS_F64, OS_F32}) {
+    const int first = size == OS_F64 ? 0 : 2;
+    const std::string x = size == OS_F64 ? "x" : "f";
+    const std::string y = size == OS_F64 ? "y" : "g";
+    for (const top& o : operations) {
+      const TRegister r = load(first, size);
+      cg->mm_operation_register_register(&body, o.op, size, load(first + 1, size), r, scalar_move_shuffle);
+      store(size, r, x + " " + o.c + " " + y);
+      const TRegister m = load(first, size);
+      cg->mm_operation_reference_register(&body, o.op, size, memory_part(p[first + 1]->callee_loc->first_part), m,
+                                          scalar_move_shuffle);
+      store(size, m, x + " " + o.c + " " + y);
+    }
+  }
+  const TRegister narrowed = cg->new_mm_register(&body, OS_F32);
+  cg->move_mm_register_to_register(&body, OS_F64, OS_F32, load(0, OS_F64), narrowed, scalar_move_shuffle);
+  store(OS_F32, narrowed, "(float)x");
+  const TRegister widened = cg->new_mm_register(&body, OS_F64);
+  cg->move_mm_register_to_register(&body, OS_F32, OS_F64, load(2, OS_F32), widened, scalar_move_shuffle);
+  store(OS_F64, widened, "(double)f");
+  // v(i) = x * i + y for i = 1..10, all live, then summed in order.
+  std::vector<TRegister> live;
+  std::string sum;
+  for (int i = 1; i <= 10; ++i) {
+    const TRegister r = load(0, OS_F64);
+    cg->mm_operation_reference_register(&body, OP_MUL, OS_F64, global("sse_factors", 8 * (i - 1)), r,
+                                        scalar_move_shuffle);
+    cg->mm_operation_register_register(&body, OP_ADD, OS_F64, load(1, OS_F64), r, scalar_move_shuffle);
+    live.push_back(r);
+  }
+  for (int i = 1; i < 10; ++i)
+    cg->mm_operation_register_register(&body, OP_ADD, OS_F64, live[i], live[0], scalar_move_shuffle);
+  for (int i = 1; i <= 10; ++i) {
+    const std::string term = "(x * " + std::to_string(i) + ".0 + y)";
+    sum = i == 1 ? term : "(" + sum + ") + " + term;
+  }
+  store(OS_F64, live[0], sum);
+  finish("qxc_sse");
+  EXPECT_GT(spilled_bytes, 0) << "no vector register was spilled";
+  std::string harness = harness_prologue;
+  harness += "double sse_d[" + std::to_string(doubles.size() + 1) + "];\nfloat sse_f[" +
+             std::to_string(singles.size()) + "];\n";
+  harness += "const double sse_factors[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};\n";
+  harness += "extern void qxc_sse(double x, double y, float f, float g);\n";
+  harness +=
+      "static int check_sse(void) {\n"
+      "  static const double operands[][4] = {{1.5, -0.375, 2.25, 0.1}, {1e300, 3e-5, -7.5, 3.0}, {-2.0, 3.0, 1e30, "
+      "1e-30}};\n"
+      "  for (unsigned k = 0; k < sizeof operands / sizeof operands[0]; ++k) {\n"
+      "    volatile double x = operands[k][0], y = operands[k][1];\n"
+      "    volatile float f = (float)operands[k][2], g = (float)operands[k][3];\n"
+      "    qxc_sse(x, y, f, g);\n";
+  for (std::size_t i = 0; i < doubles.size(); ++i)
+    harness += "    { volatile double e = " + doubles[i] + "; if (!same(&sse_d[" + std::to_string(i) +
+               "], (const void*)&e, 8)) return 100 * (int)(k + 1) + " + std::to_string(i) + "; }\n";
+  for (std::size_t i = 0; i < singles.size(); ++i)
+    harness += "    { volatile float e = " + singles[i] + "; if (!same(&sse_f[" + std::to_string(i) +
+               "], (const void*)&e, 4)) return 100 * (int)(k + 1) + 50 + " + std::to_string(i) + "; }\n";
+  harness += "  }\n  return 0;\n}\n";
+  harness += harness_main({"check_sse"});
   EXPECT_EQ(run_both(harness), (std::vector<int>{0, 0})) << dir_;
 }
 
