@@ -503,6 +503,11 @@ TEST_F(CoffObjects, AGo32ModuleByItsBytes) {
 
 TEST_F(CoffObjects, BigObjectsAndTheirSectionLimit) {
   use_win32();
+  // A source name of 24 characters: a big object's ".file" record holds 20.
+  testing_scanner::test_module =
+      create<tmodule>(nullptr, shortstring(), scratch_ + "abcdefghijklmnopqrst.pas", false);
+  main_source_module = testing_scanner::test_module;
+  make_module_current(testing_scanner::test_module);
   for (bool pe : {true, false}) {
     SCOPED_TRACE(pe ? "PE" : "go32");
     TCoffObjData* object = pe ? static_cast<TCoffObjData*>(create<TPECoffObjData>("big.o"))
@@ -524,8 +529,12 @@ TEST_F(CoffObjects, BigObjectsAndTheirSectionLimit) {
     // .file with its record, two records per section and "last".
     EXPECT_EQ(coff_get32(bytes.data() + 52), 2u + 2 * 32768 + 1);
     const std::uint32_t symbols = coff_get32(bytes.data() + 48);
-    EXPECT_EQ(bytes.size(), symbols + (2u + 2 * 32768 + 1) * 20 + coff_get32(bytes.data() + bytes.size() -
-                                                                             (bytes.size() - symbols - (2u + 2 * 32768 + 1) * 20)));
+    ASSERT_LT(symbols + 40u, bytes.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + symbols + 20), 20), "abcdefghijklmnopqrst");
+    // 20-byte records, then the string table, which holds the whole rest.
+    const std::size_t strings = symbols + (2u + 2 * 32768 + 1) * 20;
+    ASSERT_LE(strings + 4, bytes.size());
+    EXPECT_EQ(coff_get32(bytes.data() + strings), bytes.size() - strings);
     if (coff_have_tool("llvm-readobj-14")) {
       const std::string readobj = run_command("llvm-readobj-14 --file-headers " + shell_quoted(path)).output;
       EXPECT_NE(readobj.find("SectionCount: 32768"), std::string::npos) << readobj.substr(0, 2000);
@@ -579,6 +588,7 @@ TEST_F(CoffObjects, RelocationOverflow) {
   for (int i = 0; i < 65536; ++i) go32->write_relocated_value(0, 4, outside, RELOC_ABSOLUTE);
   clear_messages();
   EXPECT_THROW(write(go32, "many_go32.o"), ECompilerAbort);
+  EXPECT_FALSE(std::filesystem::exists(scratch_ + "many_go32.o"));
   EXPECT_EQ(message_numbers(), "8026;");
   EXPECT_NE(message_text(8026).find("Relocation count for section many.o(.data) exceeds 65535"), std::string::npos)
       << message_text(8026);
