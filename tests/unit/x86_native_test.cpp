@@ -122,8 +122,8 @@ class X86NativeRoutines : public testing_cpu::HlCallFixture {
     paramanager = manager_;
     create_low_level_code_generators();
     cg = static_cast<tcg386*>(current_cg);
-    code_ = create<TAsmList>();
-    data->lists[al_procedures] = code_;
+    if (data->lists[al_procedures] == nullptr) data->lists[al_procedures] = create<TAsmList>();
+    code_ = data->lists[al_procedures];
     code_->append_item(create<tai_section>(sec_code, shortstring(""), 16, secorder_default));
     char pattern[] = "/tmp/qxc_x86n_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
