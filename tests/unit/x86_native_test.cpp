@@ -122,8 +122,8 @@ class X86NativeRoutines : public testing_cpu::HlCallFixture {
     paramanager = manager_;
     create_low_level_code_generators();
     cg = static_cast<tcg386*>(current_cg);
-    code_ = create<TAsmList>();
-    data->lists[al_procedures] = code_;
+    if (data->lists[al_procedures] == nullptr) data->lists[al_procedures] = create<TAsmList>();
+    code_ = data->lists[al_procedures];
     code_->append_item(create<tai_section>(sec_code, shortstring(""), 16, secorder_default));
     char pattern[] = "/tmp/qxc_x86n_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -345,22 +345,40 @@ class X86NativeRoutines : public testing_cpu::HlCallFixture {
   // A routine that calls the C function `c_<name>` of the signature with
   // the values of the C array `given_<name>` and stores its result into
   // the C array `got_<name>`.
+  // Without a fixed outgoing area the arguments are pushed, from the last
+  // to the first, and the caller removes what the callee leaves.
   void build_caller(const x86nsignature& s, tprocdef* callee, const std::string& name) {
     const std::int64_t area = paramanager->compute_parameter_locations(callee, callerside);
+    const bool pushes = !paramanager->has_fixed_outgoing_area();
     tprocdef* def = declare({"", pocall_cdecl, {}, nullptr});
-    begin(def, area);
+    begin(def, pushes ? 0 : area);
     info_->flags.include(pi_do_call);
     const std::string given = "given_" + name;
     const std::string got = "got_" + name;
+    std::vector<tparavarsym*> parameters = visible_parameters(callee);
+    std::vector<std::int32_t> offsets;
     std::int32_t offset = 0;
-    for (tparavarsym* para : visible_parameters(callee)) {
+    for (tparavarsym* para : parameters) {
+      offsets.push_back(offset);
+      offset += static_cast<std::int32_t>(para->var_def->byte_size());
+    }
+    if (tparavarsym* hidden = result_parameter(callee)) {
+      parameters.insert(parameters.begin(), hidden);
+      offsets.insert(offsets.begin(), 0);
+    }
+    for (std::size_t k = 0; k < parameters.size(); ++k) {
+      const std::size_t i = pushes ? parameters.size() - 1 - k : k;
+      tparavarsym* para = parameters[i];
       tdef* type = para->var_def;
       const TCGPara& location = *para->caller_loc;
       const auto size = static_cast<std::int32_t>(type->byte_size());
-      const treference value = global(given.c_str(), offset);
-      offset += size;
-      if (by_address(callee, para)) {
+      const treference value = global(given.c_str(), offsets[i]);
+      if (para->var_options.contains(vo_is_funcret)) {
+        cg->load_address_to_parameter(&body, global(got.c_str()), location);
+      } else if (by_address(callee, para)) {
         cg->load_address_to_parameter(&body, value, location);
+      } else if (pushes && (x86n_is_float(type) || x86n_is_record(type) || size > 4)) {
+        cg->load_reference_to_parameter(&body, tcgsize_of_type(type), value, location);
       } else if (x86n_is_float(type)) {
         const TCgSize fsize = tcgsize_of_type(type);
         cg->load_reference_to_fpu_register(&body, fsize, fsize, value, NR_ST);
@@ -374,14 +392,13 @@ class X86NativeRoutines : public testing_cpu::HlCallFixture {
         cg->copy_block(&body, value, memory_part(location.first_part), size);
       }
     }
-    if (tparavarsym* hidden = result_parameter(callee))
-      cg->load_address_to_parameter(&body, global(got.c_str()), *hidden->caller_loc);
     cg->reserve_volatile_registers(&body);
     cg->call_routine_by_name(&body, shortstring("c_" + name), false);
     // The callee removed what its convention removes: the outgoing area
-    // is below esp again.
-    if (const std::int64_t removed = removed_by(callee, area); removed != 0)
-      cg->lower_stack_pointer(&body, static_cast<aint>(removed));
+    // is below esp again, or the pushed arguments are gone.
+    const std::int64_t removed = removed_by(callee, area);
+    if (!pushes && removed != 0) cg->lower_stack_pointer(&body, static_cast<aint>(removed));
+    if (pushes && area != removed) cg->raise_stack_pointer(&body, static_cast<aint>(area - removed));
     if (s.result != nullptr && result_parameter(callee) == nullptr) {
       const TCgSize rsize = tcgsize_of_type(s.result);
       if (x86n_is_float(s.result)) {
@@ -678,6 +695,43 @@ TEST_F(X86NativeRoutines, ParametersAndResultsOfRealTypesAgreeWithC) {
   }
   harness += harness_main(checks);
   EXPECT_EQ(run_both(harness), (std::vector<int>{0, 0})) << dir_;
+}
+
+// Where the stack is aligned to 4 bytes only there is no fixed outgoing
+// area: callers push the arguments (a double high half first, records
+// through a block below esp) and remove them after C's cdecl calls.
+TEST_F(X86NativeRoutines, PushedArgumentsAgreeWithC) {
+  target_system.stack_alignment = 4;
+  ASSERT_FALSE(paramanager->has_fixed_outgoing_area());
+  std::vector<tdef*> records;
+  for (int size = 1; size <= 12; ++size) records.push_back(bytes_record(size));
+  const x86nsignature signatures[] = {
+      {"pushed_integers", pocall_cdecl,
+       {byte_type, shortint_type, word_type, smallint_type, longint_type, native_uint_type, int64_type, qword_type},
+       int64_type},
+      {"pushed_stdcall", pocall_stdcall, {int64_type, s64real_type, byte_type, records[2]}, s64real_type},
+      {"pushed_floats", pocall_cdecl, {s32real_type, s64real_type, s32real_type}, s32real_type},
+      {"pushed_records", pocall_cdecl, records, nullptr},
+      {"pushed_record_result", pocall_cdecl, {records[6], word_type}, records[6]},
+  };
+  std::string harness = harness_prologue;
+  for (int size = 1; size <= 12; ++size)
+    harness += "struct r" + std::to_string(size) + " { unsigned char b[" + std::to_string(size) + "]; };\n";
+  std::vector<std::string> checks;
+  int n = 0;
+  for (const x86nsignature& s : signatures) {
+    tprocdef* callee = declare(s);
+    build_callee(s, callee);
+    build_caller(s, declare(s), s.name);
+    harness += c_checks(s, callee, ++n);
+    checks.push_back(std::string("check_") + s.name);
+    checks.push_back(std::string("check_qxc_") + s.name);
+  }
+  harness += harness_main(checks);
+  EXPECT_EQ(run_both(harness, "-mstack-alignment=4"), (std::vector<int>{0, 0})) << dir_;
+  std::ifstream text(dir_ + "routines.s");
+  const std::string assembler((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+  EXPECT_NE(assembler.find("\tpushl\t"), std::string::npos);
 }
 
 // Where records of 1, 2, 4 and 8 bytes come back in eax (and edx), as on
