@@ -319,6 +319,12 @@ tnode* tfornode::first_pass() {
     if (error_already_reported) return nullptr;
   }
 
+  // The induction expressions are reduced while the loop is still one: the
+  // lowered loop no longer shows its variable's steps.
+  if (current_settings.optimizer_switches.contains(cs_opt_loopstrength)) {
+    if (tnode* reduced = strength_reduce_for_loop(this)) return reduced;
+  }
+
   const bool downwards = loopflags.contains(lnf_backward);
   const bool constant = right->nodetype == ordconstn && third->nodetype == ordconstn;
   // Bounds that only became constant in their first pass were not decided

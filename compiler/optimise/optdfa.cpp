@@ -307,11 +307,15 @@ void TDFABuilder::create_info(tnode* n) {
       }
       break;
     }
+    case tempcreaten:
+      // A temporary's initial value reads what it is computed from.
+      if (!collected(info)) collect_own_def_use(n, nodemap);
+      calc_life(n);
+      break;
     case labeln:
     case breakn:
     case continuen:
     case goton:
-    case tempcreaten:
     case tempdeleten:
     case nothingn: calc_life(n); break;
     default: report_internal_error(2007050502);
