@@ -325,3 +325,118 @@ TEST_F(WpoTest, LivenessToolsPreferGnmAndTheUtilitiesDirectory) {
 
 }  // namespace
 }  // namespace qxc
+
+namespace qxc {
+namespace {
+
+// The entry states of class hierarchies, as the section records them.  The
+// root class TBASE has two entries; each class of a case overrides the
+// entries its row names (an entry given as abstract is declared abstract
+// there).
+struct tdevirtclassrow {
+  const char* name;
+  int parent;  // row index, -1 for the root
+  bool instantiated;
+  std::vector<int> overrides;
+  std::vector<int> abstract;
+  std::vector<int> published;
+  int entries = 2;
+};
+
+class DevirtTree : public WpoTest {
+ protected:
+  tobjectdef* add_class(const tdevirtclassrow& row, tobjectdef* parent) {
+    tobjectdef* def = tobjectdef::construct(odt_class, shortstring(row.name), parent, false);
+    module_->globalsymtable->add_definition(def);
+    for (int i = 0; i < row.entries; ++i) {
+      tprocdef* routine = nullptr;
+      const bool own = parent == nullptr || std::count(row.overrides.begin(), row.overrides.end(), i) > 0 ||
+                       std::count(row.abstract.begin(), row.abstract.end(), i) > 0;
+      if (own) {
+        routine = create<tprocdef>(2, false);
+        module_->globalsymtable->add_definition(routine);
+        routine->routine_options.include(po_virtualmethod);
+        if (std::count(row.abstract.begin(), row.abstract.end(), i) > 0)
+          routine->routine_options.include(po_abstractmethod);
+        if (std::count(row.published.begin(), row.published.end(), i) > 0) routine->visibility = vis_published;
+        routine->virtual_slot_number = static_cast<std::uint16_t>(i);
+        routine->assign_assembler_name(shortstring(std::string(row.name) + "_M" + std::to_string(i)));
+      } else {
+        routine = static_cast<tvmtentry*>(parent->vmt_entries->item_at(i))->routine;
+      }
+      def->vmt_entries->append(new tvmtentry{routine, tderef(), routine->visibility});
+    }
+    return def;
+  }
+
+  // The section body the analysis records.
+  std::string analyse(const std::vector<tdevirtclassrow>& rows, const std::vector<std::pair<int, int>>& calls) {
+    module_ = new_module("UNITA", 1);
+    std::vector<tobjectdef*> defs;
+    for (const tdevirtclassrow& row : rows) defs.push_back(add_class(row, row.parent < 0 ? nullptr : defs[row.parent]));
+    tinheritancetree tree;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].instantiated) tree.add_class(defs[i], true);
+    std::vector<tcalledvmtentries*> records;
+    for (auto [row, entry] : calls) {
+      auto* record = create<tcalledvmtentries>(defs[row], rows[row].entries);
+      record->called_entries->set_bit(static_cast<std::uint32_t>(entry));
+      tree.mark_called_entries(record);
+      records.push_back(record);
+    }
+    tprogdevirtinfo info;
+    info.record_tree(tree);
+    for (tcalledvmtentries* record : records) free_object(record);
+    twpotestwriter writer;
+    info.store_feedback_section(writer);
+    std::string body;
+    std::istringstream in(writer.text);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line))
+      if (line.empty() || line[0] != '#') body += line + "\n";
+    return body;
+  }
+
+  testing_symtable::ttestmodule* module_ = nullptr;
+};
+
+TEST_F(DevirtTree, EntryStatesOfHierarchies) {
+  struct Case {
+    const char* what;
+    std::vector<tdevirtclassrow> rows;
+    std::vector<std::pair<int, int>> calls;  // (class row, entry) called through that class
+    const char* section;
+  } cases[] = {
+      {"an instantiated base overridden by an instantiated descendant: several in the base",
+       {{"TBASE", -1, true, {}, {}, {}}, {"TA", 0, true, {0}, {}, {}}},
+       {{0, 0}, {0, 1}},
+       "UNITA^\nTBASE&\n1\nbasevmt\n1\nTBASE_M1\n\nTA&\n1\nbasevmt\n0\nTA_M0\n1\nTBASE_M1\n\n"},
+      {"two siblings under a base never created: several in the base, one in each; uncalled entries "
+       "unreachable",
+       {{"TBASE", -1, false, {}, {}, {}}, {"TA", 0, true, {0}, {}, {}}, {"TB", 0, true, {0}, {}, {}}},
+       {{0, 0}},
+       "UNITA^\nTBASE&\n0\nbasevmt\n1\nKZR_ABSTRACTERROR\n\nTA&\n1\nbasevmt\n0\nTA_M0\n1\nKZR_ABSTRACTERROR\n\n"
+       "TB&\n1\nbasevmt\n0\nTB_M0\n1\nKZR_ABSTRACTERROR\n\n"},
+      {"a base never created with one created descendant: the descendant's routine in the base",
+       {{"TBASE", -1, false, {}, {}, {}}, {"TA", 0, true, {0}, {}, {}}},
+       {{0, 0}, {1, 1}},
+       "UNITA^\nTBASE&\n0\nbasevmt\n0\nTA_M0\n1\nKZR_ABSTRACTERROR\n\nTA&\n1\nbasevmt\n0\nTA_M0\n1\nTBASE_M1\n\n"},
+      {"a published method is never unreachable",
+       {{"TBASE", -1, true, {}, {}, {1}}},
+       {},
+       "UNITA^\nTBASE&\n1\nbasevmt\n0\nKZR_ABSTRACTERROR\n1\nTBASE_M1\n\n"},
+      {"an abstract entry of a leaf leaves its ancestors' entry alone",
+       {{"TBASE", -1, false, {}, {}, {}}, {"TA", 0, true, {}, {0}, {}}},
+       {{0, 0}, {0, 1}},
+       "UNITA^\nTBASE&\n0\nbasevmt\n1\nTBASE_M1\n\nTA&\n1\nbasevmt\n1\nTBASE_M1\n\n"},
+      {"classes without entries: only the instantiated one",
+       {{"TNONE", -1, false, {}, {}, {}, 0}, {"TX", 0, true, {}, {}, {}, 0}},
+       {},
+       "UNITA^\nTX&\n1\n\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(analyse(c.rows, c.calls), c.section) << c.what;
+}
+
+}  // namespace
+}  // namespace qxc
