@@ -327,8 +327,6 @@ void tqxumodule::compute_interface_checksums() {
   static_cast<tstoredsymtable*>(globalsymtable)->build_reference_records();
   deref_interface_length = static_cast<std::int32_t>(reference_data->total_size());
   interface_references_built = true;
-  if (wpo_info != nullptr) wpo_info->build_deref();
-
   write_unit_map_entry();
   write_deref_data_entry();
   write_interface_table_and_macros();

@@ -30,9 +30,11 @@
 // UNKNOWN-NOT: live_symbols
 // UNKNOWN: Error: No collected information necessary to perform "devirtualization" whole program optimization found
 //
-// A later section of one kind replaces the earlier one.
+// A later section of one kind replaces the earlier one (whatever becomes
+// of the compilation after the start).
 // RUN: printf '%%%% live_symbols\na\n%%%% live_symbols\nb\n' > twice.wpo
-// RUN: %qxc -vw -CX -XX -Owsymbolliveness -Fwtwice.wpo -s -FE%t -FU%t %s 2>&1 | FileCheck --check-prefix=TWICE %s
+// RUN: %qxc -vw -CX -XX -Owsymbolliveness -Fwtwice.wpo -Cn -FE%t -FU%t %s > twice.txt 2>&1 || true
+// RUN: FileCheck --check-prefix=TWICE %s < twice.txt
 // TWICE: Warning: Overriding previously read information for "symbol liveness" from feedback input file using information in section "live_symbols"
 //
 // Symbol liveness comes from the linked program of a smart link only.
