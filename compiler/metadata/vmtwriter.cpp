@@ -277,6 +277,11 @@ void TVMTWriter::write_vmt_entries(ttai_typedconstbuilder* builder) {
       name = routine->assembler_name();
       if (!routine->belongs_to_current_module() && symbol_module() != nullptr && routine->routine_symbol != nullptr)
         symbol_module()->note_external_symbol_use(routine->routine_symbol);
+    } else if (!current_settings.module_switches.contains(cs_compilesystem) && active_module != nullptr &&
+               name == "KZR_ABSTRACTERROR") {
+      // An entry the whole program never reaches: the run-time library's
+      // abstract error stands in it.
+      active_module->add_referenced_asm_symbol_name(name, AB_EXTERNAL, AT_FUNCTION);
     }
     builder->add_routine_address_item(tai_const::new_address_of_typed_named_symbol(name, AT_FUNCTION, 0),
                                       tprocvardef::shared_procvar_for(routine));

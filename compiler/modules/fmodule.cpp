@@ -216,7 +216,7 @@ void tmodule::reinitialise() {
   free_object(reference_data);
   reference_data = create<tdynamicarray>(1024u);
   free_object(wpo_info);
-  wpo_info = create<tunitwpoinfobase>();
+  wpo_info = unitwpoinfo_class->create();
   unit_map.clear();
   deref_map.clear();
   deref_map_count = 0;

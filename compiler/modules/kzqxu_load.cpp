@@ -15,6 +15,7 @@
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
 #include "modules/kzqxu.h"
+#include "optimise/wpobase.h"
 #include "symbols/symtable.h"
 
 namespace qxc {
@@ -442,8 +443,12 @@ void tqxumodule::load_used_units() {
   static_cast<tstoredsymtable*>(globalsymtable)->resolve_body_reference_records(false);
   if (localsymtable != nullptr) static_cast<tstoredsymtable*>(localsymtable)->resolve_body_reference_records(false);
   resolve_foreign_symbol_references();
-  // The optimisation data: the entry must be there; it holds nothing yet.
+  // The whole-program facts: the entry must be there.
   if (f.next_entry() != 83 || f.error) kzqxu_damaged_file();
+  tunitwpoinfobase* loaded = unitwpoinfo_class->create_from_unit_file(f);
+  free_object(wpo_info);
+  wpo_info = loaded;
+  wpo_info->resolve_deref();
 }
 
 void tqxumodule::load_implementation_header() {

@@ -11,6 +11,7 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "modules/kzqxu.h"
+#include "optimise/wpobase.h"
 #include "symbols/symtable.h"
 
 namespace qxc {
@@ -259,6 +260,8 @@ void tqxumodule::write_unit_file_entries() {
   for (std::size_t i = 0; i < foreign_refs.size(); ++i)
     foreign_refs[i].record_target(foreign_symbols_used->item_at(static_cast<std::int32_t>(i)));
 
+  if (wpo_info != nullptr) wpo_info->build_deref();
+
   write_unit_map_entry();
   write_deref_data_entry();
   write_interface_table_and_macros();
@@ -272,8 +275,11 @@ void tqxumodule::write_unit_file_entries() {
   f.complete_entry(qxu_entry_foreign_symbols);
   f.complete_entry(qxu_entry_end_implementation);
   if (localsymtable != nullptr) static_cast<tstoredsymtable*>(localsymtable)->write_to_unit_file(f);
-  // The unit's optimisation data: empty until the units record any.
-  f.complete_entry(qxu_entry_wpo_info);
+  // The unit's whole-program facts come last.
+  if (wpo_info != nullptr)
+    wpo_info->write_to_unit_file(f);
+  else
+    f.complete_entry(qxu_entry_wpo_info);
 
   f.flush();
   fill_unit_header();

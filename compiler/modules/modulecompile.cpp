@@ -36,6 +36,7 @@
 #include "output/assemble.h"
 #include "output/cfidwarf.h"
 #include "output/dbgbase.h"
+#include "optimise/wpobase.h"
 #include "parser/innersource.h"
 #include "parser/parsestart.h"
 #include "parser/parsetokens.h"
@@ -515,11 +516,14 @@ tmodule* modulecompile_load_startup_unit() {
 
 // Loaded modules stay until the end of the compilation only when the
 // end-of-compilation hook or the whole-program optimisations read them
-// later.
+// later: the gathering of devirtualisation information reads every
+// module's facts after the link.
 bool modulecompile_keep_modules() {
   const twpoptimizerswitches& wpo = initial_settings.wpo_use_switches;
+  const twpoptimizerswitches& gather = initial_settings.wpo_generate_switches;
   return end_of_compilation_hook != no_end_of_compilation || wpo.contains(cs_wpo_devirtualize_calls) ||
-         wpo.contains(cs_wpo_optimize_vmts);
+         wpo.contains(cs_wpo_optimize_vmts) || gather.contains(cs_wpo_devirtualize_calls) ||
+         gather.contains(cs_wpo_optimize_vmts);
 }
 
 // The routines of the in-memory system unit exist nowhere to link them from,
@@ -805,6 +809,7 @@ void compile_program(bool is_library) {
   symtable_stack->pop_table(table);
   consume_expected_token(_POINT);
   tmodule* startup_unit = modulecompile_finish_program_output(is_library, table);
+  global_wpo_manager->check_module_facts(module->wpo_info);
   keep_loaded_modules = modulecompile_keep_modules();
   const bool keep_modules = keep_loaded_modules;
   if (compiler_status.error_count > 0)
@@ -817,6 +822,9 @@ void compile_program(bool is_library) {
   modulecompile_link_program(startup_unit, is_library, keep_modules);
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
+  // The whole-program feedback of the program just linked.
+  global_wpo_manager->collect_and_write_feedback();
+  if (active_module->wpo_info != nullptr) active_module->wpo_info->reset_registration_flags();
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "nodes/ngenutil.h"
 #include "nodes/node.h"
 #include "output/dbgbase.h"
+#include "optimise/wpobase.h"
 #include "parser/innersource.h"
 #include "parser/parsetokens.h"
 #include "parser/psub.h"
@@ -292,10 +293,13 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
     write_module_output();
   }
 
+  global_wpo_manager->check_module_facts(module->wpo_info);
   const std::uint32_t old_interface_checksum = module->interface_checksum;
   const std::uint32_t old_indirect_checksum = module->indirect_checksum;
   tqxumodule* unit = modulecompile_unit_as_qxu(module);
   if (compiler_status.error_count == 0 && unit != nullptr) unit->write_unit_file();
+  // The next module registers the same types in its own lists.
+  if (module->wpo_info != nullptr) module->wpo_info->reset_registration_flags();
   if (!current_settings.module_switches.contains(cs_compilesystem)) {
     if (module->interface_checksum != old_interface_checksum)
       emit_message1(unit_d_interface_crc_changed_unit, module->unit_file_name);

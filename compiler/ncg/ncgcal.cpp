@@ -257,8 +257,13 @@ bool tcgcallnode::emit_direct_or_virtual_call(TAsmList* list, const tcallregiste
   if (!replacement_routine_name.is_nil()) {
     name = replacement_routine_name_string();
     direct = true;
-  } else if (!direct && global_wpo_manager->devirtualised_call_target(routine->owner_struct, routine, name)) {
-    direct = true;
+  } else if (!direct) {
+    // The static type of the instance narrows the classes the call can
+    // reach; the routine's own class is the widest.
+    tdef* through = methodpointer->resultdef;
+    if (through == nullptr || (through->def_kind != objectdef && through->def_kind != classrefdef))
+      through = routine->owner_struct;
+    if (global_wpo_manager->devirtualised_call_target(through, routine, name)) direct = true;
   }
 
   if (direct) {

@@ -16,6 +16,7 @@
 #include "nodes/nmem.h"
 #include "nodes/nutils.h"
 #include "nodes/passdriver.h"
+#include "optimise/wpobase.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defcmp.h"
 #include "symbols/defutil.h"
@@ -409,9 +410,10 @@ void tcallnode::build_virtual_entry_load() {
 // whole-program information knows of the routine being compiled.
 bool current_routine_may_be_live() {
   if (current_procinfo == nullptr || current_procinfo->procdef == nullptr) return true;
-  // No whole-program information is consulted yet: every routine counts
-  // as live.
-  return true;
+  tprocdef* routine = current_procinfo->procdef;
+  if (routine->routine_options.contains(po_inline)) return true;
+  return !global_wpo_manager->checks_symbol_liveness() ||
+         global_wpo_manager->symbol_may_be_live(routine->assembler_name());
 }
 
 void tcallnode::register_class_instantiation() {

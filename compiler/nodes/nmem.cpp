@@ -18,6 +18,7 @@
 #include "nodes/nutils.h"
 #include "nodes/objcnodes.h"
 #include "nodes/passdriver.h"
+#include "optimise/wpobase.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
@@ -108,7 +109,12 @@ tnode* tloadvmtaddrnode::first_pass() {
       }
       return nullptr;
     }
-    if (!flags.contains(nf_ignore_for_wpo)) {
+    // A routine that the linked program dropped records nothing.
+    const bool routine_dead = current_procinfo != nullptr && current_procinfo->procdef != nullptr &&
+                              !current_procinfo->procdef->routine_options.contains(po_inline) &&
+                              global_wpo_manager->checks_symbol_liveness() &&
+                              !global_wpo_manager->symbol_may_be_live(current_procinfo->procdef->assembler_name());
+    if (!flags.contains(nf_ignore_for_wpo) && !routine_dead) {
       tdef* cls = type != nullptr && type->def_kind == classrefdef ? static_cast<tclassrefdef*>(type)->pointed_def
                                                                     : type;
       if (cls != nullptr && cls->def_kind == objectdef) static_cast<tobjectdef*>(cls)->record_vmt_reference();

@@ -48,7 +48,7 @@ tsymbolmodule::tsymbolmodule(std::string_view name)
       foreign_symbols_used(create<TKZObjectList>(false)),
       extended_type_helpers(create<TKZHashList>()),
       generic_dummy_symbols(create<TKZHashList>()),
-      wpo_info(create<tunitwpoinfobase>()) {}
+      wpo_info(unitwpoinfo_class->create()) {}
 
 tsymbolmodule::~tsymbolmodule() {
   free_ownerless_shared_definitions();
