@@ -42,10 +42,11 @@ bool tasmreader::find_or_create_local_label(const std::string& name, TAsmLabel*&
 }
 
 void tasmreader::check_local_labels() {
-  for (TLocalLabel* label : local_label_order_) {
+  // The messages first: one of them may end the compilation, and then the
+  // destructor frees every label, none of them twice.
+  for (TLocalLabel* label : local_label_order_)
     if (!label->defined) emit_message1(asmr_e_unknown_label_identifier, label->name);
-    free_object(label);
-  }
+  for (TLocalLabel* label : local_label_order_) free_object(label);
   local_label_order_.clear();
   local_labels_.clear();
 }

@@ -570,20 +570,33 @@ void assemble_body_with_entry_exit(tcgprocinfo* info) {
   const bool structured_constructor =
       def->routine_kind == potype_constructor && def->owner_struct != nullptr;
 
+  // The entry and exit blocks call on the root class's methods and end the
+  // compilation where it has none (the in-memory system unit's): they are
+  // built before the markers, so that nothing is left unowned by an abort.
+  current_file_position = info->entry_position;
+  tnode* entry_block = build_constructor_entry_block();
+  current_file_position = info->exit_position;
+  tnode* exit_block = nullptr;
+  try {
+    exit_block = build_destructor_exit_block();
+  } catch (...) {
+    delete entry_block;
+    current_file_position = saved_position;
+    throw;
+  }
+
   // 1
   current_file_position = info->entry_position;
   info->body_start_marker = asmnode_class->create_position_marker();
   info->parameter_marker = asmnode_class->create_position_marker();
   info->stack_check_marker = asmnode_class->create_position_marker();
   info->entry_init_marker = asmnode_class->create_position_marker();
-  tnode* entry_block = build_constructor_entry_block();
 
   // 2
   current_file_position = info->exit_position;
   info->exit_marker = asmnode_class->create_position_marker();
   info->exit_final_marker = asmnode_class->create_position_marker();
   info->final_code_added = false;
-  tnode* exit_block = build_destructor_exit_block();
   if (!psubdrv_is_empty_block(exit_block)) active_flow_control.include(fc_no_direct_exit);
 
   // 3

@@ -414,10 +414,21 @@ TEST_F(RoutineBlocks, MissingMethodsOfTheRootClassStopTheCompilation) {
   testing_symtable::internal_errors.clear();
   texts.clear();
   EXPECT_THROW(wrap_constructor_body(info, body, false), ECompilerAbort);  // AFTERCONSTRUCTION
-  comment_hook = saved_hook;
   EXPECT_TRUE(testing_symtable::internal_errors.empty());
   EXPECT_NE(texts.find(text), std::string::npos) << texts;
   delete body;
+  // The whole routine stops at its entry block before it makes the
+  // position markers that only its tree would free (they used to leak).
+  for (const char* routine : {"Create", "Destroy"}) {
+    SCOPED_TRACE(routine);
+    info = enter_method("TBare", routine);
+    texts.clear();
+    EXPECT_THROW(assemble_body_with_entry_exit(info), ECompilerAbort);
+    EXPECT_NE(texts.find(text), std::string::npos) << texts;
+    EXPECT_EQ(info->parameter_marker, nullptr);
+    EXPECT_EQ(info->exit_marker, nullptr);
+  }
+  comment_hook = saved_hook;
 }
 
 // ---------------------------------------------------------------------------

@@ -205,5 +205,18 @@ TEST_F(ReaderUtilities, LocalLabels) {
   free_object(reader);
 }
 
+// The error limit reached at the second unknown label ends the compilation
+// in the middle of the check; the reader freed while it ends frees each of
+// its labels once (the first used to be freed a second time).
+TEST_F(ReaderUtilities, LocalLabelsCheckedAtTheErrorLimit) {
+  tlabelreader* reader = create<tlabelreader>();
+  TAsmLabel* label = nullptr;
+  for (const char* name : {".LA", ".LB", ".LC"}) reader->find_or_create_local_label(name, label, false);
+  compiler_status.max_error_count = 2;
+  EXPECT_THROW(reader->check_local_labels(), ECompilerAbort);
+  EXPECT_EQ(numbers(), "7062 7062 10026");
+  free_object(reader);
+}
+
 }  // namespace
 }  // namespace qxc

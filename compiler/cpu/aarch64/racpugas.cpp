@@ -200,6 +200,8 @@ void taarch64attreader::read_field_path(TOperand& operand) {
       }
       break;
     case OPR_SYMBOL: emit_message(asmr_e_invalid_symbol_reference); break;
+    // The name before the path named nothing, and has had its message.
+    case OPR_NONE: break;
     default: report_internal_error(200309221);
   }
 }
