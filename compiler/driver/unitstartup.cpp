@@ -63,8 +63,11 @@
 #include "cpu/x86/agx86att.h"
 #include "cpu/x86/cpupara.h"
 #include "cpu/x86/cpupi.h"
+#include "cpu/x86/hlcgcpu.h"
+#include "cpu/x86/n386cal.h"
 #include "cpu/x86/symcpu.h"
 #include "formats/cpuelf.h"
+#include "link/expunix.h"
 #include "targets/t_bsd.h"
 #include "targets/t_sunos.h"
 #elif defined(QXC_CPU_POWERPC64)
@@ -89,10 +92,8 @@
 namespace qxc {
 namespace {
 
-#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
 // The export table's forwarding routines are written with the back end's generators.
 void unitstartup_install_export_generators() { make_export_code_generators = &make_code_generators; }
-#endif
 
 struct tunitstartup {
   const char* unit_name;
@@ -127,9 +128,7 @@ const tunitstartup startup_units[] = {
     {"cgppc", &powerpc64::cgppc_initialisation, nullptr},
     {"cpupi", &set_procinfo_class, nullptr},
 #endif
-#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
     {"hlcgcpu", [] { code_generator_maker = &make_code_generators; }, nullptr},
-#endif
     {"options", nullptr, &options_finalisation},
     {"assemble", nullptr, &assemble_finalisation},
     {"scanner (local switches)", &localswitch_initialisation, nullptr},
@@ -172,6 +171,9 @@ const tunitstartup startup_units[] = {
     {"nppccal", &nppccal_initialisation, nullptr},
     {"nppcinl", &nppcinl_initialisation, nullptr},
     {"nppcset", &nppcset_initialisation, nullptr},
+#elif defined(QXC_CPU_I386)
+    // each back-end class after the one it replaces
+    {"n386cal", &n386cal_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
@@ -187,6 +189,7 @@ const tunitstartup startup_units[] = {
 #elif defined(QXC_CPU_I386)
     {"agx86att", &agx86att_initialisation, nullptr},
     {"cpuelf", &cpuelf_initialisation, nullptr},
+    {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},
 #elif defined(QXC_CPU_POWERPC64)
     {"agppcgas", &agppcgas_initialisation, nullptr},
     {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},

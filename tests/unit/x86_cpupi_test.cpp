@@ -131,23 +131,23 @@ TEST_F(X86RoutineState, FrameSize) {
 }
 
 TEST_F(X86RoutineState, TemporariesStartAboveTheOutgoingAreaOrAreOffsetDownwards) {
-  const std::int8_t direction = current_tg->direction;
   routine->max_outgoing_parameter_area = 24;
+  // Below an ebp frame base the temporaries grow downwards, offset by the
+  // return address and the saved ebp.
+  routine->frame_pointer = NR_EBP;
   routine->set_up_temp_area();
-  if (direction > 0) {
-    EXPECT_EQ(current_tg->first_temp, 24);
-    current_tg->reset();
-    def->routine_options.include(po_assembler);
-    routine->set_up_temp_area();
-    EXPECT_EQ(current_tg->first_temp, 0) << "assembler routines keep the area at its start";
-  } else {
-    EXPECT_EQ(current_tg->alignment_offset, 8 * direction);
-  }
+  EXPECT_EQ(current_tg->direction, -1);
+  EXPECT_EQ(current_tg->alignment_offset, -8);
+  // An esp-based frame has them above its outgoing area.
   current_tg->reset();
-  target_system.stack_alignment = 4;
-  def->routine_options.exclude(po_assembler);
+  routine->frame_pointer = NR_ESP;
   routine->set_up_temp_area();
-  EXPECT_EQ(current_tg->first_temp, 0) << "without a fixed area the start stays";
+  EXPECT_EQ(current_tg->direction, 1);
+  EXPECT_EQ(current_tg->first_temp, 24);
+  current_tg->reset();
+  def->routine_options.include(po_assembler);
+  routine->set_up_temp_area();
+  EXPECT_EQ(current_tg->first_temp, 0) << "assembler routines keep the area at its start";
 }
 
 TEST_F(X86RoutineState, WithAFixedOutgoingAreaTheRoutineRemovesNoParameters) {

@@ -24,6 +24,15 @@ class thlcgcpu : public thlcgx86 {
   void load_stack_temp_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
                                    TRegister r) override;
   void discard_stack_temp(TAsmList* list, const treference& ref) override;
+  // Self lowered by the interface offset, then a jump to the method: a
+  // virtual one through its slot (ecx), or, when a register-convention
+  // method needs ecx, through a pushed slot and ret.
+  void emit_interface_method_wrapper(TAsmList* list, tprocdef* procdef, const shortstring& labelname,
+                                     aint ioffset) override;
 };
+
+// Creates the type-aware generator of this back end, then the low-level ones
+// (tcg386 and the pair generator tcg64f386).
+void make_code_generators();
 
 }  // namespace qxc
