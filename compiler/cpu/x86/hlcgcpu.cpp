@@ -3,10 +3,12 @@
 
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
+#include "codegen/cg64.h"
 #include "codegen/cgutils.h"
 #include "codegen/parabase.h"
 #include "codegen/paramgr.h"
 #include "codegen/procinfo.h"
+#include "codegen/tgobj.h"
 #include "cpu/x86/aasmcpu.h"
 #include "cpu/x86/cgcpu.h"
 #include "cpu/x86/cgx86.h"
@@ -156,6 +158,139 @@ void thlcgcpu::emit_interface_method_wrapper(TAsmList* list, tprocdef* procdef, 
     current_cg->jump_to_symbol(list, procdef->assembler_name());
   }
   list->append_item(tai_symbol_end::end_symbol_by_name(labelname));
+}
+
+namespace {
+
+treference hlcgcpu_part_reference(const TCGParaLocation& part, std::int8_t alignment) {
+  treference ref;
+  make_base_reference(ref, part.reference.base, static_cast<std::int32_t>(part.reference.offset), no_temp_position,
+                      static_cast<std::uint8_t>(alignment > 0 ? alignment : 1), tvolatilityset());
+  return ref;
+}
+
+// The part's size rounded up to the parameter's alignment.
+aint hlcgcpu_slot_size(TCgSize size, std::int8_t alignment) {
+  const aint bytes = tcgsize_byte_size[size];
+  const aint a = alignment > 0 ? alignment : 1;
+  return (bytes + a - 1) / a * a;
+}
+
+// Without a fixed outgoing area an esp-based slot does not exist yet: esp
+// is lowered by its size and the value goes to [esp].
+bool hlcgcpu_slot_made_below_esp(const TCGParaLocation& part) {
+  return !paramanager->has_fixed_outgoing_area() && superregister_of(part.reference.base) == superregister_of(NR_ESP);
+}
+
+}  // namespace
+
+void thlcgcpu::pass_location_value_to_parameter(TAsmList* list, tdef* def, const tlocation& loc, const TCGPara& para,
+                                                aint size) {
+  (void)size;
+  const TCGParaLocation& part = *para.first_part;
+  TCgSize value_size = loc.size;
+  switch (value_size) {
+    case OS_32:
+    case OS_64:
+    case OS_128:
+    case OS_S32:
+    case OS_S64:
+    case OS_S128:
+      value_size = float_tcgsize(tcgsize_byte_size[value_size]);
+      break;
+    default:
+      break;
+  }
+  // The [esp] slot of a parameter that is made here, or the part's own.
+  auto slot_for = [&](TCgSize part_size) {
+    if (!hlcgcpu_slot_made_below_esp(part)) return hlcgcpu_part_reference(part, para.alignment);
+    current_cg->allocate_stack_space(list, hlcgcpu_slot_size(part_size, para.alignment));
+    return hlcgcpu_based(NR_ESP, 0);
+  };
+  if (loc.kind == LOC_FPUREGISTER || loc.kind == LOC_CFPUREGISTER) {
+    switch (part.loc) {
+      case LOC_REFERENCE:
+        current_cg->store_fpu_register_to_reference(list, value_size, part.size, loc.register_, slot_for(part.size));
+        return;
+      case LOC_REGISTER:
+      case LOC_CREGISTER: {
+        tlocation copy = loc;
+        force_location_into_memory(list, copy, def);
+        TCgSize integer_size = OS_NO;
+        if (value_size == OS_F32)
+          integer_size = OS_32;
+        else if (value_size == OS_F64)
+          integer_size = OS_64;
+        else
+          report_internal_error(2010053116);
+        tlocation in_memory = copy;
+        in_memory.size = integer_size;
+        if (integer_size == OS_64)
+          current_cg64->load_location_to_parameter(list, in_memory, para);
+        else
+          current_cg->load_location_to_parameter(list, in_memory, para);
+        release_location_temp(list, copy);
+        return;
+      }
+      case LOC_FPUREGISTER:
+      case LOC_CFPUREGISTER:
+        current_cg->move_fpu_register_to_register(list, value_size, part.size, loc.register_, part.register_);
+        return;
+      default:
+        report_internal_error(2010053003);
+    }
+  }
+  if (loc.kind == LOC_MMREGISTER || loc.kind == LOC_CMMREGISTER) {
+    switch (part.loc) {
+      case LOC_FPUREGISTER:
+      case LOC_CFPUREGISTER: {
+        tlocation copy = loc;
+        force_location_into_memory(list, copy, def);
+        current_cg->load_fpu_reference_to_parameter(list, value_size, copy.reference, para);
+        release_location_temp(list, copy);
+        return;
+      }
+      case LOC_REFERENCE:
+        current_cg->store_mm_register_to_reference(list, value_size, part.size, loc.register_, slot_for(part.size),
+                                                   scalar_move_shuffle);
+        return;
+      default:
+        report_internal_error(2010053004);
+    }
+  }
+  if (is_memory_kind(loc.kind)) {
+    switch (part.loc) {
+      case LOC_FPUREGISTER:
+      case LOC_CFPUREGISTER:
+        current_cg->load_fpu_reference_to_parameter(list, value_size, loc.reference, para);
+        return;
+      case LOC_REFERENCE: {
+        const aint bytes = hlcgcpu_slot_size(value_size, para.alignment);
+        if (!hlcgcpu_slot_made_below_esp(part))
+          current_cg->copy_block(list, loc.reference, hlcgcpu_part_reference(part, para.alignment), bytes);
+        else
+          current_cg->load_reference_to_parameter(list, value_size, loc.reference, para);
+        return;
+      }
+      default:
+        report_internal_error(2010053005);
+    }
+  }
+  report_internal_error(2002042430);
+}
+
+void thlcgcpu::copy_value_open_array_to_heap(TAsmList* list, const treference& ref, const tlocation& high_loc,
+                                             tarraydef* array_def, TRegister destination) {
+  if (paramanager->has_fixed_outgoing_area()) {
+    thlcgx86::copy_value_open_array_to_heap(list, ref, high_loc, array_def, destination);
+    return;
+  }
+  static_cast<tcg386*>(current_cg)
+      ->copy_value_open_array_to_stack(list, ref, high_loc, array_def->element_byte_size(), destination);
+}
+
+void thlcgcpu::free_value_open_array_copy(TAsmList* list, tdef* array_def, const tlocation& loc) {
+  if (paramanager->has_fixed_outgoing_area()) thlcgx86::free_value_open_array_copy(list, array_def, loc);
 }
 
 void make_code_generators() {

@@ -29,6 +29,16 @@ class thlcgcpu : public thlcgx86 {
   // method needs ecx, through a pushed slot and ret.
   void emit_interface_method_wrapper(TAsmList* list, tprocdef* procdef, const shortstring& labelname,
                                      aint ioffset) override;
+  // Floating-point, vector and memory values into parameters: an esp-based
+  // slot without a fixed outgoing area is made by lowering esp or pushing.
+  void pass_location_value_to_parameter(TAsmList* list, tdef* def, const tlocation& loc, const TCGPara& para,
+                                        aint size) override;
+  // With a fixed outgoing area the copy goes to the heap (the area would
+  // meet a copy below esp); otherwise below esp, where it goes with the
+  // frame.
+  void copy_value_open_array_to_heap(TAsmList* list, const treference& ref, const tlocation& high_loc,
+                                     tarraydef* array_def, TRegister destination) override;
+  void free_value_open_array_copy(TAsmList* list, tdef* array_def, const tlocation& loc) override;
 };
 
 // Creates the type-aware generator of this back end, then the low-level ones
