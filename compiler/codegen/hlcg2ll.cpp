@@ -5,6 +5,7 @@
 #include "codegen/cg64.h"
 #include "codegen/cgobj.h"
 #include "codegen/cgutils.h"
+#include "codegen/parabase.h"
 #include "codegen/tgobj.h"
 #include "driver/messageout.h"
 #include "symbols/defutil.h"
@@ -63,6 +64,11 @@ void thlcg2ll::copy_block(TAsmList* list, tdef* def, const treference& source, c
 void thlcg2ll::load_constant_to_location(TAsmList* list, tdef* def, aint value, const tlocation& loc) {
   if (is_bitpacked_kind(loc.kind))
     thlcgobj::load_constant_to_location(list, def, value, loc);
+#if defined(QXC_CPU_I386)
+  // A 64-bit destination takes both halves.
+  else if (loc.size == OS_64 || loc.size == OS_S64)
+    current_cg64->load_constant_to_location(list, value, loc);
+#endif
   else
     current_cg->load_constant_to_location(list, value, loc);
 }
@@ -318,6 +324,21 @@ void thlcg2ll::force_location_into_memory(TAsmList* list, tlocation& loc, tdef* 
   loc.reference.alignment = alignment;
   loc.reference.volatility = tvolatilityset();
 }
+
+#if defined(QXC_CPU_I386)
+void thlcg2ll::load_location_to_result_location(TAsmList* list, tdef* def, const tlocation& loc,
+                                                const TCGPara& result) {
+  const TCGParaLocation* part = result.first_part;
+  const bool pair_sizes = (loc.size == OS_64 || loc.size == OS_S64) && (result.size == OS_64 || result.size == OS_S64);
+  if (part != nullptr && part->loc != LOC_VOID && pair_sizes && def->def_kind != floatdef &&
+      !is_fpu_register_kind(loc.kind) && !is_fpu_register_kind(part->loc) &&
+      (loc.kind == LOC_CONSTANT || is_integer_register_kind(loc.kind) || is_memory_kind(loc.kind))) {
+    current_cg64->load_location_to_parameter(list, loc, result);
+    return;
+  }
+  thlcgobj::load_location_to_result_location(list, def, loc, result);
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // Checked operations, bit scans, overflow checks, vector operations,

@@ -161,6 +161,12 @@ class thlcg2ll : public thlcgobj {
   // Register values twice as wide as a register go through the pair
   // generator, floating-point and vector registers through their stores.
   void force_location_into_memory(TAsmList* list, tlocation& loc, tdef* def) override;
+#if defined(QXC_CPU_I386)
+  // A 64-bit integer value into a 64-bit result or parameter location goes
+  // to the pair generator half by half; everything else as the base does.
+  void load_location_to_result_location(TAsmList* list, tdef* def, const tlocation& loc,
+                                        const TCGPara& result) override;
+#endif
 
   // For a vector register the integer sizes of 4, 8 and 16 bytes become the
   // floating-point and whole-register sizes; anything else is unchanged.

@@ -73,6 +73,16 @@ void thlcgobj::set_up_register_allocators() { hlcgobj_abstract(); }
 void thlcgobj::tear_down_register_allocators() { hlcgobj_abstract(); }
 void thlcgobj::emit_interface_method_wrapper(TAsmList*, tprocdef*, const shortstring&, aint) { hlcgobj_abstract(); }
 
+void check_interface_wrapper_routine(tprocdef* procdef) {
+  if (procdef->routine_kind != potype_procedure && procdef->routine_kind != potype_function)
+    report_internal_error(200006137);
+  const tprocoptions& options = procdef->routine_options;
+  if (procdef->owner_struct == nullptr || options.contains(po_classmethod) || options.contains(po_staticmethod) ||
+      options.contains(po_methodpointer) || options.contains(po_interrupt) || options.contains(po_iocheck))
+    report_internal_error(200006138);
+  if (procdef->owner == nullptr || procdef->owner->table_kind != ObjectSymtable) report_internal_error(200109191);
+}
+
 TRegister thlcgobj::new_integer_register(TAsmList* list, tdef* def) {
   return current_cg->new_integer_register(list, tcgsize_of_type(def));
 }

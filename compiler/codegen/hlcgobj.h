@@ -548,4 +548,10 @@ extern const tregistervariableaccess* register_variable_access;
 // low-level generators.
 void release_code_generators();
 
+// What every back end's interface wrapper requires of its method: a
+// procedure or function (internal error 200006137) of a class that is no
+// class, static or method-pointer routine, no interrupt routine and has no
+// I/O check (200006138), declared in an object symbol table (200109191).
+void check_interface_wrapper_routine(tprocdef* procdef);
+
 }  // namespace qxc

@@ -63,9 +63,12 @@
 #include "cpu/x86/agx86att.h"
 #include "cpu/x86/cpupara.h"
 #include "cpu/x86/cpupi.h"
+#include "cpu/x86/hlcgcpu.h"
+#include "cpu/x86/n386cal.h"
 #include "cpu/x86/symcpu.h"
 #include "formats/cpuelf.h"
 #include "formats/ogcoff.h"
+#include "link/expunix.h"
 #include "targets/t_bsd.h"
 #include "targets/t_go32v2.h"
 #include "targets/t_nativent.h"
@@ -93,10 +96,8 @@
 namespace qxc {
 namespace {
 
-#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
 // The export table's forwarding routines are written with the back end's generators.
 void unitstartup_install_export_generators() { make_export_code_generators = &make_code_generators; }
-#endif
 
 struct tunitstartup {
   const char* unit_name;
@@ -131,9 +132,7 @@ const tunitstartup startup_units[] = {
     {"cgppc", &powerpc64::cgppc_initialisation, nullptr},
     {"cpupi", &set_procinfo_class, nullptr},
 #endif
-#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
     {"hlcgcpu", [] { code_generator_maker = &make_code_generators; }, nullptr},
-#endif
     {"options", nullptr, &options_finalisation},
     {"assemble", nullptr, &assemble_finalisation},
     {"scanner (local switches)", &localswitch_initialisation, nullptr},
@@ -176,6 +175,9 @@ const tunitstartup startup_units[] = {
     {"nppccal", &nppccal_initialisation, nullptr},
     {"nppcinl", &nppcinl_initialisation, nullptr},
     {"nppcset", &nppcset_initialisation, nullptr},
+#elif defined(QXC_CPU_I386)
+    // each back-end class after the one it replaces
+    {"n386cal", &n386cal_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
@@ -195,6 +197,7 @@ const tunitstartup startup_units[] = {
     {"agx86att", &agx86att_initialisation, nullptr},
     {"cpuelf", &cpuelf_initialisation, nullptr},
     {"ogcoff", &ogcoff_initialisation, nullptr},
+    {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},
 #elif defined(QXC_CPU_POWERPC64)
     {"agppcgas", &agppcgas_initialisation, nullptr},
     {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},

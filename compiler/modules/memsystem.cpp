@@ -321,6 +321,9 @@ void memsystem_enter_routine(TSymtable* table, const tsystemrow& row) {
   sym->overloads->append(def);
   def->routine_symbol = sym;
   def->routine_options.include(po_compilerproc);
+  // The library declares its helpers without a convention: they take the
+  // default one.
+  def->calling_convention = current_settings.default_calling_convention;
   def->routine_kind = row.result == nullptr ? potype_procedure : potype_function;
   def->result_def = row.result == nullptr ? void_type : memsystem_row_type(table, row.result);
   std::uint16_t number = 0;

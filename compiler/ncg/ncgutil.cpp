@@ -9,6 +9,9 @@
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
 #include "codegen/cg128.h"
+#if defined(QXC_CPU_I386)
+#include "codegen/cg64.h"
+#endif
 #include "codegen/cgobj.h"
 #include "codegen/cgutils.h"
 #include "codegen/hlcgobj.h"
@@ -34,6 +37,22 @@ namespace {
 
 bool ncgutil_is_128bit(TCgSize size) { return size == OS_128 || size == OS_S128; }
 
+// A value that lives in two integer registers, low register first: the
+// 128-bit integers, and on the 32-bit processor the 64-bit ones too.
+bool ncgutil_in_register_pair(TCgSize size) {
+#if defined(QXC_CPU_I386)
+  if (size == OS_64 || size == OS_S64) return true;
+#endif
+  return ncgutil_is_128bit(size);
+}
+
+// The size of either register of such a pair.
+#if defined(QXC_CPU_I386)
+constexpr TCgSize ncgutil_pair_half_size = OS_32;
+#else
+constexpr TCgSize ncgutil_pair_half_size = OS_64;
+#endif
+
 // Physical integer registers are numbered below 33, floating-point and
 // vector registers below 32.
 bool ncgutil_is_physical(TRegister r, std::uint32_t limit) { return superregister_of(r) < limit; }
@@ -50,7 +69,7 @@ void release_location_registers(TAsmList* list, const tlocation& loc) {
       break;
     case LOC_REGISTER:
     case LOC_CREGISTER:
-      if (ncgutil_is_128bit(loc.size)) {
+      if (ncgutil_in_register_pair(loc.size)) {
         ncgutil_release_if_physical(list, loc.register128.reglo, 33);
         ncgutil_release_if_physical(list, loc.register128.reghi, 33);
       } else {
@@ -204,9 +223,9 @@ void allocate_register_location(TAsmList* list, tlocation& loc, tdef* def, bool 
   const TCgSize size = tcgsize_of_type(def);
   if (!is_float_type(def) || current_settings.module_switches.contains(cs_fp_emulation)) {
     clear_location(loc, constant ? LOC_CREGISTER : LOC_REGISTER, size);
-    if (size == OS_128 || size == OS_S128 || size == OS_F128) {
-      loc.register128.reglo = current_cg->new_integer_register(list, OS_64);
-      loc.register128.reghi = current_cg->new_integer_register(list, OS_64);
+    if (ncgutil_in_register_pair(size) || size == OS_F128) {
+      loc.register128.reglo = current_cg->new_integer_register(list, ncgutil_pair_half_size);
+      loc.register128.reghi = current_cg->new_integer_register(list, ncgutil_pair_half_size);
     } else {
       loc.register_ = current_hlcg->new_register_matching_def(list, def);
     }
@@ -222,9 +241,9 @@ void allocate_register_location(TAsmList* list, tlocation& loc, tdef* def, bool 
 void allocate_variable_registers(TAsmList* list, tlocation& loc, tdef* def) {
   switch (loc.kind) {
     case LOC_CREGISTER:
-      if (ncgutil_is_128bit(loc.size)) {
-        loc.register128.reglo = current_cg->new_integer_register(list, OS_64);
-        loc.register128.reghi = current_cg->new_integer_register(list, OS_64);
+      if (ncgutil_in_register_pair(loc.size)) {
+        loc.register128.reglo = current_cg->new_integer_register(list, ncgutil_pair_half_size);
+        loc.register128.reghi = current_cg->new_integer_register(list, ncgutil_pair_half_size);
       } else if (register_type_for_def(def) == R_ADDRESSREGISTER) {
         loc.register_ = current_cg->new_address_register(list, loc.size);
       } else {
@@ -252,7 +271,7 @@ void announce_register_variable(TAsmList* list, tabstractnormalvarsym* variable,
     }
     allocate_variable_registers(list, loc, def);
   }
-  const bool pair = loc.kind == LOC_CREGISTER && ncgutil_is_128bit(loc.size);
+  const bool pair = loc.kind == LOC_CREGISTER && ncgutil_in_register_pair(loc.size);
   if (current_procinfo != nullptr && current_procinfo->flags.contains(pi_has_label)) {
     current_cg->mark_register_synchronised(list, pair ? loc.register128.reglo : loc.register_);
     if (pair) current_cg->mark_register_synchronised(list, loc.register128.reghi);
@@ -295,9 +314,9 @@ void ncgutil_allocate_destination(TAsmList* list, tlocation& destination, tdef* 
   switch (destination.kind) {
     case LOC_REGISTER:
     case LOC_CREGISTER:
-      if (destination.size == OS_128 || destination.size == OS_S128 || destination.size == OS_F128) {
-        destination.register128.reglo = current_cg->new_integer_register(list, OS_64);
-        destination.register128.reghi = current_cg->new_integer_register(list, OS_64);
+      if (ncgutil_in_register_pair(destination.size) || destination.size == OS_F128) {
+        destination.register128.reglo = current_cg->new_integer_register(list, ncgutil_pair_half_size);
+        destination.register128.reghi = current_cg->new_integer_register(list, ncgutil_pair_half_size);
       } else if (register_type_for_def(def) == R_ADDRESSREGISTER) {
         destination.register_ = current_cg->new_address_register(list, destination.size);
       } else {
@@ -374,6 +393,56 @@ void ncgutil_load_128bit_parameter(TAsmList* list, tdef* def, const TCGPara& par
   }
 }
 
+#if defined(QXC_CPU_I386)
+// A 64-bit integer into a register pair: two 32-bit parts half by half, low
+// part first; a value in one memory part in one pair load; any other shape
+// through a temporary.
+void ncgutil_load_parameter_to_register_pair(TAsmList* list, tdef* def, const TCGPara& parameter,
+                                             tlocation& destination) {
+  const TCGParaLocation& first = *parameter.first_part;
+  const TCGParaLocation* second = first.next;
+  const std::uint8_t alignment = ncgutil_alignment_at(parameter.alignment, 0);
+  const auto pair = [&] {
+    ncgutil_allocate_destination(list, destination, def);
+    return make_register_pair(destination.register128.reglo, destination.register128.reghi);
+  };
+  if (second != nullptr && second->next == nullptr && tcgsize_byte_size[first.size] == 4 &&
+      tcgsize_byte_size[second->size] == 4 && first.loc != LOC_FPUREGISTER && second->loc != LOC_FPUREGISTER) {
+    release_parameter_part_register(list, first);
+    release_parameter_part_register(list, *second);
+    const tregister64 registers = pair();
+    current_cg->load_parameter_part_to_register(list, OS_32, first, registers.reglo, alignment);
+    current_cg->load_parameter_part_to_register(list, OS_32, *second, registers.reghi,
+                                                ncgutil_alignment_at(parameter.alignment, 4));
+    return;
+  }
+  if (second == nullptr && first.loc == LOC_REFERENCE) {
+    const tregister64 registers = pair();
+    treference ref;
+    make_base_reference(ref, first.reference.base, static_cast<std::int32_t>(first.reference.offset),
+                        no_temp_position, alignment, tvolatilityset());
+    current_cg64->load_reference_to_register_pair(list, ref, registers);
+    return;
+  }
+  treference temp;
+  current_tg->allocate_temp(list, 8, alignment, tt_persistent, temp);
+  std::int64_t offset = 0;
+  for (const TCGParaLocation* part = &first; part != nullptr && offset < 8; part = part->next) {
+    const std::int64_t bytes =
+        part->size == OS_NO ? 8 - offset : std::min<std::int64_t>(tcgsize_byte_size[part->size], 8 - offset);
+    treference at = temp;
+    at.offset += offset;
+    at.alignment = ncgutil_alignment_at(alignment, offset);
+    current_cg->store_parameter_part_to_reference(list, *part, at, bytes, at.alignment);
+    release_parameter_part_register(list, *part);
+    offset += bytes;
+  }
+  if (offset != 8) report_internal_error(2014122807);
+  current_cg64->load_reference_to_register_pair(list, temp, pair());
+  current_tg->release_temp(list, temp);
+}
+#endif
+
 void ncgutil_load_parameter_to_integer_registers(TAsmList* list, tdef* def, const TCGPara& parameter,
                                                  tlocation& destination) {
   const TCGParaLocation& first = *parameter.first_part;
@@ -383,6 +452,12 @@ void ncgutil_load_parameter_to_integer_registers(TAsmList* list, tdef* def, cons
     return;
   }
   const std::uint8_t alignment = ncgutil_alignment_at(parameter.alignment, 0);
+#if defined(QXC_CPU_I386)
+  if (ncgutil_in_register_pair(destination.size)) {
+    ncgutil_load_parameter_to_register_pair(list, def, parameter, destination);
+    return;
+  }
+#endif
   if (first.next == nullptr) {
     release_parameter_part_register(list, first);
     ncgutil_allocate_destination(list, destination, def);

@@ -51,7 +51,14 @@ bool ncgroutine_is_register_variable_kind(TCGLoc kind) {
   return kind == LOC_CREGISTER || kind == LOC_CFPUREGISTER || kind == LOC_CMMREGISTER;
 }
 
-bool ncgroutine_is_pair_size(TCgSize size) { return size == OS_128 || size == OS_S128; }
+// Register variables of these sizes live in two registers: the 128-bit
+// integers, and on the 32-bit processor the 64-bit ones too.
+bool ncgroutine_is_pair_size(TCgSize size) {
+#if defined(QXC_CPU_I386)
+  if (size == OS_64 || size == OS_S64) return true;
+#endif
+  return size == OS_128 || size == OS_S128;
+}
 
 // The register-variable location of the register file the variable may
 // live in, of the given size; registers come later.

@@ -138,7 +138,13 @@ void tabstractvarsym::compute_register_kind() {
   } else if (is_language_managed_pointer_type(var_def) && is_parameter && var_spez == vs_const) {
     var_regable = vr_intreg;
   } else if (is_fpu_register_candidate_type(var_def)) {
-    var_regable = build_cpu == tbuild_cpu::aarch64 ? vr_mmreg : vr_fpureg;
+    if (build_cpu == tbuild_cpu::i386) {
+      // The x87 stack keeps no register variables: its eight places are
+      // the depth of the expressions.
+      if (floats_in_vector_registers()) var_regable = vr_mmreg;
+    } else {
+      var_regable = build_cpu == tbuild_cpu::aarch64 ? vr_mmreg : vr_fpureg;
+    }
   }
 }
 

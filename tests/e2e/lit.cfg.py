@@ -81,9 +81,8 @@ tool_prefixes = {'aarch64': 'aarch64-linux-gnu-', 'i386': '', 'powerpc64': 'powe
 config.substitutions.append(('%{tool_prefix}', tool_prefixes[config.qxc_cpu]))
 # What each compiler can do so far, one answer per feature.
 # "default-writer": the module's default assembler writes its objects (the
-# AArch64 and PowerPC64 compilers through their GNU writers; qxc386's internal assembler
-# writes ELF objects, but only of modules whose routines it generated, which
-# without code generators are those without routine bodies).  The code-generation features name the node kinds whose code
+# AArch64 and PowerPC64 compilers through their GNU writers, qxc386 through
+# its internal assembler, which writes ELF objects).  The code-generation features name the node kinds whose code
 # generators the compiler has: "statement-codegen" loads, assignments,
 # calls, loops and jumps; "conversion-codegen" the type conversions (a
 # function's result variable, a routine made a routine value, and the
@@ -93,7 +92,7 @@ config.substitutions.append(('%{tool_prefix}', tool_prefixes[config.qxc_cpu]))
 # characters, Length, Inc and the other intrinsics).
 compiler_features = {
     'aarch64': {'default-writer', 'statement-codegen', 'conversion-codegen', 'memory-codegen'},
-    'i386': set(),
+    'i386': {'default-writer', 'statement-codegen'},
     'powerpc64': {'default-writer', 'statement-codegen', 'conversion-codegen', 'memory-codegen'},
 }
 features = compiler_features[config.qxc_cpu]
@@ -131,6 +130,12 @@ if config.qxc_cpu == 'powerpc64':
     prt0_object = '%sas -o prt0.o %s' % (run_prefix, os.path.join(run_inputs, 'prt0_powerpc64.s'))
     helper_object = ('%sgcc -O2 -ffreestanding -fno-builtin -fno-stack-protector -c -o helper.o %s' %
                      (run_prefix, os.path.join(run_inputs, 'helper_powerpc64.c')))
+elif config.qxc_cpu == 'i386':
+    # The host assembler and clang, for 32-bit code; the helpers follow the
+    # default convention of helper.inc (see helper_i386.c).
+    prt0_object = 'as --32 -o prt0.o %s' % os.path.join(run_inputs, 'prt0_i386.s')
+    helper_object = ('clang-14 --target=i386-linux-gnu -O2 -ffreestanding -fno-builtin -fno-stack-protector '
+                     '-fno-pic -mstackrealign -c -o helper.o %s' % os.path.join(run_inputs, 'helper_i386.c'))
 else:
     prt0_object = '%sas -o prt0.o %s' % (run_prefix, os.path.join(run_inputs, 'prt0.s'))
     helper_object = '%sas -o helper.o %s' % (run_prefix, os.path.join(run_inputs, 'helper.s'))
@@ -142,13 +147,20 @@ abs64_relocations = {'aarch64': 'R_AARCH64_ABS64', 'i386': 'R_386_32', 'powerpc6
 config.substitutions.append(('%{abs64}', abs64_relocations[config.qxc_cpu]))
 config.substitutions.append(('%{aarch64_filecheck}', 'FileCheck' if config.qxc_cpu == 'aarch64' else 'true'))
 config.substitutions.append(('%{powerpc64_filecheck}', 'FileCheck' if config.qxc_cpu == 'powerpc64' else 'true'))
+# `%{i386_same_code} a.o b.o` compares the code of an object written by
+# qxc386's internal assembler with the one the GNU assembler made of the
+# same module (-Aas): the same instructions, but for the forms of padding
+# and the values that relocations fill in; it checks nothing elsewhere.
+config.substitutions.append(('%{i386_same_code}', 'python3 ' + os.path.join(run_inputs, 'same_code.py')
+                             if config.qxc_cpu == 'i386' else 'true'))
 # `%run program` runs a linked test program: under the user-mode emulator of
 # its processor, or directly where the machine runs it itself.
 emulators = {'aarch64': 'qemu-aarch64-static', 'i386': '', 'powerpc64': 'qemu-ppc64le-static'}
 config.substitutions.append(('%run', emulators[config.qxc_cpu]))
 # Tests of what a written assembler file leads to with the default
-# assembler (scripts, objects).
-if has_writer:
+# assembler (scripts, objects): the GNU writers of the AArch64 and PowerPC64
+# compilers.
+if has_writer and config.qxc_cpu != 'i386':
     config.available_features.add('gas-writer')
 # Tests of programs that run on the library require the feature "rtl", and
 # name the compiler `%rtl_qxc` (the same as `%qxc` where the library is

@@ -605,8 +605,12 @@ TEST_F(NcgRoutineTest, ReleasingFreesFrameTemporariesAndSynchronisesRegisterVari
     TAsmList released;
     release_variable_locations(&released, def->local_table);
     EXPECT_FALSE(current_tg->retype_temp(in_frame->local_loc.reference, tt_persistent)) << "the slot is free";
-    const std::vector<TRegister> expected =
-        has_label ? std::vector<TRegister>{in_register->local_loc.register_} : std::vector<TRegister>{};
+    // On i386 the 64-bit variable lives in a pair: both halves.
+    std::vector<TRegister> expected;
+    if (has_label) {
+      expected.push_back(in_register->local_loc.register_);
+      if (build_pointer_size == 4) expected.push_back(in_register->local_loc.register_high);
+    }
     EXPECT_EQ(synchronised(released), expected) << list_text(released);
     released.free_all_items();
   }
@@ -626,7 +630,8 @@ TEST_F(NcgRoutineTest, ALoopsRegisterVariablesAreSynchronisedOncePerRegisterInFi
     } else {
       clear_location(v->initial_loc, kind, size);
     }
-    if (kind == LOC_CREGISTER && (size == OS_128 || size == OS_S128)) {
+    const bool pair_size = size == OS_128 || size == OS_S128 || (build_pointer_size == 4 && size == OS_64);
+    if (kind == LOC_CREGISTER && pair_size) {
       v->initial_loc.register128.reglo = r;
       v->initial_loc.register128.reghi = high;
     } else if (kind != LOC_REFERENCE) {
@@ -637,21 +642,23 @@ TEST_F(NcgRoutineTest, ALoopsRegisterVariablesAreSynchronisedOncePerRegisterInFi
     load->resultdef = int64_type;
     return load;
   };
-  const TRegister integer = current_cg->new_integer_register(list, OS_64);
-  const TRegister address = current_cg->new_address_register(list, OS_64);
+  // A register of the processor's width, and a pair of them (128-bit
+  // values on the 64-bit processors, 64-bit ones on i386).
+  const TCgSize word = build_pointer_size == 8 ? OS_64 : OS_32;
+  const TRegister integer = current_cg->new_integer_register(list, word);
+  const TRegister address = current_cg->new_address_register(list, word);
   const TRegister fpu = current_cg->new_fpu_register(list, OS_F64);
   const TRegister mm = current_cg->new_mm_register(list, OS_M64);
-  std::vector<TRegister> pair;
-  if (build_pointer_size == 8)
-    pair = {current_cg->new_integer_register(list, OS_64), current_cg->new_integer_register(list, OS_64)};
+  const std::vector<TRegister> pair = {current_cg->new_integer_register(list, word),
+                                       current_cg->new_integer_register(list, word)};
   // The integer variable is read twice, the variable in memory adds nothing.
-  tnode* tree = variable(LOC_CREGISTER, OS_64, integer);
-  for (tnode* more : {variable(LOC_CMMREGISTER, OS_M64, mm), variable(LOC_CREGISTER, OS_64, integer),
-                      variable(LOC_CFPUREGISTER, OS_F64, fpu), variable(LOC_CREGISTER, OS_64, address),
+  tnode* tree = variable(LOC_CREGISTER, word, integer);
+  for (tnode* more : {variable(LOC_CMMREGISTER, OS_M64, mm), variable(LOC_CREGISTER, word, integer),
+                      variable(LOC_CFPUREGISTER, OS_F64, fpu), variable(LOC_CREGISTER, word, address),
                       variable(LOC_REFERENCE, OS_64, 0)})
     tree = addnode_class->create_binary_operator(addn, tree, more);
-  if (!pair.empty())
-    tree = addnode_class->create_binary_operator(addn, tree, variable(LOC_CREGISTER, OS_128, pair[0], pair[1]));
+  tree = addnode_class->create_binary_operator(
+      addn, tree, variable(LOC_CREGISTER, build_pointer_size == 8 ? OS_128 : OS_64, pair[0], pair[1]));
   tloopregistersets sets;
   collect_loop_register_variables(tree, sets);
   TAsmList synced;
@@ -694,7 +701,8 @@ TEST_F(NcgRoutineTest, ALoopSynchronisesTheRegisterAVariableWasMovedToBeforeIt) 
     tvarregable regable;
   };
   const moved_case cases[] = {
-      {"an integer variable", int64_type, vr_intreg},
+      // One register of the processor's width.
+      {"an integer variable", build_pointer_size == 8 ? static_cast<tdef*>(int64_type) : longint_type, vr_intreg},
       {"a floating-point variable", s64real_type, vr_fpureg},
       {"a variable in a vector register", s64real_type, vr_mmreg},
   };

@@ -216,7 +216,11 @@ TEST_F(Varsyms, RegisterKindsFollowTypeKindAndTable) {
   dynamic->array_options.include(ado_IsDynamicArray);
   dynamic->assign_element_def(byte);
   for (tdef* d : std::vector<tdef*>{byte, real, dynamic}) types->add_definition(d);
-  const tvarregable float_kind = build_cpu == tbuild_cpu::aarch64 ? vr_mmreg : vr_fpureg;
+  // The x87 stack of i386 (the default floating-point unit there) keeps no
+  // register variables.
+  const tvarregable float_kind = build_cpu == tbuild_cpu::aarch64 ? vr_mmreg
+                                 : build_cpu == tbuild_cpu::i386  ? vr_none
+                                                                  : vr_fpureg;
 
   struct testcase {
     const char* what;

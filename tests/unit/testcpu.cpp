@@ -953,6 +953,10 @@ void ttestcg64::operation_register_pair_register_pair(TAsmList* list, topcg op, 
   current_cg->operation_register_register(list, op, OS_32, source.reglo, destination.reglo);
   current_cg->operation_register_register(list, op, OS_32, source.reghi, destination.reghi);
 }
+
+void ttestcg64::load_location_to_parameter(TAsmList* list, const tlocation& loc, const TCGPara& location) {
+  current_cg->load_location_to_parameter(list, loc, location);
+}
 #endif
 
 }  // namespace qxc::testing_cpu

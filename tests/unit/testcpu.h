@@ -278,6 +278,9 @@ class ttestcg64 : public qxc::tcg64 {
                                            qxc::tregister64 destination) override;
   void operation_register_pair_register_pair(qxc::TAsmList* list, qxc::topcg op, qxc::TCgSize size,
                                              qxc::tregister64 source, qxc::tregister64 destination) override;
+  // The machine's 64-bit values fill one register: passed as one value.
+  void load_location_to_parameter(qxc::TAsmList* list, const qxc::tlocation& loc,
+                                  const qxc::TCGPara& location) override;
 };
 #endif
 

@@ -1,11 +1,17 @@
 // Tests of the i386 pair generator: negation and complement with the carry
 // held in the flags, shifts by cl through both branches, constant shifts by
-// processor and size optimisation, carries of constants, memory forms.
+// processor and size optimisation, carries of constants, memory forms; and
+// the same operations run natively against C.
 #include <gtest/gtest.h>
 
 #if defined(QXC_CPU_I386)
 
+#include <sys/wait.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "cpu/x86/cgcpu_pair.h"
@@ -159,6 +165,175 @@ TEST_F(X86Pairs386, MemoryOperandsAreUsedInPlace) {
   EXPECT_EQ(listing([&] { pairs->operation_constant_reference(&list, OP_SAR, OS_64, 3, slot); }),
             "\tmovl\t-4(%ebp),%ireg17d\n\tshrdl\t$3,%ireg17d,-8(%ebp)\n\tsarl\t$3,%ireg17d\n"
             "\tmovl\t%ireg17d,-4(%ebp)\n");
+}
+
+// Routines of the pair generator on edx:eax, the second operand in edi:esi
+// or in its stack slot, built as cdecl functions of two 64-bit integers,
+// assembled with as --32 and linked statically with a C harness compiled
+// by clang for i386, which compares each result with C's on boundary and
+// random operands: the pairs passed to and from C, the carries between the
+// halves, both branches of the shifts by cl.
+class X86PairsNative : public X86Pairs386 {
+ protected:
+  void SetUp() override {
+    X86Pairs386::SetUp();
+    if (std::system("command -v as >/dev/null 2>&1 && command -v ld >/dev/null 2>&1 && "
+                    "command -v clang-14 >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "as, ld or clang-14 missing";
+  }
+  // After pushing ebx, esi and edi the first operand is at 16(%esp), the
+  // second at 24(%esp).
+  static treference operand(int n) { return x86_reference(NR_ESP, 0, 0, n == 0 ? 16 : 24); }
+
+  // One routine: the operands loaded, `body` appended, the result read
+  // from the first operand's slot when `result_in_slot`; `c_result` is the
+  // same in C of the uint64_t operands a and b.
+  void routine(const std::string& c_result, const std::function<void()>& body, bool result_in_slot = false) {
+    const std::string name = "qxc_pair_" + std::to_string(count_++);
+    std::string text = listing([&] {
+      cg->load_reference_to_register(&list, OS_32, OS_32, operand(0), NR_EAX);
+      cg->load_reference_to_register(&list, OS_32, OS_32, x86_reference(NR_ESP, 0, 0, 20), NR_EDX);
+      cg->load_reference_to_register(&list, OS_32, OS_32, operand(1), NR_ESI);
+      cg->load_reference_to_register(&list, OS_32, OS_32, x86_reference(NR_ESP, 0, 0, 28), NR_EDI);
+      body();
+      if (result_in_slot) pairs->load_reference_to_register_pair(&list, operand(0), eax_edx);
+    });
+    std::string kept;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      const std::string line = text.substr(at, end - at);
+      if (line != "\t+eflags" && line != "\t-eflags") kept += line + "\n";
+      at = end + 1;
+    }
+    assembler_ += "\t.globl\t" + name + "\n" + name + ":\n\tpushl\t%ebx\n\tpushl\t%esi\n\tpushl\t%edi\n" + kept +
+                  "\tpopl\t%edi\n\tpopl\t%esi\n\tpopl\t%ebx\n\tret\n";
+    declarations_ += "extern uint64_t " + name + "(uint64_t a, uint64_t b);\n";
+    checks_ += "  if (" + name + "(a, b) != (uint64_t)(" + c_result + ")) return " + std::to_string(count_) + ";\n";
+  }
+
+  int run() {
+    const std::string d = dir_;
+    {
+      std::ofstream assembler(d + "pairs.s");
+      assembler << "\t.text\n" << assembler_ << "\t.section\t.note.GNU-stack,\"\",@progbits\n";
+      std::ofstream c(d + "harness.c");
+      c << "typedef unsigned long long uint64_t;\ntypedef long long int64_t;\n" << declarations_
+        << "static int check(uint64_t a, uint64_t b) {\n"
+        << checks_ << "  return 0;\n}\n"
+        << "static const uint64_t edges[] = {0, 1, 2, 31, 32, 33, 63, 64, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF,\n"
+           "  0x100000000ULL, 0x17FFFFFFFULL, 0x7FFFFFFFFFFFFFFFULL, 0x8000000000000000ULL, 0xFFFFFFFF00000000ULL,\n"
+           "  0xFFFFFFFFFFFFFFFEULL, 0xFFFFFFFFFFFFFFFFULL};\n"
+           "static __attribute__((noreturn)) void leave_with(int code) {\n"
+           "  __asm__ volatile(\"int $0x80\" : : \"a\"(1), \"b\"(code));\n"
+           "  for (;;) {}\n"
+           "}\n"
+           "__attribute__((force_align_arg_pointer, noreturn)) void _start(void) {\n"
+           "  const int n = sizeof edges / sizeof edges[0];\n"
+           "  for (int i = 0; i < n; ++i)\n"
+           "    for (int j = 0; j < n; ++j) {\n"
+           "      int failed = check(edges[i], edges[j]);\n"
+           "      if (failed != 0) leave_with(failed);\n"
+           "    }\n"
+           "  uint64_t x = 0x9E3779B97F4A7C15ULL;\n"
+           "  for (int i = 0; i < 2000; ++i) {\n"
+           "    uint64_t a = x = x * 6364136223846793005ULL + 1442695040888963407ULL;\n"
+           "    uint64_t b = x = x * 6364136223846793005ULL + 1442695040888963407ULL;\n"
+           "    int failed = check(a >> (i % 64), b >> (i % 61));\n"
+           "    if (failed != 0) leave_with(failed);\n"
+           "  }\n"
+           "  leave_with(0);\n"
+           "}\n";
+    }
+    if (std::system(("as --32 -o " + d + "pairs.o " + d + "pairs.s").c_str()) != 0) return -1;
+    if (std::system(("clang-14 --target=i386-linux-gnu -ffreestanding -fno-pic -O1 -c -o " + d + "harness.o " + d +
+                     "harness.c")
+                        .c_str()) != 0)
+      return -2;
+    if (std::system(("ld -m elf_i386 -static -o " + d + "run " + d + "harness.o " + d + "pairs.o").c_str()) != 0)
+      return -3;
+    const int status = std::system((d + "run").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + status;
+  }
+
+  const tregister64 esi_edi = make_register_pair(NR_ESI, NR_EDI);
+  int count_ = 0;
+  std::string assembler_;
+  std::string declarations_;
+  std::string checks_;
+};
+
+TEST_F(X86PairsNative, OperationsAgreeWithC) {
+  struct tregistercase {
+    topcg op;
+    TCgSize size;
+    const char* c;
+  };
+  const tregistercase registers[] = {
+      {OP_ADD, OS_64, "a + b"},
+      {OP_SUB, OS_64, "a - b"},
+      {OP_AND, OS_64, "a & b"},
+      {OP_OR, OS_64, "a | b"},
+      {OP_XOR, OS_64, "a ^ b"},
+      {OP_NEG, OS_S64, "-b"},
+      {OP_NOT, OS_64, "~b"},
+      {OP_SHL, OS_64, "a << (b & 63)"},
+      {OP_SHR, OS_64, "a >> (b & 63)"},
+      {OP_SAR, OS_S64, "(int64_t)a >> (b & 63)"},
+  };
+  for (const tregistercase& c : registers)
+    routine(c.c, [&] { pairs->operation_register_pair_register_pair(&list, c.op, c.size, esi_edi, eax_edx); });
+  routine("-a", [&] { pairs->operation_register_pair_register_pair(&list, OP_NEG, OS_S64, eax_edx, eax_edx); });
+
+  struct tconstantcase {
+    topcg op;
+    TCgSize size;
+    std::int64_t value;
+    const char* c;
+  };
+  const tconstantcase constants[] = {
+      {OP_ADD, OS_64, 0x100000000, "a + 0x100000000ULL"},
+      {OP_ADD, OS_64, -1, "a - 1"},
+      {OP_SUB, OS_64, 0x80000001, "a - 0x80000001ULL"},
+      {OP_AND, OS_64, static_cast<std::int64_t>(0xFFFFFFFF00000000), "a & 0xFFFFFFFF00000000ULL"},
+      {OP_OR, OS_64, 0, "a"},
+      {OP_XOR, OS_64, static_cast<std::int64_t>(0x8000000000000001), "a ^ 0x8000000000000001ULL"},
+      {OP_SHL, OS_64, 1, "a << 1"},
+      {OP_SHL, OS_64, 31, "a << 31"},
+      {OP_SHL, OS_64, 32, "a << 32"},
+      {OP_SHL, OS_64, 63, "a << 63"},
+      {OP_SHR, OS_64, 1, "a >> 1"},
+      {OP_SHR, OS_64, 33, "a >> 33"},
+      {OP_SAR, OS_S64, 1, "(int64_t)a >> 1"},
+      {OP_SAR, OS_S64, 5, "(int64_t)a >> 5"},
+      {OP_SAR, OS_S64, 32, "(int64_t)a >> 32"},
+      {OP_SAR, OS_S64, 40, "(int64_t)a >> 40"},
+  };
+  for (const bool size : {false, true})
+    for (const tcputype cpu : {cpu_486, cpu_Pentium})
+      for (const tconstantcase& c : constants)
+        routine(c.c, [&] {
+          size_optimised(size);
+          current_settings.optimize_cpu_type = cpu;
+          pairs->operation_constant_register_pair(&list, c.op, c.size, c.value, eax_edx);
+        });
+  size_optimised(false);
+
+  // The second operand from its slot; the first changed in its slot.
+  for (const tregistercase& c : {registers[0], registers[1], registers[3]})
+    routine(c.c, [&] { pairs->operation_reference_register_pair(&list, c.op, c.size, operand(1), eax_edx); });
+  routine("a + b", [&] { pairs->operation_register_pair_reference(&list, OP_ADD, OS_64, esi_edi, operand(0)); },
+          true);
+  routine("a - b", [&] { pairs->operation_register_pair_reference(&list, OP_SUB, OS_64, esi_edi, operand(0)); },
+          true);
+  routine("-a", [&] { pairs->operation_register_pair_reference(&list, OP_NEG, OS_S64, esi_edi, operand(0)); },
+          true);
+  routine("~a", [&] { pairs->operation_register_pair_reference(&list, OP_NOT, OS_64, esi_edi, operand(0)); },
+          true);
+  routine("a >> 1", [&] { pairs->operation_constant_reference(&list, OP_SHR, OS_64, 1, operand(0)); }, true);
+  routine("a + 0xFFFFFFFFULL", [&] { pairs->operation_constant_reference(&list, OP_ADD, OS_64, 0xFFFFFFFF, operand(0)); },
+          true);
+
+  EXPECT_EQ(run(), 0) << "the number of the routine that disagrees with C\n" << assembler_;
 }
 
 }  // namespace

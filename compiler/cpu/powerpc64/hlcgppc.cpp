@@ -71,13 +71,8 @@ void thlcgppcgen::merge_split_memory_bitfield(TAsmList* list, tdef* fielddef, st
 
 void thlcgppcgen::emit_interface_method_wrapper(TAsmList* list, tprocdef* procdef, const shortstring& labelname,
                                                 aint ioffset) {
-  if (procdef->routine_kind != potype_procedure && procdef->routine_kind != potype_function)
-    report_internal_error(200006137);
+  check_interface_wrapper_routine(procdef);
   const tprocoptions& options = procdef->routine_options;
-  if (procdef->owner_struct == nullptr || options.contains(po_classmethod) || options.contains(po_staticmethod) ||
-      options.contains(po_methodpointer) || options.contains(po_interrupt) || options.contains(po_iocheck))
-    report_internal_error(200006138);
-  if (procdef->owner == nullptr || procdef->owner->table_kind != ObjectSymtable) report_internal_error(200109191);
 
   if (hlcgppc_wrapper_is_global(procdef))
     list->append_item(tai_symbol::start_global_symbol_by_name(labelname, AT_FUNCTION, 0, procdef));

@@ -24,6 +24,25 @@ class thlcgcpu : public thlcgx86 {
   void load_stack_temp_to_register(TAsmList* list, tdef* fromdef, tdef* todef, const treference& ref,
                                    TRegister r) override;
   void discard_stack_temp(TAsmList* list, const treference& ref) override;
+  // Self lowered by the interface offset, then a jump to the method: a
+  // virtual one through its slot (ecx), or, when a register-convention
+  // method needs ecx, through a pushed slot and ret.
+  void emit_interface_method_wrapper(TAsmList* list, tprocdef* procdef, const shortstring& labelname,
+                                     aint ioffset) override;
+  // Floating-point, vector and memory values into parameters: an esp-based
+  // slot without a fixed outgoing area is made by lowering esp or pushing.
+  void pass_location_value_to_parameter(TAsmList* list, tdef* def, const tlocation& loc, const TCGPara& para,
+                                        aint size) override;
+  // With a fixed outgoing area the copy goes to the heap (the area would
+  // meet a copy below esp); otherwise below esp, where it goes with the
+  // frame.
+  void copy_value_open_array_to_heap(TAsmList* list, const treference& ref, const tlocation& high_loc,
+                                     tarraydef* array_def, TRegister destination) override;
+  void free_value_open_array_copy(TAsmList* list, tdef* array_def, const tlocation& loc) override;
 };
+
+// Creates the type-aware generator of this back end, then the low-level ones
+// (tcg386 and the pair generator tcg64f386).
+void make_code_generators();
 
 }  // namespace qxc

@@ -3,6 +3,9 @@
 // assembles the module; with the information level the compiler's own
 // target comes first, at the default verbosity only a fatal message is
 // shown (and the exit code is not zero) or nothing.
+// qxc386 does not generate every node kind yet (operators, conversions,
+// memory access, exception frames, the library's records).
+// XFAIL: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s hello.pas
 // RUN: %not_without_writer %qxc -Cn -vi hello.pas 2>&1 \
 // RUN:   | FileCheck %s --match-full-lines --check-prefixes=INFO,INFO-%writer -DTARGET="%target_name"

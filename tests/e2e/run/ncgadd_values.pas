@@ -3,6 +3,9 @@
 // comparisons signed, unsigned, of narrow operands and with the constant on
 // the left, against small negative constants and the most negative values,
 // and reals with a NaN, where only <> holds.
+// qxc386 does not generate every node kind yet (operators, conversions,
+// memory access, exception frames, the library's records).
+// XFAIL: cpu-i386
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}

@@ -3,6 +3,9 @@
 // the kinds where every non-zero value is true), also when a cast changes
 // the size; a nil ansistring as a PChar points at the shared empty string;
 // nil as a method pointer clears both halves.
+// qxc386 does not generate every node kind yet (operators, conversions,
+// memory access, exception frames, the library's records).
+// XFAIL: cpu-i386
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas
 // RUN: %{prt0_object} && %{helper_object}

@@ -3,6 +3,9 @@
 // records held in registers, variables of routines two levels up, element
 // offsets from the array's low bound, arrays of 12-byte records, open arrays,
 // and bit-packed arrays whose elements straddle their load units.
+// qxc386 does not generate every node kind yet (operators, conversions,
+// memory access, exception frames, the library's records).
+// XFAIL: cpu-i386
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t/plain %t/folded && cd %t
 // RUN: %{prt0_object} && %{helper_object}

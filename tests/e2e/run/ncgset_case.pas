@@ -5,6 +5,9 @@
 // a negative label; ShortInt selectors with every fourth value of -100..100
 // and with every value (a table without a range check), whose distances
 // from the lowest label exceed 127.
+// qxc386 does not generate every node kind yet (operators, conversions,
+// memory access, exception frames, the library's records).
+// XFAIL: cpu-i386
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}

@@ -1,0 +1,205 @@
+/* The run tests' helper routines on i386, the counterparts of helper.s:
+   output of integers, characters and bytes on standard output, the process
+   exit, integer arithmetic and comparisons, the walk over an array of
+   const, a thread-variable relocation handler the program can install, and
+   the run-time checks that end the process with their error number.  Built
+   freestanding, without the C library and without its 64-bit division
+   helpers.
+
+   Each routine follows the default convention of helper.inc: the first
+   three ordinal and pointer parameters in eax, edx and ecx (regparm), the
+   others (64-bit integers, doubles) on the stack, pushed from the first to
+   the last, and removed by the callee (stdcall).  A C declaration therefore
+   lists the stack parameters in the opposite order of helper.inc. */
+
+typedef long long int64;
+typedef unsigned long long uint64;
+
+#define REGISTER_CONVENTION(n) __attribute__((regparm(n), stdcall))
+
+static long helper_syscall3(long number, long a, long b, long c) {
+  long result;
+  /* ebx is saved by hand: it may be the GOT register of position-
+     independent code. */
+  __asm__ volatile("xchgl %%ebx, %%edi\n\tint $0x80\n\txchgl %%ebx, %%edi"
+                   : "=a"(result)
+                   : "a"(number), "D"(a), "c"(b), "d"(c)
+                   : "memory");
+  return result;
+}
+
+static void helper_write(const char* text, long length) { helper_syscall3(4, 1, (long)text, length); }
+
+REGISTER_CONVENTION(1) void exit_with(int code) {
+  helper_syscall3(1, code, 0, 0);
+  for (;;) {
+  }
+}
+
+/* v divided by 10 by shifts and subtractions; the remainder is returned. */
+static unsigned helper_divide_by_10(uint64* v) {
+  uint64 quotient = 0;
+  uint64 remainder = 0;
+  for (int bit = 63; bit >= 0; --bit) {
+    remainder = (remainder << 1) | ((*v >> bit) & 1);
+    if (remainder >= 10) {
+      remainder -= 10;
+      quotient |= (uint64)1 << bit;
+    }
+  }
+  *v = quotient;
+  return (unsigned)remainder;
+}
+
+/* v in decimal, then the character `after` unless it is 0. */
+static void helper_number(int64 v, char after) {
+  char buffer[32];
+  char* p = buffer + sizeof buffer;
+  if (after != 0) *--p = after;
+  uint64 magnitude = v < 0 ? (uint64)0 - (uint64)v : (uint64)v;
+  do {
+    *--p = (char)('0' + helper_divide_by_10(&magnitude));
+  } while (magnitude != 0);
+  if (v < 0) *--p = '-';
+  helper_write(p, buffer + sizeof buffer - p);
+}
+
+REGISTER_CONVENTION(0) void print_int(int64 v) { helper_number(v, '\n'); }
+REGISTER_CONVENTION(0) void print_part(int64 v) { helper_number(v, ' '); }
+REGISTER_CONVENTION(1) void print_char(char c) { helper_write(&c, 1); }
+REGISTER_CONVENTION(0) void print_double(double d) { print_int((int64)(d * 1000)); }
+
+REGISTER_CONVENTION(1) void print_bytes(const unsigned char* buffer, int64 size) {
+  for (int64 i = 0; i < size; ++i) {
+    print_char(' ');
+    helper_number(buffer[i], 0);
+  }
+  print_char('\n');
+}
+
+REGISTER_CONVENTION(1) void fill_bytes(unsigned char* buffer, int64 first, int64 size) {
+  for (int64 i = 0; i < size; ++i) buffer[i] = (unsigned char)(first + i);
+}
+
+REGISTER_CONVENTION(0) int64 add(int64 b, int64 a) { return a + b; }
+REGISTER_CONVENTION(0) int64 sub(int64 b, int64 a) { return a - b; }
+REGISTER_CONVENTION(0) _Bool less(int64 b, int64 a) { return a < b; }
+REGISTER_CONVENTION(0) _Bool at_least(int64 b, int64 a) { return a >= b; }
+
+/* The elements of an array of const: a tag and a value of 4 bytes each. */
+struct helper_varrec {
+  int tag;
+  union {
+    int integer;
+    char character;
+    void* pointer;
+    const unsigned char* short_string;
+  };
+};
+
+/* The open array: its address and its high index. */
+REGISTER_CONVENTION(2) void print_tags(const struct helper_varrec* args, int high) {
+  for (int i = 0; i <= high; ++i) {
+    const struct helper_varrec* a = &args[i];
+    helper_number(a->tag, ' ');
+    switch (a->tag) {
+      case 0: print_int(a->integer); continue;
+      case 2: print_char(a->character); break;
+      case 5: print_int(a->pointer != 0); continue;
+      case 4: helper_write((const char*)a->short_string + 1, a->short_string[0]); break;
+      default: break;
+    }
+    print_char('\n');
+  }
+}
+
+/* Every thread variable lives in `relocated`; the last index asked for is
+   kept. */
+static int64 relocated[2];
+static int relocated_index;
+extern void* KZR_THREADVAR_RELOCATE;
+
+REGISTER_CONVENTION(1) static void* relocate(int index) {
+  relocated_index = index;
+  return relocated;
+}
+
+REGISTER_CONVENTION(0) void install_relocation(void) { KZR_THREADVAR_RELOCATE = (void*)relocate; }
+REGISTER_CONVENTION(0) void remove_relocation(void) { KZR_THREADVAR_RELOCATE = 0; }
+REGISTER_CONVENTION(0) void print_relocated(void) { print_int(relocated[0]); }
+
+/* The run-time checks: overflow 215, division by zero 200, range 201. */
+REGISTER_CONVENTION(0) void KZR_OVERFLOW(void) { exit_with(215); }
+REGISTER_CONVENTION(0) void KZR_DIVBYZERO(void) { exit_with(200); }
+REGISTER_CONVENTION(0) void kzr_rangeerror(void) { exit_with(201); }
+
+REGISTER_CONVENTION(2) void kzr_dynarray_rangecheck(const int* array, int index) {
+  if (array == 0 || index < 0 || index > array[-1]) exit_with(201);
+}
+
+/* Ansi, wide and unicode strings keep a pointer-sized character count just
+   below their characters. */
+static void helper_string_rangecheck(const char* text, int index) {
+  if (text == 0 || index < 1 || index > ((const int*)text)[-1]) exit_with(201);
+}
+REGISTER_CONVENTION(2) void kzr_ansistr_rangecheck(const char* text, int index) {
+  helper_string_rangecheck(text, index);
+}
+REGISTER_CONVENTION(2) void kzr_widestr_rangecheck(const char* text, int index) {
+  helper_string_rangecheck(text, index);
+}
+REGISTER_CONVENTION(2) void kzr_unicodestr_rangecheck(const char* text, int index) {
+  helper_string_rangecheck(text, index);
+}
+
+/* The finalisations of the programs' managed variables: a reference is let
+   go without counting. */
+REGISTER_CONVENTION(1) void kzr_ansistr_decr_ref(void** reference) { *reference = 0; }
+REGISTER_CONVENTION(1) void kzr_unicodestr_decr_ref(void** reference) { *reference = 0; }
+REGISTER_CONVENTION(1) void kzr_dynarray_clear(void** reference) { *reference = 0; }
+REGISTER_CONVENTION(0) void kzr_finalize(void) {}
+
+/* The caller's stack pointer before the call, and the next instruction's
+   address in ebx or ecx for position-independent code; these change
+   nothing else. */
+__asm__(".globl frame_pointer\n"
+        ".type frame_pointer,@function\n"
+        "frame_pointer:\n"
+        "\tleal 4(%esp),%eax\n"
+        "\tret\n"
+        ".size frame_pointer,.-frame_pointer\n"
+        ".globl kzr_geteipasebx\n"
+        ".type kzr_geteipasebx,@function\n"
+        "kzr_geteipasebx:\n"
+        "\tmovl (%esp),%ebx\n"
+        "\tret\n"
+        ".size kzr_geteipasebx,.-kzr_geteipasebx\n"
+        ".globl kzr_geteipasecx\n"
+        ".type kzr_geteipasecx,@function\n"
+        "kzr_geteipasecx:\n"
+        "\tmovl (%esp),%ecx\n"
+        "\tret\n"
+        ".size kzr_geteipasecx,.-kzr_geteipasecx\n");
+
+REGISTER_CONVENTION(1) void print_pchar(const char* p) {
+  if (p == 0) {
+    helper_write("nil\n", 4);
+    return;
+  }
+  print_char('[');
+  while (*p != 0) print_char(*p++);
+  helper_write("]\n", 2);
+}
+
+const char KZR_EMPTYCHAR = 0;
+
+REGISTER_CONVENTION(1) _Bool is_empty_char(const char* p) { return p == &KZR_EMPTYCHAR; }
+
+REGISTER_CONVENTION(0) void target(void) {}
+
+/* A method pointer: its code 1 when `target`, 0 when nil, else -1; its data
+   0 when nil, else 1. */
+REGISTER_CONVENTION(1) void print_method(void* const* m) {
+  print_int(m[0] == 0 ? 0 : m[0] == (void*)target ? 1 : -1);
+  print_int(m[1] != 0);
+}
