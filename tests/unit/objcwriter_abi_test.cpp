@@ -413,3 +413,40 @@ TEST_F(ObjcFragileMetadata, ModuleTables) {
 
 }  // namespace
 }  // namespace qxc::testing_nodes
+
+#if defined(QXC_CPU_I386)
+namespace qxc::testing_nodes {
+namespace {
+
+// The fragile metadata through the i386 Apple writer, assembled for the
+// Apple target and read back as its run time reads it.
+TEST_F(ObjcFragileMetadata, TheAppleObjectReadsBack) {
+  declare_shapes();
+  write_objc_metadata(test_module->globalsymtable, test_module->localsymtable);
+  const std::string source = write_apple_text();
+  ASSERT_FALSE(source.empty());
+  std::string out;
+  ASSERT_TRUE(objcwriter_test_run("clang-14 -x assembler -c -target i386-apple-macosx10.6 -o " + directory_ +
+                                      "/module.o " + source,
+                                  out))
+      << out;
+  ASSERT_TRUE(objcwriter_test_run("llvm-objdump-14 --macho --objc-meta-data " + directory_ + "/module.o", out)) << out;
+  // In the reader's order: the module, its symbol table, each class with
+  // its ivars, methods and metaclass, the category.
+  const std::vector<std::string> expected{
+      "version 7", "size 16", "cls_def_cnt 2", "cat_def_cnt 1", "name 0x", " Base", "info 0x00000001 CLS_CLASS",
+      "ivar_count 2", "ivar_name", " count", "ivar_name", " Total", "method_count 1", " area", "Meta Class",
+      "info 0x00000002 CLS_META", "instance_size 0x00000030", " load", " Derived", "info 0x00020001 CLS_CLASS",
+      " radius", " draw", "protocol_name", " Drawing", "Meta Class", "info 0x00020002 CLS_META",
+      "category name", " Extras", "class name", " Base", " describe", "__image_info"};
+  std::size_t at = 0;
+  for (const std::string& text : expected) {
+    const std::size_t found = out.find(text, at);
+    ASSERT_NE(found, std::string::npos) << "\"" << text << "\" after offset " << at << " in\n" << out;
+    at = found + text.size();
+  }
+}
+
+}  // namespace
+}  // namespace qxc::testing_nodes
+#endif
