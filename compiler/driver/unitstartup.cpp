@@ -27,6 +27,7 @@
 #include "ncg/ncgld.h"
 #include "ncg/ncgmat.h"
 #include "ncg/ncgmem.h"
+#include "ncg/ncgobjc.h"
 #include "ncg/ncgset.h"
 #include "ncg/ncgutil.h"
 #include "nodes/nflw.h"
@@ -159,6 +160,7 @@ const tunitstartup startup_units[] = {
     {"ncgmem", &ncgmem_initialisation, nullptr},
     {"ncgset", &ncgset_initialisation, nullptr},
     {"ncginl", &ncginl_initialisation, nullptr},
+    {"ncgobjc", &ncgobjc_initialisation, nullptr},
 #if defined(QXC_CPU_AARCH64)
     // each back-end class after the one it replaces; ncpuset last
     {"ncpuadd", &ncpuadd_initialisation, nullptr},

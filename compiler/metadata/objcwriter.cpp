@@ -14,6 +14,8 @@
 #include "driver/systems.h"
 #include "nodes/objcnodes.h"
 #include "symbols/builtinsyms.h"
+#include "symbols/objcdef.h"
+#include "symbols/symmodule.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
@@ -254,10 +256,8 @@ TAsmSymbol* tobjcrttiwriter::write_method_list(TAsmList* list, tobjectdef* def, 
   const shortstring kind(class_methods ? "CLASS" : "INSTANCE");
   shortstring name;
   if (category) {
-    tdef* extended = def->extended_def;
-    const shortstring extended_name =
-        extended != nullptr && extended->def_kind == objectdef ? objcwriter_objc_name(static_cast<tobjectdef*>(extended))
-                                                               : shortstring();
+    tobjectdef* extended = parent_class(def);
+    const shortstring extended_name = extended != nullptr ? objcwriter_objc_name(extended) : shortstring();
     name = shortstring("l_OBJC_$_CATEGORY_") + kind + "_METHODS_" + objcwriter_objc_name(def) + "_$_" + extended_name;
   } else {
     name = shortstring("l_OBJC_$_") + kind + "_METHODS_" + objcwriter_objc_name(def);
@@ -351,42 +351,92 @@ TAsmSymbol* tobjcrttiwriter::write_protocol_list(TAsmList* list, TKZObjectList* 
 }
 
 // ---------------------------------------------------------------------------
-// The run-time ABIs' writers (classes, categories and protocols are not
-// written yet: each gives nil)
+// Helpers of the run-time ABIs' writers
 
-TAsmSymbol* tobjcrttiwriter_fragile::write_protocol(TAsmList* /*list*/, tobjectdef* /*protocol*/) { return nullptr; }
-
-void tobjcrttiwriter_fragile::write_category(TAsmList* /*list*/, tobjectdef* /*category*/, TAsmSymbol*& symbol,
-                                             tdef*& record_def) {
-  symbol = nullptr;
-  record_def = nullptr;
+void tobjcrttiwriter::finish_data(ttai_typedconstbuilder* builder, TAsmList* list, TAsmSymbol* symbol, tdef* def,
+                                  TAsmSectiontype section, const char* section_name, std::int32_t alignment) {
+  objcwriter_finish(builder, list, symbol, def, section, shortstring(section_name), alignment);
 }
 
-void tobjcrttiwriter_fragile::write_class(TAsmList* /*list*/, tobjectdef* /*class_def*/, TAsmSymbol*& symbol,
-                                          tdef*& record_def) {
-  symbol = nullptr;
-  record_def = nullptr;
+void tobjcrttiwriter::open_record(ttai_typedconstbuilder* builder, const char* name) {
+  objcwriter_open_record(builder, shortstring(name));
 }
 
-void tobjcrttiwriter_fragile::write_module_tables(TAsmList* /*list*/) {}
-
-TAsmSymbol* tobjcrttiwriter_nonfragile::write_protocol(TAsmList* /*list*/, tobjectdef* /*protocol*/) {
-  return nullptr;
+void tobjcrttiwriter::add_u16(ttai_typedconstbuilder* builder, std::int64_t value) {
+  builder->add_item_value(tai_const::new_int16(value), word_type);
 }
 
-void tobjcrttiwriter_nonfragile::write_category(TAsmList* /*list*/, tobjectdef* /*category*/, TAsmSymbol*& symbol,
-                                                tdef*& record_def) {
-  symbol = nullptr;
-  record_def = nullptr;
+void tobjcrttiwriter::add_u32(ttai_typedconstbuilder* builder, std::int64_t value) {
+  objcwriter_add_u32(builder, value);
 }
 
-void tobjcrttiwriter_nonfragile::write_class(TAsmList* /*list*/, tobjectdef* /*class_def*/, TAsmSymbol*& symbol,
-                                             tdef*& record_def) {
-  symbol = nullptr;
-  record_def = nullptr;
+void tobjcrttiwriter::add_address(ttai_typedconstbuilder* builder, TAsmSymbol* symbol) {
+  builder->add_item_value(symbol != nullptr ? tai_const::new_symbol_address(symbol) : tai_const::new_null_pointer(),
+                          void_pointer_type);
 }
 
-void tobjcrttiwriter_nonfragile::write_module_tables(TAsmList* /*list*/) {}
+void tobjcrttiwriter::add_name_pointer(ttai_typedconstbuilder* builder, const shortstring& name) {
+  objcwriter_add_pooled(builder, name, sp_objcclassnames, sec_objc_class_names);
+}
+
+void tobjcrttiwriter::add_var_name_pointer(ttai_typedconstbuilder* builder, const shortstring& name) {
+  objcwriter_add_pooled(builder, name, sp_objcvarnames, sec_objc_meth_var_names);
+}
+
+void tobjcrttiwriter::add_var_type_pointer(ttai_typedconstbuilder* builder, const shortstring& encoding) {
+  objcwriter_add_pooled(builder, encoding, sp_objcvartypes, sec_objc_meth_var_types);
+}
+
+shortstring tobjcrttiwriter::objc_name(tobjectdef* def) { return objcwriter_objc_name(def); }
+
+tobjectdef* tobjcrttiwriter::parent_class(tobjectdef* def) {
+  if (def->object_options.contains(oo_is_classhelper) && def->extended_def != nullptr &&
+      def->extended_def->def_kind == objectdef)
+    return static_cast<tobjectdef*>(def->extended_def);
+  return def->parent;
+}
+
+tobjectdef* tobjcrttiwriter::root_class(tobjectdef* def) {
+  tobjectdef* root = def;
+  while (root->parent != nullptr) root = root->parent;
+  return root;
+}
+
+bool tobjcrttiwriter::declared_in_implementation(tobjectdef* def) {
+  if (def->owner == nullptr || def->owner->table_kind != staticsymtable) return false;
+  tsymbolmodule* module = owning_module_of_symtable(def->owner);
+  return module != nullptr && !module->is_program_module();
+}
+
+std::int64_t tobjcrttiwriter::binding_type_size(const char* name) { return objcwriter_binding_type_size(name); }
+
+std::vector<tfieldvarsym*> tobjcrttiwriter::own_fields(tobjectdef* def) {
+  std::vector<tfieldvarsym*> fields;
+  if (def->member_table == nullptr || def->member_table->symbols == nullptr) return fields;
+  for (std::int32_t i = 0; i < def->member_table->symbols->item_count(); ++i) {
+    auto* entry = static_cast<TSymEntry*>(def->member_table->symbols->item_at(i));
+    if (entry != nullptr && entry->is_a(tfieldvarsym::static_class())) fields.push_back(static_cast<tfieldvarsym*>(entry));
+  }
+  return fields;
+}
+
+shortstring tobjcrttiwriter::field_name(tfieldvarsym* field) {
+  return field->source_name_copy.is_nil() ? field->lookup_name() : field->source_name();
+}
+
+shortstring tobjcrttiwriter::field_encoding(tfieldvarsym* field, std::int32_t failure) {
+  std::string encoding;
+  tdef* failing = nullptr;
+  if (!encode_objc_type_string(field->var_def, encoding, failing)) report_internal_error(failure);
+  return shortstring(encoding);
+}
+
+void tobjcrttiwriter::pool_field_strings(tfieldvarsym* field, std::int32_t failure) {
+  const shortstring encoding = field_encoding(field, failure);
+  tdef* pointer_def = nullptr;
+  objc_pool_shortstring(field_name(field), sp_objcvarnames, sec_objc_meth_var_names, pointer_def);
+  objc_pool_shortstring(encoding, sp_objcvartypes, sec_objc_meth_var_types, pointer_def);
+}
 
 // ---------------------------------------------------------------------------
 // The module's metadata

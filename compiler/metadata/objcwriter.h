@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "codegen/aasmbase.h"
 #include "codegen/aasmdata.h"
@@ -16,7 +17,9 @@ namespace qxc {
 class TAsmList;
 class TSymtable;
 class tdef;
+class tfieldvarsym;
 class tobjectdef;
+class ttai_typedconstbuilder;
 
 // Writes the image information and every Objective-C class and category
 // the two tables define; nothing unless the module is compiled with
@@ -75,6 +78,44 @@ class tobjcrttiwriter : public TObject {
   virtual void write_module_tables(TAsmList* list) = 0;
 
   std::uint8_t is_nonfragile;
+
+ protected:
+  // Seals the builder's data under the symbol at the end of the list and
+  // frees the builder.
+  static void finish_data(ttai_typedconstbuilder* builder, TAsmList* list, TAsmSymbol* symbol, tdef* def,
+                          TAsmSectiontype section, const char* section_name, std::int32_t alignment);
+  // A record laid out as C lays out its fields.
+  static void open_record(ttai_typedconstbuilder* builder, const char* name);
+  static void add_u16(ttai_typedconstbuilder* builder, std::int64_t value);
+  static void add_u32(ttai_typedconstbuilder* builder, std::int64_t value);
+  // The symbol's address, or a nil pointer.
+  static void add_address(ttai_typedconstbuilder* builder, TAsmSymbol* symbol);
+  // The address of the name in the pool of class, category and protocol
+  // names.
+  static void add_name_pointer(ttai_typedconstbuilder* builder, const shortstring& name);
+  static shortstring objc_name(tobjectdef* def);
+  // The class a category extends; for a class its parent (nil for a root).
+  static tobjectdef* parent_class(tobjectdef* def);
+  // The last ancestor, or the class itself.
+  static tobjectdef* root_class(tobjectdef* def);
+  // Declared in the implementation part of a unit.
+  static bool declared_in_implementation(tobjectdef* def);
+  // The byte size of a type of the binding unit "OBJC" (0 without it).
+  static std::int64_t binding_type_size(const char* name);
+  // The fields the class declares itself, in table order.
+  static std::vector<tfieldvarsym*> own_fields(tobjectdef* def);
+  // The field's type encoding; internal error `failure` when it has none.
+  // Its name and encoding are pooled.
+  static void pool_field_strings(tfieldvarsym* field, std::int32_t failure);
+  // The name as written, and its encoded type.
+  static shortstring field_name(tfieldvarsym* field);
+  static shortstring field_encoding(tfieldvarsym* field, std::int32_t failure);
+  // The address of a pooled method or field name, and of a pooled type
+  // encoding.
+  static void add_var_name_pointer(ttai_typedconstbuilder* builder, const shortstring& name);
+  static void add_var_type_pointer(ttai_typedconstbuilder* builder, const shortstring& encoding);
+
+ public:
   // The written classes and categories: definitions, symbols, layout types.
   TKZList* class_defs;
   TKZList* class_symbols;
@@ -94,6 +135,11 @@ class tobjcrttiwriter_fragile : public tobjcrttiwriter {
   void write_category(TAsmList* list, tobjectdef* category, TAsmSymbol*& symbol, tdef*& record_def) override;
   void write_class(TAsmList* list, tobjectdef* class_def, TAsmSymbol*& symbol, tdef*& record_def) override;
   void write_module_tables(TAsmList* list) override;
+
+  // The record of a protocol's optional methods; nil when it has none.
+  TAsmSymbol* write_protocol_extension(TAsmList* list, TAsmSymbol* optional_instance, TAsmSymbol* optional_class);
+  // The class's instance-variable list, nil without fields.
+  TAsmSymbol* write_ivars(TAsmList* list, tobjectdef* class_def);
 };
 
 // The non-fragile run time's writer.
@@ -106,6 +152,20 @@ class tobjcrttiwriter_nonfragile : public tobjcrttiwriter {
   void write_category(TAsmList* list, tobjectdef* category, TAsmSymbol*& symbol, tdef*& record_def) override;
   void write_class(TAsmList* list, tobjectdef* class_def, TAsmSymbol*& symbol, tdef*& record_def) override;
   void write_module_tables(TAsmList* list) override;
+
+  // The read-only part of the class or of its metaclass.
+  TAsmSymbol* write_class_ro_part(TAsmList* list, tobjectdef* class_def, TAsmSymbol* protocols, bool metaclass);
+  // The class's instance-variable list with one offset symbol per field,
+  // nil without fields.
+  TAsmSymbol* write_ivars(TAsmList* list, tobjectdef* class_def);
+  // The written classes (or categories) with a class method "load".
+  static std::vector<tobjectdef*> classes_with_load_method(TKZList* defs);
+  // An array of the definitions' record addresses under the symbol, nothing
+  // for an empty list.
+  void write_reference_list(TAsmList* list, const std::vector<tobjectdef*>& defs, const char* name,
+                            TAsmSectiontype section);
+  TAsmSymbol* empty_cache();
+  TAsmSymbol* empty_vtable();
 
   TAsmSymbol* empty_cache_symbol = nullptr;
   TAsmSymbol* empty_vtable_symbol = nullptr;

@@ -265,7 +265,6 @@ void tcallnode::fill_hidden_parameter_values() {
       const std::int64_t on = current_settings.local_switches.contains(wanted) ? 1 : 0;
       para->left = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(on), boolean_type, false);
     } else if (options.contains(vo_is_msgsel)) {
-      if (objcselectornode_class == nullptr) report_internal_error(2026122742);
       auto* routine = static_cast<tprocdef*>(proc);
       para->left = objcselectornode_class->create_selector(
           stringconstnode_class->create_from_shortstring(routine->message_string.value()));

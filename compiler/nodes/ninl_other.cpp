@@ -363,10 +363,8 @@ tnode* check_objc(tinlinenode* node) {
   if (slot == nullptr) report_internal_error(ie_bad_argument_chain);
   switch (node->inlinenumber) {
     case in_objc_selector_x:
-      if (objcselectornode_class == nullptr) report_internal_error(ie_lowering_class_missing);
       return objcselectornode_class->create_selector(take(*slot));
     case in_objc_protocol_x:
-      if (objcprotocolnode_class == nullptr) report_internal_error(ie_lowering_class_missing);
       return objcprotocolnode_class->create_protocol(take(*slot));
     default: {
       std::string encoding;

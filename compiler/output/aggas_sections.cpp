@@ -200,7 +200,7 @@ const char* gas_objc_section_name(TAsmSectiontype type) {
     case sec_objc_classlist:
       return "__DATA, __objc_classlist, regular, no_dead_strip";
     case sec_objc_nlclasslist:
-      return "__DATA, __objc_nlclasslist, regular, no_dead_strip";
+      return "__DATA, __objc_nlclslist, regular, no_dead_strip";
     case sec_objc_catlist:
       return "__DATA, __objc_catlist, regular, no_dead_strip";
     case sec_objc_nlcatlist:

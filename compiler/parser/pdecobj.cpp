@@ -132,6 +132,8 @@ void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibil
   if (pd->generic_params != nullptr && pd->options.contains(df_generic)) def->member_table->set_option_upwards(sto_has_generic);
   if (pd->routine_options.contains(po_msgint)) def->object_options.include(oo_has_msgint);
   if (pd->routine_options.contains(po_msgstr)) def->object_options.include(oo_has_msgstr);
+  // Calls of these methods are message sends, their names selectors.
+  if (is_objc_class_or_protocol_type(def)) pd->routine_options.include(po_objc);
   if (pd->routine_options.contains(po_virtualmethod)) def->object_options.include(oo_has_virtual);
   if (kind_token == _CONSTRUCTOR)
     def->object_options.include(class_method ? oo_has_class_constructor : oo_has_constructor);

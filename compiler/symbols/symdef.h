@@ -427,6 +427,8 @@ class tclassrefdef : public tabstractpointerdef {
 
   shortstring type_display_name() override;
   bool can_be_published() override { return true; }
+  // A reference to an Objective-C class names the class's metaclass.
+  shortstring type_info_symbol_name(trttitype rt) override;
   // Creating through a class reference is recorded for its class.
   void record_class_instantiation() override;
   tstoreddef* make_distinct_copy() override;

@@ -139,6 +139,13 @@ shortstring tclassrefdef::type_display_name() {
   return shortstring("Class Of ") + pointed_def->type_name_with_owner();
 }
 
+shortstring tclassrefdef::type_info_symbol_name(trttitype rt) {
+  if (pointed_def != nullptr && pointed_def->def_kind == objectdef &&
+      static_cast<tobjectdef*>(pointed_def)->object_kind == odt_objcclass)
+    return pointed_def->type_info_symbol_name(objcmetartti);
+  return tabstractpointerdef::type_info_symbol_name(rt);
+}
+
 void tclassrefdef::record_class_instantiation() {
   if (pointed_def != nullptr && pointed_def->is_a(tobjectdef::static_class()))
     static_cast<tobjectdef*>(pointed_def)->record_classref_instantiation();

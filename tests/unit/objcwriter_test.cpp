@@ -3,39 +3,16 @@
 // gives the writer, and the text of the whole module on Darwin.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "codegen/aasmcnst.h"
-#include "codegen/aasmdata.h"
-#include "codegen/aasmtai.h"
-#include "codegen_fixture.h"
-#include "driver/buildcfg.h"
-#include "driver/globals.h"
-#include "driver/systems.h"
-#include "link/targetdescdarwin.h"
 #include "link/targetdesclinux.h"
-#include "metadata/objcwriter.h"
 #include "nodes/objcnodes.h"
-#include "nodetestkit.h"
-#include "objc_fixture.h"
-#include "output/aggas.h"
-#include "output/assemble.h"
-#include "symbols/builtinsyms.h"
-#include "symbols/symdef.h"
-#include "symbols/symsym.h"
-#include "symbols/symtable.h"
-#if defined(QXC_CPU_AARCH64)
-#include "cpu/aarch64/agcpugas.h"
-#endif
+#include "objcwriter_fixture.h"
 
 namespace qxc {
+namespace testing_nodes {
 namespace {
-
-using testing_nodes::shown_message_numbers;
 
 // A writer whose protocols get a symbol each, so that protocol lists can
 // be written; it counts the protocols it writes.
@@ -53,117 +30,8 @@ class tobjctestwriter : public tobjcrttiwriter_nonfragile {
   bool give_protocol_symbols = true;
 };
 
-// The items of a list as the tests compare them: "sym:NAME" and
-// "lab:NAME" where a symbol or label starts, "str:TEXT", "i32:V", "i64:V"
-// (a nil pointer too), "ptr:NAME" and "dir:TEXT"; the zero bytes that pad
-// a record's fields are left out.
-std::vector<std::string> objcwriter_test_items(TAsmList* list) {
-  std::vector<std::string> items;
-  for (TLinkedListItem* link = list->first; link != nullptr; link = link->next) {
-    if (auto* value = dynamic_cast<tai_const*>(link)) {
-      if (value->symbol != nullptr) {
-        items.push_back("ptr:" + std::string(value->symbol->name_text().view()));
-      } else if (value->get_byte_size() == 1 && value->value == 0) {
-        continue;
-      } else {
-        items.push_back("i" + std::to_string(8 * value->get_byte_size()) + ":" + std::to_string(value->value));
-      }
-    } else if (auto* text = dynamic_cast<tai_string*>(link)) {
-      items.push_back("str:" + std::string(text->bytes, static_cast<std::size_t>(text->length)));
-    } else if (auto* label = dynamic_cast<tai_label*>(link)) {
-      items.push_back("lab:" + std::string(label->label->name_text().view()));
-    } else if (auto* symbol = dynamic_cast<tai_symbol*>(link)) {
-      items.push_back("sym:" + std::string(symbol->symbol->name_text().view()));
-    } else if (dynamic_cast<tai_directive*>(link) != nullptr) {
-      items.push_back("dir:" + static_cast<tai_directive*>(link)->directive_text);
-    }
-  }
-  return items;
-}
-
-#if defined(QXC_CPU_AARCH64)
-// Runs a command; its output and whether it ended with exit code 0.
-bool objcwriter_test_run(const std::string& command, std::string& output) {
-  output.clear();
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return false;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  return pclose(pipe) == 0;
-}
-#endif
-
-// A pointer-sized integer item's prefix.
-const std::string pointer_int = "i" + std::to_string(8 * build_pointer_size) + ":";
-
-std::int32_t objcwriter_test_count(const std::vector<std::string>& items, const std::string& item) {
-  std::int32_t n = 0;
-  for (const std::string& s : items)
-    if (s == item) ++n;
-  return n;
-}
 
 }  // namespace
-
-namespace testing_nodes {
-
-class ObjcWriter : public ObjcFixture {
- protected:
-  void SetUp() override {
-    ObjcFixture::SetUp();
-    saved_assembler_ = target_assembler;
-    target_system = system_aarch64_darwin_info;
-    target_assembler.label_prefix = "L";
-    // The method record of the binding unit: name, type encoding, code.
-    static const tfixturerow method_row[] = {
-        {"OBJC_METHOD", tfixturekind::record, nullptr, {"NAME:SEL", "TYPES:$char_pointer", "IMP:Pointer"}}};
-    enter_fixture_rows(objc_module->globalsymtable, method_row, 1);
-    // The binding unit's class is declared, not defined, here.
-    objc_protocol_class_type->object_options.include(oo_is_external);
-    if (current_asmdata == nullptr) enter_routine();
-    ASSERT_NE(current_asmdata, nullptr);
-    lookup_scanner_state = [] { return tlookupscannerstate::evaluating_expression; };
-  }
-
-  void TearDown() override {
-    lookup_scanner_state = nullptr;
-    target_assembler = saved_assembler_;
-    ObjcFixture::TearDown();
-  }
-
-  // A method with its selector, in the class's method table.
-  tprocdef* method(tobjectdef* owner, const char* name, const char* selector, bool class_method = false,
-                   bool optional = false) {
-    tprocdef* def = objc_method(owner, name, longint_type, {});
-    def->routine_options.include(po_msgstr);
-    def->message_string = pshortstring(std::string_view(selector));
-    def->assign_assembler_name(shortstring("_") + owner->external_name.value() + "_" + name);
-    if (class_method) def->routine_options.include(po_classmethod);
-    if (optional) def->routine_options.include(po_optional);
-    owner->vmt_entries->append(new tvmtentry{def, tderef(), vis_public});
-    return def;
-  }
-
-  static void adopt(tobjectdef* cls, tobjectdef* protocol) {
-    if (cls->implemented_interfaces == nullptr) cls->implemented_interfaces = TKZObjectList::construct_owning();
-    cls->implemented_interfaces->append(create<TImplementedInterface>(protocol));
-  }
-
-  static THashSetItem* pool_entry(TConstPoolType pool, const std::string& key) {
-    return current_asmdata->get_constant_pool(pool)->look_up_or_insert(key.data(),
-                                                                        static_cast<std::int32_t>(key.size()));
-  }
-
-  static std::vector<std::string> pools() { return objcwriter_test_items(current_asmdata->lists[al_objc_pools]); }
-
-  static TAsmList* fresh_list() {
-    TAsmList* list = TAsmList::create_list();
-    return list;
-  }
-
-  tasminfo saved_assembler_;
-};
 
 // ---------------------------------------------------------------------------
 // Pools
@@ -365,7 +233,7 @@ TEST_F(ObjcWriter, ProtocolMethodListsSplitByKindAndOptionality) {
       }
       EXPECT_EQ(items[at + header], "i32:" + std::to_string(count));
       if (c.nonfragile != 0) {
-        EXPECT_EQ(items[at + header + 3], pointer_int + "0") << "no code address";
+        EXPECT_EQ(items[at + header + 3], objcwriter_pointer_int + "0") << "no code address";
       }
       at += 1 + header + per_method * static_cast<std::size_t>(count);
     }
@@ -397,8 +265,8 @@ TEST_F(ObjcWriter, ProtocolListsWriteEachProtocolOnce) {
   const std::string copying = "ptr:" + std::string(protocol->type_info_symbol_name(objcclassrtti).view());
   const std::string coding = "ptr:" + std::string(other->type_info_symbol_name(objcclassrtti).view());
   EXPECT_EQ(objcwriter_test_items(list),
-            (std::vector<std::string>{"lab:" + std::string(first_list->name_text().view()), pointer_int + "2", copying, coding,
-                                      "lab:" + std::string(second_list->name_text().view()), pointer_int + "1", copying}));
+            (std::vector<std::string>{"lab:" + std::string(first_list->name_text().view()), objcwriter_pointer_int + "2", copying, coding,
+                                      "lab:" + std::string(second_list->name_text().view()), objcwriter_pointer_int + "1", copying}));
   EXPECT_EQ(objc_lookup_protocol_symbol(protocol)->name_text(), protocol->type_info_symbol_name(objcclassrtti));
   free_object(list);
   free_object(writer);
@@ -421,7 +289,7 @@ TEST_F(ObjcWriter, FragileProtocolListsStartWithNilAndNeedTheProtocolSymbol) {
   TAsmSymbol* symbol = writer->write_protocol_list(list, cls->implemented_interfaces);
   ASSERT_NE(symbol, nullptr);
   EXPECT_EQ(objcwriter_test_items(list),
-            (std::vector<std::string>{"lab:" + std::string(symbol->name_text().view()), pointer_int + "0", pointer_int + "1",
+            (std::vector<std::string>{"lab:" + std::string(symbol->name_text().view()), objcwriter_pointer_int + "0", objcwriter_pointer_int + "1",
                                       "ptr:L_OBJC_PROTOCOL_Copying"}));
   free_object(writer);
 
@@ -460,8 +328,17 @@ TEST_F(ObjcWriter, TablesGiveTheWriterTheirDefinedClassesAndCategories) {
   EXPECT_EQ(writer->category_defs->count, 1);
   EXPECT_EQ(writer->category_defs->first_pointer(), category);
   EXPECT_EQ(shown_message_numbers(), "4092;");
+  ASSERT_NE(writer->class_symbols->first_pointer(), nullptr);
+  EXPECT_EQ(static_cast<TAsmSymbol*>(writer->class_symbols->first_pointer())->name_text(),
+            plain->type_info_symbol_name(objcclassrtti));
+  ASSERT_NE(writer->category_symbols->first_pointer(), nullptr);
+  EXPECT_EQ(static_cast<TAsmSymbol*>(writer->category_symbols->first_pointer())->name_text(),
+            category->type_info_symbol_name(objcclassrtti));
+  EXPECT_NE(writer->class_record_defs->first_pointer(), nullptr);
   free_object(writer);
-  EXPECT_EQ(current_asmdata->lists[al_objc_data]->first, nullptr) << "the classes themselves are not written yet";
+  const std::vector<std::string> items = data();
+  EXPECT_EQ(objcwriter_test_count(items, "sym:_OBJC_CLASS_$_Imported"), 0);
+  EXPECT_EQ(objcwriter_test_count(items, "sym:_OBJC_CLASS_$_Bad"), 0);
 }
 
 TEST_F(ObjcWriter, ImageInformationOnlyInTheObjectiveCMode) {
@@ -495,37 +372,12 @@ TEST_F(ObjcWriter, DarwinTextAssembles) {
   tobjectdef* view = objc_class("NSView");
   view->object_options.include(oo_is_external);
   write_objc_metadata(test_module->globalsymtable, test_module->localsymtable);
-  auto* writer = create<tobjcrttiwriter_nonfragile>();
-  writer->write_method_list(current_asmdata->lists[al_objc_data], first, false, false);
-  writer->write_method_list(current_asmdata->lists[al_objc_data], second, false, false);
-  free_object(writer);
   objc_make_class_reference(pool_entry(sp_objcclassnamerefs, "NSView"), view);
   objc_make_string_reference(pool_entry(sp_varnamerefs, "count"), sp_objcvarnames, sec_objc_message_refs,
                              sec_objc_meth_var_names);
-
-  std::string pattern = (std::filesystem::temp_directory_path() / "qxc_objcwriter_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string directory = pattern;
-  tasminfo description{};
-  description.id = as_clang_asdarwin;
-  description.id_text = "CLANG";
-  description.flags = {af_needar, af_smartlink_sections, af_supports_dwarf, af_llvm};
-  description.label_prefix = "L";
-  description.comment_prefix = "# ";
-  description.dollar_sign = '$';
-  target_assembler = description;
-  main_source_name = "module.pas";
-  auto* output = create<TExternalAssemblerOutputFile>(nullptr);
-  auto* gas = create<TAArch64AppleAssembler>(description, output, true, false);
-  output->owner = gas;
-  const std::string source = directory + "/module.s";
-  gas->writer->output = std::fopen(source.c_str(), "w");
-  ASSERT_NE(gas->writer->output, nullptr);
-  gas->write_assembler_file();
-  gas->writer->flush();
-  std::fclose(gas->writer->output);
-  gas->writer->output = nullptr;
-  free_object(gas);
+  const std::string source = write_apple_text();
+  ASSERT_FALSE(source.empty());
+  const std::string directory = directory_;
 
   std::string out;
   EXPECT_TRUE(objcwriter_test_run("clang-14 -x assembler -c -target arm64-apple-macosx11.0 -o " + directory +
@@ -539,8 +391,6 @@ TEST_F(ObjcWriter, DarwinTextAssembles) {
   EXPECT_NE(once, std::string::npos) << out;
   EXPECT_EQ(out.find("count.", once + 1), std::string::npos) << "the selector's text once:\n" << out;
   EXPECT_NE(out.find("__objc_imageinfo"), std::string::npos) << out;
-  std::error_code ignored;
-  std::filesystem::remove_all(directory, ignored);
 }
 
 #endif

@@ -572,8 +572,10 @@ TEST_F(ForeignObjectTypes, ObjectiveCClassesProtocolsAndCategories) {
       "  TNewRoot = objcclass(NSCopying) end;\n"
       "  TCat = objccategory(TRoot) end;\n"
       "begin end.\n");
-  // NSObject and TNewRoot start new root classes.
-  EXPECT_EQ(error_numbers(), (std::vector<std::int32_t>{3270, 3270})) << shown_texts();
+  // NSObject and TNewRoot start new root classes; the metadata of the
+  // classes at the end of the program needs the binding unit, which this
+  // program does not use.
+  EXPECT_EQ(error_numbers(), (std::vector<std::int32_t>{3270, 3270, 6050})) << shown_texts();
   tobjectdef* ns = object_named("NSFormal");
   ASSERT_NE(ns, nullptr);
   EXPECT_TRUE(ns->object_options.contains(oo_is_formal));

@@ -190,6 +190,13 @@ TEST_F(ForeignObjects, MetadataNamesFollowTheRunTimeAbi) {
       EXPECT_EQ(internal_error_of([&] { c.def->type_info_symbol_name(c.rt); }), c.error) << what;
     }
   }
+  // A reference to the class names its metaclass, whatever kind is asked
+  // (the references go with the table on top of the stack).
+  auto* reference = create<tclassrefdef>(cls);
+  for (tsystem system : {system_x86_64_darwin, system_i386_darwin}) {
+    target_system.system = system;
+    EXPECT_EQ(reference->type_info_symbol_name(fullrtti), cls->type_info_symbol_name(objcmetartti)) << system;
+  }
   // The initialisation table is that of the untyped pointer; other kinds
   // keep the common names.
   EXPECT_EQ(cls->type_info_symbol_name(initrtti), void_pointer_type->type_info_symbol_name(initrtti));
