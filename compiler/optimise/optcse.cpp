@@ -329,7 +329,7 @@ bool reassociable_type(tdef* def) {
          is_set_type(def) || is_boolean_type(def);
 }
 
-bool unchecked(const tnode* node) {
+bool without_overflow_or_range_check(const tnode* node) {
   return !node->localswitches.contains(cs_check_overflow) && !node->localswitches.contains(cs_check_range);
 }
 
@@ -344,7 +344,7 @@ void reassociate(tnode* n, tsubtreefacts& facts) {
   if (!reassociable_type(type)) return;
   const bool fastmath = current_settings.optimizer_switches.contains(cs_opt_fastmath);
   const bool allowed = fastmath || op == orn || op == andn ||
-                       (is_integer_type(type) && unchecked(n) && unchecked(first_left)) || is_set_type(type);
+                       (is_integer_type(type) && without_overflow_or_range_check(n) && without_overflow_or_range_check(first_left)) || is_set_type(type);
   if (!allowed) return;
   while (cse_left(n) != nullptr && cse_left(n)->nodetype == op) {
     tnode* l = cse_left(n);
