@@ -13,6 +13,7 @@
 #include "symbols/builtinsyms.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
+#include "symbols/symtable.h"
 
 namespace qxc {
 
