@@ -65,8 +65,12 @@
 #include "cpu/x86/cpupi.h"
 #include "cpu/x86/symcpu.h"
 #include "formats/cpuelf.h"
+#include "formats/ogcoff.h"
 #include "targets/t_bsd.h"
+#include "targets/t_go32v2.h"
+#include "targets/t_nativent.h"
 #include "targets/t_sunos.h"
+#include "targets/t_win.h"
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/aasmcpu.h"
 #include "cpu/powerpc64/aasmcpu_spill.h"
@@ -180,6 +184,9 @@ const tunitstartup startup_units[] = {
 #if defined(QXC_CPU_I386)
     {"t_bsd", &t_bsd_initialisation, nullptr},
     {"t_sunos", &t_sunos_initialisation, nullptr},
+    {"t_win", &t_win_initialisation, nullptr},
+    {"t_nativent", &t_nativent_initialisation, nullptr},
+    {"t_go32v2", &t_go32v2_initialisation, nullptr},
 #endif
 #if defined(QXC_CPU_AARCH64)
     {"agcpugas", &agcpugas_initialisation, nullptr},
@@ -187,6 +194,7 @@ const tunitstartup startup_units[] = {
 #elif defined(QXC_CPU_I386)
     {"agx86att", &agx86att_initialisation, nullptr},
     {"cpuelf", &cpuelf_initialisation, nullptr},
+    {"ogcoff", &ogcoff_initialisation, nullptr},
 #elif defined(QXC_CPU_POWERPC64)
     {"agppcgas", &agppcgas_initialisation, nullptr},
     {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},

@@ -214,6 +214,8 @@ class TObjSection : public TKZHashObject {
   std::uint64_t memory_position = 0;
   TObjSectionGroup* group = nullptr;
   TObjSectionComdatSelection comdat_selection = oscs_none;
+  // The section whose COMDAT selection decides this one's (not owning).
+  TObjSection* associative_section = nullptr;
   std::int8_t alignment_fill_bytes = 0;
   TKZObjectList* relocations;       // owned, of TObjRelocation
   void* exe_section = nullptr;      // the linker's executable section

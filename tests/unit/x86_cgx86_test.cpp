@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <regex>
 #include <string>
 
 #include "codegen/aasmdata.h"
@@ -543,6 +544,36 @@ TEST_F(X86Moves, Calls) {
   EXPECT_TRUE(routine->flags.contains(pi_needs_got));
   EXPECT_EQ(lines([&] { cg->call_routine_by_register(&list, NR_EAX); }), "\tcall\t*%eax\n");
   EXPECT_EQ(lines([&] { cg->jump_to_symbol(&list, "h"); }), "\tjmp\th\n");
+}
+
+// The counting call of profiled code: a plain call of the target's counter
+// routine, or on the targets that count per routine the address of the
+// routine's own counter in edx around it.
+TEST_F(X86Moves, ProfilingCallsByTarget) {
+  tprocdef* def = tprocdef::construct(2, false);
+  def->assign_assembler_name(shortstring("P"));
+  routine->procdef = def;
+  struct tcase {
+    tsystem system;
+    const char* text;
+  };
+  const tcase cases[] = {
+      {system_i386_linux, "\tcall\tmcount\n"},
+      {system_i386_openbsd, "\tcall\t__mcount\n"},
+      {system_i386_GO32V2, "\tcall\tMCOUNT\n"},
+      {system_i386_Win32, "\tpushl\t%edx\n\tmovl\t$.L,%edx\n\tcall\tmcount\n\tpopl\t%edx\n"},
+      {system_i386_freebsd, "\tpushl\t%edx\n\tmovl\t$.L,%edx\n\tcall\t.mcount\n\tpopl\t%edx\n"},
+      {system_i386_netbsd, "\tpushl\t%edx\n\tmovl\t$.L,%edx\n\tcall\t__mcount\n\tpopl\t%edx\n"},
+      {system_i386_darwin, ""},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.text);
+    target_system.system = c.system;
+    EXPECT_EQ(std::regex_replace(lines([&] { cg->emit_profiling_call(&list); }), std::regex("\\.L[a-z]*[0-9]+"), ".L"),
+              c.text);
+  }
+  routine->procdef = nullptr;
+  free_object(def);
 }
 
 TEST_F(X86Moves, DarwinCallsShareOneStub) {

@@ -130,24 +130,48 @@ TEST_F(X86RoutineState, FrameSize) {
   list.free_all_items();
 }
 
-TEST_F(X86RoutineState, TemporariesStartAboveTheOutgoingAreaOrAreOffsetDownwards) {
-  const std::int8_t direction = current_tg->direction;
+TEST_F(X86RoutineState, TemporariesGrowDownFromEbpAndUpFromEsp) {
+  struct tcase {
+    const char* what;
+    TRegister frame;
+    std::int32_t stack_alignment;
+    bool assembler;
+    std::int8_t direction;
+    std::int32_t first;
+    std::int32_t alignment_offset;
+  };
+  const tcase cases[] = {
+      {"ebp frame, fixed area: below ebp, 8 off the alignment", NR_EBP, 16, false, -1, 0, -8},
+      {"esp frame, fixed area: above the outgoing area", NR_ESP, 16, false, 1, 24, 0},
+      {"esp frame, assembler routine: at the area's start", NR_ESP, 16, true, 1, 0, 0},
+      {"ebp frame, no fixed area", NR_EBP, 4, false, -1, 0, 0},
+  };
   routine->max_outgoing_parameter_area = 24;
-  routine->set_up_temp_area();
-  if (direction > 0) {
-    EXPECT_EQ(current_tg->first_temp, 24);
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
     current_tg->reset();
-    def->routine_options.include(po_assembler);
+    current_tg->direction = 1;
+    routine->frame_pointer = c.frame;
+    target_system.stack_alignment = c.stack_alignment;
+    if (c.assembler) def->routine_options.include(po_assembler);
+    else def->routine_options.exclude(po_assembler);
     routine->set_up_temp_area();
-    EXPECT_EQ(current_tg->first_temp, 0) << "assembler routines keep the area at its start";
-  } else {
-    EXPECT_EQ(current_tg->alignment_offset, 8 * direction);
+    EXPECT_EQ(current_tg->direction, c.direction);
+    EXPECT_EQ(current_tg->first_temp, c.first);
+    EXPECT_EQ(current_tg->alignment_offset, c.alignment_offset);
   }
+  // A temporary of an ebp frame lies below the saved frame pointer.
   current_tg->reset();
-  target_system.stack_alignment = 4;
-  def->routine_options.exclude(po_assembler);
+  routine->frame_pointer = NR_EBP;
+  target_system.stack_alignment = 16;
   routine->set_up_temp_area();
-  EXPECT_EQ(current_tg->first_temp, 0) << "without a fixed area the start stays";
+  treference ref;
+  current_tg->allocate_temp(&list, 4, 4, tt_normal, ref);
+  EXPECT_EQ(ref.base, NR_EBP);
+  EXPECT_LT(ref.offset, 0);
+  routine->compute_frame_size();
+  EXPECT_EQ(routine->frame_size, 4 + 24);
+  list.free_all_items();
 }
 
 TEST_F(X86RoutineState, WithAFixedOutgoingAreaTheRoutineRemovesNoParameters) {

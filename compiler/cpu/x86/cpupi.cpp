@@ -27,6 +27,9 @@ void tcpuprocinfo::compute_frame_size() {
 }
 
 void tcpuprocinfo::set_up_temp_area() {
+  // Temporaries lie below an ebp frame base, and above the outgoing area of
+  // a routine whose frame is reached through esp.
+  current_tg->direction = frame_pointer == NR_STACK_POINTER_REG ? 1 : -1;
   if (!paramanager->has_fixed_outgoing_area()) return;
   if (current_tg->direction > 0) {
     if (procdef->routine_options.contains(po_assembler)) return;

@@ -21,9 +21,10 @@ class tcpuprocinfo : public tcgprocinfo {
   // alignment, at most 4.  Kept in `frame_size`.
   void compute_frame_size() override;
   std::int64_t computed_frame_size() const override { return frame_size; }
-  // With a fixed outgoing area: temporaries growing upwards start above the
-  // largest outgoing parameter area; growing downwards in a routine with a
-  // frame, they are offset by 8 from the temporary alignment.
+  // Temporaries grow downwards from ebp, upwards from esp.  With a fixed
+  // outgoing area: growing upwards they start above the largest outgoing
+  // parameter area; growing downwards in a routine with a frame, they are
+  // offset by 8 from the temporary alignment.
   void set_up_temp_area() override;
   // With a fixed outgoing area (and no dynamically aligned stack) the
   // routine removes no parameters on return.
