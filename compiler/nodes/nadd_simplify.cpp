@@ -225,9 +225,24 @@ tnode* fold_constant_operands(taddnode* node, bool forinline) {
   // Two signed operands compute in the signed range: a result beyond
   // High(Int64) is an overflow there even though a QWord could hold it.
   const bool signed_operands = lv.is_signed && rv.is_signed;
-  auto overflowed = [&](const Tconstexprint& r) {
+  auto overflowed = [&](Tconstexprint& r) {
     const bool beyond_signed = signed_operands && !r.is_signed && r.uvalue > static_cast<std::uint64_t>(INT64_MAX);
     if (!r.overflow && !beyond_signed) return false;
+    // After the first pass the constants are the compiler's own (propagated
+    // or unrolled values): the operation wraps in its 64 bits, as it does
+    // at run time, instead of stopping the compile.
+    if (forinline) {
+      // The bits of the 64-bit operation (an overflowed value holds none).
+      if (r.overflow) {
+        r.uvalue = nt == addn   ? lv.uvalue + rv.uvalue
+                   : nt == subn ? lv.uvalue - rv.uvalue
+                                : lv.uvalue * rv.uvalue;
+      }
+      r.overflow = false;
+      r.is_signed = resultdef != nullptr && resultdef->def_kind == orddef &&
+                    static_cast<torddef*>(resultdef)->ord_kind == s64bit;
+      return false;
+    }
     emit_message(parser_e_overflow_arithmetic_operation);
     t = create_ordinal_constant_node(constexprint_from_int64(0));
     return true;
@@ -240,7 +255,7 @@ tnode* fold_constant_operands(taddnode* node, bool forinline) {
   };
   switch (nt) {
     case addn: {
-      const Tconstexprint r = constexprint_add(lv, rv);
+      Tconstexprint r = constexprint_add(lv, rv);
       if (!overflowed(r)) t = additive_result(r);
       break;
     }
@@ -249,7 +264,7 @@ tnode* fold_constant_operands(taddnode* node, bool forinline) {
       // second factor 10000 out of one operand already, so the product is
       // the scaled value.  As a plain integer it would be scaled once more
       // wherever it is used as currency.
-      const Tconstexprint r = constexprint_multiply(lv, rv);
+      Tconstexprint r = constexprint_multiply(lv, rv);
       if (overflowed(r)) break;
       if (resultdef != nullptr && is_currency_type(resultdef))
         t = ordconstnode_class->create_ordinal_constant(r, resultdef, range_checked);
@@ -258,7 +273,7 @@ tnode* fold_constant_operands(taddnode* node, bool forinline) {
       break;
     }
     case subn: {
-      const Tconstexprint r = constexprint_subtract(lv, rv);
+      Tconstexprint r = constexprint_subtract(lv, rv);
       if (overflowed(r)) break;
       if (is_pointer_constant(node->left) && is_pointer_constant(node->right)) {
         // The distance between two addresses is a number of bytes (the
