@@ -119,7 +119,12 @@ void tcgaddnode::generate_operands() {
 
 void tcgaddnode::load_operands_into_registers(bool allow_swap, bool allow_constant) {
   TAsmList* list = ncgadd_list();
-  if (left->location.kind != LOC_REGISTER && !(allow_constant && ncgadd_is_constant_or_cregister(left->location)))
+  // Two constants reach here only where folding had to keep the operation
+  // (an overflow-checked sum of propagated constants): the left one goes
+  // into a register.
+  const bool both_constant = left->location.kind == LOC_CONSTANT && right->location.kind == LOC_CONSTANT;
+  if (left->location.kind != LOC_REGISTER &&
+      !(allow_constant && ncgadd_is_constant_or_cregister(left->location) && !both_constant))
     current_hlcg->force_location_into_register(list, left->location, left->resultdef, left->resultdef, false);
   if (right->location.kind != LOC_REGISTER &&
       !(allow_constant && ncgadd_is_constant_or_cregister(right->location) && left->location.kind != LOC_CONSTANT))

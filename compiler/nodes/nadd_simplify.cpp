@@ -232,6 +232,9 @@ tnode* fold_constant_operands(taddnode* node, bool forinline) {
     // or unrolled values): the operation wraps in its 64 bits, as it does
     // at run time, instead of stopping the compile.
     if (forinline) {
+      // Under overflow checking the operation stays, so that it raises
+      // its run-time error as it does without the propagation.
+      if (node->localswitches.contains(cs_check_overflow)) return true;
       // The bits of the 64-bit operation (an overflowed value holds none).
       if (r.overflow) {
         r.uvalue = nt == addn   ? lv.uvalue + rv.uvalue
