@@ -40,7 +40,7 @@ enum tmodulelinklist : std::uint8_t {
   mll_other_frameworks
 };
 
-enum tmodulelocalpath : std::uint8_t { mlp_object_path, mlp_library_path };
+enum tmodulelocalpath : std::uint8_t { mlp_object_path, mlp_library_path, mlp_framework_path };
 
 // One name a module imports from a library, as its import-library list holds it.
 struct tlinkerimportsymbol {

@@ -35,8 +35,8 @@ const char* const linux_c_sys_init_units[4] = {"si_c", "si_c", "si_c21", "si_uc"
 const char* const linux_profile_startup_objects[4] = {"gprt0", "gprt0", "gprt21", "ugprt0"};
 const char* const linux_profile_sys_init_units[4] = {"si_g", "si_g", "si_c21g", "si_ucg"};
 
-// The targets whose start-up code is part of the system-initialisation
-// unit, so that no start-up object is linked.
+}  // namespace
+
 bool linux_target_without_startup_object(tsystem system) {
   static constexpr tsystem without_startup_object[] = {system_i386_linux,      system_i386_Win32,      system_m68k_Amiga,       system_m68k_Atari,
                system_m68k_PalmOS,     system_i386_openbsd,    system_x86_64_linux,     system_powerpc_darwin,
@@ -49,6 +49,8 @@ bool linux_target_without_startup_object(tsystem system) {
     if (s == system) return true;
   return false;
 }
+
+namespace {
 
 bool linux_global_switch(tglobalswitch s) { return current_settings.global_switches.contains(s); }
 bool linux_module_switch(tmoduleswitch s) { return current_settings.module_switches.contains(s); }

@@ -85,6 +85,9 @@ bool linux_script_word(const std::string& name, std::string& word);
 
 // The frame that the GNU ld linkers of the Unix targets share.
 
+// The targets whose start-up code is part of the system-initialisation
+// unit, so that no start-up object is linked.
+bool linux_target_without_startup_object(tsystem system);
 // Whether the module is a library.
 bool module_is_library(tmodulebase* module);
 // The names the library being linked exports (nil when it has no Unix export writer).

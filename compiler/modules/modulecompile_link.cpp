@@ -53,7 +53,15 @@ void install_linker_module_hooks() {
   };
   linker_module_hooks.local_path = [](tmodulebase* base, tmodulelocalpath which) {
     auto* module = static_cast<tmodule*>(base);
-    return which == mlp_object_path ? module->local_object_path : module->local_library_path;
+    switch (which) {
+      case mlp_object_path:
+        return module->local_object_path;
+      case mlp_library_path:
+        return module->local_library_path;
+      case mlp_framework_path:
+        return module->local_framework_path;
+    }
+    return static_cast<TSearchPathList*>(nullptr);
   };
   linker_module_hooks.smartlink_objects = []() { return &smartlink_object_file_names; };
   linker_module_hooks.import_library_count = [](tmodulebase* base) {

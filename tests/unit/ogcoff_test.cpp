@@ -343,6 +343,41 @@ TEST_F(CoffObjects, RelocatedValues) {
   }
 }
 
+TEST_F(CoffObjects, StabsSectionsAndSectionRelocations) {
+  use_win32();
+  const tdbginfo saved = target_debug_format;
+  for (tdbg format : {dbg_stabs, dbg_dwarf2}) {
+    target_debug_format.id = format;
+    TPECoffObjData object("debug.o");
+    object.create_debug_sections();
+    if (format != dbg_stabs) {
+      EXPECT_EQ(object.stab_section, nullptr);
+      EXPECT_EQ(object.sections->item_count(), 0);
+      continue;
+    }
+    ASSERT_NE(object.stab_section, nullptr);
+    ASSERT_NE(object.stab_string_section, nullptr);
+    EXPECT_EQ(object.stab_section->name_text().view(), ".stab");
+    EXPECT_EQ(object.stab_string_section->name_text().view(), ".stabstr");
+    // Discardable data, not loaded.
+    EXPECT_EQ(encode_pe_section_flags(object.stab_section->options, object.stab_section->alignment), 0x42300040u);
+    EXPECT_EQ(encode_pe_section_flags(object.stab_string_section->options, object.stab_string_section->alignment),
+              0x42100040u);
+    // A relocation against a section at the current end, then the value.
+    TObjSection* text = object.create_section_of_type(sec_code, "", secorder_default);
+    coff_zeros(object, 3);
+    object.stab_section->add_section_relocation(text, 0x1234, 4, RELOC_SECREL32);
+    ASSERT_EQ(object.stab_section->relocations->item_count(), 1);
+    auto* relocation = static_cast<TObjRelocation*>(object.stab_section->relocations->item_at(0));
+    EXPECT_EQ(relocation->data_offset, 0u);
+    EXPECT_EQ(relocation->section, text);
+    EXPECT_EQ(relocation->effective_type(), RELOC_SECREL32);
+    EXPECT_EQ(object.stab_section->size, 4u);
+    EXPECT_EQ(qxc_test::hex_bytes(section_bytes(&object, ".stab")), "34 12 00 00");
+  }
+  target_debug_format = saved;
+}
+
 // ---------------------------------------------------------------------------
 // Written objects.
 

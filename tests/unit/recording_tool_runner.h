@@ -32,6 +32,10 @@ class trecordingtoolrunner final : public ttoolrunner {
   std::vector<trun> runs;
   // By the program's file name without directory; success when not named.
   std::map<std::string, tanswer> answers;
+  // Files kept at every run besides those the arguments name: what a
+  // script that is run reads.  The program itself is kept when it is a
+  // file (a script).
+  std::vector<std::string> watched_files;
 
   // Installed for its lifetime.
   trecordingtoolrunner() : before_(install_tool_runner(this)) {}
@@ -42,11 +46,14 @@ class trecordingtoolrunner final : public ttoolrunner {
   std::int32_t run_tool(const std::string& program, const std::string& parameters, bool through_shell,
                         bool link_step) override {
     trun run{program, parameters, through_shell, link_step, {}};
-    for (const std::string& argument : split_command_line_arguments(requote_single_quoted_parts(parameters))) {
+    std::vector<std::string> names = split_command_line_arguments(requote_single_quoted_parts(parameters));
+    names.push_back(program);
+    names.insert(names.end(), watched_files.begin(), watched_files.end());
+    for (const std::string& name : names) {
       std::error_code ignored;
-      if (!std::filesystem::is_regular_file(argument, ignored)) continue;
-      std::ifstream in(argument, std::ios::binary);
-      run.files[argument].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (!std::filesystem::is_regular_file(name, ignored)) continue;
+      std::ifstream in(name, std::ios::binary);
+      run.files[name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     runs.push_back(std::move(run));
     const auto answer = answers.find(extract_file_name(program));
