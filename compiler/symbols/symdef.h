@@ -984,11 +984,24 @@ class tprocdef : public tabstractprocdef {
   explicit tprocdef(Tcompilerqxufile& f);
   ~tprocdef() override;
 
+ protected:
+  // A routine class whose target extra its own `read_target_extra` must
+  // read loads through this constructor, which stops before the target
+  // extra: the constructor of that class reads it and then calls
+  // `load_tables`.
+  struct tdefer_target_extra {};
+  tprocdef(Tcompilerqxufile& f, tdefer_target_extra);
+  // The parameter table, the local table and body of an inline routine,
+  // which follow the target extra.
+  void load_tables(Tcompilerqxufile& f);
+
  private:
-  // The fields of the entry after the base class's; what the destructor
-  // frees.
-  void load_own_parts(Tcompilerqxufile& f);
+  // The fields of the entry after the base class's, up to the target
+  // extra; what the destructor frees.
+  void load_own_fields(Tcompilerqxufile& f);
   void free_own_parts();
+  // The stored level of the tables, from the fields to the tables.
+  std::uint8_t loaded_table_level = 0;
 
  public:
   void after_construction() override;

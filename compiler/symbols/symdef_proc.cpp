@@ -654,17 +654,31 @@ tprocdef* tprocdef::construct(std::uint8_t level, bool register_now) { return cp
 // freed before the failure passes on.
 tprocdef::tprocdef(Tcompilerqxufile& f) : tabstractprocdef(procdef, f), alias_names(create<TCmdStrList>()) {
   try {
-    load_own_parts(f);
+    load_own_fields(f);
+    read_target_extra(f);
+    load_tables(f);
   } catch (...) {
     free_own_parts();
     throw;
   }
 }
 
-void tprocdef::load_own_parts(Tcompilerqxufile& f) {
+// The caller is the constructor of a derived class, so this class's
+// destructor does run when the rest of the loading fails.
+tprocdef::tprocdef(Tcompilerqxufile& f, tdefer_target_extra)
+    : tabstractprocdef(procdef, f), alias_names(create<TCmdStrList>()) {
+  try {
+    load_own_fields(f);
+  } catch (...) {
+    free_own_parts();
+    throw;
+  }
+}
+
+void tprocdef::load_own_fields(Tcompilerqxufile& f) {
   if (routine_options.contains(po_has_mangledname)) explicit_asm_name = pshortstring(f.read_shortstring());
   intrinsic_number = f.read_uint16();
-  const std::uint8_t level = f.read_uint8();
+  loaded_table_level = f.read_uint8();
   owner_struct_ref = f.read_reference();
   routine_symbol_ref = f.read_reference();
   declaration_pos = f.read_file_position();
@@ -690,7 +704,10 @@ void tprocdef::load_own_parts(Tcompilerqxufile& f) {
     create_generic_token_buffer();
     read_generic_token_bytes(f, length, generic_token_buffer);
   }
-  read_target_extra(f);
+}
+
+void tprocdef::load_tables(Tcompilerqxufile& f) {
+  const std::uint8_t level = loaded_table_level;
   auto* params = create<tparasymtable>(this, level);
   // The parameter table goes with the base class should loading fail.
   parameter_table = params;

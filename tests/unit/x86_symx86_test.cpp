@@ -1,11 +1,14 @@
 // Tests of the x86 pointer kinds and the i386 symbol classes: names and
 // sizes by kind, one shared pointer per definition and kind, kinds and
-// segment flags kept through a compiled unit, routine addresses of a kind.
+// segment flags and system-call data kept through a compiled unit, routine
+// addresses of a kind.
 #include <gtest/gtest.h>
 
 #if defined(QXC_CPU_I386)
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "cpu/x86/symcpu.h"
 #include "symbols/symdef.h"
@@ -106,6 +109,59 @@ TEST_F(X86Symbols, KindsAndSegmentFlagsComeBackFromACompiledUnit) {
   ASSERT_EQ(back->class_type(), tcpuabsolutevarsym::static_class());
   EXPECT_EQ(static_cast<tcpuabsolutevarsym*>(back)->segment_flag, 1);
   EXPECT_EQ(static_cast<tcpuabsolutevarsym*>(back)->address, 0xB8000u);
+}
+
+TEST_F(X86Symbols, SystemCallDataComesBackFromACompiledUnit) {
+  auto* base = create<tstaticvarsym>("LibBase", vs_value, integer_, tvaroptions{});
+  module_->globalsymtable->insert_symbol(base, false);
+  struct tcase {
+    tproccalloption convention;
+    bool library_base;
+    std::uint32_t number;
+    std::uint16_t second_number;
+  };
+  // Each routine is read after the one before it: a field read that was
+  // not written shifts every later one.
+  const tcase cases[] = {{pocall_syscall, true, 20, 0},
+                         {pocall_syscall, false, 0xA0C1, 7},
+                         {pocall_cdecl, false, 0, 0},
+                         {pocall_syscall, true, 65535 * 4, 65535}};
+  for (const tcase& c : cases) {
+    tprocdef* routine = tprocdef::construct(1, false);
+    ASSERT_EQ(routine->class_type(), tcpuprocdef::static_class());
+    routine->calling_convention = c.convention;
+    routine->syscall_number = c.number;
+    routine->syscall_second_number = c.second_number;
+    if (c.library_base) {
+      routine->routine_options.include(po_syscall_has_libsym);
+      routine->syscall_library_symbol = base;
+    }
+    module_->globalsymtable->add_definition(routine);
+  }
+  tglobalsymtable* loaded = write_and_load(module_, static_cast<tglobalsymtable*>(module_->globalsymtable), "U");
+  auto* base_back = static_cast<tsym*>(loaded->find_plain("LIBBASE"));
+  ASSERT_NE(base_back, nullptr);
+  std::vector<tprocdef*> routines;
+  for (std::int32_t i = 0; i < loaded->definitions->item_count(); ++i) {
+    auto* d = static_cast<tdef*>(loaded->definitions->item_at(i));
+    if (d->def_kind == procdef) routines.push_back(static_cast<tprocdef*>(d));
+  }
+  ASSERT_EQ(routines.size(), std::size(cases));
+  for (std::size_t i = 0; i < routines.size(); ++i) {
+    const tcase& c = cases[i];
+    tprocdef* back = routines[i];
+    EXPECT_EQ(back->class_type(), tcpuprocdef::static_class());
+    EXPECT_EQ(back->calling_convention, c.convention) << i;
+    EXPECT_EQ(back->syscall_number, c.number) << i;
+    EXPECT_EQ(back->syscall_second_number, c.second_number) << i;
+    EXPECT_EQ(back->syscall_library_symbol, c.library_base ? base_back : nullptr) << i;
+    EXPECT_EQ(back->routine_options.contains(po_syscall_has_libsym), c.library_base) << i;
+  }
+  // A copy of the signature calls the same system routine.
+  auto* copy = static_cast<tprocdef*>(routines[0]->copy_signature_as(procdef, pc_normal, shortstring()));
+  EXPECT_EQ(copy->syscall_library_symbol, base_back);
+  EXPECT_EQ(copy->syscall_number, 20u);
+  if (copy->owner == nullptr) loaded->add_definition(copy);
 }
 
 TEST_F(X86Symbols, RoutineAddressesFitPointersOfTheirKind) {

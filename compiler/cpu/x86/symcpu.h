@@ -21,10 +21,23 @@ class tcpuprocvardef : public ti86procvardef {
   using ti86procvardef::ti86procvardef;
 };
 
+// A routine with its system-call data: the call numbers of a routine of
+// the system-call convention and the reference of its library-base
+// variable, stored in the routine's target extra.
 class tcpuprocdef : public ti86procdef {
   QXC_CLASS(tcpuprocdef, ti86procdef)
 
   using ti86procdef::ti86procdef;
+  // Reads the target extra itself, before the parameter table.
+  explicit tcpuprocdef(Tcompilerqxufile& f);
+
+  tderef syscall_library_symbol_ref;
+
+  void build_reference_records() override;
+  void resolve_reference_records() override;
+  void write_target_extra(Tcompilerqxufile& f) override;
+  void read_target_extra(Tcompilerqxufile& f) override;
+  tabstractprocdef* copy_signature_as(tdeftyp new_kind, tproccopytyp copy_kind, const shortstring& prefix) override;
 };
 
 class tcpuabsolutevarsym : public ti86absolutevarsym {
