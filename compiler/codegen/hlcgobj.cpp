@@ -16,6 +16,7 @@
 #include "driver/utilroutines.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
+#include "symbols/symmodule.h"
 #include "symbols/symsym.h"
 
 namespace qxc {
@@ -81,6 +82,18 @@ void check_interface_wrapper_routine(tprocdef* procdef) {
       options.contains(po_methodpointer) || options.contains(po_interrupt) || options.contains(po_iocheck))
     report_internal_error(200006138);
   if (procdef->owner == nullptr || procdef->owner->table_kind != ObjectSymtable) report_internal_error(200109191);
+}
+
+bool interface_wrapper_is_global(tprocdef* procdef) {
+  tsymbolmodule* module = symbol_current_module != nullptr ? symbol_current_module() : nullptr;
+  if (module == nullptr || module->is_program_module() || module->is_library_module()) return true;
+  const bool section_smart = target_assembler.flags.contains(af_smartlink_sections) &&
+                             target_system.flags.contains(tf_smartlink_sections);
+  const bool library_smart = current_settings.module_switches.contains(cs_create_smart) &&
+                             target_system.flags.contains(tf_smartlink_library);
+  if (section_smart || library_smart) return true;
+  const TSymtable* owner = procdef->owner_struct != nullptr ? procdef->owner_struct->owner : nullptr;
+  return owner != nullptr && owner->table_kind == globalsymtable;
 }
 
 TRegister thlcgobj::new_integer_register(TAsmList* list, tdef* def) {

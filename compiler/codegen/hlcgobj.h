@@ -554,4 +554,9 @@ void release_code_generators();
 // I/O check (200006138), declared in an object symbol table (200109191).
 void check_interface_wrapper_routine(tprocdef* procdef);
 
+// Whether an interface wrapper of the i386 and PowerPC64 back ends must be
+// visible outside its object file: outside units, under smart linking, or
+// for a class of a unit's interface.
+bool interface_wrapper_is_global(tprocdef* procdef);
+
 }  // namespace qxc

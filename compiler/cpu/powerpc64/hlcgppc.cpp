@@ -31,20 +31,6 @@ bool hlcgppc_linux_or_aix() {
   return system == system_powerpc64_linux || system == system_powerpc_aix || system == system_powerpc64_aix;
 }
 
-// Whether the wrapper must be visible outside its object file: outside
-// units, under smart linking, or for a class of a unit's interface.
-bool hlcgppc_wrapper_is_global(tprocdef* procdef) {
-  tsymbolmodule* module = symbol_current_module != nullptr ? symbol_current_module() : nullptr;
-  if (module == nullptr || module->is_program_module() || module->is_library_module()) return true;
-  const bool section_smart = target_assembler.flags.contains(af_smartlink_sections) &&
-                             target_system.flags.contains(tf_smartlink_sections);
-  const bool library_smart = current_settings.module_switches.contains(cs_create_smart) &&
-                             target_system.flags.contains(tf_smartlink_library);
-  if (section_smart || library_smart) return true;
-  const TSymtable* owner = procdef->owner_struct != nullptr ? procdef->owner_struct->owner : nullptr;
-  return owner != nullptr && owner->table_kind == globalsymtable;
-}
-
 }  // namespace
 
 void thlcgppcgen::merge_split_memory_bitfield(TAsmList* list, tdef* fielddef, std::int32_t unit_bits,
@@ -74,7 +60,7 @@ void thlcgppcgen::emit_interface_method_wrapper(TAsmList* list, tprocdef* procde
   check_interface_wrapper_routine(procdef);
   const tprocoptions& options = procdef->routine_options;
 
-  if (hlcgppc_wrapper_is_global(procdef))
+  if (interface_wrapper_is_global(procdef))
     list->append_item(tai_symbol::start_global_symbol_by_name(labelname, AT_FUNCTION, 0, procdef));
   else
     list->append_item(tai_symbol::start_local_symbol_by_name(labelname, AT_FUNCTION, 0, procdef));

@@ -34,20 +34,6 @@ treference hlcgcpu_based(TRegister base, std::int64_t offset) {
   return ref;
 }
 
-// Whether the wrapper must be visible outside its object file: outside
-// units, under smart linking, or for a class of a unit's interface.
-bool hlcgcpu_wrapper_is_global(tprocdef* procdef) {
-  tsymbolmodule* module = symbol_current_module != nullptr ? symbol_current_module() : nullptr;
-  if (module == nullptr || module->is_program_module() || module->is_library_module()) return true;
-  const bool section_smart = target_assembler.flags.contains(af_smartlink_sections) &&
-                             target_system.flags.contains(tf_smartlink_sections);
-  const bool library_smart = current_settings.module_switches.contains(cs_create_smart) &&
-                             target_system.flags.contains(tf_smartlink_library);
-  if (section_smart || library_smart) return true;
-  const TSymtable* owner = procdef->owner_struct != nullptr ? procdef->owner_struct->owner : nullptr;
-  return owner != nullptr && owner->table_kind == globalsymtable;
-}
-
 // Under the register convention ecx may carry a parameter, and the other
 // conventions may keep it.
 bool hlcgcpu_ecx_is_free(tprocdef* procdef) {
@@ -121,7 +107,7 @@ void thlcgcpu::discard_stack_temp(TAsmList* list, const treference& ref) {
 void thlcgcpu::emit_interface_method_wrapper(TAsmList* list, tprocdef* procdef, const shortstring& labelname,
                                              aint ioffset) {
   check_interface_wrapper_routine(procdef);
-  if (hlcgcpu_wrapper_is_global(procdef))
+  if (interface_wrapper_is_global(procdef))
     list->append_item(tai_symbol::start_global_symbol_by_name(labelname, AT_FUNCTION, 0, procdef));
   else
     list->append_item(tai_symbol::start_local_symbol_by_name(labelname, AT_FUNCTION, 0, procdef));
