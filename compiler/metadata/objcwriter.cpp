@@ -455,9 +455,15 @@ void write_objc_metadata(TSymtable* interface_table, TSymtable* implementation_t
     writer = create<tobjcrttiwriter_nonfragile>();
   else
     writer = create<tobjcrttiwriter_fragile>();
-  writer->write_symtable_classes(interface_table);
-  writer->write_symtable_classes(implementation_table);
-  writer->write_module_tables(current_asmdata->lists[al_objc_data]);
+  try {
+    writer->write_symtable_classes(interface_table);
+    writer->write_symtable_classes(implementation_table);
+    writer->write_module_tables(current_asmdata->lists[al_objc_data]);
+  } catch (...) {
+    // A missing type of the binding unit is fatal halfway through.
+    free_object(writer);
+    throw;
+  }
   free_object(writer);
 }
 

@@ -214,35 +214,48 @@ void tobjcrttiwriter_nonfragile::write_class(TAsmList* list, tobjectdef* class_d
   ttai_typedconstbuilder* meta_builder = objcnf_builder(ttcasmlistoptions{tcalo_new_section});
   open_record(meta_builder, "$objc_nf_meta_class$");
 
-  const TAsmsymbind binding = objcnf_class_binding(class_def);
-  symbol = current_asmdata->enter_plain_symbol_definition(class_def->type_info_symbol_name(objcclassrtti), binding,
-                                                          AT_DATA, nullptr);
-  TAsmSymbol* metaclass = current_asmdata->enter_plain_symbol_definition(
-      class_def->type_info_symbol_name(objcmetartti), binding, AT_DATA, nullptr);
-
-  tobjectdef* parent = class_def->parent;
+  TAsmSymbol* metaclass = nullptr;
+  TAsmSymbol* class_ro = nullptr;
+  TAsmSymbol* vtable = nullptr;
   TAsmSymbol* superclass = nullptr;
-  TAsmSymbol* super_metaclass = symbol;  // a root metaclass's superclass is its own class
-  if (parent != nullptr) {
-    superclass = current_asmdata->reference_external_symbol(parent->type_info_symbol_name(objcclassrtti), AT_DATA);
-    super_metaclass = current_asmdata->reference_external_symbol(parent->type_info_symbol_name(objcmetartti), AT_DATA);
+  trecorddef* meta_layout = nullptr;
+  try {
+    const TAsmsymbind binding = objcnf_class_binding(class_def);
+    symbol = current_asmdata->enter_plain_symbol_definition(class_def->type_info_symbol_name(objcclassrtti), binding,
+                                                            AT_DATA, nullptr);
+    metaclass = current_asmdata->enter_plain_symbol_definition(
+        class_def->type_info_symbol_name(objcmetartti), binding, AT_DATA, nullptr);
+
+    tobjectdef* parent = class_def->parent;
+    TAsmSymbol* super_metaclass = symbol;  // a root metaclass's superclass is its own class
+    if (parent != nullptr) {
+      superclass = current_asmdata->reference_external_symbol(parent->type_info_symbol_name(objcclassrtti), AT_DATA);
+      super_metaclass =
+          current_asmdata->reference_external_symbol(parent->type_info_symbol_name(objcmetartti), AT_DATA);
+    }
+    tobjectdef* root = root_class(class_def);
+    TAsmSymbol* root_metaclass =
+        root == class_def
+            ? metaclass
+            : current_asmdata->reference_external_symbol(root->type_info_symbol_name(objcmetartti), AT_DATA);
+
+    TAsmSymbol* protocols = write_protocol_list(list, class_def->implemented_interfaces);
+    TAsmSymbol* meta_ro = write_class_ro_part(list, class_def, protocols, true);
+    class_ro = write_class_ro_part(list, class_def, protocols, false);
+    vtable = objcnf_nil_vtable() ? nullptr : empty_vtable();
+
+    add_address(meta_builder, root_metaclass);
+    add_address(meta_builder, super_metaclass);
+    add_address(meta_builder, empty_cache());
+    add_address(meta_builder, vtable);
+    add_address(meta_builder, meta_ro);
+    meta_layout = meta_builder->close_layout_record();
+  } catch (...) {
+    // A missing type of the binding unit is fatal halfway through.
+    free_object(class_builder);
+    free_object(meta_builder);
+    throw;
   }
-  tobjectdef* root = root_class(class_def);
-  TAsmSymbol* root_metaclass =
-      root == class_def ? metaclass
-                        : current_asmdata->reference_external_symbol(root->type_info_symbol_name(objcmetartti), AT_DATA);
-
-  TAsmSymbol* protocols = write_protocol_list(list, class_def->implemented_interfaces);
-  TAsmSymbol* meta_ro = write_class_ro_part(list, class_def, protocols, true);
-  TAsmSymbol* class_ro = write_class_ro_part(list, class_def, protocols, false);
-  TAsmSymbol* vtable = objcnf_nil_vtable() ? nullptr : empty_vtable();
-
-  add_address(meta_builder, root_metaclass);
-  add_address(meta_builder, super_metaclass);
-  add_address(meta_builder, empty_cache());
-  add_address(meta_builder, vtable);
-  add_address(meta_builder, meta_ro);
-  trecorddef* meta_layout = meta_builder->close_layout_record();
   finish_data(meta_builder, list, metaclass, meta_layout, sec_objc_data, "_OBJC_CLASS", 8);
 
   add_address(class_builder, metaclass);

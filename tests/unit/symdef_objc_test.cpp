@@ -192,7 +192,7 @@ TEST_F(ForeignObjects, MetadataNamesFollowTheRunTimeAbi) {
   }
   // A reference to the class names its metaclass, whatever kind is asked
   // (the references go with the table on top of the stack).
-  auto* reference = create<tclassrefdef>(cls);
+  auto* reference = keep(create<tclassrefdef>(cls));
   for (tsystem system : {system_x86_64_darwin, system_i386_darwin}) {
     target_system.system = system;
     EXPECT_EQ(reference->type_info_symbol_name(fullrtti), cls->type_info_symbol_name(objcmetartti)) << system;
