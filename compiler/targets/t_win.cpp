@@ -420,6 +420,30 @@ bool TExternalLinkerWin::post_process_executable(const std::string& file_name, b
   emit_message1(exec_i_size_initialized_data_bytes, std::to_string(coff_get32(optional + 8)));
   emit_message1(exec_i_size_uninitialized_data_bytes, std::to_string(coff_get32(optional + 12)));
 
+  // The slack behind each section's data and before the first section,
+  // from a section table read whole before anything is written.
+  struct tfill {
+    std::uint64_t position;
+    std::uint64_t size;
+  };
+  std::vector<tfill> fills;
+  const std::uint32_t section_count = coff_get16(headers.file_header + 2);
+  std::uint64_t position = headers_position + coff_file_header_size + pe_optional_header_size;
+  std::uint64_t first_raw = 0;
+  for (std::uint32_t i = 0; i < section_count; ++i, position += coff_section_header_size) {
+    std::uint8_t section[coff_section_header_size];
+    win_read_exact(file, position, section, sizeof section, file_name);
+    const std::uint64_t virtual_size = coff_get32(section + 8);
+    const std::uint64_t raw_size = coff_get32(section + 16);
+    const std::uint64_t raw_position = coff_get32(section + 20);
+    if (raw_position == 0) continue;
+    // Zeros are written inside the file only.
+    if (raw_position + raw_size > file_size) win_cant_post_process(file_name);
+    if (first_raw == 0) first_raw = raw_position;
+    if (raw_size > virtual_size) fills.push_back({raw_position + virtual_size, raw_size - virtual_size});
+  }
+  if (first_raw > position) fills.push_back({position, first_raw - position});
+
   coff_put32(optional + 72, stack_size != 0 ? stack_size : static_cast<std::uint32_t>(target_system.default_stack_size));
   if (pe_flags_given)
     coff_put16(headers.file_header + 18, coff_get16(headers.file_header + 18) | (pe_flags & 0xFFFF));
@@ -450,28 +474,6 @@ bool TExternalLinkerWin::post_process_executable(const std::string& file_name, b
   emit_message1(exec_i_stack_space_reserved_bytes, std::to_string(coff_get32(written.optional_header + 72)));
   emit_message1(exec_i_stack_space_committed_bytes, std::to_string(coff_get32(written.optional_header + 76)));
 
-  // The slack behind each section's data and before the first section.
-  struct tfill {
-    std::uint64_t position;
-    std::uint64_t size;
-  };
-  std::vector<tfill> fills;
-  const std::uint32_t section_count = coff_get16(written.file_header + 2);
-  std::uint64_t position = headers_position + coff_file_header_size + pe_optional_header_size;
-  std::uint64_t first_raw = 0;
-  for (std::uint32_t i = 0; i < section_count; ++i, position += coff_section_header_size) {
-    std::uint8_t section[coff_section_header_size];
-    win_read_exact(file, position, section, sizeof section, file_name);
-    const std::uint64_t virtual_size = coff_get32(section + 8);
-    const std::uint64_t raw_size = coff_get32(section + 16);
-    const std::uint64_t raw_position = coff_get32(section + 20);
-    if (raw_position == 0) continue;
-    // Zeros are written inside the file only.
-    if (raw_position + raw_size > file_size) win_cant_post_process(file_name);
-    if (first_raw == 0) first_raw = raw_position;
-    if (raw_size > virtual_size) fills.push_back({raw_position + virtual_size, raw_size - virtual_size});
-  }
-  if (first_raw > position) fills.push_back({position, first_raw - position});
   std::uint64_t largest = 0;
   for (const tfill& f : fills) largest = f.size > largest ? f.size : largest;
   const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(largest), 0);

@@ -252,7 +252,9 @@ void TImportLibWin::generate_import_sections() {
     for (std::int32_t j = 0; j < count; ++j) {
       auto* imported = static_cast<TImportSymbol*>(library->import_symbols->item_at(j));
       current_asmdata->create_data_label(hint_labels[static_cast<std::size_t>(j)]);
-      if (imported->name_text().empty())
+      // An import by index carries a composed name the DLL does not
+      // export: it is looked up by its ordinal, as in an import library.
+      if (imported->name_text().empty() || imported->ordinal > 0)
         list.append_item(tai_const::new_int32(static_cast<std::uint32_t>(imported->ordinal) | 0x80000000u));
       else
         list.append_item(tai_const::new_rva_symbol(hint_labels[static_cast<std::size_t>(j)]));
@@ -298,7 +300,7 @@ void TImportLibWin::generate_import_sections() {
     for (std::int32_t j = 0; j < count; ++j) {
       auto* imported = static_cast<TImportSymbol*>(library->import_symbols->item_at(j));
       list.append_item(tai_label::create_for_label(hint_labels[static_cast<std::size_t>(j)]));
-      list.append_item(tai_const::new_int16(imported->ordinal));
+      list.append_item(tai_const::new_int16(std::abs(imported->ordinal)));
       list.append_item(tai_string::create_from_shortstring(shortstring(std::string(imported->name_text().view()))));
       list.append_item(tai_const::new_int8(0));
       list.append_item(alignment_item_class->create_with_zero_fill(2));
