@@ -66,6 +66,7 @@
 #include "cpu/x86/cpupi.h"
 #include "cpu/x86/hlcgcpu.h"
 #include "cpu/x86/n386cal.h"
+#include "cpu/x86/nx86add.h"
 #include "cpu/x86/symcpu.h"
 #include "formats/cpuelf.h"
 #include "formats/ogcoff.h"
@@ -180,6 +181,7 @@ const tunitstartup startup_units[] = {
 #elif defined(QXC_CPU_I386)
     // each back-end class after the one it replaces
     {"n386cal", &n386cal_initialisation, nullptr},
+    {"nx86add", &register_nx86add_classes, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
