@@ -71,9 +71,6 @@ class tx86addnode : public tcgaddnode {
   TResFlags float_result_flags();
 };
 
-// The float kind's TCgSize.
-TCgSize tfloat2tcgsize(tfloattype t);
-
 // Installs tx86addnode in the add-node class variable (after ncgadd's).
 void register_nx86add_classes();
 

@@ -21,17 +21,4 @@ void tx86addnode::x87_operands_to_stack() { report_internal_error(2013090802); }
 tnode* tx86addnode::x87_operands_with_memory_operand() { report_internal_error(2013090802); }
 TResFlags tx86addnode::float_result_flags() { report_internal_error(2014031403); }
 
-TCgSize tfloat2tcgsize(tfloattype t) {
-  switch (t) {
-    case s32real: return OS_F32;
-    case s64real: return OS_F64;
-    case s80real:
-    case sc80real: return OS_F80;
-    case s64comp:
-    case s64currency: return OS_C64;
-    case s128real: return OS_F128;
-  }
-  return OS_NO;
-}
-
 }  // namespace qxc
