@@ -324,6 +324,21 @@ begin
   // CHECK-NEXT: {{^}} 95 127 159 191 223 255 239 67{{$}}
   fill_bytes(u64, 8, 1); d := u64; print_bytes(d, 8);
   // CHECK-NEXT: {{^}} 4 6 8 10 12 14 160 67{{$}}
+  // A QWord in a register pair has its top bit tested before it is stored.
+  // X87: btl $31,%e{{[a-d]}}x
+  // X87-NEXT: movl
+  // X87-NEXT: movl
+  // X87-NEXT: fildq
+  // X87-NEXT: jnc
+  d := QWord(add(-8, 0)); print_bytes(d, 8);
+  // CHECK-NEXT: {{^}} 0 0 0 0 0 0 240 67{{$}}
+  // A LongInt from memory or from a register.
+  // VEC: cvtsi2ssl U_$P$SETS_CASES_CONVERSIONS_$$_I32,%xmm
+  i32 := -123; s := i32; d := s; print_double(d);
+  // CHECK-NEXT: {{^}}-123000{{$}}
+  // SSE: cvtsi2ssl %e{{[a-d]}}x,%xmm
+  s := LongInt(add(-7, 0)); d := s; print_double(d);
+  // CHECK-NEXT: {{^}}-7000{{$}}
   // Int64 is loaded by fild where doubles live in SSE registers too.
   // X87: fildq U_$P$SETS_CASES_CONVERSIONS_$$_S64
   // VEC: fildq U_$P$SETS_CASES_CONVERSIONS_$$_S64
