@@ -443,6 +443,14 @@ void ncgld_assign_value(TAsmList* list, tnode* left, tnode* right) {
   tlocation& source = right->location;
   switch (source.kind) {
     case LOC_CONSTANT:
+#if defined(QXC_CPU_I386)
+      // A 64-bit constant takes both halves, which a constant of the
+      // machine word's size cannot carry.
+      if (ncgld_assign_is_pair_size(left->location.size) && !is_bitpacked_kind(left->location.kind)) {
+        current_cg64->load_constant_to_location(list, source.value, left->location);
+        break;
+      }
+#endif
       current_hlcg->load_constant_to_location(list, left->resultdef, static_cast<aint>(source.value), left->location);
       break;
     case LOC_JUMP:

@@ -13,6 +13,7 @@
 #include "codegen/cgutils.h"
 #include "codegen/hlcgobj.h"
 #include "codegen/tgobj.h"
+#include "driver/buildcfg.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/pasbase.h"
@@ -341,25 +342,58 @@ void tcgcasenode::emit_test_sequence(pcaselabel root) {
   current_hlcg->jump_always(list, else_label);
 }
 
+void tcgcasenode::compare_selector_pair_and_branch(TOpCmp cmp, std::int64_t value, TAsmLabel* label) {
+  TAsmList* list = current_asmdata->current_list;
+  const auto low = static_cast<aint>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+  const auto high = static_cast<aint>(static_cast<std::int32_t>(static_cast<std::uint64_t>(value) >> 32));
+  TAsmLabel* decided = nullptr;
+  current_asmdata->create_jump_label(decided);
+  switch (cmp) {
+    case OC_EQ:
+      current_cg->compare_constant_register_and_branch(list, OS_32, OC_NE, high, selector_register_high, decided);
+      current_cg->compare_constant_register_and_branch(list, OS_32, OC_EQ, low, selector_register, label);
+      break;
+    case OC_NE:
+      current_cg->compare_constant_register_and_branch(list, OS_32, OC_NE, high, selector_register_high, label);
+      current_cg->compare_constant_register_and_branch(list, OS_32, OC_NE, low, selector_register, label);
+      break;
+    default: {
+      // The high halves with the selector's signedness: strictly on the
+      // branch's side jumps, strictly on the other side stays.
+      const bool below = cmp == OC_LT || cmp == OC_LTE || cmp == OC_B || cmp == OC_BE;
+      const bool or_equal = cmp == OC_LTE || cmp == OC_GTE || cmp == OC_BE || cmp == OC_AE;
+      const TOpCmp toward = below ? (with_sign ? OC_LT : OC_B) : (with_sign ? OC_GT : OC_A);
+      const TOpCmp away = below ? (with_sign ? OC_GT : OC_A) : (with_sign ? OC_LT : OC_B);
+      const TOpCmp low_cmp = below ? (or_equal ? OC_BE : OC_B) : (or_equal ? OC_AE : OC_A);
+      current_cg->compare_constant_register_and_branch(list, OS_32, toward, high, selector_register_high, label);
+      current_cg->compare_constant_register_and_branch(list, OS_32, away, high, selector_register_high, decided);
+      current_cg->compare_constant_register_and_branch(list, OS_32, low_cmp, low, selector_register, label);
+    }
+  }
+  current_hlcg->emit_label(list, decided);
+}
+
 void tcgcasenode::emit_label_test_sequence(pcaselabel root) {
   TAsmList* list = current_asmdata->current_list;
   const std::vector<pcaselabel> ordered = case_labels_in_order(root);
   pcaselabel previous = nullptr;
+  auto branch = [&](TOpCmp cmp, const Tconstexprint& value, TAsmLabel* target) {
+    if (selector_register_high != 0)
+      compare_selector_pair_and_branch(cmp, static_cast<std::int64_t>(value.svalue), target);
+    else
+      current_hlcg->compare_constant_register_and_branch(list, operand_def, cmp, ncgset_label_constant(value),
+                                                         selector_register, target);
+  };
   for (pcaselabel label : ordered) {
     TAsmLabel* block = label_of_case_block(label->block_index);
-    const aint low = ncgset_label_constant(label->low_value);
     if (constexprint_equal(label->low_value, label->high_value)) {
-      current_hlcg->compare_constant_register_and_branch(list, operand_def, OC_EQ, low, selector_register, block);
+      branch(OC_EQ, label->low_value, block);
     } else {
       const bool follows_range =
           previous != nullptr && !constexprint_equal(previous->low_value, previous->high_value) &&
           constexprint_equal(constexprint_add(previous->high_value, constexprint_from_int64(1)), label->low_value);
-      if (!follows_range)
-        current_hlcg->compare_constant_register_and_branch(list, operand_def, less_condition, low,
-                                                           selector_register, else_label);
-      current_hlcg->compare_constant_register_and_branch(list, operand_def, less_equal_condition,
-                                                         ncgset_label_constant(label->high_value),
-                                                         selector_register, block);
+      if (!follows_range) branch(less_condition, label->low_value, else_label);
+      branch(less_equal_condition, label->high_value, block);
     }
     previous = label;
   }
@@ -442,6 +476,12 @@ void tcgcasenode::generate_code() {
   operand_def = left->resultdef;
   current_hlcg->force_location_into_register(list, left->location, operand_def, operand_def, false);
   selector_register = left->location.register_;
+  // A 64-bit selector on a 32-bit target is a register pair, compared half
+  // by half.
+  const TCgSize selector_size = tcgsize_of_type(operand_def);
+  selector_register_high = build_word_size < 8 && (selector_size == OS_64 || selector_size == OS_S64)
+                               ? left->location.register_high
+                               : 0;
   lowest_label = lowest_case_label_value(labels);
 
   Tconstexprint type_low;
@@ -452,6 +492,8 @@ void tcgcasenode::generate_code() {
 
   if (labels == nullptr) {
     current_hlcg->jump_always(list, else_label);
+  } else if (selector_register_high != 0) {
+    emit_label_test_sequence(labels);
   } else if (!current_settings.optimizer_switches.contains(cs_opt_level1)) {
     emit_test_sequence(labels);
   } else {

@@ -65,6 +65,10 @@ class tcgcasenode : public tcasenode {
   // selector with a negative lowest label.
   virtual void emit_test_sequence(pcaselabel root);
   virtual void emit_label_test_sequence(pcaselabel root);
+  // A branch on the comparison of the 64-bit selector held in a register
+  // pair (32-bit targets) with `value`: the high halves decide unless they
+  // are equal, then the low halves unsigned.
+  void compare_selector_pair_and_branch(TOpCmp cmp, std::int64_t value, TAsmLabel* label);
   virtual void emit_label_tree_branches(pcaselabel node, const Tconstexprint& parent_bound);
   virtual void emit_search_tree_case(pcaselabel root);
 
@@ -77,6 +81,8 @@ class tcgcasenode : public tcasenode {
   TOpCmp less_condition = OC_B;
   TOpCmp less_equal_condition = OC_BE;
   TRegister selector_register = 0;
+  // The high half of a 64-bit selector on a 32-bit target, else 0.
+  TRegister selector_register_high = 0;
   TAsmLabel* end_label = nullptr;
   TAsmLabel* else_label = nullptr;
   bool jump_table_without_range = false;

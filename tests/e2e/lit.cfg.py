@@ -146,8 +146,12 @@ config.substitutions.append(('%{helper_object}', helper_object))
 # FileCheck -DABS64=%{abs64} lets check lines say [[ABS64]].
 abs64_relocations = {'aarch64': 'R_AARCH64_ABS64', 'i386': 'R_386_32', 'powerpc64': 'R_PPC64_ADDR64'}
 config.substitutions.append(('%{abs64}', abs64_relocations[config.qxc_cpu]))
-config.substitutions.append(('%{aarch64_filecheck}', 'FileCheck' if config.qxc_cpu == 'aarch64' else 'true'))
-config.substitutions.append(('%{powerpc64_filecheck}', 'FileCheck' if config.qxc_cpu == 'powerpc64' else 'true'))
+# Elsewhere the FileCheck after `true ||` never runs, so that the assembler
+# file it reads, also through a redirection, need not exist (qxc386 writes
+# none with -a unless its assembler is -Aas).
+config.substitutions.append(('%{aarch64_filecheck}', 'FileCheck' if config.qxc_cpu == 'aarch64' else 'true || FileCheck'))
+config.substitutions.append(('%{powerpc64_filecheck}',
+                             'FileCheck' if config.qxc_cpu == 'powerpc64' else 'true || FileCheck'))
 # `%{i386_same_code} a.o b.o` compares the code of an object written by
 # qxc386's internal assembler with the one the GNU assembler made of the
 # same module (-Aas): the same instructions, but for the forms of padding

@@ -200,8 +200,28 @@ void tx86typeconvnode::generate_code_int_2_bool() {
   }
   const bool c_style = is_c_style_boolean_type(resultdef);
   if (left->location.kind == LOC_JUMP) {
-    duplicate_location(location, left->location);
-    current_hlcg->force_location_into_register(list, location, left->resultdef, resultdef, false);
+    // 1 (or all ones) on the true side, 0 on the false side; a 64-bit
+    // result repeats its low half or takes 0 above it.
+    const bool wide = x86cnv_is_64bit(result_size);
+    const TCgSize low_size = wide ? OS_32 : result_size;
+    clear_location(location, LOC_REGISTER, result_size);
+    location.register_ = wide ? current_cg->new_integer_register(list, OS_32)
+                              : current_hlcg->new_integer_register(list, resultdef);
+    TAsmLabel* done = nullptr;
+    current_asmdata->create_jump_label(done);
+    current_hlcg->emit_label(list, left->location.true_label);
+    current_cg->load_constant_to_register(list, low_size, c_style ? -1 : 1, location.register_);
+    current_hlcg->jump_always(list, done);
+    current_hlcg->emit_label(list, left->location.false_label);
+    current_cg->load_constant_to_register(list, low_size, 0, location.register_);
+    current_hlcg->emit_label(list, done);
+    if (wide) {
+      location.register_high = current_cg->new_integer_register(list, OS_32);
+      if (c_style)
+        current_cg->move_register_to_register(list, OS_32, OS_32, location.register_, location.register_high);
+      else
+        current_cg->load_constant_to_register(list, OS_32, 0, location.register_high);
+    }
     return;
   }
 

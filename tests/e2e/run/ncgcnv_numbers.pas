@@ -3,8 +3,8 @@
 // signedness says before the convert instruction, a narrowing cast of a
 // variable reads its low bytes at the variable's own address, and a value in
 // a 64-bit register keeps or extends its low part.
-// qxc386 does not generate every node kind yet (operators, conversions,
-// memory access, exception frames, the library's records).
+// qxc386 does not return reals on the x87 stack from its routines yet (the
+// result of `half`).
 // XFAIL: cpu-i386
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas

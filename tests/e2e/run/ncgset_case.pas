@@ -4,7 +4,8 @@
 // with negative labels and ranges the comparisons; a LongInt jump table from
 // a negative label; ShortInt selectors with every fourth value of -100..100
 // and with every value (a table without a range check), whose distances
-// from the lowest label exceed 127.
+// from the lowest label exceed 127; an Int64 selector whose labels differ in
+// either 32-bit half, negative ones among them.
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
@@ -139,7 +140,7 @@
 // CHECK-NEXT: {{^}}2516{{$}}
 // CHECK-NEXT: {{^}}2553{{$}}
 // CHECK-NEXT: {{^}}0{{$}}
-// CHECK-NEXT: {{^}}597{{$}}
+// CHECK-NEXT: {{^}}615{{$}}
 program ncgset_case;
 {$mode objkzr}
 {$I helper.inc}
@@ -651,6 +652,23 @@ begin
   end
 end;
 
+procedure wide(v: Int64);
+begin
+  case v of
+    -4294967296: hit := 1;
+    -3..-1: hit := 2;
+    1: hit := 3;
+    4294967297: hit := 4;
+    8589934592..8589934600: hit := 5;
+    9223372036854775807: hit := 6;
+  end
+end;
+
+procedure t_wide(v: Int64; want: Int64);
+begin
+  hit := -1000; wide(v); expect(want)
+end;
+
 procedure t_close(v: LongInt; want: Int64);
 begin
   hit := -1000; close(v); expect(want)
@@ -789,6 +807,11 @@ begin
   t_close(-2, -2); t_close(-1, -1); t_close(0, 0); t_close(1, 1); t_close(2, 2); t_close(3, 3);
   t_close(4, 4); t_close(5, 5); t_close(6, -100); t_close(7, -100); t_close(8, -100); t_close(-2147483648, -100);
   t_close(2147483647, -100); t_close(-2147483647, -100);
+  t_wide(-4294967296, 1); t_wide(-4294967295, -1000); t_wide(-4294967297, -1000); t_wide(-3, 2); t_wide(-1, 2);
+  t_wide(0, -1000); t_wide(1, 3); t_wide(2, -1000); t_wide(4294967297, 4); t_wide(4294967296, -1000);
+  t_wide(8589934591, -1000); t_wide(8589934592, 5); t_wide(8589934600, 5); t_wide(8589934601, -1000);
+  t_wide(9223372036854775807, 6); t_wide(-9223372036854775807 - 1, -1000); t_wide(4294967293, -1000);
+  t_wide(4294967295, -1000);
   print_int(failures);
   print_int(checks)
 end.

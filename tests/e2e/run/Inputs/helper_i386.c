@@ -67,7 +67,17 @@ static void helper_number(int64 v, char after) {
 REGISTER_CONVENTION(0) void print_int(int64 v) { helper_number(v, '\n'); }
 REGISTER_CONVENTION(0) void print_part(int64 v) { helper_number(v, ' '); }
 REGISTER_CONVENTION(1) void print_char(char c) { helper_write(&c, 1); }
-REGISTER_CONVENTION(0) void print_double(double d) { print_int((int64)(d * 1000)); }
+// A value that does not fit saturates, as the other processors' conversions
+// do (the x86 one gives the lowest value for every such value).
+REGISTER_CONVENTION(0) void print_double(double d) {
+  const double scaled = d * 1000;
+  if (scaled >= 9223372036854775807.0)
+    print_int((int64)(~0ull >> 1));
+  else if (scaled < -9223372036854775807.0)
+    print_int(-(int64)(~0ull >> 1) - 1);
+  else
+    print_int((int64)scaled);
+}
 
 REGISTER_CONVENTION(1) void print_bytes(const unsigned char* buffer, int64 size) {
   for (int64 i = 0; i < size; ++i) {
