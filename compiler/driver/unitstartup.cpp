@@ -65,6 +65,7 @@
 #include "cpu/x86/cpupara.h"
 #include "cpu/x86/cpupi.h"
 #include "cpu/x86/hlcgcpu.h"
+#include "cpu/x86/n386add.h"
 #include "cpu/x86/n386cal.h"
 #include "cpu/x86/nx86add.h"
 #include "cpu/x86/symcpu.h"
@@ -182,6 +183,7 @@ const tunitstartup startup_units[] = {
     // each back-end class after the one it replaces
     {"n386cal", &n386cal_initialisation, nullptr},
     {"nx86add", &register_nx86add_classes, nullptr},
+    {"n386add", &register_n386add_classes, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,

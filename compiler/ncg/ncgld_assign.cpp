@@ -432,6 +432,13 @@ void ncgld_assign_value(TAsmList* list, tnode* left, tnode* right) {
   tlocation& source = right->location;
   switch (source.kind) {
     case LOC_CONSTANT:
+#if defined(QXC_CPU_I386)
+      // A 64-bit constant is wider than the processor's word: both halves.
+      if (ncgld_assign_is_pair_size(left->location.size)) {
+        current_cg64->load_constant_to_location(list, source.value, left->location);
+        break;
+      }
+#endif
       current_hlcg->load_constant_to_location(list, left->resultdef, static_cast<aint>(source.value), left->location);
       break;
     case LOC_JUMP:
