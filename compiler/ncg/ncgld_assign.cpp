@@ -433,8 +433,9 @@ void ncgld_assign_value(TAsmList* list, tnode* left, tnode* right) {
   switch (source.kind) {
     case LOC_CONSTANT:
 #if defined(QXC_CPU_I386)
-      // A 64-bit constant is wider than the processor's word: both halves.
-      if (ncgld_assign_is_pair_size(left->location.size)) {
+      // A 64-bit constant takes both halves, which a constant of the
+      // machine word's size cannot carry.
+      if (ncgld_assign_is_pair_size(left->location.size) && !is_bitpacked_kind(left->location.kind)) {
         current_cg64->load_constant_to_location(list, source.value, left->location);
         break;
       }
