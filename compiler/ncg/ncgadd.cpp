@@ -32,6 +32,11 @@ bool ncgadd_is_pointer_operand(const tnode* node) {
   return node->resultdef != nullptr && node->resultdef->def_kind == pointerdef;
 }
 
+#if defined(QXC_CPU_I386)
+bool ncgadd_is_pair(const tlocation& loc) { return loc.size == OS_64 || loc.size == OS_S64; }
+tregister64 ncgadd_pair_of(const tlocation& loc) { return make_register_pair(loc.register_, loc.register_high); }
+#endif
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -198,6 +203,18 @@ void tcgaddnode::generate_boolean_op() {
     generate_operands();
     load_operands_into_registers(false, true);
     set_register_result_location();
+#if defined(QXC_CPU_I386)
+    if (ncgadd_is_pair(location)) {
+      if (right->location.kind == LOC_CONSTANT)
+        current_cg64->operation_constant_register_pair_to_register_pair(
+            list, op, location.size, right->location.value, ncgadd_pair_of(left->location), ncgadd_pair_of(location));
+      else
+        current_cg64->operation_register_pair_register_pair_to_register_pair(
+            list, op, location.size, ncgadd_pair_of(right->location), ncgadd_pair_of(left->location),
+            ncgadd_pair_of(location));
+      return;
+    }
+#endif
     if (right->location.kind == LOC_CONSTANT)
       current_hlcg->operation_constant_register_to_register(list, op, resultdef, right->location.value,
                                                             left->location.register_, location.register_);
@@ -349,12 +366,6 @@ void tcgaddnode::emit_integer_operation(topcg op, bool check) {
 }
 
 #if defined(QXC_CPU_I386)
-namespace {
-
-tregister64 ncgadd_pair_of(const tlocation& loc) { return make_register_pair(loc.register_, loc.register_high); }
-
-}  // namespace
-
 // The operations on register pairs, through the pair generator.
 void tcgaddnode::generate_int64_op() {
   TAsmList* list = ncgadd_list();
