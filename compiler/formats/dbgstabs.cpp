@@ -88,7 +88,8 @@ std::string expand_stab_template(std::string_view text, tstabvariablesource vari
       length += parameter(next).size();
       i += 2;
     } else {
-      i += 2;
+      // The "$" alone goes.
+      ++i;
     }
   }
   // Filling pass.
@@ -113,7 +114,7 @@ std::string expand_stab_template(std::string_view text, tstabvariablesource vari
       result += parameter(next);
       i += 2;
     } else {
-      i += 2;
+      ++i;
     }
   }
   if (result.size() != length) report_internal_error(200802031);
