@@ -75,6 +75,7 @@
 #include "cpu/x86/nx86set.h"
 #include "cpu/x86/symcpu.h"
 #include "formats/cpuelf.h"
+#include "formats/dbgstabs.h"
 #include "formats/ogcoff.h"
 #include "link/expunix.h"
 #include "targets/t_bsd.h"
@@ -223,6 +224,9 @@ const tunitstartup startup_units[] = {
     {"racpugas", &racpugas_initialisation, nullptr},
 #endif
     {"dbgdwarf", &dbgdwarf_initialisation, nullptr},
+#if defined(QXC_CPU_I386)
+    {"dbgstabs", &dbgstabs_initialisation, nullptr},
+#endif
     {"cfidwarf", &cfidwarf_initialisation, nullptr},
     // finalisation only: rabase
     {"paramgr", nullptr, &paramgr_finalisation},

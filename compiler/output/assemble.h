@@ -22,6 +22,7 @@ namespace qxc {
 class TAsmList;       // codegen/aasmdata.h
 class tailineinfo;    // codegen/aasmtai.h
 class tai_realconst;  // codegen/aasmtai.h
+class tai_stab;       // codegen/aasmtai.h
 class tai_tempalloc;  // codegen/aasmtai.h
 class tinputfile;     // driver/finput.h
 enum TCutPlace : std::uint8_t;  // codegen/aasmtai.h
@@ -224,7 +225,7 @@ class TInternalAssembler : public TAssembler {
   // The symbol item's object symbol refers indirectly to the named one.
   bool set_indirect_symbol(tai* item, const std::string& name);
   // One stabs record from its text (passes 1 and 2).
-  void convert_stab(char* text);
+  void convert_stab(const tai_stab* stab);
 
   void write_single_object();
   void write_smartlink_objects();

@@ -2,6 +2,7 @@
 // into object data (sizes at their largest, final sizes, bytes and
 // relocations), which an object-file format then writes, as one object or,
 // smartlinking, as one object per piece (into an archive).
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -221,7 +222,7 @@ tai* TInternalAssembler::address_pass(tai* item) {
       case ait_realconst: data.alloc(static_cast<tai_realconst*>(item)->save_size); break;
       case ait_stab: {
         auto* stab = static_cast<tai_stab*>(item);
-        if (stab->stab_text != nullptr) convert_stab(stab->stab_text);
+        if (stab->stab_text != nullptr) convert_stab(stab);
         break;
       }
       case ait_directive: {
@@ -407,7 +408,7 @@ tai* TInternalAssembler::write_pass(tai* item) {
       }
       case ait_stab: {
         auto* stab = static_cast<tai_stab*>(item);
-        if (stab->stab_text != nullptr) convert_stab(stab->stab_text);
+        if (stab->stab_text != nullptr) convert_stab(stab);
         break;
       }
       case ait_symbolpair: {
@@ -498,69 +499,112 @@ std::int64_t TInternalAssembler::parse_stab_value(const char* text, TObjSymbol*&
   return value;
 }
 
-void TInternalAssembler::convert_stab(char* text) {
+namespace {
+
+// The string of a stab as the assembler reads it: backslash sequences
+// (octal, hexadecimal, the letters and an escaped character) resolved.  p
+// stands after the opening quote and ends after the closing one; false
+// when the closing quote is missing.
+bool internal_read_stab_string(const char*& p, std::string& out) {
+  while (*p != '\0' && *p != '"') {
+    if (*p != '\\') {
+      out.push_back(*p++);
+      continue;
+    }
+    ++p;
+    const char c = *p;
+    if (c == '\0') return false;
+    if (c >= '0' && c <= '7') {
+      int value = 0;
+      for (int i = 0; i < 3 && *p >= '0' && *p <= '7'; ++i) value = value * 8 + (*p++ - '0');
+      out.push_back(static_cast<char>(value));
+      continue;
+    }
+    ++p;
+    switch (c) {
+      case 'n': out.push_back('\n'); break;
+      case 'r': out.push_back('\r'); break;
+      case 't': out.push_back('\t'); break;
+      case 'b': out.push_back('\b'); break;
+      case 'f': out.push_back('\f'); break;
+      case 'x': {
+        int value = 0;
+        while (std::isxdigit(static_cast<unsigned char>(*p)) != 0) {
+          const char h = *p++;
+          value = value * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+        }
+        out.push_back(static_cast<char>(value));
+        break;
+      }
+      default: out.push_back(c); break;
+    }
+  }
+  if (*p != '"') return false;
+  ++p;
+  return true;
+}
+
+}  // namespace
+
+void TInternalAssembler::convert_stab(const tai_stab* stab) {
   TObjData& data = *object_data;
-  char* p = text;
+  const char* p = stab->stab_text;
   std::string string_part;
-  char* closing = nullptr;
-  if (*p == '"') {
-    char* q = p + 1;
-    while (*q != '\0' && !(*q == '"' && q[-1] != '\\')) ++q;
-    string_part.assign(p + 1, static_cast<std::size_t>(q - p - 1));
-    if (*q == '"') {
-      closing = q;
-      *q = '\0';
-      p = q + 1;
-    } else {
-      p = q;
-    }
+  if (stab->stab_type == stab_stabs && *p == '"') {
+    ++p;
+    if (!internal_read_stab_string(p, string_part)) report_internal_error(200509181);
     while (*p == ' ') ++p;
-    if (*p != ',') {
-      if (closing != nullptr) *closing = '"';
-      report_internal_error(200509181);
-    }
+    if (*p != ',') report_internal_error(200509181);
     ++p;
   }
   if (data.current_pass == 1) {
     data.stab_section->alloc(12);
     if (!string_part.empty()) data.stab_string_section->alloc(string_part.size() + 1);
-  } else {
-    auto read_number = [&p](std::int32_t code) {
-      while (*p == ' ') ++p;
-      if (*p < '0' || *p > '9') report_internal_error(code);
-      std::uint64_t n = 0;
-      while (*p >= '0' && *p <= '9') n = n * 10 + static_cast<std::uint64_t>(*p++ - '0');
-      return n;
-    };
-    auto read_comma = [&p](std::int32_t code) {
-      while (*p == ' ') ++p;
-      if (*p != ',') report_internal_error(code);
-      ++p;
-    };
-    tstabentry entry{};
-    entry.type = static_cast<std::uint8_t>(read_number(200509182));
-    read_comma(200509183);
-    entry.other = static_cast<std::uint8_t>(read_number(200509184));
-    read_comma(200509185);
-    entry.description = static_cast<std::uint16_t>(read_number(200509186));
-    std::int64_t value = 0;
-    TObjSymbol* symbol = nullptr;
-    while (*p == ' ') ++p;
-    if (*p == ',') value = parse_stab_value(p + 1, symbol);
-    if (!string_part.empty()) {
-      entry.string_offset = static_cast<std::uint32_t>(data.stab_string_section->size);
-      data.stab_string_section->write_data(string_part.data(), string_part.size());
-      const std::uint8_t zero = 0;
-      data.stab_string_section->write_data(&zero, 1);
-    }
-    swap_stab_entry(entry);
-    TObjSection* previous = data.current_section;
-    data.set_current_section(data.stab_section);
-    data.write_bytes(&entry, 8);
-    data.write_relocated_value(value, 4, symbol, RELOC_ABSOLUTE);
-    data.set_current_section(previous);
+    return;
   }
-  if (closing != nullptr) *closing = '"';
+  auto read_number = [&p](std::int32_t code) {
+    while (*p == ' ') ++p;
+    if (*p < '0' || *p > '9') report_internal_error(code);
+    std::uint64_t n = 0;
+    while (*p >= '0' && *p <= '9') n = n * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    return n;
+  };
+  auto read_comma = [&p](std::int32_t code) {
+    while (*p == ' ') ++p;
+    if (*p != ',') report_internal_error(code);
+    ++p;
+  };
+  tstabentry entry{};
+  entry.type = static_cast<std::uint8_t>(read_number(200509182));
+  read_comma(200509183);
+  entry.other = static_cast<std::uint8_t>(read_number(200509184));
+  read_comma(200509185);
+  entry.description = static_cast<std::uint16_t>(read_number(200509186));
+  std::int64_t value = 0;
+  TObjSymbol* symbol = nullptr;
+  while (*p == ' ') ++p;
+  if (*p == ',') {
+    std::string rest(p + 1);
+    value = parse_stab_value(rest.c_str(), symbol);
+  }
+  if (!string_part.empty()) {
+    entry.string_offset = static_cast<std::uint32_t>(data.stab_string_section->size);
+    data.stab_string_section->write_data(string_part.data(), string_part.size());
+    const std::uint8_t zero = 0;
+    data.stab_string_section->write_data(&zero, 1);
+  }
+  swap_stab_entry(entry);
+  TObjSection* previous = data.current_section;
+  data.set_current_section(data.stab_section);
+  data.write_bytes(&entry, 8);
+  if (stab->stab_type == stab_stabd && previous != nullptr) {
+    // The value is the address reached in the section of the code.
+    data.stab_section->add_section_relocation(previous, static_cast<std::int64_t>(previous->size), 4,
+                                              RELOC_ABSOLUTE);
+  } else {
+    data.write_relocated_value(value, 4, symbol, RELOC_ABSOLUTE);
+  }
+  data.set_current_section(previous);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/cfileutl.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/rtlprocess.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "modules/fmodule.h"
 #include "output/owbase.h"
 
 namespace qxc {
@@ -480,11 +482,23 @@ void TObjData::assign_data_positions(std::uint64_t& position) {
     static_cast<TObjSection*>(sections->item_at(i))->set_data_position(position);
 }
 
+namespace {
+
+// The string of the stabs header record: the main source's file name, as
+// the assembler's ".file" names it.
+std::string ogbase_stab_header_name() {
+  const std::string& source =
+      active_module != nullptr && !active_module->main_source.empty() ? active_module->main_source : main_source_name;
+  return adapt_file_name_to_host(extract_file_name(source));
+}
+
+}  // namespace
+
 void TObjData::begin_size_pass() {
   cpu_type = static_cast<std::uint8_t>(current_settings.cpu_type);
   if (stab_section != nullptr) {
     stab_section->alloc(12);
-    stab_string_section->alloc(1);
+    stab_string_section->alloc(ogbase_stab_header_name().size() + 2);
   }
 }
 
@@ -493,6 +507,8 @@ void TObjData::begin_write_pass() {
   if (stab_section != nullptr) {
     stab_section->write_zeros(12);
     stab_string_section->write_zeros(1);
+    const std::string name = ogbase_stab_header_name();
+    stab_string_section->write_data(name.c_str(), name.size() + 1);
   }
 }
 
@@ -513,7 +529,6 @@ void TObjData::end_write_pass() {
         section->size);
   }
   if (stab_section != nullptr) {
-    stab_string_section->write_zeros(1);
     tstabentry header{};
     header.string_offset = 1;
     header.description = static_cast<std::uint16_t>(stab_section->size / 12 - 1);
