@@ -120,6 +120,17 @@ TmachoObjSection::TmachoObjSection(TKZHashObjectList* owner, const shortstring& 
 
 bool TmachoObjSection::is_coalesced_text() const { return name_text().view() == macho_coalesced_text_name; }
 
+void TmachoObjSection::add_section_relocation(TObjSection* target, std::int64_t value, std::uint32_t length,
+                                              TObjRelocationType type) {
+  if (type != RELOC_ABSOLUTE && type != RELOC_RELATIVE) report_internal_error(2012062401);
+  if (type == RELOC_RELATIVE) value -= static_cast<std::int64_t>(size + length);
+  add_section_reloc(size, target, type);
+  std::uint8_t bytes[8] = {};
+  for (std::uint32_t i = 0; i < length && i < 8; ++i)
+    bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
+  write_data(bytes, length);
+}
+
 const TObjSection_class TmachoObjSection_record = {
     TmachoObjSection::static_class(),
     [](TKZHashObjectList* owner, const shortstring& name, std::int32_t alignment,
@@ -526,15 +537,25 @@ void TMachoObjectOutput::write_symbol_table() {
     for (std::int32_t r = 0; r < stab_section->relocations->item_count(); ++r) {
       auto* relocation = static_cast<TObjRelocation*>(stab_section->relocations->item_at(r));
       TObjSymbol* symbol = relocation->symbol;
-      if (symbol == nullptr || relocation->data_offset < 3 || relocation->data_offset + 4 > stab_section->size)
+      const auto* target = static_cast<TmachoObjSection*>(symbol != nullptr ? symbol->section : relocation->section);
+      if ((symbol == nullptr && target == nullptr) || relocation->data_offset < 3 ||
+          relocation->data_offset + 4 > stab_section->size)
         continue;
-      if (symbol->section != nullptr) {
-        const auto number = static_cast<std::uint8_t>(macho_section_of(symbol)->section_number);
+      if (target != nullptr) {
+        const auto number = static_cast<std::uint8_t>(target->section_number);
         stabs.seek_to(static_cast<std::uint32_t>(relocation->data_offset - 3));
         stabs.write_bytes(&number, 1);
       }
       std::uint8_t value[4];
-      macho_put32(value, static_cast<std::uint32_t>(symbol->address()));
+      if (symbol != nullptr) {
+        macho_put32(value, static_cast<std::uint32_t>(symbol->address()));
+      } else {
+        // An address in a section (a stab of the current place): the offset
+        // written, moved to the section's address.
+        stabs.seek_to(static_cast<std::uint32_t>(relocation->data_offset));
+        stabs.read_bytes(value, 4);
+        macho_put32(value, macho_get32(value) + static_cast<std::uint32_t>(target->memory_position));
+      }
       stabs.seek_to(static_cast<std::uint32_t>(relocation->data_offset));
       stabs.write_bytes(value, 4);
     }

@@ -35,6 +35,10 @@ class TmachoObjSection : public TObjSection {
                    TObjSectionOptions options);
 
   bool is_coalesced_text() const;
+  // A relocation against the target section at the current end, then the
+  // value of the length (a pc-relative one measured from the field's end).
+  void add_section_relocation(TObjSection* target, std::int64_t value, std::uint32_t length,
+                              TObjRelocationType type) override;
 
   shortstring segname;
   shortstring sectname;

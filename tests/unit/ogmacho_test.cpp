@@ -404,6 +404,21 @@ TEST_F(MachoObjects, ValuesAndRelocationsOfEachReference) {
   ASSERT_EQ(dwarf->relocations->item_count(), 1);
   EXPECT_EQ(static_cast<TObjRelocation*>(dwarf->relocations->item_at(0))->section, data);
   EXPECT_EQ(qxc_test::hex_bytes(section_bytes(object, "__DWARF __debug_info")), "08 00 00 00");
+  // A value against a section at the section's end: absolute as given, a
+  // pc-relative one from the end of its field; nothing else.
+  const std::uint64_t end = text->size;
+  text->add_section_relocation(data, 4, 4, RELOC_ABSOLUTE);
+  text->add_section_relocation(data, 4, 4, RELOC_RELATIVE);
+  std::vector<std::uint8_t> tail(8);
+  text->data->seek_to(static_cast<std::uint32_t>(end));
+  text->data->read_bytes(tail.data(), 8);
+  EXPECT_EQ(static_cast<std::int32_t>(macho_le32(tail, 0)), 4);
+  EXPECT_EQ(static_cast<std::int32_t>(macho_le32(tail, 4)), 4 - static_cast<std::int32_t>(end + 8));
+  auto* last = static_cast<TObjRelocation*>(text->relocations->last_pointer());
+  EXPECT_EQ(last->section, data);
+  EXPECT_EQ(last->data_offset, end + 4);
+  EXPECT_EQ(last->effective_type(), RELOC_RELATIVE);
+  EXPECT_EQ(internal_error_of([&] { text->add_section_relocation(data, 0, 4, RELOC_RVA); }), 2012062401);
   object->current_section = nullptr;
   EXPECT_EQ(internal_error_of([&] { object->write_relocated_value(0, 4, nullptr, RELOC_ABSOLUTE); }), 2026122940);
 }
@@ -562,6 +577,28 @@ TEST_F(MachoObjects, TheWritersCases) {
          // The field holds the distance from the base.
          EXPECT_EQ(f.word_at(text.offset + 7), pointers.addr - 5);
          EXPECT_EQ(pointers.flags, 6u);
+       }},
+      {"a stab of a place in a section gets the section and its address",
+       [&](TmachoObjData& o) {
+         target_debug_format.id = dbg_stabs;
+         o.create_debug_sections();
+         o.create_section_of_type(sec_code, "", secorder_default);
+         o.write_bytes(zeros.data(), 3);
+         TObjSection* d = o.create_section_of_type(sec_data, "", secorder_default);
+         o.write_bytes(zeros.data(), 8);
+         o.stab_section->write_zeros(12);  // the header entry
+         const std::uint8_t entry[8] = {0, 0, 0, 0, 38, 0, 0, 0};
+         o.stab_section->write_data(entry, 8);
+         o.stab_section->add_section_relocation(d, 4, 4, RELOC_ABSOLUTE);
+       },
+       [](const tmachofile& f) {
+         ASSERT_EQ(f.sections.size(), 2u);
+         ASSERT_GE(f.symbols.size(), 1u);
+         EXPECT_EQ(f.dysymtab[1], 1u);
+         EXPECT_EQ(f.symbols[0].n_type, 38);
+         EXPECT_EQ(f.symbols[0].n_sect, 2);
+         EXPECT_EQ(f.symbols[0].n_value, f.sections[1].addr + 4);
+         EXPECT_NE(f.sections[1].addr, 0u);
        }},
       {"relocations of a section in the reverse of their order",
        [&](TmachoObjData& o) {
