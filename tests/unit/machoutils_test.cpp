@@ -22,8 +22,8 @@ namespace qxc {
 namespace {
 
 // Collects what the writers write.
-class tbytewriter : public TRawWriter {
-  QXC_CLASS(tbytewriter, TRawWriter)
+class tmachobytewriter : public TRawWriter {
+  QXC_CLASS(tmachobytewriter, TRawWriter)
 
   void write_raw(const void* bytes, std::uint32_t count) override {
     const auto* p = static_cast<const std::uint8_t*>(bytes);
@@ -33,10 +33,10 @@ class tbytewriter : public TRawWriter {
 };
 
 // Serves an image from memory.
-class tbytereader : public TRawReader {
-  QXC_CLASS(tbytereader, TRawReader)
+class tmachobytereader : public TRawReader {
+  QXC_CLASS(tmachobytereader, TRawReader)
 
-  explicit tbytereader(std::vector<std::uint8_t> bytes) : image(std::move(bytes)) {}
+  explicit tmachobytereader(std::vector<std::uint8_t> bytes) : image(std::move(bytes)) {}
   std::int64_t read_raw(void* buffer, std::int64_t count) override {
     const std::int64_t left = static_cast<std::int64_t>(image.size()) - at;
     const std::int64_t n = count < left ? count : left;
@@ -165,7 +165,7 @@ TEST(MachoRecords, EveryRecordByItsBytesInTheFourFlavours) {
   int flavour_index = 0;
   for (const tflavour& f : macho_flavours) {
     SCOPED_TRACE(f.name);
-    auto* raw = create<tbytewriter>();
+    auto* raw = create<tmachobytewriter>();
     TMachoWriter* writer = macho_create_writer(f.cputype, raw, true);
     ASSERT_NE(writer, nullptr);
     EXPECT_STREQ(writer->class_type()->name, classes[flavour_index++]);
@@ -228,13 +228,13 @@ TEST(MachoRecords, WritersByCpuTypeAndOwnership) {
   }
   // An unknown type gives no writer; an owned raw writer is freed, one not
   // owned is left to the caller.
-  auto* kept = create<tbytewriter>();
+  auto* kept = create<tmachobytewriter>();
   EXPECT_EQ(macho_create_writer(13, kept, false), nullptr);
   kept->write_raw("x", 1);
   free_object(kept);
-  EXPECT_EQ(macho_create_writer(0x0100000C, create<tbytewriter>(), true), nullptr);
+  EXPECT_EQ(macho_create_writer(0x0100000C, create<tmachobytewriter>(), true), nullptr);
   // A writer not owning its raw writer leaves it alive.
-  auto* raw = create<tbytewriter>();
+  auto* raw = create<tmachobytewriter>();
   free_object(macho_create_writer(7, raw, false));
   raw->write_raw("y", 1);
   EXPECT_EQ(raw->written.size(), 1u);
@@ -344,7 +344,7 @@ TEST(MachoRecords, Helpers) {
 // An image of the flavour: header, a segment with two sections, a symbol
 // table command and two symbols, written through the record writers.
 std::vector<std::uint8_t> macho_sample_image(std::int32_t cputype) {
-  auto* raw = create<tbytewriter>();
+  auto* raw = create<tmachobytewriter>();
   TMachoWriter* writer = macho_create_writer(cputype, raw, false);
   const bool wide = macho_is_64bit(cputype);
   const std::uint32_t segment_size = macho_segment_command_size(cputype) + 2 * macho_section_record_size(cputype);
@@ -395,7 +395,7 @@ TEST(MachoReader, ReadsBothByteOrdersAndWidthsAtAStartPosition) {
       std::vector<std::uint8_t> image(prefix, 0xEE);
       const std::vector<std::uint8_t> sample = macho_sample_image(cputype);
       image.insert(image.end(), sample.begin(), sample.end());
-      tbytereader raw(image);
+      tmachobytereader raw(image);
       TMachoReader reader(&raw, static_cast<std::int64_t>(prefix));
       const bool wide = macho_is_64bit(cputype);
       TMachHeader header;
@@ -493,7 +493,7 @@ TEST(MachoReader, DamagedImagesFailWithoutReadingPastThem) {
     if (c.length != 0) image.resize(c.length);
     if (c.patch_at != 0 || c.patch != 0)
       for (int i = 0; i < 4; ++i) image[c.patch_at + i] = static_cast<std::uint8_t>(c.patch >> (8 * i));
-    tbytereader raw(image);
+    tmachobytereader raw(image);
     TMachoReader reader(&raw, 0);
     TMachHeader header;
     EXPECT_FALSE(reader.read_header(header));
@@ -508,7 +508,7 @@ TEST(MachoReader, DamagedImagesFailWithoutReadingPastThem) {
   // start position past the end reads nothing.
   std::vector<std::uint8_t> image = good;
   for (int i = 0; i < 4; ++i) image[28 + 4 + i] = static_cast<std::uint8_t>(56 >> (8 * i));
-  tbytereader raw(image);
+  tmachobytereader raw(image);
   TMachoReader reader(&raw, 0);
   TMachoSection section;
   EXPECT_FALSE(reader.section(0, 0, section));
@@ -539,7 +539,7 @@ TEST(MachoReader, ReadsTheHostAssemblersObjects) {
               0);
     std::ifstream in(object, std::ios::binary);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    tbytereader raw(std::move(bytes));
+    tmachobytereader raw(std::move(bytes));
     TMachoReader reader(&raw, 0);
     TMachHeader header;
     ASSERT_TRUE(reader.read_header(header));
