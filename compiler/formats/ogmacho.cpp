@@ -91,6 +91,13 @@ tmachorelocationtarget macho_symbol_relocation_target(const TObjSymbol* symbol, 
   return {true, static_cast<std::uint32_t>(symbol->symbol_index)};
 }
 
+TMachoSymbolLocation macho_symbol_location(const TObjSymbol* symbol) {
+  if (symbol->section != nullptr && macho_section_of(symbol)->macho_kind == mst_Stabs) return loc_Local;
+  if (symbol->symbol_type == AT_NONE) return loc_Undef;
+  if (symbol->symbol_type == AT_LABEL) return loc_Notused;
+  return loc_External;
+}
+
 }  // namespace
 
 bool is_macho_geteip_routine(std::string_view name) {
@@ -350,12 +357,12 @@ void TMachoObjectOutput::number_symbols() {
     if (symbol->symbol_type == AT_LABEL || symbol->indirect_symbol != nullptr) continue;
     // The position-independent-code helpers are entered though local.
     if (symbol->bind == AB_LOCAL && !is_macho_geteip_routine(symbol->name_text().view())) continue;
-    if (symbol->section != nullptr && macho_section_of(symbol)->macho_kind == mst_Stabs)
-      locals.push_back(symbol);
-    else if (symbol->symbol_type == AT_NONE)
-      undefined.push_back(symbol);
-    else
-      externals.push_back(symbol);
+    switch (macho_symbol_location(symbol)) {
+      case loc_Local: locals.push_back(symbol); break;
+      case loc_Undef: undefined.push_back(symbol); break;
+      case loc_External: externals.push_back(symbol); break;
+      case loc_Notused: break;
+    }
     string_table_size += static_cast<std::uint32_t>(symbol->name_text().view().size()) + 1;
   }
   symbol_list.clear();
