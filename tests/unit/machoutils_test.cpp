@@ -5,6 +5,8 @@
 // the stream's beginning, and on damaged images.
 #include <gtest/gtest.h>
 
+#if defined(QXC_CPU_I386)
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+
 #include "formats/machoutils.h"
 #include "test_support.h"
-
-#if defined(QXC_CPU_I386)
 
 namespace qxc {
 namespace {
