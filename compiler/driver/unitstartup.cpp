@@ -77,6 +77,7 @@
 #include "formats/cpuelf.h"
 #include "formats/dbgstabs.h"
 #include "formats/ogcoff.h"
+#include "formats/ogmacho.h"
 #include "link/expunix.h"
 #include "targets/t_bsd.h"
 #include "targets/t_go32v2.h"
@@ -215,6 +216,7 @@ const tunitstartup startup_units[] = {
     {"agx86att", &agx86att_initialisation, nullptr},
     {"cpuelf", &cpuelf_initialisation, nullptr},
     {"ogcoff", &ogcoff_initialisation, nullptr},
+    {"ogmacho", &ogmacho_initialisation, nullptr},
     {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},
 #elif defined(QXC_CPU_POWERPC64)
     {"agppcgas", &agppcgas_initialisation, nullptr},
