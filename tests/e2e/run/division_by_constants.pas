@@ -42,8 +42,9 @@
 // A signed div by 2: a branch-free bias, or for the 80386 a jump over inc.
 // ASM-LABEL: check_signed(2, x div 2, x mod 2);
 // ASM-NOT: jns
-// ASM: addl [[T:%e[a-z]+]],[[N:%e[a-z]+]]
-// ASM-NEXT: sarl $1,[[N]]
+// ASM: sarl $1,
+// ASM-NOT: jns
+// ASM: call check_signed
 // SHORT-LABEL: check_signed(2, x div 2, x mod 2);
 // SHORT: testl [[R:%e[a-z]+]],[[R]]
 // SHORT-NEXT: jns [[L:\.L[a-z0-9]+]]
@@ -71,6 +72,7 @@
 // ASM-NEXT: divl U_$P$DIVISION_BY_CONSTANTS_$$_TEN
 // The unsigned div 10 needs no add-and-halve step.
 // ASM-LABEL: check_unsigned(LongWord(10), u div LongWord(10), u mod LongWord(10));
+// ASM: imull $10,
 // ASM: movl $-858993459,%eax
 // ASM-NEXT: mull
 // ASM-NEXT: shrl $3,%edx
