@@ -2,18 +2,19 @@
 // natively under the x87, SSE2 and AVX2 forms with the same output: the in
 // test of a constant set of few runs as compares and jumps (a whole byte by
 // stc, a single element by cmp, stc and clc where ranges make the carry the
-// answer), six members as a bit test (compares when optimising for size),
-// four beside a small set's bit test too; with code tuned for the Pentium 4
-// a case statement tests up to 18 labels one by one when its labels cover
-// the selector's type and 16 otherwise, one label more makes a jump table,
-// whose holes lead to the else part, also from position-independent code,
-// and seventy spread labels a search tree; a signed selector with no
-// negative label is tested with signed conditions; a LongWord and a QWord
-// with its top bit set become the unsigned values, Int64 is loaded by fild
-// even where doubles live in SSE registers, a SmallInt becomes a single by
-// cvtsi2ss there; -0.0 and 1.0 are loaded by instruction, 2.0 from data; a
-// cast to a Boolean keeps the value, an implicit conversion gives 0 or 1
-// (or all ones); an implicit conversion to Comp is warned about.
+// answer), five members compared, six as a bit test (compared when
+// optimising for size), four beside a small set's bit test by bits too;
+// with code tuned for the Pentium 4 a case statement tests up to 18 labels
+// one by one when its labels cover the selector's type and 16 otherwise,
+// one label more makes a jump table, whose holes lead to the else part,
+// also from position-independent code, and seventy spread labels a search
+// tree; a signed selector with no negative label is tested with signed
+// conditions; a LongWord and a QWord with its top bit set become the
+// unsigned values, Int64 is loaded by fild even where doubles live in SSE
+// registers, a SmallInt becomes a single by cvtsi2ss there; -0.0 and 1.0
+// are loaded by instruction, 2.0 from data; a cast to a Boolean keeps the
+// value, an implicit conversion gives 0 or 1 (or all ones); an implicit
+// conversion to Comp is warned about.
 // REQUIRES: cpu-i386, statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
@@ -94,6 +95,14 @@ function range_then_one(b: Byte): Boolean; begin range_then_one := b in [5..9, 2
 // ASM-NEXT: {{^}}.Lj
 // ASM-NEXT: setcb
 function six(b: Byte): Boolean; begin six := b in [1, 3, 5, 7, 9, 11] end;
+// Five members are the most compared one by one.
+// ASM-LABEL: _$$_FIVE$BYTE$$BOOLEAN:
+// ASM-NOT: bt
+// ASM: cmpl $9,
+// ASM-NEXT: je
+// ASM-NEXT: {{^}}.Lj
+// ASM-NEXT: seteb
+function five(b: Byte): Boolean; begin five := b in [1, 3, 5, 7, 9] end;
 // Optimising for size, six members are compared one by one.
 // SIZE-LABEL: _$$_SIX$BYTE$$BOOLEAN:
 // SIZE-NOT: bt
@@ -298,6 +307,8 @@ begin
   // CHECK-NEXT: {{^}}1431306240{{$}}
   // CHECK-NEXT: {{^}}4{{$}}
   // CHECK-NEXT: {{^}}1426063360{{$}}
+  // CHECK-NEXT: {{^}}5{{$}}
+  // CHECK-NEXT: {{^}}1430257664{{$}}
   // CHECK-NEXT: {{^}}1953{{$}}
   // CHECK-NEXT: {{^}}26476425{{$}}
   // CHECK-NEXT: {{^}}2071{{$}}
@@ -318,6 +329,7 @@ begin
   sweep_in(@range_then_one, 32);
   sweep_in(@six, 32);
   sweep_in(@four, 32);
+  sweep_in(@five, 32);
   sweep_case(@full18, 18);
   sweep_case(@full19, 19);
   sweep_case(@part16, 20);
