@@ -65,11 +65,13 @@
 #include "cpu/x86/cpupara.h"
 #include "cpu/x86/cpupi.h"
 #include "cpu/x86/hlcgcpu.h"
+#include "cpu/x86/n386add.h"
 #include "cpu/x86/n386cal.h"
 #include "cpu/x86/n386set.h"
 #include "cpu/x86/nx86cnv.h"
 #include "cpu/x86/nx86con.h"
 #include "cpu/x86/nx86set.h"
+#include "cpu/x86/nx86add.h"
 #include "cpu/x86/symcpu.h"
 #include "formats/cpuelf.h"
 #include "formats/ogcoff.h"
@@ -189,6 +191,8 @@ const tunitstartup startup_units[] = {
     {"nx86set", &nx86set_initialisation, nullptr},
     {"n386cal", &n386cal_initialisation, nullptr},
     {"n386set", &n386set_initialisation, nullptr},
+    {"nx86add", &register_nx86add_classes, nullptr},
+    {"n386add", &register_n386add_classes, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
