@@ -72,6 +72,7 @@
 #include "cpu/x86/nx86con.h"
 #include "cpu/x86/nx86set.h"
 #include "cpu/x86/nx86add.h"
+#include "cpu/x86/n386mat.h"
 #include "cpu/x86/symcpu.h"
 #include "formats/cpuelf.h"
 #include "formats/ogcoff.h"
@@ -193,6 +194,7 @@ const tunitstartup startup_units[] = {
     {"n386set", &n386set_initialisation, nullptr},
     {"nx86add", &register_nx86add_classes, nullptr},
     {"n386add", &register_n386add_classes, nullptr},
+    {"n386mat", &n386mat_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
