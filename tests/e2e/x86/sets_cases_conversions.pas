@@ -2,19 +2,21 @@
 // natively under the x87, SSE2 and AVX2 forms with the same output: the in
 // test of a constant set of few runs as compares and jumps (a whole byte by
 // stc, a single element by cmp, stc and clc where ranges make the carry the
-// answer), six members as a bit test (compares when optimising for size),
-// four beside a small set's bit test too; with code tuned for the Pentium 4
-// a case statement tests up to 18 labels one by one when its labels cover
-// the selector's type and 16 otherwise, one label more makes a jump table,
-// whose holes lead to the else part, also from position-independent code,
-// and seventy spread labels a search tree; a signed selector with no
-// negative label is tested with signed conditions; a LongWord and a QWord
-// with its top bit set become the unsigned values, Int64 is loaded by fild
-// even where doubles live in SSE registers, a SmallInt becomes a single by
-// cvtsi2ss there; -0.0 and 1.0 are loaded by instruction, 2.0 from data; a
-// cast to a Boolean keeps the value, an implicit conversion gives 0 or 1
-// (or all ones); an implicit conversion to Comp is warned about.
-// REQUIRES: cpu-i386, statement-codegen
+// answer), five members compared, six as a bit test (compared when
+// optimising for size), four beside a small set's bit test by bits too;
+// with code tuned for the Pentium 4 a case statement tests up to 18 labels
+// one by one when its labels cover the selector's type and 16 otherwise,
+// one label more makes a jump table, whose holes lead to the else part,
+// also from position-independent code, and seventy spread labels a search
+// tree; a signed selector with no negative label is tested with signed
+// conditions; a LongWord and a QWord with its top bit set become the
+// unsigned values, Int64 is loaded by fild even where doubles live in SSE
+// registers, a SmallInt becomes a single by cvtsi2ss there; -0.0 and 1.0
+// are loaded by instruction, 2.0 from data; a cast to a Boolean keeps the
+// value, an implicit conversion gives 0 or 1 (or all ones), also of a
+// condition evaluated as jumps; an implicit conversion to Comp is warned
+// about.
+// REQUIRES: cpu-i386, statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -vw -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s 2>&1 | FileCheck %s --check-prefix=MSG
@@ -53,7 +55,7 @@ var
   u32: LongWord; u64: QWord; s64: Int64; s16: SmallInt; i32: LongInt;
   d: Double; s: Single; c: Comp;
   halves: THalves absolute s64;
-  bo: Boolean; wb: WordBool; lb: LongBool; qb: QWordBool;
+  bo: Boolean; wb: WordBool; lb: LongBool; qb: QWordBool; b64: Boolean64;
 
 // ASM-LABEL: _$$_ALL_BYTES$BYTE$$BOOLEAN:
 // ASM-NOT: cmp
@@ -94,6 +96,14 @@ function range_then_one(b: Byte): Boolean; begin range_then_one := b in [5..9, 2
 // ASM-NEXT: {{^}}.Lj
 // ASM-NEXT: setcb
 function six(b: Byte): Boolean; begin six := b in [1, 3, 5, 7, 9, 11] end;
+// Five members are the most compared one by one.
+// ASM-LABEL: _$$_FIVE$BYTE$$BOOLEAN:
+// ASM-NOT: bt
+// ASM: cmpl $9,
+// ASM-NEXT: je
+// ASM-NEXT: {{^}}.Lj
+// ASM-NEXT: seteb
+function five(b: Byte): Boolean; begin five := b in [1, 3, 5, 7, 9] end;
 // Optimising for size, six members are compared one by one.
 // SIZE-LABEL: _$$_SIX$BYTE$$BOOLEAN:
 // SIZE-NOT: bt
@@ -298,6 +308,8 @@ begin
   // CHECK-NEXT: {{^}}1431306240{{$}}
   // CHECK-NEXT: {{^}}4{{$}}
   // CHECK-NEXT: {{^}}1426063360{{$}}
+  // CHECK-NEXT: {{^}}5{{$}}
+  // CHECK-NEXT: {{^}}1430257664{{$}}
   // CHECK-NEXT: {{^}}1953{{$}}
   // CHECK-NEXT: {{^}}26476425{{$}}
   // CHECK-NEXT: {{^}}2071{{$}}
@@ -318,6 +330,7 @@ begin
   sweep_in(@range_then_one, 32);
   sweep_in(@six, 32);
   sweep_in(@four, 32);
+  sweep_in(@five, 32);
   sweep_case(@full18, 18);
   sweep_case(@full19, 19);
   sweep_case(@part16, 20);
@@ -387,8 +400,6 @@ begin
   // MSG-NOT: Warning: Automatic type conversion
   // CHECK-NEXT: {{^}}2{{$}}
   c := Comp(d);
-  // X87: [[TWO64]]:
-  // X87-NEXT: .long 1602224128
 
   i32 := 256; lb := LongBool(i32); print_int(LongInt(lb));
   // CHECK-NEXT: {{^}}256{{$}}
@@ -403,4 +414,22 @@ begin
   // CHECK-NEXT: {{^}}-1{{$}}
   bo := True; qb := bo; print_int(Int64(qb));
   // CHECK-NEXT: {{^}}-1{{$}}
+  // A condition evaluated as jumps: 1, or all ones in both halves.
+  // X87: movl $-1,[[LOW:%e[a-d]x]]
+  // X87-NEXT: jmp [[JOIN:.Lj[0-9]+]]
+  // X87-NEXT: {{^}}.Lj{{[0-9]+}}:
+  // X87-NEXT: movl $0,[[LOW]]
+  // X87-NEXT: [[JOIN]]:
+  // X87-NEXT: movl [[LOW]],%e{{[a-d]}}x
+  qb := less(1, 2) and less(2, 3); print_int(Int64(qb));
+  // CHECK-NEXT: {{^}}-1{{$}}
+  qb := less(1, 2) and less(3, 2); print_int(Int64(qb));
+  // CHECK-NEXT: {{^}}0{{$}}
+  lb := less(2, 1) or less(2, 3); print_int(LongInt(lb));
+  // CHECK-NEXT: {{^}}-1{{$}}
+  b64 := less(1, 2) and less(2, 3); print_int(Int64(b64));
+  // CHECK-NEXT: {{^}}1{{$}}
+  // The 2^64 of the QWord correction, a single.
+  // X87: [[TWO64]]:
+  // X87-NEXT: .long 1602224128
 end.
