@@ -306,7 +306,6 @@ bool TExternalLinkerWin::link(bool is_library) {
   const std::string map_base = module == nullptr ? std::string() : module->executable_file_name;
   if (!win_global_switch(cs_link_nolink)) emit_message1(exec_i_linking_executable, output_name);
 
-  const std::string asbin = find_utility(cross_tool_prefix + "as");
   const std::string reloc = relocation_section ? "--base-file " + shell_quote_ansistring(base_file_name) : "";
   const std::string gcsections =
       win_global_switch(cs_link_smart) && target_system.flags.contains(tf_smartlink_sections) ? "--gc-sections" : "";
@@ -329,6 +328,9 @@ bool TExternalLinkerWin::link(bool is_library) {
   const std::string response = output_exe_dir + response_file_name;
   const bool has_definitions = active_def_file != nullptr && !active_def_file->nothing_to_write();
   const std::int32_t steps = !relocation_section && !has_definitions ? 1 : 3;
+  // Only dlltool needs the assembler: a link without it is not sent to the
+  // script for its lack.
+  const std::string asbin = steps > 1 ? find_utility(cross_tool_prefix + "as") : std::string();
   const shortstring* commands = is_library ? dll_commands : exe_commands;
   const std::string quoted_base = shell_quote_ansistring(base_file_name);
   const std::string quoted_export = shell_quote_ansistring(export_file_name);

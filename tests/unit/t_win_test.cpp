@@ -26,9 +26,11 @@
 #include "formats/ogcoff.h"
 #include "link/gendef.h"
 #include "link_session_fixture.h"
+#include "output/owbase.h"
 #include "recording_tool_runner.h"
 #include "targets/targetdescnativent.h"
 #include "targets/targetdescwindows.h"
+#include "test_support.h"
 
 namespace qxc {
 namespace {
@@ -460,6 +462,65 @@ TEST_F(WindowsLinker, TheScannerRecordsAWantedNameOnceUnderTheDllsFileName) {
   EXPECT_EQ(s.module->library_scan_names->count(), 1);
   EXPECT_EQ(s.module->library_scan_names->name_at(0).str(), "Other");
   free_object(scanner);
+  active_module = saved_module;
+}
+
+// A program whose entry calls two routines of kernel32.dll, one by name
+// and one by ordinal alone, and reads a variable of it through its import
+// slot, linked by the host's ld with the import library made for it.
+TEST_F(WindowsLinker, AnEntryWithItsImportLibraryLinksWithTheHostLd) {
+  if (qxc_test::run_command("command -v llvm-readobj-14").exit_code != 0) GTEST_SKIP() << "no PE reader";
+  twinsettings saved;
+  twinlinksession s(system_i386_Win32_info);
+  tmodule* saved_module = active_module;
+  active_module = s.module;
+  relocation_section = false;
+  active_def_file = nullptr;
+  s.module->import_library_file_name = s.dir + "libimpprog.a";
+  s.module->record_library_import(shortstring("kernel32.dll"), shortstring("ExitProcess"),
+                                  shortstring("_$dll$kernel32$ExitProcess"), 0, false, false);
+  s.module->record_library_import(shortstring("kernel32.dll"), shortstring(), shortstring(), 12, false, true);
+  s.module->record_library_import(shortstring("kernel32.dll"), shortstring("SomeVar"),
+                                  shortstring("_$dll$kernel32$SomeVar"), 0, true, false);
+  auto* imports = create<TImportLibWin>();
+  imports->generate_import_data();
+  free_object(imports);
+  ASSERT_TRUE(s.module->other_static_libraries->contains_name(s.dir + "libimpprog.a"));
+
+  auto* entry = create<TPECoffObjData>("entry.o");
+  entry->create_section(".text", 16, {oso_Data, oso_load, oso_executable}, false);
+  entry->define_symbol_here("_mainCRTStartup", AB_GLOBAL, AT_FUNCTION);
+  const std::uint8_t load = 0xA1, call = 0xE8, ret = 0xC3;  // mov eax,[slot]; call; call; ret
+  entry->write_bytes(&load, 1);
+  entry->write_relocated_value(0, 4, entry->create_symbol("_$dll$kernel32$SomeVar"), RELOC_ABSOLUTE);
+  entry->write_bytes(&call, 1);
+  entry->write_relocated_value(0, 4, entry->create_symbol("_$dll$kernel32$ExitProcess"), RELOC_RELATIVE);
+  entry->write_bytes(&call, 1);
+  entry->write_relocated_value(0, 4, entry->create_symbol("kernel32.dll_index_12"), RELOC_RELATIVE);
+  entry->write_bytes(&ret, 1);
+  auto* writer = create<tobjectwriter>();
+  auto* output = create<TPECoffObjOutput>(writer);
+  output->start_object_file(s.dir + "entry.o");
+  output->write_object_file(entry);
+  free_object(output);
+  free_object(writer);
+  free_object(entry);
+
+  TExternalLinkerWin& linker = s.make_linker();
+  linker.object_files->append_string(s.dir + "entry.o");
+  linker.static_lib_files->append_string(s.dir + "libimpprog.a");
+  EXPECT_TRUE(linker.make_executable()) << messages();
+  const std::string exe = s.module->executable_file_name;
+  const qxc_test::tcommandrun imported = qxc_test::run_command("llvm-readobj-14 --coff-imports " + exe);
+  EXPECT_NE(imported.output.find("Name: kernel32.dll"), std::string::npos) << imported.output;
+  for (const char* symbol : {"Symbol: ExitProcess (0)", "Symbol:  (12)", "Symbol: SomeVar (0)"})
+    EXPECT_NE(imported.output.find(symbol), std::string::npos) << symbol << "\n" << imported.output;
+  const qxc_test::tcommandrun headers = qxc_test::run_command("objdump -p " + exe);
+  // The lookup entry of the import by ordinal alone: the ordinal with the top bit.
+  EXPECT_NE(headers.output.find("8000000c"), std::string::npos) << headers.output;
+  EXPECT_NE(headers.output.find("SizeOfStackReserve\t01000000"), std::string::npos) << headers.output;
+  EXPECT_NE(headers.output.find("Subsystem\t\t00000003"), std::string::npos) << headers.output;
+  EXPECT_EQ(coff_get32(&win_read(exe)[coff_get32(&win_read(exe)[60]) + 8]), 0u) << "no time stamp";
   active_module = saved_module;
 }
 
