@@ -356,17 +356,20 @@ void hlcgobj_force_into_register_pair(thlcgobj* hl, TAsmList* list, tlocation& l
   const bool unsigned_source = tcgsize_unsigned[loc.size] == loc.size;
   const bool constant = loc.kind == LOC_CONSTANT;
   const aint constant_value = loc.value;
+  // The low half as a 32-bit value of the source's signedness.
+  const TCgSize low_size = unsigned_source ? OS_32 : OS_S32;
   tlocation low_loc = loc;
   TRegister low;
   if (loc.kind == LOC_REGISTER) {
+    // A narrower value is extended within its own register: the bits above
+    // it are not part of it (a function result in al, say).
     low = current_cg->resize_register(list, loc.register_, OS_32);
+    if (tcgsize_byte_size[loc.size] < 4) current_cg->move_register_to_register(list, loc.size, low_size, loc.register_, low);
     clear_location(low_loc, LOC_REGISTER, OS_32);
     low_loc.register_ = low;
   } else {
     low = current_cg->new_integer_register(list, OS_32);
   }
-  // The low half as a 32-bit value of the source's signedness.
-  const TCgSize low_size = unsigned_source ? OS_32 : OS_S32;
   if (low_loc.kind == LOC_JUMP || low_loc.kind == LOC_FLAGS) {
     tlocation copy = low_loc;
     hl->force_location_into_register(list, copy, fromdef, fromdef, false);

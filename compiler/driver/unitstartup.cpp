@@ -66,6 +66,12 @@
 #include "cpu/x86/cpupi.h"
 #include "cpu/x86/hlcgcpu.h"
 #include "cpu/x86/n386cal.h"
+#include "cpu/x86/n386mat.h"
+#include "cpu/x86/n386set.h"
+#include "cpu/x86/nx86add.h"
+#include "cpu/x86/nx86cnv.h"
+#include "cpu/x86/nx86con.h"
+#include "cpu/x86/nx86set.h"
 #include "cpu/x86/symcpu.h"
 #include "formats/cpuelf.h"
 #include "formats/dbgstabs.h"
@@ -179,8 +185,15 @@ const tunitstartup startup_units[] = {
     {"nppcinl", &nppcinl_initialisation, nullptr},
     {"nppcset", &nppcset_initialisation, nullptr},
 #elif defined(QXC_CPU_I386)
-    // each back-end class after the one it replaces
+    // each back-end class after the one it replaces, the x86 units before
+    // the i386 ones
+    {"nx86con", &nx86con_initialisation, nullptr},
+    {"nx86cnv", &nx86cnv_initialisation, nullptr},
+    {"nx86set", &nx86set_initialisation, nullptr},
+    {"nx86add", &register_nx86add_classes, nullptr},
     {"n386cal", &n386cal_initialisation, nullptr},
+    {"n386set", &n386set_initialisation, nullptr},
+    {"n386mat", &n386mat_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,

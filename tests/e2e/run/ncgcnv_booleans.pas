@@ -3,14 +3,11 @@
 // the kinds where every non-zero value is true), also when a cast changes
 // the size; a nil ansistring as a PChar points at the shared empty string;
 // nil as a method pointer clears both halves.
-// qxc386 does not generate every node kind yet (operators, conversions,
-// memory access, exception frames, the library's records).
-// XFAIL: cpu-i386
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas
 // RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a prog.pas
-// RUN: %run ./prog | FileCheck %s
+// RUN: %run ./prog | FileCheck %s --check-prefixes=CHECK,HALVES-%cpu
 // RUN: %{aarch64_filecheck} %s --check-prefix=ASM --input-file=prog.s
 program prog;
 {$mode objkzr}
@@ -69,10 +66,14 @@ begin
   print_int(Ord(is_empty_char(p)));
   // CHECK-NEXT: 1
 
-  fill_bytes(m, 16, 1);
+  // Both halves of the method pointer, two 8-byte addresses or (on i386)
+  // two 4-byte ones.
+  fill_bytes(m, SizeOf(m), 1);
   m := nil;
-  print_bytes(m, 16);
-  // CHECK-NEXT: 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+  print_bytes(m, SizeOf(m));
+  // HALVES-aarch64-NEXT: {{^}} 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0{{$}}
+  // HALVES-powerpc64-NEXT: {{^}} 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0{{$}}
+  // HALVES-i386-NEXT: {{^}} 0 0 0 0 0 0 0 0{{$}}
   r := @next;
   r(41);
   // CHECK-NEXT: 42

@@ -5,18 +5,15 @@
 // a negative label; ShortInt selectors with every fourth value of -100..100
 // and with every value (a table without a range check), whose distances
 // from the lowest label exceed 127.
-// qxc386 does not generate every node kind yet (operators, conversions,
-// memory access, exception frames, the library's records).
-// XFAIL: cpu-i386
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./ncgset_case | FileCheck %s
-// RUN: %{unoptimised} %{aarch64_filecheck} --check-prefix=SEQ %s < ncgset_case.s
+// RUN: %{unoptimised} %{aarch64_filecheck} --check-prefix=SEQ %s --input-file=ncgset_case.s
 // RUN: %qxc -O1 -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./ncgset_case | FileCheck %s
-// RUN: %{unoptimised} %{aarch64_filecheck} --check-prefix=O1 %s < ncgset_case.s
+// RUN: %{unoptimised} %{aarch64_filecheck} --check-prefix=O1 %s --input-file=ncgset_case.s
 // RUN: %qxc -Os -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./ncgset_case | FileCheck %s
 // CHECK-NOT: !

@@ -3,18 +3,15 @@
 // (comparisons with -Os); 0..255 is one jump; a ShortInt tests false outside
 // the set, -30 against the even numbers 0..10 too; an element below 32 of a
 // small set is a bit test of the constant.
-// qxc386 does not generate every node kind yet (operators, conversions,
-// memory access, exception frames, the library's records).
-// XFAIL: cpu-i386
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./ncgset_in | FileCheck %s
-// RUN: %{aarch64_filecheck} --check-prefix=ASM %s < ncgset_in.s
+// RUN: %{aarch64_filecheck} --check-prefix=ASM %s --input-file=ncgset_in.s
 // RUN: %qxc -Os -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./ncgset_in | FileCheck %s
-// RUN: %{aarch64_filecheck} --check-prefix=SIZE %s < ncgset_in.s
+// RUN: %{aarch64_filecheck} --check-prefix=SIZE %s --input-file=ncgset_in.s
 // CHECK-NOT: !
 // CHECK: {{^}}0{{$}}
 // CHECK-NEXT: {{^}}1056{{$}}

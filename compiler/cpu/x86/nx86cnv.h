@@ -1,0 +1,34 @@
+// The x86 conversions from integers to reals (one SSE or AVX convert for a
+// 32-bit signed operand where the result lives in a vector register, an x87
+// integer load otherwise, unsigned values widened or corrected by 2^64),
+// between reals (the location the result lives in, and the warning for an
+// implicit conversion to comp) and from integers to Booleans (the truth of
+// the operand in the flags, then 0 or 1, or 0 or all ones).
+#pragma once
+
+#include "ncg/ncgcnv.h"
+
+namespace qxc {
+
+class tx86typeconvnode : public tcgtypeconvnode {
+  QXC_NODE_CLASS(tx86typeconvnode, tcgtypeconvnode)
+
+ public:
+  tx86typeconvnode(tnode* node, tdef* def) : tcgtypeconvnode(node, def) {}
+  explicit tx86typeconvnode(tnode_empty_tag e) : tcgtypeconvnode(e) {}
+
+  // Operands narrower than 32 bits are widened to a 32-bit signed integer.
+  tnode* first_pass_int_2_real() override;
+  tnode* first_pass_real_2_real() override;
+  void generate_code_int_2_real() override;
+  void generate_code_int_2_bool() override;
+
+  // The result lives in a vector register and the operand is a 32-bit
+  // signed integer: one convert instruction does it.
+  bool converts_in_vector_register() const;
+};
+
+// Installs the class in the conversion node class variable.
+void nx86cnv_initialisation();
+
+}  // namespace qxc

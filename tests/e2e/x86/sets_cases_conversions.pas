@@ -1,0 +1,308 @@
+// The i386 code of set membership, case statements and conversions, run
+// natively under the x87, SSE2 and AVX2 forms with the same output: the in
+// test of a constant set of few runs as compares and jumps (a whole byte by
+// stc, a single element by cmp, stc and clc where ranges make the carry the
+// answer), six members as a bit test; with code tuned for the Pentium 4 a
+// case statement tests up to 18 labels one by one when its labels cover the
+// selector's type and 16 otherwise, one label more makes a jump table, whose
+// holes lead to the else part, also from position-independent code; a
+// LongWord and a QWord with its top bit set become the unsigned values,
+// Int64 is loaded by fild even where doubles live in SSE registers, a
+// SmallInt becomes a single by cvtsi2ss there; -0.0 and 1.0 are loaded by
+// instruction, 2.0 from data; a cast to a Boolean keeps the value, an
+// implicit conversion gives 0 or 1 (or all ones); an implicit conversion to
+// Comp is warned about.
+// REQUIRES: cpu-i386, statement-codegen
+// RUN: rm -rf %t && mkdir -p %t && cd %t
+// RUN: %{prt0_object} && %{helper_object}
+// RUN: %qxc -vw -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s 2>&1 | FileCheck %s --check-prefix=MSG
+// RUN: %run ./sets_cases_conversions | FileCheck %s
+// RUN: %{unoptimised} FileCheck %s --check-prefixes=ASM,X87 --input-file=sets_cases_conversions.s
+// RUN: %qxc -O1 -OpPENTIUM4 -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s
+// RUN: %run ./sets_cases_conversions | FileCheck %s
+// RUN: %{unoptimised} FileCheck %s --check-prefix=P4 --input-file=sets_cases_conversions.s
+// RUN: %qxc -O1 -OpPENTIUM4 -Cg -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s
+// RUN: %run ./sets_cases_conversions | FileCheck %s
+// RUN: %{unoptimised} FileCheck %s --check-prefix=PIC --input-file=sets_cases_conversions.s
+// RUN: %qxc -O1 -OpPENTIUM4 -Cg -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s
+// RUN: %run ./sets_cases_conversions | FileCheck %s
+// RUN: %qxc -CfSSE2 -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s
+// RUN: %run ./sets_cases_conversions | FileCheck %s
+// RUN: %{unoptimised} FileCheck %s --check-prefixes=VEC,SSE --input-file=sets_cases_conversions.s
+// RUN: %qxc -CfAVX2 -CpCOREAVX2 -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t -Aas -a %s
+// RUN: %run ./sets_cases_conversions | FileCheck %s
+// RUN: %{unoptimised} FileCheck %s --check-prefixes=VEC,AVX --input-file=sets_cases_conversions.s
+program sets_cases_conversions;
+{$mode objkzr}
+{$I helper.inc}
+
+type
+  TSmall = 0..31;
+  TFull18 = 0..17;
+  TFull19 = 0..18;
+  THalves = record lo, hi: LongWord end;
+  TTest = function(b: Byte): Boolean;
+  TCase = function(v: Byte): Int64;
+
+var
+  u32: LongWord; u64: QWord; s64: Int64; s16: SmallInt; i32: LongInt;
+  d: Double; s: Single; c: Comp;
+  halves: THalves absolute s64;
+  bo: Boolean; wb: WordBool; lb: LongBool; qb: QWordBool;
+
+// ASM-LABEL: _$$_ALL_BYTES$BYTE$$BOOLEAN:
+// ASM-NOT: cmp
+// ASM: stc
+// ASM-NEXT: jmp [[HIT:.Lj[0-9]+]]
+// ASM-NEXT: [[HIT]]:
+// ASM-NEXT: setcb
+function all_bytes(b: Byte): Boolean; begin all_bytes := b in [0..255] end;
+// ASM-LABEL: _$$_THREE$BYTE$$BOOLEAN:
+// ASM: cmpl $3,[[R:%e[a-d]x]]
+// ASM-NEXT: je [[HIT:.Lj[0-9]+]]
+// ASM-NEXT: [[HIT]]:
+// ASM-NEXT: seteb
+function three(b: Byte): Boolean; begin three := TSmall(b) in [3] end;
+// ASM-LABEL: _$$_ONE_THEN_RANGE$BYTE$$BOOLEAN:
+// ASM: cmpl $1,[[R:%e[a-d]x]]
+// ASM-NEXT: stc
+// ASM-NEXT: je [[HIT:.Lj[0-9]+]]
+// ASM-NEXT: subl $5,[[R]]
+// ASM-NEXT: cmpl $5,[[R]]
+// ASM-NEXT: jb [[HIT]]
+// ASM-NEXT: [[HIT]]:
+// ASM-NEXT: setcb
+function one_then_range(b: Byte): Boolean; begin one_then_range := b in [1, 5..9] end;
+// ASM-LABEL: _$$_RANGE_THEN_ONE$BYTE$$BOOLEAN:
+// ASM: subl $5,[[R:%e[a-d]x]]
+// ASM-NEXT: cmpl $5,[[R]]
+// ASM-NEXT: jb [[HIT:.Lj[0-9]+]]
+// ASM-NEXT: cmpl $15,[[R]]
+// ASM-NEXT: stc
+// ASM-NEXT: je [[HIT]]
+// ASM-NEXT: clc
+// ASM-NEXT: [[HIT]]:
+// ASM-NEXT: setcb
+function range_then_one(b: Byte): Boolean; begin range_then_one := b in [5..9, 20] end;
+// ASM-LABEL: _$$_SIX$BYTE$$BOOLEAN:
+// ASM: btl
+// ASM-NEXT: {{^}}.Lj
+// ASM-NEXT: setcb
+function six(b: Byte): Boolean; begin six := b in [1, 3, 5, 7, 9, 11] end;
+
+// Tuned for the Pentium 4: 18 labels that cover the selector's type are
+// tested one by one, 19 make a table; 16 labels of a Byte selector are tested
+// one by one, 17 make a table behind a range check.
+// P4-LABEL: _$$_FULL18$BYTE$$INT64:
+// P4-NOT: jmp *
+// P4: subb $1,
+// P4-LABEL: _$$_FULL19$BYTE$$INT64:
+// P4-NOT: {{^}}.Lj
+// P4: movzbl %al,%eax
+// P4-NEXT: jmp *[[TABLE:.*_Ld[0-9]+]](,%eax,4)
+// P4-LABEL: _$$_PART16$BYTE$$INT64:
+// P4-NOT: jmp *
+// P4: subb $1,
+// P4-LABEL: _$$_PART17$BYTE$$INT64:
+// P4: cmpb $16,%al
+// P4-NEXT: ja [[ELSE:.Lj[0-9]+]]
+// P4-NEXT: movzbl %al,%eax
+// P4-NEXT: jmp *{{.*}}_Ld{{[0-9]+}}(,%eax,4)
+// P4-LABEL: _$$_HOLES$BYTE$$INT64:
+// P4: subb $1,%al
+// P4-NEXT: cmpb $28,%al
+// P4-NEXT: ja [[ELSE:.Lj[0-9]+]]
+// P4: jmp *[[TABLE:.*_Ld[0-9]+]](,%eax,4)
+// P4: [[TABLE]]:
+// P4-NEXT: .long .Lj{{[0-9]+}}
+// P4-NEXT: .long .Lj{{[0-9]+}}
+// P4-NEXT: .long [[ELSE]]
+// P4-NEXT: .long .Lj{{[0-9]+}}
+// Position-independent code adds the global offset table's register to the
+// entry before the jump.
+// PIC-LABEL: _$$_HOLES$BYTE$$INT64:
+// PIC: call kzr_geteipase[[GOT:[bc]x]]
+// PIC: ja [[ELSE:.Lj[0-9]+]]
+// PIC-NEXT: movzbl %al,%eax
+// PIC-NEXT: movl [[TABLE:.*_Ld[0-9]+]]@GOT(%e[[GOT]]),[[BASE:%e[a-z]+]]
+// PIC-NEXT: movl ([[BASE]],%eax,4),[[TARGET:%e[a-z]+]]
+// PIC-NEXT: addl %e[[GOT]],[[TARGET]]
+// PIC-NEXT: jmp *[[TARGET]]
+// PIC: [[TABLE]]:
+// PIC-NEXT: .long .Lj{{[0-9]+}}-_GLOBAL_OFFSET_TABLE_
+// PIC-NEXT: .long .Lj{{[0-9]+}}-_GLOBAL_OFFSET_TABLE_
+// PIC-NEXT: .long [[ELSE]]-_GLOBAL_OFFSET_TABLE_
+function full18(v: Byte): Int64;
+begin
+  full18 := -1;
+  case TFull18(v) of
+    0: full18 := 100; 1: full18 := 101; 2: full18 := 102; 3: full18 := 103; 4: full18 := 104;
+    5: full18 := 105; 6: full18 := 106; 7: full18 := 107; 8: full18 := 108; 9: full18 := 109;
+    10: full18 := 110; 11: full18 := 111; 12: full18 := 112; 13: full18 := 113; 14: full18 := 114;
+    15: full18 := 115; 16: full18 := 116; 17: full18 := 117;
+  end
+end;
+
+function full19(v: Byte): Int64;
+begin
+  full19 := -1;
+  case TFull19(v) of
+    0: full19 := 100; 1: full19 := 101; 2: full19 := 102; 3: full19 := 103; 4: full19 := 104;
+    5: full19 := 105; 6: full19 := 106; 7: full19 := 107; 8: full19 := 108; 9: full19 := 109;
+    10: full19 := 110; 11: full19 := 111; 12: full19 := 112; 13: full19 := 113; 14: full19 := 114;
+    15: full19 := 115; 16: full19 := 116; 17: full19 := 117; 18: full19 := 118;
+  end
+end;
+
+function part16(v: Byte): Int64;
+begin
+  part16 := -1;
+  case v of
+    0: part16 := 100; 1: part16 := 101; 2: part16 := 102; 3: part16 := 103; 4: part16 := 104;
+    5: part16 := 105; 6: part16 := 106; 7: part16 := 107; 8: part16 := 108; 9: part16 := 109;
+    10: part16 := 110; 11: part16 := 111; 12: part16 := 112; 13: part16 := 113; 14: part16 := 114;
+    15: part16 := 115;
+  end
+end;
+
+function part17(v: Byte): Int64;
+begin
+  part17 := -1;
+  case v of
+    0: part17 := 100; 1: part17 := 101; 2: part17 := 102; 3: part17 := 103; 4: part17 := 104;
+    5: part17 := 105; 6: part17 := 106; 7: part17 := 107; 8: part17 := 108; 9: part17 := 109;
+    10: part17 := 110; 11: part17 := 111; 12: part17 := 112; 13: part17 := 113; 14: part17 := 114;
+    15: part17 := 115; 16: part17 := 116;
+  end
+end;
+
+function holes(v: Byte): Int64;
+begin
+  holes := -1;
+  case v of
+    1: holes := 100; 2: holes := 101; 4: holes := 102; 5: holes := 103; 7: holes := 104;
+    8: holes := 105; 10: holes := 106; 11: holes := 107; 13: holes := 108; 14: holes := 109;
+    16: holes := 110; 17: holes := 111; 19: holes := 112; 20: holes := 113; 22: holes := 114;
+    23: holes := 115; 25: holes := 116; 26: holes := 117; 28: holes := 118; 29: holes := 119;
+  end
+end;
+// Order-sensitive checksums of the answers for 0 .. count - 1.
+procedure sweep_in(test: TTest; count: Int64);
+var v, hits, h: Int64;
+begin
+  v := 0; hits := 0; h := 0;
+  while less(v, count) do begin
+    hits := add(hits, Ord(test(v)));
+    h := add(add(h, h), Ord(test(v)));
+    v := add(v, 1)
+  end;
+  print_int(hits); print_int(h)
+end;
+
+procedure sweep_case(selected: TCase; count: Int64);
+var v, total, h: Int64;
+begin
+  v := 0; total := 0; h := 0;
+  while less(v, count) do begin
+    total := add(total, selected(v));
+    h := add(add(h, h), selected(v));
+    v := add(v, 1)
+  end;
+  print_int(total); print_int(h)
+end;
+
+begin
+  // CHECK: {{^}}256{{$}}
+  // CHECK-NEXT: {{^}}-1{{$}}
+  // CHECK-NEXT: {{^}}1{{$}}
+  // CHECK-NEXT: {{^}}268435456{{$}}
+  // CHECK-NEXT: {{^}}6{{$}}
+  // CHECK-NEXT: {{^}}1203765248{{$}}
+  // CHECK-NEXT: {{^}}6{{$}}
+  // CHECK-NEXT: {{^}}130025472{{$}}
+  // CHECK-NEXT: {{^}}6{{$}}
+  // CHECK-NEXT: {{^}}1431306240{{$}}
+  // CHECK-NEXT: {{^}}1953{{$}}
+  // CHECK-NEXT: {{^}}26476425{{$}}
+  // CHECK-NEXT: {{^}}2071{{$}}
+  // CHECK-NEXT: {{^}}52952968{{$}}
+  // CHECK-NEXT: {{^}}1716{{$}}
+  // CHECK-NEXT: {{^}}105904289{{$}}
+  // CHECK-NEXT: {{^}}1833{{$}}
+  // CHECK-NEXT: {{^}}105905225{{$}}
+  // CHECK-NEXT: {{^}}2176{{$}}
+  // CHECK-NEXT: {{^}}731020963425{{$}}
+  sweep_in(@all_bytes, 256);
+  sweep_in(@three, 32);
+  sweep_in(@one_then_range, 32);
+  sweep_in(@range_then_one, 32);
+  sweep_in(@six, 32);
+  sweep_case(@full18, 18);
+  sweep_case(@full19, 19);
+  sweep_case(@part16, 20);
+  sweep_case(@part17, 20);
+  sweep_case(@holes, 34);
+
+  // The LongWord through a zero-extended 64-bit temporary: 4294967295.0.
+  // X87-LABEL: PASCALMAIN:
+  // VEC-LABEL: PASCALMAIN:
+  // X87: movl $0,-4(%ebp)
+  // X87-NEXT: fildq -8(%ebp)
+  u32 := 4294967295; d := u32; print_bytes(d, 8);
+  // CHECK-NEXT: {{^}} 0 0 224 255 255 255 239 65{{$}}
+  // A QWord with the top bit set gets 2^64 added after the signed load.
+  // X87: btl $31,U_$P$SETS_CASES_CONVERSIONS_$$_U64+4
+  // X87-NEXT: fildq U_$P$SETS_CASES_CONVERSIONS_$$_U64
+  // X87-NEXT: jnc [[DONE:.Lj[0-9]+]]
+  // X87-NEXT: fadds [[TWO64:.*_Ld[0-9]+]]
+  // X87-NEXT: [[DONE]]:
+  fill_bytes(u64, 8, 248); d := u64; print_bytes(d, 8);
+  // CHECK-NEXT: {{^}} 95 127 159 191 223 255 239 67{{$}}
+  fill_bytes(u64, 8, 1); d := u64; print_bytes(d, 8);
+  // CHECK-NEXT: {{^}} 4 6 8 10 12 14 160 67{{$}}
+  // Int64 is loaded by fild where doubles live in SSE registers too.
+  // X87: fildq U_$P$SETS_CASES_CONVERSIONS_$$_S64
+  // VEC: fildq U_$P$SETS_CASES_CONVERSIONS_$$_S64
+  // VEC-NOT: cvtsi2sd
+  s64 := -987654321; d := s64; print_double(d);
+  // CHECK-NEXT: {{^}}-987654321000{{$}}
+  // The SmallInt is widened to 32 bits first.
+  // X87: movswl U_$P$SETS_CASES_CONVERSIONS_$$_S16,%eax
+  // X87: fildl
+  // VEC: movswl U_$P$SETS_CASES_CONVERSIONS_$$_S16,[[R:%e[a-z]+]]
+  // SSE-NEXT: cvtsi2ssl [[R]],[[X:%xmm[0-9]+]]
+  // AVX-NEXT: vcvtsi2ssl [[R]],[[X:%xmm[0-9]+]],[[X]]
+  s16 := -300; s := s16; d := s; print_double(d);
+  // CHECK-NEXT: {{^}}-300000{{$}}
+  // X87: fldz
+  // X87-NEXT: fchs
+  d := -0.0; print_bytes(d, 8);
+  // CHECK-NEXT: {{^}} 0 0 0 0 0 0 0 128{{$}}
+  // X87: fld1
+  // X87-NOT: fld1
+  // X87-NOT: fldz
+  d := 1.0; print_double(d);
+  // CHECK-NEXT: {{^}}1000{{$}}
+  d := 2.0; print_double(d);
+  // CHECK-NEXT: {{^}}2000{{$}}
+  d := 2.5; c := d; print_int(Int64(c)); // MSG: sets_cases_conversions.pas([[@LINE]],{{[0-9]+}}) Warning: Automatic type conversion from floating type to COMP which is an integer type
+  // MSG-NOT: Warning: Automatic type conversion
+  // CHECK-NEXT: {{^}}2{{$}}
+  c := Comp(d);
+  // X87: [[TWO64]]:
+  // X87-NEXT: .long 1602224128
+
+  i32 := 256; lb := LongBool(i32); print_int(LongInt(lb));
+  // CHECK-NEXT: {{^}}256{{$}}
+  bo := lb; print_int(Ord(bo));
+  // CHECK-NEXT: {{^}}1{{$}}
+  // Only the high half of the QWordBool is set.
+  halves.lo := 0; halves.hi := 1; qb := QWordBool(s64); print_int(Int64(qb));
+  // CHECK-NEXT: {{^}}4294967296{{$}}
+  bo := qb; print_int(Ord(bo));
+  // CHECK-NEXT: {{^}}1{{$}}
+  wb := qb; print_int(SmallInt(wb));
+  // CHECK-NEXT: {{^}}-1{{$}}
+  bo := True; qb := bo; print_int(Int64(qb));
+  // CHECK-NEXT: {{^}}-1{{$}}
+end.
