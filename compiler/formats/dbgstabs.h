@@ -142,6 +142,9 @@ bool uses_tag_prefix(tdef* def);
 // The stabs number of a register; -1 when the register table has none.
 std::int32_t stabs_register_number(TRegister reg);
 
+// The writer's class reference.
+extern const TDebugInfo_class TDebugInfoStabs_record;
+
 // Unit initialisation: registers the writer as "STABS".
 void dbgstabs_initialisation();
 

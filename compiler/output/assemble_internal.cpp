@@ -548,6 +548,8 @@ bool internal_read_stab_string(const char*& p, std::string& out) {
 
 void TInternalAssembler::convert_stab(const tai_stab* stab) {
   TObjData& data = *object_data;
+  // Without debug information the object has no stab sections.
+  if (data.stab_section == nullptr) return;
   const char* p = stab->stab_text;
   std::string string_part;
   if (stab->stab_type == stab_stabs && *p == '"') {

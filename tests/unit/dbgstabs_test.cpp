@@ -1,12 +1,14 @@
 // The stabs writer of the i386 build: the templates every stab is built
 // from, with their internal errors, and the type stabs of definitions that
 // no source declares (a record whose only field is hidden, the open short
-// string, classes without and with a table of virtual methods).
+// string, two classes).  And the .stab records the internal assembler
+// writes for stabs, stabn and stabd items, against the GNU assembler's.
 #include <gtest/gtest.h>
 
 #if defined(QXC_CPU_I386)
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
 #include "symtable_fixture.h"
+#include "test_support.h"
+#include "x86_object_fixture.h"
 
 namespace qxc {
 namespace {
@@ -181,6 +185,58 @@ TEST_F(Stabs, ClassesTakeTwoNumbersAndTheirPointerIsUnnamed) {
                                            "\":Tt" + b + "=*" + rb + "\",128,0,0,0"}));
   // The type symbol is back after the pointer is written.
   EXPECT_NE(first->type_sym, nullptr);
+}
+
+class StabObjects : public qxc_test::X86ObjectFixture {
+ protected:
+  void SetUp() override {
+    X86ObjectFixture::SetUp();
+    saved_format_ = target_debug_format;
+    saved_main_ = main_source_name;
+    saved_switches_ = current_settings.module_switches;
+    current_settings.module_switches.include(cs_debuginfo);
+    target_debug_format = tdbginfo{dbg_stabs, "STABS"};
+    main_source_name = "t.pas";
+  }
+  void TearDown() override {
+    main_source_name = saved_main_;
+    current_settings.module_switches = saved_switches_;
+    target_debug_format = saved_format_;
+    X86ObjectFixture::TearDown();
+  }
+  tdbginfo saved_format_{};
+  std::string saved_main_;
+  tmoduleswitches saved_switches_{};
+};
+
+TEST_F(StabObjects, RecordsStringsAndRelocationsAreTheAssemblers) {
+  if (qxc_test::run_command("command -v as && command -v objdump && command -v readelf").exit_code != 0)
+    GTEST_SKIP() << "no binutils";
+  // A string with the assembler's escapes, a value that is a symbol, a line
+  // relative to the routine, and lines at the current address.
+  TAsmLabel* line = new_label();
+  TAsmSymbol* routine = global("f");
+  const std::string line_name(line->name_text().view());
+  emit(code_section(), create<tai_symbol>(routine, 0, true),
+       tai_stab::create_with_text(stab_stabs, "\"a\\\\b\\\"c\\101\\n\\x41\",36,0,3,f"),
+       taicpu::create_bare(A_NOP), tai_stab::create_with_text(stab_stabd, "68,0,7"), taicpu::create_bare(A_NOP),
+       taicpu::create_bare(A_NOP), tai_stab::create_with_text(stab_stabd, "68,0,9"),
+       tai_stab::create_with_text(stab_stabn, "68,0,10," + line_name + " - f"), tai_label::create_for_label(line),
+       taicpu::create_bare(A_RET), tai_stab::create_with_text(stab_stabs, "\"\",100,0,0,0"));
+  const std::string internal = assemble("internal");
+  std::ofstream(scratch_ + "external.s") << "\t.file \"t.pas\"\n\t.text\n\t.globl f\nf:\n"
+                                         << "\t.stabs \"a\\\\b\\\"c\\101\\n\\x41\",36,0,3,f\n\tnop\n\t.stabd 68,0,7\n"
+                                         << "\tnop\n\tnop\n\t.stabd 68,0,9\n\t.stabn 68,0,10,L1 - f\nL1:\n\tret\n"
+                                         << "\t.stabs \"\",100,0,0,0\n";
+  ASSERT_EQ(run("as --32 -o " + scratch_ + "external.o " + scratch_ + "external.s"), 0);
+  auto dump = [&](const std::string& object) {
+    return qxc_test::run_command("objdump -G " + object + " | sed 1,3d").output +
+           qxc_test::run_command("objdump -r -j .stab " + object + " | sed 1,3d").output +
+           qxc_test::run_command("readelf -x .stabstr " + object).output;
+  };
+  const std::string expected = dump(scratch_ + "external.o");
+  EXPECT_NE(expected.find("SLINE  0      9      00000003"), std::string::npos) << expected;
+  EXPECT_EQ(dump(internal), expected);
 }
 
 }  // namespace
