@@ -492,9 +492,12 @@ std::int32_t tai_const::get_byte_size() const {
       return count_signed_leb128_bytes(static_cast<aint>(value));
     case aitconst_uleb128bit:
       return count_unsigned_leb128_bytes(static_cast<aword>(value));
+    // As many bytes as the object writers write for them: an address-sized
+    // relocated value, 32 bits on 64-bit Windows; a section offset of 32 bits.
     case aitconst_rva_symbol:
+      return target_system.system == system_x86_64_win64 ? 4 : build_pointer_size;
     case aitconst_secrel32_symbol:
-      return target_system.system == system_x86_64_win64 ? 4 : 8;
+      return 4;
     default:
       report_internal_error(200603253);
   }

@@ -66,7 +66,9 @@
 #include "cpu/x86/cpupi.h"
 #include "cpu/x86/hlcgcpu.h"
 #include "cpu/x86/n386cal.h"
+#include "cpu/x86/n386mat.h"
 #include "cpu/x86/n386set.h"
+#include "cpu/x86/nx86add.h"
 #include "cpu/x86/nx86cnv.h"
 #include "cpu/x86/nx86con.h"
 #include "cpu/x86/nx86set.h"
@@ -187,8 +189,10 @@ const tunitstartup startup_units[] = {
     {"nx86con", &nx86con_initialisation, nullptr},
     {"nx86cnv", &nx86cnv_initialisation, nullptr},
     {"nx86set", &nx86set_initialisation, nullptr},
+    {"nx86add", &register_nx86add_classes, nullptr},
     {"n386cal", &n386cal_initialisation, nullptr},
     {"n386set", &n386set_initialisation, nullptr},
+    {"n386mat", &n386mat_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,

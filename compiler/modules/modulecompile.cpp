@@ -411,7 +411,54 @@ void write_module_debug_sections() {
   current_debug_info->reference_used_unit_sections(current_asmdata->lists[al_procedures]);
 }
 
+namespace {
+
+// Routines declared without a library are looked for in the libraries the
+// module names; a library that provides some becomes an import library,
+// and the import data are made again.
+void scan_module_libraries() {
+  tmodule* module = active_module;
+  if (module == nullptr || !target_system.flags.contains(tf_has_dllscanner) ||
+      module->other_shared_libraries->first == nullptr)
+    return;
+  const TDLLScanner_class* scanner_class = dll_scanner_classes[target_system.system];
+  if (scanner_class == nullptr) report_internal_error(200104121);
+  TDLLScanner* scanner = scanner_class->create();
+  auto* kept = create<tlinkcontainer>();
+  try {
+    while (module->other_shared_libraries->first != nullptr) {
+      std::uint32_t flags = 0;
+      const std::string name = module->other_shared_libraries->take_first(flags);
+      if ((flags & lf_always) != 0 && scanner->scan(name)) continue;
+      kept->add_name(name, flags);
+    }
+  } catch (...) {
+    free_object(scanner);
+    free_object(kept);
+    throw;
+  }
+  free_object(scanner);
+  if (target_system.system == system_i386_Win32 || target_system.system == system_i386_wdosx) {
+    TAsmList*& imports = current_asmdata->lists[al_imports];
+    if (imports == nullptr)
+      imports = create<TAsmList>();
+    else
+      imports->free_all_items();
+    if (module->import_libraries->item_count() > 0 && active_import_library != nullptr)
+      active_import_library->generate_import_data();
+  }
+  while (kept->first != nullptr) {
+    std::uint32_t flags = 0;
+    const std::string name = kept->take_first(flags);
+    module->other_shared_libraries->add_name(name, flags);
+  }
+  free_object(kept);
+}
+
+}  // namespace
+
 void write_module_output() {
+  scan_module_libraries();
   report_missing_code_generator();
   // A build whose back end cannot generate code yet writes no module whose
   // routines it dropped, so that no file leaves without them; a module of

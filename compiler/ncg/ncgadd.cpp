@@ -58,6 +58,9 @@ void tcgaddnode::generate_code() {
       else if (current_settings.global_switches.contains(cs_support_vectors) &&
                is_single_or_double_array_type(leftdef))
         generate_vector_op();
+#if defined(QXC_CPU_I386)
+      else if (is_mmx_array_type(leftdef)) generate_mmx_op();
+#endif
       else report_internal_error(200306016);
       break;
     default:
@@ -157,6 +160,9 @@ TOpCmp tcgaddnode::comparison_condition(tnodetype nodetype, bool unsigned_compar
 
 void tcgaddnode::generate_string_op() { report_internal_error(2002072402); }
 void tcgaddnode::generate_float_op() { run_time_error(rte_abstract_method); }
+#if defined(QXC_CPU_I386)
+void tcgaddnode::generate_mmx_op() { run_time_error(rte_abstract_method); }
+#endif
 void tcgaddnode::generate_vector_op() { run_time_error(rte_abstract_method); }
 void tcgaddnode::generate_float_compare() { run_time_error(rte_abstract_method); }
 void tcgaddnode::generate_boolean_compare() { generate_ordinal_compare(); }

@@ -28,6 +28,10 @@ class tcgaddnode : public taddnode {
   virtual void generate_boolean_op();
   virtual void generate_set_op();
   virtual void generate_set_element_add();
+#if defined(QXC_CPU_I386)
+  // Operators on arrays that fit an MMX register.
+  virtual void generate_mmx_op();
+#endif
   virtual void generate_vector_op();
   virtual void generate_int64_op();
   virtual void generate_ordinal_op();

@@ -251,6 +251,22 @@ void tcgasmnode::resolve_asm_operand(const tfileposinfo& position, toper& operan
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The x87 stack holds no values across statements: its top is the depth of
+// the expression being computed, so a temporary of a float kept there would
+// be popped by the first use.  Such temporaries stay in memory.
+bool ncgbas_float_on_x87_stack(tdef* def) {
+  if constexpr (build_cpu != tbuild_cpu::i386) {
+    return false;
+  } else {
+    return def->def_kind == floatdef && !current_settings.module_switches.contains(cs_fp_emulation) &&
+           !floats_in_vector_registers(static_cast<tfloatdef*>(def));
+  }
+}
+
+}  // namespace
+
 void tcgtempcreatenode::generate_code() {
   ncgbas_set_void_location(this);
   if (tempinfo->flags.contains(ti_valid)) report_internal_error(200108222);
@@ -262,7 +278,7 @@ void tcgtempcreatenode::generate_code() {
       current_tg->allocate_temp_bound_to_type(list, def, tempinfo->temptype, tempinfo->location.reference);
       if (!tempinfo->flags.contains(ti_nofini))
         current_hlcg->finalize_managed_value(list, def, tempinfo->location.reference);
-    } else if (tempinfo->flags.contains(ti_may_be_in_reg)) {
+    } else if (tempinfo->flags.contains(ti_may_be_in_reg) && !ncgbas_float_on_x87_stack(def)) {
       allocate_register_location(list, tempinfo->location, def, tempinfo->temptype == tt_persistent);
     } else {
       clear_reference_location(tempinfo->location, LOC_REFERENCE, tcgsize_of_type(def), 0, tvolatilityset());

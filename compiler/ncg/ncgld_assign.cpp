@@ -335,6 +335,17 @@ void ncgld_assign_flags(TAsmList* list, tnode* left, const tlocation& source) {
 }
 
 void ncgld_assign_fpu_register(TAsmList* list, tnode* left, tnode* right) {
+  if (is_mm_register_kind(left->location.kind) && is_fpu_register_kind(right->location.kind)) {
+    // A value of the x87 stack (an extended one, say) reaches the vector
+    // register through memory, stored as the destination's type.
+    tdef* def = left->resultdef;
+    treference temp;
+    current_tg->allocate_temp_for_type(list, def->byte_size(), def, tt_normal, temp);
+    current_hlcg->store_fpu_register_to_reference(list, right->resultdef, def, right->location.register_, temp);
+    current_hlcg->load_reference_to_mm_register(list, def, def, temp, left->location.register_, scalar_move_shuffle);
+    current_tg->release_temp(list, temp);
+    return;
+  }
   if (is_mm_register_kind(left->location.kind)) {
     tdef* def = right->resultdef;
     current_hlcg->force_location_into_mm_register(list, right->location, def, false);

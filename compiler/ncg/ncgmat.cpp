@@ -5,6 +5,9 @@
 #include <span>
 
 #include "codegen/aasmdata.h"
+#if defined(QXC_CPU_I386)
+#include "codegen/cg64.h"
+#endif
 #include "codegen/cgobj.h"
 #include "codegen/cgutils.h"
 #include "codegen/hlcgobj.h"
@@ -50,6 +53,16 @@ tdef* ncgmat_unsigned_of_size(std::int64_t bytes) {
 // Unary minus
 
 void tcgunaryminusnode::generate_code() {
+#if defined(QXC_CPU_I386)
+  if (is_64bit_ordinal_type(left->resultdef)) {
+    generate_int64_negate();
+    return;
+  }
+  if (current_settings.local_switches.contains(cs_mmx) && is_mmx_array_type(left->resultdef)) {
+    generate_mmx_negate();
+    return;
+  }
+#endif
   if (left->resultdef->def_kind != floatdef) {
     generate_integer_negate();
   } else if (current_settings.module_switches.contains(cs_fp_emulation)) {
@@ -174,11 +187,42 @@ void tcgunaryminusnode::generate_soft_float_negate() {
   }
 }
 
+#if defined(QXC_CPU_I386)
+void tcgunaryminusnode::generate_mmx_negate() { run_time_error(rte_abstract_method); }
+
+void tcgunaryminusnode::generate_int64_negate() {
+  TAsmList* list = ncgmat_list();
+  generate_node_code(left);
+  current_hlcg->force_location_into_register(list, left->location, left->resultdef, resultdef, true);
+  const tregister64 source = make_register_pair(left->location.register_, left->location.register_high);
+  clear_location(location, LOC_REGISTER, tcgsize_of_type(resultdef));
+  location.register_ = current_cg->new_integer_register(list, OS_32);
+  location.register_high = current_cg->new_integer_register(list, OS_32);
+  current_cg64->operation_register_pair_register_pair(list, OP_NEG, location.size, source,
+                                                      make_register_pair(location.register_, location.register_high));
+  if (!current_settings.local_switches.contains(cs_check_overflow)) return;
+  // Only the lowest value, high word 0x80000000 and low word 0, is its own
+  // negation.
+  TAsmLabel* fine = nullptr;
+  current_asmdata->create_jump_label(fine);
+  current_cg->compare_constant_register_and_branch(list, OS_32, OC_NE, static_cast<aint>(0x80000000u),
+                                                   location.register_high, fine);
+  current_cg->compare_constant_register_and_branch(list, OS_32, OC_NE, 0, location.register_, fine);
+  TCGPara result;
+  current_hlcg->call_compiler_helper_by_name(list, "kzr_overflow", {}, nullptr, result);
+  result.clear_if_temporary();
+  current_hlcg->emit_label(list, fine);
+}
+#endif
+
 // ---------------------------------------------------------------------------
 // div and mod
 
 void tcgmoddivnode::emit_div(bool, TRegister, TRegister) { run_time_error(rte_abstract_method); }
 void tcgmoddivnode::emit_mod(bool, TRegister, TRegister) { run_time_error(rte_abstract_method); }
+#if defined(QXC_CPU_I386)
+void tcgmoddivnode::emit_div64(bool, const tregister64&, const tregister64&) { report_internal_error(200109052); }
+#endif
 
 void tcgmoddivnode::generate_code() {
   TAsmList* list = ncgmat_list();
@@ -189,6 +233,20 @@ void tcgmoddivnode::generate_code() {
 
   location = left->location;
   const bool is_signed = is_signed_type(left->resultdef);
+#if defined(QXC_CPU_I386)
+  if (is_64bit_ordinal_type(left->resultdef)) {
+    // The pairs of the 64-bit type of the dividend's signedness.
+    tdef* wide_def = is_signed ? static_cast<tdef*>(int64_type) : static_cast<tdef*>(qword_type);
+    current_hlcg->force_location_into_register(list, left->location, left->resultdef, wide_def, false);
+    current_hlcg->force_location_into_register(list, right->location, right->resultdef, wide_def, false);
+    const tregister64 numerator = make_register_pair(left->location.register_, left->location.register_high);
+    emit_div64(is_signed, make_register_pair(right->location.register_, right->location.register_high), numerator);
+    clear_location(location, LOC_REGISTER, tcgsize_of_type(wide_def));
+    location.register_ = numerator.reglo;
+    location.register_high = numerator.reghi;
+    return;
+  }
+#endif
   tdef* operation_def = is_signed ? native_sint_type : native_uint_type;
   current_hlcg->force_location_into_register(list, left->location, left->resultdef, operation_def, false);
   const TRegister numerator = left->location.register_;
@@ -252,8 +310,23 @@ void tcgmoddivnode::emit_division_by_zero_check(TRegister divisor) {
 void tcgshlshrnode::generate_code() {
   generate_node_code(left);
   generate_node_code(right);
+#if defined(QXC_CPU_I386)
+  if (current_settings.local_switches.contains(cs_mmx) && is_mmx_array_type(left->resultdef)) {
+    generate_mmx_shift();
+    return;
+  }
+  if (is_64bit_ordinal_type(left->resultdef)) {
+    generate_int64_shift();
+    return;
+  }
+#endif
   generate_integer_shift();
 }
+
+#if defined(QXC_CPU_I386)
+void tcgshlshrnode::generate_mmx_shift() { run_time_error(rte_abstract_method); }
+void tcgshlshrnode::generate_int64_shift() { report_internal_error(2002081501); }
+#endif
 
 void tcgshlshrnode::generate_integer_shift() {
   TAsmList* list = ncgmat_list();
@@ -294,11 +367,38 @@ void tcgshlshrnode::generate_integer_shift() {
 void tcgnotnode::generate_boolean_not() { run_time_error(rte_abstract_method); }
 
 void tcgnotnode::generate_code() {
-  if (is_boolean_type(resultdef))
+  if (is_boolean_type(resultdef)) {
     generate_boolean_not();
-  else
-    generate_integer_not();
+    return;
+  }
+#if defined(QXC_CPU_I386)
+  if (current_settings.local_switches.contains(cs_mmx) && is_mmx_array_type(left->resultdef)) {
+    generate_mmx_not();
+    return;
+  }
+  if (is_64bit_ordinal_type(left->resultdef)) {
+    generate_int64_not();
+    return;
+  }
+#endif
+  generate_integer_not();
 }
+
+#if defined(QXC_CPU_I386)
+void tcgnotnode::generate_mmx_not() { run_time_error(rte_abstract_method); }
+
+void tcgnotnode::generate_int64_not() {
+  TAsmList* list = ncgmat_list();
+  generate_node_code(left);
+  current_hlcg->force_location_into_register(list, left->location, left->resultdef, left->resultdef, true);
+  const tregister64 source = make_register_pair(left->location.register_, left->location.register_high);
+  clear_location(location, LOC_REGISTER, left->location.size);
+  location.register_ = current_cg->new_integer_register(list, OS_32);
+  location.register_high = current_cg->new_integer_register(list, OS_32);
+  current_cg64->operation_register_pair_register_pair(list, OP_NOT, location.size, source,
+                                                      make_register_pair(location.register_, location.register_high));
+}
+#endif
 
 void tcgnotnode::generate_integer_not() {
   TAsmList* list = ncgmat_list();

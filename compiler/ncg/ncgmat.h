@@ -8,6 +8,8 @@
 
 namespace qxc {
 
+struct tregister64;
+
 class tcgunaryminusnode : public tunaryminusnode {
   QXC_NODE_CLASS(tcgunaryminusnode, tunaryminusnode)
 
@@ -22,6 +24,12 @@ class tcgunaryminusnode : public tunaryminusnode {
   virtual void generate_integer_negate();
   virtual void generate_float_negate();
   virtual void generate_soft_float_negate();
+#if defined(QXC_CPU_I386)
+  // The 32-bit processor's own cases: MMX vectors, which each x86 back end
+  // brings, and 64-bit integers in register pairs.
+  virtual void generate_mmx_negate();
+  virtual void generate_int64_negate();
+#endif
 };
 
 class tcgmoddivnode : public tmoddivnode {
@@ -37,6 +45,11 @@ class tcgmoddivnode : public tmoddivnode {
   // end brings its own.
   virtual void emit_div(bool is_signed, TRegister divisor, TRegister numerator);
   virtual void emit_mod(bool is_signed, TRegister divisor, TRegister numerator);
+#if defined(QXC_CPU_I386)
+  // The quotient or remainder of register pairs into the numerator pair;
+  // none here (200109052).
+  virtual void emit_div64(bool is_signed, const tregister64& divisor, const tregister64& numerator);
+#endif
 
  private:
   void divide_by_power_of_two(TRegister numerator, tdef* operation_def, bool is_signed, std::int32_t n);
@@ -52,6 +65,11 @@ class tcgshlshrnode : public tshlshrnode {
 
   void generate_code() override;
   virtual void generate_integer_shift();
+#if defined(QXC_CPU_I386)
+  // Each x86 back end brings its own; a 64-bit shift here is 2002081501.
+  virtual void generate_mmx_shift();
+  virtual void generate_int64_shift();
+#endif
 };
 
 class tcgnotnode : public tnotnode {
@@ -66,6 +84,11 @@ class tcgnotnode : public tnotnode {
   // Each back end brings its own.
   virtual void generate_boolean_not();
   virtual void generate_integer_not();
+#if defined(QXC_CPU_I386)
+  virtual void generate_mmx_not();
+  // The complement of both registers of the pair.
+  virtual void generate_int64_not();
+#endif
 
   // When the operand is expected as a jump: generates it and takes its
   // labels the other way round; false, doing nothing, otherwise.

@@ -219,6 +219,15 @@ void subtract_constant_from_register_location(TAsmList* list, tdef* def, tlocati
   }
 }
 
+void force_location_into_vector_register(TAsmList* list, tlocation& loc, bool allow_constant) {
+  if (loc.kind == LOC_MMREGISTER || (loc.kind == LOC_CMMREGISTER && allow_constant)) return;
+  const TRegister r = current_cg->new_mm_register(list, OS_M128);
+  current_cg->load_location_to_mm_register(list, loc.size, loc, r, nullptr);
+  release_location_temp(list, loc);
+  clear_location(loc, LOC_MMREGISTER, OS_M128);
+  loc.register_ = r;
+}
+
 void allocate_register_location(TAsmList* list, tlocation& loc, tdef* def, bool constant) {
   const TCgSize size = tcgsize_of_type(def);
   if (!is_float_type(def) || current_settings.module_switches.contains(cs_fp_emulation)) {

@@ -32,6 +32,9 @@ void order_binary_operands(tbinarynode* node);
 // Subtracts a constant from a value in LOC_REGISTER or LOC_CREGISTER; a
 // register variable is left alone and the result put in a fresh register.
 void subtract_constant_from_register_location(TAsmList* list, tdef* def, tlocation& loc, aint value);
+// The location in a fresh full-width (OS_M128) vector register unless it is
+// in one already; a register variable stays with `allow_constant`.
+void force_location_into_vector_register(TAsmList* list, tlocation& loc, bool allow_constant);
 // Fresh virtual registers for a value of the type.
 void allocate_register_location(TAsmList* list, tlocation& loc, tdef* def, bool constant);
 // Fresh registers for a register-variable location.

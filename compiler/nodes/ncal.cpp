@@ -351,8 +351,9 @@ tcallnode* new_procvar_call(tnode* arguments, tnode* procvar_expression) {
 
 // The routine symbol of a run-time helper in the system unit.  While the
 // system unit itself is compiled its helpers may be declared in upper case
-// only.  A missing helper is fatal.
-tprocsym* find_helper(const shortstring& name) {
+// only.  A missing helper is fatal; the arguments meant for it are freed
+// first.
+tprocsym* find_helper(const shortstring& name, tnode* arguments) {
   tprocsym* sym = nullptr;
   if (system_unit_symtable != nullptr) {
     sym = as_routine_symbol(system_unit_symtable->find_plain(name));
@@ -360,6 +361,7 @@ tprocsym* find_helper(const shortstring& name) {
       sym = as_routine_symbol(system_unit_symtable->find_plain(upcase_shortstring(name)));
   }
   if (sym == nullptr) {
+    delete arguments;
     emit_message1(cg_f_unknown_compilerproc_check_if, name.view());
     report_internal_error(2026122765);  // the message is fatal
   }
@@ -367,7 +369,7 @@ tprocsym* find_helper(const shortstring& name) {
 }
 
 tcallnode* new_helper_call(const shortstring& name, tnode* arguments) {
-  tprocsym* sym = find_helper(name);
+  tprocsym* sym = find_helper(name, arguments);
   return callnode_class->create_call(arguments, sym, sym->owner, nullptr, tcallnodeflags{}, nullptr);
 }
 
@@ -380,6 +382,7 @@ tcallnode* new_helper_call_in_unit(const shortstring& unit_name, const shortstri
     shortstring full = unit_name;
     full += '.';
     full += name;
+    delete arguments;
     emit_message1(cg_f_unknown_compilerproc_check_if, full.view());
     report_internal_error(2026122766);  // the message is fatal
   }

@@ -211,9 +211,16 @@ class treadwritelowering {
     string_form_ = n == in_writestr_x || n == in_readstr_x;
   }
 
+  treadwritelowering(const treadwritelowering&) = delete;
+  treadwritelowering& operator=(const treadwritelowering&) = delete;
+  // A compilation stopped halfway (a missing helper is fatal) leaves the
+  // block behind: it goes with the lowering.
+  ~treadwritelowering() { release(); }
+
   tnode* lower();
 
  private:
+  void release();
   bool set_up_file(tcallparanode* first);
   tnode* file_argument() const { return copy_node_tree(file_template_); }
   bool lower_typed_file(const std::vector<tcallparanode*>& arguments, std::size_t first);
@@ -231,13 +238,20 @@ class treadwritelowering {
   tdef* file_def_ = nullptr;
 };
 
-tnode* treadwritelowering::failed() {
-  // The deletions free the temps' records along with the block.
-  for (ttempcreatenode* temp : temps_) chain_statement(cursor_, tempdeletenode_class->create_temp_delete(temp));
+void treadwritelowering::release() {
+  if (block_ != nullptr) {
+    // The deletions free the temps' records along with the block.
+    for (ttempcreatenode* temp : temps_) chain_statement(cursor_, tempdeletenode_class->create_temp_delete(temp));
+    delete block_;
+    block_ = nullptr;
+  }
+  temps_.clear();
   delete file_template_;
   file_template_ = nullptr;
-  delete block_;
-  block_ = nullptr;
+}
+
+tnode* treadwritelowering::failed() {
+  release();
   return errornode_class->create_error_node();
 }
 
@@ -373,24 +387,31 @@ bool treadwritelowering::lower_argument(tcallparanode* argument, tcallparanode* 
   } else if (reading_ && is_ansistring_type(def)) {
     args.push_back(word_constant(static_cast<tstringdef*>(def)->code_page));
   }
-  chain_statement(cursor_, callnode_class->create_helper_call(shortstring(name), call_chain(args)));
-  if (value_temp != nullptr && io.cls == tioclass::integer) {
-    // A number outside the range of the variable read is bad input (I/O
-    // error 106), not a value cut to fit.
-    Tconstexprint low{}, high{}, value_low{}, value_high{};
-    type_value_range(def, low, high);
-    type_value_range(io.value_type, value_low, value_high);
-    if (constexprint_less(value_low, low) || constexprint_less(high, value_high)) {
-      // The variable's range fits the signed native integer, and so does a
-      // value read unsigned beyond it once its bits are taken as signed.
-      tnode* value = temprefnode_class->create_temp_ref(value_temp);
-      wrap_in_internal_type_conversion(value, native_sint_type);
-      chain_statement(cursor_, callnode_class->create_helper_call(
-                                   "kzr_read_text_check_range",
-                                   call_chain({file_argument(), value,
-                                               ordconstnode_class->create_ordinal_constant(low, native_sint_type, false),
-                                               ordconstnode_class->create_ordinal_constant(high, native_sint_type, false)})));
+  // A missing helper ends the compilation: the variable read into a
+  // temporary is not in the tree yet.
+  try {
+    chain_statement(cursor_, callnode_class->create_helper_call(shortstring(name), call_chain(args)));
+    if (value_temp != nullptr && io.cls == tioclass::integer) {
+      // A number outside the range of the variable read is bad input (I/O
+      // error 106), not a value cut to fit.
+      Tconstexprint low{}, high{}, value_low{}, value_high{};
+      type_value_range(def, low, high);
+      type_value_range(io.value_type, value_low, value_high);
+      if (constexprint_less(value_low, low) || constexprint_less(high, value_high)) {
+        // The variable's range fits the signed native integer, and so does a
+        // value read unsigned beyond it once its bits are taken as signed.
+        tnode* value = temprefnode_class->create_temp_ref(value_temp);
+        wrap_in_internal_type_conversion(value, native_sint_type);
+        chain_statement(cursor_, callnode_class->create_helper_call(
+                                     "kzr_read_text_check_range",
+                                     call_chain({file_argument(), value,
+                                                 ordconstnode_class->create_ordinal_constant(low, native_sint_type, false),
+                                                 ordconstnode_class->create_ordinal_constant(high, native_sint_type, false)})));
+      }
     }
+  } catch (...) {
+    delete target;
+    throw;
   }
   if (value_temp != nullptr) {
     tnode* read_value = temprefnode_class->create_temp_ref(value_temp);

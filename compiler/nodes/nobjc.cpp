@@ -91,8 +91,10 @@ tnode* tobjcprotocolnode::check_types() {
     emit_message2_at(left->pos, type_e_incompatible_types_got_expected,
                      left->resultdef->type_name_with_owner().view(), "ObjCProtocol");
   }
+  // The protocol class comes from the Objective-C binding units; a program
+  // that uses none has no type for the expression.
+  if (objc_protocol_class_type == nullptr) emit_message2(cg_f_cannot_find_type_unit, "Protocol", "OBJC");
   resultdef = objc_protocol_class_type;
-  if (resultdef == nullptr) report_internal_error(2026122840);  // the binding unit declares no protocol class
   return nullptr;
 }
 

@@ -235,7 +235,16 @@ tnode* pstmt_expression_statement() {
     if (call->proc != nullptr && call->proc->routine_kind == potype_operator) illegal = true;
   }
   if (illegal) emit_message(parser_e_illegal_expression);
-  if (n->resultdef == nullptr) check_types_report_error(n);
+  if (n->resultdef == nullptr) {
+    // A fatal message in the check (a missing library helper) ends the
+    // compilation with the statement not yet in any tree.
+    try {
+      check_types_report_error(n);
+    } catch (...) {
+      delete n;
+      throw;
+    }
+  }
   if (n->nodetype == calln) {
     auto* call = static_cast<tcallnode*>(n);
     call->call_flags.exclude(cnf_return_value_used);

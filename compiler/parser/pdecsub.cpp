@@ -219,6 +219,24 @@ void pdecsub_insert_specialized_parameters(tprocdef* def, tprocdef* generic, TKZ
 
 TKZHashObjectList* pdecsub_read_generic_parameters(tpdecsub_name& st);
 
+// Frees a list of type parameters read for a routine that will not get
+// them, with the placeholder type of each.
+void pdecsub_free_type_parameters(TKZHashObjectList*& params) {
+  for (std::int32_t i = 0; i < params->item_count(); ++i) {
+    auto* written = static_cast<ttypesym*>(static_cast<TObject*>(params->item_at(i)));
+    tdef* placeholder = written->type_def;
+    if (placeholder != nullptr && placeholder->def_kind == undefineddef && placeholder->type_sym == written) {
+      TSymtable* owner = placeholder->owner;
+      // A table whose list owns its definitions frees the one it drops.
+      const bool freed_by_owner = owner != nullptr && owner->definitions->free_objects;
+      if (owner != nullptr) owner->drop_definition(placeholder);
+      if (!freed_by_owner) free_object(placeholder);
+    }
+    free_object(written);
+  }
+  free_and_nil(params);
+}
+
 // The type parameters written after a generic type's name in the heading of
 // one of its methods, `TBox<T>.Get`: each must be named as in the type's
 // declaration.  They name nothing of their own (the type's table holds its
@@ -241,19 +259,7 @@ void pdecsub_drop_type_parameters(const tpdecsub_name& st, TKZHashObjectList*& p
       emit_message1_at(own->file_pos, sym_e_generic_type_parameter_declared, own->source_name().view());
     }
   }
-  for (std::int32_t i = 0; i < params->item_count(); ++i) {
-    auto* written = static_cast<ttypesym*>(static_cast<TObject*>(params->item_at(i)));
-    tdef* placeholder = written->type_def;
-    if (placeholder != nullptr && placeholder->def_kind == undefineddef && placeholder->type_sym == written) {
-      TSymtable* owner = placeholder->owner;
-      // A table whose list owns its definitions frees the one it drops.
-      const bool freed_by_owner = owner != nullptr && owner->definitions->free_objects;
-      if (owner != nullptr) owner->drop_definition(placeholder);
-      if (!freed_by_owner) free_object(placeholder);
-    }
-    free_object(written);
-  }
-  free_and_nil(params);
+  pdecsub_free_type_parameters(params);
 }
 
 bool pdecsub_opens_generic_list() {
@@ -501,7 +507,7 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
         current_settings.mode_switches.contains(m_delphi)) {
       tspecializationcontext* context = nullptr;
       tdef* specialized = find_generic_for_named_arguments(context, plain_written, params, start);
-      free_and_nil(params);
+      pdecsub_free_type_parameters(params);
       if (context != nullptr) specialized = build_specialization(context, specialized, false, shortstring());
       free_object(context);
       return pdecsub_read_method_resolution(st, owner, specialized);
@@ -525,7 +531,7 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
     }
   }
   if (params != nullptr && parsing_generic) {
-    free_object(params);
+    pdecsub_free_type_parameters(params);
     emit_message(parser_f_declaration_generic_inside_another);
     return false;
   }

@@ -192,7 +192,14 @@ tnode* builtin_type_query(tinlinenumber number, const shortstring& written, cons
   // GetTypeKind gives a value of the system unit's TTypeKind: without it
   // the compilation stops here with 06047 rather than leaving the node
   // without a type.
-  if (number == in_gettypekind_x && typekind_type == nullptr) find_system_type_symbol(shortstring("TTYPEKIND"));
+  if (number == in_gettypekind_x && typekind_type == nullptr) {
+    try {
+      find_system_type_symbol(shortstring("TTYPEKIND"));
+    } catch (...) {
+      delete value;
+      throw;
+    }
+  }
   if (value->nodetype == typen) {
     auto* type = static_cast<ttypenode*>(value);
     type->allowed = true;

@@ -394,6 +394,9 @@ void interpret_fc_option(const std::string& name) {
   initial_settings.module_switches.include(cs_explicit_codepage);
 }
 
+// An output directory keeps "./": an empty one means "beside the source".
+std::string output_directory_path(const std::string& text) { return adapt_directory_path(text, true); }
+
 void interpret_f_option(TOption& o, const std::string& opt, const std::string& more, bool from_command_line) {
   if (more.empty()) o.illegal_parameter(opt);
   const char c = more[0];
@@ -402,7 +405,7 @@ void interpret_f_option(TOption& o, const std::string& opt, const std::string& m
   switch (c) {
     case 'C': resource_compiler_name = text; break;
     case 'D': utilities_directory = adapt_directory_path(text, false); break;
-    case 'E': output_exe_dir = adapt_directory_path(text, false); break;
+    case 'E': output_exe_dir = output_directory_path(text); break;
     case 'L':
       if (text.empty()) o.illegal_parameter(opt);
       dynamic_linker_name = text;
@@ -422,7 +425,7 @@ void interpret_f_option(TOption& o, const std::string& opt, const std::string& m
       }
       break;
     case 'R': resource_linker_name = text; break;
-    case 'U': output_unit_dir = adapt_directory_path(text, false); break;
+    case 'U': output_unit_dir = output_directory_path(text); break;
     case 'W':
     case 'w':
       if (text.empty()) o.illegal_parameter(opt);
@@ -1018,7 +1021,7 @@ void interpret_o_name_option(TOption& o, const std::string& opt, const std::stri
   std::string name = more;
   expand_path_macros(name);
   const std::string dir = extract_file_path(name);
-  if (!dir.empty()) output_exe_dir = adapt_directory_path(dir, false);
+  if (!dir.empty()) output_exe_dir = output_directory_path(dir);
   output_file_name = extract_file_name(name);
 }
 

@@ -141,7 +141,7 @@ void tabstractvarsym::compute_register_kind() {
     if (build_cpu == tbuild_cpu::i386) {
       // The x87 stack keeps no register variables: its eight places are
       // the depth of the expressions.
-      if (floats_in_vector_registers()) var_regable = vr_mmreg;
+      if (floats_in_vector_registers(static_cast<tfloatdef*>(var_def))) var_regable = vr_mmreg;
     } else {
       var_regable = build_cpu == tbuild_cpu::aarch64 ? vr_mmreg : vr_fpureg;
     }

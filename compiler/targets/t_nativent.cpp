@@ -1,4 +1,5 @@
-// The native NT target unit: for now its target description alone.
+// The native NT target unit: the import and export classes and the target
+// description.
 #include "targets/t_nativent.h"
 
 #include "driver/systems.h"
@@ -6,6 +7,15 @@
 
 namespace qxc {
 
-void t_nativent_initialisation() { add_target_to_registry(system_i386_nativent_info); }
+const timportlib_class TImportLibNativeNT_record{TImportLibNativeNT::static_class(),
+                                                 []() -> timportlib* { return create<TImportLibNativeNT>(); }};
+const texportlib_class TExportLibNativeNT_record{TExportLibNativeNT::static_class(),
+                                                 []() -> texportlib* { return create<TExportLibNativeNT>(); }};
+
+void t_nativent_initialisation() {
+  register_import_library_class(system_i386_nativent, &TImportLibNativeNT_record);
+  register_export_library_class(system_i386_nativent, &TExportLibNativeNT_record);
+  add_target_to_registry(system_i386_nativent_info);
+}
 
 }  // namespace qxc

@@ -39,8 +39,9 @@ preamble = [
     'cd %t.work',
 ]
 
-# `--param opt_level=-O2` (or -O1, -O3, or optimiser switches such as
-# `-OoTAILREC`, several separated by spaces) has every compilation of the
+# `--param opt_level=-O2` (or -O1, -O3, optimiser switches such as
+# `-OoTAILREC`, or a floating-point unit and processor such as `-CfSSE2
+# -CpCOREAVX2`, several separated by spaces) has every compilation of the
 # suite made with those options and runs only the tests that run a program:
 # what their programs print must be what they print at the default level.
 # Commands that check generated text start with `%{unoptimised}` and run
@@ -49,8 +50,8 @@ preamble = [
 # side by side.
 opt_level = ' '.join(lit_config.params.get('opt_level', '').split())
 for option in opt_level.split():
-    if not re.fullmatch(r'-O[123]|-Oo[A-Z]+', option):
-        lit_config.fatal('opt_level holds -O1, -O2, -O3 or -Oo<switch>, not %r' % option)
+    if not re.fullmatch(r'-O[123]|-Oo[A-Z]+|-C[fp][A-Z0-9]+', option):
+        lit_config.fatal('opt_level holds -O1, -O2, -O3, -Oo<switch>, -Cf<unit> or -Cp<processor>, not %r' % option)
 if opt_level:
     config.test_exec_root = os.path.join(config.test_exec_root, 'level' + opt_level.replace(' ', '_'))
     os.makedirs(config.test_exec_root, exist_ok=True)

@@ -101,7 +101,10 @@ TEST_F(AsmItems, ConstantSizes) {
       {keep(tai_const::new_null_unaligned_pointer()), build_pointer_size},
       {keep(tai_const::create_of_type(aitconst_gotoff_symbol, 0)), 4},
       {keep(tai_const::create_of_type(aitconst_got, 0)), 8},
-      {keep(tai_const::create_of_type(aitconst_secrel32_symbol, 0)), 8},
+      // What the object writers write: a size pass that counted more would
+      // put every later label of the section behind its data.
+      {keep(tai_const::create_of_type(aitconst_secrel32_symbol, 0)), 4},
+      {keep(tai_const::new_rva_symbol(nullptr)), build_pointer_size},
   };
   for (const Case& c : cases) EXPECT_EQ(c.item->get_byte_size(), c.size) << int(c.item->const_type);
   EXPECT_EQ(cases[3].item->value, 0xFF);

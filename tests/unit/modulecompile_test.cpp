@@ -297,5 +297,42 @@ TEST(CallFrameList, IsRemadeOnlyWhereFrameInformationIsNeeded) {
   }
 }
 
+
+// A fatal message halfway through a statement or a declaration (here a
+// library helper or type that the in-memory system unit lacks) ends the
+// compilation with every node and symbol made so far freed: the sanitizer
+// build of these tests finds what is left.
+TEST_F(ProgramCompilation, AFatalMessageHalfwayLeavesNothingBehind) {
+  struct tcase {
+    const char* what;
+    const char* source;
+    std::int32_t fatal;
+  };
+  const tcase cases[] = {
+      {"a read helper", "program p; var d: Double; begin readln(d); end.", 6046},
+      {"the type of GetTypeKind", "program p; var k: LongInt; begin k := Ord(GetTypeKind(LongInt)); end.", 6047},
+      {"a generic method of a generic",
+       "program p; {$mode objkzr} {$modeswitch advancedrecords}\n"
+       "type generic TBox<T> = record generic function Inner<U>(a: U): T; end;\nbegin end.",
+       3297},
+      {"type parameters of a method resolution",
+       "program p; {$mode delphi} {$interfaces corba}\n"
+       "type IPut<T> = interface procedure Put(a: T); end;\n"
+       "  TBad = class(IPut<LongInt>) procedure Store(a: LongInt); procedure IPut<Word>.Put = Store; end;\n"
+       "procedure TBad.Store(a: LongInt); begin end;\nbegin end.",
+       10026},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    target_system.system = build_linux_target();
+    shown_messages.clear();
+    compiler_status.error_count = 0;
+    EXPECT_THROW(compile_module_from_file(write_file("main.pp", c.source)), ECompilerAbort);
+    EXPECT_TRUE(given(c.fatal));
+    EXPECT_EQ(compile_level, 0);
+    loaded_modules->free_all_items();
+  }
+}
+
 }  // namespace
 }  // namespace qxc

@@ -131,6 +131,18 @@ TEST_F(ObjcNodes, ProtocolExpressionsNeedAProtocolType) {
   EXPECT_EQ(shown_message_numbers(), "4003;");
 }
 
+TEST_F(ObjcNodes, AProtocolWithoutTheBindingUnitsProtocolClassIsFatal) {
+  tobjectdef* protocol = objc_protocol("PThing");
+  tobjectdef* saved = objc_protocol_class_type;
+  objc_protocol_class_type = nullptr;
+  tnode*& slot = keep(objcprotocolnode_class->create_protocol(type_node(protocol)));
+  std::vector<std::string> texts = abort_messages([&] { check_types_in_place(slot); });
+  objc_protocol_class_type = saved;
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].substr(0, 4), "6050");
+  EXPECT_NE(texts[0].find("\"Protocol\" in unit \"OBJC\""), std::string::npos);
+}
+
 TEST_F(ObjcNodes, AProtocolIsFetchedByItsExternalName) {
   tobjectdef* protocol = objc_protocol("PThing");
   protocol->external_name = pshortstring("NSThingProtocol");

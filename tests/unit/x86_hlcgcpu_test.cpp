@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "codegen/cgutils.h"
 #include "codegen/parabase.h"
 #include "cpu/x86/hlcgcpu.h"
 #include "driver/globals.h"
