@@ -65,6 +65,7 @@
 #include "cpu/x86/cpupara.h"
 #include "cpu/x86/cpupi.h"
 #include "cpu/x86/hlcgcpu.h"
+#include "cpu/x86/n386add.h"
 #include "cpu/x86/n386cal.h"
 #include "cpu/x86/n386mat.h"
 #include "cpu/x86/n386set.h"
@@ -191,6 +192,7 @@ const tunitstartup startup_units[] = {
     {"nx86set", &nx86set_initialisation, nullptr},
     {"nx86add", &register_nx86add_classes, nullptr},
     {"n386cal", &n386cal_initialisation, nullptr},
+    {"n386add", &register_n386add_classes, nullptr},
     {"n386set", &n386set_initialisation, nullptr},
     {"n386mat", &n386mat_initialisation, nullptr},
 #endif

@@ -3,6 +3,8 @@
 #include "ncg/ncgadd.h"
 
 #include "codegen/aasmdata.h"
+#include "codegen/cg64.h"
+#include "codegen/cgobj.h"
 #include "codegen/cgutils.h"
 #include "codegen/hlcgobj.h"
 #include "driver/globals.h"
@@ -29,6 +31,11 @@ bool ncgadd_is_constant_or_cregister(const tlocation& loc) {
 bool ncgadd_is_pointer_operand(const tnode* node) {
   return node->resultdef != nullptr && node->resultdef->def_kind == pointerdef;
 }
+
+#if defined(QXC_CPU_I386)
+bool ncgadd_is_pair(const tlocation& loc) { return loc.size == OS_64 || loc.size == OS_S64; }
+tregister64 ncgadd_pair_of(const tlocation& loc) { return make_register_pair(loc.register_, loc.register_high); }
+#endif
 
 }  // namespace
 
@@ -139,7 +146,16 @@ void tcgaddnode::load_operands_into_registers(bool allow_swap, bool allow_consta
 }
 
 void tcgaddnode::set_register_result_location() {
-  clear_location(location, LOC_REGISTER, tcgsize_of_type(resultdef));
+  const TCgSize size = tcgsize_of_type(resultdef);
+  clear_location(location, LOC_REGISTER, size);
+#if defined(QXC_CPU_I386)
+  // A 64-bit result is a register pair.
+  if (size == OS_64 || size == OS_S64) {
+    location.register_ = current_cg->new_integer_register(ncgadd_list(), OS_32);
+    location.register_high = current_cg->new_integer_register(ncgadd_list(), OS_32);
+    return;
+  }
+#endif
   location.register_ = current_hlcg->new_integer_register(ncgadd_list(), resultdef);
 }
 
@@ -187,6 +203,18 @@ void tcgaddnode::generate_boolean_op() {
     generate_operands();
     load_operands_into_registers(false, true);
     set_register_result_location();
+#if defined(QXC_CPU_I386)
+    if (ncgadd_is_pair(location)) {
+      if (right->location.kind == LOC_CONSTANT)
+        current_cg64->operation_constant_register_pair_to_register_pair(
+            list, op, location.size, right->location.value, ncgadd_pair_of(left->location), ncgadd_pair_of(location));
+      else
+        current_cg64->operation_register_pair_register_pair_to_register_pair(
+            list, op, location.size, ncgadd_pair_of(right->location), ncgadd_pair_of(left->location),
+            ncgadd_pair_of(location));
+      return;
+    }
+#endif
     if (right->location.kind == LOC_CONSTANT)
       current_hlcg->operation_constant_register_to_register(list, op, resultdef, right->location.value,
                                                             left->location.register_, location.register_);
@@ -337,6 +365,43 @@ void tcgaddnode::emit_integer_operation(topcg op, bool check) {
   if (check) current_hlcg->emit_overflow_check_with_location(list, location, resultdef, overflow);
 }
 
+#if defined(QXC_CPU_I386)
+// The operations on register pairs, through the pair generator.
+void tcgaddnode::generate_int64_op() {
+  TAsmList* list = ncgadd_list();
+  generate_operands();
+  load_operands_into_registers(false, true);
+  set_register_result_location();
+  const bool check = (nodetype == addn || nodetype == subn) && !ncgadd_is_pointer_operand(left) &&
+                     !ncgadd_is_pointer_operand(right) && localswitches.contains(cs_check_overflow) &&
+                     !flags.contains(nf_internal);
+  topcg op = OP_NONE;
+  switch (nodetype) {
+    case addn: op = OP_ADD; break;
+    case subn: op = OP_SUB; break;
+    case orn: op = OP_OR; break;
+    case xorn: op = OP_XOR; break;
+    case andn: op = OP_AND; break;
+    case muln: report_internal_error(200109051);
+    default: report_internal_error(2002072705);
+  }
+  if (nodetype == subn && flags.contains(nf_swapped)) swap_operands();
+  if (left->location.kind == LOC_CONSTANT)
+    current_hlcg->force_location_into_register(list, left->location, left->resultdef, left->resultdef, false);
+  tlocation overflow;
+  clear_location(overflow, LOC_VOID, OS_NO);
+  const tregister64 destination = ncgadd_pair_of(location);
+  if (right->location.kind == LOC_CONSTANT)
+    current_cg64->operation_constant_register_pair_to_register_pair_checked(
+        list, op, location.size, right->location.value, ncgadd_pair_of(left->location), destination, check,
+        overflow);
+  else
+    current_cg64->operation_register_pair_register_pair_to_register_pair_checked(
+        list, op, location.size, ncgadd_pair_of(right->location), ncgadd_pair_of(left->location), destination,
+        check, overflow);
+  if (check) current_hlcg->emit_overflow_check_with_location(list, location, resultdef, overflow);
+}
+#else
 void tcgaddnode::generate_int64_op() {
   generate_operands();
   load_operands_into_registers(false, true);
@@ -356,6 +421,7 @@ void tcgaddnode::generate_int64_op() {
   }
   emit_integer_operation(op, check);
 }
+#endif
 
 void tcgaddnode::generate_ordinal_op() {
   generate_operands();

@@ -139,6 +139,24 @@ void branch_on_boolean_location(TAsmList* list, tnode* node, TAsmLabel* true_lab
       case LOC_CREGISTER:
       case LOC_REFERENCE:
       case LOC_CREFERENCE:
+#if defined(QXC_CPU_I386)
+        if (loc.size == OS_64 || loc.size == OS_S64) {
+          // A 64-bit Boolean in a register pair or in memory is true when
+          // either half is not 0.
+          tregister64 pair = make_register_pair(loc.register_, loc.register_high);
+          if (loc.kind == LOC_REFERENCE || loc.kind == LOC_CREFERENCE) {
+            pair.reglo = current_cg->new_integer_register(list, OS_32);
+            pair.reghi = current_cg->new_integer_register(list, OS_32);
+            current_cg64->load_reference_to_register_pair(list, loc.reference, pair);
+            current_tg->free_if_normal_temp(list, loc.reference);
+          }
+          const TRegister value = current_cg->new_integer_register(list, OS_32);
+          current_cg->operation_register_register_to_register(list, OP_OR, OS_32, pair.reglo, pair.reghi, value);
+          current_cg->compare_constant_register_and_branch(list, OS_32, OC_NE, 0, value, true_label);
+          current_cg->jump_always(list, false_label);
+          break;
+        }
+#endif
         if (ncgutil_is_128bit(loc.size)) {
           tregister128 pair = loc.register128;
           if (loc.kind == LOC_REFERENCE || loc.kind == LOC_CREFERENCE) {

@@ -530,6 +530,12 @@ tnode* taddnode::first_pass_int64_multiply() {
   if (!localswitches.contains(cs_check_overflow) && is_positive_power_constant(right))
     return multiplication_as_shift(this, true);
   if (try_narrow_64bit_multiply(this)) {
+    // A back end that multiplies 64-bit values itself also forms the
+    // double-width product of the narrowed operands.
+    if (!int64_multiply_by_helper()) {
+      expectloc = LOC_REGISTER;
+      return nullptr;
+    }
     const bool either_unsigned = !is_signed_type(left->resultdef) || !is_signed_type(right->resultdef);
     const char* name = either_unsigned ? "kzr_mul_dword_to_qword" : "kzr_mul_longint_to_int64";
     return callnode_class->create_helper_call(name, para(take(right), para(take(left), nullptr)));

@@ -165,6 +165,12 @@ TEST_F(NcgAddTest, IntegerOperationsComputeTheirValuesWithConstantsOnEitherSide)
       {"and 8", andn, 1, false, both_registers, 0xf7, 0x0c, 4},
   };
   for (const op_case& c : cases) {
+#if defined(QXC_CPU_I386)
+    // There 64-bit values are register pairs with a carry between the
+    // halves, which the test machine does not model; the i386 pair code is
+    // proved by the run tests.
+    if (c.bytes == 8) continue;
+#endif
     ttestcgsession session;
     tdef* def = ordinal(c.bytes, c.is_signed);
     tnode* l = c.form == constant_left ? constant(def, c.l) : in_register(session, def, c.l);

@@ -20,6 +20,8 @@ class tx86addnode : public tcgaddnode {
 
   // Integers, pointers and small sets (nx86add.cpp).
   void generate_set_op() override;
+  // The small-set form, whose union with one element is a bts.
+  void generate_set_element_add() override;
   // Reaching the x86 class itself is internal error 200402042: the i386
   // class works on register pairs.
   void generate_int64_op() override;

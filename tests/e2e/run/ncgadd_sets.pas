@@ -1,9 +1,6 @@
 // Operators on small sets computed under the emulator: union, intersection
 // and differences with constants on either side, subset tests both ways,
 // and equality with constants whose top bit is set.
-// qxc386 does not generate every node kind yet (operators, conversions,
-// memory access, exception frames, the library's records).
-// XFAIL: cpu-i386
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}

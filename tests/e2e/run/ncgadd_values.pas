@@ -3,15 +3,12 @@
 // comparisons signed, unsigned, of narrow operands and with the constant on
 // the left, against small negative constants and the most negative values,
 // and reals with a NaN, where only <> holds.
-// qxc386 does not generate every node kind yet (operators, conversions,
-// memory access, exception frames, the library's records).
-// XFAIL: cpu-i386
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
 // RUN: %run ./ncgadd_values | FileCheck %s
-// RUN: %{aarch64_filecheck} %s --check-prefix=ASM < ncgadd_values.s
+// RUN: %{aarch64_filecheck} %s --check-prefix=ASM --input-file=ncgadd_values.s
 program ncgadd_values;
 {$mode objkzr}
 {$I helper.inc}
