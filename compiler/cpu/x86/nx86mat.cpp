@@ -520,9 +520,24 @@ void tx86notnode::generate_boolean_not() {
   const TCgSize s = tcgsize_of_type(resultdef);
   switch (left->location.kind) {
     case LOC_FLAGS:
+      // A floating-point ordering holds only for ordered operands, so its
+      // negation must hold for unordered ones (a NaN): above and above or
+      // equal are false for them already, and their complements are the
+      // plain integer conditions; below and below or equal test the parity
+      // too, and their negation takes the value as a register.
       location = left->location;
-      invert_x86_flags(location.resflags);
-      return;
+      switch (location.resflags) {
+        case F_FA: location.resflags = F_BE; return;
+        case F_FAE: location.resflags = F_B; return;
+        case F_FB:
+        case F_FBE:
+          current_hlcg->force_location_into_register(list, left->location, left->resultdef, resultdef, false);
+          emit_x86_register_register(A_TEST, tcgsize_to_opsize[s], left->location.register_,
+                                     left->location.register_);
+          break;
+        default: invert_x86_flags(location.resflags); return;
+      }
+      break;
     case LOC_CONSTANT:
     case LOC_REGISTER:
     case LOC_CREGISTER:

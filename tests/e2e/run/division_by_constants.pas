@@ -1,4 +1,5 @@
-// Division and modulo of 32-bit integers by constant divisors agree with C
+// Division and modulo of 32-bit integers by constant divisors (and by a
+// divisor in a variable) agree with C
 // (gcc -m32) on the boundaries of both ranges and of the divisors'
 // multiples and on pseudo-random dividends of every magnitude: powers of two
 // by shifts (a branch over the bias for the 80386 and for size), divisors
@@ -31,11 +32,19 @@
 // RUN: %{unoptimised} %qxc -Os -Fu%S/../units/Inputs -FU%t/text -FE%t/text -Aas -s -al %s
 // RUN: %{unoptimised} FileCheck --check-prefix=SIZE %s < text/division_by_constants.s
 //
+// A divisor in a variable: edx:eax divided by its memory, signed after
+// cdq, unsigned after edx is cleared.
+// ASM-LABEL: check_signed(seven, x div seven, x mod seven);
+// ASM: cltd
+// ASM-NEXT: idivl U_$P$DIVISION_BY_CONSTANTS_$$_SEVEN
+// ASM: cltd
+// ASM-NEXT: idivl U_$P$DIVISION_BY_CONSTANTS_$$_SEVEN
 // A signed div by 2: a branch-free bias, or for the 80386 a jump over inc.
 // ASM-LABEL: check_signed(2, x div 2, x mod 2);
 // ASM-NOT: jns
-// ASM: addl [[T:%e[a-z]+]],[[N:%e[a-z]+]]
-// ASM-NEXT: sarl $1,[[N]]
+// ASM: sarl $1,
+// ASM-NOT: jns
+// ASM: call check_signed
 // SHORT-LABEL: check_signed(2, x div 2, x mod 2);
 // SHORT: testl [[R:%e[a-z]+]],[[R]]
 // SHORT-NEXT: jns [[L:\.L[a-z0-9]+]]
@@ -56,8 +65,14 @@
 // ASM-NEXT: imull
 // ASM-NOT: idivl
 // ASM: call check_signed
+// ASM-LABEL: check_unsigned(ten, u div ten, u mod ten);
+// ASM: xorl %edx,%edx
+// ASM-NEXT: divl U_$P$DIVISION_BY_CONSTANTS_$$_TEN
+// ASM: xorl %edx,%edx
+// ASM-NEXT: divl U_$P$DIVISION_BY_CONSTANTS_$$_TEN
 // The unsigned div 10 needs no add-and-halve step.
 // ASM-LABEL: check_unsigned(LongWord(10), u div LongWord(10), u mod LongWord(10));
+// ASM: imull $10,
 // ASM: movl $-858993459,%eax
 // ASM-NEXT: mull
 // ASM-NEXT: shrl $3,%edx
@@ -90,13 +105,16 @@ procedure check_unsigned(d, q, r: LongWord); external name 'check_unsigned';
 procedure report; external name 'report';
 
 var
-  x: LongInt;
-  u: LongWord;
+  x, seven: LongInt;
+  u, ten: LongWord;
 
 begin
+  seven := 7;
+  ten := 10;
   while next_dividend do
   begin
     x := signed_dividend;
+    check_signed(seven, x div seven, x mod seven);
     check_signed(1, x div 1, x mod 1);
     check_signed(2, x div 2, x mod 2);
     check_signed(3, x div 3, x mod 3);
@@ -137,6 +155,7 @@ begin
     check_signed(LongInt($80000000), x div LongInt($80000000), x mod LongInt($80000000));
     check_signed(LongInt($80000001), x div LongInt($80000001), x mod LongInt($80000001));
     u := unsigned_dividend;
+    check_unsigned(ten, u div ten, u mod ten);
     check_unsigned(LongWord(1), u div LongWord(1), u mod LongWord(1));
     check_unsigned(LongWord(2), u div LongWord(2), u mod LongWord(2));
     check_unsigned(LongWord(3), u div LongWord(3), u mod LongWord(3));

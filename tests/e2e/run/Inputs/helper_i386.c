@@ -143,6 +143,51 @@ REGISTER_CONVENTION(0) void KZR_OVERFLOW(void) { exit_with(215); }
 REGISTER_CONVENTION(0) void KZR_DIVBYZERO(void) { exit_with(200); }
 REGISTER_CONVENTION(0) void kzr_rangeerror(void) { exit_with(201); }
 
+/* The 64-bit div and mod of the system unit, by shifts and subtractions:
+   a zero divisor ends the process with 200, the lowest value divided by
+   -1 with 215.  The divisor comes first in helper.inc, so last here. */
+static uint64 helper_divide(uint64 n, uint64 d, uint64* rest) {
+  if (d == 0) exit_with(200);
+  uint64 quotient = 0;
+  uint64 remainder = 0;
+  for (int bit = 63; bit >= 0; --bit) {
+    const uint64 carry = remainder >> 63;
+    remainder = (remainder << 1) | ((n >> bit) & 1);
+    if (carry != 0 || remainder >= d) {
+      remainder -= d;
+      quotient |= (uint64)1 << bit;
+    }
+  }
+  *rest = remainder;
+  return quotient;
+}
+
+static uint64 helper_magnitude(int64 v) { return v < 0 ? (uint64)0 - (uint64)v : (uint64)v; }
+
+REGISTER_CONVENTION(0) uint64 kzr_div_qword(uint64 n, uint64 d) {
+  uint64 rest;
+  return helper_divide(n, d, &rest);
+}
+
+REGISTER_CONVENTION(0) uint64 kzr_mod_qword(uint64 n, uint64 d) {
+  uint64 rest;
+  helper_divide(n, d, &rest);
+  return rest;
+}
+
+REGISTER_CONVENTION(0) int64 kzr_div_int64(int64 n, int64 d) {
+  if (d == -1 && n == (int64)((uint64)1 << 63)) KZR_OVERFLOW();
+  uint64 rest;
+  const uint64 q = helper_divide(helper_magnitude(n), helper_magnitude(d), &rest);
+  return (n < 0) != (d < 0) ? (int64)((uint64)0 - q) : (int64)q;
+}
+
+REGISTER_CONVENTION(0) int64 kzr_mod_int64(int64 n, int64 d) {
+  uint64 rest;
+  helper_divide(helper_magnitude(n), helper_magnitude(d), &rest);
+  return n < 0 ? (int64)((uint64)0 - rest) : (int64)rest;
+}
+
 REGISTER_CONVENTION(2) void kzr_dynarray_rangecheck(const int* array, int index) {
   if (array == 0 || index < 0 || index > array[-1]) exit_with(201);
 }

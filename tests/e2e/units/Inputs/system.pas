@@ -92,6 +92,14 @@ procedure kzr_ansistr_decr_ref(var p: Pointer); compilerproc; external name 'kzr
 procedure kzr_unicodestr_decr_ref(var p: Pointer); compilerproc; external name 'kzr_unicodestr_decr_ref';
 procedure kzr_dynarray_clear(var p: Pointer; typeinfo: Pointer); compilerproc; external name 'kzr_dynarray_clear';
 procedure kzr_finalize(data, typeinfo: Pointer); compilerproc; external name 'kzr_finalize';
+{$ifndef CPU64}
+{ The 64-bit div and mod of the 32-bit processor, the divisor first: the
+  run tests' helper object supplies them. }
+function kzr_div_int64(d, n: Int64): Int64; compilerproc; external name 'kzr_div_int64';
+function kzr_div_qword(d, n: QWord): QWord; compilerproc; external name 'kzr_div_qword';
+function kzr_mod_int64(d, n: Int64): Int64; compilerproc; external name 'kzr_mod_int64';
+function kzr_mod_qword(d, n: QWord): QWord; compilerproc; external name 'kzr_mod_qword';
+{$endif}
 
 { Intrinsics the compiler generates inline, by their numbers. }
 function Abs(v: Int64): Int64; [internproc: 64];
