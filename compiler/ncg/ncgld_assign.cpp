@@ -475,6 +475,15 @@ void ncgld_assign_value(TAsmList* list, tnode* left, tnode* right) {
     case LOC_CMMREGISTER:
       ncgld_assign_mm_register(list, left, right);
       break;
+#if defined(QXC_CPU_I386)
+    case LOC_MMXREGISTER:
+    case LOC_CMMXREGISTER:
+      // An MMX result (an operator on an 8-byte array) is stored whole.
+      if (!is_memory_kind(left->location.kind)) report_internal_error(2009112601);
+      current_cg->store_mm_register_to_reference(list, OS_M64, OS_M64, source.register_, left->location.reference,
+                                                 nullptr);
+      break;
+#endif
     case LOC_SUBSETREG:
     case LOC_CSUBSETREG:
       current_hlcg->store_register_bitfield_to_location(list, right->resultdef, left->resultdef, source.sreg,

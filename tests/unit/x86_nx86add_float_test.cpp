@@ -27,6 +27,7 @@
 #include "nodes/ncon.h"
 #include "nodes/ninl.h"
 #include "symbols/builtinsyms.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "codegen_fixture.h"
 #include "x86_fixture.h"
