@@ -13,9 +13,10 @@
 // unsigned values, Int64 is loaded by fild even where doubles live in SSE
 // registers, a SmallInt becomes a single by cvtsi2ss there; -0.0 and 1.0
 // are loaded by instruction, 2.0 from data; a cast to a Boolean keeps the
-// value, an implicit conversion gives 0 or 1 (or all ones); an implicit
-// conversion to Comp is warned about.
-// REQUIRES: cpu-i386, statement-codegen
+// value, an implicit conversion gives 0 or 1 (or all ones), also of a
+// condition evaluated as jumps; an implicit conversion to Comp is warned
+// about.
+// REQUIRES: cpu-i386, statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -vw -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s 2>&1 | FileCheck %s --check-prefix=MSG
@@ -54,7 +55,7 @@ var
   u32: LongWord; u64: QWord; s64: Int64; s16: SmallInt; i32: LongInt;
   d: Double; s: Single; c: Comp;
   halves: THalves absolute s64;
-  bo: Boolean; wb: WordBool; lb: LongBool; qb: QWordBool;
+  bo: Boolean; wb: WordBool; lb: LongBool; qb: QWordBool; b64: Boolean64;
 
 // ASM-LABEL: _$$_ALL_BYTES$BYTE$$BOOLEAN:
 // ASM-NOT: cmp
@@ -399,8 +400,6 @@ begin
   // MSG-NOT: Warning: Automatic type conversion
   // CHECK-NEXT: {{^}}2{{$}}
   c := Comp(d);
-  // X87: [[TWO64]]:
-  // X87-NEXT: .long 1602224128
 
   i32 := 256; lb := LongBool(i32); print_int(LongInt(lb));
   // CHECK-NEXT: {{^}}256{{$}}
@@ -415,4 +414,22 @@ begin
   // CHECK-NEXT: {{^}}-1{{$}}
   bo := True; qb := bo; print_int(Int64(qb));
   // CHECK-NEXT: {{^}}-1{{$}}
+  // A condition evaluated as jumps: 1, or all ones in both halves.
+  // X87: movl $-1,[[LOW:%e[a-d]x]]
+  // X87-NEXT: jmp [[JOIN:.Lj[0-9]+]]
+  // X87-NEXT: {{^}}.Lj{{[0-9]+}}:
+  // X87-NEXT: movl $0,[[LOW]]
+  // X87-NEXT: [[JOIN]]:
+  // X87-NEXT: movl [[LOW]],%e{{[a-d]}}x
+  qb := less(1, 2) and less(2, 3); print_int(Int64(qb));
+  // CHECK-NEXT: {{^}}-1{{$}}
+  qb := less(1, 2) and less(3, 2); print_int(Int64(qb));
+  // CHECK-NEXT: {{^}}0{{$}}
+  lb := less(2, 1) or less(2, 3); print_int(LongInt(lb));
+  // CHECK-NEXT: {{^}}-1{{$}}
+  b64 := less(1, 2) and less(2, 3); print_int(Int64(b64));
+  // CHECK-NEXT: {{^}}1{{$}}
+  // The 2^64 of the QWord correction, a single.
+  // X87: [[TWO64]]:
+  // X87-NEXT: .long 1602224128
 end.
