@@ -188,6 +188,26 @@ REGISTER_CONVENTION(0) int64 kzr_mod_int64(int64 n, int64 d) {
   return n < 0 ? (int64)((uint64)0 - rest) : (int64)rest;
 }
 
+/* The byte arrives in al: the rest of eax is not the caller's. */
+REGISTER_CONVENTION(1) unsigned char kzr_popcnt_byte(unsigned v) {
+  unsigned char count = 0;
+  v &= 0xFF;
+  for (; v != 0; v &= v - 1) ++count;
+  return count;
+}
+
+REGISTER_CONVENTION(1) unsigned kzr_popcnt_dword(unsigned v) {
+  unsigned count = 0;
+  for (; v != 0; v &= v - 1) ++count;
+  return count;
+}
+
+REGISTER_CONVENTION(0) uint64 kzr_popcnt_qword(uint64 v) {
+  uint64 count = 0;
+  for (; v != 0; v &= v - 1) ++count;
+  return count;
+}
+
 REGISTER_CONVENTION(2) void kzr_dynarray_rangecheck(const int* array, int index) {
   if (array == 0 || index < 0 || index > array[-1]) exit_with(201);
 }
