@@ -75,6 +75,7 @@
 #include "cpu/x86/nx86con.h"
 #include "cpu/x86/nx86set.h"
 #include "cpu/x86/symcpu.h"
+#include "ncg/ncgopt.h"
 #include "formats/cpuelf.h"
 #include "formats/dbgstabs.h"
 #include "formats/ogcoff.h"
@@ -199,6 +200,7 @@ const tunitstartup startup_units[] = {
     {"n386set", &n386set_initialisation, nullptr},
     {"n386mat", &n386mat_initialisation, nullptr},
     {"n386inl", &n386inl_initialisation, nullptr},
+    {"ncgopt", &ncgopt_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
