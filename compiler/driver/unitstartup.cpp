@@ -67,6 +67,7 @@
 #include "cpu/x86/hlcgcpu.h"
 #include "cpu/x86/n386add.h"
 #include "cpu/x86/n386cal.h"
+#include "cpu/x86/n386inl.h"
 #include "cpu/x86/n386mat.h"
 #include "cpu/x86/n386set.h"
 #include "cpu/x86/nx86add.h"
@@ -74,6 +75,7 @@
 #include "cpu/x86/nx86con.h"
 #include "cpu/x86/nx86set.h"
 #include "cpu/x86/symcpu.h"
+#include "ncg/ncgopt.h"
 #include "formats/cpuelf.h"
 #include "formats/dbgstabs.h"
 #include "formats/ogcoff.h"
@@ -197,6 +199,8 @@ const tunitstartup startup_units[] = {
     {"n386add", &register_n386add_classes, nullptr},
     {"n386set", &n386set_initialisation, nullptr},
     {"n386mat", &n386mat_initialisation, nullptr},
+    {"n386inl", &n386inl_initialisation, nullptr},
+    {"ncgopt", &ncgopt_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,

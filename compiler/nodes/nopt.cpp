@@ -62,9 +62,7 @@ bool is_append_node(const tnode* node) { return node->is_a(taddsstringoptnode::s
 
 }  // namespace
 
-tnode* taddsstringoptnode::check_types() {
-  check_types_in_place(left);
-  check_types_in_place(right);
+void taddsstringoptnode::update_max_length_bound() {
   if (is_append_node(left)) {
     const std::uint8_t inner = static_cast<taddsstringoptnode*>(left)->known_left_length;
     if (inner == 255) {
@@ -84,6 +82,12 @@ tnode* taddsstringoptnode::check_types() {
   } else {
     known_left_length = 255;
   }
+}
+
+tnode* taddsstringoptnode::check_types() {
+  check_types_in_place(left);
+  check_types_in_place(right);
+  update_max_length_bound();
   if (!is_shortstring_type(left->resultdef)) wrap_in_type_conversion(left, shortstring_type);
   if (!is_shortstring_type(right->resultdef)) wrap_in_type_conversion(right, shortstring_type);
   resultdef = left->resultdef;

@@ -40,6 +40,9 @@ class taddsstringoptnode : public taddoptnode {
   bool compare_contents(const tnode* other) const override;
   tnode* copy_node() const override;
 
+  // Sets known_left_length from the (type-checked) left operand.
+  void update_max_length_bound();
+
   // A bound of the left operand's length for the code generators; 255 when
   // none is known.
   std::uint8_t known_left_length = 0;

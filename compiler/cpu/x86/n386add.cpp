@@ -17,10 +17,18 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "nodes/node.h"
+#include "nodes/nopt.h"
+#include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 
 namespace qxc {
+
+tnode* ti386addnode::first_pass() {
+  if (is_shortstring_type(resultdef) && is_shortstring_type(left->resultdef) && can_use_append_char(this))
+    return make_append_char_node(this);
+  return tx86addnode::first_pass();
+}
 
 namespace {
 

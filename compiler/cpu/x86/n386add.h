@@ -15,6 +15,9 @@ class ti386addnode : public tx86addnode {
  public:
   using tx86addnode::tx86addnode;
 
+  // A character appended to a short string is appended in line (from -O1).
+  tnode* first_pass() override;
+
   // 64-bit multiplications stay inline unless overflow is checked or the
   // code is optimised for size.
   bool int64_multiply_by_helper() override;

@@ -188,6 +188,55 @@ REGISTER_CONVENTION(0) int64 kzr_mod_int64(int64 n, int64 d) {
   return n < 0 ? (int64)((uint64)0 - rest) : (int64)rest;
 }
 
+/* The byte arrives in al: the rest of eax is not the caller's. */
+REGISTER_CONVENTION(1) unsigned char kzr_popcnt_byte(unsigned v) {
+  unsigned char count = 0;
+  v &= 0xFF;
+  for (; v != 0; v &= v - 1) ++count;
+  return count;
+}
+
+REGISTER_CONVENTION(1) unsigned kzr_popcnt_dword(unsigned v) {
+  unsigned count = 0;
+  for (; v != 0; v &= v - 1) ++count;
+  return count;
+}
+
+/* The length is cut to the destination's room. */
+REGISTER_CONVENTION(3) void kzr_shortstr_to_shortstr(unsigned char* res, int high, const unsigned char* s) {
+  unsigned length = s[0];
+  if ((int)length > high) length = (unsigned)high;
+  for (unsigned i = length; i >= 1; --i) res[i] = s[i];
+  res[0] = (unsigned char)length;
+}
+
+/* The destination may be either operand. */
+REGISTER_CONVENTION(3) void kzr_shortstr_concat(unsigned char* dest, int high, const unsigned char* s1,
+                                                const unsigned char* s2) {
+  unsigned char joined[256];
+  unsigned length = 0;
+  for (unsigned i = 1; i <= s1[0] && (int)length < high; ++i) joined[++length] = s1[i];
+  for (unsigned i = 1; i <= s2[0] && (int)length < high; ++i) joined[++length] = s2[i];
+  for (unsigned i = 1; i <= length; ++i) dest[i] = joined[i];
+  dest[0] = (unsigned char)length;
+}
+
+REGISTER_CONVENTION(3) void kzr_shortstr_concat_multi(unsigned char* dest, int high, const unsigned char* const* parts,
+                                                      int last) {
+  unsigned char joined[256];
+  unsigned length = 0;
+  for (int p = 0; p <= last; ++p)
+    for (unsigned i = 1; i <= parts[p][0] && (int)length < high; ++i) joined[++length] = parts[p][i];
+  for (unsigned i = 1; i <= length; ++i) dest[i] = joined[i];
+  dest[0] = (unsigned char)length;
+}
+
+REGISTER_CONVENTION(0) uint64 kzr_popcnt_qword(uint64 v) {
+  uint64 count = 0;
+  for (; v != 0; v &= v - 1) ++count;
+  return count;
+}
+
 REGISTER_CONVENTION(2) void kzr_dynarray_rangecheck(const int* array, int index) {
   if (array == 0 || index < 0 || index > array[-1]) exit_with(201);
 }

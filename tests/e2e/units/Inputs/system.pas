@@ -99,6 +99,15 @@ function kzr_div_int64(d, n: Int64): Int64; compilerproc; external name 'kzr_div
 function kzr_div_qword(d, n: QWord): QWord; compilerproc; external name 'kzr_div_qword';
 function kzr_mod_int64(d, n: Int64): Int64; compilerproc; external name 'kzr_mod_int64';
 function kzr_mod_qword(d, n: QWord): QWord; compilerproc; external name 'kzr_mod_qword';
+{ PopCnt where the processor has no instruction for the operand. }
+function kzr_popcnt_byte(v: Byte): Byte; compilerproc; external name 'kzr_popcnt_byte';
+function kzr_popcnt_dword(v: LongWord): LongWord; compilerproc; external name 'kzr_popcnt_dword';
+function kzr_popcnt_qword(v: QWord): QWord; compilerproc; external name 'kzr_popcnt_qword';
+{ The copy of a short string and the concatenation of two or more, into one
+  of at most high characters. }
+procedure kzr_shortstr_to_shortstr(var res: OpenString; const s: ShortString); compilerproc; external name 'kzr_shortstr_to_shortstr';
+procedure kzr_shortstr_concat(var dest: OpenString; const s1, s2: ShortString); compilerproc; external name 'kzr_shortstr_concat';
+procedure kzr_shortstr_concat_multi(var dest: OpenString; const parts: array of Pointer); compilerproc; external name 'kzr_shortstr_concat_multi';
 {$endif}
 
 { Intrinsics the compiler generates inline, by their numbers. }
