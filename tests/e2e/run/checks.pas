@@ -5,9 +5,6 @@
 // test; with {$R+} a value out of a Byte's range reaches kzr_rangeerror
 // (status 201).  Each failing case is its own build; the output stops
 // where the check fires.
-// The run tests' system unit does not declare qxc386's helper of checked 64-bit multiplication
-// yet.
-// XFAIL: cpu-i386
 // REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}

@@ -8,9 +8,6 @@
 // to reals, case statements over selectors of each size (compare chains,
 // the subtraction chain of a LongInt, a table of distances), Trunc and
 // Prefetch.  The written assembler shows the shapes on PowerPC64.
-// The run tests' system unit does not declare qxc386's helper of checked unsigned 64-bit multiplication
-// yet.
-// XFAIL: cpu-i386
 // REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t/o0 %t/o2 %t/ovf && cd %t
 // RUN: %{prt0_object} && %{helper_object}

@@ -188,6 +188,30 @@ REGISTER_CONVENTION(0) int64 kzr_mod_int64(int64 n, int64 d) {
   return n < 0 ? (int64)((uint64)0 - rest) : (int64)rest;
 }
 
+/* The 64-bit products: wrapped, or with 215 where the product does not fit
+   (the magnitudes compared through the division above, which needs no
+   library of the C compiler). */
+REGISTER_CONVENTION(0) int64 kzr_mul_int64(int64 a, int64 b) { return (int64)((uint64)a * (uint64)b); }
+
+REGISTER_CONVENTION(0) uint64 kzr_mul_qword(uint64 a, uint64 b) { return a * b; }
+
+static int helper_product_fits(uint64 a, uint64 b, uint64 limit) {
+  uint64 rest;
+  return a == 0 || b <= helper_divide(limit, a, &rest);
+}
+
+REGISTER_CONVENTION(0) uint64 kzr_mul_qword_checkoverflow(uint64 a, uint64 b) {
+  if (!helper_product_fits(a, b, ~(uint64)0)) KZR_OVERFLOW();
+  return a * b;
+}
+
+REGISTER_CONVENTION(0) int64 kzr_mul_int64_checkoverflow(int64 a, int64 b) {
+  const int negative = (a < 0) != (b < 0);
+  const uint64 limit = negative ? (uint64)1 << 63 : ((uint64)1 << 63) - 1;
+  if (!helper_product_fits(helper_magnitude(a), helper_magnitude(b), limit)) KZR_OVERFLOW();
+  return (int64)((uint64)a * (uint64)b);
+}
+
 /* The byte arrives in al: the rest of eax is not the caller's. */
 REGISTER_CONVENTION(1) unsigned char kzr_popcnt_byte(unsigned v) {
   unsigned char count = 0;

@@ -99,6 +99,12 @@ function kzr_div_int64(d, n: Int64): Int64; compilerproc; external name 'kzr_div
 function kzr_div_qword(d, n: QWord): QWord; compilerproc; external name 'kzr_div_qword';
 function kzr_mod_int64(d, n: Int64): Int64; compilerproc; external name 'kzr_mod_int64';
 function kzr_mod_qword(d, n: QWord): QWord; compilerproc; external name 'kzr_mod_qword';
+{ The 64-bit products that the 32-bit processor leaves to a call (under
+  overflow checks or size optimisation). }
+function kzr_mul_int64(f1, f2: Int64): Int64; compilerproc; external name 'kzr_mul_int64';
+function kzr_mul_qword(f1, f2: QWord): QWord; compilerproc; external name 'kzr_mul_qword';
+function kzr_mul_int64_checkoverflow(f1, f2: Int64): Int64; compilerproc; external name 'kzr_mul_int64_checkoverflow';
+function kzr_mul_qword_checkoverflow(f1, f2: QWord): QWord; compilerproc; external name 'kzr_mul_qword_checkoverflow';
 { PopCnt where the processor has no instruction for the operand. }
 function kzr_popcnt_byte(v: Byte): Byte; compilerproc; external name 'kzr_popcnt_byte';
 function kzr_popcnt_dword(v: LongWord): LongWord; compilerproc; external name 'kzr_popcnt_dword';
