@@ -48,6 +48,9 @@ bool rgx86_operand_may_be_memory(const tai_cpu_abstract* instruction, int r) {
       if (opcode == A_IMUL && instruction->operand_count == 2) return false;
       return !rgx86_refuses_memory_destination(opcode) && !rgx86_is_scalar_vex_operation(opcode);
     case 2:
+      // With an immediate first (vroundsd $3, rm, vvvv, reg) only operand 1
+      // takes memory.
+      if (instruction->operand_count == 4) return false;
       return opcode != A_IMUL && !rgx86_is_scalar_vex_operation(opcode);
     default:
       return true;
