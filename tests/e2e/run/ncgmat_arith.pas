@@ -2,9 +2,6 @@
 // toward zero and the remainder takes the dividend's sign, constant shift
 // counts are taken modulo the operand's width, and the checks of a zero
 // divisor and of the lowest value divided by -1 end the program.
-// qxc386 lacks the inline arithmetic shift right of Int64, which the signed
-// div and mod of Int64 by powers of two become.
-// XFAIL: cpu-i386
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t/values %t/zero %t/lowest %t/constant && cd %t
 // RUN: %{prt0_object} && %{helper_object}
