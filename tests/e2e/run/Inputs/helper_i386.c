@@ -175,6 +175,21 @@ REGISTER_CONVENTION(0) uint64 kzr_mod_qword(uint64 n, uint64 d) {
   return rest;
 }
 
+/* The 64-bit products; the checked ones end the process as an overflow
+   does when the product does not fit. */
+REGISTER_CONVENTION(0) int64 kzr_mul_int64(int64 a, int64 b) { return (int64)((uint64)a * (uint64)b); }
+REGISTER_CONVENTION(0) uint64 kzr_mul_qword(uint64 a, uint64 b) { return a * b; }
+REGISTER_CONVENTION(0) int64 kzr_mul_int64_checkoverflow(int64 a, int64 b) {
+  int64 product;
+  if (__builtin_mul_overflow(a, b, &product)) KZR_OVERFLOW();
+  return product;
+}
+REGISTER_CONVENTION(0) uint64 kzr_mul_qword_checkoverflow(uint64 a, uint64 b) {
+  uint64 product;
+  if (__builtin_mul_overflow(a, b, &product)) KZR_OVERFLOW();
+  return product;
+}
+
 REGISTER_CONVENTION(0) int64 kzr_div_int64(int64 n, int64 d) {
   if (d == -1 && n == (int64)((uint64)1 << 63)) KZR_OVERFLOW();
   uint64 rest;

@@ -99,6 +99,14 @@ function kzr_div_int64(d, n: Int64): Int64; compilerproc; external name 'kzr_div
 function kzr_div_qword(d, n: QWord): QWord; compilerproc; external name 'kzr_div_qword';
 function kzr_mod_int64(d, n: Int64): Int64; compilerproc; external name 'kzr_mod_int64';
 function kzr_mod_qword(d, n: QWord): QWord; compilerproc; external name 'kzr_mod_qword';
+{ Its 64-bit products where they are not inline: with overflow checks,
+  and when optimising for size. }
+function kzr_mul_int64(f1, f2: Int64): Int64; compilerproc; external name 'kzr_mul_int64';
+function kzr_mul_qword(f1, f2: QWord): QWord; compilerproc; external name 'kzr_mul_qword';
+function kzr_mul_int64_checkoverflow(f1, f2: Int64): Int64; compilerproc;
+  external name 'kzr_mul_int64_checkoverflow';
+function kzr_mul_qword_checkoverflow(f1, f2: QWord): QWord; compilerproc;
+  external name 'kzr_mul_qword_checkoverflow';
 {$endif}
 
 { Intrinsics the compiler generates inline, by their numbers. }
