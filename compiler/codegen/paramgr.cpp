@@ -39,12 +39,7 @@ bool holds_processor_register(const TCGParaLocation& part) {
       return super < first_virtual_int_superregister;
     case LOC_FPUREGISTER:
     case LOC_CFPUREGISTER:
-#if defined(QXC_CPU_I386)
-      // The x87 stack is modelled by the code generator, not claimed.
-      return false;
-#else
       return super < first_virtual_fpu_superregister;
-#endif
     case LOC_MMREGISTER:
     case LOC_CMMREGISTER:
       return super < first_virtual_mm_superregister;
