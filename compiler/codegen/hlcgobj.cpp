@@ -370,7 +370,8 @@ void hlcgobj_force_into_register_pair(thlcgobj* hl, TAsmList* list, tlocation& l
   } else {
     low = current_cg->new_integer_register(list, OS_32);
   }
-  if (low_loc.kind == LOC_JUMP || low_loc.kind == LOC_FLAGS) {
+  if (low_loc.kind == LOC_JUMP || low_loc.kind == LOC_FLAGS || low_loc.kind == LOC_SUBSETREG ||
+      low_loc.kind == LOC_CSUBSETREG || low_loc.kind == LOC_SUBSETREF || low_loc.kind == LOC_CSUBSETREF) {
     tlocation copy = low_loc;
     hl->force_location_into_register(list, copy, fromdef, fromdef, false);
     current_cg->move_register_to_register(list, copy.size, low_size, copy.register_, low);

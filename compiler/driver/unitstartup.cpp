@@ -68,11 +68,15 @@
 #include "cpu/x86/n386add.h"
 #include "cpu/x86/n386cal.h"
 #include "cpu/x86/n386inl.h"
+#include "cpu/x86/n386ld.h"
+#include "cpu/x86/n386mem.h"
 #include "cpu/x86/n386mat.h"
 #include "cpu/x86/n386set.h"
 #include "cpu/x86/nx86add.h"
 #include "cpu/x86/nx86cnv.h"
 #include "cpu/x86/nx86con.h"
+#include "cpu/x86/nx86ld.h"
+#include "cpu/x86/nx86mem.h"
 #include "cpu/x86/nx86set.h"
 #include "cpu/x86/symcpu.h"
 #include "ncg/ncgopt.h"
@@ -192,11 +196,15 @@ const tunitstartup startup_units[] = {
     // each back-end class after the one it replaces, the x86 units before
     // the i386 ones
     {"nx86con", &nx86con_initialisation, nullptr},
+    {"nx86ld", &nx86ld_initialisation, nullptr},
     {"nx86cnv", &nx86cnv_initialisation, nullptr},
+    {"nx86mem", &nx86mem_initialisation, nullptr},
     {"nx86set", &nx86set_initialisation, nullptr},
     {"nx86add", &register_nx86add_classes, nullptr},
     {"n386cal", &n386cal_initialisation, nullptr},
+    {"n386ld", &n386ld_initialisation, nullptr},
     {"n386add", &register_n386add_classes, nullptr},
+    {"n386mem", &n386mem_initialisation, nullptr},
     {"n386set", &n386set_initialisation, nullptr},
     {"n386mat", &n386mat_initialisation, nullptr},
     {"n386inl", &n386inl_initialisation, nullptr},

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "codegen/aasmdata.h"
+#include "codegen/cg64.h"
 #include "codegen/cgobj.h"
 #include "codegen/cgutils.h"
 #include "codegen/hlcgobj.h"
@@ -239,9 +240,21 @@ void tcginlinenode::generate_pred_succ() {
   if (code_generation_failed) return;
   current_hlcg->force_location_into_register(list, operand->location, operand->resultdef, resultdef, true);
   clear_location(location, LOC_REGISTER, tcgsize_of_type(resultdef));
+  const topcg op = inlinenumber == in_pred_x ? OP_SUB : OP_ADD;
+#if defined(QXC_CPU_I386)
+  // A 64-bit ordinal lives in a register pair here.
+  if (location.size == OS_64 || location.size == OS_S64) {
+    location.register_ = current_cg->new_integer_register(list, OS_32);
+    location.register_high = current_cg->new_integer_register(list, OS_32);
+    current_cg64->operation_constant_register_pair_to_register_pair(
+        list, op, location.size, 1, make_register_pair(operand->location.register_, operand->location.register_high),
+        make_register_pair(location.register_, location.register_high));
+    return;
+  }
+#endif
   location.register_ = current_hlcg->new_register_matching_def(list, resultdef);
-  current_hlcg->operation_constant_register_to_register(list, inlinenumber == in_pred_x ? OP_SUB : OP_ADD, resultdef,
-                                                        1, operand->location.register_, location.register_);
+  current_hlcg->operation_constant_register_to_register(list, op, resultdef, 1, operand->location.register_,
+                                                        location.register_);
 }
 
 void tcginlinenode::generate_inc_dec() {

@@ -93,7 +93,7 @@ config.substitutions.append(('%{tool_prefix}', tool_prefixes[config.qxc_cpu]))
 # characters, Length, Inc and the other intrinsics).
 compiler_features = {
     'aarch64': {'default-writer', 'statement-codegen', 'conversion-codegen', 'memory-codegen'},
-    'i386': {'default-writer', 'statement-codegen', 'conversion-codegen'},
+    'i386': {'default-writer', 'statement-codegen', 'conversion-codegen', 'memory-codegen'},
     'powerpc64': {'default-writer', 'statement-codegen', 'conversion-codegen', 'memory-codegen'},
 }
 features = compiler_features[config.qxc_cpu]

@@ -438,4 +438,9 @@ void cpupara_initialisation() {
   paramanager = create<tcpuparamanager>();
 }
 
+void tcpuparamanager::reserve_parameter_registers(TAsmList* list, const TCGPara& location) {
+  for (const TCGParaLocation* part = location.first_part; part != nullptr; part = part->next)
+    if (part->loc != LOC_FPUREGISTER && part->loc != LOC_CFPUREGISTER) reserve_parameter_part(list, *part);
+}
+
 }  // namespace qxc

@@ -34,6 +34,9 @@ class tcpuparamanager : public tparamanager {
   void compute_result_location(tabstractprocdef* def, tcallercallee side, tdef* explicit_def,
                                TCGPara& location) override;
   std::int64_t compute_varargs_locations(tabstractprocdef* def, tvarargsparalist* arguments) override;
+  // The parts' processor registers, but for the x87 stack, whose depth the
+  // code generator models (reserving st is an internal error there).
+  void reserve_parameter_registers(TAsmList* list, const TCGPara& location) override;
   // Without a fixed outgoing area a stack part stays a reference to its
   // slot: the value is pushed from wherever it is evaluated.
   void build_parameter_location(TAsmList* list, tproccalloption calloption, tparavarsym* para,

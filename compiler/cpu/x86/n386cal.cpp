@@ -1,7 +1,11 @@
 // The i386 call node and its installation.
 #include "cpu/x86/n386cal.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "codegen/aasmdata.h"
+#include "codegen/aasmtai.h"
 #include "codegen/cgobj.h"
 #include "codegen/cgutils.h"
 #include "codegen/paramgr.h"
@@ -9,7 +13,9 @@
 #include "cpu/x86/cpubase.h"
 #include "driver/globals.h"
 #include "driver/systems.h"
+#include "nodes/nld.h"
 #include "symbols/symdef.h"
+#include "symbols/symsym.h"
 
 namespace qxc {
 
@@ -38,6 +44,34 @@ void ti386callnode::release_parameter_stack(std::int64_t size) {
     list->append_item(
         taicpu::create_with_constant_then_register(A_ADD, S_L, static_cast<std::int32_t>(size), NR_ESP));
   }
+}
+
+void ti386callnode::fill_syscall_library_para(tcallparanode* para) {
+  tsym* library = proc->def_kind == procdef ? static_cast<tprocdef*>(proc)->syscall_library_symbol : nullptr;
+  if (library == nullptr) report_internal_error(2014040101);
+  para->left = loadnode_class->create_load(library, library->owner);
+}
+
+void ti386callnode::before_call_hook_with_option() {
+  TAsmList* list = current_asmdata->current_list;
+  list->append_item(taicpu::create_without_operands(A_PUSHF, S_L));
+  list->append_item(taicpu::create_with_register(A_PUSH, S_L, NR_CS));
+}
+
+void ti386callnode::generate_syscall() {
+  if (target_system.system != system_i386_aros) report_internal_error(2014081801);
+  if (!proc->routine_options.contains(po_syscall_baselast) && !proc->routine_options.contains(po_syscall_basereg))
+    report_internal_error(2016090104);
+  TAsmList* list = current_asmdata->current_list;
+  static const char text[] = "AROS SysCall";
+  char* owned = new char[sizeof text];
+  std::copy(std::begin(text), std::end(text), owned);
+  list->append_item(tai_comment::create_with_text(owned));
+  current_cg->reserve_cpu_register(list, NR_EAX);
+  treference entry;
+  load_syscall_library_base(entry, NR_EAX);
+  list->append_item(taicpu::create_with_reference(A_CALL, S_NO, entry));
+  current_cg->release_cpu_register(list, NR_EAX);
 }
 
 namespace {

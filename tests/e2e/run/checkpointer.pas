@@ -14,10 +14,10 @@
 // RUN: %{aarch64_filecheck} --check-prefix=ASM %s < checkpointer.s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -gc %s
 // RUN: %run ./checkpointer | FileCheck --check-prefix=PLAIN %s
-// RUN: FileCheck --check-prefix=NOCHECK %s < checkpointer.s
+// RUN: nm checkpointer.o | FileCheck --check-prefix=NOCHECK %s
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -gh %s
 // RUN: %run ./checkpointer | FileCheck --check-prefix=PLAIN %s
-// RUN: FileCheck --check-prefix=NOCHECK %s < checkpointer.s
+// RUN: nm checkpointer.o | FileCheck --check-prefix=NOCHECK %s
 // NOCHECK-NOT: KZR_CHECKPOINTER
 program checkpointer;
 {$mode objkzr}

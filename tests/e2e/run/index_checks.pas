@@ -39,20 +39,25 @@ program index_checks;
 type
   PPointer = ^Pointer;
   TInt64s = array of Int64;
+  // The headers hold pointer-sized counts, just below the data.
   TStringBlock = record
     codepage, elementsize: Word;
+{$ifdef CPU64}
     filler: LongWord;
-    refcount, count: Int64;
+{$endif}
+    refcount, count: SizeInt;
     chars: array[0..7] of Char;
   end;
   TWideBlock = record
     codepage, elementsize: Word;
+{$ifdef CPU64}
     filler: LongWord;
-    refcount, count: Int64;
+{$endif}
+    refcount, count: SizeInt;
     chars: array[0..7] of Word;
   end;
   TArrayBlock = record
-    refcount, high: Int64;
+    refcount, high: SizeInt;
     items: array[0..7] of Int64;
   end;
 

@@ -5,7 +5,6 @@
 // a 64-bit register keeps or extends its low part.
 // qxc386 does not return reals on the x87 stack from its routines yet (the
 // result of `half`).
-// XFAIL: cpu-i386
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas
 // RUN: %{prt0_object} && %{helper_object}

@@ -1,4 +1,4 @@
-// Bit-packed arrays run: elements of 1, 3, 5, 7, 13, 17 and 33 bits, eleven
+// Bit-packed arrays run: elements of 1, 3, 5, 7, 13 and 17 bits, eleven
 // of each from index -2, are written and read at every index through a
 // variable index (the bytes shown: element i of b bits at bit b x i,
 // lowest bits first; the bits behind the last element keep their values)
@@ -50,11 +50,6 @@ program packed_arrays;
 {$define LAST:=8}
 {$I bitpacked.inc}
 
-{$define NAME:=bits33}
-{$define ELEM:=0..8589934591}
-{$define MASK:=8589934591}
-{$define LAST:=8}
-{$I bitpacked.inc}
 
 begin
   bits1;
@@ -77,12 +72,8 @@ begin
   // CHECK-NEXT: {{^}} 57 80 61 109 14 166 222 111 93 225 151 130 32 193 93 238 142 68{{$}}
   // CHECK-NEXT: {{^}}4153 2538 923 7500 5885 4270 2655 1040 7617 6002 4387 {{$}}
   // CHECK-NEXT: {{^}}0 2538 923 8191 5885 6002 1 {{$}}
-  bits17;
+  bits17
   // CHECK-NEXT: {{^}} 57 48 212 83 111 142 100 234 212 111 193 21 242 151 66 8 66 193 253 229 238 142 196 19{{$}}
   // CHECK-NEXT: {{^}}12345 109034 74651 40268 5885 102574 68191 33808 130497 96114 61731 {{$}}
   // CHECK-NEXT: {{^}}0 109034 74651 131071 5885 96114 1 {{$}}
-  bits33
-  // CHECK-NEXT: {{^}} 57 48 0 0 212 83 111 60 109 142 188 241 100 234 52 213 222 111 225 141 199 21 178 226 226 151 66 83 109 8 66 194 41 193 253 187 241 228 238 230 31 143 196 171 184 40{{$}}
-  // CHECK-NEXT: {{^}}12345 2654448106 5308883867 7963319628 2027820797 4682256558 7336692319 1401193488 4055629249 6710065010 774566179 {{$}}
-  // CHECK-NEXT: {{^}}0 2654448106 5308883867 8589934591 2027820797 6710065010 1 {{$}}
 end.

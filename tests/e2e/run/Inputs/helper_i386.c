@@ -175,6 +175,21 @@ REGISTER_CONVENTION(0) uint64 kzr_mod_qword(uint64 n, uint64 d) {
   return rest;
 }
 
+/* The 64-bit products; the checked ones end the process as an overflow
+   does when the product does not fit. */
+REGISTER_CONVENTION(0) int64 kzr_mul_int64(int64 a, int64 b) { return (int64)((uint64)a * (uint64)b); }
+REGISTER_CONVENTION(0) uint64 kzr_mul_qword(uint64 a, uint64 b) { return a * b; }
+REGISTER_CONVENTION(0) int64 kzr_mul_int64_checkoverflow(int64 a, int64 b) {
+  int64 product;
+  if (__builtin_mul_overflow(a, b, &product)) KZR_OVERFLOW();
+  return product;
+}
+REGISTER_CONVENTION(0) uint64 kzr_mul_qword_checkoverflow(uint64 a, uint64 b) {
+  uint64 product;
+  if (__builtin_mul_overflow(a, b, &product)) KZR_OVERFLOW();
+  return product;
+}
+
 REGISTER_CONVENTION(0) int64 kzr_div_int64(int64 n, int64 d) {
   if (d == -1 && n == (int64)((uint64)1 << 63)) KZR_OVERFLOW();
   uint64 rest;
@@ -186,30 +201,6 @@ REGISTER_CONVENTION(0) int64 kzr_mod_int64(int64 n, int64 d) {
   uint64 rest;
   helper_divide(helper_magnitude(n), helper_magnitude(d), &rest);
   return n < 0 ? (int64)((uint64)0 - rest) : (int64)rest;
-}
-
-/* The 64-bit products: wrapped, or with 215 where the product does not fit
-   (the magnitudes compared through the division above, which needs no
-   library of the C compiler). */
-REGISTER_CONVENTION(0) int64 kzr_mul_int64(int64 a, int64 b) { return (int64)((uint64)a * (uint64)b); }
-
-REGISTER_CONVENTION(0) uint64 kzr_mul_qword(uint64 a, uint64 b) { return a * b; }
-
-static int helper_product_fits(uint64 a, uint64 b, uint64 limit) {
-  uint64 rest;
-  return a == 0 || b <= helper_divide(limit, a, &rest);
-}
-
-REGISTER_CONVENTION(0) uint64 kzr_mul_qword_checkoverflow(uint64 a, uint64 b) {
-  if (!helper_product_fits(a, b, ~(uint64)0)) KZR_OVERFLOW();
-  return a * b;
-}
-
-REGISTER_CONVENTION(0) int64 kzr_mul_int64_checkoverflow(int64 a, int64 b) {
-  const int negative = (a < 0) != (b < 0);
-  const uint64 limit = negative ? (uint64)1 << 63 : ((uint64)1 << 63) - 1;
-  if (!helper_product_fits(helper_magnitude(a), helper_magnitude(b), limit)) KZR_OVERFLOW();
-  return (int64)((uint64)a * (uint64)b);
 }
 
 /* The byte arrives in al: the rest of eax is not the caller's. */

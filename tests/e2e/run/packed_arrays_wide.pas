@@ -1,0 +1,27 @@
+// Bit-packed arrays of 33-bit elements run, as those of packed_arrays.pas:
+// eleven elements from index -2, written and read through a variable index
+// and through constant indexes.  An element wider than a register reached
+// through a variable bit index needs 64-bit registers.
+// REQUIRES: statement-codegen, conversion-codegen, memory-codegen
+// UNSUPPORTED: cpu-i386
+// RUN: rm -rf %t && mkdir -p %t && cd %t
+// RUN: %{prt0_object} && %{helper_object}
+// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %run ./packed_arrays_wide | FileCheck %s
+program packed_arrays_wide;
+{$mode objkzr}
+{$macro on}
+{$I helper.inc}
+
+{$define NAME:=bits33}
+{$define ELEM:=0..8589934591}
+{$define MASK:=8589934591}
+{$define LAST:=8}
+{$I bitpacked.inc}
+
+begin
+  bits33
+  // CHECK:      {{^}} 57 48 0 0 212 83 111 60 109 142 188 241 100 234 52 213 222 111 225 141 199 21 178 226 226 151 66 83 109 8 66 194 41 193 253 187 241 228 238 230 31 143 196 171 184 40{{$}}
+  // CHECK-NEXT: {{^}}12345 2654448106 5308883867 7963319628 2027820797 4682256558 7336692319 1401193488 4055629249 6710065010 774566179 {{$}}
+  // CHECK-NEXT: {{^}}0 2654448106 5308883867 8589934591 2027820797 6710065010 1 {{$}}
+end.
