@@ -67,6 +67,7 @@
 #include "cpu/x86/hlcgcpu.h"
 #include "cpu/x86/n386add.h"
 #include "cpu/x86/n386cal.h"
+#include "cpu/x86/n386flw.h"
 #include "cpu/x86/n386mat.h"
 #include "cpu/x86/n386set.h"
 #include "cpu/x86/nx86add.h"
@@ -197,6 +198,7 @@ const tunitstartup startup_units[] = {
     {"n386add", &register_n386add_classes, nullptr},
     {"n386set", &n386set_initialisation, nullptr},
     {"n386mat", &n386mat_initialisation, nullptr},
+    {"n386flw", &n386flw_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
