@@ -111,16 +111,24 @@ TEST_F(X86TryFrames, TryFinallyLeavesThroughTheLibraryOnlyWhenItExits) {
   struct tcase {
     const char* name;
     bool exits;
+    bool implicit;
+    bool leaves;  // through "_KZR_leave"
   };
-  for (const tcase& c : {tcase{"with exit", true}, tcase{"without exit", false}}) {
+  // An implicit frame's exit lands on its own finally label, which pops
+  // the record and runs the finally code before the routine's exit.
+  for (const tcase& c : {tcase{"with exit", true, false, true}, tcase{"without exit", false, false, false},
+                         tcase{"implicit frame left by exit", true, true, false}}) {
     SCOPED_TRACE(c.name);
     tnode* protected_block = c.exits ? static_cast<tnode*>(new n386flwtest_exit_node())
                                      : static_cast<tnode*>(new n386flwtest_empty_node());
     const std::string text =
-        code_of(new ti386tryfinallynode(protected_block, new n386flwtest_empty_node(), false));
+        code_of(new ti386tryfinallynode(protected_block, new n386flwtest_empty_node(), c.implicit));
     EXPECT_NE(text.find("__KZR_finally_handler"), std::string::npos) << text;
     EXPECT_NE(text.find("%fs:"), std::string::npos) << text;
-    EXPECT_EQ(text.find("_KZR_leave") != std::string::npos, c.exits) << text;
+    EXPECT_EQ(text.find("_KZR_leave") != std::string::npos, c.leaves) << text;
+    // One pop of the record: after the protected code, at the finally label.
+    ASSERT_NE(text.find("$12,%esp"), std::string::npos) << text;
+    EXPECT_EQ(text.find("$12,%esp"), text.rfind("$12,%esp")) << text;
     EXPECT_TRUE(active_flow_control.contains(fc_exit) == c.exits);
     delete node;
     node = nullptr;
