@@ -431,7 +431,7 @@ void ti386onnode::generate_code() {
   }
   if (variable != nullptr) {
     clear_reference_location(variable->local_loc, LOC_REFERENCE, OS_32, 4, tvolatilityset{});
-    current_tg->allocate_temp_for_def(list, 4, void_pointer_type, variable->local_loc.reference);
+    current_tg->allocate_temp_for_type(list, 4, void_pointer_type, tt_persistent, variable->local_loc.reference);
     current_cg->store_register_to_reference(list, OS_32, OS_32, NR_EAX, variable->local_loc.reference);
   }
   current_cg->mark_register_released(list, NR_EAX);
