@@ -180,8 +180,8 @@ void ti386tryfinallynode::generate_code() {
     current_asmdata->create_jump_label(except_label);
     emit_seh_frame_push(n386flw_function("__KZR_except_safecall"), except_label);
   } else {
-    // The library runs the finally code at the frame's finally label
-    // while unwinding (see the note on the finaliser below).
+    // Finally blocks are not routines of their own yet: the record names
+    // the frame's finally label, and the finally code runs inline.
     emit_seh_frame_push(n386flw_function("__KZR_finally_handler"), finally_label);
   }
 
