@@ -67,6 +67,7 @@
 #include "cpu/x86/hlcgcpu.h"
 #include "cpu/x86/n386add.h"
 #include "cpu/x86/n386cal.h"
+#include "cpu/x86/n386flw.h"
 #include "cpu/x86/n386inl.h"
 #include "cpu/x86/n386ld.h"
 #include "cpu/x86/n386mem.h"
@@ -209,6 +210,7 @@ const tunitstartup startup_units[] = {
     {"n386mat", &n386mat_initialisation, nullptr},
     {"n386inl", &n386inl_initialisation, nullptr},
     {"ncgopt", &ncgopt_initialisation, nullptr},
+    {"n386flw", &n386flw_initialisation, nullptr},
 #endif
     {"aasmdef", &aasmdef_initialisation, nullptr},
     // targetdesclinux, t_linux, targetdescdarwin, t_darwin, targetdescandroid,
