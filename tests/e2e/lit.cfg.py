@@ -55,6 +55,14 @@ for option in opt_level.split():
 if opt_level:
     config.test_exec_root = os.path.join(config.test_exec_root, 'level' + opt_level.replace(' ', '_'))
     os.makedirs(config.test_exec_root, exist_ok=True)
+# A run with a floating-point unit or processor of its own declares the
+# feature "fpu-options": tests that compare each unit's results with that
+# unit's own expectations choose the units themselves.
+if re.search(r'-C[fp]', opt_level):
+    config.available_features.add('fpu-options')
+# A run at -O2 or -O3 declares "opt-level-2".
+if re.search(r'-O[23]', opt_level):
+    config.available_features.add('opt-level-2')
 
 config.name = 'qxc-e2e-' + config.qxc_cpu + opt_level.replace(' ', '_')
 config.test_format = QxcShTest(execute_external=True, preamble_commands=preamble, optimised=bool(opt_level))

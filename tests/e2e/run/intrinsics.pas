@@ -9,6 +9,10 @@
 // Single (single precision in the text) and Double; Round to even, Trunc
 // towards zero; Get_Frame is the frame pointer; Unaligned reads at any
 // address.
+// qxc386 does not yet negate or complement an Int64 variable in place
+// (NegAssign, NotAssign: internal error 200109227), and the run tests'
+// system unit lacks the 64-bit shift-assign helpers.
+// XFAIL: cpu-i386
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}

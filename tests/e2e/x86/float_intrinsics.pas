@@ -5,6 +5,9 @@
 // the negations) with AVX2; Pi, Sin, Cos, Ln and ArcTan of extendeds by the
 // x87 instructions, within the tolerance of compare_values.py (the x87
 // results may differ from the host library's in the last bits).
+// The runs with a unit of their own (-Cf, -Cp) leave it out: it chooses each
+// unit itself.
+// UNSUPPORTED: fpu-options
 // REQUIRES: cpu-i386, statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object} && as --32 -o absmask.o %S/Inputs/absmask_i386.s

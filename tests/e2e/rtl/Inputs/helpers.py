@@ -184,6 +184,8 @@ rows(['kzr_arctan_real', 'kzr_ln_real', 'kzr_cos_real', 'kzr_sin_real', 'kzr_exp
       'kzr_int_real'])
 # AArch64 computes these inline, PowerPC64 its Abs.
 row('kzr_abs_real', I386)
+# The 16-byte sign masks of Abs of a real in an SSE or AVX register.
+rows(['KZR_ABSMASK_SINGLE', 'KZR_ABSMASK_DOUBLE'], I386)
 rows(['kzr_sqrt_real', 'kzr_round_real', 'kzr_trunc_real'], frozenset(['i386', 'powerpc64']))
 # Soft floating point: no processor of these builds emulates its unit.
 for op in ('add', 'sub', 'mul', 'div', 'lt', 'le', 'eq', 'sqrt'):
