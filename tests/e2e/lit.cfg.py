@@ -60,9 +60,13 @@ if opt_level:
 # unit's own expectations choose the units themselves.
 if re.search(r'-C[fp]', opt_level):
     config.available_features.add('fpu-options')
-# A run at -O2 or -O3 declares "opt-level-2".
+# A run at -O2 or -O3 declares "opt-level-2", and each optimiser switch
+# -Oo<NAME> of the run the feature "Oo<NAME>".
 if re.search(r'-O[23]', opt_level):
     config.available_features.add('opt-level-2')
+for option in opt_level.split():
+    if option.startswith('-Oo'):
+        config.available_features.add(option[1:])
 
 config.name = 'qxc-e2e-' + config.qxc_cpu + opt_level.replace(' ', '_')
 config.test_format = QxcShTest(execute_external=True, preamble_commands=preamble, optimised=bool(opt_level))
