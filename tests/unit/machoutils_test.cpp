@@ -7,6 +7,7 @@
 
 #if defined(QXC_CPU_I386)
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -509,7 +510,9 @@ TEST(MachoReader, DamagedImagesFailWithoutReadingPastThem) {
   // count says; a
   // start position past the end reads nothing.
   std::vector<std::uint8_t> image = good;
-  for (int i = 0; i < 4; ++i) image[28 + 4 + i] = static_cast<std::uint8_t>(56 >> (8 * i));
+  ASSERT_GE(image.size(), 36u);
+  const std::uint8_t segment_size[4] = {56, 0, 0, 0};
+  std::copy(std::begin(segment_size), std::end(segment_size), image.begin() + 28 + 4);
   tmachobytereader raw(image);
   TMachoReader reader(&raw, 0);
   TMachoSection section;
