@@ -60,7 +60,6 @@ class X86TryFrames : public qxc_test::X86WriterFixture {
     routine = create<tcpuprocinfo>(nullptr);
     routine->frame_pointer = NR_EBP;
     current_asmdata->create_jump_label(routine->exit_label);
-    routine->data = TAsmList::create_list();
     current_procinfo = routine;
     cg = create<tcg386>();
     current_cg = cg;

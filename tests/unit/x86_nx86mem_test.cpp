@@ -15,6 +15,7 @@
 #include "codegen/cgutils.h"
 #include "codegen/parabase.h"
 #include "cpu/x86/cgcpu.h"
+#include "cpu/x86/cpupara.h"
 #include "cpu/x86/cpupi.h"
 #include "cpu/x86/n386cal.h"
 #include "cpu/x86/n386mem.h"
@@ -65,6 +66,9 @@ class X86MemoryNodes : public qxc_test::X86WriterFixture {
     current_settings.optimizer_switches.exclude(cs_opt_size);
     current_settings.cpu_type = cpu_Pentium2;
     current_settings.optimize_cpu_type = cpu_Pentium2;
+    saved_manager_ = paramanager;
+    manager_ = create<tcpuparamanager>();
+    paramanager = manager_;
     routine = create<tcpuprocinfo>(nullptr);
     routine->frame_pointer = NR_EBP;
     current_procinfo = routine;
@@ -80,6 +84,8 @@ class X86MemoryNodes : public qxc_test::X86WriterFixture {
     current_cg = saved_cg_;
     current_procinfo = saved_procinfo_;
     free_object(routine);
+    paramanager = saved_manager_;
+    free_object(manager_);
     target_system = saved_target_;
     current_settings = saved_settings_;
     X86WriterFixture::TearDown();
@@ -103,6 +109,8 @@ class X86MemoryNodes : public qxc_test::X86WriterFixture {
   tprocinfo* saved_procinfo_ = nullptr;
   tcg* saved_cg_ = nullptr;
   TAsmList* saved_list_ = nullptr;
+  tparamanager* saved_manager_ = nullptr;
+  tcpuparamanager* manager_ = nullptr;
 };
 
 TEST_F(X86MemoryNodes, AnX87ResultStaysOnTheStackAndIsPoppedWhenUnused) {
