@@ -158,15 +158,35 @@ bool tassignmentnode::right_is_char_or_string() {
   return right != nullptr && (is_char_type(right->resultdef) || is_string_type(right->resultdef));
 }
 
+namespace {
+
+// The assignment whose right side is being checked or lowered, restored
+// however the work ends: a fatal message that ends the compilation must not
+// leave a freed node behind for the next one.
+class tcurrentassignment {
+ public:
+  explicit tcurrentassignment(tassignmentnode* node) : saved_(current_assignment_node) {
+    current_assignment_node = node;
+  }
+  ~tcurrentassignment() { current_assignment_node = saved_; }
+  tcurrentassignment(const tcurrentassignment&) = delete;
+  tcurrentassignment& operator=(const tcurrentassignment&) = delete;
+
+ private:
+  tassignmentnode* saved_;
+};
+
+}  // namespace
+
 tnode* tassignmentnode::check_types() {
   resultdef = void_type;
   mark_left_index_unique(left);
 
   check_types_in_place(left);
-  tassignmentnode* saved = current_assignment_node;
-  current_assignment_node = this;
-  check_types_in_place(right);
-  current_assignment_node = saved;
+  {
+    const tcurrentassignment inside(this);
+    check_types_in_place(right);
+  }
 
   record_variable_access(right, vs_read, tvarstateflags{vsf_must_be_valid});
   record_variable_access(left, vs_written, tvarstateflags{});
@@ -263,10 +283,10 @@ tnode* tassignmentnode::try_simplify(bool) {
 tnode* tassignmentnode::first_pass() {
   expectloc = LOC_VOID;
   first_pass_in_place(left);
-  tassignmentnode* saved = current_assignment_node;
-  current_assignment_node = this;
-  first_pass_in_place(right);
-  current_assignment_node = saved;
+  {
+    const tcurrentassignment inside(this);
+    first_pass_in_place(right);
+  }
 
   if (flags.contains(nf_assign_done_in_right)) {
     tnode* done = right;
