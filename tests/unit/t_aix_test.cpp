@@ -55,11 +55,12 @@ void aix_prepare(taixlinksession& s) {
 
 std::string aix_script_name(const taixlinksession& s) { return s.dir + "qxaslink.sh"; }
 
-// The link script of the given commands (a command of one word beginning
-// with "rm " deletes), each naming the output.
+// The link script of the given commands (one beginning with "rm " deletes
+// a file), each link command naming the output.
 std::string aix_expected_script(const std::string& output, const std::vector<std::string>& commands) {
-  std::vector<std::string> lines = {"#!/bin/sh", "DoExitAsm ()", "{ echo \"An error occurred while assembling $1\"; exit 1; }",
-                                    "DoExitLink ()", "{ echo \"An error occurred while linking $1\"; exit 1; }"};
+  std::vector<std::string> lines = {"#!/bin/sh", "DoExitAsm ()",
+                                    "{ echo \"An error occurred while assembling $1\"; exit 1; }", "DoExitLink ()",
+                                    "{ echo \"An error occurred while linking $1\"; exit 1; }"};
   for (const std::string& c : commands) {
     if (c.starts_with("rm ")) {
       lines.push_back(c);
@@ -330,11 +331,16 @@ TEST_F(AixLinker, ProfilingSelectsTheProfiledLibrariesAndStartupObject) {
     runner.watched_files = {s.response_file()};
     EXPECT_TRUE(linker.make_executable());
     ASSERT_EQ(runner.runs.size(), 1u);
-    EXPECT_EQ(runner.runs[0].files.at(s.response_file()),
-              link_joined(aix_in_dir(s, {profile ? "SEARCH_DIR(\"@root/usr/lib/profiled/\")" : "SEARCH_DIR(\"@root/usr/lib/\")",
-                                         "SEARCH_DIR(\"@root/usr/X11R6/lib/\")", "SEARCH_DIR(\"@root/opt/freeware/lib/\")",
-                                         "SEARCH_DIR(\"@lib/\")", "INPUT(",
-                                         profile ? "@root/lib/gcrt0_64.o" : "@root/lib/crt0_64.o", "@prog.o", ")"})));
+    const std::vector<std::string> expected = {
+        profile ? "SEARCH_DIR(\"@root/usr/lib/profiled/\")" : "SEARCH_DIR(\"@root/usr/lib/\")",
+        "SEARCH_DIR(\"@root/usr/X11R6/lib/\")",
+        "SEARCH_DIR(\"@root/opt/freeware/lib/\")",
+        "SEARCH_DIR(\"@lib/\")",
+        "INPUT(",
+        profile ? "@root/lib/gcrt0_64.o" : "@root/lib/crt0_64.o",
+        "@prog.o",
+        ")"};
+    EXPECT_EQ(runner.runs[0].files.at(s.response_file()), link_joined(aix_in_dir(s, expected)));
   }
 }
 
