@@ -314,6 +314,32 @@ TEST_F(AixLinker, ALibraryIsLinkedIntoItsArchiveWithItsExportList) {
   }
 }
 
+// A host shell without back-quotes gets no link script: ld and ar run
+// themselves through the shell, the old archive deleted between them.
+TEST_F(AixLinker, WithoutBackQuotesTheStepsRunOneByOne) {
+  taixlinksession s(system_powerpc64_aix_info);
+  trecordingtoolrunner runner;
+  aix_prepare(s);
+  host_system.flags.include(tf_no_backquote_support);
+  s.module->shared_library_file_name = s.dir + "libprog.a";
+  const std::string archive = s.write("libprog.a");
+  TLinkerAIX& linker = s.make_linker();
+  linker.object_files->append_string(s.write("prog.o"));
+  EXPECT_TRUE(linker.make_shared_library());
+
+  ASSERT_EQ(runner.runs.size(), 2u);
+  EXPECT_EQ(runner.runs[0].program, s.dir + "bin/ld");
+  EXPECT_EQ(runner.runs[0].parameters,
+            aix_exe_head + " -binitfini::  -G -L. -o shr_64.o " + s.response_file() + " -b64");
+  EXPECT_EQ(runner.runs[1].program, s.dir + "bin/ar");
+  EXPECT_EQ(runner.runs[1].parameters, " -X32_64 -q " + archive + " shr_64.o");
+  EXPECT_EQ(runner.runs[1].files.count(archive), 0u) << "deleted before ar adds to it";
+  for (const trecordingtoolrunner::trun& run : runner.runs) EXPECT_TRUE(run.through_shell && run.link_step);
+  EXPECT_FALSE(fs::exists(aix_script_name(s)));
+  EXPECT_FALSE(fs::exists(s.response_file()));
+  EXPECT_EQ(messages(), "9015 ");
+}
+
 // Profiling takes the profiled library directory and the profiling start-up object.
 TEST_F(AixLinker, ProfilingSelectsTheProfiledLibrariesAndStartupObject) {
   for (const bool profile : {false, true}) {

@@ -235,10 +235,10 @@ bool TLinkerAIX::make_shared_library() {
       if (c == '$') c = '.';
     return shell_quote_ansistring(text);
   };
-  std::string initfini_text = "-binitfini:";
-  if (active_export_library != nullptr)
-    initfini_text += routine_name(active_export_library->init_routine_name) + ":" +
-                     routine_name(active_export_library->exit_routine_name);
+  const shortstring no_name;
+  const texportlib* exports = active_export_library;
+  const std::string initfini_text = "-binitfini:" + routine_name(exports ? exports->init_routine_name : no_name) +
+                                    ":" + routine_name(exports ? exports->exit_routine_name : no_name);
   const std::string strip_text = aix_global_switch(cs_link_strip) ? "-s" : "";
 
   std::string program;
