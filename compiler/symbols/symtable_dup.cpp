@@ -403,6 +403,8 @@ void tstoredsymtable::report_unused_private_members() {
     tdef* def = type_named_by(sym);
     if (def == nullptr || def->type_sym != sym || (def->def_kind != recorddef && def->def_kind != objectdef))
       continue;
+    // A specialisation's members are its generic's, which are reported.
+    if (def->options.contains(df_specialization)) continue;
     TSymtable* members = def->symtable_of_kind(gs_record);
     if (members == nullptr) continue;
     for (std::int32_t j = 0; j < members->symbols->item_count(); ++j) {
