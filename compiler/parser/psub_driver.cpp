@@ -520,8 +520,16 @@ void tcgprocinfo::run_code_generation_passes() {
 void compile_routine_tree(tcgprocinfo* info) {
   info->run_code_generation_passes();
   for (tprocinfo* nested = info->first_nested_routine(); nested != nullptr;
-       nested = static_cast<tprocinfo*>(nested->next))
-    compile_routine_tree(static_cast<tcgprocinfo*>(nested));
+       nested = static_cast<tprocinfo*>(nested->next)) {
+    auto* routine = static_cast<tcgprocinfo*>(nested);
+    // An exception filter is compiled in the middle of its parent's code
+    // generation; one whose statement no code reached is dropped.
+    if (routine->procdef != nullptr && routine->procdef->routine_kind == potype_exceptfilter) {
+      free_routine_code_tree(routine);
+      continue;
+    }
+    compile_routine_tree(routine);
+  }
   free_routine_code_tree(info);
 }
 
