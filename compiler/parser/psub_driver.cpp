@@ -346,9 +346,11 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
   info->post_process_code();
   psubdrv_drop_register_allocation_markers(info, code);
   current_hlcg->emit_routine_end_symbol(code);
+  // Every format's line information, stabx's too: its routine stabs are
+  // put around the begin-of-function items added here.
   if ((current_settings.module_switches.contains(cs_debuginfo) ||
        current_settings.global_switches.contains(cs_use_lineinfo)) &&
-      target_debug_format.id != dbg_stabx && current_debug_info != nullptr)
+      current_debug_info != nullptr)
     current_debug_info->append_routine_line_info(code);
   current_hlcg->insert_routine_code_into_output(def, code, info->data);
   (void)is_filter;
