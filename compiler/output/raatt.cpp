@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
@@ -189,6 +190,16 @@ void tattreader::read_statement_word() {
       token_text += current_char;
       next_char();
     }
+  }
+#elif defined(QXC_CPU_POWERPC64)
+  // The '.' of the forms that set CR0, then a branch's prediction hint.
+  if (current_char == '.') {
+    token_text += '.';
+    next_char();
+  }
+  if (current_char == '+' || current_char == '-') {
+    token_text += current_char;
+    next_char();
   }
 #endif
   token_text = upcase_ansistring(token_text);
@@ -527,6 +538,11 @@ tasmexpression tattreader::evaluate_expression_tokens(bool allow_reference, bool
     read_next_token();
   }
 done:
+#if defined(QXC_CPU_POWERPC64)
+  // An operand that ends with an operator lacks its last term.
+  if (!text.empty() && std::string_view("+-*/%<>&|^~").find(text.back()) != std::string_view::npos)
+    fail_once(asmr_e_assembler_syntax_error_operand);
+#endif
   result.value = error ? 0 : calculate_expression(text);
   return result;
 }
