@@ -81,7 +81,9 @@ bool tppcattreader::recognise_opcode(const std::string& text) {
   // writer knows.
   auto found = opcode_table->find(word);
   if (found != opcode_table->end() && found->second != a_bt && found->second != a_bf) {
-    if (hint != DH_None) emit_message1(asmr_e_unrecognized_opcode, text);
+    // Only branches take a hint; the statement is read and left out.
+    hint_refused_ = hint != DH_None;
+    if (hint_refused_) emit_message1(asmr_e_unrecognized_opcode, text);
     current_opcode = static_cast<TAsmOp>(found->second);
     return true;
   }
@@ -587,7 +589,9 @@ void tppcattreader::parse_instruction() {
   const std::int32_t errors_before = current_error_count();
   read_operands(*instruction);
   // A statement with a fault reported is not checked further.
-  if (instruction->opcode != A_NONE && !reference_failed_ && current_error_count() == errors_before) {
+  const bool faulty = hint_refused_ || reference_failed_ || current_error_count() != errors_before;
+  hint_refused_ = false;
+  if (instruction->opcode != A_NONE && !faulty) {
     if (opcode_transfers_control(instruction->opcode)) fix_branch_operands(*instruction);
     if (instruction->opcode != A_NONE) check_operands(*instruction);
     if (instruction->opcode != A_NONE) instruction->emit_to_list(current_list);

@@ -60,6 +60,8 @@ class tppcattreader : public tattreader {
   // A reference of the current operand was reported as malformed and its
   // statement skipped.
   bool reference_failed_ = false;
+  // The mnemonic of the current statement had a hint it cannot take.
+  bool hint_refused_ = false;
 };
 
 // Registers the reader for the modes "GAS" and "STANDARD".
