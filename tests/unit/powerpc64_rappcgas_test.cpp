@@ -190,6 +190,7 @@ TEST_F(PpcReader, FaultyStatementsAreReportedAndLeftOut) {
       {"lwz r3, 8(r4)(r5)", "7014@2:13"},
       {"lwz r3, 40000(r1)", "7014@2:1"},
       {"ld r3, 0(r4 r5)", "7070@2:13"},
+      {"ld r3, 0(1)", "7014@2:10"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.line);

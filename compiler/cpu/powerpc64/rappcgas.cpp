@@ -220,7 +220,7 @@ void tppcattreader::read_symbol_operand(TOperand& operand) {
   if (current_token == AS_DOT) apply_field_and_offset(operand);
 }
 
-void tppcattreader::read_reference(TOperand& operand) {
+void tppcattreader::read_reference(TOperand& operand, bool displacement_read) {
   // The current token is "(".
   auto fail = [this]() {
     reference_failed_ = true;
@@ -240,7 +240,9 @@ void tppcattreader::read_reference(TOperand& operand) {
   while (!stop) {
     switch (current_token) {
       case AS_INTNUM: case AS_PLUS: case AS_MINUS: {
-        if (operand.opr.kind == OPR_REFERENCE && operand.opr.reference.offset != 0) {
+        // A number where the base register stands ("0(1)") is refused
+        // rather than taken for a second displacement.
+        if (displacement_read || (operand.opr.kind == OPR_REFERENCE && operand.opr.reference.offset != 0)) {
           fail();
           return;
         }
@@ -432,7 +434,7 @@ void tppcattreader::read_identifier_operand(TPPCInstruction& instruction, TOpera
   if (current_token == AS_AT) read_relocation_modifier(operand);
   if (current_token == AS_LPAREN) {
     if (operand.opr.kind != OPR_LOCAL) operand.make_memory_reference();
-    read_reference(operand);
+    read_reference(operand, true);
   }
 }
 
@@ -450,13 +452,13 @@ void tppcattreader::read_operand(TPPCInstruction& instruction, TOperand& operand
       }
       if (current_token == AS_LPAREN) {
         if (operand.opr.kind != OPR_LOCAL) operand.make_memory_reference();
-        read_reference(operand);
+        read_reference(operand, true);
       }
       return;
     }
     case AS_LPAREN:
       operand.make_memory_reference();
-      read_reference(operand);
+      read_reference(operand, false);
       return;
     case AS_REGISTER: read_register_operand(instruction, operand); return;
     case AS_ID: read_identifier_operand(instruction, operand); return;

@@ -43,7 +43,8 @@ class tppcattreader : public tattreader {
   void read_operand(TPPCInstruction& instruction, TOperand& operand);
   void read_register_operand(TPPCInstruction& instruction, TOperand& operand);
   void read_identifier_operand(TPPCInstruction& instruction, TOperand& operand);
-  void read_reference(TOperand& operand);
+  // After "("; a displacement was read before it.
+  void read_reference(TOperand& operand, bool displacement_read);
   void read_relocation_modifier(TOperand& operand);
   void read_symbol_operand(TOperand& operand);
   void apply_field_and_offset(TOperand& operand);
