@@ -415,6 +415,10 @@ tasmexpression tattreader::evaluate_expression_tokens(bool allow_reference, bool
       }
       case AS_INTNUM: text += token_text; break;
       case AS_COMMA: case AS_SEPARATOR: case AS_END: goto done;
+#if defined(QXC_CPU_POWERPC64)
+      // The piece of a symbol's address that the operand takes follows.
+      case AS_AT: goto done;
+#endif
       case AS_LPAREN:
         if (allow_reference && (previous_token == AS_INTNUM || previous_token == AS_ID)) goto done;
         text += '(';

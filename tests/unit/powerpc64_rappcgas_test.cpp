@@ -149,7 +149,7 @@ TEST_F(PpcReader, ReferencesTakeTheirParts) {
       {"lwz r3, .Lx@l(r9)", NR_R(9), 0, 0, addr_low, true},
       {"addis r3, r2, .Lx@ha", 0, 0, 0, addr_higha, true},
       {"ld r3, .Lx(r2)", NR_RTOC, 0, 0, addr_pic_no_got, true},
-      {"ld r3, .Lx+8(r2)", NR_RTOC, 0, 8, addr_no, true},
+      {"ld r3, .Lx+8@l(r2)", NR_RTOC, 0, 8, addr_low, true},
       {"lwz r3, (r4)", NR_R(4), 0, 0, addr_no, false},
       {"lwzx r3, (r4, r5)", NR_R(4), NR_R(5), 0, addr_no, false},
   };
@@ -187,10 +187,13 @@ TEST_F(PpcReader, FaultyStatementsAreReportedAndLeftOut) {
       {"bne", "7049@2:1"},
       {"add r3, , r4", "7049@2:1"},
       {"lwz r3, .Lx@foo(r9)", "7014@2:13"},
+      {"lwz r3, 8@l(r9)", "7014@2:11"},
       {"lwz r3, 8(r4)(r5)", "7014@2:13"},
       {"lwz r3, 40000(r1)", "7014@2:1"},
       {"ld r3, 0(r4 r5)", "7070@2:13"},
       {"ld r3, 0(1)", "7014@2:10"},
+      {"ld r3, .Lx+8(r9)", "7014@2:1"},
+      {"ld r3, .Lx", "7014@2:1"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.line);

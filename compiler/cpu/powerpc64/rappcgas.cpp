@@ -450,6 +450,7 @@ void tppcattreader::read_operand(TPPCInstruction& instruction, TOperand& operand
         case OPR_REFERENCE: operand.opr.reference.offset += value; break;
         default: emit_message(asmr_e_invalid_operand_type); break;
       }
+      if (current_token == AS_AT) read_relocation_modifier(operand);
       if (current_token == AS_LPAREN) {
         if (operand.opr.kind != OPR_LOCAL) operand.make_memory_reference();
         read_reference(operand, true);
@@ -575,11 +576,12 @@ void tppcattreader::check_operands(TPPCInstruction& instruction) {
     if (o.kind != OPR_REFERENCE) continue;
     const treference& ref = o.reference;
     // What the instruction's displacement field cannot hold, and a symbol
-    // without the piece of its address the instruction takes.
-    const bool pic_symbol = current_settings.module_switches.contains(cs_create_pic) && ref.symbol != nullptr &&
-                            ref.relative_symbol == nullptr && ref.address_kind == addr_no;
+    // without the piece of its address the instruction takes (the
+    // displacement of a memory operand names no symbol of its own).
+    const bool bare_symbol =
+        ref.address_kind == addr_no && (ref.symbol != nullptr || ref.relative_symbol != nullptr);
     if ((ref.address_kind == addr_no && (ref.offset < -32768 || ref.offset > 32767)) ||
-        (ref.index != 0 && (ref.base == 0 || ref.offset != 0 || ref.symbol != nullptr)) || pic_symbol) {
+        (ref.index != 0 && (ref.base == 0 || ref.offset != 0 || ref.symbol != nullptr)) || bare_symbol) {
       reject(asmr_e_invalid_reference_syntax);
       return;
     }

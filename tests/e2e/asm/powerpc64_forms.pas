@@ -14,7 +14,7 @@
 // RUN: %{tool_prefix}objdump -d --no-show-raw-insn powerpc64_forms.o | sed -n '/<POWERPC64_FORMS_\$\$_FORMS>:/,/trap/p' | sed -n 's/^ *[0-9a-f]*:\s*//p' | sed 's/\s*#.*//; s/[0-9a-f]* <[^>]*>$//' > block.txt
 // RUN: %{tool_prefix}as -a64 -mregnames -o forms.o %S/Inputs/powerpc64_forms.s
 // RUN: %{tool_prefix}objdump -d --no-show-raw-insn forms.o | sed -n '/<forms>:/,/trap/p' | sed -n 's/^ *[0-9a-f]*:\s*//p' | sed 's/\s*#.*//; s/[0-9a-f]* <[^>]*>$//' > reference.txt
-// RUN: test $(wc -l < reference.txt) -eq 61 && diff reference.txt block.txt
+// RUN: test $(wc -l < reference.txt) -eq 62 && diff reference.txt block.txt
 // CHECK:      {{^}}	.localentry POWERPC64_FORMS_$$_FORMS, .-POWERPC64_FORMS_$$_FORMS
 // CHECK:      {{^}}.[[NEXT:Lj[0-9]+]]:
 // CHECK-NEXT: {{^}}	bne+	cr1,.[[NEXT]]
@@ -86,6 +86,7 @@ asm
   fmr f4, f5
   lis r9, g@ha
   ld r3, g@l(r9)
+  ld r5, g+8@l(r9)
   ld r4, g(r2)
   lis r10, g@highest
   ori r10, r10, g@higher

@@ -35,6 +35,7 @@ forms:
 	fmr f4,f5
 	lis r9,g@ha
 	ld r3,g@l(r9)
+	ld r5,g+8@l(r9)
 	ld r4,g(r2)
 	lis r10,g@highest
 	ori r10,r10,g@higher
