@@ -303,8 +303,8 @@ void tppcattreader::read_reference(TOperand& operand, bool displacement_read) {
         treference& ref = operand.opr.reference;
         ref.base = current_register;
         read_next_token();
-        if (current_token == AS_RPAREN && ref.symbol != nullptr && ref.base == NR_RTOC && ref.offset == 0 &&
-            ref.address_kind == addr_no) {
+        if (current_token == AS_RPAREN && ref.symbol != nullptr && ref.relative_symbol == nullptr &&
+            ref.base == NR_RTOC && ref.offset == 0 && ref.address_kind == addr_no) {
           ref.address_kind = addr_pic_no_got;
           if ((target_system.system == system_powerpc_aix || target_system.system == system_powerpc64_aix) &&
               current_cg != nullptr) {
