@@ -109,6 +109,7 @@
 #include "cpu/powerpc64/nppcinl.h"
 #include "cpu/powerpc64/nppcmat.h"
 #include "cpu/powerpc64/nppcset.h"
+#include "cpu/powerpc64/rappcgas.h"
 #include "cpu/powerpc64/symcpu.h"
 #include "cpu/powerpc64/t_aix.h"
 #include "link/expunix.h"
@@ -259,6 +260,8 @@ const tunitstartup startup_units[] = {
 #endif
 #if defined(QXC_CPU_AARCH64)
     {"racpugas", &racpugas_initialisation, nullptr},
+#elif defined(QXC_CPU_POWERPC64)
+    {"rappcgas", &rappcgas_initialisation, nullptr},
 #endif
     {"dbgdwarf", &dbgdwarf_initialisation, nullptr},
 #if defined(QXC_CPU_I386) || defined(QXC_CPU_POWERPC64)
