@@ -4,9 +4,9 @@
 // registers are read from the registers, a field across the two halves of
 // a 16-byte record from memory; a routine two levels down reads and writes
 // the outer routine's variables through the frame links of both levels.
-// In qxc386 at -O2 the parameters of make_small outnumber the byte
+// In qxc386 at -O2 the byte parameters of make_small find too few byte
 // registers: the one spilled was coalesced with its copy, and the move
-// between the two reads the spill slot into a register of its own.
+// between the two must not leave the copy's register behind.
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
