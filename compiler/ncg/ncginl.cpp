@@ -257,6 +257,41 @@ void tcginlinenode::generate_pred_succ() {
                                                         location.register_);
 }
 
+#if defined(QXC_CPU_I386)
+namespace {
+
+// Inc and Dec of a 64-bit variable.  Only ordinals are 64-bit here
+// (pointers are 32-bit), so the step is 1.
+void ncginl_inc_dec_64bit(tnode* variable, tnode* amount, topcg op) {
+  TAsmList* list = ncginl_list();
+  tlocation& destination = variable->location;
+  const TCgSize size = destination.size;
+  if (amount == nullptr) {
+    current_cg64->operation_constant_location(list, op, size, 1, destination);
+  } else if (is_ordinal_constant(amount)) {
+    current_cg64->operation_constant_location(list, op, size, static_cast<tordconstnode*>(amount)->value.svalue,
+                                              destination);
+  } else {
+    generate_node_code(amount);
+    if (code_generation_failed) return;
+    if (amount->location.kind == LOC_CONSTANT) {
+      current_cg64->operation_constant_location(list, op, size, amount->location.value, destination);
+    } else {
+      tdef* amount_def = ncginl_integer_of_size(8, is_signed_type(amount->resultdef));
+      current_hlcg->force_location_into_register(list, amount->location, amount->resultdef, amount_def, true);
+      current_cg64->operation_register_pair_location(
+          list, op, size, make_register_pair(amount->location.register_, amount->location.register_high),
+          destination);
+    }
+  }
+  if (current_settings.local_switches.contains(cs_check_overflow) ||
+      current_settings.local_switches.contains(cs_check_range))
+    report_internal_error(2006111010);
+}
+
+}  // namespace
+#endif
+
 void tcginlinenode::generate_inc_dec() {
   TAsmList* list = ncginl_list();
   tnode* variable = argument_value(0);
@@ -276,6 +311,15 @@ void tcginlinenode::generate_inc_dec() {
   if (code_generation_failed) return;
   const topcg op = ncginl_operation_of(inlinenumber);
   tdef* amount_def = ncginl_integer_of_size(variable_def->byte_size(), true);
+#if defined(QXC_CPU_I386)
+  // A 64-bit variable is a register pair or two words of memory, and its
+  // amount a 64-bit value: the low half carries into the high one.  (A
+  // packed field is read and written whole by the generic code.)
+  if (ncginl_is_64bit(tcgsize_of_type(variable_def)) && !is_bitpacked_kind(variable->location.kind)) {
+    ncginl_inc_dec_64bit(variable, amount, op);
+    return;
+  }
+#endif
   if (amount == nullptr) {
     current_hlcg->operation_constant_location(list, op, amount_def, step, variable->location);
   } else if (is_ordinal_constant(amount)) {
