@@ -191,13 +191,13 @@ TEST_F(Ppc64Generator, LoadsStoresAndAddresses) {
        [](tppcsession& s) { s.cg->load_address_to_register(&s.list, ppc_reference(r(5), 0), r(5)); }, {}},
       {"the address of nothing",
        [](tppcsession& s) { s.cg->load_address_to_register(&s.list, ppc_reference(0, 0), r(5)); }, {"li r5,0"}},
-      {"a single store of a double on the processor that rounds",
+      {"a single store of a double is rounded first on the newer processors too",
        [](tppcsession& s) {
          current_settings.cpu_type = cpu_ppc970;
          s.cg->store_fpu_register_to_reference(&s.list, OS_F64, OS_F32, f(1), ppc_reference(r(1), 8));
        },
-       {"stfs f1,8(r1)"}},
-      {"a single store of a double without it",
+       {"frsp %1,f1", "stfs %1,8(r1)"}},
+      {"a single store of a double on the oldest processor",
        [](tppcsession& s) {
          current_settings.cpu_type = cpu_none;
          s.cg->store_fpu_register_to_reference(&s.list, OS_F64, OS_F32, f(1), ppc_reference(r(1), 8));

@@ -360,8 +360,10 @@ void tcgppcgen::store_fpu_register_to_reference(TAsmList* list, TCgSize fromsize
                                                 const treference& ref) {
   if ((fromsize != OS_F32 && fromsize != OS_F64) || (tosize != OS_F32 && tosize != OS_F64))
     report_internal_error(200201122);
+  // A single-precision store of a double takes its bits as they are, without
+  // rounding, on every processor: a narrowed value is rounded first.
   TRegister stored = r;
-  if (tcgsize_byte_size[tosize] < tcgsize_byte_size[fromsize] && current_settings.cpu_type < cpu_ppc970) {
+  if (tcgsize_byte_size[tosize] < tcgsize_byte_size[fromsize]) {
     stored = new_fpu_register(list, tosize);
     move_fpu_register_to_register(list, fromsize, tosize, r, stored);
   }
