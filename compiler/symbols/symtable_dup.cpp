@@ -131,16 +131,17 @@ void check_unused_variable(TSymtable* table, tabstractvarsym* var) {
     emit_message1_at(pos, sym_w_variable_read_but_nowhere, name.view());
 }
 
-// Routines that no source calls by name: a message handler, called
-// through its class's message table, and a class constructor or
-// destructor, called when the module starts and ends.
+// Routines that no source need call by name: a message handler, called
+// through its class's message table, an override, called through the
+// virtual method table wherever the method it overrides is, and a class
+// constructor or destructor, called when the module starts and ends.
 bool is_called_implicitly(tsym* sym) {
   if (sym->sym_kind != procsym || !sym->is_a(tprocsym::static_class())) return false;
   TKZObjectList* routines = static_cast<tprocsym*>(sym)->overloads;
   for (std::int32_t i = 0; routines != nullptr && i < routines->item_count(); ++i) {
     auto* routine = static_cast<tprocdef*>(routines->item_at(i));
     if (routine->routine_options.contains(po_msgint) || routine->routine_options.contains(po_msgstr) ||
-        routine->routine_kind == potype_class_constructor || routine->routine_kind == potype_class_destructor)
+        routine->routine_options.contains(po_overridingmethod) || routine->routine_kind == potype_class_constructor || routine->routine_kind == potype_class_destructor)
       return true;
   }
   return false;
