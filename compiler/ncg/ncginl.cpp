@@ -45,9 +45,11 @@ bool ncginl_is_64bit(TCgSize size) { return size == OS_64 || size == OS_S64; }
 #if defined(QXC_CPU_I386)
 // A 64-bit ordinal variable lives in a register pair or in memory here: its
 // in-place updates go through the 64-bit pair generator, which carries
-// between the halves.
+// between the halves.  (A packed field is read and written whole by the
+// generic code.)
 bool ncginl_on_pair(const tnode* variable) {
-  return !is_pointer_type(variable->resultdef) && ncginl_is_64bit(tcgsize_of_type(variable->resultdef));
+  return !is_pointer_type(variable->resultdef) && ncginl_is_64bit(tcgsize_of_type(variable->resultdef)) &&
+         !is_bitpacked_kind(variable->location.kind);
 }
 
 // variable := variable op operand, the operand generated already (nullptr:
@@ -68,9 +70,7 @@ void ncginl_pair_operation(TAsmList* list, topcg op, tnode* operand, std::int64_
   current_cg64->operation_register_pair_location(
       list, op, size, make_register_pair(operand->location.register_, operand->location.register_high), variable);
 }
-#endif
 
-#if defined(QXC_CPU_I386)
 // A new register pair, or one as the node's location.
 tregister64 ncginl_new_pair(TAsmList* list) {
   return make_register_pair(current_cg->new_integer_register(list, OS_32), current_cg->new_integer_register(list, OS_32));
@@ -418,8 +418,9 @@ void tcginlinenode::generate_inc_dec() {
   tdef* amount_def = ncginl_integer_of_size(variable_def->byte_size(), true);
 #if defined(QXC_CPU_I386)
   // A 64-bit variable is a register pair or two words of memory, and its
-  // amount a 64-bit value: the low half carries into the high one.
-  if (ncginl_is_64bit(tcgsize_of_type(variable_def))) {
+  // amount a 64-bit value: the low half carries into the high one.  (A
+  // packed field is read and written whole by the generic code.)
+  if (ncginl_is_64bit(tcgsize_of_type(variable_def)) && !is_bitpacked_kind(variable->location.kind)) {
     ncginl_inc_dec_64bit(variable, amount, op);
     return;
   }
@@ -454,7 +455,6 @@ void tcginlinenode::generate_inc_dec() {
                                          current_settings.local_switches.contains(cs_check_range)))
     report_internal_error(2006111010);
 }
-
 
 // ---------------------------------------------------------------------------
 // The in-place operations
