@@ -42,6 +42,111 @@ tdef* ncginl_integer_of_size(asizeint bytes, bool is_signed) {
 
 bool ncginl_is_64bit(TCgSize size) { return size == OS_64 || size == OS_S64; }
 
+#if defined(QXC_CPU_I386)
+// A 64-bit ordinal variable lives in a register pair or in memory here: its
+// in-place updates go through the 64-bit pair generator, which carries
+// between the halves.  (A packed field is read and written whole by the
+// generic code.)
+bool ncginl_on_pair(const tnode* variable) {
+  return !is_pointer_type(variable->resultdef) && ncginl_is_64bit(tcgsize_of_type(variable->resultdef)) &&
+         !is_bitpacked_kind(variable->location.kind);
+}
+
+// variable := variable op operand, the operand generated already (nullptr:
+// the constant `value`).
+void ncginl_pair_operation(TAsmList* list, topcg op, tnode* operand, std::int64_t value, const tlocation& variable,
+                           tdef* variable_def) {
+  const TCgSize size = tcgsize_of_type(variable_def);
+  if (operand != nullptr && operand->location.kind == LOC_CONSTANT) {
+    value = operand->location.value;
+    operand = nullptr;
+  }
+  if (operand == nullptr) {
+    current_cg64->operation_constant_location(list, op, size, value, variable);
+    return;
+  }
+  tdef* operand_def = ncginl_integer_of_size(8, is_signed_type(operand->resultdef));
+  current_hlcg->force_location_into_register(list, operand->location, operand->resultdef, operand_def, false);
+  current_cg64->operation_register_pair_location(
+      list, op, size, make_register_pair(operand->location.register_, operand->location.register_high), variable);
+}
+
+// A new register pair, or one as the node's location.
+tregister64 ncginl_new_pair(TAsmList* list) {
+  return make_register_pair(current_cg->new_integer_register(list, OS_32), current_cg->new_integer_register(list, OS_32));
+}
+tregister64 ncginl_new_pair(TAsmList* list, tlocation& location, tdef* def) {
+  clear_location(location, LOC_REGISTER, tcgsize_of_type(def));
+  location.register_ = current_cg->new_integer_register(list, OS_32);
+  location.register_high = current_cg->new_integer_register(list, OS_32);
+  return make_register_pair(location.register_, location.register_high);
+}
+
+// A 64-bit rotation or arithmetic shift of `source` into a new pair: the
+// rotations as a shift each way joined by or (a count of 0 gives the value
+// or-ed with itself).  `count` is nullptr for the constant `n`.
+void ncginl_rotate_pair(TAsmList* list, topcg op, tregister64 source, const tnode* count, std::int64_t n,
+                        tdef* def, tlocation& location) {
+  const TCgSize size = tcgsize_of_type(def);
+  const tregister64 result = ncginl_new_pair(list, location, def);
+  if (count == nullptr) {
+    n &= 63;
+    if (op == OP_SAR) {
+      current_cg64->operation_constant_register_pair_to_register_pair(list, OP_SAR, size, n, source, result);
+      return;
+    }
+    if (n == 0) {
+      current_cg64->move_register_pair_to_register_pair(list, source, result);
+      return;
+    }
+    const std::int64_t up = op == OP_ROL ? n : 64 - n;
+    const tregister64 low_part = ncginl_new_pair(list);
+    current_cg64->operation_constant_register_pair_to_register_pair(list, OP_SHL, size, up, source, result);
+    current_cg64->operation_constant_register_pair_to_register_pair(list, OP_SHR, size, 64 - up, source, low_part);
+    current_cg64->operation_register_pair_register_pair(list, OP_OR, size, low_part, result);
+    return;
+  }
+  // The pair shifts take their count from the low register of the source
+  // pair, modulo 64.
+  const TRegister c = count->location.register_;
+  current_cg64->move_register_pair_to_register_pair(list, source, result);
+  if (op == OP_SAR) {
+    current_cg64->operation_register_pair_register_pair(list, OP_SAR, size, make_register_pair(c, c), result);
+    return;
+  }
+  const TRegister other = current_cg->new_integer_register(list, OS_32);
+  current_cg->operation_register_register(list, OP_NEG, OS_32, c, other);
+  const tregister64 rest = ncginl_new_pair(list);
+  current_cg64->move_register_pair_to_register_pair(list, source, rest);
+  const TRegister up = op == OP_ROL ? c : other;
+  const TRegister down = op == OP_ROL ? other : c;
+  current_cg64->operation_register_pair_register_pair(list, OP_SHL, size, make_register_pair(up, up), result);
+  current_cg64->operation_register_pair_register_pair(list, OP_SHR, size, make_register_pair(down, down), rest);
+  current_cg64->operation_register_pair_register_pair(list, OP_OR, size, rest, result);
+}
+
+// The bit scans of a pair: the low half's bit unless it is 0 (forward), the
+// high half's plus 32 unless it is 0 (reverse); 255 for 0.
+TRegister ncginl_bit_scan_pair(TAsmList* list, bool reverse, tregister64 source) {
+  const TRegister work = current_cg->new_integer_register(list, OS_32);
+  TAsmLabel* done = nullptr;
+  current_asmdata->create_jump_label(done);
+  current_cg->bit_scan_register(list, reverse, OS_32, OS_32, source.reglo, work);
+  if (reverse) {
+    current_cg->compare_constant_register_and_branch(list, OS_32, OC_EQ, 0, source.reghi, done);
+    current_cg->bit_scan_register(list, true, OS_32, OS_32, source.reghi, work);
+    current_cg->operation_constant_register(list, OP_ADD, OS_32, 32, work);
+  } else {
+    current_cg->compare_constant_register_and_branch(list, OS_32, OC_NE, 0, source.reglo, done);
+    current_cg->bit_scan_register(list, false, OS_32, OS_32, source.reghi, work);
+    current_cg->compare_constant_register_and_branch(list, OS_32, OC_EQ, 0, source.reghi, done);
+    current_cg->operation_constant_register(list, OP_ADD, OS_32, 32, work);
+  }
+  current_cg->emit_label(list, done);
+  return work;
+}
+#endif
+
 // The operation of Inc and Dec and of the in-place intrinsics.
 topcg ncginl_operation_of(tinlinenumber number) {
   switch (number) {
@@ -365,6 +470,13 @@ void tcginlinenode::generate_op_assign() {
   const topcg op = ncginl_operation_of(inlinenumber);
   tdef* variable_def = variable->resultdef;
   const bool shift_or_rotate = inlinenumber >= in_sar_assign_x_y && inlinenumber <= in_ror_assign_x_y;
+#if defined(QXC_CPU_I386)
+  // The shifts and rotations of a 64-bit variable are helper calls by now.
+  if (ncginl_on_pair(variable) && !shift_or_rotate) {
+    ncginl_pair_operation(list, op, operand, 0, variable->location, variable_def);
+    return;
+  }
+#endif
   if (operand->location.kind == LOC_CONSTANT) {
     aint value = static_cast<aint>(operand->location.value);
     if (shift_or_rotate) value &= ncginl_is_64bit(tcgsize_of_type(variable_def)) ? 63 : 31;
@@ -386,6 +498,18 @@ void tcginlinenode::generate_neg_not_assign() {
   const TCGLoc kind = variable->location.kind;
   if (!is_integer_register_kind(kind) && !is_memory_kind(kind)) report_internal_error(2017040701);
   const topcg op = ncginl_operation_of(inlinenumber);
+#if defined(QXC_CPU_I386)
+  if (ncginl_on_pair(variable)) {
+    // In memory both halves change in place; the pair is read only when
+    // the variable is in one.
+    const tregister64 pair = is_integer_register_kind(kind)
+                                 ? make_register_pair(variable->location.register_, variable->location.register_high)
+                                 : make_register_pair(TRegister{0}, TRegister{0});
+    current_cg64->operation_register_pair_location(list, op, tcgsize_of_type(variable->resultdef), pair,
+                                                   variable->location);
+    return;
+  }
+#endif
   // The register form reads the value from the operand it writes.
   const TRegister self = is_integer_register_kind(kind) ? variable->location.register_ : TRegister{0};
   if (is_integer_register_kind(kind)) {
@@ -519,6 +643,23 @@ void tcginlinenode::generate_rotate_sar() {
   generate_node_code(value);
   if (code_generation_failed) return;
   current_hlcg->force_location_into_register(list, value->location, value->resultdef, resultdef, true);
+#if defined(QXC_CPU_I386)
+  if (ncginl_is_64bit(tcgsize_of_type(resultdef))) {
+    const tregister64 source = make_register_pair(value->location.register_, value->location.register_high);
+    std::int64_t n = 1;
+    if (count != nullptr && is_ordinal_constant(count)) {
+      n = static_cast<tordconstnode*>(count)->value.svalue;
+      count = nullptr;
+    } else if (count != nullptr && count->location.kind == LOC_CONSTANT) {
+      n = count->location.value;
+      count = nullptr;
+    }
+    if (count != nullptr)
+      current_hlcg->force_location_into_register(list, count->location, count->resultdef, ulong_type, false);
+    ncginl_rotate_pair(list, op, source, count, n, resultdef, location);
+    return;
+  }
+#endif
   clear_location(location, LOC_REGISTER, tcgsize_of_type(resultdef));
   location.register_ = current_hlcg->new_integer_register(list, resultdef);
   const aint width_mask = static_cast<aint>(8 * resultdef->byte_size() - 1);
@@ -543,6 +684,23 @@ void tcginlinenode::generate_bit_scan() {
   generate_node_code(operand);
   if (code_generation_failed) return;
   tdef* operand_def = operand->resultdef;
+#if defined(QXC_CPU_I386)
+  if (ncginl_is_64bit(tcgsize_of_type(operand_def))) {
+    current_hlcg->force_location_into_register(list, operand->location, operand_def, operand_def, true);
+    const TRegister found = ncginl_bit_scan_pair(
+        list, inlinenumber == in_bsr_x, make_register_pair(operand->location.register_, operand->location.register_high));
+    if (ncginl_is_64bit(tcgsize_of_type(resultdef))) {
+      ncginl_new_pair(list, location, resultdef);
+      current_cg->move_register_to_register(list, OS_32, OS_32, found, location.register_);
+      current_cg->load_constant_to_register(list, OS_32, 0, location.register_high);
+    } else {
+      clear_location(location, LOC_REGISTER, tcgsize_of_type(resultdef));
+      location.register_ = current_hlcg->new_integer_register(list, resultdef);
+      current_cg->move_register_to_register(list, OS_32, tcgsize_of_type(resultdef), found, location.register_);
+    }
+    return;
+  }
+#endif
   if (!is_integer_register_kind(operand->location.kind)) {
     operand_def = unsigned_integer_type_of_same_size(operand->resultdef);
     current_hlcg->force_location_into_register(list, operand->location, operand->resultdef, operand_def, true);

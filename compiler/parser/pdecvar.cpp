@@ -144,17 +144,21 @@ std::string pdecvar_read_section_directive_text() {
 }
 
 // An external variable of a library is imported from it (under the
-// library-qualified name on the targets that import by library name);
+// library-qualified name on the targets that import by library name: the
+// import defines that name for the slot that the loader fills with the
+// variable's address, so the variable takes it as its assembler name);
 // one without a library is left to the library scanner of targets that
 // have one.
 void pdecvar_record_variable_import(tstaticvarsym* v, bool is_library, const std::string& library_name,
-                                    const shortstring& asm_name) {
-  if (active_module == nullptr) return;
+                                    shortstring& asm_name) {
   if (is_library) {
-    const shortstring imported = compose_import_name(library_name, asm_name, 0, pocall_none);
-    active_module->record_library_import(shortstring(library_name), asm_name, imported, 0, true, true);
+    const shortstring imported = library_import_name(library_name, asm_name);
+    if (active_module != nullptr)
+      active_module->record_library_import(shortstring(library_name), asm_name, imported, 0, true, true);
+    asm_name = imported;
     return;
   }
+  if (active_module == nullptr) return;
   if (!target_system.flags.contains(tf_has_dllscanner)) return;
   if (active_module->library_scan_names == nullptr) active_module->library_scan_names = create<TKZHashList>();
   active_module->library_scan_names->add_named(asm_name, v);

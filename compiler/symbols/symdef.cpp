@@ -526,6 +526,11 @@ shortstring compose_import_name(const std::string& library, const shortstring& i
   return import_name;
 }
 
+shortstring library_import_name(const std::string& library, const shortstring& name) {
+  if (!imports_by_library_name(target_system.system) || library.empty()) return name;
+  return compose_import_name(library, name, 0, pocall_none);
+}
+
 }  // namespace qxc
 
 namespace qxc {

@@ -171,6 +171,9 @@ shortstring compose_assembler_name(const shortstring& prefix, TSymtable* table, 
 // The name under which a routine imported from a library is called.
 shortstring compose_import_name(const std::string& library, const shortstring& import_name,
                                 std::int32_t import_index, tproccalloption calling_convention);
+// The name of a variable imported from a library: library-qualified on the
+// targets that import by library name, the name itself elsewhere.
+shortstring library_import_name(const std::string& library, const shortstring& name);
 
 // Installed by the routine definitions: the part a routine contributes to
 // the assembler names of what is declared inside it (its symbol's lookup

@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                     tlinkagecase{system_aarch64_darwin, "_", "cvar; external", "_v", false, 0},
                     tlinkagecase{system_aarch64_darwin, "_", "external 'libz' name 'zv'", "_zv", false, 0},
                     tlinkagecase{system_aarch64_linux, "", "external 'libz' name 'zv'", "zv", false, 0},
-                    tlinkagecase{system_i386_Win32, "_", "external 'zlib' name 'zv'", "zv", true, 0},
+                    tlinkagecase{system_i386_Win32, "_", "external 'zlib' name 'zv'", "_$dll$zlib$zv", true, 0},
                     tlinkagecase{system_aarch64_linux, "", "weakexternal", "v", false, 0},
                     tlinkagecase{system_i386_Win32, "_", "weakexternal", "v", false, 3248}));
 

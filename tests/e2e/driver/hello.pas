@@ -3,8 +3,8 @@
 // assembles the module; with the information level the compiler's own
 // target comes first, at the default verbosity only a fatal message is
 // shown (and the exit code is not zero) or nothing.
-// qxc386 does not generate every node kind yet (operators, conversions,
-// memory access, exception frames, the library's records).
+// qxc386 has no run-time library yet: the in-memory system unit lacks the
+// text-file record that WriteLn needs.
 // XFAIL: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s hello.pas
 // RUN: %not_without_writer %qxc -Cn -vi hello.pas 2>&1 \

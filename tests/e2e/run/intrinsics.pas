@@ -3,16 +3,13 @@
 // and of a wide string (its characters: the count below the characters is
 // pointer-sized here); Pred and Succ; Inc and Dec of ordinals and of a
 // pointer to 12-byte records; Include and Exclude; the in-place operations
-// with constant counts masked to the variable's width; rotations (by the
-// constant 70 a 64-bit value rotates by 6); arithmetic shifts; bit scans
+// with constant counts masked to the variable's width, carrying between
+// the halves of a 64-bit variable; rotations (by the constant 70 a 64-bit
+// value rotates by 6); arithmetic shifts; bit scans
 // of 0 give 255; Abs of the lowest Int64 is itself; Abs, Sqr and Sqrt of
 // Single (single precision in the text) and Double; Round to even, Trunc
 // towards zero; Get_Frame is the frame pointer; Unaligned reads at any
 // address.
-// qxc386 does not yet negate or complement an Int64 variable in place
-// (NegAssign, NotAssign: internal error 200109227), and the run tests'
-// system unit lacks the 64-bit shift-assign helpers.
-// XFAIL: cpu-i386
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
@@ -34,14 +31,17 @@ type
   P12 = ^T12;
   TSmallSet = set of 0..31;
   TByteSet = set of Byte;
+  // The headers hold pointer-sized counts, just below the data.
   TStringBlock = record
     codepage, elementsize: Word;
+{$ifdef CPU64}
     filler: LongWord;
-    refcount, count: Int64;
+{$endif}
+    refcount, count: SizeInt;
     chars: array[0..7] of Word;
   end;
   TArrayBlock = record
-    refcount, high: Int64;
+    refcount, high: SizeInt;
     items: array[0..7] of Int64;
   end;
 
@@ -216,6 +216,49 @@ begin
   print_int(BsrQWord(u))
 end;
 
+// Carries and borrows between the halves of a 64-bit variable negated in
+// place, and its high half in the in-place logic (the local ones may live
+// in registers); rotations by variable counts of 36, 64 and
+// 0; bit scans that find their bit in the other half.
+procedure across_halves;
+var
+  r: Int64;
+  v: QWord;
+  k: Byte;
+begin
+  r := -2;
+  NegAssign(r);
+  print_int(r);
+  r := $100000000;
+  NegAssign(r);
+  print_int(r);
+  NotAssign(r);
+  print_int(r);
+  n := $100000001;
+  r := n;
+  AndAssign(r, $1FFFFFFFF);
+  XorAssign(r, n);
+  OrAssign(r, n);
+  print_int(r);
+  q := $100000000;
+  NegAssign(q);
+  print_int(q);
+  v := $0123456789ABCDEF;
+  k := 36;
+  print_int(Int64(RolQWord(v, k)));
+  print_int(Int64(RorQWord(v, k)));
+  k := 64;
+  print_int(Int64(RolQWord(v, k)));
+  k := 0;
+  print_int(Int64(RorQWord(v, k)));
+  v := $100000000;
+  print_int(BsfQWord(v));
+  print_int(BsrQWord(v));
+  v := $100000001;
+  print_int(BsfQWord(v));
+  print_int(BsrQWord(v))
+end;
+
 procedure absolutes;
 begin
   q := Low(Int64);
@@ -340,6 +383,20 @@ begin
   // CHECK-NEXT: 3
   // CHECK-NEXT: 5
   // CHECK-NEXT: 63
+  across_halves;
+  // CHECK-NEXT: 2
+  // CHECK-NEXT: -4294967296
+  // CHECK-NEXT: 4294967295
+  // CHECK-NEXT: 4294967297
+  // CHECK-NEXT: -4294967296
+  // CHECK-NEXT: -7296712173568108936
+  // CHECK-NEXT: 8690466096661279830
+  // CHECK-NEXT: 81985529216486895
+  // CHECK-NEXT: 81985529216486895
+  // CHECK-NEXT: 32
+  // CHECK-NEXT: 32
+  // CHECK-NEXT: 0
+  // CHECK-NEXT: 32
   absolutes;
   // CHECK-NEXT: -9223372036854775808
   // CHECK-NEXT: 5

@@ -5,9 +5,6 @@
 // their counts masked to the width, rotations, arithmetic shifts, bit scans
 // (255 for 0), Abs of integers and reals, Sqr, Sqrt, Round in the current
 // rounding mode and Trunc toward zero.
-// qxc386 does not generate every node kind yet (operators, conversions,
-// memory access, exception frames, the library's records).
-// XFAIL: cpu-i386
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}

@@ -2,10 +2,8 @@
 // and records, a constant added to a pointer folded into the load, fields of
 // records held in registers, variables of routines two levels up, element
 // offsets from the array's low bound, arrays of 12-byte records, open arrays,
-// and bit-packed arrays whose elements straddle their load units.
-// qxc386 does not generate every node kind yet (operators, conversions,
-// memory access, exception frames, the library's records).
-// XFAIL: cpu-i386
+// and bit-packed arrays whose elements straddle their load units (those of
+// 33-bit elements are in packed_arrays_wide.pas).
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t/plain %t/folded && cd %t
 // RUN: %{prt0_object} && %{helper_object}
@@ -31,7 +29,6 @@ type
   T7 = 0..127;
   T13 = 0..8191;
   T17 = 0..131071;
-  T33 = 0..8589934591;
 
 var
   bytes: array[0..9] of Byte;
@@ -49,7 +46,6 @@ var
   b7: bitpacked array[0..40] of T7;
   b13: bitpacked array[0..40] of T13;
   b17: bitpacked array[0..40] of T17;
-  b33: bitpacked array[-3..40] of T33;
   ok: Boolean;
 
 // The second field of a record passed in a register, read from there.
@@ -167,10 +163,8 @@ begin
     b7[j] := (j * 37 + 5) mod 128;
     b13[j] := (j * 997 + 11) mod 8192;
     b17[j] := (j * 12345 + 17) mod 131072;
-    b33[j] := (j * 212345678 + 33) mod 8589934592;
     j := j + 1
   end;
-  b33[-3] := 8589934591;
   j := 0;
   while j <= 40 do begin
     if b1[j] <> j mod 2 then ok := false;
@@ -179,7 +173,6 @@ begin
     if b7[j] <> (j * 37 + 5) mod 128 then ok := false;
     if b13[j] <> (j * 997 + 11) mod 8192 then ok := false;
     if b17[j] <> (j * 12345 + 17) mod 131072 then ok := false;
-    if b33[j] <> (j * 212345678 + 33) mod 8589934592 then ok := false;
     j := j + 1
   end;
   if ok then print_int(1) else print_int(0);
@@ -188,10 +181,6 @@ begin
   // CHECK-NEXT: 1
   print_int(b17[40]);
   // CHECK-NEXT: 100601
-  print_int(b33[-3]);
-  // CHECK-NEXT: 8589934591
-  print_int(b33[40]);
-  // CHECK-NEXT: 8493827153
 end.
 
 // Routines come first in the text, then the main program.

@@ -10,7 +10,7 @@
 // UNSUPPORTED: fpu-options
 // REQUIRES: cpu-i386, statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %{prt0_object} && %{helper_object} && as --32 -o absmask.o %S/Inputs/absmask_i386.s
+// RUN: %{prt0_object} && %{helper_object}
 // RUN: cc -O0 -o host %S/Inputs/float_intrinsics_host.c -lm
 // RUN: ./host x87 > x87.want && ./host sse > sse.want && ./host sse int fma > avx.want
 // RUN: mkdir -p %t/u1 && %qxc -Aas -Fu%S/../units/Inputs -Fu%S/Inputs -Fi%S/../run/Inputs -FU%t/u1 -FE%t %s
@@ -23,7 +23,6 @@ program float_intrinsics;
 {$mode objkzr}
 uses realfns;
 {$I helper.inc}
-{$L absmask.o}
 
 type
   PInt64 = ^Int64;

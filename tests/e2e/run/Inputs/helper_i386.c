@@ -252,6 +252,38 @@ REGISTER_CONVENTION(0) uint64 kzr_popcnt_qword(uint64 v) {
   return count;
 }
 
+/* The in-place 64-bit shifts and rotations: the variable by reference, the
+   count taken modulo 64 (an arithmetic shift of a QWord variable shifts its
+   bits as a signed value's). */
+REGISTER_CONVENTION(2) void kzr_sar_assign_int64(int64* v, int count) {
+  const uint64 u = (uint64)*v;
+  const unsigned n = (unsigned)count & 63;
+  *v = (int64)(n == 0 ? u : (u >> n) | ((u >> 63) ? ~(uint64)0 << (64 - n) : 0));
+}
+REGISTER_CONVENTION(2) void kzr_sar_assign_qword(uint64* v, int count) {
+  kzr_sar_assign_int64((int64*)v, count);
+}
+REGISTER_CONVENTION(2) void kzr_shl_assign_int64(uint64* v, int count) { *v <<= (unsigned)count & 63; }
+REGISTER_CONVENTION(2) void kzr_shl_assign_qword(uint64* v, int count) { *v <<= (unsigned)count & 63; }
+REGISTER_CONVENTION(2) void kzr_shr_assign_int64(uint64* v, int count) { *v >>= (unsigned)count & 63; }
+REGISTER_CONVENTION(2) void kzr_shr_assign_qword(uint64* v, int count) { *v >>= (unsigned)count & 63; }
+static uint64 helper_rotate_left(uint64 v, unsigned n) {
+  n &= 63;
+  return n == 0 ? v : (v << n) | (v >> (64 - n));
+}
+REGISTER_CONVENTION(2) void kzr_rol_assign_int64(uint64* v, int count) {
+  *v = helper_rotate_left(*v, (unsigned)count);
+}
+REGISTER_CONVENTION(2) void kzr_rol_assign_qword(uint64* v, int count) {
+  *v = helper_rotate_left(*v, (unsigned)count);
+}
+REGISTER_CONVENTION(2) void kzr_ror_assign_int64(uint64* v, int count) {
+  *v = helper_rotate_left(*v, 64 - ((unsigned)count & 63));
+}
+REGISTER_CONVENTION(2) void kzr_ror_assign_qword(uint64* v, int count) {
+  *v = helper_rotate_left(*v, 64 - ((unsigned)count & 63));
+}
+
 REGISTER_CONVENTION(2) void kzr_dynarray_rangecheck(const int* array, int index) {
   if (array == 0 || index < 0 || index > array[-1]) exit_with(201);
 }
@@ -278,13 +310,25 @@ REGISTER_CONVENTION(1) void kzr_unicodestr_decr_ref(void** reference) { *referen
 REGISTER_CONVENTION(1) void kzr_dynarray_clear(void** reference) { *reference = 0; }
 REGISTER_CONVENTION(0) void kzr_finalize(void) {}
 
-/* The caller's stack pointer before the call, and the next instruction's
-   address in ebx or ecx for position-independent code; these change
-   nothing else. */
+/* The sign-clearing masks of Abs of a real in a vector register, 16 bytes
+   each and 16-aligned, as the run-time library provides them. */
+__asm__(".section .rodata\n"
+        "\t.balign 16\n"
+        ".globl KZR_ABSMASK_SINGLE\n"
+        "KZR_ABSMASK_SINGLE:\n"
+        "\t.long 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff\n"
+        ".globl KZR_ABSMASK_DOUBLE\n"
+        "KZR_ABSMASK_DOUBLE:\n"
+        "\t.long 0xffffffff, 0x7fffffff, 0xffffffff, 0x7fffffff\n"
+        "\t.text\n");
+
+/* The caller's frame pointer (ebp as the call finds it: this routine keeps
+   no frame of its own), and the next instruction's address in ebx or ecx
+   for position-independent code; these change nothing else. */
 __asm__(".globl frame_pointer\n"
         ".type frame_pointer,@function\n"
         "frame_pointer:\n"
-        "\tleal 4(%esp),%eax\n"
+        "\tmovl %ebp,%eax\n"
         "\tret\n"
         ".size frame_pointer,.-frame_pointer\n"
         ".globl kzr_geteipasebx\n"

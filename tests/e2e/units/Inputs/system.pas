@@ -113,6 +113,18 @@ function kzr_mul_int64(f1, f2: Int64): Int64; compilerproc; external name 'kzr_m
 function kzr_mul_qword(f1, f2: QWord): QWord; compilerproc; external name 'kzr_mul_qword';
 function kzr_mul_int64_checkoverflow(f1, f2: Int64): Int64; compilerproc; external name 'kzr_mul_int64_checkoverflow';
 function kzr_mul_qword_checkoverflow(f1, f2: QWord): QWord; compilerproc; external name 'kzr_mul_qword_checkoverflow';
+{ The in-place shifts and rotations of a 64-bit variable, by a count taken
+  modulo 64. }
+procedure kzr_sar_assign_int64(var v: Int64; count: SizeInt); compilerproc; external name 'kzr_sar_assign_int64';
+procedure kzr_sar_assign_qword(var v: QWord; count: SizeInt); compilerproc; external name 'kzr_sar_assign_qword';
+procedure kzr_shl_assign_int64(var v: Int64; count: SizeInt); compilerproc; external name 'kzr_shl_assign_int64';
+procedure kzr_shl_assign_qword(var v: QWord; count: SizeInt); compilerproc; external name 'kzr_shl_assign_qword';
+procedure kzr_shr_assign_int64(var v: Int64; count: SizeInt); compilerproc; external name 'kzr_shr_assign_int64';
+procedure kzr_shr_assign_qword(var v: QWord; count: SizeInt); compilerproc; external name 'kzr_shr_assign_qword';
+procedure kzr_rol_assign_int64(var v: Int64; count: SizeInt); compilerproc; external name 'kzr_rol_assign_int64';
+procedure kzr_rol_assign_qword(var v: QWord; count: SizeInt); compilerproc; external name 'kzr_rol_assign_qword';
+procedure kzr_ror_assign_int64(var v: Int64; count: SizeInt); compilerproc; external name 'kzr_ror_assign_int64';
+procedure kzr_ror_assign_qword(var v: QWord; count: SizeInt); compilerproc; external name 'kzr_ror_assign_qword';
 { PopCnt where the processor has no instruction for the operand. }
 function kzr_popcnt_byte(v: Byte): Byte; compilerproc; external name 'kzr_popcnt_byte';
 function kzr_popcnt_dword(v: LongWord): LongWord; compilerproc; external name 'kzr_popcnt_dword';
