@@ -25,9 +25,12 @@
 #include "cpu/x86/symx86.h"
 #include "driver/globals.h"
 #include "driver/systems.h"
+#include "modules/memsystem.h"
 #include "ncg/ncgbas.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/symsym.h"
+#include "symbols/symtable.h"
+#include "targets/targetdescwindows.h"
 #include "x86_fixture.h"
 
 namespace qxc {
@@ -186,6 +189,45 @@ TEST_F(X86MemoryNodes, ThreadVariablesOfSectionTargetsAreGsRelative) {
   EXPECT_EQ(node.location.reference.base, 0u);
   EXPECT_EQ(text(), "");
   delete var;
+}
+
+// On Win32 with thread variables in a TLS section the library finds a
+// thread's copy: the address of the variable's symbol goes into the first
+// parameter register of kzr_tls_add, "KZR_TLS_ADD" is called by name, and
+// the address it leaves in eax is copied into the base of the location,
+// which has neither a symbol nor a segment of its own.
+TEST_F(X86MemoryNodes, Win32ThreadVariablesAreAddressedThroughTheLibrary) {
+  target_system = system_i386_Win32_info;
+  target_system.flags.include(tf_section_threadvars);
+  // A system unit of one helper, in the default convention (eax first).
+  TSymtable* saved_system = system_unit_symtable;
+  TSymtablestack* saved_stack = symtable_stack;
+  torddef* saved_word = size_uint_type;
+  symtable_stack = create<TSymtablestack>();
+  auto* system = new tstaticsymtable("SYSTEM", 1);
+  system_unit_symtable = system;
+  auto* word = create<torddef>(u32bit, constexprint_from_int64(0), constexprint_from_int64(0xFFFFFFFF), false);
+  size_uint_type = word;
+  current_settings.default_calling_convention = pocall_register;
+  const tsystemrow helper[] = {{"kzr_tls_add", tsystemrowkind::routine, "@size_uint", {"@size_uint"}}};
+  enter_system_rows(system, helper, 1);
+  tstaticvarsym* var = tstaticvarsym::construct_with_assembler_name("tv", "U_$P$TV", vs_value, word);
+  var->var_options.include(vo_is_thread_var);
+  tx86loadnode node(var, nullptr, nullptr);
+  clear_reference_location(node.location, LOC_REFERENCE, OS_32, 4, tvolatilityset{});
+  node.emit_thread_variable_address(var);
+  EXPECT_EQ(node.location.reference.segment, 0u);
+  EXPECT_EQ(node.location.reference.symbol, nullptr);
+  EXPECT_NE(node.location.reference.base, 0u);
+  const std::string code = std::regex_replace(text(), std::regex("%ireg[0-9]+d"), "%r");
+  EXPECT_EQ(code, "\tmovl\t$U_$P$TV,%eax\n\tcall\tKZR_TLS_ADD\n\tmovl\t%eax,%r\n");
+  delete var;
+  system_unit_symtable = saved_system;
+  free_object(system);
+  free_object(symtable_stack);
+  symtable_stack = saved_stack;
+  size_uint_type = saved_word;
+  free_object(word);
 }
 
 TEST_F(X86MemoryNodes, ADereferencedPointerTakesTheSegmentOfItsKind) {

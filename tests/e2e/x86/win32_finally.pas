@@ -6,7 +6,10 @@
 // finaliser, called from the outer one; the routes of break and continue
 // leave through "_KZR_leave".  The implicit frame of a routine with a
 // managed variable has a finaliser too: the routine's exit-time
-// finalisation, reached also by exit.  The record is unlinked through a
+// finalisation, reached also by exit.  The implicit frame of a safecall
+// routine has none: its record names "__KZR_except_safecall", and the
+// routine returns 0 or what the library's safecall handler answered.  A
+// re-raise is a call of "kzr_reraise".  The record is unlinked through a
 // register other than the one that holds the old head.
 // REQUIRES: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t/O2 && cd %t
@@ -59,9 +62,25 @@ begin
   keep := nil;
 end;
 
+procedure sc(n: LongInt); safecall;
+begin
+  g := n;
+end;
+
+procedure rr(n: LongInt);
+begin
+  try
+    g := n;
+  except
+    g := 0;
+    raise;
+  end;
+end;
+
 begin
   p(4);
   r(1);
+  rr(2);
 end.
 
 // The inner finaliser: the parent's frame pointer from eax, g := g + 2.
@@ -129,3 +148,23 @@ end.
 // CHECK:        call [[IMPLICIT]]
 // CHECK-NOT:    kzr_ansistr_decr_ref
 // CHECK:        ret
+// CHECK:      P$WIN32_FINALLY_$$_SC$LONGINT:
+// CHECK:        pushl %ebx
+// CHECK-NEXT:   pushl %esi
+// CHECK-NEXT:   pushl %edi
+// CHECK:        pushl $[[EXCEPT:.Lj[0-9]+]]
+// CHECK-NEXT:   pushl %ebp
+// CHECK-NEXT:   pushl $__KZR_except_safecall
+// CHECK:        addl $12,%esp
+// CHECK:        movl $0,[[H:%e[a-z]+]]
+// CHECK-NEXT:   jmp [[DONE:.Lj[0-9]+]]
+// CHECK-NEXT: [[EXCEPT]]:
+// CHECK-NEXT:   movl $0,%eax
+// CHECK-NEXT:   call KZR_SAFECALLHANDLER
+// CHECK-NEXT:   movl %eax,[[H]]
+// CHECK-NEXT: [[DONE]]:
+// CHECK-NEXT:   movl [[H]],%eax
+// CHECK:      P$WIN32_FINALLY_$$_RR$LONGINT:
+// CHECK:        pushl $__KZR_except_handler
+// CHECK-NOT:    kzr_popaddrstack
+// CHECK:        call kzr_reraise

@@ -100,6 +100,9 @@ procedure kzr_popaddrstack; compilerproc; external name 'kzr_popaddrstack';
 procedure kzr_reraise; compilerproc; external name 'kzr_reraise';
 procedure kzr_raise_nested; compilerproc; external name 'kzr_raise_nested';
 procedure kzr_doneexception; compilerproc; external name 'kzr_doneexception';
+{ The result of a safecall routine after an exception, from the object
+  that answers for it (nil when none). }
+function kzr_safecallhandler(obj: Pointer): HRESULT; compilerproc; external name 'kzr_safecallhandler';
 {$ifndef CPU64}
 { The 64-bit div and mod of the 32-bit processor, the divisor first: the
   run tests' helper object supplies them. }
