@@ -26,6 +26,10 @@ file(GLOB_RECURSE QXC_BACKEND_SOURCES_i386 CONFIGURE_DEPENDS
 # The generator of the x86 instruction tables is a build tool, not a unit.
 list(FILTER QXC_BACKEND_SOURCES_i386 EXCLUDE REGEX "/cpu/x86/gen/")
 file(GLOB_RECURSE QXC_BACKEND_SOURCES_powerpc64 CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/cpu/powerpc64/*.cpp)
+# The PowerPC build writes stabs as well (its XCOFF flavour derives from them).
+list(APPEND QXC_BACKEND_SOURCES_powerpc64
+     ${CMAKE_CURRENT_LIST_DIR}/formats/dbgstabs.cpp
+     ${CMAKE_CURRENT_LIST_DIR}/formats/dbgstabs_syms.cpp)
 
 # Files that are compiled on their own in the unity build (see QXC_UNITY_BUILD
 # in the top-level CMakeLists.txt), each with the reason it cannot share a

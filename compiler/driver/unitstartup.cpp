@@ -61,6 +61,7 @@
 #elif defined(QXC_CPU_I386)
 #include "cpu/x86/aasmcpu.h"
 #include "cpu/x86/aasmcpu_spill.h"
+#include "cpu/x86/cpubase.h"
 #include "cpu/x86/agx86att.h"
 #include "cpu/x86/cpupara.h"
 #include "cpu/x86/cpupi.h"
@@ -99,6 +100,8 @@
 #include "cpu/powerpc64/cgppc.h"
 #include "cpu/powerpc64/cpupara.h"
 #include "cpu/powerpc64/cpupi.h"
+#include "cpu/powerpc64/dbgstabx.h"
+#include "formats/dbgstabs.h"
 #include "cpu/powerpc64/hlcgcpu.h"
 #include "cpu/powerpc64/nppcadd.h"
 #include "cpu/powerpc64/nppccal.h"
@@ -106,7 +109,9 @@
 #include "cpu/powerpc64/nppcinl.h"
 #include "cpu/powerpc64/nppcmat.h"
 #include "cpu/powerpc64/nppcset.h"
+#include "cpu/powerpc64/rappcgas.h"
 #include "cpu/powerpc64/symcpu.h"
+#include "cpu/powerpc64/t_aix.h"
 #include "link/expunix.h"
 #endif
 
@@ -115,6 +120,20 @@ namespace {
 
 // The export table's forwarding routines are written with the back end's generators.
 void unitstartup_install_export_generators() { make_export_code_generators = &make_code_generators; }
+
+// The stabs writer numbers registers by the back end's own table.
+#if defined(QXC_CPU_I386)
+void unitstartup_install_stabs_register_numbers() {
+  stabs_register_number_hook = [](TRegister reg) -> std::int32_t {
+    const int index = find_x86_register_index(reg);
+    return index <= 0 ? -1 : x86_stabs_register_numbers[static_cast<std::size_t>(index)];
+  };
+}
+#elif defined(QXC_CPU_POWERPC64)
+void unitstartup_install_stabs_register_numbers() {
+  stabs_register_number_hook = [](TRegister reg) -> std::int32_t { return powerpc64::stabs_register_number(reg); };
+}
+#endif
 
 struct tunitstartup {
   const char* unit_name;
@@ -223,6 +242,9 @@ const tunitstartup startup_units[] = {
     {"t_nativent", &t_nativent_initialisation, nullptr},
     {"t_go32v2", &t_go32v2_initialisation, nullptr},
 #endif
+#if defined(QXC_CPU_POWERPC64)
+    {"t_aix", &t_aix_initialisation, nullptr},
+#endif
 #if defined(QXC_CPU_AARCH64)
     {"agcpugas", &agcpugas_initialisation, nullptr},
     {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},
@@ -238,10 +260,16 @@ const tunitstartup startup_units[] = {
 #endif
 #if defined(QXC_CPU_AARCH64)
     {"racpugas", &racpugas_initialisation, nullptr},
+#elif defined(QXC_CPU_POWERPC64)
+    {"rappcgas", &rappcgas_initialisation, nullptr},
 #endif
     {"dbgdwarf", &dbgdwarf_initialisation, nullptr},
-#if defined(QXC_CPU_I386)
+#if defined(QXC_CPU_I386) || defined(QXC_CPU_POWERPC64)
     {"dbgstabs", &dbgstabs_initialisation, nullptr},
+    {"dbgstabs (register numbers)", &unitstartup_install_stabs_register_numbers, nullptr},
+#endif
+#if defined(QXC_CPU_POWERPC64)
+    {"dbgstabx", &dbgstabx_initialisation, nullptr},
 #endif
     {"cfidwarf", &cfidwarf_initialisation, nullptr},
     // finalisation only: rabase

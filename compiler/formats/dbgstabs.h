@@ -118,6 +118,8 @@ class TDebugInfoStabs : public TDebugInfo {
 
   // The number a definition holds in this module; 0 when none.
   std::uint16_t number_of(const tdef* def) const;
+  // Whether the class's record part is being described (not its pointer).
+  bool describes_record_part(const tdef* def) const { return record_part_defs.count(def) != 0; }
 
  private:
   std::unordered_map<const tdef*, std::uint16_t> type_numbers;
@@ -139,8 +141,13 @@ std::string stabs_symbol_name(tsym* sym);
 std::string stabs_table_name(TSymtable* table);
 // Record, enumeration, object, file and variant types, short and long strings.
 bool uses_tag_prefix(tdef* def);
-// The stabs number of a register; -1 when the register table has none.
-std::int32_t stabs_register_number(TRegister reg);
+// The stabs number of a register in the processor's register table, -1
+// when it has none.  Each back end that writes stabs installs the lookup of
+// its own table at start-up; without one no register has a stabs number
+// (and a variable held in a register gets no stab).
+using tstabsregisternumber = std::int32_t (*)(TRegister reg);
+extern tstabsregisternumber stabs_register_number_hook;
+std::int32_t stabs_number_of_register(TRegister reg);
 
 // The writer's class reference.
 extern const TDebugInfo_class TDebugInfoStabs_record;

@@ -7,7 +7,6 @@
 #include "codegen/aasmtai.h"
 #include "codegen/cgbase.h"
 #include "codegen/paramgr.h"
-#include "cpu/x86/cpubase.h"
 #include "driver/cfileutl.h"
 #include "driver/classes/cclasses.h"
 #include "driver/finput.h"
@@ -130,16 +129,19 @@ tprocdef* dbgstabsyms_enclosing_routine(tprocdef* def) {
   return routine->routine_symbol != nullptr ? routine : nullptr;
 }
 
+// Where routines have function descriptors, the code is labelled by the
+// name with a "." in front.
 std::string dbgstabsyms_routine_address_name(tprocdef* def) {
-  return dbgstabsyms_replace_dollar(def->assembler_name().str());
+  std::string name = dbgstabsyms_replace_dollar(def->assembler_name().str());
+  return target_uses_function_descriptors() ? "." + name : name;
 }
 
 }  // namespace
 
-std::int32_t stabs_register_number(TRegister reg) {
-  const int index = find_x86_register_index(reg);
-  if (index <= 0) return -1;
-  return x86_stabs_register_numbers[static_cast<std::size_t>(index)];
+tstabsregisternumber stabs_register_number_hook = nullptr;
+
+std::int32_t stabs_number_of_register(TRegister reg) {
+  return stabs_register_number_hook != nullptr ? stabs_register_number_hook(reg) : -1;
 }
 
 std::string TDebugInfoStabs::expand_symbol_template(tsym* sym, std::string_view text, const tstabparams& params) {
@@ -162,8 +164,8 @@ void TDebugInfoStabs::append_staticvarsym(TAsmList* list, tstaticvarsym* sym) {
   if (sym->var_options.contains(vo_is_external)) return;
   const tlocation& loc = sym->local_loc;
   const std::string type = sym->var_def != nullptr ? type_number_text(sym->var_def) : std::string();
-  if (dbgstabsyms_in_register(loc.kind) && stabs_register_number(loc.register_) >= 0) {
-    const std::string params[2] = {type, std::to_string(stabs_register_number(loc.register_))};
+  if (dbgstabsyms_in_register(loc.kind) && stabs_number_of_register(loc.register_) >= 0) {
+    const std::string params[2] = {type, std::to_string(stabs_number_of_register(loc.register_))};
     append_symbol_stab(list, expand_symbol_template(
                                  sym, "\"${name}:r$1\"," + stab_fields_from_code(register_var_stab_code, "0", "${line}", "$2"),
                                  {params, 2}));
@@ -187,7 +189,7 @@ void TDebugInfoStabs::append_localvarsym(TAsmList* list, tlocalvarsym* sym) {
   const tlocation& loc = sym->local_loc;
   const std::string type = sym->var_def != nullptr ? type_number_text(sym->var_def) : std::string();
   if (dbgstabsyms_in_register(loc.kind)) {
-    const std::int32_t r = stabs_register_number(loc.register_);
+    const std::int32_t r = stabs_number_of_register(loc.register_);
     if (r < 0) return;
     const std::string params[2] = {type, std::to_string(r)};
     append_symbol_stab(list, expand_symbol_template(
@@ -205,7 +207,7 @@ void TDebugInfoStabs::append_localvarsym(TAsmList* list, tlocalvarsym* sym) {
 void TDebugInfoStabs::append_register_param_stab(TAsmList* list, tparavarsym* sym, std::string letter,
                                                  const std::string& type, TRegister reg) {
   letter = letter == "p" ? "R" : "a";
-  const std::int32_t r = stabs_register_number(reg);
+  const std::int32_t r = stabs_number_of_register(reg);
   if (r < 0) return;
   const std::string params[2] = {letter + type, std::to_string(r)};
   append_symbol_stab(list, expand_symbol_template(
@@ -225,7 +227,7 @@ void TDebugInfoStabs::append_paravarsym(TAsmList* list, tparavarsym* sym) {
     if (loc.kind != LOC_REGISTER && loc.kind != LOC_CREGISTER && loc.kind != LOC_REFERENCE)
       report_internal_error(2003091815);
     const bool in_register = loc.kind != LOC_REFERENCE;
-    const std::int32_t r = in_register ? stabs_register_number(loc.register_) : 0;
+    const std::int32_t r = in_register ? stabs_number_of_register(loc.register_) : 0;
     if (in_register && r < 0) return;
     const std::string where = in_register ? std::to_string(r) : std::to_string(loc.reference.offset);
     const std::uint8_t code = in_register ? register_var_stab_code : local_in_frame_stab_code;

@@ -348,6 +348,26 @@ void TVMTBuilder::map_interfaces_of(TImplementedInterface* entry, tobjectdef* in
   map_interface_methods(entry, interface_def);
 }
 
+namespace {
+
+// Calls through the interface reach a routine that implements one of its
+// methods: it is used, also where it is private.  The routine of a
+// specialisation stands for its generic's, whose symbol the checks at the
+// end of the declarations look at.
+void vmtbuilder_note_interface_use(tprocdef* routine) {
+  tprocsym* sym = routine->routine_symbol;
+  if (sym == nullptr) return;
+  sym->count_use();
+  tdef* owner = routine->owner_struct;
+  if (owner == nullptr || !owner->options.contains(df_specialization)) return;
+  tdef* generic = static_cast<tstoreddef*>(owner)->generic_def;
+  if (generic == nullptr || generic->def_kind != objectdef) return;
+  if (auto* same = static_cast<tsym*>(static_cast<tobjectdef*>(generic)->member_table->find_plain(sym->lookup_name())))
+    same->count_use();
+}
+
+}  // namespace
+
 void TVMTBuilder::map_interface_methods(TImplementedInterface* entry, tobjectdef* interface_def) {
   TKZObjectList* definitions = interface_def->member_table->definitions;
   // Method resolutions name the methods of the entry's own interface.
@@ -369,6 +389,7 @@ void TVMTBuilder::map_interface_methods(TImplementedInterface* entry, tobjectdef
       continue;
     }
     if (is_objc_class_type(objdef)) check_message_names(method, found, true);
+    vmtbuilder_note_interface_use(found);
     entry->add_routine(found);
   }
 }

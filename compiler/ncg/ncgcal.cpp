@@ -521,7 +521,9 @@ void tcgcallnode::fetch_procvar_target(TRegister& reg, tabstractprocdef*& def) {
   reg = current_hlcg->new_address_register(list, def);
   tlocation& loc = right->location;
   if (loc.kind == LOC_REGISTER || loc.kind == LOC_CREGISTER) {
-    if (loc.size != OS_128 && loc.size != OS_S128) report_internal_error(2014081401);
+    // A method pointer in registers is the pair of two address-sized halves.
+    if (tcgsize_unsigned[loc.size] != integer_tcgsize(2 * void_pointer_type->byte_size()))
+      report_internal_error(2014081401);
     const TRegister code = target_system.endian == endian_little ? loc.register128.reglo : loc.register128.reghi;
     current_hlcg->move_register_to_register(list, def, def, code, reg);
     return;

@@ -45,6 +45,26 @@ void ncgcnv_retype_reference(TAsmList* list, tdef* fromdef, tdef* todef, trefere
                                  ref);
 }
 
+// Whether the vector registers hold values of the type: the x87 stack
+// alone holds an extended.
+bool ncgcnv_in_vector_registers(tdef* def) {
+  return def->def_kind == floatdef && floats_in_vector_registers(static_cast<tfloatdef*>(def));
+}
+
+// A value on the x87 stack converted into a vector register of the result
+// type: stored as that type (which rounds it) and loaded from there.
+void ncgcnv_fpu_register_to_mm_result(TAsmList* list, tdef* source_def, TRegister source, tdef* result_def,
+                                      tlocation& result) {
+  treference temp;
+  current_tg->allocate_temp_for_type(list, result_def->byte_size(), result_def, tt_normal, temp);
+  current_hlcg->store_fpu_register_to_reference(list, source_def, result_def, source, temp);
+  clear_location(result, LOC_MMREGISTER, tcgsize_of_type(result_def));
+  result.register_ = current_hlcg->new_mm_register(list, result_def);
+  current_hlcg->load_reference_to_mm_register(list, result_def, result_def, temp, result.register_,
+                                              scalar_move_shuffle);
+  current_tg->release_temp(list, temp);
+}
+
 }  // namespace
 
 bool system_data_is_indirect() {
@@ -371,6 +391,8 @@ void tcgtypeconvnode::generate_code_real_2_real() {
         location.register_ = current_hlcg->new_fpu_register(list, resultdef);
         current_hlcg->move_fpu_register_to_register(list, source_def, resultdef, left->location.register_,
                                                     location.register_);
+      } else if (wanted == LOC_MMREGISTER && !ncgcnv_in_vector_registers(source_def)) {
+        ncgcnv_fpu_register_to_mm_result(list, source_def, left->location.register_, resultdef, location);
       } else if (wanted == LOC_MMREGISTER) {
         current_hlcg->force_location_into_mm_register(list, left->location, source_def, false);
         clear_location(location, LOC_MMREGISTER, size);
@@ -400,6 +422,14 @@ void tcgtypeconvnode::generate_code_real_2_real() {
       break;
     case LOC_REFERENCE:
     case LOC_CREFERENCE:
+      if (wanted == LOC_MMREGISTER && !ncgcnv_in_vector_registers(source_def)) {
+        TRegister loaded = current_hlcg->new_fpu_register(list, source_def);
+        current_hlcg->load_reference_to_fpu_register(list, source_def, source_def, left->location.reference,
+                                                     loaded);
+        release_location_temp(list, left->location);
+        ncgcnv_fpu_register_to_mm_result(list, source_def, loaded, resultdef, location);
+        break;
+      }
       if (wanted == LOC_MMREGISTER) {
         clear_location(location, LOC_MMREGISTER, size);
         location.register_ = current_hlcg->new_mm_register(list, resultdef);

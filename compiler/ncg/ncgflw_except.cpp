@@ -58,6 +58,10 @@ TRegister ncgflw_take_call_result(TAsmList* list, tdef* def, TCGPara& result, bo
   return taken;
 }
 
+// The reason a frame was left by (0 normally, non-zero after an exception
+// or on a route out): a machine word, so that one register holds it.
+tdef* ncgflw_reason_type() { return native_sint_type; }
+
 tflowcontrol ncgflw_without_frame_facts(tflowcontrol facts) {
   facts.exclude(fc_inflowcontrol);
   facts.exclude(fc_catching_exceptions);
@@ -132,7 +136,8 @@ void tcgexceptionstatehandler::allocate_frame_temps(TAsmList* list, texceptionte
                                      tt_persistent, t.envbuf);
   current_tg->allocate_temp_for_type(list, jmp_buf_record_type->byte_size(), jmp_buf_record_type, tt_persistent,
                                      t.jmpbuf);
-  current_tg->allocate_temp_for_type(list, int64_type->byte_size(), int64_type, tt_persistent, t.reasonbuf);
+  tdef* reason = ncgflw_reason_type();
+  current_tg->allocate_temp_for_type(list, reason->byte_size(), reason, tt_persistent, t.reasonbuf);
 }
 
 void tcgexceptionstatehandler::free_frame_temps(TAsmList* list, const texceptiontemps& t) {
@@ -183,7 +188,7 @@ void tcgexceptionstatehandler::emit_try_entry(TAsmList* list, const texceptionte
   current_hlcg->call_compiler_helper(list, setjmp, setjmp_paras, nullptr, jumped);
   tdef* result_def = setjmp->result_def != nullptr ? setjmp->result_def : longint_type;
   const TRegister reason = ncgflw_take_call_result(list, result_def, jumped, false);
-  current_hlcg->store_register_to_stack_temp(list, result_def, int64_type, reason, t.reasonbuf);
+  current_hlcg->store_register_to_stack_temp(list, result_def, ncgflw_reason_type(), reason, t.reasonbuf);
   current_hlcg->compare_constant_register_and_branch(list, result_def, OC_NE, 0, reason,
                                                      state.exceptionlabel);
   active_flow_control = tflowcontrol{fc_inflowcontrol, fc_catching_exceptions};
@@ -199,9 +204,10 @@ void tcgexceptionstatehandler::emit_pop_exception_frame(TAsmList* list, const te
                                                         std::int32_t reason, TAsmLabel* endlabel, bool onlyfree) {
   ncgflw_call_plain_helper(list, "kzr_popaddrstack");
   if (onlyfree) return;
-  TRegister r = current_hlcg->new_integer_register(list, qword_type);
-  current_hlcg->load_stack_temp_to_register(list, qword_type, qword_type, t.reasonbuf, r);
-  current_hlcg->compare_constant_register_and_branch(list, qword_type, OC_EQ, reason, r, endlabel);
+  tdef* reason_def = ncgflw_reason_type();
+  TRegister r = current_hlcg->new_integer_register(list, reason_def);
+  current_hlcg->load_stack_temp_to_register(list, reason_def, reason_def, t.reasonbuf, r);
+  current_hlcg->compare_constant_register_and_branch(list, reason_def, OC_EQ, reason, r, endlabel);
 }
 
 void tcgexceptionstatehandler::emit_done_exception() {
@@ -505,18 +511,19 @@ void tcgtryfinallynode::generate_code() {
 
   // 6
   ncgflw_append_marker(mark_NoLineInfoStart);
-  TRegister reason = current_hlcg->new_integer_register(list, qword_type);
-  current_hlcg->load_stack_temp_to_register(list, qword_type, qword_type, temps.reasonbuf, reason);
+  tdef* reason_def = ncgflw_reason_type();
+  TRegister reason = current_hlcg->new_integer_register(list, reason_def);
+  current_hlcg->load_stack_temp_to_register(list, reason_def, reason_def, temps.reasonbuf, reason);
 
   // 7
-  current_hlcg->compare_constant_register_and_branch(list, qword_type, OC_EQ, 0, reason, finally_end);
+  current_hlcg->compare_constant_register_and_branch(list, reason_def, OC_EQ, 0, reason, finally_end);
   if (!implicit) {
     const std::int32_t codes[] = {2, 3, 4};
     const std::vector<ncgflw_route> route_list = ncgflw_routes(routes, saved);
     for (std::size_t i = 0; i < route_list.size(); ++i) {
       const ncgflw_route& r = route_list[i];
       if (state.newflowcontrol.contains(r.fact) && r.target != nullptr)
-        current_hlcg->compare_constant_register_and_branch(list, qword_type, OC_EQ, codes[i], reason, r.target);
+        current_hlcg->compare_constant_register_and_branch(list, reason_def, OC_EQ, codes[i], reason, r.target);
     }
     ncgflw_call_plain_helper(list, "kzr_reraise");
     for (std::size_t i = 0; i < route_list.size(); ++i) {
@@ -524,7 +531,7 @@ void tcgtryfinallynode::generate_code() {
       if (!state.newflowcontrol.contains(r.fact) || r.route == nullptr) continue;
       current_hlcg->emit_label(list, r.route);
       current_hlcg->discard_stack_temp(list, temps.reasonbuf);
-      current_hlcg->store_constant_to_stack_temp(list, int64_type, codes[i], temps.reasonbuf);
+      current_hlcg->store_constant_to_stack_temp(list, reason_def, codes[i], temps.reasonbuf);
       current_hlcg->jump_always(list, finally_label);
     }
   } else {
@@ -567,12 +574,14 @@ void emit_safecall_handler(TAsmList* list) {
     auto* self_para = static_cast<tparavarsym*>(self);
     current_hlcg->load_location_to_parameter(list, self_para->var_def, self_para->local_loc, para);
   } else {
-    current_hlcg->load_constant_to_parameter(list, int64_type, 0, para);
+    current_hlcg->load_constant_to_parameter(list, native_sint_type, 0, para);
   }
   paramanager->release_parameter_registers(list, para);
   current_cg->call_helper_by_name(list, shortstring("KZR_SAFECALLHANDLER"));
-  const TRegister result_register = make_register(R_INTREGISTER, 0, common_subregister_for_tcgsize(R_INTREGISTER, OS_64));
-  current_cg->move_register_to_register(list, OS_64, OS_64, result_register, result_register);
+  // The handler's result stays in the first result register: a machine word.
+  const TCgSize word = integer_tcgsize(build_pointer_size);
+  const TRegister result_register = make_register(R_INTREGISTER, 0, common_subregister_for_tcgsize(R_INTREGISTER, word));
+  current_cg->move_register_to_register(list, word, word, result_register, result_register);
 }
 
 }  // namespace qxc

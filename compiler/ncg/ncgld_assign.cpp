@@ -334,16 +334,20 @@ void ncgld_assign_flags(TAsmList* list, tnode* left, const tlocation& source) {
   }
 }
 
+// A value of the x87 stack (an extended one, say) reaches a vector register
+// through memory, stored as the destination's type.
+void ncgld_assign_fpu_to_mm_register(TAsmList* list, tdef* fromdef, TRegister source, tnode* left) {
+  tdef* def = left->resultdef;
+  treference temp;
+  current_tg->allocate_temp_for_type(list, def->byte_size(), def, tt_normal, temp);
+  current_hlcg->store_fpu_register_to_reference(list, fromdef, def, source, temp);
+  current_hlcg->load_reference_to_mm_register(list, def, def, temp, left->location.register_, scalar_move_shuffle);
+  current_tg->release_temp(list, temp);
+}
+
 void ncgld_assign_fpu_register(TAsmList* list, tnode* left, tnode* right) {
   if (is_mm_register_kind(left->location.kind) && is_fpu_register_kind(right->location.kind)) {
-    // A value of the x87 stack (an extended one, say) reaches the vector
-    // register through memory, stored as the destination's type.
-    tdef* def = left->resultdef;
-    treference temp;
-    current_tg->allocate_temp_for_type(list, def->byte_size(), def, tt_normal, temp);
-    current_hlcg->store_fpu_register_to_reference(list, right->resultdef, def, right->location.register_, temp);
-    current_hlcg->load_reference_to_mm_register(list, def, def, temp, left->location.register_, scalar_move_shuffle);
-    current_tg->release_temp(list, temp);
+    ncgld_assign_fpu_to_mm_register(list, right->resultdef, right->location.register_, left);
     return;
   }
   if (is_mm_register_kind(left->location.kind)) {
@@ -361,6 +365,24 @@ void ncgld_assign_mm_register(TAsmList* list, tnode* left, tnode* right) {
   // A vector type moves the whole register, anything else its scalar.
   pmmshuffle shuffle = is_single_or_double_array_type(left->resultdef) ? nullptr : scalar_move_shuffle;
   const TRegister r = right->location.register_;
+  tdef* todef = left->resultdef;
+  if (todef->def_kind == floatdef && !floats_in_vector_registers(static_cast<tfloatdef*>(todef))) {
+    // The vector registers cannot hold the destination's type (extended):
+    // the value goes through memory as its own type and the x87 stack
+    // widens it.
+    tdef* fromdef = right->resultdef;
+    treference temp;
+    current_tg->allocate_temp_for_type(list, fromdef->byte_size(), fromdef, tt_normal, temp);
+    current_hlcg->store_mm_register_to_reference(list, fromdef, fromdef, r, temp, scalar_move_shuffle);
+    if (is_memory_kind(left->location.kind))
+      current_hlcg->copy_fpu_reference_to_reference(list, fromdef, todef, temp, left->location.reference);
+    else if (is_fpu_register_kind(left->location.kind))
+      current_hlcg->load_reference_to_fpu_register(list, fromdef, todef, temp, left->location.register_);
+    else
+      report_internal_error(2009112601);
+    current_tg->release_temp(list, temp);
+    return;
+  }
   if (is_mm_register_kind(left->location.kind))
     current_hlcg->move_mm_register_to_register(list, right->resultdef, left->resultdef, r, left->location.register_,
                                                shuffle);
@@ -408,6 +430,14 @@ void ncgld_assign_from_memory(TAsmList* list, tnode* left, tnode* right) {
       break;
     case LOC_MMREGISTER:
     case LOC_CMMREGISTER:
+      // A floating-point type the vector registers do not hold (extended)
+      // is read by the x87 stack, which rounds it to the destination's type.
+      if (fromdef->def_kind == floatdef && !floats_in_vector_registers(static_cast<tfloatdef*>(fromdef))) {
+        const TRegister r = current_hlcg->new_fpu_register(list, fromdef);
+        current_hlcg->load_reference_to_fpu_register(list, fromdef, fromdef, source, r);
+        ncgld_assign_fpu_to_mm_register(list, fromdef, r, left);
+        break;
+      }
       current_hlcg->load_reference_to_mm_register(list, fromdef, todef, source, destination.register_,
                                                   scalar_move_shuffle);
       break;

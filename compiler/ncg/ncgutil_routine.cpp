@@ -127,7 +127,8 @@ void ncgroutine_allocate_parameter(TAsmList* list, tprocdef* pd, tparavarsym* pa
   if (pd->routine_options.contains(po_assembler)) {
     para->callee_loc->to_location(para->initial_loc);
   } else if (pd->routine_kind == potype_exceptfilter && para->var_options.contains(vo_is_parentfp)) {
-    clear_location(para->initial_loc, LOC_REGISTER, OS_64);
+    // The frame pointer of the routine the filter belongs to: an address.
+    clear_location(para->initial_loc, LOC_REGISTER, integer_tcgsize(build_pointer_size));
     para->initial_loc.register_ = NR_FRAME_POINTER_REG;
   } else {
     tdef* def = para->var_def;

@@ -375,11 +375,15 @@ void TGNUAssembler::write_list(TAsmList* list) {
         break;
       case ait_stab: {
         auto* s = static_cast<tai_stab*>(item);
-        if (s->stab_text == nullptr || s->stab_text[0] == '\0') break;
+        const bool empty = s->stab_text == nullptr || s->stab_text[0] == '\0';
+        // The end of a static block takes no operand; other stabs need one.
+        if (empty && s->stab_type != stabx_es) break;
         out.write_text("\t.");
         out.write_text(gas_stab_names[s->stab_type]);
-        out.write_char(' ');
-        out.write_c_text(s->stab_text);
+        if (!empty) {
+          out.write_char(' ');
+          out.write_c_text(s->stab_text);
+        }
         out.write_line_ending();
         break;
       }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
@@ -189,6 +190,16 @@ void tattreader::read_statement_word() {
       token_text += current_char;
       next_char();
     }
+  }
+#elif defined(QXC_CPU_POWERPC64)
+  // The '.' of the forms that set CR0, then a branch's prediction hint.
+  if (current_char == '.') {
+    token_text += '.';
+    next_char();
+  }
+  if (current_char == '+' || current_char == '-') {
+    token_text += current_char;
+    next_char();
   }
 #endif
   token_text = upcase_ansistring(token_text);
@@ -404,6 +415,10 @@ tasmexpression tattreader::evaluate_expression_tokens(bool allow_reference, bool
       }
       case AS_INTNUM: text += token_text; break;
       case AS_COMMA: case AS_SEPARATOR: case AS_END: goto done;
+#if defined(QXC_CPU_POWERPC64)
+      // The piece of a symbol's address that the operand takes follows.
+      case AS_AT: goto done;
+#endif
       case AS_LPAREN:
         if (allow_reference && (previous_token == AS_INTNUM || previous_token == AS_ID)) goto done;
         text += '(';
@@ -527,6 +542,11 @@ tasmexpression tattreader::evaluate_expression_tokens(bool allow_reference, bool
     read_next_token();
   }
 done:
+#if defined(QXC_CPU_POWERPC64)
+  // An operand that ends with an operator lacks its last term.
+  if (!text.empty() && std::string_view("+-*/%<>&|^~").find(text.back()) != std::string_view::npos)
+    fail_once(asmr_e_assembler_syntax_error_operand);
+#endif
   result.value = error ? 0 : calculate_expression(text);
   return result;
 }

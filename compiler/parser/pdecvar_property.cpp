@@ -37,8 +37,15 @@ bool pdecprop_in_object(tdef* structure) {
   return structure != nullptr && structure->def_kind == objectdef;
 }
 
+// A member that a property reads, writes or stores through is used by the
+// property: every use of the property reaches it, also one in another
+// module or in a specialisation of a generic.
 tsym* pdecprop_find(tdef* structure, const shortstring& name) {
-  if (structure != nullptr) return lookup_member_in_ancestors(structure, name);
+  if (structure != nullptr) {
+    tsym* member = lookup_member_in_ancestors(structure, name);
+    if (member != nullptr) record_symbol_use(member);
+    return member;
+  }
   tsym* sym = nullptr;
   TSymtable* table = nullptr;
   return lookup_symbol(name, sym, table) ? sym : nullptr;

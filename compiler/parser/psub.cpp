@@ -58,6 +58,10 @@ const tprocinfo_class tcgprocinfo_record = {tcgprocinfo::static_class(), &psub_c
 
 void psub_initialisation() {
   if (procinfo_class == nullptr) procinfo_class = &tcgprocinfo_record;
+  internal_routine_creator = [](const shortstring& name_prefix, tdef* owner, tproctypeoption kind,
+                                tdef* result_def) -> tprocdef* {
+    return create_internal_routine(name_prefix, static_cast<tabstractrecorddef*>(owner), kind, result_def);
+  };
   module_code_hooks.current_routine_info = &current_procinfo;
   module_code_hooks.free_routine_info = &psub_free_cgprocinfo_tree;
   module_code_hooks.clear_parser_types = &psub_clear_parser_types;

@@ -346,9 +346,11 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
   info->post_process_code();
   psubdrv_drop_register_allocation_markers(info, code);
   current_hlcg->emit_routine_end_symbol(code);
+  // Every format's line information, stabx's too: its routine stabs are
+  // put around the begin-of-function items added here.
   if ((current_settings.module_switches.contains(cs_debuginfo) ||
        current_settings.global_switches.contains(cs_use_lineinfo)) &&
-      target_debug_format.id != dbg_stabx && current_debug_info != nullptr)
+      current_debug_info != nullptr)
     current_debug_info->append_routine_line_info(code);
   current_hlcg->insert_routine_code_into_output(def, code, info->data);
   (void)is_filter;
@@ -520,8 +522,16 @@ void tcgprocinfo::run_code_generation_passes() {
 void compile_routine_tree(tcgprocinfo* info) {
   info->run_code_generation_passes();
   for (tprocinfo* nested = info->first_nested_routine(); nested != nullptr;
-       nested = static_cast<tprocinfo*>(nested->next))
-    compile_routine_tree(static_cast<tcgprocinfo*>(nested));
+       nested = static_cast<tprocinfo*>(nested->next)) {
+    auto* routine = static_cast<tcgprocinfo*>(nested);
+    // An exception filter is compiled in the middle of its parent's code
+    // generation; one whose statement no code reached is dropped.
+    if (routine->procdef != nullptr && routine->procdef->routine_kind == potype_exceptfilter) {
+      free_routine_code_tree(routine);
+      continue;
+    }
+    compile_routine_tree(routine);
+  }
   free_routine_code_tree(info);
 }
 

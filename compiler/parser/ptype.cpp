@@ -891,6 +891,14 @@ tdef* read_anonymous_type(bool routine_directives) {
 }
 
 tdef* read_parameter_type(bool routine_directives) {
+  // Only a type's name, `file` or `string` names a type here: what would
+  // define one (an enumeration, a subrange, a record, a set, a pointer, a
+  // class) has no name that a caller's argument could be written in.
+  const tfileposinfo type_pos = current_token_position;
+  if (current_token != _ID && current_token != _FILE && current_token != _STRING) {
+    emit_message(type_e_type_identifier_expected);
+    return ptype_error_type();
+  }
   const bool saved = ptype_type_definitions_allowed;
   ptype_type_definitions_allowed = false;
   tdef* def = nullptr;
@@ -901,6 +909,11 @@ tdef* read_parameter_type(bool routine_directives) {
     throw;
   }
   ptype_type_definitions_allowed = saved;
+  // A subrange of two named constants.
+  if ((def->def_kind == orddef || def->def_kind == enumdef) && def->type_sym == nullptr) {
+    emit_message_at(type_pos, type_e_type_identifier_expected);
+    return ptype_error_type();
+  }
   return def;
 }
 

@@ -31,7 +31,8 @@ tdef* read_type_definition(ttypesym* sym, tdef* counterpart = nullptr, TKZHashOb
 tdef* read_anonymous_type(bool routine_directives = true);
 // The type of a parameter or of a function result: a type written there
 // defines no new type, so that a length of `string` and `file of` give
-// 03252 (the type is still read).
+// 03252 (the type is still read), and what is neither a type's name,
+// `file` nor `string` is 04003 and the error type, with nothing read.
 tdef* read_parameter_type(bool routine_directives = true);
 // The generic context of a definition being read: the current structure,
 // the generic being declared, the specialisation being built and whether a

@@ -131,7 +131,23 @@ void check_unused_variable(TSymtable* table, tabstractvarsym* var) {
     emit_message1_at(pos, sym_w_variable_read_but_nowhere, name.view());
 }
 
+// Routines that no source calls by name: a message handler, called
+// through its class's message table, and a class constructor or
+// destructor, called when the module starts and ends.
+bool is_called_implicitly(tsym* sym) {
+  if (sym->sym_kind != procsym || !sym->is_a(tprocsym::static_class())) return false;
+  TKZObjectList* routines = static_cast<tprocsym*>(sym)->overloads;
+  for (std::int32_t i = 0; routines != nullptr && i < routines->item_count(); ++i) {
+    auto* routine = static_cast<tprocdef*>(routines->item_at(i));
+    if (routine->routine_options.contains(po_msgint) || routine->routine_options.contains(po_msgstr) ||
+        routine->routine_kind == potype_class_constructor || routine->routine_kind == potype_class_destructor)
+      return true;
+  }
+  return false;
+}
+
 void check_unused_member(TSymtable* table, tsym* sym) {
+  if (is_called_implicitly(sym)) return;
   tmsgnumber number = sym_n_private_method_never_used;
   switch (sym->sym_kind) {
     case typesym:
@@ -403,6 +419,8 @@ void tstoredsymtable::report_unused_private_members() {
     tdef* def = type_named_by(sym);
     if (def == nullptr || def->type_sym != sym || (def->def_kind != recorddef && def->def_kind != objectdef))
       continue;
+    // A specialisation's members are its generic's, which are reported.
+    if (def->options.contains(df_specialization)) continue;
     TSymtable* members = def->symtable_of_kind(gs_record);
     if (members == nullptr) continue;
     for (std::int32_t j = 0; j < members->symbols->item_count(); ++j) {

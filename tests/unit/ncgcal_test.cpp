@@ -181,6 +181,8 @@ class NcgCalTest : public testing_cpu::HlCallFixture {
     generate_node_code(node);
     EXPECT_FALSE(code_generation_failed);
   }
+  // The size of a method pointer in a register pair: two pointers.
+  static TCgSize pair_size() { return integer_tcgsize(2 * void_pointer_type->byte_size()); }
   // A fresh register holding the value at the start of the list.
   static TRegister value_register(ttestcallsession& session, std::uint64_t value) {
     TRegister r = session.cg->new_integer_register(&session.list, OS_64);
@@ -457,7 +459,7 @@ TEST_F(NcgCalTest, MethodPointersInRegistersCallTheirCodeHalf) {
     tprocvardef* type = procvar_type(true);
     const TRegister first = value_register(session, 0x111);
     const TRegister second = value_register(session, 0x222);
-    tcgcallnode* node = procvar_call(type, new ncgcaltest_register_node(OS_128, first, second, type));
+    tcgcallnode* node = procvar_call(type, new ncgcaltest_register_node(pair_size(), first, second, type));
     generate(session, node);
     ttestmachine machine = machine_for(big);
     run_calls(machine, session.list, {});
@@ -593,7 +595,8 @@ TEST_F(NcgCalTest, InconsistentCallTreesAreInternalErrors) {
        [this](ttestcallsession& session) {
          tprocvardef* type = procvar_type(true);
          generate(session,
-                  procvar_call(type, new ncgcaltest_register_node(OS_64, value_register(session, 1), 0, type)));
+                  procvar_call(type, new ncgcaltest_register_node(integer_tcgsize(void_pointer_type->byte_size()),
+                                                                  value_register(session, 1), 0, type)));
        },
        2014081401},
       {"call through memory on a target without it",

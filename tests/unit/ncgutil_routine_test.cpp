@@ -225,7 +225,8 @@ TEST_F(NcgRoutineTest, ParametersLiveInTemporariesRegistersOrWhereTheCallerPutTh
        nroutine_pointer_size},
       {"an assembler routine sees the incoming location itself", pk_assembler, LOC_REGISTER, false, OS_S64},
       {"a register variable waits for its incoming value", pk_register_variable, LOC_CREGISTER, false, OS_S64},
-      {"the parent frame of a filter is the frame register", pk_filter_parent_frame, LOC_REGISTER, false, OS_64},
+      {"the parent frame of a filter is the frame register, an address", pk_filter_parent_frame, LOC_REGISTER, false,
+       nroutine_pointer_size},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -202,7 +202,7 @@ TEST_F(Ppc64Writer, OperandsTheWriterCannotSpell) {
          return i;
        },
        2002070603},
-      {"a simple condition on a trap", [] { return taicpu::create_reg_reg(a_tw, r(3), r(4)); }, 2002070601},
+      {"a simple condition on a branch on a bit", [] { return taicpu::create_const(a_bt, 2); }, 2002070601},
       {"a hint of no kind",
        [this] {
          taicpu* i = taicpu::create_cond_sym(a_bc, simple(C_EQ, 0), label);
@@ -218,6 +218,9 @@ TEST_F(Ppc64Writer, OperandsTheWriterCannotSpell) {
   }
   EXPECT_EQ(line_of(taicpu::create_reg_ref(A_LD, r(3), ppc_reference(r(1), 40000, addr_low))),
             "\tld\tr3,(40000)@l(r1)\n");
+  // The traps name no target: they are written like other instructions.
+  EXPECT_EQ(line_of(taicpu::create_const_reg_reg(a_tw, 31, r(0), r(0))), "\ttw\t31,r0,r0\n");
+  EXPECT_EQ(line_of(taicpu::create_const_reg_const(a_twi, 4, r(3), -1)), "\ttwi\t4,r3,-1\n");
 }
 
 TEST_F(Ppc64Writer, DollarSignsOfAixSymbols) {

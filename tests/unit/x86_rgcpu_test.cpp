@@ -156,6 +156,49 @@ TEST_F(X86Allocators, SpilledOperandsBecomeTheirTemporaryWhereMemoryIsAllowed) {
   }
 }
 
+// A register that coalescing merged into the spilled one keeps its own
+// number in the instructions: where it stands beside the spilled register
+// (the move that joined them, say) the instruction is left to loads and
+// stores, which rename both; alone it becomes the temporary.
+TEST_F(X86Allocators, RegistersCoalescedIntoTheSpilledOneCountAsIt) {
+  struct tcase {
+    const char* what;
+    std::function<taicpu*(TRegister, TRegister)> make;  // spilled, coalesced into it
+    const char* line;                                   // empty: left to loads and stores
+  };
+  const tcase cases[] = {
+      {"the move that joined them",
+       [](TRegister v, TRegister w) { return taicpu::create_with_two_registers(A_MOV, S_L, w, v); }, ""},
+      {"the move the other way",
+       [](TRegister v, TRegister w) { return taicpu::create_with_two_registers(A_MOV, S_L, v, w); }, ""},
+      {"an add of the two",
+       [](TRegister v, TRegister w) { return taicpu::create_with_two_registers(A_ADD, S_L, v, w); }, ""},
+      {"three operands, the destination coalesced",
+       [](TRegister v, TRegister w) {
+         return taicpu::create_with_three_registers(A_ANDN, S_L, v, NR_ECX, w);
+       },
+       ""},
+      {"lea into the coalesced register",
+       [](TRegister v, TRegister w) {
+         return taicpu::create_with_reference_then_register(A_LEA, S_L, x86_reference(v, w, 1, 0), w);
+       },
+       ""},
+      {"the coalesced register alone",
+       [](TRegister, TRegister w) { return taicpu::create_with_two_registers(A_MOV, S_L, w, NR_EAX); },
+       "\tmovl\t-12(%ebp),%eax\n"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TRegister v = spillable(integers, R_SUBD);
+    const TRegister w = integers->new_virtual_register(nullptr, R_SUBD);
+    integers->merge_register_into(superregister_of(v), superregister_of(w));
+    bool in_place = false;
+    const std::string line = rewritten(integers, c.make(v, w), v, in_place);
+    EXPECT_EQ(in_place, *c.line != '\0');
+    EXPECT_EQ(line, c.line);
+  }
+}
+
 TEST_F(X86Allocators, SpilledVectorRegistersUseScalarAccesses) {
   struct tcase {
     const char* what;

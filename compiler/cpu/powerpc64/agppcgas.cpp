@@ -169,7 +169,8 @@ void TPPCInstrWriter::emit_instruction_text(tai_cpu_abstract* item) {
   const TAsmOp op = instruction.opcode;
   const toper* first = instruction.operand_count > 0 ? instruction.operands[0] : nullptr;
   std::string line;
-  if (!opcode_transfers_control(op)) {
+  // The traps are written like any other instruction: they name no target.
+  if (!opcode_transfers_control(op) || op == a_tw || op == a_twi) {
     line = std::string("\t") + opcode_text(op);
     for (int n = 0; n < instruction.operand_count; ++n) {
       line += n == 0 ? '\t' : ',';

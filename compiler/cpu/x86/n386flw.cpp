@@ -18,7 +18,11 @@
 #include "driver/systems.h"
 #include "ncg/pass_2.h"
 #include "nodes/nbas.h"
+#include "nodes/htypechk.h"
 #include "nodes/ncal.h"
+#include "nodes/nutils.h"
+#include "nodes/passdriver.h"
+#include "parser/psub.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
@@ -35,9 +39,11 @@ TAsmList* n386flw_list() { return current_asmdata->current_list; }
 
 void n386flw_marker(TAsmMarker marker) { n386flw_list()->append_item(tai_marker::create_of_kind(marker)); }
 
-TAsmSymbol* n386flw_function(const char* name) {
-  return current_asmdata->reference_external_symbol(shortstring(name), AT_FUNCTION);
+TAsmSymbol* n386flw_function(const shortstring& name) {
+  return current_asmdata->reference_external_symbol(name, AT_FUNCTION);
 }
+
+TAsmSymbol* n386flw_function(const char* name) { return n386flw_function(shortstring(name)); }
 
 // fs:[r] with r a new register cleared by the caller.
 treference n386flw_chain_head(TRegister r) {
@@ -80,6 +86,63 @@ struct n386flw_route {
   TAsmLabel* target;
 };
 
+tprocdef* n386flw_current_routine() { return current_procinfo != nullptr ? current_procinfo->procdef : nullptr; }
+
+// The definition of a finaliser routine: an exception filter of the
+// current routine's structure without a result, which takes the frame
+// pointer of the routine it belongs to in its first parameter register
+// (the entry code moves it into ebp).
+tprocdef* n386flw_finaliser_definition() {
+  tprocdef* routine = n386flw_current_routine();
+  tprocdef* def = internal_routine_creator(shortstring("$fin$"), routine->owner_struct, potype_exceptfilter, void_type);
+  def->calling_convention = pocall_register;
+  return def;
+}
+
+void n386flw_add_finaliser_flags(tprocinfo* info) {
+  info->flags.include(pi_has_assembler_block);
+  info->flags.include(pi_do_call);
+  info->flags.include(pi_uses_exceptions);
+}
+
+// A new finaliser routine for the finally block, below the current routine.
+tprocinfo* n386flw_create_finaliser(tnode* finally_block) {
+  const tfileposinfo at = finally_block != nullptr ? finally_block->pos : current_file_position;
+  const tlocalswitches switches =
+      finally_block != nullptr ? finally_block->localswitches : current_settings.local_switches;
+  tprocdef* routine = n386flw_current_routine();
+  tprocinfo* info = tprocinfo::create_for_generated_routine(current_procinfo, shortstring("$fin$"),
+                                                            routine->owner_struct, potype_exceptfilter, void_type,
+                                                            at, switches);
+  info->procdef->calling_convention = pocall_register;
+  n386flw_add_finaliser_flags(info);
+  return info;
+}
+
+// What the finally block asks of the routine it moves into: calls make it
+// a caller; temporaries of the enclosing routine stay in its frame.
+foreachnoderesult prepare_finaliser_node(tnode*& node, void* arg) {
+  auto* info = static_cast<tprocinfo*>(arg);
+  if (node->nodetype == calln)
+    info->flags.include(pi_do_call);
+  else if (node->nodetype == temprefn)
+    mark_unfit_for_register(node, tregableinfoflags{});
+  return fen_true;
+}
+
+foreachnoderesult note_finaliser_call_area(tnode*& node, void* arg) {
+  if (node->nodetype == calln)
+    static_cast<tprocinfo*>(arg)->note_outgoing_parameter_area(static_cast<tcallnode*>(node)->pushed_parameter_size);
+  return fen_true;
+}
+
+// A call of the finaliser, without arguments (the frame pointer is its
+// hidden parameter).
+tnode* n386flw_finaliser_call(tprocinfo* info) {
+  tprocsym* sym = info->procdef->routine_symbol;
+  return callnode_class->create_call(nullptr, sym, sym->owner, nullptr, tcallnodeflags{}, nullptr);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -88,6 +151,7 @@ struct n386flw_route {
 void emit_seh_frame_push(TAsmSymbol* handler, TAsmSymbol* data) {
   const TRegister r = current_cg->new_integer_register(n386flw_list(), OS_32);
   const treference head = n386flw_chain_head(r);
+  current_cg->mark_register_allocated(n386flw_list(), r);
   emit_x86_register_register(A_XOR, S_L, r, r);
   emit_x86_symbol(A_PUSH, S_L, data);
   emit_x86_register(A_PUSH, S_L, NR_EBP);
@@ -101,6 +165,8 @@ void emit_seh_frame_pop() {
   const TRegister r = current_cg->new_integer_register(list, OS_32);
   const TRegister s = current_cg->new_integer_register(list, OS_32);
   const treference head = n386flw_chain_head(r);
+  // The clearing XOR reads r as well: its life starts here, before s's.
+  current_cg->mark_register_allocated(list, r);
   emit_x86_register_register(A_XOR, S_L, r, r);
   emit_x86_register(A_POP, S_L, s);
   emit_x86_constant_register(A_ADD, S_L, 12, NR_ESP);
@@ -138,6 +204,68 @@ tnode* ti386tryfinallynode::first_pass() {
   }
   static_cast<tparavarsym*>(self)->var_regable = vr_none;
   return result;
+}
+
+tnode* ti386tryfinallynode::try_simplify(bool after_first_pass) {
+  tnode* result = tcgtryfinallynode::try_simplify(after_first_pass);
+  if (!n386flw_on_win32() || result != nullptr || finaliser_info == nullptr) return result;
+  auto* finaliser = static_cast<tcgprocinfo*>(finaliser_info);
+  if (finaliser->code_tree != nullptr) return result;
+  finaliser->code_tree = right;
+  walk_node_tree_preorder(right, note_finaliser_call_area, finaliser);
+  right = n386flw_finaliser_call(finaliser);
+  first_pass_in_place(right);
+  if (implicit) {
+    // The routine's exit-time finalisation moves with the block.
+    current_procinfo->finally_filter_routine = finaliser;
+    static_cast<tcgprocinfo*>(current_procinfo)->exit_final_marker = nullptr;
+  }
+  return result;
+}
+
+tnode* ti386tryfinallynode::copy_node() const {
+  auto* n = static_cast<ti386tryfinallynode*>(tcgtryfinallynode::copy_node());
+  n->implicit = implicit;
+  if (!n386flw_on_win32() || finaliser_info == nullptr) return n;
+  auto* old_finaliser = static_cast<tcgprocinfo*>(finaliser_info);
+  tprocinfo* info = procinfo_class->create(old_finaliser->parent);
+  info->add_generated_to_parent();
+  info->procdef = n386flw_finaliser_definition();
+  info->entry_position = old_finaliser->entry_position;
+  info->exit_position = old_finaliser->exit_position;
+  info->entry_switches = old_finaliser->entry_switches;
+  info->exit_switches = old_finaliser->exit_switches;
+  info->flags = old_finaliser->flags;
+  n->finaliser_info = info;
+  if (old_finaliser->code_tree != nullptr) {
+    static_cast<tcgprocinfo*>(info)->code_tree = copy_node_tree(old_finaliser->code_tree);
+    const bool passed = n->right != nullptr && n->right->flags.contains(nf_pass1_done);
+    delete n->right;
+    n->right = n386flw_finaliser_call(info);
+    if (passed) first_pass_in_place(n->right);
+  }
+  return n;
+}
+
+ttryfinallynode* create_i386_try_finally(tnode* protected_block, tnode* finally_block) {
+  auto* n = new ti386tryfinallynode(protected_block, finally_block, false);
+  const tprocdef* routine = n386flw_current_routine();
+  if (!n386flw_on_win32() || routine == nullptr || routine->options.contains(df_generic)) return n;
+  n->finaliser_info = n386flw_create_finaliser(finally_block);
+  if (finally_block != nullptr) walk_node_tree_preorder(n->right, prepare_finaliser_node, n->finaliser_info);
+  return n;
+}
+
+ttryfinallynode* create_i386_implicit_try_finally(tnode* protected_block, tnode* finally_block) {
+  auto* n = new ti386tryfinallynode(protected_block, finally_block, true);
+  const tprocdef* routine = n386flw_current_routine();
+  if (!n386flw_on_win32() || routine == nullptr || routine->calling_convention == pocall_safecall) return n;
+  if (routine->options.contains(df_generic)) {
+    report_internal_error(2013012501);
+    return n;
+  }
+  n->finaliser_info = n386flw_create_finaliser(finally_block);
+  return n;
 }
 
 void ti386tryfinallynode::generate_code() {
@@ -179,9 +307,12 @@ void ti386tryfinallynode::generate_code() {
           static_cast<std::uint8_t>(superregister_of(r)));
     current_asmdata->create_jump_label(except_label);
     emit_seh_frame_push(n386flw_function("__KZR_except_safecall"), except_label);
+  } else if (finaliser_info != nullptr) {
+    emit_seh_frame_push(n386flw_function("__KZR_finally_handler"),
+                        n386flw_function(finaliser_info->procdef->assembler_name()));
   } else {
-    // Finally blocks are not routines of their own yet: the record names
-    // the frame's finally label, and the finally code runs inline.
+    // A statement made without its finaliser (one read back from a unit's
+    // inline body): the finally code runs in place.
     emit_seh_frame_push(n386flw_function("__KZR_finally_handler"), finally_label);
   }
 
@@ -218,6 +349,9 @@ void ti386tryfinallynode::generate_code() {
 
   // 7, 8: the finally code, which may not leave itself but by a goto.
   n386flw_marker(mark_NoLineInfoEnd);
+  if (!implicit && finaliser_info != nullptr)
+    compile_finally_filter_routine(static_cast<tcgprocinfo*>(current_procinfo),
+                                   static_cast<tcgprocinfo*>(finaliser_info));
   active_flow_control = tflowcontrol{fc_inflowcontrol};
   if (right != nullptr) generate_node_code(right);
   tflowcontrol after_finally = active_flow_control;
@@ -498,14 +632,8 @@ void n386flw_initialisation() {
 
   n386flw_tryfinally_record = *tryfinallynode_class;
   static_cast<tnode_class&>(n386flw_tryfinally_record) = n386flw_head<ti386tryfinallynode>();
-  n386flw_tryfinally_record.create_try_finally = [](tnode* protected_block,
-                                                    tnode* finally_block) -> ttryfinallynode* {
-    return new ti386tryfinallynode(protected_block, finally_block, false);
-  };
-  n386flw_tryfinally_record.create_implicit_try_finally = [](tnode* protected_block,
-                                                             tnode* finally_block) -> ttryfinallynode* {
-    return new ti386tryfinallynode(protected_block, finally_block, true);
-  };
+  n386flw_tryfinally_record.create_try_finally = &create_i386_try_finally;
+  n386flw_tryfinally_record.create_implicit_try_finally = &create_i386_implicit_try_finally;
   tryfinallynode_class = &n386flw_tryfinally_record;
 }
 

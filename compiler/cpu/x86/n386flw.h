@@ -10,6 +10,7 @@
 namespace qxc {
 
 class TAsmSymbol;
+class tprocinfo;
 
 class ti386raisenode : public tcgraisenode {
   QXC_NODE_CLASS(ti386raisenode, tcgraisenode)
@@ -51,7 +52,19 @@ class ti386tryfinallynode : public tcgtryfinallynode {
   using tcgtryfinallynode::tcgtryfinallynode;
 
   tnode* first_pass() override;
+  // Once the finally block has had its first pass it moves into the
+  // finaliser routine, and a call of that routine takes its place.
+  tnode* try_simplify(bool after_first_pass) override;
   void generate_code() override;
+  // A copy has a finaliser routine of its own, with a copy of the body.
+  tnode* copy_node() const override;
+
+  // On Win32 the routine "$fin$" that the finally block becomes: an
+  // exception filter on the frame of the routine that holds the
+  // statement, which the library's finally handler calls while unwinding
+  // and the normal path calls directly.  Nil elsewhere and for the
+  // implicit frame of a safecall routine.  Owned by the routine tree.
+  tprocinfo* finaliser_info = nullptr;
 };
 
 // The 16-byte registration record: the old head, the handler, ebp and the
@@ -59,6 +72,11 @@ class ti386tryfinallynode : public tcgtryfinallynode {
 void emit_seh_frame_push(TAsmSymbol* handler, TAsmSymbol* data);
 // Unlinks the head record and drops it from the stack.
 void emit_seh_frame_pop();
+
+// The try..finally statements of the Win32 target, made with their
+// finaliser routine (the class record's constructors).
+ttryfinallynode* create_i386_try_finally(tnode* protected_block, tnode* finally_block);
+ttryfinallynode* create_i386_implicit_try_finally(tnode* protected_block, tnode* finally_block);
 
 // Installs the four classes in the node class variables (after ncgflw's).
 void n386flw_initialisation();

@@ -69,6 +69,17 @@ bool trgx86::try_spill_operand_in_place(tai_cpu_abstract* instruction, tspillreg
   };
   auto is_spilled = [&](int n) { return is_ours(n) && get_alias(superregister_of(instruction->operands[n]->reg)) == spilled; };
   auto is_register = [&](int n) { return instruction->operands[n]->operand_type == top_reg; };
+  // Registers coalesced into the spilled one carry their own numbers: an
+  // operand names it when any of its registers has it as alias.
+  auto names_spilled = [&](int n) {
+    const toper& o = *instruction->operands[n];
+    if (o.operand_type == top_reg) return is_spilled(n);
+    if (o.operand_type != top_ref) return false;
+    for (TRegister reg : {o.ref->base, o.ref->index})
+      if (reg != 0 && register_type_of(reg) == register_type && get_alias(superregister_of(reg)) == spilled)
+        return true;
+    return false;
+  };
   auto is_constant = [&](int n) { return instruction->operands[n]->operand_type == top_const; };
   auto same_register = [&](int a, int b) {
     return is_register(a) && is_register(b) && instruction->operands[a]->reg == instruction->operands[b]->reg;
@@ -116,6 +127,11 @@ bool trgx86::try_spill_operand_in_place(tai_cpu_abstract* instruction, tspillreg
     }
   }
   if (r < 0) return false;
+  // Only the operand that becomes the temporary may name the register:
+  // another one would keep it (a move between two registers coalesced into
+  // it would read the temporary into a register that no longer exists).
+  for (int n = 0; n < instruction->operand_count; ++n)
+    if (n != r && names_spilled(n)) return false;
   if (check_limits && opcode != A_LEA && !rgx86_operand_may_be_memory(instruction, r)) return false;
 
   treference temp = spill_info[spilled].spill_location;

@@ -4,10 +4,8 @@
 // indexed by multiplication; open arrays, dynamic arrays and the characters
 // of ansi and wide strings (from index 1, or 0 under zero-based strings)
 // are read; at -O1 the constant of `a[i + 1]` becomes part of the offset.
-// qxc386 with strength reduction alone (-OoSTRENGTH) gets the high half of
-// an Int64 element's value wrong (-4294967281 for 15): a fault not yet
-// mended.
-// XFAIL: cpu-i386 && OoSTRENGTH && !opt-level-2
+// Under -OoSTRENGTH the product i * 3 of the Int64 loop becomes a running
+// sum, which Inc steps across zero (its high word too in qxc386).
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}

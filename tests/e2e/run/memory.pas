@@ -4,10 +4,9 @@
 // registers are read from the registers, a field across the two halves of
 // a 16-byte record from memory; a routine two levels down reads and writes
 // the outer routine's variables through the frame links of both levels.
-// qxc386 at -O2 and above reads a ShortInt field of a record result held in
-// a register pair wrongly (8 for -3): a fault of the i386 register
-// variables not yet mended.
-// XFAIL: cpu-i386 && opt-level-2
+// In qxc386 at -O2 the byte parameters of make_small find too few byte
+// registers: the one spilled was coalesced with its copy, and the move
+// between the two must not leave the copy's register behind.
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}

@@ -2,9 +2,8 @@
 // Pascal routine or the external one it holds, also when passed as an
 // argument, and a method pointer to a static method of an object calls it
 // with that object as self.
-// qxc386 at -O2 and above stops at internal error 2014081401: a fault of the
-// i386 register variables not yet mended.
-// XFAIL: cpu-i386 && opt-level-2
+// At -O2 the method pointer is a register variable: a pair of registers,
+// of 32 bits each in qxc386.
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}

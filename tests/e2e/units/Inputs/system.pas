@@ -92,6 +92,14 @@ procedure kzr_ansistr_decr_ref(var p: Pointer); compilerproc; external name 'kzr
 procedure kzr_unicodestr_decr_ref(var p: Pointer); compilerproc; external name 'kzr_unicodestr_decr_ref';
 procedure kzr_dynarray_clear(var p: Pointer; typeinfo: Pointer); compilerproc; external name 'kzr_dynarray_clear';
 procedure kzr_finalize(data, typeinfo: Pointer); compilerproc; external name 'kzr_finalize';
+{ The frames of protected regions (the portable scheme): a run test's own
+  object supplies them where it needs them. }
+function kzr_pushexceptaddr(kind: LongInt; buf, addr: Pointer): Pointer; compilerproc; external name 'kzr_pushexceptaddr';
+function kzr_setjmp(var buf: JMP_BUF): LongInt; compilerproc; external name 'kzr_setjmp';
+procedure kzr_popaddrstack; compilerproc; external name 'kzr_popaddrstack';
+procedure kzr_reraise; compilerproc; external name 'kzr_reraise';
+procedure kzr_raise_nested; compilerproc; external name 'kzr_raise_nested';
+procedure kzr_doneexception; compilerproc; external name 'kzr_doneexception';
 {$ifndef CPU64}
 { The 64-bit div and mod of the 32-bit processor, the divisor first: the
   run tests' helper object supplies them. }
