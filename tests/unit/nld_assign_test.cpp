@@ -141,9 +141,10 @@ TEST_F(Assignments, ManagedDestinationsBecomeHelperCalls) {
        "calln:untyped kzr_dynarray_assign(callparan:^untyped(addrn:^untyped(rttin:^untyped), "
        "callparan:^untyped(typeconvn:^untyped(loadn:{Dynamic} Array Of LongInt s), "
        "callparan:^untyped(typeconvn:^untyped(loadn:{Dynamic} Array Of LongInt d)))))"},
-      {"short string from short string", shortstring_type, shortstring_type,
+      {"short string from short string: the destination an open string with its highest index",
+       shortstring_type, shortstring_type,
        "calln:untyped kzr_shortstr_to_shortstr(callparan:ShortString(loadn:ShortString s, "
-       "callparan:ShortString(loadn:ShortString d)))"},
+       "callparan:ShortString(loadn:ShortString d, callparan:LongInt(ordconstn:LongInt 255))))"},
       {"short string from ansistring", shortstring_type, default_ansistring_type,
        "calln:untyped kzr_ansistr_to_shortstr(callparan:AnsiString(loadn:AnsiString s, "
        "callparan:ShortString(loadn:ShortString d)))"},
