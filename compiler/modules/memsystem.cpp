@@ -9,6 +9,7 @@
 #include "metadata/vmtbuilder.h"
 #include "parser/pparautl.h"
 #include "symbols/builtinsyms.h"
+#include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
@@ -120,7 +121,9 @@ const tsystemrow system_unit_rows[] = {
     {"kzr_ansistr_assign", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer"}},
     {"kzr_widestr_assign", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer"}},
     {"kzr_unicodestr_assign", memsystem_kind::routine, nullptr, {"var Pointer", "Pointer"}},
-    {"kzr_shortstr_to_shortstr", memsystem_kind::routine, nullptr, {"out ShortString", "const ShortString"}},
+    // The library's destination is an open string: its highest index
+    // follows it, as the code generator passes it.
+    {"kzr_shortstr_to_shortstr", memsystem_kind::routine, nullptr, {"var @open_shortstring", "const ShortString"}},
     {"kzr_ansistr_to_shortstr", memsystem_kind::routine, nullptr, {"out ShortString", "AnsiString"}},
     {"kzr_unicodestr_to_shortstr", memsystem_kind::routine, nullptr, {"out ShortString", "UnicodeString"}},
     {"kzr_shortstr_to_ansistr", memsystem_kind::routine, "AnsiString", {"const ShortString", "Word"}},
@@ -277,6 +280,7 @@ tdef* memsystem_row_type(TSymtable* table, const char* name) {
   if (n == "@native_uint") return native_uint_type;
   if (n == "@size_sint") return size_sint_type;
   if (n == "@size_uint") return size_uint_type;
+  if (n == "@open_shortstring") return openshortstring_type;
   // The eight bytes that end a GUID.
   if (n == "@byte8") {
     TSymtablestack* saved = symtable_stack;
@@ -335,6 +339,14 @@ void memsystem_enter_routine(TSymtable* table, const tsystemrow& row) {
     auto* para = tparavarsymclass->construct(shortstring("p") + shortstring(std::to_string(number)), number, spez,
                                              memsystem_row_type(table, std::string(text).c_str()), tvaroptions());
     def->parameter_table->insert_symbol(para, false);
+    // An open string's highest index is passed after it.
+    if (is_open_shortstring_type(para->var_def)) {
+      ++number;
+      def->parameter_table->insert_symbol(
+          tparavarsymclass->construct(shortstring("$highP") + shortstring(std::to_string(number - 1)), number,
+                                      vs_const, ptr_sint_type, {vo_is_high_para, vo_is_hidden_para}),
+          false);
+    }
   }
   // A result the caller passes the memory of (a managed string, a record)
   // comes back through the hidden result parameter, as the library's own

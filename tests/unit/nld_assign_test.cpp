@@ -10,6 +10,7 @@
 
 #include "codegen/paramgr.h"
 #include "codegen/procinfo.h"
+#include "driver/buildcfg.h"
 #include "driver/globals.h"
 #include "nodes/ncal.h"
 #include "nodes/ncnv.h"
@@ -119,6 +120,11 @@ TEST_F(Assignments, ManagedDestinationsBecomeHelperCalls) {
   tobjectdef* derived = interface_type("IDERIVED", base, 2);
   tarraydef* numbers = dynamic_array_of(longint_type);
   tdef* pair = find_system_type_symbol("TMANAGEDPAIR")->type_def;
+  // An open string's highest index is a pointer-sized integer.
+  const std::string high = build_pointer_size == 8 ? "Int64" : "LongInt";
+  const std::string short_copy =
+      "calln:untyped kzr_shortstr_to_shortstr(callparan:ShortString(loadn:ShortString s, "
+      "callparan:ShortString(loadn:ShortString d, callparan:" + high + "(ordconstn:" + high + " 255))))";
   struct row {
     const char* what;
     tdef* destination;
@@ -141,9 +147,9 @@ TEST_F(Assignments, ManagedDestinationsBecomeHelperCalls) {
        "calln:untyped kzr_dynarray_assign(callparan:^untyped(addrn:^untyped(rttin:^untyped), "
        "callparan:^untyped(typeconvn:^untyped(loadn:{Dynamic} Array Of LongInt s), "
        "callparan:^untyped(typeconvn:^untyped(loadn:{Dynamic} Array Of LongInt d)))))"},
-      {"short string from short string", shortstring_type, shortstring_type,
-       "calln:untyped kzr_shortstr_to_shortstr(callparan:ShortString(loadn:ShortString s, "
-       "callparan:ShortString(loadn:ShortString d)))"},
+      {"short string from short string: the destination an open string with its highest index",
+       shortstring_type, shortstring_type,
+       short_copy.c_str()},
       {"short string from ansistring", shortstring_type, default_ansistring_type,
        "calln:untyped kzr_ansistr_to_shortstr(callparan:AnsiString(loadn:AnsiString s, "
        "callparan:ShortString(loadn:ShortString d)))"},
