@@ -94,7 +94,7 @@ void check_set_operands(taddnode& node) {
     low = std::min(low, lset->set_base);
     high = std::max(high, lset->set_max);
   }
-  tdef* covering = create<tsetdef>(element, low, high, true);
+  tdef* covering = csetdef->construct(element, low, high, true);
   wrap_in_type_conversion(node.left, covering);
   wrap_in_type_conversion(node.right, r_set ? covering : element);
 }

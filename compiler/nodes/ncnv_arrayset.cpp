@@ -269,7 +269,8 @@ tnode* array_constructor_to_set(tarrayconstructornode* node, bool free_construct
   if (set.low > set.high) set.low = set.high;
   set.clamp_bounds();
   if (set.low > set.high) set.low = set.high;
-  auto* def = create<tsetdef>(set.element_def, static_cast<asizeint>(set.low), static_cast<asizeint>(set.high), true);
+  auto* def =
+      csetdef->construct(set.element_def, static_cast<asizeint>(set.low), static_cast<asizeint>(set.high), true);
   constant->value_set = new std::uint8_t[set_constant_bytes];
   std::memcpy(constant->value_set, set.members, set_constant_bytes);
   constant->typedef_ = def;

@@ -54,7 +54,7 @@ void finish_copied_routine(tprocdef*& def, const shortstring& written_name, TSym
       auto* para = static_cast<tparavarsym*>(s);
       if (!para->var_options.contains(vo_is_self)) continue;
       const bool class_reference = para->var_def != nullptr && para->var_def->def_kind == classrefdef;
-      para->assign_type(class_reference ? static_cast<tdef*>(create<tclassrefdef>(owner)) : owner);
+      para->assign_type(class_reference ? static_cast<tdef*>(cclassrefdef->construct(owner)) : owner);
     }
     if (def->routine_kind == potype_constructor) def->result_def = owner;
     symtable_stack->pop_table(def->parameter_table);

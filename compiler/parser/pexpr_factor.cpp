@@ -343,7 +343,7 @@ tnode* pexpr_factor_inherited(bool address, bool& postfix) {
       (current_token == _LT || current_token == _LSHARPBRACKET) && object->helper_kind == ht_none) {
     tdef* type = parent;
     if (routine->routine_options.contains(po_classmethod) || routine->routine_options.contains(po_staticmethod))
-      type = create<tclassrefdef>(type);
+      type = cclassrefdef->construct(type);
     ttypenode* method_pointer = typenode_class->create_type_node(type);
     method_pointer->helperallowed = true;
     tspecializenode* later = specializenode_class->create_specialize(method_pointer, address ? 1 : 0, sym);
@@ -354,7 +354,7 @@ tnode* pexpr_factor_inherited(bool address, bool& postfix) {
     case procsym: {
       tdef* type = parent;
       if (routine->routine_options.contains(po_classmethod) || routine->routine_options.contains(po_staticmethod))
-        type = create<tclassrefdef>(type);
+        type = cclassrefdef->construct(type);
       ttypenode* method_pointer = typenode_class->create_type_node(type);
       method_pointer->helperallowed = true;
       tnode* n = method_pointer;

@@ -416,7 +416,7 @@ tdef* read_constraint_list() {
     auto* def = tobjectdef::construct(parent != nullptr ? parent->object_kind : odt_class,
                                       gentype_constraint_def_name(), parent, true);
     if (def->implemented_interfaces == nullptr) def->implemented_interfaces = TKZObjectList::construct_owning();
-    for (tobjectdef* intf : interfaces) def->implemented_interfaces->append(create<TImplementedInterface>(intf));
+    for (tobjectdef* intf : interfaces) def->implemented_interfaces->append(cimplementedinterface->construct(intf));
     result = def;
   } else if (interfaces.size() == 1) {
     if (record_def != nullptr) report_internal_error(2013021601);

@@ -219,11 +219,11 @@ void insert_method_self_and_vmt(tprocdef* routine) {
   tdef* owner = routine->owner_struct;
   const troutinepositionguard position(routine);
   if (is_constructor_or_destructor_kind(routine->routine_kind) && owner_takes_vmt_parameter(owner))
-    insert_hidden_parameter(routine, shortstring("$vmt"), 5, vs_value, create<tclassrefdef>(owner), {vo_is_vmt});
+    insert_hidden_parameter(routine, shortstring("$vmt"), 5, vs_value, cclassrefdef->construct(owner), {vo_is_vmt});
   tdef* self_type = self_type_of(owner);
   tvarspez spez = vs_value;
   if (routine->routine_options.contains(po_classmethod) || routine->routine_options.contains(po_staticmethod))
-    self_type = create<tclassrefdef>(self_type);
+    self_type = cclassrefdef->construct(self_type);
   else if (is_old_object_type(self_type) || self_type->def_kind != objectdef)
     spez = vs_var;
   insert_hidden_parameter(routine, shortstring("$self"), 3, spez, self_type, {vo_is_self});

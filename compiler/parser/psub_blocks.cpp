@@ -248,7 +248,7 @@ tnode* build_constructor_entry_block() {
       if (tobjectdef* cls = psub_class_of(structure)) {
         tprocsym* new_instance = psub_method(cls, "NEWINSTANCE", 200305108);
         tnode* class_ref = typeconvnode_class->create_internal_conversion(make_self_pointer_load(),
-                                                                          create<tclassrefdef>(structure));
+                                                                          cclassrefdef->construct(structure));
         tnode* allocate = assignmentnode_class->create_assignment(
             psub_untyped(make_self_pointer_load()), psub_untyped(psub_method_call(new_instance, class_ref)));
         chain_statement(cursor, ifnode_class->create_if(

@@ -180,20 +180,20 @@ tdef* ptype_read_expression_type() {
                                         static_cast<asizeint>(high.value.svalue));
   }
   if (low.def != nullptr && is_char_type(low.def))
-    return create<torddef>(uchar, low.value, high.value, true);
+    return corddef->construct(uchar, low.value, high.value, true);
   if (low.def != nullptr && is_boolean_type(low.def))
-    return create<torddef>(pasbool1, low.value, high.value, true);
+    return corddef->construct(pasbool1, low.value, high.value, true);
   if (low.value.is_signed && low.value.svalue < 0 && !high.value.is_signed &&
       high.value.uvalue > static_cast<std::uint64_t>(INT64_MAX)) {
     emit_message(type_e_cant_evaluate_constant_expression);
     return ptype_error_type();
   }
-  return create<torddef>(integer_kind_for_range(low.value, high.value), low.value, high.value, true);
+  return corddef->construct(integer_kind_for_range(low.value, high.value), low.value, high.value, true);
 }
 
 tdef* ptype_read_enumeration() {
   consume_expected_token(_LKLAMMER);
-  auto* def = create<tenumdef>();
+  auto* def = cenumdef->construct(true);
   TSymtable* owner = symtable_stack->top->symtable;
   std::int64_t running = -1;
   bool first = true;
@@ -335,12 +335,12 @@ tdef* ptype_read_class_reference() {
   tsym* sym = nullptr;
   tdef* target = ptype_read_reference_target(sym);
   if (target->def_kind == forwarddef) {
-    auto* def = create<tclassrefdef>(target);
+    auto* def = cclassrefdef->construct(target);
     pending_forward_types->push_back(def);
     return def;
   }
   if (ptype_class_reference_target(target)) {
-    auto* def = create<tclassrefdef>(target);
+    auto* def = cclassrefdef->construct(target);
     def->pointed_def = ptype_generic_pointer_target(def, sym, target);
     return def;
   }
@@ -473,11 +473,11 @@ tdef* ptype_read_set() {
     auto* ord = static_cast<torddef*>(base);
     if (ord->ord_kind != uvoid && ord->ord_kind != uwidechar && !(ord->low.is_signed && ord->low.svalue < 0) &&
         ((ord->high.is_signed && ord->high.svalue <= 255) || (!ord->high.is_signed && ord->high.uvalue <= 255)))
-      return create<tsetdef>(base, static_cast<asizeint>(ord->low.svalue), static_cast<asizeint>(ord->high.svalue),
+      return csetdef->construct(base, static_cast<asizeint>(ord->low.svalue), static_cast<asizeint>(ord->high.svalue),
                              true);
   } else if (base->def_kind == enumdef) {
     auto* e = static_cast<tenumdef*>(base);
-    if (e->min_value >= 0 && e->max_value <= 255) return create<tsetdef>(base, e->min_value, e->max_value, true);
+    if (e->min_value >= 0 && e->max_value <= 255) return csetdef->construct(base, e->min_value, e->max_value, true);
   }
   if (base->def_kind != errordef) emit_message(sym_e_illegal_type_declaration_set);
   return ptype_error_type();

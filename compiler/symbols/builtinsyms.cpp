@@ -113,7 +113,7 @@ const char* const near_pointer_hidden_names[near_pointer_kind_count] = {
     "$void_nearespointer", "$void_nearfspointer", "$void_neargspointer"};
 
 torddef* new_ordinal(tordtype kind, std::int64_t low, std::int64_t high) {
-  return create<torddef>(kind, constexprint_from_int64(low), constexprint_from_int64(high), true);
+  return corddef->construct(kind, constexprint_from_int64(low), constexprint_from_int64(high), true);
 }
 
 tpointerdef* new_pointer(tdef* pointed) { return cpointerdef->construct(pointed, true); }
@@ -178,10 +178,10 @@ void set_pointer_aliases() {
 
 void create_float_types() {
   if (!has_fpu()) return;
-  s32real_type = create<tfloatdef>(s32real, true);
-  s64real_type = create<tfloatdef>(s64real, true);
-  s80real_type = create<tfloatdef>(s80real, true);
-  sc80real_type = create<tfloatdef>(sc80real, true);
+  s32real_type = cfloatdef->construct(s32real, true);
+  s64real_type = cfloatdef->construct(s64real, true);
+  s80real_type = cfloatdef->construct(s80real, true);
+  sc80real_type = cfloatdef->construct(sc80real, true);
   best_real_type = build_cpu == tbuild_cpu::i386 ? s80real_type : s64real_type;
 }
 
@@ -192,7 +192,7 @@ void register_visible_names() {
     add_builtin_type("Extended", best_real_type);
     add_builtin_type("CExtended", c_extended_type());
     if (build_cpu == tbuild_cpu::i386 && target_system.system != system_x86_64_win64)
-      add_builtin_type("Comp", create<tfloatdef>(s64comp, true));
+      add_builtin_type("Comp", cfloatdef->construct(s64comp, true));
   }
   add_builtin_type("Currency", s64currency_type);
   add_builtin_type("Pointer", void_pointer_type);
@@ -423,8 +423,8 @@ void create_builtin_types() {
   symtable_stack->push_table(system_unit_symtable);
 
   undefined_type = cundefineddef->construct(true);
-  formal_type = create<tformaldef>(false);
-  typedformal_type = create<tformaldef>(true);
+  formal_type = cformaldef->construct(false);
+  typedformal_type = cformaldef->construct(true);
   void_type = new_ordinal(uvoid, 0, 0);
   void_pointer_type = new_pointer(void_type);
   byte_type = new_ordinal(u8bit, 0, 255);
@@ -433,7 +433,7 @@ void create_builtin_types() {
   smallint_type = new_ordinal(s16bit, -32768, 32767);
   ulong_type = new_ordinal(u32bit, 0, 4294967295);
   longint_type = new_ordinal(s32bit, -2147483648LL, 2147483647);
-  qword_type = create<torddef>(u64bit, constexprint_from_qword(0),
+  qword_type = corddef->construct(u64bit, constexprint_from_qword(0),
                                constexprint_from_qword(std::numeric_limits<std::uint64_t>::max()), true);
   int64_type = new_ordinal(s64bit, int64_low, int64_high);
   uint128_type = new_ordinal(u128bit, 0, 0);
@@ -483,8 +483,8 @@ void create_builtin_types() {
   openchararray_type->assign_element_def(char_type);
   file_type = tfiledef::construct_untyped();
   if (has_variants()) {
-    variant_type = create<tvariantdef>(vt_normalvariant);
-    olevariant_type = create<tvariantdef>(vt_olevariant);
+    variant_type = cvariantdef->construct(vt_normalvariant);
+    olevariant_type = cvariantdef->construct(vt_olevariant);
   }
 
   register_visible_names();

@@ -48,8 +48,44 @@ struct tprocessorsymbolrecords {
   static tpointerdef* pointerdef(tdef* pointed, bool register_now) {
     return create<typename C::tpointerdef>(pointed, register_now);
   }
+  static tpointerdef* load_pointerdef(Tcompilerqxufile& f) { return create<typename C::tpointerdef>(f); }
   static tarraydef* arraydef(asizeint low, asizeint high, tdef* index_def) {
     return create<typename C::tarraydef>(low, high, index_def);
+  }
+  static tarraydef* load_arraydef(Tcompilerqxufile& f) { return create<typename C::tarraydef>(f); }
+  static tfiledef* filedef(tfiletyp kind, tdef* element) { return create<typename C::tfiledef>(kind, element); }
+  static tfiledef* load_filedef(Tcompilerqxufile& f) { return create<typename C::tfiledef>(f); }
+  static tvariantdef* variantdef(tvarianttype kind) { return create<typename C::tvariantdef>(kind); }
+  static tvariantdef* load_variantdef(Tcompilerqxufile& f) { return create<typename C::tvariantdef>(f); }
+  static tformaldef* formaldef(bool typed) { return create<typename C::tformaldef>(typed); }
+  static tformaldef* load_formaldef(Tcompilerqxufile& f) { return create<typename C::tformaldef>(f); }
+  static tclassrefdef* classrefdef(tdef* class_def) { return create<typename C::tclassrefdef>(class_def); }
+  static tclassrefdef* load_classrefdef(Tcompilerqxufile& f) { return create<typename C::tclassrefdef>(f); }
+  static torddef* orddef(tordtype kind, Tconstexprint low, Tconstexprint high, bool register_now) {
+    return create<typename C::torddef>(kind, low, high, register_now);
+  }
+  static torddef* load_orddef(Tcompilerqxufile& f) { return create<typename C::torddef>(f); }
+  static tfloatdef* floatdef(tfloattype kind, bool register_now) {
+    return create<typename C::tfloatdef>(kind, register_now);
+  }
+  static tfloatdef* load_floatdef(Tcompilerqxufile& f) { return create<typename C::tfloatdef>(f); }
+  static tstringdef* stringdef(bool register_now) {
+    return create<typename C::tstringdef>(qxc::stringdef, register_now);
+  }
+  static tstringdef* load_stringdef(tstringtype kind, Tcompilerqxufile& f) {
+    return create<typename C::tstringdef>(kind, f);
+  }
+  static tenumdef* enumdef(bool with_table) { return create<typename C::tenumdef>(with_table); }
+  static tenumdef* load_enumdef(Tcompilerqxufile& f) { return create<typename C::tenumdef>(f); }
+  static tsetdef* setdef(tdef* element, asizeint low, asizeint high, bool register_now) {
+    return create<typename C::tsetdef>(element, low, high, register_now);
+  }
+  static tsetdef* load_setdef(Tcompilerqxufile& f) { return create<typename C::tsetdef>(f); }
+  static TImplementedInterface* implementedinterface(tobjectdef* implemented) {
+    return create<typename C::TImplementedInterface>(implemented);
+  }
+  static TImplementedInterface* load_implementedinterface(const tderef& interface_ref, const tderef& symbol_ref) {
+    return create<typename C::TImplementedInterface>(interface_ref, symbol_ref);
   }
   static trecorddef* recorddef(const shortstring& name, tabstractrecordsymtable* table) {
     return create<typename C::trecorddef>(name, table);
@@ -153,9 +189,24 @@ struct tprocessorsymbolrecords {
   }
   static tabsolutevarsym* load_absolute(Tcompilerqxufile& f) { return create<typename C::tabsolutevarsym>(f); }
 
-  static inline const tpointerdef_class pointerdef_record{C::tpointerdef::static_class(), pointerdef};
-  static inline const tarraydef_class arraydef_record{C::tarraydef::static_class(), arraydef};
-  // Records the compiler makes for itself keep the base class.
+  static inline const tpointerdef_class pointerdef_record{C::tpointerdef::static_class(), pointerdef,
+                                                          load_pointerdef};
+  static inline const tarraydef_class arraydef_record{C::tarraydef::static_class(), arraydef, load_arraydef};
+  static inline const tfiledef_class filedef_record{C::tfiledef::static_class(), filedef, load_filedef};
+  static inline const tvariantdef_class variantdef_record{C::tvariantdef::static_class(), variantdef,
+                                                          load_variantdef};
+  static inline const tformaldef_class formaldef_record{C::tformaldef::static_class(), formaldef, load_formaldef};
+  static inline const tclassrefdef_class classrefdef_record{C::tclassrefdef::static_class(), classrefdef,
+                                                            load_classrefdef};
+  static inline const torddef_class orddef_record{C::torddef::static_class(), orddef, load_orddef};
+  static inline const tfloatdef_class floatdef_record{C::tfloatdef::static_class(), floatdef, load_floatdef};
+  static inline const tstringdef_class stringdef_record{C::tstringdef::static_class(), stringdef, load_stringdef};
+  static inline const tenumdef_class enumdef_record{C::tenumdef::static_class(), enumdef, load_enumdef};
+  static inline const tsetdef_class setdef_record{C::tsetdef::static_class(), setdef, load_setdef};
+  static inline const TImplementedInterface_class implementedinterface_record{
+      C::TImplementedInterface::static_class(), implementedinterface, load_implementedinterface};
+  // Records the compiler makes for itself are made through construct, so
+  // they are of the processor class too.
   static inline const trecorddef_class recorddef_record{C::trecorddef::static_class(), recorddef,
                                                         trecorddef::construct_internal, load_recorddef};
   static inline const tforwarddef_class forwarddef_record{C::tforwarddef::static_class(), forwarddef};
@@ -193,11 +244,20 @@ struct tprocessorsymbolrecords {
   static inline const tabsolutevarsym_class absolutevarsym_record{C::tabsolutevarsym::static_class(), absolute,
                                                                   load_absolute};
 
-  // Makes the class variables create (and load) the processor classes
-  // where the symbol code has a class variable for the kind.
+  // Makes the class variables create (and load) the processor classes.
   static void install() {
     cpointerdef = &pointerdef_record;
     carraydef = &arraydef_record;
+    cfiledef = &filedef_record;
+    cvariantdef = &variantdef_record;
+    cformaldef = &formaldef_record;
+    cclassrefdef = &classrefdef_record;
+    corddef = &orddef_record;
+    cfloatdef = &floatdef_record;
+    cstringdef = &stringdef_record;
+    cenumdef = &enumdef_record;
+    csetdef = &setdef_record;
+    cimplementedinterface = &implementedinterface_record;
     crecorddef = &recorddef_record;
     cforwarddef = &forwarddef_record;
     cundefineddef = &undefineddef_record;

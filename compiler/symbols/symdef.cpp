@@ -535,23 +535,72 @@ shortstring library_import_name(const std::string& library, const shortstring& n
 
 namespace qxc {
 
+const tfiledef_class tfiledef_record{
+    tfiledef::static_class(), [](tfiletyp kind, tdef* element) { return create<tfiledef>(kind, element); },
+    [](Tcompilerqxufile& f) { return create<tfiledef>(f); }};
+const tfiledef_class* cfiledef = &tfiledef_record;
+const tvariantdef_class tvariantdef_record{tvariantdef::static_class(),
+                                           [](tvarianttype kind) { return create<tvariantdef>(kind); },
+                                           [](Tcompilerqxufile& f) { return create<tvariantdef>(f); }};
+const tvariantdef_class* cvariantdef = &tvariantdef_record;
+const tformaldef_class tformaldef_record{tformaldef::static_class(),
+                                         [](bool typed) { return create<tformaldef>(typed); },
+                                         [](Tcompilerqxufile& f) { return create<tformaldef>(f); }};
+const tformaldef_class* cformaldef = &tformaldef_record;
+const tclassrefdef_class tclassrefdef_record{tclassrefdef::static_class(),
+                                             [](tdef* class_def) { return create<tclassrefdef>(class_def); },
+                                             [](Tcompilerqxufile& f) { return create<tclassrefdef>(f); }};
+const tclassrefdef_class* cclassrefdef = &tclassrefdef_record;
+const torddef_class torddef_record{
+    torddef::static_class(),
+    [](tordtype kind, Tconstexprint low, Tconstexprint high, bool register_now) {
+      return create<torddef>(kind, low, high, register_now);
+    },
+    [](Tcompilerqxufile& f) { return create<torddef>(f); }};
+const torddef_class* corddef = &torddef_record;
+const tfloatdef_class tfloatdef_record{
+    tfloatdef::static_class(), [](tfloattype kind, bool register_now) { return create<tfloatdef>(kind, register_now); },
+    [](Tcompilerqxufile& f) { return create<tfloatdef>(f); }};
+const tfloatdef_class* cfloatdef = &tfloatdef_record;
+const tstringdef_class tstringdef_record{
+    tstringdef::static_class(), [](bool register_now) { return create<tstringdef>(stringdef, register_now); },
+    [](tstringtype kind, Tcompilerqxufile& f) { return create<tstringdef>(kind, f); }};
+const tstringdef_class* cstringdef = &tstringdef_record;
+const tenumdef_class tenumdef_record{tenumdef::static_class(),
+                                     [](bool with_table) { return create<tenumdef>(with_table); },
+                                     [](Tcompilerqxufile& f) { return create<tenumdef>(f); }};
+const tenumdef_class* cenumdef = &tenumdef_record;
+const tsetdef_class tsetdef_record{tsetdef::static_class(),
+                                   [](tdef* element, asizeint low, asizeint high, bool register_now) {
+                                     return create<tsetdef>(element, low, high, register_now);
+                                   },
+                                   [](Tcompilerqxufile& f) { return create<tsetdef>(f); }};
+const tsetdef_class* csetdef = &tsetdef_record;
+const TImplementedInterface_class TImplementedInterface_record{
+    TImplementedInterface::static_class(),
+    [](tobjectdef* implemented) { return create<TImplementedInterface>(implemented); },
+    [](const tderef& interface_ref, const tderef& symbol_ref) {
+      return create<TImplementedInterface>(interface_ref, symbol_ref);
+    }};
+const TImplementedInterface_class* cimplementedinterface = &TImplementedInterface_record;
+
 namespace {
 
-tstoreddef* load_orddef(Tcompilerqxufile& f) { return create<torddef>(f); }
-tstoreddef* load_shortstring(Tcompilerqxufile& f) { return create<tstringdef>(st_shortstring, f); }
-tstoreddef* load_longstring(Tcompilerqxufile& f) { return create<tstringdef>(st_longstring, f); }
-tstoreddef* load_ansistring(Tcompilerqxufile& f) { return create<tstringdef>(st_ansistring, f); }
-tstoreddef* load_widestring(Tcompilerqxufile& f) { return create<tstringdef>(st_widestring, f); }
-tstoreddef* load_unicodestring(Tcompilerqxufile& f) { return create<tstringdef>(st_unicodestring, f); }
-tstoreddef* load_filedef(Tcompilerqxufile& f) { return create<tfiledef>(f); }
-tstoreddef* load_enumdef(Tcompilerqxufile& f) { return create<tenumdef>(f); }
-tstoreddef* load_floatdef(Tcompilerqxufile& f) { return create<tfloatdef>(f); }
-tstoreddef* load_variantdef(Tcompilerqxufile& f) { return create<tvariantdef>(f); }
-tstoreddef* load_pointerdef(Tcompilerqxufile& f) { return create<tpointerdef>(f); }
-tstoreddef* load_arraydef(Tcompilerqxufile& f) { return create<tarraydef>(f); }
-tstoreddef* load_formaldef(Tcompilerqxufile& f) { return create<tformaldef>(f); }
-tstoreddef* load_setdef(Tcompilerqxufile& f) { return create<tsetdef>(f); }
-tstoreddef* load_classrefdef(Tcompilerqxufile& f) { return create<tclassrefdef>(f); }
+tstoreddef* load_orddef(Tcompilerqxufile& f) { return corddef->load(f); }
+tstoreddef* load_shortstring(Tcompilerqxufile& f) { return cstringdef->load(st_shortstring, f); }
+tstoreddef* load_longstring(Tcompilerqxufile& f) { return cstringdef->load(st_longstring, f); }
+tstoreddef* load_ansistring(Tcompilerqxufile& f) { return cstringdef->load(st_ansistring, f); }
+tstoreddef* load_widestring(Tcompilerqxufile& f) { return cstringdef->load(st_widestring, f); }
+tstoreddef* load_unicodestring(Tcompilerqxufile& f) { return cstringdef->load(st_unicodestring, f); }
+tstoreddef* load_filedef(Tcompilerqxufile& f) { return cfiledef->load(f); }
+tstoreddef* load_enumdef(Tcompilerqxufile& f) { return cenumdef->load(f); }
+tstoreddef* load_floatdef(Tcompilerqxufile& f) { return cfloatdef->load(f); }
+tstoreddef* load_variantdef(Tcompilerqxufile& f) { return cvariantdef->load(f); }
+tstoreddef* load_pointerdef(Tcompilerqxufile& f) { return cpointerdef->load(f); }
+tstoreddef* load_arraydef(Tcompilerqxufile& f) { return carraydef->load(f); }
+tstoreddef* load_formaldef(Tcompilerqxufile& f) { return cformaldef->load(f); }
+tstoreddef* load_setdef(Tcompilerqxufile& f) { return csetdef->load(f); }
+tstoreddef* load_classrefdef(Tcompilerqxufile& f) { return cclassrefdef->load(f); }
 tstoreddef* load_recorddef(Tcompilerqxufile& f) { return crecorddef->load(f); }
 tstoreddef* load_undefineddef(Tcompilerqxufile& f) { return cundefineddef->load(f); }
 
@@ -560,6 +609,16 @@ tstoreddef* load_undefineddef(Tcompilerqxufile& f) { return cundefineddef->load(
 void register_definition_entry_loaders() {
   cpointerdef = &tpointerdef_record;
   carraydef = &tarraydef_record;
+  cfiledef = &tfiledef_record;
+  cvariantdef = &tvariantdef_record;
+  cformaldef = &tformaldef_record;
+  cclassrefdef = &tclassrefdef_record;
+  corddef = &torddef_record;
+  cfloatdef = &tfloatdef_record;
+  cstringdef = &tstringdef_record;
+  cenumdef = &tenumdef_record;
+  csetdef = &tsetdef_record;
+  cimplementedinterface = &TImplementedInterface_record;
   crecorddef = &trecorddef_record;
   cobjectdef = &tobjectdef_record;
   cforwarddef = &tforwarddef_record;

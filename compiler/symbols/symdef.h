@@ -341,9 +341,9 @@ class tfiledef : public tstoreddef {
   tfiledef(tfiletyp kind, tdef* element);
   explicit tfiledef(Tcompilerqxufile& f);
 
-  static tfiledef* construct_text() { return create<tfiledef>(ft_text, nullptr); }
-  static tfiledef* construct_untyped() { return create<tfiledef>(ft_untyped, nullptr); }
-  static tfiledef* construct_typed(tdef* element) { return create<tfiledef>(ft_typed, element); }
+  static tfiledef* construct_text();
+  static tfiledef* construct_untyped();
+  static tfiledef* construct_typed(tdef* element);
 
   tfiletyp file_kind;
   tdef* element_def;
@@ -443,6 +443,7 @@ class tclassrefdef : public tabstractpointerdef {
 struct tpointerdef_class {
   const TClassInfo* info;
   tpointerdef* (*construct)(tdef* pointed, bool register_now);
+  tpointerdef* (*load)(Tcompilerqxufile& f);
 };
 extern const tpointerdef_class tpointerdef_record;
 extern const tpointerdef_class* cpointerdef;
@@ -534,6 +535,7 @@ class tarraydef : public tstoreddef {
 struct tarraydef_class {
   const TClassInfo* info;
   tarraydef* (*construct)(asizeint low, asizeint high, tdef* index_def);
+  tarraydef* (*load)(Tcompilerqxufile& f);
 };
 extern const tarraydef_class tarraydef_record;
 extern const tarraydef_class* carraydef;
@@ -1341,6 +1343,81 @@ struct tobjectdef_class {
 };
 extern const tobjectdef_class tobjectdef_record;
 extern const tobjectdef_class* cobjectdef;
+
+// The class references of the other kinds, through which the symbol code
+// makes and loads them, so that a back end can install its own classes.
+struct tfiledef_class {
+  const TClassInfo* info;
+  tfiledef* (*construct)(tfiletyp kind, tdef* element);
+  tfiledef* (*load)(Tcompilerqxufile& f);
+};
+struct tvariantdef_class {
+  const TClassInfo* info;
+  tvariantdef* (*construct)(tvarianttype kind);
+  tvariantdef* (*load)(Tcompilerqxufile& f);
+};
+struct tformaldef_class {
+  const TClassInfo* info;
+  tformaldef* (*construct)(bool typed);
+  tformaldef* (*load)(Tcompilerqxufile& f);
+};
+struct tclassrefdef_class {
+  const TClassInfo* info;
+  tclassrefdef* (*construct)(tdef* class_def);
+  tclassrefdef* (*load)(Tcompilerqxufile& f);
+};
+struct torddef_class {
+  const TClassInfo* info;
+  torddef* (*construct)(tordtype kind, Tconstexprint low, Tconstexprint high, bool register_now);
+  torddef* (*load)(Tcompilerqxufile& f);
+};
+struct tfloatdef_class {
+  const TClassInfo* info;
+  tfloatdef* (*construct)(tfloattype kind, bool register_now);
+  tfloatdef* (*load)(Tcompilerqxufile& f);
+};
+struct tstringdef_class {
+  const TClassInfo* info;
+  tstringdef* (*construct)(bool register_now);
+  tstringdef* (*load)(tstringtype kind, Tcompilerqxufile& f);
+};
+struct tenumdef_class {
+  const TClassInfo* info;
+  // A new enumeration with its element table, or (false) a copy that
+  // gets the table of the one it copies.
+  tenumdef* (*construct)(bool with_table);
+  tenumdef* (*load)(Tcompilerqxufile& f);
+};
+struct tsetdef_class {
+  const TClassInfo* info;
+  tsetdef* (*construct)(tdef* element, asizeint low, asizeint high, bool register_now);
+  tsetdef* (*load)(Tcompilerqxufile& f);
+};
+struct TImplementedInterface_class {
+  const TClassInfo* info;
+  TImplementedInterface* (*construct)(tobjectdef* implemented);
+  TImplementedInterface* (*load)(const tderef& interface_ref, const tderef& symbol_ref);
+};
+extern const tfiledef_class tfiledef_record;
+extern const tfiledef_class* cfiledef;
+extern const tvariantdef_class tvariantdef_record;
+extern const tvariantdef_class* cvariantdef;
+extern const tformaldef_class tformaldef_record;
+extern const tformaldef_class* cformaldef;
+extern const tclassrefdef_class tclassrefdef_record;
+extern const tclassrefdef_class* cclassrefdef;
+extern const torddef_class torddef_record;
+extern const torddef_class* corddef;
+extern const tfloatdef_class tfloatdef_record;
+extern const tfloatdef_class* cfloatdef;
+extern const tstringdef_class tstringdef_record;
+extern const tstringdef_class* cstringdef;
+extern const tenumdef_class tenumdef_record;
+extern const tenumdef_class* cenumdef;
+extern const tsetdef_class tsetdef_record;
+extern const tsetdef_class* csetdef;
+extern const TImplementedInterface_class TImplementedInterface_record;
+extern const TImplementedInterface_class* cimplementedinterface;
 
 // Entry number of object types.
 inline constexpr std::uint8_t ibobjectdef = 48;

@@ -238,7 +238,7 @@ void tobjectdef::load_own_parts(Tcompilerqxufile& f) {
     for (std::int32_t i = 0; i < interface_count && !f.error; ++i) {
       const tderef interface_ref = f.read_reference();
       const tderef symbol_ref = f.read_reference();
-      auto* entry = create<TImplementedInterface>(interface_ref, symbol_ref);
+      auto* entry = cimplementedinterface->load(interface_ref, symbol_ref);
       entry->interface_offset = f.read_int32();
       entry->entry_type = static_cast<tinterfaceentrytype>(f.read_uint8());
       implemented_interfaces->append(entry);

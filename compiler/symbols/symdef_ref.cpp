@@ -23,9 +23,11 @@ tarraydef* construct_arraydef(asizeint low, asizeint high, tdef* index_def) {
 
 }  // namespace
 
-const tpointerdef_class tpointerdef_record{tpointerdef::static_class(), construct_pointerdef};
+const tpointerdef_class tpointerdef_record{tpointerdef::static_class(), construct_pointerdef,
+                                           [](Tcompilerqxufile& f) { return create<tpointerdef>(f); }};
 const tpointerdef_class* cpointerdef = &tpointerdef_record;
-const tarraydef_class tarraydef_record{tarraydef::static_class(), construct_arraydef};
+const tarraydef_class tarraydef_record{tarraydef::static_class(), construct_arraydef,
+                                       [](Tcompilerqxufile& f) { return create<tarraydef>(f); }};
 const tarraydef_class* carraydef = &tarraydef_record;
 
 // ---------------------------------------------------------------------------
@@ -126,7 +128,7 @@ tclassrefdef::tclassrefdef(tdef* class_def) : tabstractpointerdef(classrefdef, c
   if (class_def != nullptr && class_def->options.contains(df_specialization) &&
       class_def->is_a(tstoreddef::static_class())) {
     tdef* generic = static_cast<tstoreddef*>(class_def)->generic_def;
-    if (generic != nullptr) generic_def = create<tclassrefdef>(generic);
+    if (generic != nullptr) generic_def = cclassrefdef->construct(generic);
   }
 }
 
@@ -154,7 +156,7 @@ void tclassrefdef::record_class_instantiation() {
 tstoreddef* tclassrefdef::make_distinct_copy() {
   tdef* target = pointed_def;
   if (target->def_kind == forwarddef) target = static_cast<tstoreddef*>(target)->make_distinct_copy();
-  return create<tclassrefdef>(target);
+  return cclassrefdef->construct(target);
 }
 
 void tclassrefdef::write_to_unit_file(Tcompilerqxufile& f) {
@@ -213,7 +215,7 @@ std::int8_t tsetdef::natural_alignment() {
 }
 
 tstoreddef* tsetdef::make_distinct_copy() {
-  auto* def = create<tsetdef>(element_def, set_base, set_max, true);
+  auto* def = csetdef->construct(element_def, set_base, set_max, true);
   def->size = size;
   return def;
 }

@@ -93,21 +93,21 @@ tstringdef::tstringdef(tstringtype kind, Tcompilerqxufile& f) : tstoreddef(strin
 }
 
 tstringdef* tstringdef::construct_short(std::uint8_t length, bool register_now) {
-  auto* def = create<tstringdef>(stringdef, register_now);
+  auto* def = cstringdef->construct(register_now);
   def->string_kind = st_shortstring;
   def->max_length = length;
   return def;
 }
 
 tstringdef* tstringdef::construct_long(asizeint length, bool register_now) {
-  auto* def = create<tstringdef>(stringdef, register_now);
+  auto* def = cstringdef->construct(register_now);
   def->string_kind = st_longstring;
   def->max_length = length;
   return def;
 }
 
 tstringdef* tstringdef::construct_ansi(std::uint16_t code_page, bool register_now) {
-  auto* def = create<tstringdef>(stringdef, register_now);
+  auto* def = cstringdef->construct(register_now);
   def->string_kind = st_ansistring;
   def->code_page = code_page;
   def->max_length = -1;
@@ -115,7 +115,7 @@ tstringdef* tstringdef::construct_ansi(std::uint16_t code_page, bool register_no
 }
 
 tstringdef* tstringdef::construct_wide(bool register_now) {
-  auto* def = create<tstringdef>(stringdef, register_now);
+  auto* def = cstringdef->construct(register_now);
   def->string_kind = st_widestring;
   def->code_page = utf16_code_page();
   def->max_length = -1;
@@ -168,7 +168,7 @@ bool tstringdef::needs_managed_init() {
 }
 
 tstoreddef* tstringdef::make_distinct_copy() {
-  auto* def = create<tstringdef>(def_kind, true);
+  auto* def = cstringdef->construct(true);
   def->string_kind = string_kind;
   def->code_page = code_page;
   def->max_length = max_length;
@@ -238,7 +238,7 @@ tenumdef::tenumdef(Tcompilerqxufile& f) : tstoreddef(enumdef, f) {
 }
 
 tenumdef* tenumdef::construct_subrange(tenumdef* base, asizeint low, asizeint high) {
-  auto* def = create<tenumdef>(false);
+  auto* def = cenumdef->construct(false);
   def->min_value = low;
   def->max_value = high;
   def->base_def = base;
@@ -340,7 +340,7 @@ tstoreddef* tenumdef::make_distinct_copy() {
   if (base_def != nullptr) {
     def = construct_subrange(base_def, min_value, max_value);
   } else {
-    def = create<tenumdef>(false);
+    def = cenumdef->construct(false);
     def->min_value = min_value;
     def->max_value = max_value;
     def->compute_size();
@@ -405,7 +405,7 @@ std::int8_t torddef::natural_alignment() {
 }
 
 tstoreddef* torddef::make_distinct_copy() {
-  auto* def = create<torddef>(ord_kind, low, high, true);
+  auto* def = corddef->construct(ord_kind, low, high, true);
   def->size = size;
   return def;
 }
@@ -496,7 +496,7 @@ std::int32_t tfloatdef::variant_type_code() {
 }
 
 tstoreddef* tfloatdef::make_distinct_copy() {
-  auto* def = create<tfloatdef>(float_kind, true);
+  auto* def = cfloatdef->construct(float_kind, true);
   def->size = size;
   return def;
 }
@@ -511,6 +511,10 @@ void tfloatdef::write_to_unit_file(Tcompilerqxufile& f) {
 // Files
 
 tfiledef::tfiledef(tfiletyp kind, tdef* element) : tstoreddef(filedef, true), file_kind(kind), element_def(element) {}
+
+tfiledef* tfiledef::construct_text() { return cfiledef->construct(ft_text, nullptr); }
+tfiledef* tfiledef::construct_untyped() { return cfiledef->construct(ft_untyped, nullptr); }
+tfiledef* tfiledef::construct_typed(tdef* element) { return cfiledef->construct(ft_typed, element); }
 
 tfiledef::tfiledef(Tcompilerqxufile& f) : tstoreddef(filedef, f), element_def(nullptr) {
   const std::uint8_t kind = f.read_uint8();
@@ -578,7 +582,7 @@ std::int8_t tfiledef::natural_alignment() {
   return system_type(file_kind == ft_text ? "TEXTREC" : "FILEREC")->natural_alignment();
 }
 
-tstoreddef* tfiledef::make_distinct_copy() { return create<tfiledef>(file_kind, element_def); }
+tstoreddef* tfiledef::make_distinct_copy() { return cfiledef->construct(file_kind, element_def); }
 
 void tfiledef::write_to_unit_file(Tcompilerqxufile& f) {
   tstoreddef::write_to_unit_file(f);
@@ -614,7 +618,7 @@ shortstring tvariantdef::type_display_name() {
 
 std::int8_t tvariantdef::natural_alignment() { return system_type("TVARDATA")->natural_alignment(); }
 
-tstoreddef* tvariantdef::make_distinct_copy() { return create<tvariantdef>(variant_kind); }
+tstoreddef* tvariantdef::make_distinct_copy() { return cvariantdef->construct(variant_kind); }
 
 void tvariantdef::write_to_unit_file(Tcompilerqxufile& f) {
   tstoreddef::write_to_unit_file(f);

@@ -48,7 +48,20 @@ TEST_F(ProcessorSymbolClasses, TheClassVariablesCreateTheProcessorClasses) {
     const TClassInfo* expected;
   };
   const shortstring n("N");
+  const Tconstexprint zero = constexprint_from_int64(0);
   const tcase cases[] = {
+      {"ordinal", [&] { return corddef->construct(s32bit, zero, zero, false); }, tcpuorddef::static_class()},
+      {"floating point", [] { return cfloatdef->construct(s64real, false); }, tcpufloatdef::static_class()},
+      {"string", [] { return cstringdef->construct(false); }, tcpustringdef::static_class()},
+      {"enumeration", [] { return cenumdef->construct(true); }, tcpuenumdef::static_class()},
+      {"set", [] { return csetdef->construct(nullptr, 0, 7, false); }, tcpusetdef::static_class()},
+      {"file", [] { return cfiledef->construct(ft_untyped, nullptr); }, tcpufiledef::static_class()},
+      {"text file", [] { return tfiledef::construct_text(); }, tcpufiledef::static_class()},
+      {"variant", [] { return cvariantdef->construct(vt_normalvariant); }, tcpuvariantdef::static_class()},
+      {"formal", [] { return cformaldef->construct(true); }, tcpuformaldef::static_class()},
+      {"class reference", [] { return cclassrefdef->construct(nullptr); }, tcpuclassrefdef::static_class()},
+      {"implemented interface", [] { return cimplementedinterface->construct(nullptr); },
+       tcpuimplementedinterface::static_class()},
       {"routine", [] { return cprocdef->construct(2, false); }, tcpuprocdef::static_class()},
       {"routine variable", [] { return cprocvardef->construct(2, false); }, tcpuprocvardef::static_class()},
       {"pointer", [] { return cpointerdef->construct(nullptr, false); }, tcpupointerdef::static_class()},
@@ -87,6 +100,41 @@ TEST_F(ProcessorSymbolClasses, TheClassVariablesCreateTheProcessorClasses) {
   EXPECT_EQ(tunitsymclass->info, tcpuunitsym::static_class());
   EXPECT_EQ(tenumsymclass->info, tcpuenumsym::static_class());
   EXPECT_EQ(tabsolutevarsymclass->info, tcpuabsolutevarsym::static_class());
+}
+
+// What a unit file gives back is made through the class variables too.
+TEST_F(ProcessorSymbolClasses, LoadedDefinitionsAreOfTheProcessorClasses) {
+  install_cpu_symbol_classes();
+  testing_symtable::ttestmodule* m = new_module("Main", 1);
+  auto* table = static_cast<tglobalsymtable*>(m->globalsymtable);
+  struct tcase {
+    const char* what;
+    tstoreddef* def;
+    const TClassInfo* expected;
+  };
+  torddef* ordinal = corddef->construct(u8bit, constexprint_from_int64(0), constexprint_from_int64(255), false);
+  tarraydef* array = carraydef->construct(0, 3, ordinal);
+  array->assign_element_def(ordinal);
+  const tcase cases[] = {
+      {"ordinal", ordinal, tcpuorddef::static_class()},
+      {"floating point", cfloatdef->construct(s64real, false), tcpufloatdef::static_class()},
+      {"short string", tstringdef::construct_short(20, false), tcpustringdef::static_class()},
+      {"ansistring", tstringdef::construct_ansi(0, false), tcpustringdef::static_class()},
+      {"set", csetdef->construct(ordinal, 0, 255, false), tcpusetdef::static_class()},
+      {"pointer", cpointerdef->construct(ordinal, false), tcpupointerdef::static_class()},
+      {"array", array, tcpuarraydef::static_class()},
+      {"formal", cformaldef->construct(false), tcpuformaldef::static_class()},
+      {"typed file", tfiledef::construct_typed(ordinal), tcpufiledef::static_class()},
+  };
+  for (const tcase& c : cases) table->add_definition(c.def);
+  tglobalsymtable* loaded = write_and_load(m, table, "MAIN");
+  ASSERT_EQ(loaded->definitions->item_count(), static_cast<std::int32_t>(std::size(cases)));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(static_cast<TObject*>(loaded->definitions->item_at(static_cast<std::int32_t>(i)))->class_type(),
+              cases[i].expected);
+  }
+  EXPECT_TRUE(testing_symtable::internal_errors.empty());
 }
 
 TEST_F(ProcessorSymbolClasses, StayInstalledAcrossTheSymbolTablesInitialisation) {

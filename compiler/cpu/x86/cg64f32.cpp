@@ -68,7 +68,7 @@ void cg64f32_call_range_error(TAsmList* list) { current_cg->call_routine_by_name
 // ordinal kind against the target type.
 void cg64f32_check_low_half(TAsmList* list, const tlocation& loc, tordtype kind, const Tconstexprint& low,
                             const Tconstexprint& high, tdef* to_def) {
-  torddef* half_type = create<torddef>(kind, low, high, false);
+  torddef* half_type = corddef->construct(kind, low, high, false);
   tlocation half;
   duplicate_location(half, loc);
   half.size = OS_32;
