@@ -107,6 +107,7 @@
 #include "cpu/powerpc64/nppcmat.h"
 #include "cpu/powerpc64/nppcset.h"
 #include "cpu/powerpc64/symcpu.h"
+#include "cpu/powerpc64/t_aix.h"
 #include "link/expunix.h"
 #endif
 
@@ -222,6 +223,9 @@ const tunitstartup startup_units[] = {
     {"t_win", &t_win_initialisation, nullptr},
     {"t_nativent", &t_nativent_initialisation, nullptr},
     {"t_go32v2", &t_go32v2_initialisation, nullptr},
+#endif
+#if defined(QXC_CPU_POWERPC64)
+    {"t_aix", &t_aix_initialisation, nullptr},
 #endif
 #if defined(QXC_CPU_AARCH64)
     {"agcpugas", &agcpugas_initialisation, nullptr},
