@@ -2,7 +2,8 @@
 """Benchmarks of whole programs.
 
 compile: for each compiler given, compiles generated programs to assembler
-and reports lines per second and the compiler's peak memory: the mixed
+and reports lines per second, the compiler's peak memory and its processor
+time (steadier than the wall time on a shared machine): the mixed
 program of --lines lines and one of a tenth of that (the ratio of their
 times shows a pass worse than linear), a program whose main block has a
 tenth of --lines statements and a unit of a tenth of --lines routines.  With
@@ -110,15 +111,17 @@ def generate_unit(path, routines):
 
 
 def run_measured(command, cwd):
-    """Runs a command; gives its exit status, output, wall time in seconds
-    and peak resident memory in KiB (of this process alone)."""
+    """Runs a command; gives its exit status, output, wall time in seconds,
+    peak resident memory in KiB and processor time in seconds (user and
+    system, of this process alone: on a loaded machine the steadier
+    measure)."""
     start = time.monotonic()
     process = subprocess.Popen(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     output = process.stdout.read().decode(errors='replace')
     _, status, usage = os.wait4(process.pid, 0)
     seconds = time.monotonic() - start
     process.returncode = os.waitstatus_to_exitcode(status)
-    return process.returncode, output, seconds, usage.ru_maxrss
+    return process.returncode, output, seconds, usage.ru_maxrss, usage.ru_utime + usage.ru_stime
 
 
 def top_functions(command, cwd, count=5):
@@ -149,17 +152,19 @@ def compile_one(compiler, options, source, lines, work, repeat):
     gives the best time, or None when the compiler fails."""
     command = [os.path.abspath(compiler), '-n', '-s', '-FU' + work, '-FE' + work] + options + [source]
     best = None
+    best_processor = None
     peak_kib = 0
     for _ in range(repeat):
-        status, output, seconds, kib = run_measured(command, work)
+        status, output, seconds, kib, processor = run_measured(command, work)
         if status != 0:
             sys.stdout.write(output[-4000:])
             print(f'  {os.path.basename(source)}: the compiler failed with status {status}')
             return None, command
         best = seconds if best is None else min(best, seconds)
+        best_processor = processor if best_processor is None else min(best_processor, processor)
         peak_kib = max(peak_kib, kib)
     print(f'  {os.path.basename(source):22} {lines:8} lines in {best:6.2f} s: {lines / best:10,.0f} lines per second, '
-          f'peak memory {peak_kib / 1024:7.1f} MiB')
+          f'peak memory {peak_kib / 1024:7.1f} MiB, processor time {best_processor:6.2f} s')
     return best, command
 
 

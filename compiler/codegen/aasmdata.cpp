@@ -115,6 +115,7 @@ TAsmData::TAsmData(const shortstring* name) {
 }
 
 TAsmData::~TAsmData() {
+  free_object(early_routine_writer);
   free_object(alternative_symbols);
   free_object(symbol_dictionary);
   free_object(cfi);

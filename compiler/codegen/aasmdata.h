@@ -181,6 +181,11 @@ class TAsmData : public TObject {
   TAsmList* current_list;
   TLinkedList* wide_string_inits;
   TLinkedList* resource_string_inits;
+  // Owned: the text writer that writes the routines handed over to
+  // al_procedures before the module's end (output/aggas), nil until the
+  // first routine or where routines are written at the end.
+  TObject* early_routine_writer = nullptr;
+  bool early_routine_writing_refused = false;
 
  private:
   std::int32_t next_label_number(TAsmLabelType kind);

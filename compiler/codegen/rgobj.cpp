@@ -191,6 +191,9 @@ trgobj::trgobj(TRegisterType type, TSubRegister default_sub, const TSuperRegiste
   worklist_moves = create<TLinkedList>();
   processed_moves = create<TLinkedList>();
   reginfo_capacity = first_virtual;
+  // Room for the virtual registers of a short routine, so that most
+  // routines never move the array.
+  reginfo.reserve(std::size_t{first_virtual} + 256);
   reginfo.assign(first_virtual, Treginfo{});
   for (Treginfo& info : reginfo) {
     info.degree = 0xFFFF;

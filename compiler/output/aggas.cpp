@@ -3,6 +3,7 @@
 #include "output/aggas.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -414,6 +415,12 @@ void TGNUAssembler::write_list(TAsmList* list) {
           write_temp_comment(*static_cast<tai_tempalloc*>(item));
         break;
       case ait_marker: {
+        if (item->is_a(tai_written_text::static_class())) {
+          auto* written = static_cast<tai_written_text*>(item);
+          out.write_long_text(written->text);
+          last_section_type = written->section_after;
+          break;
+        }
         auto* m = static_cast<tai_marker*>(item);
         if (m->marker == mark_NoLineInfoStart)
           ++no_line_info_depth;
@@ -915,6 +922,133 @@ void TGNUAssembler::write_cfi_item(const tai* item) {
       report_internal_error(2019030203);
   }
   writer->write_long_text_line(text);
+}
+
+}  // namespace qxc
+
+namespace qxc {
+
+// ---------------------------------------------------------------------------
+// Routines written as they are handed over.
+
+namespace {
+
+// The module's early writer: a back end of the module's own assembler kind
+// whose output is a stream in memory, emptied after each piece of text.
+class TEarlyRoutineWriter : public TObject {
+  QXC_CLASS(TEarlyRoutineWriter, TObject)
+
+  ~TEarlyRoutineWriter() override {
+    // Closing the stream (with the back end's output) settles its buffer.
+    free_object(back_end);
+    std::free(stream_buffer);
+  }
+
+  TGNUAssembler* back_end = nullptr;
+  char* stream_buffer = nullptr;
+  std::size_t stream_size = 0;
+  // The list's last item when the writer last ran: the items before it
+  // are written or kept, and are not looked at again.
+  TLinkedListItem* resume_item = nullptr;
+};
+
+bool early_routine_writing_applies() {
+  const tsettings& s = current_settings;
+  if (s.module_switches.contains(cs_debuginfo) || s.module_switches.contains(cs_lineinfo) ||
+      s.global_switches.contains(cs_use_lineinfo) || s.global_switches.contains(cs_asm_source) ||
+      s.global_switches.contains(cs_asm_regalloc) || s.global_switches.contains(cs_asm_tempalloc))
+    return false;
+  const tsystem system = target_system.system;
+  return !smartlink_by_library() && !is_darwin_family(system) && !is_aix_family(system);
+}
+
+TEarlyRoutineWriter* make_early_routine_writer() {
+  const TAssembler_class* cls = assembler_classes[target_assembler.id];
+  if (cls == nullptr) return nullptr;
+  TAssembler* back_end = cls->create_for_module(target_assembler, false);
+  if (!back_end->is_a(TGNUAssembler::static_class()) || back_end->is_a(TAppleGNUAssembler::static_class())) {
+    free_object(back_end);
+    return nullptr;
+  }
+  auto* early = create<TEarlyRoutineWriter>();
+  early->back_end = static_cast<TGNUAssembler*>(back_end);
+  FILE* stream = open_memstream(&early->stream_buffer, &early->stream_size);
+  if (stream == nullptr) {
+    free_object(early);
+    return nullptr;
+  }
+  early->back_end->writer->output = stream;
+  return early;
+}
+
+// Whether the item stays an item of the list: what a later item or the
+// whole file decides is written at the module's end.
+bool early_writing_keeps_item(const tai* item) {
+  switch (item->item_kind) {
+    case ait_symbol_end: return true;
+    case ait_label: return !static_cast<const tai_label*>(item)->label->is_referenced();
+    case ait_marker: return item->is_a(tai_written_text::static_class());
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void write_handed_over_routines() {
+  TAsmData* data = current_asmdata;
+  if (data == nullptr || data->early_routine_writing_refused) return;
+  TAsmList* list = data->lists[al_procedures];
+  if (list == nullptr || list->first == list->last) return;
+  if (!early_routine_writing_applies()) {
+    // Once an item stays for the module's end, every later one does.
+    data->early_routine_writing_refused = true;
+    return;
+  }
+  if (data->early_routine_writer == nullptr) {
+    data->early_routine_writer = make_early_routine_writer();
+    if (data->early_routine_writer == nullptr) {
+      data->early_routine_writing_refused = true;
+      return;
+    }
+  }
+  auto* early = static_cast<TEarlyRoutineWriter*>(data->early_routine_writer);
+  TGNUAssembler& back_end = *early->back_end;
+  TExternalAssemblerOutputFile& out = *back_end.writer;
+  const tfileposinfo saved_position = current_file_position;
+  TAsmList run;
+  // The last item may yet be joined by what follows it (packed constants),
+  // and a symbol before it takes its kind from it.
+  TLinkedListItem* stop = list->last;
+  if (stop->previous != nullptr && static_cast<tai*>(stop->previous)->item_kind == ait_symbol) stop = stop->previous;
+  TLinkedListItem* item = early->resume_item != nullptr ? early->resume_item : list->first;
+  while (item != nullptr && item != stop) {
+    if (early_writing_keeps_item(static_cast<tai*>(item))) {
+      item = item->next;
+      continue;
+    }
+    TLinkedListItem* place = item;
+    while (place != stop && !early_writing_keeps_item(static_cast<tai*>(place))) place = place->next;
+    while (item != place) {
+      TLinkedListItem* next = item->next;
+      list->unlink_item(item);
+      run.append_item(item);
+      item = next;
+    }
+    back_end.write_list(&run);
+    run.free_all_items();
+    out.flush();
+    if (out.io_error || std::fflush(out.output) != 0) report_internal_error(2026123001);
+    // The stream is emptied after each piece: its text starts at the buffer.
+    const long length = std::ftell(out.output);
+    if (length < 0 || static_cast<std::size_t>(length) > early->stream_size) report_internal_error(2026123002);
+    auto* written = create<tai_written_text>(std::string(early->stream_buffer, static_cast<std::size_t>(length)),
+                                             back_end.last_section_type);
+    std::rewind(out.output);
+    list->link_before(written, place);
+    item = place;
+  }
+  early->resume_item = stop;
+  current_file_position = saved_position;
 }
 
 }  // namespace qxc

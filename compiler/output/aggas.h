@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "codegen/aasmbase.h"
 #include "codegen/aasmdata.h"
@@ -78,6 +79,29 @@ class TGNUAssembler : public TExternalAssembler {
   void write_seh_item(const tai_seh_directive* item);
   void write_cfi_item(const tai* item);
 };
+
+// The text of items of al_procedures written before the module's end, in
+// their place in the list.  It carries the section the writer was in after
+// them, for the items written after it.
+class tai_written_text : public tai_marker {
+  QXC_CLASS(tai_written_text, tai_marker)
+
+  tai_written_text(std::string text, TAsmSectiontype section_after)
+      : tai_marker(mark_Position), text(std::move(text)), section_after(section_after) {}
+
+  std::string text;
+  TAsmSectiontype section_after;
+};
+
+// Writes the items of the module's al_procedures that no later item can
+// change into text and frees them, so that the module's memory does not
+// grow with its routines.  Called after each routine is handed over; does
+// nothing where the module's text is not written by a GNU writer on its
+// own, or where debug information, line information, source or allocation
+// comments, smart-linking pieces or Darwin and AIX alignment rules read the
+// items at the module's end.  Kept as items: symbol ends (numbered in the
+// order of the whole file), labels not referenced yet and the last item.
+void write_handed_over_routines();
 
 // The writer for the Darwin family: Mach-O section names, weak references and
 // definitions.

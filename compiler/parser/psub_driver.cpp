@@ -12,6 +12,7 @@
 #include "codegen/tgobj.h"
 #include "driver/comphook.h"
 #include "driver/globals.h"
+#include "output/aggas.h"
 #include "output/dbgbase.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
@@ -353,6 +354,8 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
       current_debug_info != nullptr)
     current_debug_info->append_routine_line_info(code);
   current_hlcg->insert_routine_code_into_output(def, code, info->data);
+  // The module keeps the routine's text, not its items.
+  write_handed_over_routines();
   (void)is_filter;
 }
 

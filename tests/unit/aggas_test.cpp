@@ -811,3 +811,138 @@ TEST_F(GasWholeFile, AppleVariantAssembles) {
                            output))
       << output;
 }
+
+// ---------------------------------------------------------------------------
+// Routines written as they are handed over.
+
+namespace {
+
+TAssembler* create_gas_test_writer(const tasminfo& description, bool smart) {
+  auto* w = create<tgastestwriter>(description, smart);
+  w->instr_writer = create<tgastestinstrwriter>(w);
+  return w;
+}
+
+const TAssembler_class gas_test_writer_record = {tgastestwriter::static_class(), &create_gas_test_writer};
+
+std::size_t gas_written_text_items(const TAsmList* list) {
+  std::size_t count = 0;
+  for (const TLinkedListItem* item = list->first; item != nullptr; item = item->next)
+    if (item->is_a(tai_written_text::static_class())) ++count;
+  return count;
+}
+
+}  // namespace
+
+class GasEarlyWriting : public GasWriter {
+ protected:
+  void SetUp() override {
+    GasWriter::SetUp();
+    saved_class = assembler_classes[description.id];
+    assembler_classes[description.id] = &gas_test_writer_record;
+    target_system.flags.include(tf_needs_symbol_size);
+    target_system.flags.include(tf_needs_symbol_type);
+    procedures = data->lists[al_procedures];
+  }
+  void TearDown() override {
+    assembler_classes[description.id] = saved_class;
+    GasWriter::TearDown();
+  }
+
+  // Hands the items over in steps, writing early after each, and keeps a
+  // copy of every item in `whole`, which is written at the end only.
+  void hand_over(const std::function<void(TAsmList*)>& build) {
+    TAsmList step;
+    build(&step);
+    whole->append_copies_of_list(step);
+    procedures->append_list(step);
+    write_handed_over_routines();
+  }
+
+  const TAssembler_class* saved_class = nullptr;
+  TAsmList* procedures = nullptr;
+  TAsmList* whole = new_list();
+};
+
+// The text of the list written in steps is the text of the whole list
+// written at the end: symbol ends keep the numbers of the whole file, a label
+// referenced only after its routine was written appears, constants handed
+// over apart are packed as one line, and a symbol takes its kind from the
+// item after it, handed over later.
+TEST_F(GasEarlyWriting, StepsWriteTheTextOfTheWholeList) {
+  TAsmLabel* later = nullptr;
+  TAsmLabel* used = nullptr;
+  data->create_jump_label(later);
+  data->create_jump_label(used);
+  used->count_reference();
+  TAsmSymbol* first = symbol("first", AB_GLOBAL, AT_FUNCTION);
+  TAsmSymbol* table = symbol("table", AB_LOCAL, AT_NONE);
+  hand_over([&](TAsmList* l) {
+    l->append_item(create<tai_section>(sec_code, "first", 0, secorder_default));
+    l->append_item(tai_align_abstract::create_with_alignment(8));
+    l->append_item(tai_symbol::start_global_symbol(first, 0));
+    l->append_item(tai_label::create_for_label(used));
+    l->append_item(tai_label::create_for_label(later));
+    l->append_item(tai_symbol_end::create_for_symbol(first));
+    l->append_item(create<tai_section>(sec_data, "", 0, secorder_default));
+    l->append_item(tai_symbol::start_local_symbol(table, 0));
+    l->append_item(tai_const::new_int32(1));
+  });
+  EXPECT_EQ(gas_written_text_items(procedures), 2u);
+  hand_over([&](TAsmList* l) {
+    l->append_item(tai_const::new_int32(2));
+    l->append_item(create<tai_section>(sec_code, "second", 0, secorder_default));
+    l->append_item(tai_symbol_end::create_for_symbol(first));
+    l->append_item(tai_const::new_int32(4));
+  });
+  EXPECT_EQ(gas_written_text_items(procedures), 3u);
+  later->count_reference();
+
+  make_writer();
+  const std::string expected = write(whole, sec_none);
+  make_writer();
+  EXPECT_EQ(write(procedures, sec_none), expected);
+  for (const std::string& part : {later->name_text().str() + ":", std::string(".Le1:"), std::string("\t.long\t1,2\n"),
+                                  std::string("table,@object")})
+    EXPECT_NE(expected.find(part), std::string::npos) << part;
+  // Kept: the label not yet referenced, the two symbol ends and the last item.
+  std::size_t items = 0;
+  for (TLinkedListItem* item = procedures->first; item != nullptr; item = item->next)
+    if (!item->is_a(tai_written_text::static_class())) ++items;
+  EXPECT_EQ(items, 4u);
+}
+
+// Where the items are read at the module's end the list keeps them all, and
+// keeps them once it has refused.
+TEST_F(GasEarlyWriting, ItemsStayWhereTheEndReadsThem) {
+  const struct {
+    const char* what;
+    std::function<void()> set_up;
+  } cases[] = {
+      {"debug information", [] { current_settings.module_switches.include(cs_debuginfo); }},
+      {"line information", [] { current_settings.global_switches.include(cs_use_lineinfo); }},
+      {"source comments", [] { current_settings.global_switches.include(cs_asm_source); }},
+      {"register comments", [] { current_settings.global_switches.include(cs_asm_regalloc); }},
+      {"Darwin", [] { target_system.system = gas_test_darwin_target(); }},
+      {"a back end that writes no text", [this] { assembler_classes[description.id] = nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tsettings settings = current_settings;
+    const tsysteminfo system = target_system;
+    c.set_up();
+    data->early_routine_writing_refused = false;
+    for (int i = 0; i < 2; ++i)
+      hand_over([](TAsmList* l) {
+        l->append_item(create<tai_section>(sec_code, "", 0, secorder_default));
+        l->append_item(tai_const::new_int32(1));
+      });
+    EXPECT_EQ(gas_written_text_items(procedures), 0u);
+    EXPECT_TRUE(data->early_routine_writing_refused);
+    current_settings = settings;
+    target_system = system;
+    assembler_classes[description.id] = &gas_test_writer_record;
+    write_handed_over_routines();
+    EXPECT_EQ(gas_written_text_items(procedures), 0u);
+  }
+}

@@ -1,6 +1,7 @@
 // The AArch64 assembler-text writers and their instruction writer.
 #include "cpu/aarch64/agcpugas.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "cpu/aarch64/aasmcpu.h"
@@ -50,8 +51,8 @@ void append_register_name(std::string& text, TRegister r) {
 
 void append_decimal(std::string& text, std::int64_t value) {
   char digits[24];
-  const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-  text.append(digits, static_cast<std::size_t>(length));
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 bool aarch64_is_branch_opcode(TAsmOp op) {
