@@ -27,6 +27,7 @@ interface
 {$i ustringsh.inc}
 {$i varianth.inc}
 {$i setsh.inc}
+{$i int64h.inc}
 
 implementation
 
@@ -49,6 +50,7 @@ implementation
 {$i textio.inc}
 {$i file.inc}
 {$i sets.inc}
+{$i int64.inc}
 {$i variant.inc}
 
 end.
