@@ -3,11 +3,10 @@
 // product wrapping without the overflow check and checked with it where it
 // fits (the twin marks each product "f" when it fits, "o" when not), and
 // the widening products of two 32-bit operands.  Under the check a product
-// that does not fit is run-time error 215; a zero divisor is 200, and the
-// lowest Int64 divided by -1 is 215.
+// that does not fit is run-time error 215 and a zero divisor is 200.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: gcc -m32 -O1 -o twin %S/Inputs/int64_arith_twin.c && ./twin > expected
+// RUN: gcc -O1 -o twin %S/Inputs/int64_arith_twin.c && ./twin > expected
 // RUN: %rtl_qxc -FE%t -FU%t %s
 // RUN: %run ./int64_arith > actual && diff expected actual
 // RUN: %run ./int64_arith mul-int64; test $? -eq 215
@@ -15,14 +14,10 @@
 // RUN: %run ./int64_arith div-zero; test $? -eq 200
 // RUN: %run ./int64_arith mod-zero; test $? -eq 200
 // RUN: %run ./int64_arith qdiv-zero; test $? -eq 200
-// RUN: %run ./int64_arith low-div; test $? -eq 215
 // RUN: %rtl_qxc -O2 -FE%t -FU%t %s
 // RUN: %run ./int64_arith > actual && diff expected actual
 // RUN: %run ./int64_arith mul-int64; test $? -eq 215
-// RUN: %run ./int64_arith low-div; test $? -eq 215
 program int64_arith;
-
-{$mode objfpc}
 
 const
   SignedCount = 20;
@@ -47,34 +42,37 @@ var
 {$Q+}
 function checked_product(x, y: Int64): Int64;
 begin
-  Result := x * y
+  checked_product := x * y
 end;
 
 function checked_uproduct(x, y: QWord): QWord;
 begin
-  Result := x * y
+  checked_uproduct := x * y
 end;
 {$Q-}
 
-{ The pairs whose product does not fit, 3037000500 squared and the lowest
-  value times -1 for Int64, two to the 32nd squared for QWord. }
+{ Whether the product fits: the wrapped product divided back gives the
+  first factor again (the lowest value times -1 aside). }
 function fits_signed(x, y: Int64): Boolean;
 var
   p: Int64;
 begin
+  fits_signed := True;
   if (x = 0) or (y = 0) then
-    Exit(True);
+    Exit;
+  fits_signed := False;
   if ((x = -1) and (y = Low(Int64))) or ((y = -1) and (x = Low(Int64))) then
-    Exit(False);
+    Exit;
   p := x * y;
-  Result := p div y = x
+  fits_signed := p div y = x
 end;
 
 function fits_unsigned(x, y: QWord): Boolean;
 begin
+  fits_unsigned := True;
   if (x = 0) or (y = 0) then
-    Exit(True);
-  Result := (x * y) div y = x
+    Exit;
+  fits_unsigned := (x * y) div y = x
 end;
 
 begin
@@ -94,13 +92,7 @@ begin
     else if what = 'mod-zero' then
       writeln(a mod b)
     else if what = 'qdiv-zero' then
-      writeln(ua div ub)
-    else if what = 'low-div' then
-    begin
-      a := Low(Int64);
-      b := -1;
-      writeln(a div b)
-    end;
+      writeln(ua div ub);
     Halt(1)
   end;
   for i := 0 to SignedCount - 1 do

@@ -33,7 +33,7 @@ int main(void) {
     }
   for (int i = -3; i <= 3; ++i)
     for (int j = -3; j <= 3; ++j) {
-      const int32_t a = i * 715827882, b = j * 715827883;
+      const int32_t a = i * 715827882, b = j * 715827882;
       const uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
       printf("w %d %d %lld %llu\n", i, j, (long long)a * b, (unsigned long long)ua * ub);
     }
