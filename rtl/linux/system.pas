@@ -27,6 +27,7 @@ interface
 {$i ustringsh.inc}
 {$i varianth.inc}
 {$i setsh.inc}
+{$i wideinth.inc}
 
 implementation
 
@@ -50,5 +51,6 @@ implementation
 {$i file.inc}
 {$i sets.inc}
 {$i variant.inc}
+{$i wideint.inc}
 
 end.
