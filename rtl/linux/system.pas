@@ -28,6 +28,7 @@ interface
 {$i varianth.inc}
 {$i setsh.inc}
 {$i int64h.inc}
+{$i wideinth.inc}
 
 implementation
 
@@ -52,5 +53,6 @@ implementation
 {$i sets.inc}
 {$i int64.inc}
 {$i variant.inc}
+{$i wideint.inc}
 
 end.
