@@ -27,6 +27,8 @@ interface
 {$i ustringsh.inc}
 {$i varianth.inc}
 {$i setsh.inc}
+{$i int64h.inc}
+{$i wideinth.inc}
 
 implementation
 
@@ -49,6 +51,8 @@ implementation
 {$i textio.inc}
 {$i file.inc}
 {$i sets.inc}
+{$i int64.inc}
 {$i variant.inc}
+{$i wideint.inc}
 
 end.
