@@ -221,9 +221,11 @@ void thlcg2ll::load_fpu_location_to_register(TAsmList* list, tdef* /*fromdef*/, 
                                              TRegister r) {
   current_cg->load_location_to_fpu_register(list, tcgsize_of_type(todef), loc, r);
 }
-void thlcg2ll::store_fpu_register_to_location(TAsmList* list, tdef* /*fromdef*/, tdef* todef, TRegister r,
+void thlcg2ll::store_fpu_register_to_location(TAsmList* list, tdef* fromdef, tdef* todef, TRegister r,
                                               const tlocation& loc) {
-  TCgSize size = tcgsize_of_type(todef);
+  // The register's own size: the store narrows (and rounds) to the
+  // location's size where the two differ.
+  TCgSize size = tcgsize_of_type(fromdef != nullptr ? fromdef : todef);
   if (size < OS_F32 || size > OS_F128) size = float_tcgsize(tcgsize_byte_size[size]);
   current_cg->store_fpu_register_to_location(list, size, r, loc);
 }

@@ -6,10 +6,6 @@
 // through memory and the x87 stack, from memory, from the x87 stack, into
 // register variables (at -O2) and out of them.  Elsewhere Extended is
 // Double and the same lines hold.
-// qxcppc64 stores the double d / 2 of narrowed_locals into the single with
-// stfs alone, no frsp before it, which cuts the tenth instead of rounding
-// it (1036831948): a fault of the PowerPC code generator not yet mended.
-// XFAIL: cpu-powerpc64
 // REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
