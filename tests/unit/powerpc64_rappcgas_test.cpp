@@ -41,6 +41,12 @@ class PpcReader : public testing_scanner::ScannerFixture {
   taicpu* read_block(const std::string& text) {
     free_and_nil(list_);
     shown_messages_before_ = testing_scanner::shown_messages.size();
+    // One scanner per block: the previous block's goes first.
+    if (scanner != nullptr) {
+      free_object(scanner);
+      scanner = nullptr;
+      active_scanner = nullptr;
+    }
     open(text + "\nend;\n");
     auto* reader = create<tppcattreader>();
     try {
