@@ -147,6 +147,12 @@ bool uses_tag_prefix(tdef* def);
 // (and a variable held in a register gets no stab).
 using tstabsregisternumber = std::int32_t (*)(TRegister reg);
 extern tstabsregisternumber stabs_register_number_hook;
+
+// A symbol or type name with '$' replaced by the assembler's own dollar
+// character, where it has one.
+std::string stabs_replace_dollar(std::string text);
+// True for the register locations a stab describes by register number.
+bool stabs_in_register(TCGLoc kind);
 std::int32_t stabs_number_of_register(TRegister reg);
 
 // The writer's class reference.

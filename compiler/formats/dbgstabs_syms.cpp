@@ -41,26 +41,6 @@ bool dbgstabsyms_absolute_addresses() {
   return target_assembler.flags.contains(af_stabs_use_function_absolute_addresses);
 }
 
-std::string dbgstabsyms_replace_dollar(std::string text) {
-  const char replacement = target_assembler.dollar_sign;
-  if (replacement != '$' && replacement != '\0')
-    for (char& c : text)
-      if (c == '$') c = replacement;
-  return text;
-}
-
-bool dbgstabsyms_in_register(TCGLoc kind) {
-  switch (kind) {
-    case LOC_REGISTER:
-    case LOC_CREGISTER:
-    case LOC_FPUREGISTER:
-    case LOC_CFPUREGISTER:
-    case LOC_MMREGISTER:
-    case LOC_CMMREGISTER: return true;
-    default: return false;
-  }
-}
-
 std::string dbgstabsyms_slashes(std::string path) {
   for (char& c : path)
     if (c == '\\') c = '/';
@@ -83,7 +63,7 @@ struct tsymboltemplatecontext {
 std::string dbgstabsyms_symbol_variable(void* context, std::string_view name) {
   tsym* sym = static_cast<tsymboltemplatecontext*>(context)->sym;
   if (name == "name") return stabs_symbol_name(sym);
-  if (name == "mangledname") return dbgstabsyms_replace_dollar(sym->assembler_name().str());
+  if (name == "mangledname") return stabs_replace_dollar(sym->assembler_name().str());
   if (name == "ownername") return stabs_table_name(sym->owner);
   if (name == "line") return std::to_string(sym->file_pos.line);
   report_internal_error(200401152);
@@ -132,11 +112,31 @@ tprocdef* dbgstabsyms_enclosing_routine(tprocdef* def) {
 // Where routines have function descriptors, the code is labelled by the
 // name with a "." in front.
 std::string dbgstabsyms_routine_address_name(tprocdef* def) {
-  std::string name = dbgstabsyms_replace_dollar(def->assembler_name().str());
+  std::string name = stabs_replace_dollar(def->assembler_name().str());
   return target_uses_function_descriptors() ? "." + name : name;
 }
 
 }  // namespace
+
+std::string stabs_replace_dollar(std::string text) {
+  const char replacement = target_assembler.dollar_sign;
+  if (replacement != '$' && replacement != '\0')
+    for (char& c : text)
+      if (c == '$') c = replacement;
+  return text;
+}
+
+bool stabs_in_register(TCGLoc kind) {
+  switch (kind) {
+    case LOC_REGISTER:
+    case LOC_CREGISTER:
+    case LOC_FPUREGISTER:
+    case LOC_CFPUREGISTER:
+    case LOC_MMREGISTER:
+    case LOC_CMMREGISTER: return true;
+    default: return false;
+  }
+}
 
 tstabsregisternumber stabs_register_number_hook = nullptr;
 
@@ -154,7 +154,7 @@ void TDebugInfoStabs::append_symbol_stab(TAsmList* list, const std::string& text
 }
 
 std::string TDebugInfoStabs::static_var_assembler_name(tstaticvarsym* sym) {
-  return dbgstabsyms_replace_dollar(sym->assembler_name().str());
+  return stabs_replace_dollar(sym->assembler_name().str());
 }
 
 // ---------------------------------------------------------------------------
@@ -164,7 +164,7 @@ void TDebugInfoStabs::append_staticvarsym(TAsmList* list, tstaticvarsym* sym) {
   if (sym->var_options.contains(vo_is_external)) return;
   const tlocation& loc = sym->local_loc;
   const std::string type = sym->var_def != nullptr ? type_number_text(sym->var_def) : std::string();
-  if (dbgstabsyms_in_register(loc.kind) && stabs_number_of_register(loc.register_) >= 0) {
+  if (stabs_in_register(loc.kind) && stabs_number_of_register(loc.register_) >= 0) {
     const std::string params[2] = {type, std::to_string(stabs_number_of_register(loc.register_))};
     append_symbol_stab(list, expand_symbol_template(
                                  sym, "\"${name}:r$1\"," + stab_fields_from_code(register_var_stab_code, "0", "${line}", "$2"),
@@ -188,7 +188,7 @@ void TDebugInfoStabs::append_localvarsym(TAsmList* list, tlocalvarsym* sym) {
   if (sym->owner != nullptr && sym->owner->table_kind == localsymtable && sym->ref_count == 0) return;
   const tlocation& loc = sym->local_loc;
   const std::string type = sym->var_def != nullptr ? type_number_text(sym->var_def) : std::string();
-  if (dbgstabsyms_in_register(loc.kind)) {
+  if (stabs_in_register(loc.kind)) {
     const std::int32_t r = stabs_number_of_register(loc.register_);
     if (r < 0) return;
     const std::string params[2] = {type, std::to_string(r)};
@@ -255,7 +255,7 @@ void TDebugInfoStabs::append_paravarsym(TAsmList* list, tparavarsym* sym) {
   const bool by_address = routine != nullptr && paramanager != nullptr &&
                           paramanager->passes_by_address(sym->var_spez, sym->var_def, routine->calling_convention);
   std::string letter = !by_address || sym->var_options.contains(vo_has_local_copy) || open_string ? "p" : "v";
-  if (dbgstabsyms_in_register(loc.kind)) {
+  if (stabs_in_register(loc.kind)) {
     append_register_param_stab(list, sym, letter, type, loc.register_);
     return;
   }
@@ -275,7 +275,7 @@ void TDebugInfoStabs::append_paravarsym(TAsmList* list, tparavarsym* sym) {
             list, expand_symbol_template(
                       sym, "\"${name}:$1\"," + stab_fields_from_code(local_in_frame_stab_code, "0", "${line}", "$2"),
                       {params, 2}));
-      } else if (dbgstabsyms_in_register(incoming->loc)) {
+      } else if (stabs_in_register(incoming->loc)) {
         append_register_param_stab(list, sym, letter, type, incoming->register_);
       }
       letter.clear();

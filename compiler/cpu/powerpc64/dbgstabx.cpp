@@ -29,25 +29,6 @@ constexpr std::uint8_t C_STSYM = 133;
 constexpr std::uint8_t C_DECL = 140;
 constexpr std::uint8_t C_FUN = 142;
 
-std::string dbgstabx_replace_dollar(std::string text) {
-  const char replacement = target_assembler.dollar_sign;
-  if (replacement != '$' && replacement != '\0')
-    for (char& c : text)
-      if (c == '$') c = replacement;
-  return text;
-}
-
-bool dbgstabx_in_register(TCGLoc kind) {
-  switch (kind) {
-    case LOC_REGISTER:
-    case LOC_CREGISTER:
-    case LOC_FPUREGISTER:
-    case LOC_CFPUREGISTER:
-    case LOC_MMREGISTER:
-    case LOC_CMMREGISTER: return true;
-    default: return false;
-  }
-}
 
 bool dbgstabx_is_function_symbol(const tai* item) {
   if (item->item_kind == ait_symbol) {
@@ -97,7 +78,7 @@ std::string dbgstabx_quoted_file_name(const tfileposinfo& position) {
 // The label of a routine's code: with function descriptors the name with a
 // "." in front.
 std::string dbgstabx_entry_name(tprocdef* def) {
-  const std::string name = dbgstabx_replace_dollar(def->assembler_name().str());
+  const std::string name = stabs_replace_dollar(def->assembler_name().str());
   return target_uses_function_descriptors() ? "." + name : name;
 }
 
@@ -128,7 +109,7 @@ std::string TDebugInfoStabx::stab_fields_text(const std::string& code, const std
 }
 
 std::string TDebugInfoStabx::static_var_assembler_name(tstaticvarsym* sym) {
-  return dbgstabx_replace_dollar(std::string(sym->name_text().view()));
+  return stabs_replace_dollar(std::string(sym->name_text().view()));
 }
 
 void TDebugInfoStabx::append_vmt_symbol(TAsmList* /*list*/, tobjectdef* /*def*/) {}
@@ -142,7 +123,7 @@ void TDebugInfoStabx::reference_used_unit_sections(TAsmList* /*list*/) {}
 
 void TDebugInfoStabx::append_staticvarsym(TAsmList* list, tstaticvarsym* sym) {
   if (sym->var_options.contains(vo_is_external)) return;
-  const bool in_memory = !dbgstabx_in_register(sym->local_loc.kind);
+  const bool in_memory = !stabs_in_register(sym->local_loc.kind);
   if (in_memory) {
     TAsmSymbol* symbol = current_asmdata->reference_external_symbol(sym->assembler_name(), AT_DATA);
     list->append_item(dbgstabx_item(stabx_bs, symbol->binding == AB_GLOBAL ? ".data[RW]" : "_data.bss_"));
