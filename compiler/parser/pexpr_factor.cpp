@@ -101,10 +101,21 @@ bool pexpr_factor_text_to_real(const std::string& text, bestreal& value) {
   }
   if (i != text.size()) return false;
   char* end = nullptr;
-  if constexpr (std::is_same_v<bestreal, double>)
+  if constexpr (std::is_same_v<bestreal, double>) {
     value = std::strtod(text.c_str(), &end);
-  else
+  } else {
     value = std::strtold(text.c_str(), &end);
+    // A literal held in extended precision is rounded to double again where
+    // a double takes it.  When the nearest extended lies exactly halfway
+    // between two doubles, that second rounding can pick the double farther
+    // from the text; the extended one step towards the nearest double (still
+    // within one unit of the text) rounds to it.
+    const double nearest = std::strtod(text.c_str(), nullptr);
+    if (std::isfinite(nearest) && static_cast<double>(value) != nearest) {
+      const bestreal moved = std::nextafter(value, static_cast<bestreal>(nearest));
+      if (static_cast<double>(moved) == nearest) value = moved;
+    }
+  }
   return end == text.c_str() + text.size();
 }
 

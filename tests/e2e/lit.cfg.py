@@ -164,6 +164,12 @@ config.substitutions.append(('%{abs64}', abs64_relocations[config.qxc_cpu]))
 # check lines that hold an address take a prefix of their own per width,
 # chosen by it: FileCheck --check-prefix=REPORT%{ptr_hex} with the lines
 # REPORT16: ...${{[0-9A-F]{16}$}} and REPORT8: ...${{[0-9A-F]{8}$}}.
+# `%{best_real}` names the widest real type of the processor, the type of a
+# real literal that single does not hold and of the folding of such
+# literals: EXTENDED on i386, DOUBLE elsewhere.  Tests whose output follows
+# it check with --check-prefixes=CHECK,%{best_real}.
+best_reals = {'aarch64': 'DOUBLE', 'i386': 'EXTENDED', 'powerpc64': 'DOUBLE'}
+config.substitutions.append(('%{best_real}', best_reals[config.qxc_cpu]))
 pointer_hex_digits = {'aarch64': '16', 'i386': '8', 'powerpc64': '16'}
 config.substitutions.append(('%{ptr_hex}', pointer_hex_digits[config.qxc_cpu]))
 # Elsewhere the FileCheck after `true ||` never runs, so that the assembler

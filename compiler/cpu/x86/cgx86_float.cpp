@@ -197,6 +197,18 @@ void tcgx86::store_fpu_register_to_reference(TAsmList* list, TCgSize fromsize, T
   simplify_reference(list, simplified);
   tosize = cgfloat_float_of_integer(fromsize, tosize);
   if (r != NR_ST) move_fpu_register_to_register(list, fromsize, tosize, r, NR_ST);
+  if ((fromsize == OS_F32 || fromsize == OS_F64) && (tosize == OS_F64 || tosize == OS_F80) &&
+      tcgsize_byte_size[tosize] > tcgsize_byte_size[fromsize]) {
+    // The stack computes in extended precision: a single or double value
+    // stored wider is first rounded to its own size, so that the wider
+    // location holds the value of its type.
+    const std::int32_t bytes = tcgsize_byte_size[fromsize];
+    treference temp;
+    current_tg->allocate_temp(list, bytes, bytes, tt_normal, temp);
+    emit_float_store(list, fromsize, temp);
+    emit_float_load(list, fromsize, temp);
+    current_tg->release_temp(list, temp);
+  }
   emit_float_store(list, tosize, simplified);
 }
 

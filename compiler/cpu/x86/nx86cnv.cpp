@@ -179,6 +179,28 @@ tnode* tx86typeconvnode::first_pass_real_2_real() {
   return nullptr;
 }
 
+void tx86typeconvnode::generate_code_real_2_real() {
+  // The x87 computes in extended precision: a single or double result of
+  // arithmetic still on the stack holds more than its type does, and a wider
+  // type would keep that excess (a single 0.1 * 3 would widen to 0.3000000045
+  // instead of the single 0.3000000119).  Stored at its own size and loaded
+  // again, it is its type's value, as it is in vector registers.
+  const TCgSize source_size = tcgsize_of_type(left->resultdef);
+  const TCgSize result_size = tcgsize_of_type(resultdef);
+  if (left->location.kind == LOC_FPUREGISTER && left->location.register_ == NR_ST &&
+      (source_size == OS_F32 || source_size == OS_F64) &&
+      (result_size == OS_F64 || result_size == OS_F80) && source_size != result_size) {
+    TAsmList* list = current_asmdata->current_list;
+    const std::int32_t bytes = tcgsize_byte_size[source_size];
+    treference temp;
+    current_tg->allocate_temp(list, bytes, bytes, tt_normal, temp);
+    current_cg->store_fpu_register_to_reference(list, source_size, source_size, NR_ST, temp);
+    current_cg->load_reference_to_fpu_register(list, source_size, source_size, temp, NR_ST);
+    current_tg->release_temp(list, temp);
+  }
+  tcgtypeconvnode::generate_code_real_2_real();
+}
+
 // ---------------------------------------------------------------------------
 // Integers to Booleans
 

@@ -1,8 +1,9 @@
 // The x86 conversions from integers to reals (one SSE or AVX convert for a
 // 32-bit signed operand where the result lives in a vector register, an x87
 // integer load otherwise, unsigned values widened or corrected by 2^64),
-// between reals (the location the result lives in, and the warning for an
-// implicit conversion to comp) and from integers to Booleans (the truth of
+// between reals (the location the result lives in, the warning for an
+// implicit conversion to comp, and the rounding of an x87 value to its own
+// type before it is widened) and from integers to Booleans (the truth of
 // the operand in the flags, then 0 or 1, or 0 or all ones).
 #pragma once
 
@@ -21,6 +22,9 @@ class tx86typeconvnode : public tcgtypeconvnode {
   tnode* first_pass_int_2_real() override;
   tnode* first_pass_real_2_real() override;
   void generate_code_int_2_real() override;
+  // A single or double value on the x87 stack may hold more precision than
+  // its type: widened, it is rounded to its own type first.
+  void generate_code_real_2_real() override;
   void generate_code_int_2_bool() override;
 
   // The result lives in a vector register and the operand is a 32-bit

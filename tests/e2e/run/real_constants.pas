@@ -1,17 +1,19 @@
 // Real literals are the nearest double to their decimal text (the texts
 // below are those that rounding through an extended first gets one unit
 // in the last place wrong), written in code, as named constants and as
-// typed constants.  Literals folded together are computed in double and
-// typed by their result, as a literal is: 1.0 / 3.0 is a third in double
-// (not in single, which holds 1.0 and 3.0 exactly), a sum that single holds
-// exactly stays single; a type the program names (Single(1.0), a single
-// variable) keeps its precision.
+// typed constants, also where literals are held in extended precision.
+// Literals folded together are computed in the widest real type (double, or
+// extended on i386) and typed by their result, as a literal is: 1.0 / 3.0 is
+// a third in that type (not in single, which holds 1.0 and 3.0 exactly), a
+// sum that single holds exactly stays single; a type the program names
+// (Single(1.0), a single variable) keeps its precision, also on the x87
+// stack, which computes in extended precision.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FU%t -FE%t %s
-// RUN: %run ./real_constants | FileCheck --match-full-lines --strict-whitespace %s
+// RUN: %run ./real_constants | FileCheck --check-prefixes=CHECK,%{best_real} --match-full-lines --strict-whitespace %s
 // RUN: %rtl_qxc -O2 -FU%t -FE%t %s
-// RUN: %run ./real_constants | FileCheck --match-full-lines --strict-whitespace %s
+// RUN: %run ./real_constants | FileCheck --check-prefixes=CHECK,%{best_real} --match-full-lines --strict-whitespace %s
 // CHECK:literal 0 7506AC5B262CA1FF 7506AC5B262CA1FF
 // CHECK-NEXT:literal 1 663127B6828EB027 663127B6828EB027
 // CHECK-NEXT:literal 2 0E8FD8169EDBBD9D 0E8FD8169EDBBD9D
@@ -28,7 +30,8 @@
 // CHECK-NEXT:named 7506AC5B262CA1FF 13424FB1A7C5E359
 // CHECK-NEXT:folded 0 3FD5555555555555
 // CHECK-NEXT:folded 1 3FD5555555555555
-// CHECK-NEXT:folded 2 3FE5555555555556
+// DOUBLE-NEXT:folded 2 3FE5555555555556
+// EXTENDED-NEXT:folded 2 3FE5555555555555
 // CHECK-NEXT:folded 3 BFD5555555555555
 // CHECK-NEXT:folded 4 3FE5555555555555
 // CHECK-NEXT:folded 5 4170000010000000
@@ -37,9 +40,11 @@
 // CHECK-NEXT:folded 8 3FF6666666666666
 // CHECK-NEXT:folded 9 3FD5555555555555
 // CHECK-NEXT:folded 10 3FD5555555555555
-// CHECK-NEXT:folded 11 3FD5555555555556
+// DOUBLE-NEXT:folded 11 3FD5555555555556
+// EXTENDED-NEXT:folded 11 3FD5555555555555
 // CHECK-NEXT:single 3FD5555560000000 3FD5555560000000 3FD5555560000000
-// CHECK-NEXT:sizes 8 4 4 8 4 8
+// DOUBLE-NEXT:sizes 8 4 4 8 4 8
+// EXTENDED-NEXT:sizes 10 4 4 8 4 10
 // CHECK-NEXT: 3.333333333333333E-001 -6.666666666666666E-001  1.677721700000000E+007
 // CHECK-EMPTY:
 program real_constants;
