@@ -1,9 +1,10 @@
 // Text of Extended values beyond the range of doubles: powers of two far
 // above it, the largest Extended, the smallest normal one and denormals,
 // written with the default width, with widths and by Str into short and
-// ansi strings, with exponents of four digits where they need them;
-// overflow gives +Inf and -Inf.  The digits are those of the exact value,
-// rounded half away from zero.
+// ansi strings; an exponent of four digits takes its place from the
+// fraction, so that the number fills the width where it can.  Overflow
+// gives +Inf and -Inf.  The digits are those of the exact value, rounded
+// half away from zero.
 // REQUIRES: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FE%t -FU%t %s
@@ -59,11 +60,11 @@ end.
 // CHECK-NEXT: 3.645199531882475E-4951
 // CHECK-NEXT: 3.499391550607176E-4949
 // CHECK-NEXT:[ 1.1481E+602]
-// CHECK-NEXT:[ 1.1897E+4932]
+// CHECK-NEXT:[ 1.190E+4932]
 // CHECK-NEXT:[-3.6E-4951]
 // CHECK-NEXT:[        1.148130695274255E+602]
 // CHECK-NEXT: 1.189731495357232E+4932
-// CHECK-NEXT: 3.65E-4951
+// CHECK-NEXT: 3.6E-4951
 // CHECK-NEXT: 1.148130695274255E+602
 // CHECK-NEXT:+Inf
 // CHECK-NEXT:-Inf
