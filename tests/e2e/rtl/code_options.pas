@@ -71,7 +71,8 @@ begin
   short := 'short';
   short := short + ' ' + joined;
   WriteLn(short, ' ', Length(short));
-  x := total / 4;
+  x := total;
+  x := x / 4;
   WriteLn(x:0:3);
   try
     need(Pos('3', joined) = 3, 'three');
