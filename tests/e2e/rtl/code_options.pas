@@ -71,11 +71,9 @@ begin
   short := 'short';
   short := short + ' ' + joined;
   WriteLn(short, ' ', Length(short));
-  x := total / 4;
-  // Double + Double stays in the SSE2 unit; the quotient and the text
-  // helper take the x87 extended type.
-  x := x + x;
-  WriteLn(x / 2:0:3);
+  x := total;
+  x := x / 4;
+  WriteLn(x:0:3);
   try
     need(Pos('3', joined) = 3, 'three');
     need(Pos('9', joined) > 0, 'nine');

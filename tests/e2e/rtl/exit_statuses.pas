@@ -11,12 +11,12 @@
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FE%t -FU%t %s
 // RUN: %run ./exit_statuses | FileCheck --check-prefix=NONE %s
-// RUN: sh %S/Inputs/exit_table.sh "%run ./exit_statuses" %s
-// RUN: FileCheck --check-prefix=EXCEPTION %s < exception.err
+// RUN: sh %S/Inputs/exit_table.sh "%run ./exit_statuses" %{ptr_hex} %s
+// RUN: FileCheck --check-prefix=EXCEPTION%{ptr_hex} %s < exception.err
 // RUN: %rtl_qxc -O2 -FE%t -FU%t %s
 // RUN: %run ./exit_statuses | FileCheck --check-prefix=NONE %s
-// RUN: sh %S/Inputs/exit_table.sh "%run ./exit_statuses" %s
-// RUN: FileCheck --check-prefix=EXCEPTION %s < exception.err
+// RUN: sh %S/Inputs/exit_table.sh "%run ./exit_statuses" %{ptr_hex} %s
+// RUN: FileCheck --check-prefix=EXCEPTION%{ptr_hex} %s < exception.err
 //
 // The table: case, status, what standard error starts with ("-" for
 // nothing at all, RUNERROR for the report of the status's number).
@@ -148,6 +148,9 @@ end.
 // NONE: no case
 // NONE-NEXT: -9223372036854775808
 // NONE-NOT: {{.}}
-// EXCEPTION: An unhandled exception occurred at ${{[0-9A-F]+}}:
-// EXCEPTION-NEXT: EBadThing
-// EXCEPTION-NEXT: Runtime error 217 at ${{[0-9A-F]+}}
+// EXCEPTION16: {{^}}An unhandled exception occurred at ${{[0-9A-F]{16}:$}}
+// EXCEPTION16-NEXT: {{^}}EBadThing{{$}}
+// EXCEPTION16-NEXT: {{^}}Runtime error 217 at ${{[0-9A-F]{16}$}}
+// EXCEPTION8: {{^}}An unhandled exception occurred at ${{[0-9A-F]{8}:$}}
+// EXCEPTION8-NEXT: {{^}}EBadThing{{$}}
+// EXCEPTION8-NEXT: {{^}}Runtime error 217 at ${{[0-9A-F]{8}$}}

@@ -2,20 +2,13 @@
 # Runs a program once per line "// TABLE: case status stderr-start" of a
 # test source and checks each run: the exit status, the first line of
 # standard error ("-" for none at all; RUNERROR for "Runtime error STATUS
-# at $" and as many hexadecimal digits as the program's pointers have),
-# "case CASE" on standard output and no line "after" there.
-#   exit_table.sh "RUNNER PROGRAM" SOURCE
+# at $" and DIGITS hexadecimal digits), "case CASE" on standard output and
+# no line "after" there.
+#   exit_table.sh "RUNNER PROGRAM" DIGITS SOURCE
 set -u
 run=$1
-source=$2
-program=${run##* }
-# The ELF class byte: 1 for 32-bit programs, 2 for 64-bit ones.
-class=$(od -An -tu1 -j4 -N1 "$program" | tr -d ' ')
-case $class in
-  1) digits=8 ;;
-  2) digits=16 ;;
-  *) echo "exit_table.sh: $program is no ELF program"; exit 1 ;;
-esac
+digits=$2
+source=$3
 failed=0
 cases=0
 sed -n 's|^// TABLE: ||p' "$source" > table.txt
