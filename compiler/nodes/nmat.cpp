@@ -281,6 +281,28 @@ tnode* tmoddivnode::iso_mod_block() {
   return block;
 }
 
+// The division with its divisor held in a temp: the code generators then
+// see a divisor that is not constant and give it the run-time check of one.
+tnode* tmoddivnode::divisor_in_temp_block() {
+  tstatementnode* cursor = nullptr;
+  tblocknode* block = create_internal_block(cursor);
+  ttempcreatenode* divisor = new_temp(right->resultdef, tt_persistent);
+  ttempcreatenode* result = new_temp(resultdef, tt_persistent);
+  chain_statement(cursor, divisor);
+  chain_statement(cursor, result);
+  chain_statement(cursor, assign(ref(divisor), right));
+  tnode* division = moddivnode_class->create_binary_operator(nodetype, left, ref(divisor));
+  left = nullptr;
+  right = nullptr;
+  division->flags += flags * tnodeflags{nf_is_currency};
+  division->localswitches = localswitches;
+  chain_statement(cursor, assign(ref(result), division));
+  chain_statement(cursor, tempdeletenode_class->create_temp_delete(divisor));
+  chain_statement(cursor, tempdeletenode_class->create_release_to_normal(result));
+  chain_statement(cursor, ref(result));
+  return block;
+}
+
 tnode* tmoddivnode::try_simplify(bool forinline) {
   const bool isomod = flags.contains(nf_isomod);
   if (is_integer_constant(right)) {
@@ -290,6 +312,10 @@ tnode* tmoddivnode::try_simplify(bool forinline) {
       if (nodetype == divn) return copy_node_tree(left);
       return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(0), left->resultdef, true);
     }
+    // A zero divisor that a later pass put in (an inlined routine's
+    // argument, a propagated constant) may lie on a path that never runs:
+    // the division stays, and reports itself only when it runs.
+    if (forinline && constexprint_equal(divisor->value, constexprint_from_int64(0))) return divisor_in_temp_block();
     if (constexprint_equal(divisor->value, constexprint_from_int64(0))) {
       emit_message(parser_e_division_zero);
       divisor->value = one;

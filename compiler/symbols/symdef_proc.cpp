@@ -787,7 +787,12 @@ void tprocdef::write_to_unit_file(Tcompilerqxufile& f) {
   finish_entry(f, ibprocdef);
   static_cast<tstoredsymtable*>(parameter_table)->write_to_unit_file(f);
   if (has_inline_body()) {
-    tchecksumpause guard(f.count_crc);
+    // The units that call the routine carry copies of its body, so the
+    // body counts in the unit's full checksum, which a unit that uses this
+    // one in its interface compares.  It stays out of the interface
+    // checksum: that one is taken before the bodies are read, and a unit
+    // in a cycle that recorded it would never match again.
+    tchecksumpause guard(f.count_interface_crc);
     if (inline_body == nullptr || inline_tree_writer == nullptr) report_internal_error(2026122731);
     static_cast<tstoredsymtable*>(local_table)->write_to_unit_file(f);
     inline_tree_writer(inline_body->inline_code, f);
