@@ -136,7 +136,7 @@ void thlcgobj::initialize_at_routine_entry(TAsmList* list) {
   tprocdef* pd = entry_routine();
   if (pd->routine_kind == potype_proginit || pd->routine_kind == potype_unitinit) {
     tsymbolmodule* module = symbol_module();
-    if (module != nullptr) entry_each_symbol(module->localsymtable, [&](tsym* sym) { zero_register_variable(sym, list); });
+    if (module != nullptr) entry_each_symbol(module->implementation_symtable, [&](tsym* sym) { zero_register_variable(sym, list); });
   }
   if (pd->routine_kind != potype_exceptfilter) initialize_managed_temps(list);
 }

@@ -239,7 +239,7 @@ bool lookup_symbol_in_module(tsymbolmodule* module, const shortstring& name, tsy
   found_table = nullptr;
   if (module == nullptr) return false;
   const THashedIDString hashed(name.view());
-  TSymtable* tables[2] = {module->globalsymtable, module == symbol_module() ? module->localsymtable : nullptr};
+  TSymtable* tables[2] = {module->interface_symtable, module == symbol_module() ? module->implementation_symtable : nullptr};
   for (TSymtable* table : tables) {
     if (table == nullptr) continue;
     auto* sym = static_cast<tsym*>(table->find_by_name(hashed));
@@ -276,7 +276,7 @@ bool lookup_symbol_in_named_unit(const shortstring& unit_name, const shortstring
     }
   }
   tsymbolmodule* module = symbol_module();
-  if (module != nullptr && named(module->localsymtable)) return take(module->localsymtable);
+  if (module != nullptr && named(module->implementation_symtable)) return take(module->implementation_symtable);
   return false;
 }
 
@@ -902,7 +902,7 @@ void record_symbol_use(tsym* sym) {
     return;
   }
   ++module->unit_map[static_cast<std::size_t>(table->module_id)].use_count;
-  if (table != module->globalsymtable && table != module->localsymtable) module->note_external_symbol_use(sym);
+  if (table != module->interface_symtable && table != module->implementation_symtable) module->note_external_symbol_use(sym);
 }
 
 // ---------------------------------------------------------------------------

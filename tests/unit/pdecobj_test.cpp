@@ -54,7 +54,7 @@ class ObjectTypes : public ModuleFixture {
   }
 
   static tobjectdef* object_named(const char* name) {
-    TSymEntry* sym = main_source_module->localsymtable->find_plain(symbol_lookup_name(shortstring(name)));
+    TSymEntry* sym = main_source_module->implementation_symtable->find_plain(symbol_lookup_name(shortstring(name)));
     if (sym == nullptr || static_cast<tsym*>(sym)->sym_kind != typesym) return nullptr;
     tdef* def = static_cast<ttypesym*>(sym)->type_def;
     return def != nullptr && def->def_kind == objectdef ? static_cast<tobjectdef*>(def) : nullptr;
@@ -66,7 +66,7 @@ class ObjectTypes : public ModuleFixture {
   }
 
   static tsym* global_symbol(const char* name) {
-    return static_cast<tsym*>(main_source_module->localsymtable->find_plain(symbol_lookup_name(shortstring(name))));
+    return static_cast<tsym*>(main_source_module->implementation_symtable->find_plain(symbol_lookup_name(shortstring(name))));
   }
 
   static tdef* type_named(const char* name) {
