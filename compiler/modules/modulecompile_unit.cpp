@@ -168,6 +168,9 @@ bool compile_unit() {
     return true;
   }
   module->update_unit_map();
+  // The interface is complete: what the implementation defines goes to its
+  // own table.
+  interface_table->closed_to_definitions = true;
   symtable_stack->push_table(implementation_table);
 
   tcgprocinfo* init_info = nullptr;

@@ -247,6 +247,7 @@ void tstoreddef::insert_into_current_table() {
   for (TSymtablestackitem* item = symtable_stack->top; item != nullptr; item = item->next) {
     TSymtable* table = item->symtable;
     if (table->table_kind == withsymtable || table->table_kind == stt_excepTSymtable) continue;
+    if (table->closed_to_definitions) report_internal_error(2015022301);
     table->add_definition(this);
     return;
   }

@@ -170,6 +170,29 @@ TEST_F(Symdefs, AnonymousTypesAreNamedByTheirPosition) {
   free_and_nil(symtable_stack);
 }
 
+// A definition goes to the table on top of the lookup stack, but never into
+// a unit's completed interface.
+TEST_F(Symdefs, CompletedInterfaceTakesNoNewDefinitions) {
+  ttestmodule* m = new_module("MYUNIT", 1);
+  m->implementation_symtable = create<tstaticsymtable>("MYUNIT", 1);
+  symtable_stack = create<TSymtablestack>();
+  symtable_stack->push_table(m->interface_symtable);
+  auto* open_def = create<tstoreddef>(recorddef, true);
+  EXPECT_EQ(open_def->owner, m->interface_symtable);
+
+  m->interface_symtable->closed_to_definitions = true;
+  auto* late = create<tstoreddef>(recorddef, false);
+  EXPECT_EQ(internal_error_of([&] { late->insert_into_current_table(); }), 2015022301);
+  EXPECT_EQ(late->owner, nullptr);
+  symtable_stack->push_table(m->implementation_symtable);
+  late->insert_into_current_table();
+  EXPECT_EQ(late->owner, m->implementation_symtable);
+
+  symtable_stack->pop_table(m->implementation_symtable);
+  symtable_stack->pop_table(m->interface_symtable);
+  free_and_nil(symtable_stack);
+}
+
 // A definition not registered, or registered while no module was compiled,
 // gets a provisional place in the module; without a module there is none.
 TEST_F(Symdefs, IndexAsHexGivesUnregisteredDefinitionsAProvisionalPlace) {
