@@ -647,8 +647,12 @@ bool lookup_message_handler(tdef* class_def, const Test& answers, tprocdef*& rou
 }
 
 // The name a formal or full class is imported under, for comparing them.
-shortstring imported_class_name(tobjectdef* def) {
-  return def->external_name.is_nil() ? shortstring() : def->external_name.value();
+// A foreign class's external name; with qualified, its import library (none
+// gives an empty one), "." and that name.
+shortstring imported_class_name(tobjectdef* def, bool qualified) {
+  const shortstring name = def->external_name.is_nil() ? shortstring() : def->external_name.value();
+  if (!qualified) return name;
+  return (def->package_path.is_nil() ? shortstring() : def->package_path.value()) + "." + name;
 }
 
 }  // namespace
@@ -713,8 +717,10 @@ tobjectdef* resolve_formal_class(tobjectdef* class_def, bool report) {
       // The names are compared where a report is asked for; a type
       // comparison resolves silently.
       if (report && !full->object_options.contains(oo_is_forward)) {
-        const shortstring formal_name = imported_class_name(class_def);
-        const shortstring full_name = imported_class_name(full);
+        // With an import library on either side, the libraries take part.
+        const bool qualified = !class_def->package_path.is_nil() || !full->package_path.is_nil();
+        const shortstring formal_name = imported_class_name(class_def, qualified);
+        const shortstring full_name = imported_class_name(full, qualified);
         if (formal_name.view() != full_name.view()) {
           emit_message2_at(class_def->type_sym->file_pos, sym_e_invalid_external_name_formal, formal_name.view(),
                            class_def->type_sym->source_name().view());

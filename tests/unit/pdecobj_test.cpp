@@ -639,7 +639,11 @@ TEST_F(ObjectTypes, CppClassesTakeAnExternalNameAndOnlyCppParents) {
   EXPECT_EQ(cpp->object_kind, odt_cppclass);
   EXPECT_TRUE(cpp->object_options.contains(oo_is_external));
   EXPECT_EQ(cpp->external_name.value().str(), "Foo");
+  // The library is the type's import library, named as a routine's is.
+  ASSERT_FALSE(cpp->package_path.is_nil());
+  EXPECT_EQ(cpp->package_path.value().str(), "libfoo" + target_system.shared_lib_ext.str());
   EXPECT_EQ(object_named("TPlain")->external_name.value().str(), "TPlain");
+  EXPECT_TRUE(object_named("TPlain")->package_path.is_nil());
   EXPECT_FALSE(object_named("TPlain")->object_options.contains(oo_is_external));
   EXPECT_EQ(object_named("TSub")->parent, cpp);
 }

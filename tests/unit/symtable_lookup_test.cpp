@@ -1001,6 +1001,20 @@ TEST_F(ObjectLookup, FormalClassesResolveToTheFullDefinitionInScope) {
   EXPECT_TRUE(types_are_equal(formal, full));
   EXPECT_TRUE(shown_messages.empty());
 
+  // With an import library on one side the libraries take part: the same
+  // external name from another library is another class.
+  full->external_name = pshortstring("NSView");
+  full->package_path = pshortstring("libappkit.so");
+  EXPECT_EQ(resolve_formal_class(formal, true), full);
+  EXPECT_EQ(message_numbers(), (std::vector<std::int32_t>{5082, 5083}));
+  ASSERT_EQ(shown_messages.size(), 2u);
+  EXPECT_NE(shown_messages[0].text.find("\".NSView\""), std::string::npos);
+  EXPECT_NE(shown_messages[1].text.find("\"libappkit.so.NSView\""), std::string::npos);
+  shown_messages.clear();
+  formal->package_path = pshortstring("libappkit.so");
+  EXPECT_EQ(resolve_formal_class(formal, true), full);
+  EXPECT_TRUE(shown_messages.empty());
+
   // A forward full declaration is taken without the comparison.
   shown_messages.clear();
   full->object_options.include(oo_is_forward);
