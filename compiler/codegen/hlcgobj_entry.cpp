@@ -441,6 +441,9 @@ void thlcgobj::pass_frame_size_to_stack_checker(TAsmList* list) {
   if (checker == nullptr) return;
   TCGPara para;
   paramanager->parameter_location_by_index(checker, 1, para);
+  // The check comes before the entry code is made, which sizes the frame
+  // itself: the size is computed here.
+  current_procinfo->compute_frame_size();
   current_hlcg->load_constant_to_parameter(list, para.def, static_cast<aint>(current_procinfo->computed_frame_size()), para);
   paramanager->release_parameter_registers(list, para);
 }
