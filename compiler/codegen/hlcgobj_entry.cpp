@@ -136,7 +136,7 @@ void thlcgobj::initialize_at_routine_entry(TAsmList* list) {
   tprocdef* pd = entry_routine();
   if (pd->routine_kind == potype_proginit || pd->routine_kind == potype_unitinit) {
     tsymbolmodule* module = symbol_module();
-    if (module != nullptr) entry_each_symbol(module->localsymtable, [&](tsym* sym) { zero_register_variable(sym, list); });
+    if (module != nullptr) entry_each_symbol(module->implementation_symtable, [&](tsym* sym) { zero_register_variable(sym, list); });
   }
   if (pd->routine_kind != potype_exceptfilter) initialize_managed_temps(list);
 }
@@ -441,6 +441,9 @@ void thlcgobj::pass_frame_size_to_stack_checker(TAsmList* list) {
   if (checker == nullptr) return;
   TCGPara para;
   paramanager->parameter_location_by_index(checker, 1, para);
+  // The check comes before the entry code is made, which sizes the frame
+  // itself: the size is computed here.
+  current_procinfo->compute_frame_size();
   current_hlcg->load_constant_to_parameter(list, para.def, static_cast<aint>(current_procinfo->computed_frame_size()), para);
   paramanager->release_parameter_registers(list, para);
 }

@@ -508,7 +508,7 @@ void TDebugInfoStabs::append_routine_line_info(TAsmList* code) {
 void TDebugInfoStabs::write_module_markers_and_line_header() {
   TAsmList* start = current_asmdata->lists[al_start];
   TAsmList* end = current_asmdata->lists[al_end];
-  TSymtable* table = active_module->localsymtable;
+  TSymtable* table = active_module->implementation_symtable;
   const bool darwin = dbgstabsyms_is_darwin();
 
   TAsmLabel* file_label = nullptr;
@@ -564,8 +564,8 @@ void TDebugInfoStabs::write_module_debug_info() {
       variant_data_record = record->type_def;
   active_module->flags |= mf_has_stabs_debuginfo;
 
-  TSymtable* global = active_module->globalsymtable;
-  TSymtable* local_table = active_module->localsymtable;
+  TSymtable* global = active_module->interface_symtable;
+  TSymtable* local_table = active_module->implementation_symtable;
   TAsmList* stabs = current_asmdata->lists[al_stabs];
   const shortstring section_name(stabs_table_name(local_table));
   if (dbgstabsyms_is_darwin()) {
@@ -604,10 +604,10 @@ void TDebugInfoStabs::reference_used_unit_sections(TAsmList* list) {
   if (loaded_modules == nullptr) return;
   for (TLinkedListItem* item = loaded_modules->first; item != nullptr; item = item->next) {
     auto* module = static_cast<tmodule*>(item);
-    if ((module->flags & mf_has_stabs_debuginfo) == 0 || module->package != nullptr || module->localsymtable == nullptr)
+    if ((module->flags & mf_has_stabs_debuginfo) == 0 || module->package != nullptr || module->implementation_symtable == nullptr)
       continue;
     for (const char* prefix : {"DEBUGINFO", "DEBUGSTART", "DEBUGEND"}) {
-      const shortstring name = compose_assembler_name(shortstring(prefix), module->localsymtable, shortstring());
+      const shortstring name = compose_assembler_name(shortstring(prefix), module->implementation_symtable, shortstring());
       // Weak: a unit whose object the link leaves out must not make it fail.
       list->append_item(
           tai_const::new_symbol_address(current_asmdata->reference_weak_external_symbol(name, AT_METADATA)));

@@ -78,7 +78,7 @@ void write_start_record(trecorddef* record) {
   builder->add_item_value(tai_const::new_null_pointer(), default_ansistring_type);
   builder->add_sized_integer_constant(0, ulong_type);
   builder->close_aggregate(record);
-  emit_resource_string_record(builder, record, shortstring(), active_module->localsymtable);
+  emit_resource_string_record(builder, record, shortstring(), active_module->implementation_symtable);
 }
 
 void write_item_record(trecorddef* record, const TResourceStringItem& item) {
@@ -114,7 +114,7 @@ void write_end_record() {
                               static_cast<std::int8_t>(target_system.default_alignment.record_align_min),
                               static_cast<std::int8_t>(target_system.default_alignment.max_c_record_align));
   trecorddef* empty = builder->close_layout_record();
-  emit_resource_string_record(builder, empty, shortstring(), active_module->localsymtable);
+  emit_resource_string_record(builder, empty, shortstring(), active_module->implementation_symtable);
 }
 
 // The hexadecimal digits of \u escapes.
@@ -239,8 +239,8 @@ void Tresourcestrings::write_rsj_file() {
 
 void generate_resource_strings() {
   tmodule* module = active_module;
-  TSymtable* interface_table = module->globalsymtable;
-  TSymtable* implementation_table = module->localsymtable;
+  TSymtable* interface_table = module->interface_symtable;
+  TSymtable* implementation_table = module->implementation_symtable;
   if (interface_table != nullptr) symtable_stack->push_table(interface_table);
   if (implementation_table != nullptr) symtable_stack->push_table(implementation_table);
   auto* strings = create<Tresourcestrings>();

@@ -175,7 +175,7 @@ void TVMTWriter::write_symtable_vmts(TSymtable* table, bool is_interface_table) 
 
 void TVMTWriter::write_vmt() {
   TSymtable* implementation_table = symbol_module() != nullptr && symtable_stack != nullptr
-                                        ? symbol_module()->localsymtable
+                                        ? symbol_module()->implementation_symtable
                                         : nullptr;
   if (implementation_table != nullptr) symtable_stack->push_table(implementation_table);
   ttai_typedconstbuilder* builder = nullptr;

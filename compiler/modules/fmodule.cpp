@@ -196,16 +196,16 @@ void tmodule::reinitialise() {
   fmodule_free_asm_data(this);
   fmodule_free_debug_writer(this);
   free_ownerless_shared_definitions();
-  TSymtable::release(globalsymtable);
-  TSymtable::release(localsymtable);
-  globalsymtable = nullptr;
-  localsymtable = nullptr;
+  TSymtable::release(interface_symtable);
+  TSymtable::release(implementation_symtable);
+  interface_symtable = nullptr;
+  implementation_symtable = nullptr;
   free_object(local_macros);
   local_macros = create<tmacrosymtable>(false);
-  free_object(symbol_list);
-  symbol_list = create<TKZObjectList>(false);
-  free_object(definition_list);
-  definition_list = create<TKZObjectList>(false);
+  free_object(symbols);
+  symbols = create<TKZObjectList>(false);
+  free_object(definitions);
+  definitions = create<TKZObjectList>(false);
   for (THashSet** cache : {&pointer_cache, &array_cache, &procvar_cache}) {
     free_object(*cache);
     *cache = create<THashSet>(64, true, false);
@@ -213,8 +213,8 @@ void tmodule::reinitialise() {
   ansistring_def = nullptr;
   free_object(foreign_symbols_used);
   foreign_symbols_used = create<TKZObjectList>(false);
-  free_object(reference_data);
-  reference_data = create<tdynamicarray>(1024u);
+  free_object(deref_data);
+  deref_data = create<tdynamicarray>(1024u);
   free_object(wpo_info);
   wpo_info = unitwpoinfo_class->create();
   unit_map.clear();
@@ -379,7 +379,7 @@ void tmodule::report_unused_units() {
   for (TLinkedListItem* item = used_units->first; item != nullptr; item = item->next) {
     auto* used = static_cast<tused_unit*>(item);
     tmodule* unit = used->module;
-    if (unit == nullptr || unit->globalsymtable == nullptr) continue;
+    if (unit == nullptr || unit->interface_symtable == nullptr) continue;
     const auto number = static_cast<std::size_t>(unit->module_number);
     if (number >= unit_map.size()) report_internal_error(200501157);
     if (unit_map[number].use_count != 0 || !used->in_uses) continue;

@@ -108,7 +108,7 @@ void tqxumodule::load_unit() {
   emit_message3(unit_u_load_unit, old != nullptr ? old->module_name.view() : std::string_view(),
                 old != nullptr && old->parsing_interface ? "interface" : "implementation", module_name.view());
   loaded_by = old;
-  if (!reload_requested && globalsymtable != nullptr) return;
+  if (!reload_requested && interface_symtable != nullptr) return;
   make_module_current(this);
   try {
     load_unit_in_place();
@@ -130,14 +130,14 @@ void tqxumodule::load_unit_in_place() {
   if (reload_requested) {
     emit_message(unit_d_forced_reloading);
     reload_requested = false;
-    if (globalsymtable != nullptr && !used_unit_checksums_changed()) {
+    if (interface_symtable != nullptr && !used_unit_checksums_changed()) {
       if (interface_done) {
         emit_message1(unit_d_re_resolving_unit, module_name.view());
-        auto* interface_table = static_cast<tstoredsymtable*>(globalsymtable);
+        auto* interface_table = static_cast<tstoredsymtable*>(interface_symtable);
         interface_table->resolve_reference_records(false);
         interface_table->resolve_body_reference_records(false);
-        if (localsymtable != nullptr) {
-          auto* implementation_table = static_cast<tstoredsymtable*>(localsymtable);
+        if (implementation_symtable != nullptr) {
+          auto* implementation_table = static_cast<tstoredsymtable*>(implementation_symtable);
           implementation_table->resolve_reference_records(true);
           implementation_table->resolve_body_reference_records(true);
         }

@@ -222,12 +222,12 @@ void tqxumodule::load_interface_header() {
         kzqxu_check_read(f);
         break;
       case 17: {
-        reference_data->reset_contents();
+        deref_data->reset_contents();
         std::uint8_t chunk[1024];
         while (!f.at_end_of_entry()) {
           const std::int32_t n = f.read_available_bytes(chunk, sizeof chunk);
           if (n <= 0) kzqxu_damaged_file();
-          reference_data->write_bytes(chunk, static_cast<std::uint32_t>(n));
+          deref_data->write_bytes(chunk, static_cast<std::uint32_t>(n));
         }
         kzqxu_check_read(f);
         break;
@@ -403,11 +403,11 @@ void tqxumodule::load_used_units() {
   }
   if (active_module != this) report_internal_error(200208187);
   Tcompilerqxufile& f = *unit_file;
-  kzqxu_grow_list(definition_list, f.header.definition_count);
-  kzqxu_grow_list(symbol_list, f.header.symbol_count);
-  if (globalsymtable != nullptr) TSymtable::release(globalsymtable);
+  kzqxu_grow_list(definitions, f.header.definition_count);
+  kzqxu_grow_list(symbols, f.header.symbol_count);
+  if (interface_symtable != nullptr) TSymtable::release(interface_symtable);
   auto* interface_table = create<tglobalsymtable>(module_name.view(), module_number);
-  globalsymtable = interface_table;
+  interface_symtable = interface_table;
   interface_table->load_from_unit_file(f);
   if (f.next_entry() != 18 || f.error) kzqxu_damaged_file();
   const std::uint8_t with_macros = f.read_uint8();
@@ -435,13 +435,13 @@ void tqxumodule::load_used_units() {
     }
   }
   if ((flags & mf_local_symtable) != 0) {
-    if (localsymtable != nullptr) TSymtable::release(localsymtable);
+    if (implementation_symtable != nullptr) TSymtable::release(implementation_symtable);
     auto* implementation_table = create<tstaticsymtable>(module_name.view(), module_number);
-    localsymtable = implementation_table;
+    implementation_symtable = implementation_table;
     implementation_table->load_from_unit_file(f);
   }
-  static_cast<tstoredsymtable*>(globalsymtable)->resolve_body_reference_records(false);
-  if (localsymtable != nullptr) static_cast<tstoredsymtable*>(localsymtable)->resolve_body_reference_records(false);
+  static_cast<tstoredsymtable*>(interface_symtable)->resolve_body_reference_records(false);
+  if (implementation_symtable != nullptr) static_cast<tstoredsymtable*>(implementation_symtable)->resolve_body_reference_records(false);
   resolve_foreign_symbol_references();
   // The whole-program facts: the entry must be there.
   if (f.next_entry() != 83 || f.error) kzqxu_damaged_file();

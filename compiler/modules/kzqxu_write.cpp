@@ -117,7 +117,7 @@ void tqxumodule::write_unit_map_entry() {
 }
 
 void tqxumodule::write_deref_data_entry() {
-  tdynamicarray& data = *reference_data;
+  tdynamicarray& data = *deref_data;
   const std::uint32_t size = data.total_size();
   const auto interface_length = static_cast<std::uint32_t>(deref_interface_length);
   if (size < interface_length) report_internal_error(200310223);
@@ -146,7 +146,7 @@ void tqxumodule::write_interface_head() {
 
 void tqxumodule::write_interface_table_and_macros() {
   unit_file->complete_entry(qxu_entry_end_interface);
-  static_cast<tstoredsymtable*>(globalsymtable)->write_to_unit_file(*unit_file);
+  static_cast<tstoredsymtable*>(interface_symtable)->write_to_unit_file(*unit_file);
   const bool with_macros = exported_macros != nullptr && exported_macros->symbols->item_count() > 0;
   unit_file->write_uint8(with_macros ? 1 : 0);
   unit_file->complete_entry(qxu_entry_macro_table);
@@ -169,7 +169,7 @@ void tqxumodule::write_unit_file() {
 void tqxumodule::write_unit_file_entries() {
   emit_message1(unit_u_writing_unit_file, real_module_name.value().str());
   if (release_unit) flags |= mf_release;
-  if (localsymtable != nullptr) flags |= mf_local_symtable;
+  if (implementation_symtable != nullptr) flags |= mf_local_symtable;
   if (current_settings.module_switches.contains(cs_checkpointer_called)) flags |= mf_checkpointer_called;
   const bool compiling_system = current_settings.module_switches.contains(cs_compilesystem);
 
@@ -240,19 +240,19 @@ void tqxumodule::write_unit_file_entries() {
 
   f.count_crc = true;
   update_unit_map();
-  auto* interface_table = static_cast<tstoredsymtable*>(globalsymtable);
+  auto* interface_table = static_cast<tstoredsymtable*>(interface_symtable);
   if (compiling_system || !interface_references_built) {
-    reference_data->reset_contents();
+    deref_data->reset_contents();
     interface_table->build_reference_records();
-    deref_interface_length = static_cast<std::int32_t>(reference_data->total_size());
+    deref_interface_length = static_cast<std::int32_t>(deref_data->total_size());
   } else {
-    reference_data->seek_to(reference_data->total_size());
+    deref_data->seek_to(deref_data->total_size());
   }
   interface_table->build_body_reference_records();
   if (exported_macros != nullptr && exported_macros->symbols->item_count() > 0)
     exported_macros->build_reference_records();
-  if (localsymtable != nullptr) {
-    auto* implementation_table = static_cast<tstoredsymtable*>(localsymtable);
+  if (implementation_symtable != nullptr) {
+    auto* implementation_table = static_cast<tstoredsymtable*>(implementation_symtable);
     implementation_table->build_reference_records();
     implementation_table->build_body_reference_records();
   }
@@ -274,7 +274,7 @@ void tqxumodule::write_unit_file_entries() {
   for (const tderef& ref : foreign_refs) f.write_reference(ref);
   f.complete_entry(qxu_entry_foreign_symbols);
   f.complete_entry(qxu_entry_end_implementation);
-  if (localsymtable != nullptr) static_cast<tstoredsymtable*>(localsymtable)->write_to_unit_file(f);
+  if (implementation_symtable != nullptr) static_cast<tstoredsymtable*>(implementation_symtable)->write_to_unit_file(f);
   // The unit's whole-program facts come last.
   if (wpo_info != nullptr)
     wpo_info->write_to_unit_file(f);
@@ -307,8 +307,8 @@ void tqxumodule::fill_unit_header() {
   h.checksum = unit_file->crc;
   h.interface_checksum = unit_file->interface_crc;
   h.indirect_checksum = unit_file->indirect_crc;
-  h.definition_count = definition_list->item_count();
-  h.symbol_count = symbol_list->item_count();
+  h.definition_count = definitions->item_count();
+  h.symbol_count = symbols->item_count();
 }
 
 void tqxumodule::compute_interface_checksums() {
@@ -323,9 +323,9 @@ void tqxumodule::compute_interface_checksums() {
   write_interface_head();
   write_used_units(true);
   update_unit_map();
-  reference_data->reset_contents();
-  static_cast<tstoredsymtable*>(globalsymtable)->build_reference_records();
-  deref_interface_length = static_cast<std::int32_t>(reference_data->total_size());
+  deref_data->reset_contents();
+  static_cast<tstoredsymtable*>(interface_symtable)->build_reference_records();
+  deref_interface_length = static_cast<std::int32_t>(deref_data->total_size());
   interface_references_built = true;
   write_unit_map_entry();
   write_deref_data_entry();

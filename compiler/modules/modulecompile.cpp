@@ -127,7 +127,7 @@ tmodule* modulecompile_make_system_module() {
     register_loaded_module(system);
   }
   auto* table = create<tglobalsymtable>("SYSTEM", system->module_number);
-  system->globalsymtable = table;
+  system->interface_symtable = table;
   system_unit_symtable = table;
   symtable_stack->push_table(table);
   build_memory_system_unit();
@@ -207,14 +207,14 @@ void load_system_unit() {
   if (current_settings.module_switches.contains(cs_compilesystem)) {
     // The unit's own table is the system unit's: the built-in types and
     // symbols are made in it.
-    system_unit_symtable = active_module->localsymtable;
+    system_unit_symtable = active_module->implementation_symtable;
     create_builtin_types();
     create_intrinsic_symbols();
   } else if (tmodule* system = system_unit_in_memory_only ? nullptr : modulecompile_find_system_module();
              system != nullptr || (!system_unit_in_memory_only && !modulecompile_memory_system_when_missing())) {
     // Not found, the unit is reported by the load as any other unit.
     add_default_unit(shortstring("system"));
-    if (system->globalsymtable == nullptr) report_internal_error(2027010400);
+    if (system->interface_symtable == nullptr) report_internal_error(2027010400);
     system_unit_symtable = symtable_stack->top_table();
     load_builtin_types();
   } else {
@@ -499,7 +499,7 @@ void modulecompile_unload_units_without_interface() {
   for (TLinkedListItem* item = loaded_modules->first; item != nullptr;) {
     TLinkedListItem* next = item->next;
     auto* unit = static_cast<tmodule*>(item);
-    if (unit->is_unit && unit->globalsymtable == nullptr) {
+    if (unit->is_unit && unit->interface_symtable == nullptr) {
       loaded_modules->unlink_item(unit);
       unloaded_modules->append_item(unit);
     }
@@ -691,7 +691,7 @@ tstaticsymtable* modulecompile_program_table(const std::vector<tprogramparameter
   module->parsing_interface = false;
   module->interface_done = true;
   auto* table = create<tstaticsymtable>(module->module_name.view(), module->module_number);
-  module->localsymtable = table;
+  module->implementation_symtable = table;
   load_system_unit();
   define_feature_macros();
   add_default_units();
@@ -997,7 +997,7 @@ void modulecompile_compile_package_body(tmodule* module, tpcppackage*& package) 
   module->parsing_interface = false;
   module->interface_done = true;
   auto* table = create<tstaticsymtable>(module->module_name.view(), module->module_number);
-  module->localsymtable = table;
+  module->implementation_symtable = table;
   // The list keeps the packages named on the command line: they are loaded
   // with those of the requires list.
 
@@ -1023,8 +1023,8 @@ void modulecompile_compile_package_body(tmodule* module, tpcppackage*& package) 
       const shortstring name = modulecompile_read_list_name();
       tmodule* unit = add_default_unit(name);
       if (system_unit_symtable == nullptr && unit->module_name.view() == "SYSTEM" &&
-          unit->globalsymtable != nullptr) {
-        system_unit_symtable = unit->globalsymtable;
+          unit->interface_symtable != nullptr) {
+        system_unit_symtable = unit->interface_symtable;
         load_builtin_types();
       }
       if (current_token != _COMMA) break;

@@ -104,7 +104,7 @@ bool compile_unit() {
   define_pic_macros();
 
   auto* interface_table = create<tglobalsymtable>(module->module_name.view(), module->module_number);
-  module->localsymtable = interface_table;
+  module->implementation_symtable = interface_table;
   interface_table->insert_unit_with_namespaces(tunitsymclass->construct(module->real_module_name.value(), module));
   load_system_unit();
   define_feature_macros();
@@ -128,8 +128,8 @@ bool compile_unit() {
       }
     }
   }
-  module->globalsymtable = interface_table;
-  module->localsymtable = nullptr;
+  module->interface_symtable = interface_table;
+  module->implementation_symtable = nullptr;
   module->update_unit_map();
   if (interface_uses) consume_expected_token(_SEMICOLON);
 
@@ -154,7 +154,7 @@ bool compile_unit() {
 
   parsing_unit_interface = false;
   auto* implementation_table = create<tstaticsymtable>(module->module_name.view(), module->module_number);
-  module->localsymtable = implementation_table;
+  module->implementation_symtable = implementation_table;
   if (!module->interface_only) {
     consume_expected_token(_IMPLEMENTATION);
     emit_message1(unit_u_loading_implementation_units, module->module_name.view());
@@ -168,6 +168,9 @@ bool compile_unit() {
     return true;
   }
   module->update_unit_map();
+  // The interface is complete: what the implementation defines goes to its
+  // own table.
+  interface_table->closed_to_definitions = true;
   symtable_stack->push_table(implementation_table);
 
   tcgprocinfo* init_info = nullptr;
@@ -232,8 +235,8 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
   module->implicit_routines->init_routine = nullptr;
   module->implicit_routines->final_routine = nullptr;
   generate_pending_specializations();
-  TSymtable* interface_table = module->globalsymtable;
-  TSymtable* implementation_table = module->localsymtable;
+  TSymtable* interface_table = module->interface_symtable;
+  TSymtable* implementation_table = module->implementation_symtable;
   if (compiler_status.error_count == 0) {
     TVMTWriter::write_vmts(interface_table, true);
     TVMTWriter::write_vmts(implementation_table, false);
@@ -389,7 +392,7 @@ void parse_uses_clause(TSymtable* anchor) {
     consume_expected_token(_COMMA);
   }
 
-  TSymtable* own_table = module->localsymtable;
+  TSymtable* own_table = module->implementation_symtable;
   for (TLinkedListItem* item = module->used_units->first; item != nullptr; item = item->next) {
     auto* used = static_cast<tused_unit*>(item);
     if (!used->in_uses || used->in_interface != module->parsing_interface) continue;
@@ -430,11 +433,11 @@ void parse_uses_clause(TSymtable* anchor) {
     auto* table_symbol = tunitsymclass->construct(used->unit_symbol->source_name(), unit);
     table_symbol->file_pos = used->unit_symbol->file_pos;
     static_cast<tabstractuniTSymtable*>(own_table)->insert_unit_with_namespaces(table_symbol);
-    if (unit->globalsymtable != nullptr) {
+    if (unit->interface_symtable != nullptr) {
       if (anchor != nullptr)
-        symtable_stack->insert_after(unit->globalsymtable, anchor);
+        symtable_stack->insert_after(unit->interface_symtable, anchor);
       else
-        symtable_stack->push_table(unit->globalsymtable);
+        symtable_stack->push_table(unit->interface_symtable);
     }
     modulecompile_unit_push_exported_macros(unit);
     report_used_unit_hints(used);
@@ -446,11 +449,11 @@ tmodule* add_unit_by_name(const shortstring& name, bool record) {
   tqxumodule* unit = register_unit(module, name, std::string());
   unit->load_unit();
   unit->add_dependent_unit(module);
-  if (unit->globalsymtable != nullptr) symtable_stack->push_table(unit->globalsymtable);
+  if (unit->interface_symtable != nullptr) symtable_stack->push_table(unit->interface_symtable);
   modulecompile_unit_push_exported_macros(unit);
   auto* sym = tunitsymclass->construct(unit->real_module_name.value(), unit);
   ++sym->ref_count;
-  static_cast<tabstractuniTSymtable*>(module->localsymtable)->insert_unit_with_namespaces(sym);
+  static_cast<tabstractuniTSymtable*>(module->implementation_symtable)->insert_unit_with_namespaces(sym);
   if (record) {
     tused_unit* used = module->add_used_unit(unit, false, tunitsymclass->construct(unit->real_module_name.value(), unit));
     used->checksum = unit->checksum;

@@ -39,7 +39,7 @@ tmodule* module_of_unit_table(TSymtable* table) {
   if (table == nullptr || loaded_modules == nullptr) return nullptr;
   for (auto* item = loaded_modules->first; item != nullptr; item = item->next) {
     auto* module = static_cast<tmodule*>(item);
-    if (module->globalsymtable == table || module->localsymtable == table) return module;
+    if (module->interface_symtable == table || module->implementation_symtable == table) return module;
   }
   return nullptr;
 }
@@ -282,9 +282,9 @@ void create_package_imports() {
 
 void export_unit_for_package(tmodule* module) {
   if (module == nullptr || active_export_library == nullptr) return;
-  export_table_symbols(module->globalsymtable, true, true);
-  export_table_symbols(module->localsymtable, false, true);
-  TSymtable* table = module->globalsymtable != nullptr ? module->globalsymtable : module->localsymtable;
+  export_table_symbols(module->interface_symtable, true, true);
+  export_table_symbols(module->implementation_symtable, false, true);
+  TSymtable* table = module->interface_symtable != nullptr ? module->interface_symtable : module->implementation_symtable;
   if ((module->flags & mf_init) != 0)
     export_routine_by_name(nullptr, compose_assembler_name(shortstring("INIT$"), table, shortstring()), 0, {});
   if ((module->flags & mf_finalize) != 0)
@@ -294,8 +294,8 @@ void export_unit_for_package(tmodule* module) {
   // The bounds of the unit's resource-string table, named as its writer
   // names them.
   if ((module->flags & mf_has_resourcestrings) != 0) {
-    export_symbol_name(std::string(compose_assembler_name(shortstring("RESSTR"), module->localsymtable, shortstring("START")).view()));
-    export_symbol_name(std::string(compose_assembler_name(shortstring("RESSTR"), module->localsymtable, shortstring("END")).view()));
+    export_symbol_name(std::string(compose_assembler_name(shortstring("RESSTR"), module->implementation_symtable, shortstring("START")).view()));
+    export_symbol_name(std::string(compose_assembler_name(shortstring("RESSTR"), module->implementation_symtable, shortstring("END")).view()));
   }
   if (is_windows_like_package_target() || module->defined_asm_symbols == nullptr) return;
   for (std::int32_t i = 0; i < module->defined_asm_symbols->item_count(); ++i) {

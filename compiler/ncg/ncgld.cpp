@@ -76,8 +76,8 @@ bool ncgld_is_register_kind(TCGLoc kind) { return kind == LOC_REGISTER || kind =
 // interface (or, without one, implementation) table is the system unit's.
 bool ncgld_compiling_system_unit() {
   if (active_module == nullptr || !active_module->is_unit) return true;
-  TSymtable* own = active_module->globalsymtable != nullptr ? active_module->globalsymtable
-                                                           : active_module->localsymtable;
+  TSymtable* own = active_module->interface_symtable != nullptr ? active_module->interface_symtable
+                                                           : active_module->implementation_symtable;
   return own != nullptr && own == system_unit_symtable;
 }
 
@@ -94,8 +94,8 @@ bool tcgloadnode::needs_indirect_data_access(tstaticvarsym* sym) {
   if (!current_settings.local_switches.contains(cs_imported_data)) return false;
   tsymbolmodule* module = symbol_module();
   if (module == nullptr) return false;
-  if (owner == module->globalsymtable) return false;
-  return module->localsymtable == nullptr || owner != module->localsymtable;
+  if (owner == module->interface_symtable) return false;
+  return module->implementation_symtable == nullptr || owner != module->implementation_symtable;
 }
 
 void tcgloadnode::generate_absolute_address(tabsolutevarsym* sym) {

@@ -106,7 +106,7 @@ class tdescriptorwriter {
   tstaticvarsym* finish() {
     tdef* def = builder_->close_layout_record();
     tsymbolmodule* module = symbol_module();
-    TSymtable* table = module != nullptr ? module->localsymtable : nullptr;
+    TSymtable* table = module != nullptr ? module->implementation_symtable : nullptr;
     if (table == nullptr || current_asmdata == nullptr) report_internal_error(2026122850);
     const shortstring name = shortstring(internal_type_prefix_names[itp_vardisp_calldesc]) +
                              shortstring(module->module_name.view()) + shortstring("$") +

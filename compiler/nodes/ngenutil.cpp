@@ -341,8 +341,8 @@ tnode* tnodeutils::make_finalize_node(tnode* node) {
 void tnodeutils::add_class_constructor_calls(tmodule* module, tproctypeoption kind, tstatementnode*& cursor) {
   if (module == nullptr) return;
   std::vector<tabstractrecorddef*> types;
-  collect_class_init_types(module->globalsymtable, types);
-  collect_class_init_types(module->localsymtable, types);
+  collect_class_init_types(module->interface_symtable, types);
+  collect_class_init_types(module->implementation_symtable, types);
   for (tabstractrecorddef* type : types) {
     tprocdef* routine = type->find_member_routine_of_kind(kind);
     if (routine == nullptr || routine->routine_symbol == nullptr) continue;
@@ -533,8 +533,8 @@ void add_variable_initialisations(const tnodeutils_class* cls, tprocdef* routine
     case potype_unitinit: {
       tmodule* module = current_module();
       if (module == nullptr) return;
-      initialise_table(cls, module->globalsymtable, cursor);
-      initialise_table(cls, module->localsymtable, cursor);
+      initialise_table(cls, module->interface_symtable, cursor);
+      initialise_table(cls, module->implementation_symtable, cursor);
       if (module_has_class_inits(module)) cls->add_class_constructor_calls(module, potype_class_constructor, cursor);
       return;
     }
@@ -554,8 +554,8 @@ void add_variable_finalisations(const tnodeutils_class* cls, tprocdef* routine, 
       tmodule* module = current_module();
       if (module == nullptr) return;
       if (module_has_class_inits(module)) cls->add_class_constructor_calls(module, potype_class_destructor, cursor);
-      finalise_table_globals(cls, module->globalsymtable, cursor);
-      finalise_table_globals(cls, module->localsymtable, cursor);
+      finalise_table_globals(cls, module->interface_symtable, cursor);
+      finalise_table_globals(cls, module->implementation_symtable, cursor);
       return;
     }
     default: {

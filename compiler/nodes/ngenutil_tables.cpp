@@ -73,7 +73,7 @@ void write_single_value(const shortstring& name, tai* item, tdef* def, TAsmSecti
 // The X name of a unit: qualified by its interface table when it is another
 // loaded unit, by its implementation table when it is being compiled.
 shortstring unit_name(const shortstring& prefix, tmodule* module) {
-  TSymtable* table = module == active_module ? module->localsymtable : module->globalsymtable;
+  TSymtable* table = module == active_module ? module->implementation_symtable : module->interface_symtable;
   return compose_assembler_name(prefix, table, shortstring());
 }
 
@@ -141,7 +141,7 @@ void free_initfinal_entries(TKZList*& entries) {
 // The routine of another unit that carries the assembler name; its symbol
 // is recorded as used by the module being compiled.
 void note_unit_routine_use(tmodule* module, const shortstring& name) {
-  TKZObjectList* definitions = module->definition_list;
+  TKZObjectList* definitions = module->definitions;
   for (std::int32_t i = 0; definitions != nullptr && i < definitions->item_count(); ++i) {
     auto* def = static_cast<tdef*>(definitions->item_at(i));
     if (def == nullptr || def->def_kind != procdef) continue;
@@ -366,8 +366,8 @@ void tnodeutils::write_threadvar_tables() {
 void tnodeutils::write_unit_threadvar_list() {
   if (target_system.flags.contains(tf_section_threadvars)) return;
   std::vector<tstaticvarsym*> variables;
-  collect_thread_variables(active_module->globalsymtable, variables);
-  collect_thread_variables(active_module->localsymtable, variables);
+  collect_thread_variables(active_module->interface_symtable, variables);
+  collect_thread_variables(active_module->implementation_symtable, variables);
   if (variables.empty()) return;
   ttai_typedconstbuilder* builder = start_table(1);
   for (tstaticvarsym* variable : variables) {
@@ -406,8 +406,8 @@ void tnodeutils::write_resourcestring_tables() {
        item = item->next) {
     auto* module = static_cast<tmodule*>(item);
     if ((module->flags & mf_has_resourcestrings) == 0) continue;
-    TAsmSymbol* start = typed_const_builder_class->make_start_symbol("RESSTR", module->localsymtable, {});
-    TAsmSymbol* end = typed_const_builder_class->make_end_symbol("RESSTR", module->localsymtable, {});
+    TAsmSymbol* start = typed_const_builder_class->make_start_symbol("RESSTR", module->implementation_symtable, {});
+    TAsmSymbol* end = typed_const_builder_class->make_end_symbol("RESSTR", module->implementation_symtable, {});
     builder->add_item_value(tai_const::new_symbol_address(start), void_pointer_type);
     builder->add_item_value(tai_const::new_symbol_address(end), void_pointer_type);
     ++count;

@@ -123,8 +123,18 @@ tnode* tloadnode::check_types() {
       resultdef = var->var_def;
       if (var->var_options.contains(vo_is_self) && resultdef != nullptr) {
         if ((is_old_object_type(resultdef) || is_record_type(resultdef)) &&
-            loadnodeflags.contains(loadnf_load_self_pointer))
+            loadnodeflags.contains(loadnf_load_self_pointer)) {
           resultdef = tpointerdef::shared_pointer_to(resultdef);
+        } else if (objc_id_type != nullptr && resultdef == objc_id_type) {
+          // "self" of an Objective-C class method is the class itself.
+          TSymtable* params = var->owner;
+          auto* routine = params != nullptr ? static_cast<tdef*>(params->owning_def) : nullptr;
+          if (routine != nullptr && routine->def_kind == tdeftyp::procdef) {
+            auto* method = static_cast<tprocdef*>(routine);
+            if (method->routine_options.contains(po_classmethod) && method->owner_struct != nullptr)
+              resultdef = cclassrefdef->construct(method->owner_struct);
+          }
+        }
       }
       return nullptr;
     }

@@ -257,7 +257,7 @@ void TDebugInfo::write_used_unit_type_info(TAsmList* list, tmodule* module) {
     // Marked before the walk, so that units using each other end it.
     used->debug_info_handled = true;
     write_used_unit_type_info(list, used);
-    if (used->globalsymtable != nullptr) write_symtable_definitions(list, used->globalsymtable);
+    if (used->interface_symtable != nullptr) write_symtable_definitions(list, used->interface_symtable);
   }
 }
 

@@ -283,6 +283,14 @@ TAsmSymbol* TDebugInfoDwarf::new_label() {
   return label;
 }
 
+namespace {
+
+TAsmSymbol* global_label(const shortstring& name) {
+  return current_asmdata->enter_plain_symbol_definition(name, AB_GLOBAL, AT_METADATA, nullptr);
+}
+
+}  // namespace
+
 void TDebugInfoDwarf::place_label(TAsmSymbol* label) {
   if (label->is_a(TAsmLabel::static_class())) {
     info_list()->append_item(tai_label::create_for_label(static_cast<TAsmLabel*>(label)));
@@ -298,11 +306,35 @@ TDwarfHashSetItem& TDebugInfoDwarf::def_labels_of(tdef* def) {
   bool added = false;
   TDwarfHashSetItem& item = def_labels->find_or_add(def, added);
   if (!added) return item;
-  // Labels local to this module's object: a type another unit describes
-  // is described here again.
-  item.lab = new_label();
-  item.ref_lab = new_label();
-  if (is_implicit_reference_type(def)) item.struct_lab = new_label();
+  const bool with_struct_label = is_implicit_reference_type(def);
+  TSymtable* owner = def->owner;
+  if (target_system.flags.contains(tf_dwarf_only_local_labels)) {
+    item.lab = new_label();
+    item.ref_lab = new_label();
+    if (with_struct_label) item.struct_lab = new_label();
+  } else if (def->states.contains(ds_dwarf_dbg_info_written)) {
+    // The declaring unit's object describes the type under global labels.
+    if (def->type_sym == nullptr) report_internal_error(200610011);
+    const shortstring name(debugger_symbol_name(def->type_sym, true));
+    item.lab = current_asmdata->reference_external_symbol(compose_assembler_name("DBG", owner, name), AT_METADATA);
+    item.ref_lab = current_asmdata->reference_external_symbol(compose_assembler_name("DBGREF", owner, name), AT_METADATA);
+    if (with_struct_label)
+      item.struct_lab = current_asmdata->reference_external_symbol(compose_assembler_name("DBG2", owner, name), AT_METADATA);
+    def->debug_state = dbg_state_written;
+  } else if (def->type_sym != nullptr && owner != nullptr && owner->table_kind == globalsymtable &&
+             owner->is_in_current_module()) {
+    // A type of this unit's interface: the units that use it refer to these
+    // labels instead of describing the type again.
+    const shortstring name(debugger_symbol_name(def->type_sym, true));
+    item.lab = global_label(compose_assembler_name("DBG", owner, name));
+    item.ref_lab = global_label(compose_assembler_name("DBGREF", owner, name));
+    if (with_struct_label) item.struct_lab = global_label(compose_assembler_name("DBG2", owner, name));
+    def->states.include(ds_dwarf_dbg_info_written);
+  } else {
+    item.lab = new_label();
+    item.ref_lab = new_label();
+    if (with_struct_label) item.struct_lab = new_label();
+  }
   if (def->debug_state == dbg_state_used) defs_to_write->append(def);
   labelled_defs->append(def);
   return item;

@@ -551,7 +551,7 @@ void TDebugInfoDwarf::append_procdef(TAsmList* list, tprocdef* def) {
 
 shortstring TDebugInfoDwarf::marker_name(bool end) {
   shortstring name = compose_assembler_name(shortstring(end ? "DEBUGEND" : "DEBUGSTART"),
-                                            active_module->localsymtable, shortstring());
+                                            active_module->implementation_symtable, shortstring());
   if (dwm_is_darwin()) name = shortstring("L" + name.str());
   return name;
 }
@@ -645,8 +645,8 @@ void TDebugInfoDwarf::write_module_debug_info() {
   finish_entry();
 
   // The contents.
-  TSymtable* global = active_module->globalsymtable;
-  TSymtable* local_table = active_module->localsymtable;
+  TSymtable* global = active_module->interface_symtable;
+  TSymtable* local_table = active_module->implementation_symtable;
   generic_class_variables.clear();
   dwm_collect_generic_class_variables(global, global, local_table, generic_class_variables);
   dwm_collect_generic_class_variables(local_table, global, local_table, generic_class_variables);
@@ -886,9 +886,9 @@ void TDebugInfoDwarf::reference_used_unit_sections(TAsmList* list) {
   for (TLinkedListItem* item = loaded_modules->first; item != nullptr; item = item->next) {
     auto* module = static_cast<tmodule*>(item);
     if ((module->flags & mf_has_dwarf_debuginfo) == 0 || module->package != nullptr) continue;
-    if (module->localsymtable == nullptr) continue;
-    const shortstring start = compose_assembler_name(shortstring("DEBUGSTART"), module->localsymtable, shortstring());
-    const shortstring end = compose_assembler_name(shortstring("DEBUGEND"), module->localsymtable, shortstring());
+    if (module->implementation_symtable == nullptr) continue;
+    const shortstring start = compose_assembler_name(shortstring("DEBUGSTART"), module->implementation_symtable, shortstring());
+    const shortstring end = compose_assembler_name(shortstring("DEBUGEND"), module->implementation_symtable, shortstring());
     // Weak references: a unit whose object the link leaves out (one without
     // code of its own) must not make the link fail.
     list->append_item(

@@ -98,8 +98,8 @@ tdef* block_runtime_type(const char* name) {
 }
 
 TSymtable* block_home_table() {
-  if (active_module == nullptr || active_module->localsymtable == nullptr) report_internal_error(2027011281);
-  return active_module->localsymtable;
+  if (active_module == nullptr || active_module->implementation_symtable == nullptr) report_internal_error(2027011281);
+  return active_module->implementation_symtable;
 }
 
 TSymEntry* block_symbol_named(const std::string& name) {

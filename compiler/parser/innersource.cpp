@@ -88,14 +88,14 @@ void make_external_redirect(tprocdef* def, const shortstring& assembler_name) {
   copy->import_index = def->import_index;
   def->import_index = 0;
   copy->assign_assembler_name(assembler_name);
-  if (active_module == nullptr || active_module->localsymtable == nullptr) report_internal_error(2026123003);
+  if (active_module == nullptr || active_module->implementation_symtable == nullptr) report_internal_error(2026123003);
   // The generated body calls the copy by this name, so a character of the
   // assembler name that no identifier holds (the "." prefix of AIX) is
   // written as "_".
   std::string name = "__KZR_IMPL_EXTERNAL_REDIRECT_" + assembler_name.str();
   for (char& c : name)
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) c = '_';
-  finish_copied_routine(copy, shortstring(name), active_module->localsymtable, nullptr);
+  finish_copied_routine(copy, shortstring(name), active_module->implementation_symtable, nullptr);
   copy->set_forward_declared(false);
   def->set_generated_body_target(copy->routine_symbol);
   def->synthetic_kind = tsk_callthrough;

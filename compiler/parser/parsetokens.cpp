@@ -197,7 +197,7 @@ bool resolve_unit_qualifier(tsym*& sym, TSymtable*& table, ttoken& token_to_cons
   auto* unit = static_cast<tunitsym*>(sym);
   auto* unit_module = static_cast<tmodule*>(unit->module);
   const bool is_system =
-      unit_module != nullptr && system_unit_symtable != nullptr && unit_module->globalsymtable == system_unit_symtable;
+      unit_module != nullptr && system_unit_symtable != nullptr && unit_module->interface_symtable == system_unit_symtable;
   shortstring wanted;
   bool have_name = false;
   if (current_token == _ID) {

@@ -149,13 +149,17 @@ void pdecobj_read_method(tobjectdef* def, bool class_method, tvisibility visibil
 }
 
 // `external`, the library (C++ classes) and `name` of a foreign class; the
-// external name is the name as written unless `name` gives one.
+// external name is the name as written unless `name` gives one.  The
+// library becomes the type's import library (kept in package_path, which a
+// C++ class uses for nothing else: the unit's namespace is no library), under
+// which the class's routines are imported.
 void pdecobj_read_external_name(tobjectdef* def, const shortstring& written, bool with_library) {
   def->external_name = pshortstring(written.view());
+  if (with_library) def->package_path = pshortstring();
   if (!pdecobj_is(_EXTERNAL)) return;
   consume_expected_token(current_token);
-  // The library of a C++ class is not kept: no type records one yet.
-  if (with_library && (current_token == _CSTRING || current_token == _CCHAR)) parse_string_constant();
+  if (with_library && (current_token == _CSTRING || current_token == _CCHAR))
+    def->package_path = pshortstring(external_library_file_name(parse_string_constant().str()));
   if (pdecobj_is(_NAME)) {
     consume_expected_token(current_token);
     def->external_name = pshortstring(parse_string_constant().view());

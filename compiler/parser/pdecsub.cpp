@@ -187,8 +187,8 @@ void pdecsub_add_generic_dummy(TSymtable* table, const shortstring& plain_writte
   if (TSymEntry* existing = table->find_plain(upper);
       existing != nullptr && static_cast<tsym*>(existing)->sym_kind != unitsym)
     return;
-  if (active_module != nullptr && table == active_module->localsymtable && active_module->globalsymtable != nullptr &&
-      active_module->globalsymtable->find_plain(upper) != nullptr)
+  if (active_module != nullptr && table == active_module->implementation_symtable && active_module->interface_symtable != nullptr &&
+      active_module->interface_symtable->find_plain(upper) != nullptr)
     return;
   auto* undefined = create<tundefineddef>(true);
   auto* dummy = ttypesymclass->construct(plain_written, undefined);
@@ -329,9 +329,9 @@ void pdecsub_find_plain_symbol(tpdecsub_name& st, tproctypeoption kind) {
                               : st.upper;
   const auto find = [&] {
     TSymEntry* e = top->find_plain(key);
-    if (e == nullptr && active_module != nullptr && top == active_module->localsymtable &&
-        active_module->globalsymtable != nullptr)
-      e = active_module->globalsymtable->find_plain(key);
+    if (e == nullptr && active_module != nullptr && top == active_module->implementation_symtable &&
+        active_module->interface_symtable != nullptr)
+      e = active_module->interface_symtable->find_plain(key);
     return static_cast<tsym*>(e);
   };
   tsym* sym = find();

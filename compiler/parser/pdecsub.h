@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "driver/enumset.h"
 #include "driver/globtype.h"
@@ -166,6 +167,10 @@ void directive_winapi(tabstractprocdef* def);
 // ---------------------------------------------------------------------------
 // Import and public names.
 
+// The library named after `external` (of a routine or a C++ class): the
+// target's shared-library extension when it has none, and the target's
+// prefix in front of the file name (not in front of a directory part).
+std::string external_library_file_name(const std::string& written);
 void directive_external(tabstractprocdef* def);
 // The import name of an external routine (possibly empty).
 shortstring external_import_name(tprocdef* def);

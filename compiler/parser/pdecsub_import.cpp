@@ -44,18 +44,6 @@ shortstring c_level_routine_name(const tprocdef* routine) {
   return name + import_routine_source_name(routine);
 }
 
-// The library named after `external`: the target's shared-library
-// extension when it has none, and the target's prefix in front of the file
-// name (not in front of a directory part).
-std::string library_file_name(const std::string& written) {
-  const std::string directory = extract_file_path(written);
-  std::string file = written.substr(directory.size());
-  if (extract_file_ext(file).empty()) file += target_system.shared_lib_ext.str();
-  const std::string prefix = target_system.shared_lib_prefix.str();
-  if (file.compare(0, prefix.size(), prefix) != 0) file = prefix + file;
-  return directory + file;
-}
-
 // `name 'text'`: the import name, which may not be empty.
 void read_import_name(tprocdef* routine) {
   consume_expected_token(_ID);
@@ -101,6 +89,15 @@ shortstring public_alias_by_convention(tprocdef* routine) {
 
 }  // namespace
 
+std::string external_library_file_name(const std::string& written) {
+  const std::string directory = extract_file_path(written);
+  std::string file = written.substr(directory.size());
+  if (extract_file_ext(file).empty()) file += target_system.shared_lib_ext.str();
+  const std::string prefix = target_system.shared_lib_prefix.str();
+  if (file.compare(0, prefix.size(), prefix) != 0) file = prefix + file;
+  return directory + file;
+}
+
 void directive_external(tabstractprocdef* def) {
   if (def == nullptr || def->def_kind != procdef) report_internal_error(2003042615);
   auto* routine = static_cast<tprocdef*>(def);
@@ -115,7 +112,7 @@ void directive_external(tabstractprocdef* def) {
     if (import_at_word(_NAME)) read_import_name(routine);
     return;
   }
-  const std::string library = library_file_name(parse_string_constant().str());
+  const std::string library = external_library_file_name(parse_string_constant().str());
   routine->import_library = pshortstring(library);
   routine->routine_options.include(po_has_importdll);
   bool named = false;

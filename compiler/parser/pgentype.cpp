@@ -343,7 +343,7 @@ namespace {
 
 shortstring gentype_constraint_def_name() {
   tsymbolmodule* module = symbol_module();
-  const std::int32_t count = module != nullptr ? module->definition_list->item_count() : 0;
+  const std::int32_t count = module != nullptr ? module->definitions->item_count() : 0;
   return shortstring("$gendef" + std::to_string(count));
 }
 

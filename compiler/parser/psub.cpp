@@ -228,7 +228,7 @@ void parse_interface_declarations() {
     break;
   }
   psub_drop_pending_generic(pending_generic);
-  if (active_module != nullptr) psub_report_forward_classes(active_module->globalsymtable);
+  if (active_module != nullptr) psub_report_forward_classes(active_module->interface_symtable);
 }
 
 void parse_implementation_declarations(bool is_library) {
@@ -560,7 +560,7 @@ void psub_check_routine_declarations(tcgprocinfo* info) {
   if (compiler_status.error_count != 0) return;
   tprocdef* def = info->procdef;
   if (def->local_table == nullptr ||
-      (active_module != nullptr && def->local_table == active_module->localsymtable))
+      (active_module != nullptr && def->local_table == active_module->implementation_symtable))
     return;
   auto* locals = static_cast<tstoredsymtable*>(def->local_table);
   locals->verify_forwards_resolved();

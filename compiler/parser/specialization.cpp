@@ -109,9 +109,9 @@ TSymtable* specialization_table_of_generic(tdef* generic) {
 TSymtable* specialization_target_table(bool found_elsewhere) {
   tmodule* module = active_module;
   if (!parsing_generic || found_elsewhere) {
-    if (module->is_unit && module->parsing_interface && module->globalsymtable != nullptr)
-      return module->globalsymtable;
-    return module->localsymtable != nullptr ? module->localsymtable : module->globalsymtable;
+    if (module->is_unit && module->parsing_interface && module->interface_symtable != nullptr)
+      return module->interface_symtable;
+    return module->implementation_symtable != nullptr ? module->implementation_symtable : module->interface_symtable;
   }
   TSymtable* top = symtable_stack->top_table();
   if ((top->table_kind == localsymtable || top->table_kind == parasymtable) && top->owning_def != nullptr &&
@@ -131,7 +131,7 @@ TSymtable* specialization_target_table(bool found_elsewhere) {
 tdef* specialization_lookup(const shortstring& search_name, TSymtable* table, tdef* generic,
                             TKZObjectList* arguments, bool& clash) {
   clash = false;
-  TSymtable* interface_table = active_module->globalsymtable;
+  TSymtable* interface_table = active_module->interface_symtable;
   // In a generic method's body, the specialisations its class's declaration
   // and the method's heading named are in the class's table.
   TSymtable* generic_table = nullptr;

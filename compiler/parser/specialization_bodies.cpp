@@ -75,8 +75,8 @@ void enter_generic_context(tdef* generic, tgenericcontextstate& state) {
   // The unit symbols of the generic's interface that name a unit which no
   // module was given to yet get the used unit below.
   TKZHashList* unit_symbols = create<TKZHashList>();
-  if (generic_module != module && generic_module->globalsymtable != nullptr) {
-    TKZHashObjectList* symbols = generic_module->globalsymtable->symbols;
+  if (generic_module != module && generic_module->interface_symtable != nullptr) {
+    TKZHashObjectList* symbols = generic_module->interface_symtable->symbols;
     for (std::int32_t i = 0; i < symbols->item_count(); ++i) {
       auto* sym = static_cast<tsym*>(symbols->item_at(i));
       if (sym->sym_kind == unitsym) unit_symbols->add_named(sym->lookup_name(), sym);
@@ -84,10 +84,10 @@ void enter_generic_context(tdef* generic, tgenericcontextstate& state) {
   }
   for (auto* item = generic_module->used_units->first; item != nullptr; item = item->next) {
     tmodule* used = static_cast<tused_unit*>(item)->module;
-    TSymtable* table = used->globalsymtable;
+    TSymtable* table = used->interface_symtable;
     if (table == nullptr) {
       if (!used->parsing_interface) report_internal_error(200705153);
-      table = used->localsymtable;
+      table = used->implementation_symtable;
     }
     if (table != nullptr) symtable_stack->push_table(table);
     auto* unit_symbol = static_cast<tunitsym*>(unit_symbols->find_by_name(used->module_name.value()));
@@ -95,9 +95,9 @@ void enter_generic_context(tdef* generic, tgenericcontextstate& state) {
   }
   free_object(unit_symbols);
 
-  if (generic_module->globalsymtable != nullptr) symtable_stack->push_table(generic_module->globalsymtable);
-  if (generic_module->localsymtable != nullptr && !(generic_module == module && module->parsing_interface))
-    symtable_stack->push_table(generic_module->localsymtable);
+  if (generic_module->interface_symtable != nullptr) symtable_stack->push_table(generic_module->interface_symtable);
+  if (generic_module->implementation_symtable != nullptr && !(generic_module == module && module->parsing_interface))
+    symtable_stack->push_table(generic_module->implementation_symtable);
 }
 
 void leave_generic_context(tgenericcontextstate& state) {

@@ -100,6 +100,9 @@ class TSymtable : public TObject {
   tsymtableoptions table_options;
   std::uint8_t level = 0;
   TSymtabletype table_kind = abstractsymtable;
+  // Set on a unit's interface table once the interface part is complete:
+  // no definition may enter the table after that.
+  bool closed_to_definitions = false;
 
   // Frees every symbol, then (when the definition list owns its items) the
   // definitions, after clearing their owner.

@@ -104,10 +104,10 @@ tstoreddef::tstoreddef(tdeftyp kind, Tcompilerqxufile& f) : tdef(kind) {
   if (tsymbolmodule* module = symbol_module()) {
     // The index comes from the file: one outside the definition count that
     // the header announced means a damaged file.
-    if (index < 0 || index >= module->definition_list->item_count()) report_damaged_unit_file();
+    if (index < 0 || index >= module->definitions->item_count()) report_damaged_unit_file();
     // A second entry under an index already taken: a damaged file.
-    if (module->definition_list->item_at(index) != nullptr) report_damaged_unit_file();
-    module->definition_list->set_item_at(index, this);
+    if (module->definitions->item_at(index) != nullptr) report_damaged_unit_file();
+    module->definitions->set_item_at(index, this);
   }
   type_sym_ref = f.read_reference();
   f.read_small_set(options);
@@ -238,7 +238,7 @@ void tstoreddef::register_in_module() {
   if (index < -2)
     index = position_in_module();
   else
-    index = module->definition_list->append(this);
+    index = module->definitions->append(this);
   insert_into_current_table();
 }
 
@@ -247,6 +247,7 @@ void tstoreddef::insert_into_current_table() {
   for (TSymtablestackitem* item = symtable_stack->top; item != nullptr; item = item->next) {
     TSymtable* table = item->symtable;
     if (table->table_kind == withsymtable || table->table_kind == stt_excepTSymtable) continue;
+    if (table->closed_to_definitions) report_internal_error(2015022301);
     table->add_definition(this);
     return;
   }
@@ -260,7 +261,7 @@ shortstring tstoreddef::index_as_hex() {
   if (index == -2 || index == -1) {
     tsymbolmodule* module = symbol_module();
     if (module == nullptr) report_internal_error(2015102505);
-    const std::int32_t position = module->definition_list->append(this);
+    const std::int32_t position = module->definitions->append(this);
     index = -position - 3;
   }
   return hex8(static_cast<std::uint32_t>(index < -2 ? position_in_module() : index));
@@ -490,7 +491,7 @@ shortstring compose_assembler_name(const shortstring& prefix, TSymtable* table, 
   if (!prefix.empty()) result = prefix + "_$";
   const shortstring table_name = table->name.is_nil() ? shortstring() : table->name.value();
   tsymbolmodule* module = symbol_module();
-  const bool program_table = table->table_kind == staticsymtable && module != nullptr && module->is_program_module() && module->localsymtable == table;
+  const bool program_table = table->table_kind == staticsymtable && module != nullptr && module->is_program_module() && module->implementation_symtable == table;
   if (program_table) result += "P$";
   result += table_name;
   if (!nested.empty()) result += shortstring("$_$") + nested;

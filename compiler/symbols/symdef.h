@@ -144,7 +144,8 @@ class tstoreddef : public tdef {
   void create_generic_token_buffer();
   // Adds the definition to the first table of the lookup stack that is
   // neither a with nor an exception table; nothing without a stack or when
-  // the definition has an owner.
+  // the definition has an owner.  Internal error 2015022301 when that table
+  // is closed to definitions (a unit's completed interface).
   void insert_into_current_table();
   // The index as 8 hexadecimal digits, a provisional one for an unregistered
   // definition.

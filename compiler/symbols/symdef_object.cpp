@@ -371,8 +371,8 @@ trecorddef* tobjectdef::vmt_layout_record_def() {
   // that exists, also for a type of its interface.
   if (found == nullptr && unit_table != nullptr) {
     tsymbolmodule* module = owning_module_of_symtable(unit_table);
-    for (TSymtable* table : {module != nullptr ? module->localsymtable : nullptr,
-                             module != nullptr ? module->globalsymtable : nullptr})
+    for (TSymtable* table : {module != nullptr ? module->implementation_symtable : nullptr,
+                             module != nullptr ? module->interface_symtable : nullptr})
       if (found == nullptr && table != nullptr && table != unit_table) found = table->find_plain(key);
   }
   if (found == nullptr || !found->is_a(ttypesym::static_class()) ||

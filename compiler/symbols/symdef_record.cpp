@@ -354,7 +354,7 @@ trecorddef* trecorddef::construct_internal(const shortstring& name, std::int8_t 
   if (module == nullptr) report_internal_error(2026122721);
   shortstring record_name_text = name;
   if (record_name_text.empty())
-    record_name_text = shortstring("$InternalRec") + std::to_string(module->definition_list->item_count());
+    record_name_text = shortstring("$InternalRec") + std::to_string(module->definitions->item_count());
   // Made outside any scope, so that it does not land in the table being
   // parsed.
   TSymtablestack* saved = symtable_stack;
@@ -367,7 +367,7 @@ trecorddef* trecorddef::construct_internal(const shortstring& name, std::int8_t 
     type_symbol = create<ttypesym>(name, def);
     type_symbol->count_use();
   }
-  TSymtable* home = module->localsymtable != nullptr ? module->localsymtable : module->globalsymtable;
+  TSymtable* home = module->implementation_symtable != nullptr ? module->implementation_symtable : module->interface_symtable;
   if (home != nullptr) {
     home->add_definition(def);
     if (type_symbol != nullptr) home->insert_symbol(type_symbol, true);

@@ -198,8 +198,8 @@ tdef* current_ansistring_type() {
   if (module->ansistring_def == nullptr) {
     // A lookup stack of the module's own table alone, so that the new
     // definition lands there whatever scope is being parsed.
-    TSymtable* home = module->in_interface_part() || module->localsymtable == nullptr ? module->globalsymtable
-                                                                                       : module->localsymtable;
+    TSymtable* home = module->in_interface_part() || module->implementation_symtable == nullptr ? module->interface_symtable
+                                                                                       : module->implementation_symtable;
     TSymtablestack* saved = symtable_stack;
     auto* temporary = create<TSymtablestack>();
     temporary->push_table(home);

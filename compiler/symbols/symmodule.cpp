@@ -17,15 +17,15 @@ tmodulebyidfunction module_by_table_id = nullptr;
 tsymbolmodule* owning_module_of_symtable(const TSymtable* table) {
   if (table == nullptr) return nullptr;
   tsymbolmodule* module = symbol_module();
-  if (module != nullptr && (module->globalsymtable == table || module->localsymtable == table)) return module;
+  if (module != nullptr && (module->interface_symtable == table || module->implementation_symtable == table)) return module;
   return module_by_table_id == nullptr ? nullptr : module_by_table_id(table->module_id);
 }
 
 bool is_implementation_table_of_generics_unit(const TSymtable* table) {
   if (table == nullptr || table->table_kind != staticsymtable) return false;
   tsymbolmodule* module = owning_module_of_symtable(table);
-  return module != nullptr && module->localsymtable == table && module->globalsymtable != nullptr &&
-         module->globalsymtable->table_options.contains(sto_has_generic);
+  return module != nullptr && module->implementation_symtable == table && module->interface_symtable != nullptr &&
+         module->interface_symtable->table_options.contains(sto_has_generic);
 }
 
 namespace {
@@ -38,9 +38,9 @@ constexpr std::uint32_t reference_data_block_size = 1024;
 
 tsymbolmodule::tsymbolmodule(std::string_view name)
     : tmodulebase(name),
-      symbol_list(create<TKZObjectList>(false)),
-      definition_list(create<TKZObjectList>(false)),
-      reference_data(create<tdynamicarray>(reference_data_block_size)),
+      symbols(create<TKZObjectList>(false)),
+      definitions(create<TKZObjectList>(false)),
+      deref_data(create<tdynamicarray>(reference_data_block_size)),
       pointer_cache(create<THashSet>(64, true, false)),
       array_cache(create<THashSet>(64, true, false)),
       procvar_cache(create<THashSet>(64, true, false)),
@@ -53,11 +53,11 @@ tsymbolmodule::tsymbolmodule(std::string_view name)
 tsymbolmodule::~tsymbolmodule() {
   free_ownerless_shared_definitions();
   free_and_nil(ownerless_shared_definitions);
-  TSymtable::release(globalsymtable);
-  TSymtable::release(localsymtable);
-  free_and_nil(symbol_list);
-  free_and_nil(definition_list);
-  free_and_nil(reference_data);
+  TSymtable::release(interface_symtable);
+  TSymtable::release(implementation_symtable);
+  free_and_nil(symbols);
+  free_and_nil(definitions);
+  free_and_nil(deref_data);
   free_and_nil(pointer_cache);
   free_and_nil(array_cache);
   free_and_nil(procvar_cache);

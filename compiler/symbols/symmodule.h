@@ -30,14 +30,14 @@ class tsymbolmodule : public tmodulebase {
   // The symbols and definitions registered in the module, each at its index.
   // The tables own them, so these lists do not: a symbol is freed once, by
   // its table.
-  TKZObjectList* symbol_list = nullptr;
-  TKZObjectList* definition_list = nullptr;
+  TKZObjectList* symbols = nullptr;
+  TKZObjectList* definitions = nullptr;
   // The reference records (tderef) of the module's compiled-unit file.
-  tdynamicarray* reference_data = nullptr;
+  tdynamicarray* deref_data = nullptr;
   // The interface table and the implementation (or program) table; the
   // module holds one share of each.
-  TSymtable* globalsymtable = nullptr;
-  TSymtable* localsymtable = nullptr;
+  TSymtable* interface_symtable = nullptr;
+  TSymtable* implementation_symtable = nullptr;
   // The shared pointer and array definitions, keyed by the address of the
   // pointed or element definition (and the element count); not owning.
   THashSet* pointer_cache = nullptr;

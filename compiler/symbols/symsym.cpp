@@ -141,10 +141,10 @@ tstoredsym::tstoredsym(tsymtyp kind, Tcompilerqxufile& f) : tsym(kind, f.read_sh
   if (tsymbolmodule* module = symbol_module()) {
     // The index comes from the file: one outside the symbol count that the
     // header announced means a damaged file.
-    if (index < 0 || index >= module->symbol_list->item_count()) report_damaged_unit_file();
+    if (index < 0 || index >= module->symbols->item_count()) report_damaged_unit_file();
     // A second entry under an index already taken: a damaged file.
-    if (module->symbol_list->item_at(index) != nullptr) report_damaged_unit_file();
-    module->symbol_list->set_item_at(index, this);
+    if (module->symbols->item_at(index) != nullptr) report_damaged_unit_file();
+    module->symbols->set_item_at(index, this);
   }
   file_pos = f.read_file_position();
   visibility = static_cast<tvisibility>(f.read_uint8());
@@ -170,7 +170,7 @@ void tstoredsym::register_in_module() {
     index = -1;
     return;
   }
-  index = module->symbol_list->append(this);
+  index = module->symbols->append(this);
 }
 
 void tstoredsym::build_reference_records() { register_in_module(); }

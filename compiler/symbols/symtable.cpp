@@ -239,7 +239,7 @@ void tstoredsymtable::build_registered_reference_records() {
   tsymbolmodule* module = current_symbol_module();
   auto module_counts = [module] {
     if (module == nullptr) return std::pair<std::int32_t, std::int32_t>(0, 0);
-    return std::pair(module->definition_list->item_count(), module->symbol_list->item_count());
+    return std::pair(module->definitions->item_count(), module->symbols->item_count());
   };
   for (;;) {
     const auto counts_before = module_counts();
@@ -486,7 +486,7 @@ bool tabstractuniTSymtable::contents_need_management() {
 
 bool tabstractuniTSymtable::is_in_current_module() {
   tsymbolmodule* module = current_symbol_module();
-  return module != nullptr && (module->globalsymtable == this || module->localsymtable == this);
+  return module != nullptr && (module->interface_symtable == this || module->implementation_symtable == this);
 }
 
 tnamespacesym* tabstractuniTSymtable::lookup_namespace_symbol(const shortstring& name) {
@@ -533,10 +533,10 @@ tnamespacesym* tstaticsymtable::lookup_namespace_symbol(const shortstring& name)
   tnamespacesym* found = tabstractuniTSymtable::lookup_namespace_symbol(name);
   if (found != nullptr) return found;
   tsymbolmodule* module = current_symbol_module();
-  if (module == nullptr || module->localsymtable != this || module->globalsymtable == nullptr ||
-      !module->globalsymtable->is_a(tabstractuniTSymtable::static_class()))
+  if (module == nullptr || module->implementation_symtable != this || module->interface_symtable == nullptr ||
+      !module->interface_symtable->is_a(tabstractuniTSymtable::static_class()))
     return nullptr;
-  return static_cast<tabstractuniTSymtable*>(module->globalsymtable)->lookup_namespace_symbol(name);
+  return static_cast<tabstractuniTSymtable*>(module->interface_symtable)->lookup_namespace_symbol(name);
 }
 
 tspecializesymtable::tspecializesymtable(std::string_view table_name, std::int32_t unit_index)

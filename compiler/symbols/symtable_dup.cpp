@@ -366,10 +366,10 @@ bool tabstractuniTSymtable::name_already_used(THashedIDString& hashed_id, TSymEn
 bool tstaticsymtable::name_already_used(THashedIDString& hashed_id, TSymEntry* sym) {
   if (tabstractuniTSymtable::name_already_used(hashed_id, sym)) return true;
   tsymbolmodule* module = symbol_module();
-  if (module == nullptr || module->localsymtable != this || module->is_program_module() ||
-      module->globalsymtable == nullptr)
+  if (module == nullptr || module->implementation_symtable != this || module->is_program_module() ||
+      module->interface_symtable == nullptr)
     return false;
-  return module->globalsymtable->name_already_used(hashed_id, sym);
+  return module->interface_symtable->name_already_used(hashed_id, sym);
 }
 
 // ---------------------------------------------------------------------------

@@ -239,7 +239,7 @@ bool lookup_symbol_in_module(tsymbolmodule* module, const shortstring& name, tsy
   found_table = nullptr;
   if (module == nullptr) return false;
   const THashedIDString hashed(name.view());
-  TSymtable* tables[2] = {module->globalsymtable, module == symbol_module() ? module->localsymtable : nullptr};
+  TSymtable* tables[2] = {module->interface_symtable, module == symbol_module() ? module->implementation_symtable : nullptr};
   for (TSymtable* table : tables) {
     if (table == nullptr) continue;
     auto* sym = static_cast<tsym*>(table->find_by_name(hashed));
@@ -276,7 +276,7 @@ bool lookup_symbol_in_named_unit(const shortstring& unit_name, const shortstring
     }
   }
   tsymbolmodule* module = symbol_module();
-  if (module != nullptr && named(module->localsymtable)) return take(module->localsymtable);
+  if (module != nullptr && named(module->implementation_symtable)) return take(module->implementation_symtable);
   return false;
 }
 
@@ -647,8 +647,12 @@ bool lookup_message_handler(tdef* class_def, const Test& answers, tprocdef*& rou
 }
 
 // The name a formal or full class is imported under, for comparing them.
-shortstring imported_class_name(tobjectdef* def) {
-  return def->external_name.is_nil() ? shortstring() : def->external_name.value();
+// A foreign class's external name; with qualified, its import library (none
+// gives an empty one), "." and that name.
+shortstring imported_class_name(tobjectdef* def, bool qualified) {
+  const shortstring name = def->external_name.is_nil() ? shortstring() : def->external_name.value();
+  if (!qualified) return name;
+  return (def->package_path.is_nil() ? shortstring() : def->package_path.value()) + "." + name;
 }
 
 }  // namespace
@@ -713,8 +717,10 @@ tobjectdef* resolve_formal_class(tobjectdef* class_def, bool report) {
       // The names are compared where a report is asked for; a type
       // comparison resolves silently.
       if (report && !full->object_options.contains(oo_is_forward)) {
-        const shortstring formal_name = imported_class_name(class_def);
-        const shortstring full_name = imported_class_name(full);
+        // With an import library on either side, the libraries take part.
+        const bool qualified = !class_def->package_path.is_nil() || !full->package_path.is_nil();
+        const shortstring formal_name = imported_class_name(class_def, qualified);
+        const shortstring full_name = imported_class_name(full, qualified);
         if (formal_name.view() != full_name.view()) {
           emit_message2_at(class_def->type_sym->file_pos, sym_e_invalid_external_name_formal, formal_name.view(),
                            class_def->type_sym->source_name().view());
@@ -902,7 +908,7 @@ void record_symbol_use(tsym* sym) {
     return;
   }
   ++module->unit_map[static_cast<std::size_t>(table->module_id)].use_count;
-  if (table != module->globalsymtable && table != module->localsymtable) module->note_external_symbol_use(sym);
+  if (table != module->interface_symtable && table != module->implementation_symtable) module->note_external_symbol_use(sym);
 }
 
 // ---------------------------------------------------------------------------

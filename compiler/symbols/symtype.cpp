@@ -119,7 +119,7 @@ TSymtable* definition_home_table(TSymtable* table) {
       case staticsymtable: {
         tsymbolmodule* module = symbol_module();
         if (module == nullptr) return table;
-        return module->localsymtable != nullptr ? module->localsymtable : module->globalsymtable;
+        return module->implementation_symtable != nullptr ? module->implementation_symtable : module->interface_symtable;
       }
       case stt_excepTSymtable:
         report_internal_error(2015111701);
@@ -229,7 +229,7 @@ void tderef::record_target(TObject* target) {
     length += 5;
   }
   record[0] = length;
-  tdynamicarray* data = module->reference_data;
+  tdynamicarray* data = module->deref_data;
   data->seek_to(data->total_size());
   data_index = static_cast<std::int32_t>(data->total_size());
   data->write_bytes(record, length + 1u);
@@ -247,7 +247,7 @@ TObject* target_of_reference(const tderef& ref, bool from_file) {
   };
   if (ref.data_index < 0) fail(200306067);
   tsymbolmodule* current = reference_module();
-  tdynamicarray* data = current->reference_data;
+  tdynamicarray* data = current->deref_data;
   // Checked before seeking: a seek past the end would grow the data.
   if (static_cast<std::uint32_t>(ref.data_index) >= data->total_size()) fail(200310221);
   data->seek_to(static_cast<std::uint32_t>(ref.data_index));
@@ -280,7 +280,7 @@ TObject* target_of_reference(const tderef& ref, bool from_file) {
       case deref_symid:
       case deref_defid: {
         auto item_index = static_cast<std::int32_t>(take(4));
-        TKZObjectList* list = kind == deref_symid ? module->symbol_list : module->definition_list;
+        TKZObjectList* list = kind == deref_symid ? module->symbols : module->definitions;
         // The reference data comes from a compiled-unit file: an index
         // beyond the unit's lists means a damaged file.
         if (item_index < 0 || item_index >= list->item_count()) report_damaged_unit_file();

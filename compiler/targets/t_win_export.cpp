@@ -187,7 +187,7 @@ void TExportLibWin::generate_export_table() {
   TAsmList& list = win_exports_asm_list();
   append_section_with_alignment(&list, sec_edata, shortstring(), 0, secorder_default);
   list.append_item(tai_symbol::start_global_symbol_by_name(
-      compose_assembler_name(shortstring(), active_module->localsymtable, shortstring("EDATA")), AT_METADATA, 0,
+      compose_assembler_name(shortstring(), active_module->implementation_symtable, shortstring("EDATA")), AT_METADATA, 0,
       nullptr));
   TAsmLabel* name_label = nullptr;
   TAsmLabel* address_label = nullptr;

@@ -76,7 +76,7 @@ class NcpuMemAArch64 : public AArch64RunFixture {
   // An array from 0 of the element, owned by the unit's table.
   tarraydef* array_of(asizeint high, tdef* element) {
     auto* array = create<tarraydef>(0, high, ptr_sint_type);
-    if (array->owner == nullptr) test_module->globalsymtable->add_definition(array);
+    if (array->owner == nullptr) test_module->interface_symtable->add_definition(array);
     array->assign_element_def(element);
     return array;
   }

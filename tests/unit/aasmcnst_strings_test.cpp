@@ -49,10 +49,10 @@ class TypedConstStrings : public NodeTreeFixture {
     saved_settings_ = current_settings;
     target_system.system = system_aarch64_linux;
     module_ = create<tmodule>(nullptr, shortstring("CONSTS"), std::string(), true);
-    module_->globalsymtable = create<tglobalsymtable>("CONSTS", 7);
-    module_->localsymtable = create<tstaticsymtable>("CONSTS", 7);
+    module_->interface_symtable = create<tglobalsymtable>("CONSTS", 7);
+    module_->implementation_symtable = create<tstaticsymtable>("CONSTS", 7);
     active_module = module_;
-    symtable_stack->push_table(module_->localsymtable);
+    symtable_stack->push_table(module_->implementation_symtable);
     // Lookups of the record types count no uses (the test unit is in no
     // unit map).
     lookup_scanner_state = [] { return tlookupscannerstate::evaluating_expression; };
@@ -62,7 +62,7 @@ class TypedConstStrings : public NodeTreeFixture {
   void TearDown() override {
     free_object(target_);
     lookup_scanner_state = nullptr;
-    symtable_stack->pop_table(module_->localsymtable);
+    symtable_stack->pop_table(module_->implementation_symtable);
     active_module = nullptr;
     free_object(module_);
     target_system = saved_target_;
@@ -427,7 +427,7 @@ TEST_F(TypedConstOffsets, IndicesBeyondTheSixtyFourBitRangeReportTheRangeAndKeep
 TEST_F(TypedConstOffsets, EndStepsEmitTheAddressPlusTheOffset) {
   // A resource string: its record's "CURRENTVALUE" field.
   auto* resource = create<tconstsym>(shortstring("GREETING"), constresourcestring, default_ansistring_type);
-  module_->localsymtable->insert_symbol(resource, false);
+  module_->implementation_symtable->insert_symbol(resource, false);
   ttai_typedconstbuilder* builder = new_builder();
   builder->start_offset_query(default_ansistring_type);
   builder->offset_end_with_resource_string(resource);
@@ -435,7 +435,7 @@ TEST_F(TypedConstOffsets, EndStepsEmitTheAddressPlusTheOffset) {
   ASSERT_NE(item, nullptr);
   ASSERT_NE(item->symbol, nullptr);
   EXPECT_EQ(name_of(item->symbol),
-            std::string(compose_assembler_name(shortstring("RESSTR"), module_->localsymtable, shortstring("GREETING")).view()));
+            std::string(compose_assembler_name(shortstring("RESSTR"), module_->implementation_symtable, shortstring("GREETING")).view()));
   EXPECT_EQ(item->symbol_offset, build_pointer_size) << "CURRENTVALUE follows the name";
   EXPECT_FALSE(builder->offset_query_active());
 
@@ -455,7 +455,7 @@ TEST_F(TypedConstOffsets, EndStepsEmitTheAddressPlusTheOffset) {
     std::function<void()> run;
   };
   auto* plain = create<tconstsym>(shortstring("PLAIN"), constord, longint_type);
-  module_->localsymtable->insert_symbol(plain, false);
+  module_->implementation_symtable->insert_symbol(plain, false);
   const std::vector<Fault> faults{
       {2014062102, [&] {
          builder->start_offset_query(longint_type);

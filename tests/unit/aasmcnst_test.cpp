@@ -39,8 +39,8 @@ class TypedConstBuilder : public NodeTreeFixture {
     saved_target_ = target_system;
     saved_settings_ = current_settings;
     module_ = create<tmodule>(nullptr, shortstring("CONSTS"), std::string(), true);
-    module_->globalsymtable = create<tglobalsymtable>("CONSTS", 7);
-    module_->localsymtable = create<tstaticsymtable>("CONSTS", 7);
+    module_->interface_symtable = create<tglobalsymtable>("CONSTS", 7);
+    module_->implementation_symtable = create<tstaticsymtable>("CONSTS", 7);
     active_module = module_;
   }
 
@@ -363,17 +363,17 @@ TEST_F(TypedConstBuilder, CollectedSectionsAreOrderedByTheirNamesAndEnclosedByBo
       ttai_typedconstbuilder* builder = new_builder({part.option, tcalo_new_section});
       builder->add_item_value(tai_const::new_machine_word(5), ptr_sint_type);
       TAsmList* data = builder->finalize_collected_list(ptr_sint_type, "RESSTR", part.item_name,
-                                                        module_->localsymtable, build_pointer_size);
+                                                        module_->implementation_symtable, build_pointer_size);
       EXPECT_TRUE(builder->collected);
       auto* section = first_item<tai_section>(data);
       ASSERT_NE(section, nullptr);
       EXPECT_EQ(section->section_type, sec_data);
-      const shortstring section_name = compose_assembler_name("RESSTR", module_->localsymtable, part.section_suffix);
+      const shortstring section_name = compose_assembler_name("RESSTR", module_->implementation_symtable, part.section_suffix);
       EXPECT_EQ(section->section_name.value(), section_name);
       auto* start = first_item<tai_symbol>(data);
       ASSERT_NE(start, nullptr);
       EXPECT_EQ(start->symbol->name_text(),
-                compose_assembler_name("RESSTR", module_->localsymtable, part.symbol_suffix));
+                compose_assembler_name("RESSTR", module_->implementation_symtable, part.symbol_suffix));
       EXPECT_EQ(start->symbol->binding, AB_GLOBAL);
 
       // The end boundary points to itself on Darwin only.
@@ -553,15 +553,15 @@ TEST_F(TypedConstBuilder, ProducerFaultsAreInternalErrors) {
       {2015110801, "a start boundary with an item name",
        [&](ttai_typedconstbuilder* b) {
          b->options.include(tcalo_vectorized_dead_strip_start);
-         b->finalize_collected_list(byte_type, "B", "X", module_->localsymtable, 1);
+         b->finalize_collected_list(byte_type, "B", "X", module_->implementation_symtable, 1);
        }},
       {2015110802, "an end boundary with an item name",
        [&](ttai_typedconstbuilder* b) {
          b->options.include(tcalo_vectorized_dead_strip_end);
-         b->finalize_collected_list(byte_type, "B", "X", module_->localsymtable, 1);
+         b->finalize_collected_list(byte_type, "B", "X", module_->implementation_symtable, 1);
        }},
       {2027010182, "a collected section without a part", [&](ttai_typedconstbuilder* b) {
-         b->finalize_collected_list(byte_type, "B", "", module_->localsymtable, 1);
+         b->finalize_collected_list(byte_type, "B", "", module_->implementation_symtable, 1);
        }},
       {2016082801, "a second internal-data builder while one is open",
        [&](ttai_typedconstbuilder* b) {

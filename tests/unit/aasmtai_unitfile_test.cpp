@@ -607,7 +607,7 @@ class StoredLocalOperands : public testing_symtable::SymtableFixture {
     module = new_module("MAIN", 1);
     module->module_index = 7;
     variable = create<tlocalvarsym>(shortstring("X"), vs_value, nullptr, tvaroptions());
-    module->globalsymtable->insert_symbol(variable, false);
+    module->interface_symtable->insert_symbol(variable, false);
   }
   void TearDown() override {
     for (tai* item : items) free_object(item);

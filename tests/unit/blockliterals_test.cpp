@@ -108,7 +108,7 @@ class BlockPrograms : public testing_routines::RoutineFixture {
   // The program's symbols whose lookup names start with the prefix.
   static std::vector<tsym*> program_symbols(const std::string& prefix) {
     std::vector<tsym*> found;
-    TSymtable* table = main_source_module->localsymtable;
+    TSymtable* table = main_source_module->implementation_symtable;
     for (std::int32_t i = 0; i < table->symbols->item_count(); ++i) {
       auto* sym = static_cast<tsym*>(table->symbols->item_at(i));
       if (sym->lookup_name().str().rfind(prefix, 0) == 0) found.push_back(sym);
@@ -178,7 +178,7 @@ TEST_F(BlockPrograms, APlainRoutinesBlockIsOneGlobalConstantReusedOnTheSecondCon
     ASSERT_EQ(literals.size(), 1u);
     EXPECT_EQ(literals[0]->sym_kind, staticvarsym);
     EXPECT_TRUE(literals[0]->options.contains(sp_internal));
-    tsym* literal_type = symbol_in(main_source_module->globalsymtable, "KZR_BLOCK_LITERAL_STATIC");
+    tsym* literal_type = symbol_in(main_source_module->interface_symtable, "KZR_BLOCK_LITERAL_STATIC");
     ASSERT_NE(literal_type, nullptr);
     const std::string literal_size = std::to_string(static_cast<ttypesym*>(literal_type)->type_def->byte_size());
     std::string literal_text;

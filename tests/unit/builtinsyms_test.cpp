@@ -59,7 +59,7 @@ class BuiltinTypes : public SymtableFixture {
   // A fresh system unit being compiled, with its types made.
   ttestmodule* compile_system_unit() {
     ttestmodule* system = new_module("SYSTEM", 1);
-    system_unit_symtable = system->globalsymtable;
+    system_unit_symtable = system->interface_symtable;
     create_builtin_types();
     return system;
   }
@@ -212,12 +212,12 @@ TEST_F(BuiltinTypes, AWrittenAndReloadedSystemUnitGivesEveryType) {
 
   // The same module reads its unit back: its reference data holds the
   // records, and its lists take the loaded items at their indexes.
-  for (TKZObjectList* list : {system->definition_list, system->symbol_list})
+  for (TKZObjectList* list : {system->definitions, system->symbols})
     for (std::int32_t i = 0; i < list->item_count(); ++i) list->set_item_at(i, nullptr);
-  TSymtable::release(system->globalsymtable);
+  TSymtable::release(system->interface_symtable);
   reset_builtinsyms_state();
   auto* loaded = create<tglobalsymtable>("System", 1);
-  system->globalsymtable = loaded;
+  system->interface_symtable = loaded;
   system_unit_symtable = loaded;
   loaded->load_from_unit_file(*f);
   load_builtin_types();

@@ -169,7 +169,7 @@ class CgObjSelfTest : public testing_symtable::SymtableFixture {
   tdef* module_pointer_def() {
     tdef* def = create<torddef>(build_pointer_size == 8 ? s64bit : s32bit, constexprint_from_int64(0),
                                 constexprint_from_int64(0), false);
-    module->globalsymtable->add_definition(def);
+    module->interface_symtable->add_definition(def);
     return def;
   }
 

@@ -63,7 +63,7 @@ class RegisteredIntrinsics : public testing_symtable::SymtableFixture {
     SymtableFixture::SetUp();
     reset_builtinsyms_state();
     symtable_stack = create<TSymtablestack>();
-    system_unit_symtable = new_module("SYSTEM", 1)->globalsymtable;
+    system_unit_symtable = new_module("SYSTEM", 1)->interface_symtable;
     create_intrinsic_symbols();
   }
 

@@ -93,7 +93,7 @@ class CpuParaFixture : public testing_nodes::SystemUnitFixture {
  protected:
   void SetUp() override {
     SystemUnitFixture::SetUp();
-    qxc::symtable_stack->push_table(test_module->globalsymtable);
+    qxc::symtable_stack->push_table(test_module->interface_symtable);
     saved_c_like_ = qxc::c_like_conventions;
     qxc::c_like_conventions = qxc::tproccalloptions{qxc::pocall_cdecl, qxc::pocall_cppdecl, qxc::pocall_mwpascal,
                                                     qxc::pocall_sysv_abi_cdecl, qxc::pocall_ms_abi_cdecl};
@@ -113,7 +113,7 @@ class CpuParaFixture : public testing_nodes::SystemUnitFixture {
 
   template <class T>
   T* owned(T* def) {
-    test_module->globalsymtable->add_definition(def);
+    test_module->interface_symtable->add_definition(def);
     return def;
   }
   qxc::trecorddef* record_of(std::initializer_list<qxc::tdef*> fields) {

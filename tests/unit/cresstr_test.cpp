@@ -51,8 +51,8 @@ class ResourceStrings : public NodeTreeFixture {
     target_system.system = system_aarch64_linux;
     current_settings.source_code_page = 65001;
     module_ = create<tmodule>(nullptr, shortstring("DEMO"), std::string(), true);
-    module_->globalsymtable = create<tglobalsymtable>("DEMO", 7);
-    module_->localsymtable = create<tstaticsymtable>("DEMO", 7);
+    module_->interface_symtable = create<tglobalsymtable>("DEMO", 7);
+    module_->implementation_symtable = create<tstaticsymtable>("DEMO", 7);
     module_->unit_file_name = cresstr_scratch_name("cresstr_demo") + ".qxu";
     rsj_name_ = cresstr_scratch_name("cresstr_demo") + ".rsj";
     std::remove(rsj_name_.c_str());
@@ -134,7 +134,7 @@ TEST_F(ResourceStrings, TheHashIsTheElfSymbolHashAndNeverZero) {
   int number = 0;
   for (const Case& c : cases) {
     const std::string name = "SText" + std::to_string(++number);
-    auto* item = create<TResourceStringItem>(declare(module_->localsymtable, name, c.value));
+    auto* item = create<TResourceStringItem>(declare(module_->implementation_symtable, name, c.value));
     EXPECT_EQ(item->hash, c.hash) << c.value;
     EXPECT_EQ(item->len, static_cast<std::int32_t>(c.value.size())) << c.value;
     EXPECT_EQ(std::string(item->name.view()), "demo.stext" + std::to_string(number));
@@ -173,10 +173,10 @@ TEST_F(ResourceStrings, ValuesAreEscapedByUnitAfterDecodingWithTheSourceCodePage
 // module, each item record its name, value twice and hash, the end record
 // is empty; each lies in its own part of the collected "RESSTR" sections.
 TEST_F(ResourceStrings, AModuleWritesItsRecordsAndTheFileInDeclarationOrder) {
-  declare(module_->globalsymtable, "SHello", "Hi");
-  declare(module_->globalsymtable, "Plain", "not listed", conststring);
-  declare(module_->globalsymtable, "SEmpty", "");
-  declare(module_->localsymtable, "SLater", "abc");
+  declare(module_->interface_symtable, "SHello", "Hi");
+  declare(module_->interface_symtable, "Plain", "not listed", conststring);
+  declare(module_->interface_symtable, "SEmpty", "");
+  declare(module_->implementation_symtable, "SLater", "abc");
   testing_symtable::shown_messages.clear();
   TSymtablestackitem* top = symtable_stack->top;
   generate_resource_strings();
@@ -201,7 +201,7 @@ TEST_F(ResourceStrings, AModuleWritesItsRecordsAndTheFileInDeclarationOrder) {
 }
 
 TEST_F(ResourceStrings, WithoutResourceStringsThereIsNoFlagNoTableAndNoFile) {
-  declare(module_->globalsymtable, "Plain", "text", conststring);
+  declare(module_->interface_symtable, "Plain", "text", conststring);
   generate_resource_strings();
   EXPECT_EQ(module_->flags & mf_has_resourcestrings, 0u);
   EXPECT_TRUE(current_asmdata->lists[al_resourcestrings]->is_empty());
@@ -224,7 +224,7 @@ TEST_F(ResourceStrings, AFileThatCannotBeWrittenIsAnError) {
       {"no such directory", testing::TempDir() + "cresstr_missing/demo.qxu"},
       {"a full device", full + ".qxu"},
   };
-  declare(module_->globalsymtable, "SHello", "Hi");
+  declare(module_->interface_symtable, "SHello", "Hi");
   for (const Case& c : cases) {
     module_->unit_file_name = c.unit_file_name;
     current_asmdata->lists[al_resourcestrings]->free_all_items();
@@ -260,9 +260,9 @@ TEST_F(ResourceStrings, ATypedConstantFromAResourceStringIsFilledInAtRunTimeWher
       {"a routine's initialised variable", 2, bt_general, false, false},
       {"a short string", 1, bt_const, true, false},
   };
-  tconstsym* greeting = declare(module_->globalsymtable, "SGreeting", "hello");
+  tconstsym* greeting = declare(module_->interface_symtable, "SGreeting", "hello");
   // The text's type goes into the table being declared.
-  symtable_stack->push_table(module_->localsymtable);
+  symtable_stack->push_table(module_->implementation_symtable);
   int number = 0;
   for (const Case& c : cases) {
     auto* table = create<tstaticsymtable>("DEMO", 7);
@@ -271,7 +271,7 @@ TEST_F(ResourceStrings, ATypedConstantFromAResourceStringIsFilledInAtRunTimeWher
                                            default_ansistring_type, tvaroptions{});
     table->insert_symbol(constant, false);
     current_asmdata->resource_string_inits->free_all_items();
-    tnode* node = loadnode_class->create_load(greeting, module_->globalsymtable);
+    tnode* node = loadnode_class->create_load(greeting, module_->interface_symtable);
     take_resource_string_value(node, constant, 24, c.short_string, c.block_type);
     ASSERT_EQ(node->nodetype, stringconstn) << c.what;
     EXPECT_EQ(std::string(static_cast<tstringconstnode*>(node)->as_text()), "hello") << c.what;
@@ -287,7 +287,7 @@ TEST_F(ResourceStrings, ATypedConstantFromAResourceStringIsFilledInAtRunTimeWher
     }
     TSymtable::release(table);
   }
-  symtable_stack->pop_table(module_->localsymtable);
+  symtable_stack->pop_table(module_->implementation_symtable);
   current_asmdata->resource_string_inits->free_all_items();
 }
 

@@ -93,8 +93,8 @@ class DebugBase : public testing_modules::ModuleFixture {
     };
     dbgbase_internal_errors.clear();
     unit_ = new_module("DBGUNIT", true);
-    unit_->globalsymtable = create<tglobalsymtable>("DBGUNIT", 4);
-    table_ = unit_->globalsymtable;
+    unit_->interface_symtable = create<tglobalsymtable>("DBGUNIT", 4);
+    table_ = unit_->interface_symtable;
     writer_ = create<tdbgtestwriter>();
     writer_->defs_to_write = create<TKZObjectList>(false);
     list_ = create<TAsmList>();
@@ -338,10 +338,10 @@ TEST_F(DebugBase, UsedUnitsAreWalkedDepthFirstOnceAndPackagesSkipped) {
   // PROG uses A and B; A uses B and C; B uses A back; C comes from a package.
   auto unit = [&](const char* name, std::int32_t index) {
     tmodule* m = new_module(name, true);
-    m->globalsymtable = create<tglobalsymtable>(name, index);
-    m->globalsymtable->add_definition(
+    m->interface_symtable = create<tglobalsymtable>(name, index);
+    m->interface_symtable->add_definition(
         create<torddef>(s32bit, constexprint_from_int64(0), constexprint_from_int64(1), false));
-    static_cast<tdef*>(m->globalsymtable->definitions->item_at(0))->debug_state = dbg_state_used;
+    static_cast<tdef*>(m->interface_symtable->definitions->item_at(0))->debug_state = dbg_state_used;
     return m;
   };
   tmodule* prog = new_module("PROG", false);

@@ -54,7 +54,7 @@ class Stabs : public SymtableFixture {
     reset_builtinsyms_state();
     symtable_stack = create<TSymtablestack>();
     ttestmodule* system = new_module("SYSTEM", 1);
-    system_unit_symtable = system->globalsymtable;
+    system_unit_symtable = system->interface_symtable;
     create_builtin_types();
     symtable_stack->push_table(system_unit_symtable);
     writer_ = create<TDebugInfoStabs>();

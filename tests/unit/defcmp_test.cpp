@@ -41,7 +41,7 @@ class DefCmp : public SymtableFixture {
     current_settings.mode_switches.clear();
     current_settings.module_switches.clear();
     current_settings.local_switches.clear();
-    unit_ = new_module("MYUNIT", 1)->globalsymtable;
+    unit_ = new_module("MYUNIT", 1)->interface_symtable;
     byte_ = ord(u8bit, sv(0), sv(255));
     shortint_ = ord(s8bit, sv(-128), sv(127));
     word_ = ord(u16bit, sv(0), sv(65535));

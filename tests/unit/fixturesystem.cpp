@@ -188,7 +188,7 @@ void SystemUnitFixture::SetUp() {
   reset_builtinsyms_state();
   symtable_stack = create<TSymtablestack>();
   system_module = new_module("SYSTEM", 1);
-  system_unit_symtable = system_module->globalsymtable;
+  system_unit_symtable = system_module->interface_symtable;
   build_fixture_system_unit();
   test_module = new_module("TESTUNIT", 2);
 }

@@ -164,7 +164,7 @@ TEST_F(ModuleMaps, ReinitialiseKeepsOnlyTheModulesIdentity) {
   unit->loaded_by = loader;
   unit->update_unit_map();
   unit->deref_index_of_unit(0);
-  unit->globalsymtable = create<tglobalsymtable>("UNIT1", unit->module_number);
+  unit->interface_symtable = create<tglobalsymtable>("UNIT1", unit->module_number);
   unit->add_used_unit(loader, true, nullptr);
   unit->add_dependent_unit(unit);
   unit->record_library_import("liba", "x", "x", 1, false, true);
@@ -186,7 +186,7 @@ TEST_F(ModuleMaps, ReinitialiseKeepsOnlyTheModulesIdentity) {
   const std::int32_t number = unit->module_number;
 
   unit->reinitialise();
-  EXPECT_EQ(unit->globalsymtable, nullptr);
+  EXPECT_EQ(unit->interface_symtable, nullptr);
   EXPECT_TRUE(unit->unit_map.empty());
   EXPECT_TRUE(unit->deref_map.empty());
   EXPECT_EQ(unit->deref_map_count, 0);

@@ -82,7 +82,7 @@ class UsedUnitHints : public ModuleFixture {
     tmodule* program = new_module("", false);
     make_module_current(program);
     used = new_module("Used", true);
-    used->globalsymtable = create<tglobalsymtable>("USED", used->module_number);
+    used->interface_symtable = create<tglobalsymtable>("USED", used->module_number);
     used->flags = unit_flags;
     tused_unit* item = program->add_used_unit(used, in_uses, nullptr);
     program->update_unit_map();

@@ -44,7 +44,7 @@ class HlCallFixture : public testing_nodes::SystemUnitFixture {
     rtti_writer = &writer_;
     testing_scanner::shown_messages.clear();
     // Definitions the tests make go into the unit's interface table.
-    symtable_stack->push_table(test_module->globalsymtable);
+    symtable_stack->push_table(test_module->interface_symtable);
   }
   void TearDown() override {
     for (std::int32_t code : testing_symtable::internal_errors) ADD_FAILURE() << "internal error " << code;

@@ -40,11 +40,11 @@ class Assignability : public testing_nodes::NodeTreeFixture {
     routine_ = create<tprocdef>(2, false);
     enter_routine().procdef = routine_;
     // Types that the checks make (of string constants) go to the unit.
-    symtable_stack->push_table(test_module->globalsymtable);
+    symtable_stack->push_table(test_module->interface_symtable);
   }
 
   void TearDown() override {
-    symtable_stack->pop_table(test_module->globalsymtable);
+    symtable_stack->pop_table(test_module->interface_symtable);
     NodeTreeFixture::TearDown();
     free_object(routine_);
     target_system = saved_target_;

@@ -33,7 +33,7 @@ class OverloadFixture : public NodeTreeFixture {
     NodeTreeFixture::SetUp();
     saved_settings_ = current_settings;
     saved_current_routine_ = lookup_current_routine;
-    unit = test_module->globalsymtable;
+    unit = test_module->interface_symtable;
     symtable_stack->push_table(system_unit_symtable);
     symtable_stack->push_table(unit);
     lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };

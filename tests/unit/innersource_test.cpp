@@ -32,7 +32,7 @@ class GeneratedSymbols : public ModuleFixture {
 
 TEST_F(GeneratedSymbols, AStaticFieldLivesInAGlobalVariableNamedAfterItsRecord) {
   compile_program("program p;\ntype TCounter = record Count: LongInt; end;\nbegin end.\n");
-  TSymtable* program_table = main_source_module->localsymtable;
+  TSymtable* program_table = main_source_module->implementation_symtable;
   auto* type = static_cast<ttypesym*>(program_table->find_plain(shortstring("TCOUNTER")));
   ASSERT_NE(type, nullptr);
   auto* record = static_cast<trecorddef*>(type->type_def);
@@ -62,7 +62,7 @@ TEST_F(GeneratedSymbols, ClassFieldsOfAClassVarSectionBecomeStaticMembers) {
   compile_program(
       "{$mode objkzr}\nprogram p;\ntype TC = class\n  class var Count, Total: LongInt;\n  Shared: Byte;\n"
       "  var Own: LongInt;\nend;\nbegin end.\n");
-  TSymtable* program_table = main_source_module->localsymtable;
+  TSymtable* program_table = main_source_module->implementation_symtable;
   auto* type = static_cast<ttypesym*>(program_table->find_plain(shortstring("TC")));
   ASSERT_NE(type, nullptr);
   TSymtable* members = static_cast<tobjectdef*>(type->type_def)->member_table;

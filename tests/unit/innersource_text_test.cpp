@@ -43,28 +43,28 @@ class GeneratedBodies : public ModuleFixture {
     }
     unit_ = main_source_module;
     ASSERT_NE(unit_, nullptr);
-    ASSERT_NE(unit_->globalsymtable, nullptr);
+    ASSERT_NE(unit_->interface_symtable, nullptr);
     shown_messages.clear();
     compiler_status.error_count = 0;
     tmodule* caller = start_caller("program p;\nbegin end.\n", 3);
     table_ = create<tstaticsymtable>("P", caller->module_number);
-    caller->localsymtable = table_;
+    caller->implementation_symtable = table_;
     caller->parsing_interface = false;
     // The program uses U.
     table_->insert_unit_with_namespaces(tunitsymclass->construct(shortstring("U"), unit_));
     caller->update_unit_map();
-    symtable_stack->push_table(unit_->globalsymtable);
+    symtable_stack->push_table(unit_->interface_symtable);
     symtable_stack->push_table(table_);
   }
 
   void TearDown() override {
     symtable_stack->pop_table(table_);
-    symtable_stack->pop_table(unit_->globalsymtable);
+    symtable_stack->pop_table(unit_->interface_symtable);
     ModuleFixture::TearDown();
   }
 
   tprocsym* unit_routine(const char* lookup_name) {
-    auto* sym = static_cast<tsym*>(unit_->globalsymtable->find_plain(shortstring(lookup_name)));
+    auto* sym = static_cast<tsym*>(unit_->interface_symtable->find_plain(shortstring(lookup_name)));
     return sym != nullptr && sym->sym_kind == procsym ? static_cast<tprocsym*>(sym) : nullptr;
   }
 

@@ -114,12 +114,12 @@ class UnitFixture : public testing_modules::ModuleFixture {
     }
     unit->update_unit_map();
     auto* intf = create<tglobalsymtable>(unit->module_name.view(), unit->module_number);
-    unit->globalsymtable = intf;
+    unit->interface_symtable = intf;
     tdef* foreign_type = nullptr;
     if (!shape.type_from.empty()) {
       tmodule* from = find_loaded_unit(upcase_ansistring(shape.type_from));
       EXPECT_NE(from, nullptr) << shape.type_from;
-      if (from != nullptr) foreign_type = static_cast<tdef*>(from->globalsymtable->definitions->item_at(0));
+      if (from != nullptr) foreign_type = static_cast<tdef*>(from->interface_symtable->definitions->item_at(0));
     }
     fill_table(intf, shape.interface_consts, foreign_type);
     unit->compute_interface_checksums();
@@ -127,7 +127,7 @@ class UnitFixture : public testing_modules::ModuleFixture {
     unit->interface_done = true;
     if (!shape.implementation_consts.empty()) {
       auto* impl = create<tstaticsymtable>(unit->module_name.view(), unit->module_number);
-      unit->localsymtable = impl;
+      unit->implementation_symtable = impl;
       fill_table(impl, shape.implementation_consts);
     }
     unit->write_unit_file();

@@ -23,10 +23,10 @@ TEST_F(Units, WrittenUnitLoadsWithoutRecompiling) {
   tqxumodule* b = load("UnitB");
   EXPECT_EQ(b->state, ms_compiled);
   EXPECT_FALSE(b->compile_needed);
-  ASSERT_NE(b->globalsymtable, nullptr);
-  EXPECT_EQ(const_value(b->globalsymtable, "Answer"), 42);
-  ASSERT_NE(b->localsymtable, nullptr) << "the implementation table is stored";
-  EXPECT_EQ(const_value(b->localsymtable, "Hidden"), 7);
+  ASSERT_NE(b->interface_symtable, nullptr);
+  EXPECT_EQ(const_value(b->interface_symtable, "Answer"), 42);
+  ASSERT_NE(b->implementation_symtable, nullptr) << "the implementation table is stored";
+  EXPECT_EQ(const_value(b->implementation_symtable, "Hidden"), 7);
   EXPECT_EQ(active_module, main_) << "the caller is current again";
   EXPECT_TRUE(shown(10055));
   EXPECT_TRUE(shown(10056));
@@ -74,7 +74,7 @@ TEST_F(Units, UsedUnitsLoadTogether) {
   EXPECT_EQ(used->module->state, ms_compiled);
   EXPECT_EQ(used->module->module_name.value().str(), "UNITB");
   EXPECT_EQ(used->checksum, used->module->checksum);
-  EXPECT_EQ(const_value(a->globalsymtable, "Base"), 1);
+  EXPECT_EQ(const_value(a->interface_symtable, "Base"), 1);
 }
 
 TEST_F(Units, ReferencesIntoAUsedUnitResolveToItsDefinitions) {
@@ -85,9 +85,9 @@ TEST_F(Units, ReferencesIntoAUsedUnitResolveToItsDefinitions) {
   ASSERT_NE(b, nullptr);
   ASSERT_EQ(c->deref_map_count, 1) << "the file names the one unit it refers to";
   EXPECT_EQ(c->deref_map[0].name.view(), "UNITB");
-  auto* typed = static_cast<tconstsym*>(c->globalsymtable->find_plain(shortstring("TYPED")));
+  auto* typed = static_cast<tconstsym*>(c->interface_symtable->find_plain(shortstring("TYPED")));
   ASSERT_NE(typed, nullptr);
-  EXPECT_EQ(typed->const_def, b->globalsymtable->definitions->item_at(0)) << "the type is UnitB's own definition";
+  EXPECT_EQ(typed->const_def, b->interface_symtable->definitions->item_at(0)) << "the type is UnitB's own definition";
 }
 
 TEST_F(Units, ChecksumsOfTwoCompilationsOfOneSourceAreEqual) {
@@ -273,7 +273,7 @@ TEST_F(Units, WrongVersionEarlyInThePathGivesWayToAGoodFileLater) {
   tqxumodule* u = load("PathUnit");
   EXPECT_EQ(u->state, ms_compiled);
   EXPECT_EQ(u->unit_file_name, dir() + "second/pathunit.qxu");
-  EXPECT_EQ(const_value(u->globalsymtable, "V"), 2);
+  EXPECT_EQ(const_value(u->interface_symtable, "V"), 2);
 }
 
 TEST_F(Units, SearchFindsFilesByPlace) {

@@ -58,7 +58,7 @@ class ProgramCompilation : public ModuleFixture {
 
   // The routine definition of the module-level routine "$" + name.
   static tprocdef* routine(const char* name) {
-    TSymtable* table = main_source_module->localsymtable;
+    TSymtable* table = main_source_module->implementation_symtable;
     TSymEntry* sym = table->find_plain(symbol_lookup_name(shortstring(name)));
     if (sym == nullptr || static_cast<tsym*>(sym)->sym_kind != procsym) return nullptr;
     return static_cast<tprocdef*>(static_cast<tprocsym*>(sym)->overloads->item_at(0));
@@ -202,7 +202,7 @@ TEST_F(ProgramCompilation, ProgramParametersOfTheHeading) {
     else
       initial_settings.mode_switches.exclude(m_isolike_program_para);
     compile_main(build_linux_target(), "", "program p(input, output, data, log); begin end.");
-    TSymtable* table = main_source_module->localsymtable;
+    TSymtable* table = main_source_module->implementation_symtable;
     for (const char* standard : {"INPUT", "OUTPUT"}) EXPECT_EQ(table->find_plain(shortstring(standard)), nullptr);
     auto* data = static_cast<tsym*>(table->find_plain(shortstring("DATA")));
     auto* log = static_cast<tsym*>(table->find_plain(shortstring("LOG")));

@@ -173,7 +173,7 @@ class CallChecks : public testing_nodes::RoutineBodyFixture {
   // one name are overloads of one symbol.
   tprocdef* declare(const char* name, std::initializer_list<tparaspec> parameters, tdef* result = longint_type,
                     TSymtable* table = nullptr) {
-    if (table == nullptr) table = test_module->globalsymtable;
+    if (table == nullptr) table = test_module->interface_symtable;
     tprocdef* def = tprocdef::construct(1, false);
     table->add_definition(def);
     auto* sym = static_cast<tprocsym*>(table->find_plain(symbol_lookup_name(shortstring(name))));

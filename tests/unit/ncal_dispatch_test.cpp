@@ -44,7 +44,7 @@ class DispatchCalls : public testing_nodes::CallPassFixture {
     CallPassFixture::SetUp();
     // String constants become wide strings from the source code page.
     current_settings.source_code_page = 1252;
-    test_module->localsymtable = create<tstaticsymtable>("TESTUNIT", 2);
+    test_module->implementation_symtable = create<tstaticsymtable>("TESTUNIT", 2);
     dispatch_interface = tobjectdef::construct(odt_dispinterface, "IAutomated", nullptr, true);
     target = local("target", dispatch_interface);
     variant = local("v", variant_type);
@@ -226,12 +226,12 @@ TEST_F(DispatchCalls, AnArgumentThatCannotBePassedIsReported) {
 }
 
 TEST_F(DispatchCalls, TheDescriptorIsAPublicTypedConstantOfTheModule) {
-  const std::int32_t symbols_before = test_module->localsymtable->symbols->item_count();
+  const std::int32_t symbols_before = test_module->implementation_symtable->symbols->item_count();
   // Before the block is checked, which records the uses of the variable.
   keep(lower_dispatch_call(load(target), nullptr, 0, shortstring(), 1, void_type));
 
   const std::string name = "$itp_vardisp_calldesc$TESTUNIT$" + std::to_string(symbols_before);
-  auto* sym = static_cast<tsym*>(test_module->localsymtable->find_plain(symbol_lookup_name(shortstring(name))));
+  auto* sym = static_cast<tsym*>(test_module->implementation_symtable->find_plain(symbol_lookup_name(shortstring(name))));
   ASSERT_NE(sym, nullptr);
   ASSERT_EQ(sym->sym_kind, staticvarsym);
   auto* variable = static_cast<tstaticvarsym*>(sym);

@@ -229,7 +229,7 @@ TEST_F(CallInlining, BodiesUsingTheStaticTableStayInTheirOwnUnit) {
     tprocdef* def = inline_routine(nullptr, {});
     set_body(def, body_of_size(3));
     def->inline_body->inline_flags.include(pi_uses_static_symtable);
-    def->owner = own_unit ? test_module->globalsymtable : system_unit_symtable;
+    def->owner = own_unit ? test_module->interface_symtable : system_unit_symtable;
     tcallnode* call = call_of(def, {});
     keep(call);
     call->decide_auto_inline();

@@ -52,7 +52,7 @@ class ObjcSends : public testing_nodes::ObjcFixture {
   }
 
   shortstring routine_name(const char* name) {
-    TSymEntry* sym = objc_module->globalsymtable->find_plain(name);
+    TSymEntry* sym = objc_module->interface_symtable->find_plain(name);
     return static_cast<tprocdef*>(static_cast<tprocsym*>(sym)->overloads->item_at(0))->assembler_name();
   }
 
@@ -114,9 +114,9 @@ TEST_F(ObjcSends, ClassMethodsAreSentToTheClass) {
 }
 
 TEST_F(ObjcSends, AnAmbiguousOrMissingSendRoutineIsFatal) {
-  auto* sym = static_cast<tprocsym*>(objc_module->globalsymtable->find_plain("OBJC_MSGSEND"));
+  auto* sym = static_cast<tprocsym*>(objc_module->interface_symtable->find_plain("OBJC_MSGSEND"));
   auto* second = create<tprocdef>(1, false);
-  objc_module->globalsymtable->add_definition(second);
+  objc_module->interface_symtable->add_definition(second);
   sym->overloads->append(second);
   tcallnode* call = send();
   std::vector<std::string> texts = abort_messages([&] { call->rewrite_as_objc_send(); });

@@ -94,7 +94,7 @@ class CallArguments : public testing_nodes::NodeTreeFixture {
     std::memcpy(saved_classes_, node_classes, sizeof saved_classes_);
     routine_ = create<tprocdef>(2, false);
     enter_routine().procdef = routine_;
-    symtable_stack->push_table(test_module->globalsymtable);
+    symtable_stack->push_table(test_module->interface_symtable);
     tprobenode::log.clear();
     saved_manager_ = paramanager;
     manager_ = create<targumentparamanager>();
@@ -102,7 +102,7 @@ class CallArguments : public testing_nodes::NodeTreeFixture {
   }
 
   void TearDown() override {
-    symtable_stack->pop_table(test_module->globalsymtable);
+    symtable_stack->pop_table(test_module->interface_symtable);
     NodeTreeFixture::TearDown();
     for (tparavarsym* p : parameters_) free_object(p);
     for (tprocdef* r : routines_) free_object(r);

@@ -225,7 +225,7 @@ class NcgCalTest : public testing_cpu::HlCallFixture {
   tprocdef* virtual_method(const char* name, std::uint16_t slot) {
     auto* cls = create<tobjectdef>(odt_class, shortstring("TC"), nullptr, false);
     classes.push_back(cls);
-    cls->owner = test_module->globalsymtable;
+    cls->owner = test_module->interface_symtable;
     cls->object_options.include(oo_has_vmt);
     tprocdef* def = routine(name, void_type, {}, tprocoptions{po_virtualmethod});
     def->owner_struct = cls;
@@ -758,7 +758,7 @@ TEST_F(NcgCalAArch64Run, CallsPassRegisterArgumentsAndTakeResultsFromX0AndThroug
 // register, and the call goes through that register.
 TEST_F(NcgCalAArch64Run, AVirtualCallLoadsTheSlotsEntryAndBranchesThroughItsRegister) {
   auto* cls = create<tobjectdef>(odt_class, shortstring("TC"), nullptr, false);
-  cls->owner = test_module->globalsymtable;
+  cls->owner = test_module->interface_symtable;
   cls->object_options.include(oo_has_vmt);
   tprocdef* method = declare_routine("TC_M", void_type, {});
   method->routine_options.include(po_virtualmethod);

@@ -39,15 +39,15 @@ class ConstantNodes : public NodeTreeFixture {
     target_system.system = system_aarch64_linux;
     target_system.endian = endian_little;
     module_ = create<tmodule>(nullptr, shortstring("CONSTS"), std::string(), true);
-    module_->globalsymtable = create<tglobalsymtable>("CONSTS", 7);
-    module_->localsymtable = create<tstaticsymtable>("CONSTS", 7);
+    module_->interface_symtable = create<tglobalsymtable>("CONSTS", 7);
+    module_->implementation_symtable = create<tstaticsymtable>("CONSTS", 7);
     active_module = module_;
-    symtable_stack->push_table(module_->localsymtable);
+    symtable_stack->push_table(module_->implementation_symtable);
   }
 
   void TearDown() override {
     for (tnode* node : nodes_) delete node;
-    symtable_stack->pop_table(module_->localsymtable);
+    symtable_stack->pop_table(module_->implementation_symtable);
     active_module = nullptr;
     free_object(module_);
     target_system = saved_target_;

@@ -101,7 +101,7 @@ class NcgFlwExceptTest : public testing_cpu::HlCallFixture {
   // A class of the unit with a method table and the record of its layout
   // under the name the on clause looks it up by.
   tobjectdef* exception_class_with_layout(const char* name) {
-    TSymtable* unit = test_module->globalsymtable;
+    TSymtable* unit = test_module->interface_symtable;
     auto* cls = create<tobjectdef>(odt_class, shortstring(name), nullptr, false);
     if (cls->owner == nullptr) unit->add_definition(cls);
     cls->owner = unit;

@@ -97,7 +97,7 @@ class LoadCodeGeneration : public testing_cpu::HlCallFixture {
     own_list = current_asmdata->current_list;
     session = std::make_unique<ttestcgsession>(true);
     current_asmdata->current_list = &session->list;
-    table = test_module->globalsymtable;
+    table = test_module->interface_symtable;
   }
   void TearDown() override {
     for (tnode* node : nodes) delete node;
@@ -650,9 +650,9 @@ TEST_F(LoadCodeGeneration, LoadsThatCannotBeGeneratedAreInternalErrors) {
 
 TEST_F(LoadCodeGeneration, OnlyDataOfAnotherUnitOfAPackageTargetIsReachedIndirectly) {
   tstaticvarsym* own = global("OWN", longint_type);
-  tstaticvarsym* foreign = global("FOREIGN", longint_type, {}, vs_value, system_module->globalsymtable);
+  tstaticvarsym* foreign = global("FOREIGN", longint_type, {}, vs_value, system_module->interface_symtable);
   tstaticvarsym* external = global("EXT", longint_type, tvaroptions{vo_is_external}, vs_value,
-                                   system_module->globalsymtable);
+                                   system_module->interface_symtable);
   struct indirect_case {
     const char* what;
     tsystem system;
@@ -783,7 +783,7 @@ TEST_F(ThreadVariableLoads, TheRelocationHandlerIsAskedOnlyOnceItIsInstalled) {
   tstaticvarsym* variable = tstaticvarsym::construct_with_assembler_name(shortstring("TV"), shortstring("qx_tv"),
                                                                          vs_value, int64_type);
   variable->var_options.include(vo_is_thread_var);
-  test_module->globalsymtable->insert_symbol(variable, false);
+  test_module->interface_symtable->insert_symbol(variable, false);
   read_routine(variable, "qx_tv_read");
   // Optimising for size, the variable's address is taken once first.
   current_settings.optimizer_switches.include(cs_opt_size);

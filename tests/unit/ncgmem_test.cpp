@@ -101,7 +101,7 @@ class MemoryCodeGeneration : public testing_cpu::HlCallFixture {
     own_list = current_asmdata->current_list;
     session = std::make_unique<ttestcgsession>(true);
     current_asmdata->current_list = &session->list;
-    table = test_module->globalsymtable;
+    table = test_module->interface_symtable;
   }
   void TearDown() override {
     for (tnode* node : nodes) delete node;

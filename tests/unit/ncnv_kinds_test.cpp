@@ -69,11 +69,11 @@ class ConversionKinds : public testing_nodes::NodeTreeFixture {
     test_module->unit_map.resize(3);
     routine_ = create<tprocdef>(2, false);
     enter_routine().procdef = routine_;
-    symtable_stack->push_table(test_module->globalsymtable);
+    symtable_stack->push_table(test_module->interface_symtable);
   }
 
   void TearDown() override {
-    symtable_stack->pop_table(test_module->globalsymtable);
+    symtable_stack->pop_table(test_module->interface_symtable);
     NodeTreeFixture::TearDown();
     free_object(routine_);
     lookup_scanner_state = nullptr;

@@ -60,7 +60,7 @@ class ConversionNodes : public testing_nodes::NodeTreeFixture {
     saved_settings_ = current_settings;
     routine_ = create<tprocdef>(2, false);
     enter_routine().procdef = routine_;
-    symtable_stack->push_table(test_module->globalsymtable);
+    symtable_stack->push_table(test_module->interface_symtable);
     // Uses of symbols are counted while source is read.
     lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
     // ... in the test unit's unit map.
@@ -72,7 +72,7 @@ class ConversionNodes : public testing_nodes::NodeTreeFixture {
   void TearDown() override {
     paramanager = saved_manager_;
     lookup_scanner_state = nullptr;
-    symtable_stack->pop_table(test_module->globalsymtable);
+    symtable_stack->pop_table(test_module->interface_symtable);
     NodeTreeFixture::TearDown();
     free_object(routine_);
     current_settings = saved_settings_;
@@ -100,7 +100,7 @@ class ConversionNodes : public testing_nodes::NodeTreeFixture {
 
   tobjectdef* object_of(tobjecttyp kind, const char* name, tobjectdef* parent = nullptr) {
     tobjectdef* def = tobjectdef::construct(kind, name, parent, false);
-    test_module->globalsymtable->add_definition(def);
+    test_module->interface_symtable->add_definition(def);
     return def;
   }
 
@@ -183,9 +183,9 @@ TEST_F(ConversionNodes, WrappingRetypesOrInsertsAConversionOfTheKindAsked) {
 // its own code page.
 TEST_F(ConversionNodes, AStringConstantAndAnAnsiStringKeepTheirTypesForTheRawByteString) {
   tstringdef* raw = tstringdef::construct_ansi(65535, false);
-  test_module->globalsymtable->add_definition(raw);
+  test_module->interface_symtable->add_definition(raw);
   tstringdef* cyrillic = tstringdef::construct_ansi(1251, false);
-  test_module->globalsymtable->add_definition(cyrillic);
+  test_module->interface_symtable->add_definition(cyrillic);
   tnode*& constant = keep(stringconstnode_class->create_from_shortstring("abc"));
   check_types_in_place(constant);
   constant->resultdef = current_ansistring_type();
@@ -580,7 +580,7 @@ TEST_F(ConversionNodes, ClassCastsAreCheckedWhenObjectChecksAreOn) {
 // variable is wanted, in the modes with procedural variables of that kind.
 TEST_F(ConversionNodes, ARoutineNamedWithoutArgumentsBecomesAProcedureVariable) {
   current_settings.mode_switches.include(m_tp_procvar);
-  TSymtable* unit = test_module->globalsymtable;
+  TSymtable* unit = test_module->interface_symtable;
   tprocdef* routine = unit_routine(unit, "P", potype_procedure, void_type, nullptr);
   tprocsym* symbol = routine->routine_symbol;
 

@@ -66,7 +66,7 @@ class Ncon : public SymtableFixture {
     reset_builtinsyms_state();
     symtable_stack = create<TSymtablestack>();
     ttestmodule* system = new_module("SYSTEM", 1);
-    system_unit_symtable = system->globalsymtable;
+    system_unit_symtable = system->interface_symtable;
     create_builtin_types();
     // Definitions the tests make go into the system unit's table.
     symtable_stack->push_table(system_unit_symtable);

@@ -56,8 +56,8 @@ class GeneratedTables : public NodeTreeFixture {
   tmodule* make_module(const char* name, bool is_unit) {
     auto* module = create<tmodule>(nullptr, shortstring(name), std::string(), is_unit);
     const auto number = static_cast<std::int32_t>(modules_.size()) + 10;
-    module->globalsymtable = create<tglobalsymtable>(name, number);
-    module->localsymtable = create<tstaticsymtable>(name, number);
+    module->interface_symtable = create<tglobalsymtable>(name, number);
+    module->implementation_symtable = create<tstaticsymtable>(name, number);
     register_loaded_module(module);
     modules_.push_back(module);
     return module;
@@ -99,7 +99,7 @@ class GeneratedTables : public NodeTreeFixture {
   }
 
   static std::string unit_symbol(const char* prefix, tmodule* module) {
-    TSymtable* owner = module == active_module ? module->localsymtable : module->globalsymtable;
+    TSymtable* owner = module == active_module ? module->implementation_symtable : module->interface_symtable;
     return compose_assembler_name(prefix, owner, shortstring()).str();
   }
 
@@ -144,15 +144,15 @@ TEST_F(GeneratedTables, ThreadVariableListsAndTheirDirectory) {
   target_system.flags.exclude(tf_section_threadvars);
   tmodule* plain = make_module("PLAIN", true);
   active_module = plain;
-  static_variable(plain->localsymtable, "COUNTER", longint_type);
+  static_variable(plain->implementation_symtable, "COUNTER", longint_type);
   nodeutils_class->write_unit_threadvar_list();
   EXPECT_EQ(symbol_item(unit_symbol("THREADVARLIST", plain).c_str()), nullptr);
   EXPECT_EQ(plain->flags & mf_threadvars, 0u);
 
   active_module = program;
-  static_variable(program->globalsymtable, "SHARED", longint_type, {vo_is_thread_var});
-  static_variable(program->localsymtable, "LOCAL", int64_type, {vo_is_thread_var});
-  static_variable(program->localsymtable, "NOTTHREAD", longint_type);
+  static_variable(program->interface_symtable, "SHARED", longint_type, {vo_is_thread_var});
+  static_variable(program->implementation_symtable, "LOCAL", int64_type, {vo_is_thread_var});
+  static_variable(program->implementation_symtable, "NOTTHREAD", longint_type);
   nodeutils_class->write_unit_threadvar_list();
   const std::string list_name = unit_symbol("THREADVARLIST", program);
   const std::vector<tdataitem> list = table(list_name.c_str());
@@ -177,7 +177,7 @@ TEST_F(GeneratedTables, ThreadVariableListsAndTheirDirectory) {
 
 TEST_F(GeneratedTables, ThreadVariablesInASectionGetNoLists) {
   target_system.flags.include(tf_section_threadvars);
-  static_variable(program->localsymtable, "LOCAL", longint_type, {vo_is_thread_var});
+  static_variable(program->implementation_symtable, "LOCAL", longint_type, {vo_is_thread_var});
   nodeutils_class->write_unit_threadvar_list();
   nodeutils_class->write_threadvar_tables();
   EXPECT_TRUE(current_asmdata->lists[al_globals]->is_empty());
@@ -185,7 +185,7 @@ TEST_F(GeneratedTables, ThreadVariablesInASectionGetNoLists) {
 
 TEST_F(GeneratedTables, WideInitTableSkipsUnreferencedImplementationVariables) {
   TAsmSymbol* label = current_asmdata->enter_plain_symbol_definition("DATA1", AB_LOCAL, AT_DATA, nullptr);
-  tstaticvarsym* unused = static_variable(program->localsymtable, "UNUSED", int64_type);
+  tstaticvarsym* unused = static_variable(program->implementation_symtable, "UNUSED", int64_type);
   current_asmdata->wide_string_inits->append_item(create<TTCInitItem>(unused, 0, label, widestring_type));
   nodeutils_class->write_unit_wideinit_list();
   const std::string name = unit_symbol("WIDEINITS", program);
@@ -196,7 +196,7 @@ TEST_F(GeneratedTables, WideInitTableSkipsUnreferencedImplementationVariables) {
 
   // A used variable: its address plus the item's offset, then the data.
   current_asmdata->lists[al_globals]->free_all_items();
-  tstaticvarsym* used = static_variable(program->localsymtable, "USED", int64_type);
+  tstaticvarsym* used = static_variable(program->implementation_symtable, "USED", int64_type);
   used->ref_count = 1;
   current_asmdata->wide_string_inits->append_item(create<TTCInitItem>(used, 4, label, widestring_type));
   nodeutils_class->write_unit_wideinit_list();
@@ -209,7 +209,7 @@ TEST_F(GeneratedTables, WideInitTableSkipsUnreferencedImplementationVariables) {
 
 TEST_F(GeneratedTables, WideInitEntryOfASmallVariableIsTwoPointersWithoutPadding) {
   TAsmSymbol* label = current_asmdata->enter_plain_symbol_definition("DATA2", AB_LOCAL, AT_DATA, nullptr);
-  tstaticvarsym* small = static_variable(program->localsymtable, "SMALL", byte_type);
+  tstaticvarsym* small = static_variable(program->implementation_symtable, "SMALL", byte_type);
   small->ref_count = 1;
   current_asmdata->wide_string_inits->append_item(create<TTCInitItem>(small, 0, label, widestring_type));
   nodeutils_class->write_unit_wideinit_list();
@@ -319,7 +319,7 @@ TEST_F(GeneratedTables, StaticVariableStorage) {
     tvaroptions options;
     if (c.thread_variable) options.include(vo_is_thread_var);
     const std::string name = "V" + std::to_string(n++);
-    tstaticvarsym* variable = static_variable(program->localsymtable, name.c_str(), longint_type, options);
+    tstaticvarsym* variable = static_variable(program->implementation_symtable, name.c_str(), longint_type, options);
     nodeutils_class->allocate_static_variable(variable);
     const tai_datablock* block = nullptr;
     for (TLinkedListItem* item = current_asmdata->lists[c.list]->first; item != nullptr; item = item->next) {

@@ -374,9 +374,9 @@ class UnitCode : public GeneratedCode {
     GeneratedCode::SetUp();
     saved_module_ = active_module;
     module = new tmodule(nullptr, shortstring("TESTUNIT"), "testunit.pp", true);
-    test_module->globalsymtable->share();
-    module->globalsymtable = test_module->globalsymtable;
-    module->localsymtable = create<tstaticsymtable>("TESTUNIT", 2);
+    test_module->interface_symtable->share();
+    module->interface_symtable = test_module->interface_symtable;
+    module->implementation_symtable = create<tstaticsymtable>("TESTUNIT", 2);
     active_module = module;
   }
   void TearDown() override {
@@ -395,7 +395,7 @@ class UnitCode : public GeneratedCode {
   // A record of the implementation with a class constructor and destructor.
   trecorddef* record_with_class_routines(const char* name) {
     auto* def = crecorddef->construct(shortstring(name), create<trecordsymtable>(name, 0, 1, 8));
-    if (def->owner == nullptr) module->localsymtable->add_definition(def);
+    if (def->owner == nullptr) module->implementation_symtable->add_definition(def);
     def->object_options.include(oo_has_class_constructor);
     def->object_options.include(oo_has_class_destructor);
     for (tproctypeoption kind : {potype_class_constructor, potype_class_destructor}) {
@@ -430,10 +430,10 @@ class UnitCode : public GeneratedCode {
 };
 
 TEST_F(UnitCode, UnreferencedGlobalsAreFinalisedOnlyInTheInterface) {
-  global(module->globalsymtable, "iface", default_ansistring_type, 0);
-  global(module->localsymtable, "hidden", default_ansistring_type, 0);
-  global(module->localsymtable, "used", default_ansistring_type, 1);
-  global(module->localsymtable, "plain", longint_type, 1);
+  global(module->interface_symtable, "iface", default_ansistring_type, 0);
+  global(module->implementation_symtable, "hidden", default_ansistring_type, 0);
+  global(module->implementation_symtable, "used", default_ansistring_type, 1);
+  global(module->implementation_symtable, "plain", longint_type, 1);
   tblocknode* final = open_block();
   add_variable_finalisations(nodeutils_class, unit_routine(potype_unitfinalize), cursor);
   EXPECT_EQ(normalised_dump(final),
@@ -443,9 +443,9 @@ TEST_F(UnitCode, UnreferencedGlobalsAreFinalisedOnlyInTheInterface) {
 }
 
 TEST_F(UnitCode, TypedConstantsAreFinalisedOnlyWhenForced) {
-  tstaticvarsym* constant = global(module->localsymtable, "fixed", default_ansistring_type, 1);
+  tstaticvarsym* constant = global(module->implementation_symtable, "fixed", default_ansistring_type, 1);
   constant->var_spez = vs_const;
-  tstaticvarsym* forced = global(module->localsymtable, "forced", default_ansistring_type, 1);
+  tstaticvarsym* forced = global(module->implementation_symtable, "forced", default_ansistring_type, 1);
   forced->var_spez = vs_const;
   forced->var_options.include(vo_force_finalize);
   tblocknode* final = open_block();
@@ -462,8 +462,8 @@ TEST_F(UnitCode, TypedConstantsAreFinalisedOnlyWhenForced) {
 }
 
 TEST_F(UnitCode, UnitInitialisationSetsUpRecordsThenCallsClassConstructors) {
-  global(module->localsymtable, "pair", system_type("TMANAGEDPAIR"), 1);
-  global(module->localsymtable, "text", default_ansistring_type, 1);  // statics start as nil
+  global(module->implementation_symtable, "pair", system_type("TMANAGEDPAIR"), 1);
+  global(module->implementation_symtable, "text", default_ansistring_type, 1);  // statics start as nil
   record_with_class_routines("TCOUNTER");
   module->flags |= mf_classinits;
 
@@ -480,7 +480,7 @@ TEST_F(UnitCode, UnitInitialisationSetsUpRecordsThenCallsClassConstructors) {
 }
 
 TEST_F(UnitCode, UnitFinalisationCallsClassDestructorsFirst) {
-  global(module->localsymtable, "used", default_ansistring_type, 1);
+  global(module->implementation_symtable, "used", default_ansistring_type, 1);
   record_with_class_routines("TCOUNTER");
   tblocknode* without_flag = open_block();
   add_variable_finalisations(nodeutils_class, unit_routine(potype_unitfinalize), cursor);
@@ -506,7 +506,7 @@ TEST_F(UnitCode, GenericTypesGetNoClassConstructorCalls) {
 }
 
 TEST_F(UnitCode, ProgramAndFinalisationRoutinesInitialiseNothing) {
-  global(module->localsymtable, "pair", system_type("TMANAGEDPAIR"), 1);
+  global(module->implementation_symtable, "pair", system_type("TMANAGEDPAIR"), 1);
   for (tproctypeoption kind : {potype_proginit, potype_unitfinalize}) {
     tblocknode* init = open_block();
     add_variable_initialisations(nodeutils_class, unit_routine(kind), cursor);
@@ -526,7 +526,7 @@ class EntryStubs : public GeneratedCode {
  protected:
   tprocdef* stub(tproctypeoption kind, const char* name) {
     auto* sym = create<tprocsym>(shortstring(name));
-    test_module->globalsymtable->insert_symbol(sym, false);
+    test_module->interface_symtable->insert_symbol(sym, false);
     return nodeutils_class->create_entry_stub_routine(name, kind, sym);
   }
   static std::vector<std::string> parameter_names(tprocdef* pd) {

@@ -158,7 +158,7 @@ TEST_F(OtherIntrinsics, GetTypeKindIsTheMemberOfTheArgumentsKind) {
   typekind_type = testing_nodes::enumeration({{"TKUNKNOWN", tkUnknown}, {"TKINTEGER", tkInteger}, {"TKCLASS", tkClass}},
                                              true);
   tobjectdef* cls = tobjectdef::construct(odt_class, shortstring("TTHING"), nullptr, false);
-  test_module->globalsymtable->add_definition(cls);
+  test_module->interface_symtable->add_definition(cls);
   struct tcase {
     const char* what;
     tdef* type;

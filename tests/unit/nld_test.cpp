@@ -200,6 +200,32 @@ TEST_F(LoadNodes, SelfOfARecordMethodAsPointer) {
   EXPECT_EQ(passed(load(self))->resultdef, record);
 }
 
+// "self" typed as the Objective-C object reference is the class in a class
+// method of the class, and stays the object reference in an instance method.
+TEST_F(LoadNodes, SelfOfAnObjectiveCClassMethodIsTheClass) {
+  tdef* saved_id = objc_id_type;
+  tdef* record = static_cast<ttypesym*>(system_unit_symtable->find_plain("TGUID"))->type_def;
+  ASSERT_NE(record, nullptr);
+  objc_id_type = tpointerdef::shared_pointer_to(record);
+  auto* cls = create<tobjectdef>(odt_objcclass, shortstring("NSThing"), nullptr, false);
+  inner_->owner_struct = cls;
+  tparavarsym* self = param(inner_, "self", vs_value, objc_id_type);
+  self->var_options.include(vo_is_self);
+  EXPECT_EQ(passed(load(self))->resultdef, objc_id_type) << "an instance method";
+  inner_->routine_options.include(po_classmethod);
+  // The class reference is a new definition of the routine's table.
+  const bool with_stack = symtable_stack != nullptr;
+  if (with_stack) symtable_stack->push_table(inner_->local_table);
+  tdef* loaded = passed(load(self))->resultdef;
+  if (with_stack) symtable_stack->pop_table(inner_->local_table);
+  ASSERT_EQ(loaded->def_kind, classrefdef);
+  EXPECT_EQ(static_cast<tclassrefdef*>(loaded)->pointed_def, cls);
+  inner_->owner_struct = nullptr;
+  objc_id_type = saved_id;
+  if (loaded->owner == nullptr) free_object(loaded);
+  free_object(cls);
+}
+
 TEST_F(LoadNodes, RoutineLoads) {
   auto* sym = static_cast<tprocsym*>(global(create<tprocsym>("p")));
   tprocdef* first = create<tprocdef>(2, false);

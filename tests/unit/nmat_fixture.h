@@ -45,7 +45,7 @@ class OperatorFixture : public NodeTreeFixture {
     saved_settings_ = current_settings;
     routine_ = create<tprocdef>(2, false);
     enter_routine().procdef = routine_;
-    symtable_stack->push_table(test_module->globalsymtable);
+    symtable_stack->push_table(test_module->interface_symtable);
     lookup_scanner_state = [] { return tlookupscannerstate::reading_source; };
     // Uses of the system unit's helpers are counted in the test unit's unit map.
     test_module->unit_map.resize(3);
@@ -56,7 +56,7 @@ class OperatorFixture : public NodeTreeFixture {
   void TearDown() override {
     lookup_scanner_state = nullptr;
     paramanager = saved_manager_;
-    symtable_stack->pop_table(test_module->globalsymtable);
+    symtable_stack->pop_table(test_module->interface_symtable);
     NodeTreeFixture::TearDown();
     free_object(routine_);
     current_settings = saved_settings_;

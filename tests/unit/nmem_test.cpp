@@ -51,11 +51,11 @@ class MemoryNodes : public testing_nodes::NodeTreeFixture {
     routine_ = create<tprocdef>(2, false);
     enter_routine().procdef = routine_;
     // Types that the checks make go to the unit.
-    symtable_stack->push_table(test_module->globalsymtable);
+    symtable_stack->push_table(test_module->interface_symtable);
   }
 
   void TearDown() override {
-    symtable_stack->pop_table(test_module->globalsymtable);
+    symtable_stack->pop_table(test_module->interface_symtable);
     NodeTreeFixture::TearDown();
     free_object(routine_);
     current_settings = saved_settings_;
@@ -447,7 +447,7 @@ TEST_F(MemoryNodes, AddressDumpNamesItsFlags) {
 TEST_F(MemoryNodes, AGenericNamingItselfGetsTheClassReferenceOfItsSpecialisation) {
   auto generic_class = [&](const char* name) {
     tobjectdef* def = tobjectdef::construct(odt_class, shortstring(name), nullptr, false);
-    test_module->globalsymtable->add_definition(def);
+    test_module->interface_symtable->add_definition(def);
     def->options.include(df_generic);
     auto* parameter = create<ttypesym>(shortstring("T"), undefined_type);
     def->member_table->insert_symbol(parameter, false);
@@ -459,7 +459,7 @@ TEST_F(MemoryNodes, AGenericNamingItselfGetsTheClassReferenceOfItsSpecialisation
   tobjectdef* other = generic_class("TOther");
   auto specialisation_of = [&](tobjectdef* origin) {
     tobjectdef* def = tobjectdef::construct(odt_class, shortstring("TList$LongInt"), nullptr, false);
-    test_module->globalsymtable->add_definition(def);
+    test_module->interface_symtable->add_definition(def);
     def->options.include(df_specialization);
     def->generic_def = origin;
     return def;

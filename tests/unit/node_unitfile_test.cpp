@@ -167,7 +167,7 @@ TEST_F(NodeUnitFile, NilRootIsTwoBytesAndReadsBackAsNil) {
 
 TEST_F(NodeUnitFile, CommonFieldsAndChildrenRoundTrip) {
   auto* def = create<ttestdef>(orddef);
-  module->globalsymtable->add_definition(def);
+  module->interface_symtable->add_definition(def);
   def->register_in_module();
 
   auto* leaf = new tleafshape(leaf_kind);
@@ -221,7 +221,7 @@ TEST_F(NodeUnitFile, CommonFieldsAndChildrenRoundTrip) {
 // bodies only through the hooks the node tree installs.
 TEST_F(NodeUnitFile, AStoredResultTypeThatNamesASymbolIsADamagedFile) {
   tstoredsym* sym = create<tmacro>(shortstring("M"));
-  module->globalsymtable->insert_symbol(sym, false);
+  module->interface_symtable->insert_symbol(sym, false);
   tnode* loaded = load(store(keep(new tleafshape(leaf_kind))));
   ASSERT_NE(loaded, nullptr);
   loaded->resultdefref.record_target(sym);
@@ -235,10 +235,10 @@ TEST_F(NodeUnitFile, AStoredResultTypeThatNamesASymbolIsADamagedFile) {
 // references to them can be stored.
 tstaticvarsym* registered_variable(ttestmodule* module) {
   auto* def = create<ttestdef>(orddef);
-  module->globalsymtable->add_definition(def);
+  module->interface_symtable->add_definition(def);
   def->register_in_module();
   auto* var = create<tstaticvarsym>("v", vs_value, def, tvaroptions{});
-  module->globalsymtable->insert_symbol(var, false);
+  module->interface_symtable->insert_symbol(var, false);
   var->register_in_module();
   return var;
 }
@@ -269,7 +269,7 @@ TEST_F(NodeUnitFile, NamingNodesRoundTripWithTheirReferences) {
   auto* ltype = static_cast<ttypenode*>(lrest->left);
   auto* lrtti = static_cast<trttinode*>(lrest->right);
   EXPECT_EQ(lload->symbol, var);
-  EXPECT_EQ(lload->found_in_table, module->globalsymtable);
+  EXPECT_EQ(lload->found_in_table, module->interface_symtable);
   EXPECT_TRUE(lload->loadnodeflags == original_load->loadnodeflags);
   EXPECT_EQ(ltype->typedef_, def);
   EXPECT_TRUE(ltype->allowed);
@@ -292,13 +292,13 @@ TEST_F(NodeUnitFile, MemoryNodesRoundTripWithTheirFields) {
   tstaticvarsym* var = registered_variable(module);
   tdef* def = var->var_def;
   auto* routine = create<tprocdef>(2, false);
-  module->globalsymtable->add_definition(routine);
+  module->interface_symtable->add_definition(routine);
   routine->register_in_module();
 
-  taddrnode* address = addrnode_class->create_address_of(loadnode_class->create_load(var, module->globalsymtable));
+  taddrnode* address = addrnode_class->create_address_of(loadnode_class->create_load(var, module->interface_symtable));
   address->procvar_type = def;
   address->addrnodeflags.include(anf_typedaddr);
-  tnode* indexed = vecnode_class->create_index(derefnode_class->create_deref(loadnode_class->create_load(var, module->globalsymtable)),
+  tnode* indexed = vecnode_class->create_index(derefnode_class->create_deref(loadnode_class->create_load(var, module->interface_symtable)),
                                                loadparentfpnode_class->create_load_parent_frame_pointer(routine,
                                                                                                          lpf_forload));
   auto* root = keep(new tbinaryshape(binary_kind, address, indexed));
@@ -339,7 +339,7 @@ TEST_F(NodeUnitFile, ALoadWhoseSymbolIsNoSymbolIsADamagedFile) {
 TEST_F(NodeUnitFile, InlineBodiesAreStoredThroughTheRoutineHooks) {
   node_tree_storage_initialisation();
   auto* def = create<ttestdef>(orddef);
-  module->globalsymtable->add_definition(def);
+  module->interface_symtable->add_definition(def);
   def->register_in_module();
   auto* root = keep(new tbinaryshape(binary_kind, new tleafshape(leaf_kind), nullptr));
   root->left->resultdef = def;

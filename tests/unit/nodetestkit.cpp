@@ -401,11 +401,11 @@ void RoutineBodyFixture::SetUp() {
   saved_settings_ = current_settings;
   routine = create<tprocdef>(2, false);
   enter_routine().procdef = routine;
-  symtable_stack->push_table(test_module->globalsymtable);
+  symtable_stack->push_table(test_module->interface_symtable);
 }
 
 void RoutineBodyFixture::TearDown() {
-  symtable_stack->pop_table(test_module->globalsymtable);
+  symtable_stack->pop_table(test_module->interface_symtable);
   NodeTreeFixture::TearDown();
   free_and_nil(routine);
   current_settings = saved_settings_;

@@ -400,8 +400,8 @@ class NodeBuilders : public RoutineBodyFixture {
   // put it into the unit's table already.
   template <class T>
   T* declared(T* def, const char* name, bool registered = false) {
-    if (!registered) test_module->globalsymtable->add_definition(def);
-    test_module->globalsymtable->insert_symbol(ttypesymclass->construct(shortstring(name), def), false);
+    if (!registered) test_module->interface_symtable->add_definition(def);
+    test_module->interface_symtable->insert_symbol(ttypesymclass->construct(shortstring(name), def), false);
     return def;
   }
 
@@ -542,7 +542,7 @@ TEST_F(NodeBuilders, AStaticMemberIsReachedThroughItsHiddenPath) {
   // The storage the declaration made for the class variable, and the hidden
   // symbol whose path leads to it.
   auto* storage = create<tstaticvarsym>(shortstring("COUNTERSTORAGE"), vs_value, longint_type, tvaroptions{});
-  test_module->globalsymtable->insert_symbol(storage, false);
+  test_module->interface_symtable->insert_symbol(storage, false);
   auto* member = tfieldvarsymclass->construct(shortstring("COUNT"), vs_value, longint_type, tvaroptions{});
   member->options.include(sp_static);
   cls->member_table->insert_symbol(member, true);

@@ -50,8 +50,8 @@ void ObjcFixture::SetUp() {
   objc_module = new_module("OBJC", 3);
   testing_symtable::current_test_module = test_module;
   test_module->unit_map.resize(4);  // uses of the binding unit are counted too
-  enter_fixture_rows(objc_module->globalsymtable, objc_rows, std::size(objc_rows));
-  symtable_stack->push_table(objc_module->globalsymtable);
+  enter_fixture_rows(objc_module->interface_symtable, objc_rows, std::size(objc_rows));
+  symtable_stack->push_table(objc_module->interface_symtable);
   load_objc_base_types();
   objc_protocol_class_type = objc_class("PROTOCOL");
   objcselectornode_class = &tobjcselectornode_class_record;
@@ -64,7 +64,7 @@ void ObjcFixture::TearDown() {
   objcprotocolnode_class = nullptr;
   objc_class_pointer_type = objc_super_pointer_type = objc_id_type = objc_sel_type = objc_object_type = nullptr;
   objc_protocol_class_type = nullptr;
-  symtable_stack->pop_table(objc_module->globalsymtable);
+  symtable_stack->pop_table(objc_module->interface_symtable);
   paramanager = manager;
   CallPassFixture::TearDown();
 }
@@ -72,8 +72,8 @@ void ObjcFixture::TearDown() {
 tobjectdef* ObjcFixture::objc_class(const char* name, tobjectdef* parent) {
   tobjectdef* def = tobjectdef::construct(odt_objcclass, shortstring(name), parent, false);
   def->external_name = pshortstring(name);
-  test_module->globalsymtable->add_definition(def);
-  test_module->globalsymtable->insert_symbol(ttypesymclass->construct(shortstring(name), def), true);
+  test_module->interface_symtable->add_definition(def);
+  test_module->interface_symtable->insert_symbol(ttypesymclass->construct(shortstring(name), def), true);
   return def;
 }
 
@@ -87,8 +87,8 @@ tobjectdef* ObjcFixture::objc_category(const char* name, tobjectdef* extended) {
 tobjectdef* ObjcFixture::objc_protocol(const char* name) {
   tobjectdef* def = tobjectdef::construct(odt_objcprotocol, shortstring(name), nullptr, false);
   def->external_name = pshortstring(name);
-  test_module->globalsymtable->add_definition(def);
-  test_module->globalsymtable->insert_symbol(ttypesymclass->construct(shortstring(name), def), true);
+  test_module->interface_symtable->add_definition(def);
+  test_module->interface_symtable->insert_symbol(ttypesymclass->construct(shortstring(name), def), true);
   return def;
 }
 
@@ -118,7 +118,7 @@ tprocdef* ObjcFixture::objc_method(tobjectdef* owner, const char* name, tdef* re
 tstaticvarsym* ObjcFixture::global(const char* name, tdef* type) {
   auto* v = create<tstaticvarsym>(name, vs_value, type, tvaroptions{});
   v->var_state = vs_initialised;
-  test_module->globalsymtable->insert_symbol(v, false);
+  test_module->interface_symtable->insert_symbol(v, false);
   return v;
 }
 

@@ -65,7 +65,7 @@ TEST_F(ObjcMetadata, NonFragileClassesAndMetaclasses) {
     SetUp();
     target_system = *c.target;
     declare_shapes();
-    write_objc_metadata(test_module->globalsymtable, test_module->localsymtable);
+    write_objc_metadata(test_module->interface_symtable, test_module->implementation_symtable);
     const std::string vtable = c.vtable != nullptr ? ptr(c.vtable) : nil;
     const std::string cache = ptr("__objc_empty_cache");
     // A root metaclass is its own isa, and its superclass is its class.
@@ -93,7 +93,7 @@ TEST_F(ObjcMetadata, NonFragileClassesAndMetaclasses) {
 TEST_F(ObjcMetadata, NonFragileReadOnlyParts) {
   declare_shapes();
   tobjectdef* empty = objc_class("Empty");
-  write_objc_metadata(test_module->globalsymtable, test_module->localsymtable);
+  write_objc_metadata(test_module->interface_symtable, test_module->implementation_symtable);
   const std::int64_t object_size = 2 * build_pointer_size;  // isa and superclass
   struct Case {
     const char* symbol;
@@ -137,7 +137,7 @@ TEST_F(ObjcMetadata, NonFragileReadOnlyParts) {
 
 TEST_F(ObjcMetadata, NonFragileInstanceVariables) {
   declare_shapes();
-  write_objc_metadata(test_module->globalsymtable, test_module->localsymtable);
+  write_objc_metadata(test_module->interface_symtable, test_module->implementation_symtable);
   const std::vector<std::string> ro = record("l_OBJC_CLASS_RO_$_Base");
   ASSERT_EQ(ro.size(), 10u);
   const std::vector<std::string> ivars = record(ro[7].substr(4));
@@ -184,7 +184,7 @@ TEST_F(ObjcMetadata, NonFragileCategoriesAndModuleLists) {
   method(lazy, "LOAD", "load");
   tobjectdef* other = objc_class("Other");
   method(other, "LOAD", "initialize", true);
-  write_objc_metadata(test_module->globalsymtable, test_module->localsymtable);
+  write_objc_metadata(test_module->interface_symtable, test_module->implementation_symtable);
 
   const std::vector<std::string> category = record("_OBJC_$_CATEGORY_Extras");
   ASSERT_EQ(category.size(), 6u);
@@ -207,7 +207,7 @@ TEST_F(ObjcMetadata, NonFragileProtocolsAreWrittenOnceAsWeakRecords) {
   declare_shapes();
   tobjectdef* second = implementation_class("Second", base);
   adopt(second, drawing);
-  write_objc_metadata(test_module->globalsymtable, test_module->localsymtable);
+  write_objc_metadata(test_module->interface_symtable, test_module->implementation_symtable);
   const std::vector<std::string> items = data();
   EXPECT_EQ(objcwriter_test_count(items, "sym:l_OBJC_PROTOCOL_$_Drawing"), 1);
   EXPECT_EQ(objcwriter_test_count(items, "sym:l_OBJC_LABEL_PROTOCOL_$_Drawing"), 1);
@@ -255,7 +255,7 @@ class ObjcFragileMetadata : public ObjcMetadata {
 
 TEST_F(ObjcFragileMetadata, ClassesAndMetaclasses) {
   declare_shapes();
-  write_objc_metadata(test_module->globalsymtable, test_module->localsymtable);
+  write_objc_metadata(test_module->interface_symtable, test_module->implementation_symtable);
   struct Case {
     const char* symbol;
     const char* isa_name;     // metaclass: the root class's name
@@ -306,7 +306,7 @@ TEST_F(ObjcFragileMetadata, ClassesAndMetaclasses) {
 
 TEST_F(ObjcFragileMetadata, InstanceVariablesAndCategories) {
   declare_shapes();
-  write_objc_metadata(test_module->globalsymtable, test_module->localsymtable);
+  write_objc_metadata(test_module->interface_symtable, test_module->implementation_symtable);
   const std::vector<std::string> ivars = record(record("L_OBJC_CLASS_Base")[6].substr(4));
   ASSERT_EQ(ivars.size(), 7u);
   EXPECT_EQ(ivars[0], u32(2));
@@ -334,7 +334,7 @@ TEST_F(ObjcFragileMetadata, ProtocolExtensionsOnlyForOptionalMethods) {
   tobjectdef* cls = objc_class("Shape");
   adopt(cls, plain);
   adopt(cls, hinted);
-  write_objc_metadata(test_module->globalsymtable, test_module->localsymtable);
+  write_objc_metadata(test_module->interface_symtable, test_module->implementation_symtable);
   const std::vector<std::string> list = record(record("L_OBJC_CLASS_Shape")[9].substr(4));
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list[0], nil);
@@ -370,7 +370,7 @@ TEST_F(ObjcFragileMetadata, ModuleTables) {
       tobjectdef* other = objc_class("Other", base);
       objc_category("Mixin", other);
     }
-    write_objc_metadata(test_module->globalsymtable, test_module->localsymtable);
+    write_objc_metadata(test_module->interface_symtable, test_module->implementation_symtable);
     const std::vector<std::string> items = objcwriter_test_items(current_asmdata->lists[al_objc_data], true);
     // The module information follows its section.
     std::vector<std::string> info;
@@ -422,7 +422,7 @@ namespace {
 // Apple target and read back as its run time reads it.
 TEST_F(ObjcFragileMetadata, TheAppleObjectReadsBack) {
   declare_shapes();
-  write_objc_metadata(test_module->globalsymtable, test_module->localsymtable);
+  write_objc_metadata(test_module->interface_symtable, test_module->implementation_symtable);
   const std::string source = write_apple_text();
   ASSERT_FALSE(source.empty());
   std::string out;

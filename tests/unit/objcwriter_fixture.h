@@ -128,10 +128,10 @@ class ObjcWriter : public ObjcFixture {
          {"OPTIONAL_INSTANCE_METHODS:Pointer", "OPTIONAL_CLASS_METHODS:Pointer", "PROPERTIES:Pointer",
           "SIZE:LongWord", "FLAGS:LongWord"}},
     };
-    enter_fixture_rows(objc_module->globalsymtable, record_rows, std::size(record_rows));
+    enter_fixture_rows(objc_module->interface_symtable, record_rows, std::size(record_rows));
     // The implementation part of the unit under test.
-    if (test_module->localsymtable == nullptr)
-      test_module->localsymtable = create<tstaticsymtable>(test_module->globalsymtable->name.value().view(), 2);
+    if (test_module->implementation_symtable == nullptr)
+      test_module->implementation_symtable = create<tstaticsymtable>(test_module->interface_symtable->name.value().view(), 2);
     // The binding unit's class is declared, not defined, here.
     objc_protocol_class_type->object_options.include(oo_is_external);
     if (current_asmdata == nullptr) enter_routine();
@@ -171,8 +171,8 @@ class ObjcWriter : public ObjcFixture {
   tobjectdef* implementation_class(const char* name, tobjectdef* parent = nullptr) {
     tobjectdef* def = tobjectdef::construct(odt_objcclass, shortstring(name), parent, false);
     def->external_name = pshortstring(name);
-    test_module->localsymtable->add_definition(def);
-    test_module->localsymtable->insert_symbol(ttypesymclass->construct(shortstring(name), def), true);
+    test_module->implementation_symtable->add_definition(def);
+    test_module->implementation_symtable->insert_symbol(ttypesymclass->construct(shortstring(name), def), true);
     return def;
   }
 

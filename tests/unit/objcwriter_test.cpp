@@ -321,7 +321,7 @@ TEST_F(ObjcWriter, TablesGiveTheWriterTheirDefinedClassesAndCategories) {
   static_cast<tabstractrecordsymtable*>(bad->member_table)->insert_field(field, vis_public);
 
   auto* writer = create<tobjcrttiwriter_nonfragile>();
-  writer->write_symtable_classes(test_module->globalsymtable);
+  writer->write_symtable_classes(test_module->interface_symtable);
   EXPECT_EQ(writer->class_defs->count, 1);
   EXPECT_EQ(writer->class_defs->first_pointer(), plain) << "no external class, no class that fails its check";
   EXPECT_EQ(writer->class_symbols->count, 1);
@@ -348,7 +348,7 @@ TEST_F(ObjcWriter, ImageInformationOnlyInTheObjectiveCMode) {
       current_settings.mode_switches.include(m_objectivec1);
     else
       current_settings.mode_switches.exclude(m_objectivec1);
-    write_objc_metadata(test_module->globalsymtable, test_module->localsymtable);
+    write_objc_metadata(test_module->interface_symtable, test_module->implementation_symtable);
     const std::vector<std::string> items = objcwriter_test_items(current_asmdata->lists[al_objc_data]);
     const std::vector<std::string> expected =
         objc_mode ? std::vector<std::string>{"sym:L_OBJC_IMAGE_INFO", "i64:0"} : std::vector<std::string>{};
@@ -371,7 +371,7 @@ TEST_F(ObjcWriter, DarwinTextAssembles) {
   method(second, "COUNT", "count");
   tobjectdef* view = objc_class("NSView");
   view->object_options.include(oo_is_external);
-  write_objc_metadata(test_module->globalsymtable, test_module->localsymtable);
+  write_objc_metadata(test_module->interface_symtable, test_module->implementation_symtable);
   objc_make_class_reference(pool_entry(sp_objcclassnamerefs, "NSView"), view);
   objc_make_string_reference(pool_entry(sp_varnamerefs, "count"), sp_objcvarnames, sec_objc_message_refs,
                              sec_objc_meth_var_names);

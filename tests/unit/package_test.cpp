@@ -374,7 +374,7 @@ TEST_F(Packages, AProgramImportsWhatItTakesFromAPackageUnitFromThePackageLibrary
   const std::string library = static_cast<tpcppackage*>(alpha->package)->library_file_name;
   ASSERT_FALSE(library.empty());
 
-  TSymtable* table = alpha->globalsymtable;
+  TSymtable* table = alpha->interface_symtable;
   ASSERT_NE(table, nullptr);
   auto* variable = tstaticvarsym::construct_with_assembler_name(shortstring("V"), shortstring("ALPHA_V"), vs_value,
                                                                 byte_type);
@@ -434,8 +434,8 @@ TEST_F(Packages, APackageUnitExportsItsInterfaceAndPublicSymbols) {
   texportlib* saved = active_export_library;
   active_export_library = writer;
   tmodule* unit = new_module("Gamma", true);
-  unit->globalsymtable = create<tglobalsymtable>("GAMMA", unit->module_number);
-  unit->localsymtable = create<tstaticsymtable>("GAMMA", unit->module_number);
+  unit->interface_symtable = create<tglobalsymtable>("GAMMA", unit->module_number);
+  unit->implementation_symtable = create<tstaticsymtable>("GAMMA", unit->module_number);
   struct tvariablecase {
     const char* name;
     bool in_interface;
@@ -446,13 +446,13 @@ TEST_F(Packages, APackageUnitExportsItsInterfaceAndPublicSymbols) {
     auto* v = tstaticvarsym::construct_with_assembler_name(shortstring(c.name), shortstring(c.name), vs_value,
                                                            byte_type);
     if (c.is_public) v->var_options.include(vo_is_public);
-    (c.in_interface ? unit->globalsymtable : unit->localsymtable)->insert_symbol(v, false);
+    (c.in_interface ? unit->interface_symtable : unit->implementation_symtable)->insert_symbol(v, false);
   }
   unit->flags |= mf_init;
   unit->add_defined_asm_symbol_name(shortstring("GAMMA_IND"), AB_INDIRECT, AT_DATA);
   unit->add_defined_asm_symbol_name(shortstring("GAMMA_GLOB"), AB_GLOBAL, AT_DATA);
   export_unit_for_package(unit);
-  const std::string init = compose_assembler_name(shortstring("INIT$"), unit->globalsymtable, shortstring()).str();
+  const std::string init = compose_assembler_name(shortstring("INIT$"), unit->interface_symtable, shortstring()).str();
   EXPECT_EQ(writer->names,
             (std::vector<std::string>{"GAMMA_IFACE(var)", "GAMMA_PUB(var)", init, "GAMMA_IND(var)"}));
   active_export_library = saved;
@@ -467,8 +467,8 @@ TEST_F(Packages, APackageUnitExportsTypeTablesIdentifiersAndResourceStringBounds
   texportlib* saved = active_export_library;
   active_export_library = writer;
   tmodule* unit = new_module("Delta", true);
-  unit->globalsymtable = create<tglobalsymtable>("DELTA", unit->module_number);
-  unit->localsymtable = create<tstaticsymtable>("DELTA", unit->module_number);
+  unit->interface_symtable = create<tglobalsymtable>("DELTA", unit->module_number);
+  unit->implementation_symtable = create<tstaticsymtable>("DELTA", unit->module_number);
   struct ttypecase {
     const char* name;
     tobjecttyp kind;
@@ -484,7 +484,7 @@ TEST_F(Packages, APackageUnitExportsTypeTablesIdentifiersAndResourceStringBounds
       {"TOLD", odt_object, false, false, true},             // no class: skipped
   };
   for (const ttypecase& c : cases) {
-    TSymtable* table = c.in_interface ? unit->globalsymtable : unit->localsymtable;
+    TSymtable* table = c.in_interface ? unit->interface_symtable : unit->implementation_symtable;
     auto* def = create<tobjectdef>(c.kind, shortstring(c.name), nullptr, false);
     table->add_definition(def);
     if (c.with_guid) def->object_options.include(oo_has_valid_guid);
@@ -502,13 +502,13 @@ TEST_F(Packages, APackageUnitExportsTypeTablesIdentifiersAndResourceStringBounds
     return compose_assembler_name(shortstring(prefix), table, shortstring(suffix)).str() + "(var)";
   };
   EXPECT_EQ(writer->names, (std::vector<std::string>{
-                               name("IID", unit->globalsymtable, "IWITHGUID"),
-                               name("IIDSTR", unit->globalsymtable, "IWITHGUID"),
-                               name("IIDSTR", unit->globalsymtable, "INOGUID"),
-                               name("RTTI", unit->localsymtable, "TSHOWN"),
-                               name("INIT", unit->localsymtable, "TSHOWN"),
-                               name("RESSTR", unit->localsymtable, "START"),
-                               name("RESSTR", unit->localsymtable, "END"),
+                               name("IID", unit->interface_symtable, "IWITHGUID"),
+                               name("IIDSTR", unit->interface_symtable, "IWITHGUID"),
+                               name("IIDSTR", unit->interface_symtable, "INOGUID"),
+                               name("RTTI", unit->implementation_symtable, "TSHOWN"),
+                               name("INIT", unit->implementation_symtable, "TSHOWN"),
+                               name("RESSTR", unit->implementation_symtable, "START"),
+                               name("RESSTR", unit->implementation_symtable, "END"),
                            }));
   active_export_library = saved;
   free_object(writer);
@@ -634,7 +634,7 @@ TEST_F(PackageCompilation, ThePackageTableAllowsDuplicateNamesWhileItIsWritten) 
   EXPECT_TRUE(recorder->duplicates_allowed);
   EXPECT_FALSE(recorder->allow_duplicate_exports);
   ASSERT_NE(main_source_module, nullptr);
-  TSymtable* table = main_source_module->localsymtable;
+  TSymtable* table = main_source_module->implementation_symtable;
   ASSERT_NE(table, nullptr);
   auto* unit_symbol = static_cast<tsym*>(table->find_plain(shortstring("PK.SUB")));
   ASSERT_NE(unit_symbol, nullptr);

@@ -157,7 +157,7 @@ class ParaManagerTest : public SymtableFixture {
   // Definitions belong to the module's table, which frees them.
   template <class T>
   T* owned(T* def) {
-    module->globalsymtable->add_definition(def);
+    module->interface_symtable->add_definition(def);
     return def;
   }
   tdef* integer_def() {

@@ -103,7 +103,7 @@ TEST_F(TokenReaders, TheSystemUnitsStringDependsOnTheSwitch) {
   program->update_unit_map();
   tmodule* system = static_cast<tused_unit*>(program->used_units->first)->module;
   auto* table = create<tstaticsymtable>("P", program->module_number);
-  program->localsymtable = table;
+  program->implementation_symtable = table;
   table->insert_symbol(tunitsymclass->construct("System", system), true);
   symtable_stack->push_table(table);
   struct tcase {

@@ -51,7 +51,7 @@ class TypeSections : public ModuleFixture {
   }
 
   static tsym* symbol(const char* name) {
-    TSymEntry* sym = main_source_module->localsymtable->find_plain(symbol_lookup_name(shortstring(name)));
+    TSymEntry* sym = main_source_module->implementation_symtable->find_plain(symbol_lookup_name(shortstring(name)));
     return static_cast<tsym*>(sym);
   }
 

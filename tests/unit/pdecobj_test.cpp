@@ -54,7 +54,7 @@ class ObjectTypes : public ModuleFixture {
   }
 
   static tobjectdef* object_named(const char* name) {
-    TSymEntry* sym = main_source_module->localsymtable->find_plain(symbol_lookup_name(shortstring(name)));
+    TSymEntry* sym = main_source_module->implementation_symtable->find_plain(symbol_lookup_name(shortstring(name)));
     if (sym == nullptr || static_cast<tsym*>(sym)->sym_kind != typesym) return nullptr;
     tdef* def = static_cast<ttypesym*>(sym)->type_def;
     return def != nullptr && def->def_kind == objectdef ? static_cast<tobjectdef*>(def) : nullptr;
@@ -66,7 +66,7 @@ class ObjectTypes : public ModuleFixture {
   }
 
   static tsym* global_symbol(const char* name) {
-    return static_cast<tsym*>(main_source_module->localsymtable->find_plain(symbol_lookup_name(shortstring(name))));
+    return static_cast<tsym*>(main_source_module->implementation_symtable->find_plain(symbol_lookup_name(shortstring(name))));
   }
 
   static tdef* type_named(const char* name) {
@@ -639,7 +639,11 @@ TEST_F(ObjectTypes, CppClassesTakeAnExternalNameAndOnlyCppParents) {
   EXPECT_EQ(cpp->object_kind, odt_cppclass);
   EXPECT_TRUE(cpp->object_options.contains(oo_is_external));
   EXPECT_EQ(cpp->external_name.value().str(), "Foo");
+  // The library is the type's import library, named as a routine's is.
+  ASSERT_FALSE(cpp->package_path.is_nil());
+  EXPECT_EQ(cpp->package_path.value().str(), "libfoo" + target_system.shared_lib_ext.str());
   EXPECT_EQ(object_named("TPlain")->external_name.value().str(), "TPlain");
+  EXPECT_TRUE(object_named("TPlain")->package_path.is_nil());
   EXPECT_FALSE(object_named("TPlain")->object_options.contains(oo_is_external));
   EXPECT_EQ(object_named("TSub")->parent, cpp);
 }

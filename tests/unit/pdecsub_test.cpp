@@ -59,7 +59,7 @@ class RoutineHeadings : public ModuleFixture {
 
   // The routine symbol entered under the lookup name.
   static tprocsym* routine(const char* lookup_name) {
-    TSymEntry* e = main_source_module->localsymtable->find_plain(shortstring(lookup_name));
+    TSymEntry* e = main_source_module->implementation_symtable->find_plain(shortstring(lookup_name));
     if (e == nullptr || static_cast<tsym*>(e)->sym_kind != procsym) return nullptr;
     return static_cast<tprocsym*>(e);
   }
@@ -82,7 +82,7 @@ TEST_F(RoutineHeadings, OperatorsAreNamedAfterTheirTokenAndNeverMeetIdentifiers)
   EXPECT_TRUE(def->routine_options.contains(po_overload));
   EXPECT_NE(routine("starstar"), nullptr);
   // The variable keeps its own name beside the operator.
-  TSymEntry* var = main_source_module->localsymtable->find_plain(shortstring("PLUS"));
+  TSymEntry* var = main_source_module->implementation_symtable->find_plain(shortstring("PLUS"));
   ASSERT_NE(var, nullptr);
   EXPECT_EQ(static_cast<tsym*>(var)->sym_kind, staticvarsym);
 }
@@ -93,7 +93,7 @@ TEST_F(RoutineHeadings, WordOperatorsOfRecordsNameTheirOperatorInTheDelphiMode) 
       "  class operator Implicit(x: LongInt): r;\nend;\n"
       "class operator r.Add(x, y: r): r;\nbegin end;\nbegin end.\n");
   EXPECT_EQ(source_message_count(), 0) << shown_texts();
-  auto* type = static_cast<ttypesym*>(main_source_module->localsymtable->find_plain(shortstring("R")));
+  auto* type = static_cast<ttypesym*>(main_source_module->implementation_symtable->find_plain(shortstring("R")));
   ASSERT_NE(type, nullptr);
   TSymtable* members = static_cast<trecorddef*>(type->type_def)->member_table;
   struct tcase {
@@ -190,7 +190,7 @@ TEST_F(RoutineHeadings, AMethodResolutionMapsTheInterfaceMethodAndDeclaresNoRout
   EXPECT_EQ(std::count_if(shown_messages.begin(), shown_messages.end(),
                           [](const auto& m) { return m.number == 3169; }),
             1);
-  auto* type = static_cast<ttypesym*>(main_source_module->localsymtable->find_plain(shortstring("TC")));
+  auto* type = static_cast<ttypesym*>(main_source_module->implementation_symtable->find_plain(shortstring("TC")));
   ASSERT_NE(type, nullptr);
   auto* cls = static_cast<tobjectdef*>(type->type_def);
   ASSERT_NE(cls->implemented_interfaces, nullptr);
@@ -215,7 +215,7 @@ TEST_F(RoutineHeadings, RoutineTypesTakeTheirKindFromWhatFollowsTheHeading) {
   };
   const tcase cases[] = {{"TM", true, false, false}, {"TN", false, true, true}, {"TP", false, false, false}};
   for (const tcase& c : cases) {
-    auto* sym = static_cast<ttypesym*>(main_source_module->localsymtable->find_plain(shortstring(c.name)));
+    auto* sym = static_cast<ttypesym*>(main_source_module->implementation_symtable->find_plain(shortstring(c.name)));
     ASSERT_NE(sym, nullptr) << c.name;
     ASSERT_EQ(sym->type_def->def_kind, procvardef) << c.name;
     auto* type = static_cast<tprocvardef*>(sym->type_def);

@@ -35,7 +35,7 @@ class VariableEntries : public ModuleFixture {
   }
 
   static tsym* symbol(const char* name) {
-    return static_cast<tsym*>(main_source_module->localsymtable->find_plain(symbol_lookup_name(shortstring(name))));
+    return static_cast<tsym*>(main_source_module->implementation_symtable->find_plain(symbol_lookup_name(shortstring(name))));
   }
 
   static tstaticvarsym* variable(const char* name) {

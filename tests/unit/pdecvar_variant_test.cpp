@@ -37,7 +37,7 @@ class VariantDescriptions : public ModuleFixture {
       EXPECT_NE(std::find(std::begin(progress), std::end(progress), m.number), std::end(progress))
           << m.number << " " << m.text;
     auto* sym =
-        static_cast<tsym*>(main_source_module->localsymtable->find_plain(symbol_lookup_name(shortstring(name))));
+        static_cast<tsym*>(main_source_module->implementation_symtable->find_plain(symbol_lookup_name(shortstring(name))));
     if (sym == nullptr || sym->sym_kind != typesym) return nullptr;
     tdef* def = static_cast<ttypesym*>(sym)->type_def;
     return def != nullptr && def->def_kind == recorddef ? static_cast<trecorddef*>(def) : nullptr;

@@ -37,8 +37,8 @@ class PropertyAccess : public testing_nodes::CallPassFixture {
     static const testing_nodes::tfixturerow rows[] = {
         {"GetItem", testing_nodes::tfixturekind::routine, "LongInt", {"LongInt"}},
     };
-    testing_nodes::enter_fixture_rows(test_module->globalsymtable, rows, 1);
-    getter = static_cast<tprocsym*>(test_module->globalsymtable->find_plain(shortstring("GETITEM")));
+    testing_nodes::enter_fixture_rows(test_module->interface_symtable, rows, 1);
+    getter = static_cast<tprocsym*>(test_module->interface_symtable->find_plain(shortstring("GETITEM")));
   }
   void TearDown() override {
     current_token = saved_token_;
@@ -73,7 +73,7 @@ class PropertyAccess : public testing_nodes::CallPassFixture {
 
 TEST_F(PropertyAccess, AnIndexedPropertyReadCallsItsGetterWithTheIndex) {
   tnode* node = nullptr;
-  handle_property_access(property(getter, true), test_module->globalsymtable, node);
+  handle_property_access(property(getter, true), test_module->interface_symtable, node);
   ASSERT_NE(node, nullptr);
   tnode*& slot = keep(node);
   ASSERT_EQ(node->nodetype, calln);
@@ -98,7 +98,7 @@ TEST_F(PropertyAccess, WithoutTheAccessorWantedTheReadIsAnErrorNode) {
   for (const tcase& c : cases) {
     shown_messages.clear();
     tnode* node = nullptr;
-    handle_property_access(property(c.reader, false), test_module->globalsymtable, node);
+    handle_property_access(property(c.reader, false), test_module->interface_symtable, node);
     ASSERT_NE(node, nullptr);
     keep(node);
     EXPECT_EQ(node->nodetype, errorn);

@@ -109,19 +109,19 @@ class RoutineVariableSources : public testing_nodes::CallPassFixture {
     reset_pexpr_state();
     // procedure Run; and a variable type `procedure` that it matches.
     run = tprocdef::construct(1, false);
-    test_module->globalsymtable->add_definition(run);
+    test_module->interface_symtable->add_definition(run);
     run_sym = tprocsymclass->construct(shortstring("RUN"));
-    test_module->globalsymtable->insert_symbol(run_sym, true);
+    test_module->interface_symtable->insert_symbol(run_sym, true);
     run_sym->overloads->append(run);
     run->routine_symbol = run_sym;
     run->routine_kind = potype_procedure;
     run->result_def = void_type;
     target = cprocvardef->construct(1, false);
-    test_module->globalsymtable->add_definition(target);
+    test_module->interface_symtable->add_definition(target);
   }
 
   tnode* call_of_run() const {
-    return callnode_class->create_call(nullptr, run_sym, test_module->globalsymtable, nullptr, tcallnodeflags{},
+    return callnode_class->create_call(nullptr, run_sym, test_module->interface_symtable, nullptr, tcallnodeflags{},
                                        nullptr);
   }
 
@@ -155,7 +155,7 @@ TEST_F(RoutineVariableSources, AParameterlessCallBecomesTheRoutineOnlyInTheRouti
 TEST_F(RoutineVariableSources, ACallWithArgumentsStaysACall) {
   current_settings.mode_switches = tmodeswitches{m_tp_procvar};
   tnode* value = callnode_class->create_call(callparanode_class->create_para(ord(1, longint_type), nullptr), run_sym,
-                                             test_module->globalsymtable, nullptr, tcallnodeflags{}, nullptr);
+                                             test_module->interface_symtable, nullptr, tcallnodeflags{}, nullptr);
   match_procvar_assignment_source(target, value);
   EXPECT_EQ(value->nodetype, calln);
   delete value;

@@ -25,12 +25,12 @@ class GenericNames : public SymtableFixture {
     SymtableFixture::SetUp();
     module_ = new_module("GENUNIT", 3);
     symtable_stack = create<TSymtablestack>();
-    symtable_stack->push_table(module_->globalsymtable);
+    symtable_stack->push_table(module_->interface_symtable);
     saved_settings_ = current_settings;
   }
   void TearDown() override {
     current_settings = saved_settings_;
-    symtable_stack->pop_table(module_->globalsymtable);
+    symtable_stack->pop_table(module_->interface_symtable);
     free_and_nil(symtable_stack);
     SymtableFixture::TearDown();
   }
@@ -41,7 +41,7 @@ class GenericNames : public SymtableFixture {
     auto* def = create<tstoreddef>(kind, true);
     def->size = size;
     auto* sym = ttypesymclass->construct(name, def);
-    module_->globalsymtable->insert_symbol(sym, true);
+    module_->interface_symtable->insert_symbol(sym, true);
     def->type_sym = sym;
     return def;
   }
@@ -115,12 +115,12 @@ TEST_F(GenericNames, AChecksumHitIsComparedAndAMismatchGetsAUniqueName) {
   EXPECT_FALSE(specialization_matches(special, other_generic, &for_a));
   EXPECT_FALSE(specialization_matches(a, generic, &for_a));
 
-  const shortstring unique = unique_specialization_name(cut_b, module_->globalsymtable);
+  const shortstring unique = unique_specialization_name(cut_b, module_->interface_symtable);
   EXPECT_LE(unique.length(), 127);
   EXPECT_NE(unique.str(), cut_b.str());
-  EXPECT_EQ(module_->globalsymtable->find_plain(symbol_lookup_name(unique)), nullptr);
+  EXPECT_EQ(module_->interface_symtable->find_plain(symbol_lookup_name(unique)), nullptr);
   named_def(recorddef, unique.str().c_str());
-  const shortstring next = unique_specialization_name(cut_b, module_->globalsymtable);
+  const shortstring next = unique_specialization_name(cut_b, module_->interface_symtable);
   EXPECT_NE(next.str(), unique.str());
   EXPECT_LE(next.length(), 127);
   free_object(special->generic_params);

@@ -74,7 +74,7 @@ class Stabx : public SymtableFixture {
     reset_builtinsyms_state();
     symtable_stack = create<TSymtablestack>();
     ttestmodule* system = new_module("SYSTEM", 1);
-    system_unit_symtable = system->globalsymtable;
+    system_unit_symtable = system->interface_symtable;
     create_builtin_types();
     symtable_stack->push_table(system_unit_symtable);
     writer_ = create<TDebugInfoStabx>();
@@ -355,16 +355,16 @@ TEST_F(Stabx, TypesOfAnotherUnitsInterface) {
     table->insert_field(field, vis_public);
     table->align_record_size();
     // A new record enters the table on top of the stack.
-    symtable_stack->push_table(module->globalsymtable);
+    symtable_stack->push_table(module->interface_symtable);
     auto* def = create<trecorddef>(shortstring(name), table);
-    symtable_stack->pop_table(module->globalsymtable);
-    module->globalsymtable->insert_symbol(create<ttypesym>(shortstring(name), def), false);
+    symtable_stack->pop_table(module->interface_symtable);
+    module->interface_symtable->insert_symbol(create<ttypesym>(shortstring(name), def), false);
     return def;
   };
   trecorddef* foreign = record_in(other, "TREC");
   auto* pointer = create<tpointerdef>(foreign, false);
-  other->globalsymtable->add_definition(pointer);
-  other->globalsymtable->insert_symbol(create<ttypesym>(shortstring("PREC"), pointer), false);
+  other->interface_symtable->add_definition(pointer);
+  other->interface_symtable->insert_symbol(create<ttypesym>(shortstring("PREC"), pointer), false);
   trecorddef* local = record_in(own, "TOWN");
   testing_symtable::current_test_module = own;
 

@@ -24,7 +24,7 @@ class Ppc64HomogeneousFloats : public testing_nodes::SystemUnitFixture {
  protected:
   void SetUp() override {
     SystemUnitFixture::SetUp();
-    symtable_stack->push_table(test_module->globalsymtable);
+    symtable_stack->push_table(test_module->interface_symtable);
   }
 
   trecorddef* record_of(std::initializer_list<tdef*> fields) {

@@ -198,14 +198,14 @@ TEST_F(RoutineParameters, CompilerMadeRoutinesAreNamedUniquelyAndCompletedAtOnce
   auto* foo = static_cast<tabstractrecorddef*>(program_type("TFoo"));
   ASSERT_NE(foo, nullptr);
   symtable_stack = create<TSymtablestack>();
-  symtable_stack->push_table(main_source_module->localsymtable);
+  symtable_stack->push_table(main_source_module->implementation_symtable);
   tprocdef* first = create_internal_routine(shortstring("$made_"), foo, potype_procedure, void_type);
   tprocdef* second = create_internal_routine(shortstring("$made_"), nullptr, potype_function, longint_type);
-  symtable_stack->pop_table(main_source_module->localsymtable);
+  symtable_stack->pop_table(main_source_module->implementation_symtable);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first->routine_symbol->source_name(), second->routine_symbol->source_name());
-  EXPECT_EQ(first->routine_symbol->owner, main_source_module->localsymtable);
+  EXPECT_EQ(first->routine_symbol->owner, main_source_module->implementation_symtable);
   EXPECT_EQ(first->calling_convention, pocall_stdcall);
   EXPECT_FALSE(first->is_forward_declared());
   // One level deeper than the routines of the program, with the hidden
@@ -238,12 +238,12 @@ TEST_F(RoutineParameters, LibraryEntryStubsTakeTheirHiddenResultFromTheParser) {
   const tresultparameterinsertion saved_hook = insert_result_parameter_hook;
   pparautl_initialisation();
   tprocsym* sym = tprocsymclass->construct(shortstring("$dllmain"));
-  main_source_module->localsymtable->insert_symbol(sym, true);
+  main_source_module->implementation_symtable->insert_symbol(sym, true);
   // The stub is registered in the table on top, which then owns it.
   symtable_stack = create<TSymtablestack>();
-  symtable_stack->push_table(main_source_module->localsymtable);
+  symtable_stack->push_table(main_source_module->implementation_symtable);
   tprocdef* stub = nodeutils_class->create_entry_stub_routine("_DLLMain", potype_pkgstub, sym);
-  symtable_stack->pop_table(main_source_module->localsymtable);
+  symtable_stack->pop_table(main_source_module->implementation_symtable);
   EXPECT_EQ(parameter_listing(stub),
             "HINSTANCE 1 const; DLLREASON 2 const; DLLPARAM 3 const; $result 4 var hidden funcret");
   EXPECT_EQ(stub->result_symbol, parameter_named(stub, "$result"));

@@ -131,10 +131,10 @@ class RoutineFixture : public testing_modules::ModuleFixture {
     return nullptr;
   }
 
-  static tprocdef* program_routine(const char* name) { return routine_in(main_source_module->localsymtable, name); }
+  static tprocdef* program_routine(const char* name) { return routine_in(main_source_module->implementation_symtable, name); }
 
   static tdef* program_type(const char* name) {
-    tsym* sym = symbol_in(main_source_module->localsymtable, name);
+    tsym* sym = symbol_in(main_source_module->implementation_symtable, name);
     return sym != nullptr && sym->sym_kind == typesym ? static_cast<ttypesym*>(sym)->type_def : nullptr;
   }
 

@@ -30,7 +30,7 @@ class RttiTableFixture : public AssembledTypedConstants {
   void SetUp() override {
     AssembledTypedConstants::SetUp();
     // New definitions land in the test unit's interface.
-    symtable_stack->push_table(test_module->globalsymtable);
+    symtable_stack->push_table(test_module->interface_symtable);
     module_ = create<tmodule>(nullptr, shortstring("RttiUnit"), std::string(), true);
     saved_module_ = active_module;
     active_module = module_;
@@ -48,7 +48,7 @@ class RttiTableFixture : public AssembledTypedConstants {
     lookup_scanner_state = nullptr;
     active_module = saved_module_;
     free_object(module_);
-    symtable_stack->pop_table(test_module->globalsymtable);
+    symtable_stack->pop_table(test_module->interface_symtable);
     AssembledTypedConstants::TearDown();
   }
 
@@ -56,7 +56,7 @@ class RttiTableFixture : public AssembledTypedConstants {
   // unit's interface by default).
   template <class D>
   static D* named(const char* name, D* def, TSymtable* table = nullptr) {
-    if (table == nullptr) table = testing_symtable::current_test_module->globalsymtable;
+    if (table == nullptr) table = testing_symtable::current_test_module->interface_symtable;
     table->insert_symbol(create<ttypesym>(shortstring(name), def), true);
     return def;
   }

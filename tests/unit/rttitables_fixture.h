@@ -156,7 +156,7 @@ class TypeInfoTables : public testing_modules::ModuleFixture {
     // The tables the program wrote itself are forgotten: each test writes
     // those it asks for into assembler data of its own.
     make_module_current(main_source_module);
-    forget_written_tables(main_source_module->localsymtable);
+    forget_written_tables(main_source_module->implementation_symtable);
     tables_ = create<TAsmData>(&main_source_module->asm_data_name);
     current_asmdata = tables_;
     writer_ = create<TRTTIWriter>();
@@ -173,7 +173,7 @@ class TypeInfoTables : public testing_modules::ModuleFixture {
   }
 
   static tsym* global_symbol(const char* name) {
-    return static_cast<tsym*>(main_source_module->localsymtable->find_plain(symbol_lookup_name(shortstring(name))));
+    return static_cast<tsym*>(main_source_module->implementation_symtable->find_plain(symbol_lookup_name(shortstring(name))));
   }
 
   static tdef* type_named(const char* name) {

@@ -262,7 +262,7 @@ TEST_F(RttiWriterTest, EnumerationLookupTables) {
 // What the writer decides: which tables, once, under which symbols
 
 TEST_F(RttiWriterTest, InterfaceTypesGetTheirTablesUnasked) {
-  auto* table = test_module->globalsymtable;
+  auto* table = test_module->interface_symtable;
   tenumdef* color = named("TColor", enumeration({{"Red", 0}, {"Green", 1}}, false));
   trecorddef* point = user_record("TPoint", {{"X", longint_type}, {"Y", longint_type}});
   writer_->write_symtable_rtti(table, true);
@@ -279,7 +279,7 @@ TEST_F(RttiWriterTest, InterfaceTypesGetTheirTablesUnasked) {
 
 TEST_F(RttiWriterTest, ImplementationTypesOnlyWhenAsked) {
   auto* implementation = create<tstaticsymtable>("TESTUNIT", 2);
-  test_module->localsymtable = implementation;
+  test_module->implementation_symtable = implementation;
   symtable_stack->push_table(implementation);
   tenumdef* unused = named("TUnused", enumeration({{"A", 0}}, false), implementation);
   trecorddef* plain = user_record("TPlain", {{"X", longint_type}}, implementation);
@@ -292,7 +292,7 @@ TEST_F(RttiWriterTest, ImplementationTypesOnlyWhenAsked) {
                                                         table_name(asked, fullrtti) + "_o2s"}));
   EXPECT_FALSE(unused->states.contains(ds_rtti_table_written));
   EXPECT_FALSE(plain->states.contains(ds_init_table_written));
-  test_module->localsymtable = nullptr;
+  test_module->implementation_symtable = nullptr;
   TSymtable::release(implementation);
 }
 
@@ -307,7 +307,7 @@ TEST_F(RttiWriterTest, TwoRequestsWriteOnce) {
   // The pointer's table writes the pointed-to table first; that one is
   // written already.
   writer_->write_rtti(pointer, fullrtti);
-  writer_->write_symtable_rtti(test_module->globalsymtable, true);
+  writer_->write_symtable_rtti(test_module->interface_symtable, true);
   EXPECT_TRUE(testing_symtable::internal_errors.empty());
   EXPECT_EQ(defined_tables(), (std::vector<std::string>{table_name(color, fullrtti), table_name(color, fullrtti) + "_s2o",
                                                         table_name(color, fullrtti) + "_o2s",
@@ -346,9 +346,9 @@ TEST_F(RttiWriterTest, ReferencesGoThroughTheIndirectSymbol) {
 
 TEST_F(RttiWriterTest, AnotherUnitsTypeIsOnlyReferenced) {
   // A type of the system unit.
-  symtable_stack->push_table(system_module->globalsymtable);
-  tenumdef* foreign = named("TForeign", enumeration({{"X", 0}}, false), system_module->globalsymtable);
-  symtable_stack->pop_table(system_module->globalsymtable);
+  symtable_stack->push_table(system_module->interface_symtable);
+  tenumdef* foreign = named("TForeign", enumeration({{"X", 0}}, false), system_module->interface_symtable);
+  symtable_stack->pop_table(system_module->interface_symtable);
   auto* pointer = named("PForeign", create<tpointerdef>(foreign, true));
   writer_->write_rtti(foreign, fullrtti);
   writer_->write_rtti(pointer, fullrtti);
@@ -414,7 +414,7 @@ TEST_F(RttiWriterTest, InconsistentInput) {
        [&] {
          // Made in the test unit's interface, which the writer walks.
          create<terrordef>();
-         writer_->write_symtable_rtti(test_module->globalsymtable, true);
+         writer_->write_symtable_rtti(test_module->interface_symtable, true);
        }},
       {"a header for an array", 201012211,
        [&] {

@@ -557,7 +557,7 @@ TEST_F(ScannerExpr, HighGivesTheUpperBoundOfOrdinalArrayStringAndSetTypes) {
 
 TEST_F(ScannerExpr, SystemCharAndStringFollowTheDialect) {
   TSymtable* p = symbols();
-  test_module->localsymtable = p;
+  test_module->implementation_symtable = p;
   p->share();
   p->insert_symbol(create<tstoredsym>(unitsym, shortstring("System")), false);
   auto* system = create<tglobalsymtable>("SYSTEM", 7);

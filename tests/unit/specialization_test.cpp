@@ -31,7 +31,7 @@ class Specialisations : public ModuleFixture {
     fmodule_initialisation();
     module_ = start_caller("P array of T; begin end.", 2);
     table_ = create<tstaticsymtable>("P", module_->module_number);
-    module_->localsymtable = table_;
+    module_->implementation_symtable = table_;
     symtable_stack->push_table(table_);
     a_ = type_named("A");
     b_ = type_named("B");
@@ -182,7 +182,7 @@ TEST_F(Specialisations, AGenericOfAUnitStillBeingCompiledMakesTheModuleWaitOnce)
   tmodule* other = new_module("U", true);
   other->state = ms_compile;
   auto* other_table = create<tstaticsymtable>("U", other->module_number);
-  other->localsymtable = other_table;
+  other->implementation_symtable = other_table;
   auto* generic = create<torddef>(s32bit, constexprint_from_int64(0), constexprint_from_int64(1), false);
   generic->options += df_generic;
   other_table->add_definition(generic);
@@ -208,13 +208,13 @@ TEST_F(Specialisations, AGenericOfAUnitStillBeingCompiledMakesTheModuleWaitOnce)
 TEST_F(Specialisations, TheGenericsUnitContextIsPutBackAfterwards) {
   tmodule* used = new_module("BASE", true);
   auto* used_interface = create<tglobalsymtable>("BASE", used->module_number);
-  used->globalsymtable = used_interface;
+  used->interface_symtable = used_interface;
   tmodule* other = new_module("U", true);
   other->parsing_interface = false;
   auto* other_interface = create<tglobalsymtable>("U", other->module_number);
   auto* other_implementation = create<tstaticsymtable>("U", other->module_number);
-  other->globalsymtable = other_interface;
-  other->localsymtable = other_implementation;
+  other->interface_symtable = other_interface;
+  other->implementation_symtable = other_implementation;
   other->add_used_unit(used, true, nullptr);
   auto* generic = create<torddef>(s32bit, constexprint_from_int64(0), constexprint_from_int64(1), false);
   generic->options += df_generic;

@@ -106,7 +106,7 @@ TEST_F(ProcessorSymbolClasses, TheClassVariablesCreateTheProcessorClasses) {
 TEST_F(ProcessorSymbolClasses, LoadedDefinitionsAreOfTheProcessorClasses) {
   install_cpu_symbol_classes();
   testing_symtable::ttestmodule* m = new_module("Main", 1);
-  auto* table = static_cast<tglobalsymtable*>(m->globalsymtable);
+  auto* table = static_cast<tglobalsymtable*>(m->interface_symtable);
   struct tcase {
     const char* what;
     tstoreddef* def;

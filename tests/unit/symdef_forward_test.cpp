@@ -73,10 +73,10 @@ TEST_F(SpecialTypes, UndefinedTypeComesBackFromItsEntry) {
   table->build_reference_records();
   Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { table->write_to_unit_file(out); });
   TSymtable::release(table);
-  m->definition_list->set_item_at(0, nullptr);
+  m->definitions->set_item_at(0, nullptr);
   auto* loaded = create<tglobalsymtable>("Main", 1);
-  TSymtable::release(m->globalsymtable);
-  m->globalsymtable = loaded;
+  TSymtable::release(m->interface_symtable);
+  m->interface_symtable = loaded;
   loaded->load_from_unit_file(*f);
   ASSERT_EQ(loaded->definitions->item_count(), 1);
   auto* back = static_cast<tstoreddef*>(loaded->definitions->item_at(0));

@@ -48,8 +48,8 @@ class ForeignObjects : public SymtableFixture {
     module_ = create<timportingmodule>("MYUNIT", 1);
     ttestmodule::loaded.push_back(module_);
     current_test_module = module_;
-    module_->globalsymtable = create<tglobalsymtable>("MYUNIT", 1);
-    unit_ = module_->globalsymtable;
+    module_->interface_symtable = create<tglobalsymtable>("MYUNIT", 1);
+    unit_ = module_->interface_symtable;
     integer_ = keep(create<torddef>(s32bit, sv(INT32_MIN), sv(INT32_MAX), false));
     void_ = keep(create<torddef>(uvoid, sv(0), sv(0), false));
     ansi_ = keep(tstringdef::construct_ansi(0, false));

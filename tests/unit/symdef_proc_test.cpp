@@ -37,7 +37,7 @@ class RoutineDefs : public SymtableFixture {
     saved_settings_ = current_settings;
     register_definition_entry_loaders();
     module_ = new_module("MYUNIT", 1);
-    unit_ = module_->globalsymtable;
+    unit_ = module_->interface_symtable;
     void_type = ordinal(uvoid, nullptr);
     longint_ = ordinal(s32bit, "LongInt");
     char_ = ordinal(uchar, "Char");
@@ -676,13 +676,13 @@ class RoutineEntries : public RoutineDefs {
     Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { write(out); });
     TSymtable::release(table_);
     table_ = nullptr;
-    for (std::int32_t i = 0; i < module_->definition_list->item_count(); ++i)
-      module_->definition_list->set_item_at(i, nullptr);
-    for (std::int32_t i = 0; i < module_->symbol_list->item_count(); ++i) module_->symbol_list->set_item_at(i, nullptr);
+    for (std::int32_t i = 0; i < module_->definitions->item_count(); ++i)
+      module_->definitions->set_item_at(i, nullptr);
+    for (std::int32_t i = 0; i < module_->symbols->item_count(); ++i) module_->symbols->set_item_at(i, nullptr);
     auto* loaded = create<tglobalsymtable>("MAIN", 1);
     loaded->share();  // one share for the module, one for the fixture
-    TSymtable::release(module_->globalsymtable);
-    module_->globalsymtable = loaded;
+    TSymtable::release(module_->interface_symtable);
+    module_->interface_symtable = loaded;
     unit_ = loaded;
     table_ = loaded;
     loaded->load_from_unit_file(*f);

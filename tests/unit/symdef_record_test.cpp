@@ -136,9 +136,9 @@ TEST_F(Records, LayoutValuesTravelThroughTheEntryAndTheRestIsDropped) {
 // not that of a type symbol naming it under another name.
 TEST_F(Records, AssemblerNamesOfMembersUseTheRecordsOwnName) {
   ttestmodule* m = new_module("MAIN", 1);
-  trecorddef* rec = new_record("TPoint", m->globalsymtable);
+  trecorddef* rec = new_record("TPoint", m->interface_symtable);
   rec->type_sym = create<ttypesym>("TAlias", rec);
-  m->globalsymtable->insert_symbol(rec->type_sym, false);
+  m->interface_symtable->insert_symbol(rec->type_sym, false);
   EXPECT_EQ(compose_assembler_name("", rec->member_table, "X").str(), "MAIN$_$TPOINT_$__$$_X");
 }
 
@@ -212,7 +212,7 @@ TEST_F(Records, PackagePathIsTheModuleNamespaceWithSlashes) {
   auto* m = create<tnamespacedmodule>("CORE", 1);
   ttestmodule::loaded.push_back(m);
   current_test_module = m;
-  m->globalsymtable = create<tglobalsymtable>("CORE", 1);
+  m->interface_symtable = create<tglobalsymtable>("CORE", 1);
   auto* table = create<tglobalsymtable>("Core", 1);
   trecorddef* rec = new_record("TItem", table);
   ASSERT_FALSE(rec->package_path.is_nil());
@@ -302,9 +302,9 @@ TEST_F(Records, RecordsAsRegisterCandidates) {
 
 TEST_F(Records, InternalRecordsAreMadeOncePerKind) {
   ttestmodule* m = new_module("MAIN", 1);
-  m->localsymtable = create<tstaticsymtable>("MAIN", 1);
+  m->implementation_symtable = create<tstaticsymtable>("MAIN", 1);
   symtable_stack = create<TSymtablestack>();
-  symtable_stack->push_table(m->localsymtable);
+  symtable_stack->push_table(m->implementation_symtable);
   tdef* byte = ordinal(u8bit);
   tdef* longint = ordinal(s32bit);
   tdef* saved_index = ptr_uint_type;
@@ -315,8 +315,8 @@ TEST_F(Records, InternalRecordsAreMadeOncePerKind) {
   EXPECT_EQ(header->member_table->symbols->item_count(), 2);
   EXPECT_EQ(header->byte_size(), 8);
   ASSERT_NE(header->type_sym, nullptr);
-  EXPECT_EQ(header->type_sym->owner, m->localsymtable);
-  EXPECT_EQ(m->localsymtable->find_plain("rtti_header$"), header->type_sym);
+  EXPECT_EQ(header->type_sym->owner, m->implementation_symtable);
+  EXPECT_EQ(m->implementation_symtable->find_plain("rtti_header$"), header->type_sym);
   EXPECT_NE(get_internal_record_def(itp_rtti_prop, {byte}, 0), header);
 
   tdef* array = nullptr;
@@ -341,13 +341,13 @@ TEST_F(Records, InternalRecordsAreMadeOncePerKind) {
   EXPECT_EQ(none, nullptr) << "no field behind the first one";
 
   ptr_uint_type = saved_index;
-  symtable_stack->pop_table(m->localsymtable);
+  symtable_stack->pop_table(m->implementation_symtable);
   free_and_nil(symtable_stack);
 }
 
 TEST_F(Records, ThreadVariableRecordsAreMadeOncePerType) {
   ttestmodule* m = new_module("MAIN", 1);
-  m->localsymtable = create<tstaticsymtable>("MAIN", 1);
+  m->implementation_symtable = create<tstaticsymtable>("MAIN", 1);
   tdef* saved_ulong = ulong_type;
   ulong_type = ordinal(u32bit);
   auto* byte = static_cast<tstoreddef*>(ordinal(u8bit));
@@ -598,15 +598,15 @@ TEST_F(RecordNames, LongArgumentListsEndInAnEllipsis) {
 
 TEST_F(Records, InternalRecordsGoToTheModuleAndCarryNoTypeInformation) {
   ttestmodule* m = new_module("MAIN", 1);
-  m->localsymtable = create<tstaticsymtable>("MAIN", 1);
-  for (int i = 0; i < 37; ++i) m->definition_list->append(nullptr);
+  m->implementation_symtable = create<tstaticsymtable>("MAIN", 1);
+  for (int i = 0; i < 37; ++i) m->definitions->append(nullptr);
   auto* parsing = create<tlocalsymtable>(nullptr, 2);
   symtable_stack = create<TSymtablestack>();
   symtable_stack->push_table(parsing);
 
   trecorddef* anonymous = crecorddef->construct_internal("", 0, 1, 8);
   EXPECT_EQ(anonymous->record_source_name.value().str(), "$InternalRec37");
-  EXPECT_EQ(anonymous->owner, m->localsymtable);
+  EXPECT_EQ(anonymous->owner, m->implementation_symtable);
   EXPECT_EQ(anonymous->type_sym, nullptr);
   EXPECT_TRUE(anonymous->states.contains(ds_rtti_table_written));
   EXPECT_TRUE(anonymous->states.contains(ds_init_table_written));
@@ -616,17 +616,17 @@ TEST_F(Records, InternalRecordsGoToTheModuleAndCarryNoTypeInformation) {
 
   trecorddef* named = crecorddef->construct_internal("$rtti_ref$", 1, 1, 8);
   ASSERT_NE(named->type_sym, nullptr);
-  EXPECT_EQ(named->type_sym->owner, m->localsymtable);
-  EXPECT_EQ(m->localsymtable->find_plain("rtti_ref$"), named->type_sym) << "entered without its $";
+  EXPECT_EQ(named->type_sym->owner, m->implementation_symtable);
+  EXPECT_EQ(m->implementation_symtable->find_plain("rtti_ref$"), named->type_sym) << "entered without its $";
   EXPECT_EQ(named->type_sym->ref_count, 1) << "counted as used";
   EXPECT_EQ(symtable_stack->top_table(), parsing);
   EXPECT_EQ(parsing->definitions->item_count(), 0);
 
   // Without an implementation table the interface table takes them.
-  TSymtable::release(m->localsymtable);
-  m->localsymtable = nullptr;
+  TSymtable::release(m->implementation_symtable);
+  m->implementation_symtable = nullptr;
   trecorddef* in_interface = crecorddef->construct_internal("", 0, 1, 8);
-  EXPECT_EQ(in_interface->owner, m->globalsymtable);
+  EXPECT_EQ(in_interface->owner, m->interface_symtable);
 
   symtable_stack->pop_table(parsing);
   free_and_nil(symtable_stack);

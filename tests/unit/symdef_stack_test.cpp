@@ -65,7 +65,7 @@ class SymdefStack : public SymtableFixture {
 
 TEST_F(SymdefStack, TablesWithGenericsHandTheirTypesAndRoutinesToTheParser) {
   ttestmodule* m = new_module("MAIN", 1);
-  TSymtable* plain = m->globalsymtable;
+  TSymtable* plain = m->interface_symtable;
   tsym* plain_type = add(plain, typesym, "TPlain");
   auto* generic = create<tstaticsymtable>("MAIN", 1);
   generic->table_options.include(sto_has_generic);
@@ -137,17 +137,17 @@ TEST_F(SymdefStack, PoppingAUnitTableTakesOutTheHelpersDeclaredUnderIt) {
   ttestmodule* m = new_module("MAIN", 1);
   auto* implementation = create<tstaticsymtable>("MAIN", 1);
   implementation->table_options.include(sto_has_helper);
-  m->globalsymtable->table_options.include(sto_has_helper);
+  m->interface_symtable->table_options.include(sto_has_helper);
   auto* ours = create<tstackdef>(objectdef);
   ours->attach_to_table(implementation);
   auto* theirs = create<tstackdef>(objectdef);
-  theirs->attach_to_table(m->globalsymtable);
+  theirs->attach_to_table(m->interface_symtable);
   auto* helpers = create<TKZObjectList>(false);
   helpers->append(theirs);
   helpers->append(ours);
   m->extended_type_helpers->add_named(shortstring("KEY"), helpers);
 
-  stack->push_table(m->globalsymtable);
+  stack->push_table(m->interface_symtable);
   stack->push_table(implementation);
   stack->pop_table(implementation);
   ASSERT_EQ(helpers->item_count(), 1);
@@ -155,9 +155,9 @@ TEST_F(SymdefStack, PoppingAUnitTableTakesOutTheHelpersDeclaredUnderIt) {
 
   // Only object types can be helpers.
   auto* record = create<tstackdef>(recorddef);
-  record->attach_to_table(m->globalsymtable);
+  record->attach_to_table(m->interface_symtable);
   helpers->append(record);
-  EXPECT_EQ(internal_error_of([&] { stack->pop_table(m->globalsymtable); }), 2011031501);
+  EXPECT_EQ(internal_error_of([&] { stack->pop_table(m->interface_symtable); }), 2011031501);
   TSymtable::release(implementation);
 }
 

@@ -96,7 +96,7 @@ class Symdefs : public SymtableFixture {
 
 TEST_F(Symdefs, AssemblerNamesJoinPrefixUnitNestingAndSuffix) {
   ttestmodule* m = new_module("MYUNIT", 1);
-  TSymtable* unit = m->globalsymtable;
+  TSymtable* unit = m->interface_symtable;
   EXPECT_EQ(compose_assembler_name("RTTI", unit, "TFOO").str(), "RTTI_$MYUNIT_$$_TFOO");
   EXPECT_EQ(compose_assembler_name("", unit, "").str(), "MYUNIT");
 
@@ -122,7 +122,7 @@ TEST_F(Symdefs, AssemblerNamesRejectTablesOutsideUnits) {
   EXPECT_EQ(internal_error_of([&] { compose_assembler_name("", nullptr, "X"); }), 200204212);
   EXPECT_EQ(internal_error_of([&] { compose_assembler_name("", record, "X"); }), 200204174);
   routine_assembler_name_part = nullptr;
-  tlocalsymtable* locals = routine_scope(current_test_module->globalsymtable, "P");
+  tlocalsymtable* locals = routine_scope(current_test_module->interface_symtable, "P");
   EXPECT_EQ(internal_error_of([&] { compose_assembler_name("", locals, "X"); }), 200204173);
   TSymtable::release(record);
 }
@@ -158,15 +158,38 @@ TEST_F(Symdefs, ImportNames) {
 TEST_F(Symdefs, AnonymousTypesAreNamedByTheirPosition) {
   ttestmodule* m = new_module("MYUNIT", 1);
   symtable_stack = create<TSymtablestack>();
-  symtable_stack->push_table(m->globalsymtable);
+  symtable_stack->push_table(m->interface_symtable);
   tarraydef* array = tarraydef::construct_open();
-  EXPECT_EQ(array->owner, m->globalsymtable);
+  EXPECT_EQ(array->owner, m->interface_symtable);
   EXPECT_EQ(array->type_info_symbol_name(fullrtti).str(), "RTTI_$MYUNIT_$$_def00000000");
   EXPECT_TRUE(array->states.contains(ds_rtti_table_used));
   // The provisional index becomes the definition's place when it registers.
   array->register_in_module();
   EXPECT_EQ(array->index, 0);
-  symtable_stack->pop_table(m->globalsymtable);
+  symtable_stack->pop_table(m->interface_symtable);
+  free_and_nil(symtable_stack);
+}
+
+// A definition goes to the table on top of the lookup stack, but never into
+// a unit's completed interface.
+TEST_F(Symdefs, CompletedInterfaceTakesNoNewDefinitions) {
+  ttestmodule* m = new_module("MYUNIT", 1);
+  m->implementation_symtable = create<tstaticsymtable>("MYUNIT", 1);
+  symtable_stack = create<TSymtablestack>();
+  symtable_stack->push_table(m->interface_symtable);
+  auto* open_def = create<tstoreddef>(recorddef, true);
+  EXPECT_EQ(open_def->owner, m->interface_symtable);
+
+  m->interface_symtable->closed_to_definitions = true;
+  auto* late = create<tstoreddef>(recorddef, false);
+  EXPECT_EQ(internal_error_of([&] { late->insert_into_current_table(); }), 2015022301);
+  EXPECT_EQ(late->owner, nullptr);
+  symtable_stack->push_table(m->implementation_symtable);
+  late->insert_into_current_table();
+  EXPECT_EQ(late->owner, m->implementation_symtable);
+
+  symtable_stack->pop_table(m->implementation_symtable);
+  symtable_stack->pop_table(m->interface_symtable);
   free_and_nil(symtable_stack);
 }
 
@@ -174,16 +197,16 @@ TEST_F(Symdefs, AnonymousTypesAreNamedByTheirPosition) {
 // gets a provisional place in the module; without a module there is none.
 TEST_F(Symdefs, IndexAsHexGivesUnregisteredDefinitionsAProvisionalPlace) {
   ttestmodule* m = new_module("MYUNIT", 1);
-  m->definition_list->append(nullptr);  // one place taken already
+  m->definitions->append(nullptr);  // one place taken already
   const std::pair<std::int32_t, const char*> cases[] = {{-2, "00000001"}, {-1, "00000002"}};
   for (const auto& [start, hex] : cases) {
     auto* def = byte_def();
     def->index = start;
-    const std::int32_t place = m->definition_list->item_count();
+    const std::int32_t place = m->definitions->item_count();
     EXPECT_EQ(def->index_as_hex().str(), hex) << start;
     EXPECT_EQ(def->index, -place - 3) << start;
-    EXPECT_EQ(m->definition_list->item_at(place), def) << start;
-    m->definition_list->set_item_at(place, nullptr);
+    EXPECT_EQ(m->definitions->item_at(place), def) << start;
+    m->definitions->set_item_at(place, nullptr);
     free_object(def);
   }
   current_test_module = nullptr;
@@ -323,7 +346,7 @@ TEST_F(Symdefs, StringSizesAlignmentsAndCodePages) {
 
 TEST_F(Symdefs, CodePageAnsistringsAreMadeOncePerModule) {
   ttestmodule* m = new_module("U", 1);
-  m->localsymtable = create<tstaticsymtable>("U", 1);
+  m->implementation_symtable = create<tstaticsymtable>("U", 1);
   tstringdef* fallback = tstringdef::construct_ansi(0, false);
   default_ansistring_type = fallback;
   EXPECT_EQ(current_ansistring_type(), fallback);
@@ -338,7 +361,7 @@ TEST_F(Symdefs, CodePageAnsistringsAreMadeOncePerModule) {
   TSymtablestack* stack = symtable_stack;
   auto* made = static_cast<tstringdef*>(current_ansistring_type());
   EXPECT_EQ(made->code_page, 1252);
-  EXPECT_EQ(made->owner, m->localsymtable) << "the module's own table, not the scope being parsed";
+  EXPECT_EQ(made->owner, m->implementation_symtable) << "the module's own table, not the scope being parsed";
   EXPECT_EQ(current_ansistring_type(), made);
   EXPECT_EQ(symtable_stack, stack);
   EXPECT_EQ(symtable_stack->top_table(), scope);
@@ -516,9 +539,9 @@ TEST_F(Symdefs, DistinctCopiesOfKindsWithoutOneAreErrors) {
 
 TEST_F(Symdefs, SharedPointersAndArraysAreMadeOncePerModule) {
   ttestmodule* m = new_module("U", 1);
-  m->localsymtable = create<tstaticsymtable>("U", 1);
+  m->implementation_symtable = create<tstaticsymtable>("U", 1);
   torddef* element = byte_def();
-  m->globalsymtable->add_definition(element);
+  m->interface_symtable->add_definition(element);
   // A routine's scope is being parsed: the shared definitions still go to
   // the home table of the element's scope.
   auto* parsing = create<tlocalsymtable>(nullptr, 2);
@@ -528,13 +551,13 @@ TEST_F(Symdefs, SharedPointersAndArraysAreMadeOncePerModule) {
   tpointerdef* p = tpointerdef::shared_pointer_to(element);
   EXPECT_EQ(tpointerdef::shared_pointer_to(element), p);
   EXPECT_EQ(p->pointed_def, element);
-  EXPECT_EQ(p->owner, m->localsymtable);
+  EXPECT_EQ(p->owner, m->implementation_symtable);
   EXPECT_EQ(p->type_display_name().str(), "^Byte");
 
   tarraydef* a = tarraydef::shared_array_of(element, 4);
   EXPECT_EQ(tarraydef::shared_array_of(element, 4), a);
   EXPECT_NE(tarraydef::shared_array_of(element, 5), a);
-  EXPECT_EQ(a->owner, m->localsymtable);
+  EXPECT_EQ(a->owner, m->implementation_symtable);
   EXPECT_EQ(a->byte_size(), 4);
   EXPECT_EQ(symtable_stack->top_table(), parsing) << "the lookup stack comes back";
   EXPECT_EQ(parsing->definitions->item_count(), 0);
@@ -660,11 +683,11 @@ TEST_F(Symdefs, EveryDefinitionKindComesBackFromItsEntry) {
   TSymtable::release(table);
 
   current_test_module = writer;
-  for (std::int32_t i = 0; i < writer->definition_list->item_count(); ++i)
-    writer->definition_list->set_item_at(i, nullptr);
+  for (std::int32_t i = 0; i < writer->definitions->item_count(); ++i)
+    writer->definitions->set_item_at(i, nullptr);
   auto* loaded = create<tglobalsymtable>("Main", 1);
-  TSymtable::release(writer->globalsymtable);
-  writer->globalsymtable = loaded;
+  TSymtable::release(writer->interface_symtable);
+  writer->interface_symtable = loaded;
   loaded->load_from_unit_file(*f);
   ASSERT_EQ(loaded->definitions->item_count(), static_cast<std::int32_t>(defs.size()));
   for (std::size_t i = 0; i < defs.size(); ++i) {
@@ -708,12 +731,12 @@ TEST_F(Symdefs, GenericDataTravelsOutsideTheChecksums) {
   TSymtable::release(table);
 
   current_test_module = writer;
-  writer->definition_list->set_item_at(0, nullptr);
-  writer->symbol_list->set_item_at(0, nullptr);
-  writer->symbol_list->set_item_at(1, nullptr);
+  writer->definitions->set_item_at(0, nullptr);
+  writer->symbols->set_item_at(0, nullptr);
+  writer->symbols->set_item_at(1, nullptr);
   auto* loaded = create<tglobalsymtable>("Main", 1);
-  TSymtable::release(writer->globalsymtable);
-  writer->globalsymtable = loaded;
+  TSymtable::release(writer->interface_symtable);
+  writer->interface_symtable = loaded;
   loaded->load_from_unit_file(*f);
   auto* back = static_cast<tstoreddef*>(loaded->definitions->item_at(0));
   ASSERT_NE(back->generic_params, nullptr);

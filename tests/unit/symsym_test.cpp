@@ -62,16 +62,16 @@ class Symsyms : public SymtableFixture {
     table->register_all();
     table->build_reference_records();
     Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { table->write_to_unit_file(out); });
-    for (std::int32_t i = 0; i < module->symbol_list->item_count(); ++i) module->symbol_list->set_item_at(i, nullptr);
+    for (std::int32_t i = 0; i < module->symbols->item_count(); ++i) module->symbols->set_item_at(i, nullptr);
     for (std::int32_t i = 0; i < table->definitions->item_count(); ++i) {
       auto* def = static_cast<tdef*>(table->definitions->item_at(i));
-      if (def->index >= 0) module->definition_list->set_item_at(def->index, nullptr);
+      if (def->index >= 0) module->definitions->set_item_at(def->index, nullptr);
     }
-    if (module->globalsymtable == table) module->globalsymtable = nullptr;
+    if (module->interface_symtable == table) module->interface_symtable = nullptr;
     TSymtable::release(table);
     auto* loaded = create<tglobalsymtable>("Main", module->id);
-    TSymtable::release(module->globalsymtable);
-    module->globalsymtable = loaded;
+    TSymtable::release(module->interface_symtable);
+    module->interface_symtable = loaded;
     loaded->load_from_unit_file(*f);
     loaded->resolve_reference_records(false);
     return loaded;
@@ -209,7 +209,7 @@ TEST_F(Symsyms, EverySymbolKindComesBackFromItsEntry) {
   local_table->register_all();
   local_table->build_reference_records();
   Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { local_table->write_to_unit_file(out); });
-  module->symbol_list->set_item_at(label->index, nullptr);
+  module->symbols->set_item_at(label->index, nullptr);
   TSymtable::release(local_table);
   auto* impl_back = create<tstaticsymtable>("Impl", 1);
   impl_back->load_from_unit_file(*f);
@@ -742,9 +742,9 @@ TEST_F(Symsyms, EffectiveAccessListsFollowTheOverriddenChain) {
 
 TEST_F(Symsyms, ConstantsOfEveryKindComeBackFromTheirEntries) {
   ttestmodule* module = new_module("MAIN", 1);
-  module->localsymtable = create<tstaticsymtable>("Sys", 1);
+  module->implementation_symtable = create<tstaticsymtable>("Sys", 1);
   widechar_type = ordinal(uwidechar, 0, 65535);
-  module->localsymtable->add_definition(widechar_type);
+  module->implementation_symtable->add_definition(widechar_type);
   auto* table = create<tglobalsymtable>("Main", 1);
   torddef* byte = ordinal(u8bit, 0, 255);
   table->add_definition(byte);
@@ -813,9 +813,9 @@ TEST_F(Symsyms, ConstantsOfEveryKindComeBackFromTheirEntries) {
 
 TEST_F(Symsyms, StringConstantsWithoutTypeGetTheSharedCharacterArray) {
   ttestmodule* module = new_module("MAIN", 1);
-  module->localsymtable = create<tstaticsymtable>("Sys", 1);
+  module->implementation_symtable = create<tstaticsymtable>("Sys", 1);
   char_type = ordinal(uchar, 0, 255);
-  module->localsymtable->add_definition(char_type);
+  module->implementation_symtable->add_definition(char_type);
   tconstsym* a = tconstsymclass->construct_string("A", conststring, heap_text("four"), 4, nullptr);
   tconstsym* b = tconstsymclass->construct_string("B", conststring, heap_text("five"), 4, nullptr);
   ASSERT_NE(a->const_def, nullptr);
@@ -841,7 +841,7 @@ TEST_F(Symsyms, AnUnknownConstantKindIsAnInvalidEntry) {
     out.complete_entry(ibconstsym);
   });
   ASSERT_EQ(f->next_entry(), ibconstsym);
-  current_test_module->symbol_list->set_item_at(sym->index, nullptr);
+  current_test_module->symbols->set_item_at(sym->index, nullptr);
   EXPECT_EQ(abort_messages([&] { create<tconstsym>(*f); }),
             std::vector<std::string>{"10016 Invalid QXU-File entry: 12"});
   sym->const_kind = constnone;
@@ -882,7 +882,7 @@ TEST_F(Symsyms, IntrinsicNumbersAreUnique) {
   table->register_all();
   Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { write_ln->write_to_unit_file(out); });
   ASSERT_EQ(f->next_entry(), ibsyssym);
-  current_test_module->symbol_list->set_item_at(write_ln->index, nullptr);
+  current_test_module->symbols->set_item_at(write_ln->index, nullptr);
   EXPECT_EQ(internal_error_of([&] { create<tsyssym>(*f); }), 2016060304);
 
   TSymtable::release(table);

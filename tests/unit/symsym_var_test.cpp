@@ -95,12 +95,12 @@ TEST_F(Varsyms, EveryVariableKindComesBackFromItsEntry) {
   TSymtable::release(table);
 
   current_test_module = writer;
-  for (std::int32_t i = 0; i < writer->definition_list->item_count(); ++i)
-    writer->definition_list->set_item_at(i, nullptr);
-  for (std::int32_t i = 0; i < writer->symbol_list->item_count(); ++i) writer->symbol_list->set_item_at(i, nullptr);
+  for (std::int32_t i = 0; i < writer->definitions->item_count(); ++i)
+    writer->definitions->set_item_at(i, nullptr);
+  for (std::int32_t i = 0; i < writer->symbols->item_count(); ++i) writer->symbols->set_item_at(i, nullptr);
   auto* loaded = create<tglobalsymtable>("Main", 1);
-  TSymtable::release(writer->globalsymtable);
-  writer->globalsymtable = loaded;
+  TSymtable::release(writer->interface_symtable);
+  writer->interface_symtable = loaded;
   loaded->load_from_unit_file(*f);
   ASSERT_TRUE(internal_errors.empty());
   tdef* byte_back = static_cast<tdef*>(loaded->definitions->item_at(0));
@@ -196,10 +196,10 @@ TEST_F(Varsyms, TheParameterUseByte) {
     table->build_reference_records();
     Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { table->write_to_unit_file(out); });
     TSymtable::release(table);
-    writer->symbol_list->set_item_at(0, nullptr);
+    writer->symbols->set_item_at(0, nullptr);
     auto* loaded = create<tglobalsymtable>("Main", 1);
-    TSymtable::release(writer->globalsymtable);
-    writer->globalsymtable = loaded;
+    TSymtable::release(writer->interface_symtable);
+    writer->interface_symtable = loaded;
     loaded->load_from_unit_file(*f);
     EXPECT_EQ(static_cast<tsym*>(loaded->find_plain("P"))->ref_count, stored) << count;
   }
@@ -307,7 +307,7 @@ TEST_F(Varsyms, SizesOfValuesAndPackedOrdinals) {
 
 TEST_F(Varsyms, StaticAssemblerNamesAreBuiltOnce) {
   ttestmodule* m = new_module("MAIN", 1);
-  auto* table = static_cast<tglobalsymtable*>(m->globalsymtable);
+  auto* table = static_cast<tglobalsymtable*>(m->interface_symtable);
   tstaticvarsym* typed = tstaticvarsymclass->construct("Typed", vs_value, nullptr, tvaroptions{vo_is_typed_const});
   tstaticvarsym* plain = tstaticvarsymclass->construct("Plain", vs_value, nullptr, tvaroptions());
   table->insert_symbol(typed, false);
@@ -430,7 +430,7 @@ TEST_F(Varsyms, ClassLevelFieldsAreNamedByTheirStorage) {
   // The storage is found in the module when no table on the stack has it.
   tstaticvarsym* storage = tstaticvarsymclass->construct("$trec_COUNT", vs_value, nullptr, tvaroptions());
   storage->assign_assembler_name("storage_of_count");
-  m->globalsymtable->insert_symbol(storage, false);
+  m->interface_symtable->insert_symbol(storage, false);
   EXPECT_EQ(internal_error_of([&] { EXPECT_EQ(field->assembler_name().str(), "storage_of_count"); }), 0);
   EXPECT_TRUE(internal_errors.empty());
   TSymtable::release(members);

@@ -66,8 +66,8 @@ class SymtableDuplicates : public SymtableFixture {
     auto* m = create<tdupmodule>(name, id, program);
     ttestmodule::loaded.push_back(m);
     current_test_module = m;
-    if (!program) m->globalsymtable = create<tglobalsymtable>(name, id);
-    m->localsymtable = create<tstaticsymtable>(name, id);
+    if (!program) m->interface_symtable = create<tglobalsymtable>(name, id);
+    m->implementation_symtable = create<tstaticsymtable>(name, id);
     m->source_files->enlist_file(create<tdosinputfile>(file));
     return m;
   }
@@ -143,9 +143,9 @@ using Strings = std::vector<std::string>;
 
 TEST_F(SymtableDuplicates, TheSecondDeclarationIsReportedWithThePlaceOfTheFirst) {
   tdupmodule* m = module("Main", 1);
-  m->localsymtable->insert_symbol(var(staticvarsym, "Count", {}, 3), true);
+  m->implementation_symtable->insert_symbol(var(staticvarsym, "Count", {}, 3), true);
   EXPECT_TRUE(shown_messages.empty());
-  m->localsymtable->insert_symbol(var(staticvarsym, "COUNT", {}, 9), true);
+  m->implementation_symtable->insert_symbol(var(staticvarsym, "COUNT", {}, 9), true);
   EXPECT_EQ(texts(), (Strings{"5002 Duplicate identifier \"Count\"",
                               "5003 Identifier already defined in unit MAIN: main.pas at line 3"}));
   EXPECT_EQ(shown_messages[0].position.line, 20);  // where the new declaration is read
@@ -154,9 +154,9 @@ TEST_F(SymtableDuplicates, TheSecondDeclarationIsReportedWithThePlaceOfTheFirst)
   // A first declaration in the interface of the unit being compiled names the
   // file alone; the implementation table checks the interface table too.
   shown_messages.clear();
-  m->globalsymtable->insert_symbol(var(staticvarsym, "Limit", {}, 5), true);
+  m->interface_symtable->insert_symbol(var(staticvarsym, "Limit", {}, 5), true);
   tabstractvarsym* again = var(staticvarsym, "limit", {}, 12);
-  m->localsymtable->insert_symbol(again, true);
+  m->implementation_symtable->insert_symbol(again, true);
   EXPECT_EQ(texts(), (Strings{"5002 Duplicate identifier \"Limit\"",
                               "5003 Identifier already defined in main.pas at line 5"}));
   EXPECT_TRUE(again->options.contains(sp_implicitrename));
@@ -164,12 +164,12 @@ TEST_F(SymtableDuplicates, TheSecondDeclarationIsReportedWithThePlaceOfTheFirst)
 
 TEST_F(SymtableDuplicates, TheIdentifierOfADuplicateIsRenamedOutOfReach) {
   tdupmodule* m = module("Main", 1);
-  m->localsymtable->insert_symbol(var(staticvarsym, "X"), true);
+  m->implementation_symtable->insert_symbol(var(staticvarsym, "X"), true);
   tsym* fresh = var(staticvarsym, "X");
   THashedIDString first("X");
-  EXPECT_TRUE(m->localsymtable->name_already_used(first, fresh));
+  EXPECT_TRUE(m->implementation_symtable->name_already_used(first, fresh));
   THashedIDString second("X");
-  EXPECT_TRUE(m->localsymtable->name_already_used(second, fresh));
+  EXPECT_TRUE(m->implementation_symtable->name_already_used(second, fresh));
   EXPECT_EQ(first.id, TIDString("dup1X"));
   EXPECT_EQ(second.id, TIDString("dup2X"));
   EXPECT_EQ(second.hash, THashedIDString("dup2X").hash);
@@ -222,7 +222,7 @@ TEST_F(SymtableDuplicates, LocalNamesAgainstParametersAndTheMethodsClass) {
     SCOPED_TRACE(std::string(c.name) + (c.kind == odt_object ? " object" : " class"));
     tdupmodule* m = module("Main", 1);
     set_modes(c.modes);
-    tobjectdef* cls = object_type(m->globalsymtable, "TThing", c.kind);
+    tobjectdef* cls = object_type(m->interface_symtable, "TThing", c.kind);
     cls->member_table->insert_symbol(var(fieldvarsym, "Field"), true);
     routine r = make_routine(cls->member_table);
     r.params->insert_symbol(var(paravarsym, "Param"), true);
@@ -234,7 +234,7 @@ TEST_F(SymtableDuplicates, LocalNamesAgainstParametersAndTheMethodsClass) {
 
 TEST_F(SymtableDuplicates, ParametersAreCheckedAgainstTheMethodsClassOutsideDuplicateNameModes) {
   tdupmodule* m = module("Main", 1);
-  tobjectdef* cls = object_type(m->globalsymtable, "TThing", odt_class);
+  tobjectdef* cls = object_type(m->interface_symtable, "TThing", odt_class);
   cls->member_table->insert_symbol(var(fieldvarsym, "Size"), true);
   routine r = make_routine(cls->member_table);
   set_modes({m_objkzr});
@@ -257,7 +257,7 @@ TEST_F(SymtableDuplicates, WithDuplicateNamesTheFunctionResultGivesWay) {
 
   // A parameter named like the function: the result variable declared
   // afterwards is hidden.
-  routine r = make_routine(m->localsymtable);
+  routine r = make_routine(m->implementation_symtable);
   tsym* param = var(paravarsym, "Area");
   r.params->insert_symbol(param, true);
   tsym* result = var(localvarsym, "Area", {vo_is_funcret});
@@ -269,7 +269,7 @@ TEST_F(SymtableDuplicates, WithDuplicateNamesTheFunctionResultGivesWay) {
   EXPECT_EQ(result->visibility, vis_hidden);
 
   // A local named like the result variable declared first: the result goes.
-  routine r2 = make_routine(m->localsymtable);
+  routine r2 = make_routine(m->implementation_symtable);
   tsym* result2 = var(localvarsym, "Area", {vo_is_funcret});
   r2.locals->insert_symbol(result2, true);
   tsym* local = var(localvarsym, "Area");
@@ -280,7 +280,7 @@ TEST_F(SymtableDuplicates, WithDuplicateNamesTheFunctionResultGivesWay) {
 
   // The Result alias keeps its name where Result is a mode switch.
   set_modes({m_duplicate_names, m_result});
-  routine r3 = make_routine(m->localsymtable);
+  routine r3 = make_routine(m->implementation_symtable);
   r3.locals->insert_symbol(var(localvarsym, "Result", {vo_is_funcret, vo_is_result}), true);
   r3.locals->insert_symbol(var(localvarsym, "Result"), true);
   EXPECT_EQ(message_numbers(), (std::vector<std::int32_t>{5002, 5003}));
@@ -314,10 +314,10 @@ TEST_F(SymtableDuplicates, UnitAndNamespaceSymbolsGiveWay) {
       return var(kind, "Tools");
     };
     tsym* existing = make(c.existing);
-    m->localsymtable->insert_symbol(existing, true);
+    m->implementation_symtable->insert_symbol(existing, true);
     tsym* fresh = make(c.fresh);
     shown_messages.clear();
-    m->localsymtable->insert_symbol(fresh, true);
+    m->implementation_symtable->insert_symbol(fresh, true);
     EXPECT_EQ(existing->visibility == vis_hidden, c.existing_hidden);
     EXPECT_EQ(fresh->visibility == vis_hidden, c.fresh_hidden);
     EXPECT_EQ(!shown_messages.empty(), c.duplicate);
@@ -336,18 +336,18 @@ TEST_F(SymtableDuplicates, AGenericPlaceholderGivesWayInDelphiMode) {
   auto declare_placeholder = [&] {
     tsym* placeholder = create<ttypesym>(shortstring("List"), bare(undefineddef));
     placeholder->options.include(sp_generic_dummy);
-    m->globalsymtable->insert_symbol(placeholder, false);
+    m->interface_symtable->insert_symbol(placeholder, false);
     return placeholder;
   };
   set_modes({m_delphi});
   tsym* placeholder = declare_placeholder();
   tsym* generic = create<ttypesym>(shortstring("List"), bare(objectdef));
-  m->globalsymtable->insert_symbol(generic, true);
+  m->interface_symtable->insert_symbol(generic, true);
   EXPECT_TRUE(shown_messages.empty());
   EXPECT_TRUE(generic->options.contains(sp_generic_dummy));
   EXPECT_TRUE(placeholder->options.contains(sp_implicitrename));
-  EXPECT_EQ(find(m->globalsymtable, "dup_1List"), placeholder);
-  EXPECT_EQ(find(m->globalsymtable, "LIST"), generic);
+  EXPECT_EQ(find(m->interface_symtable, "dup_1List"), placeholder);
+  EXPECT_EQ(find(m->interface_symtable, "LIST"), generic);
   EXPECT_EQ(placeholder->source_name(), shortstring("List"));
 
   // Elsewhere the placeholder is an ordinary duplicate.
@@ -355,7 +355,7 @@ TEST_F(SymtableDuplicates, AGenericPlaceholderGivesWayInDelphiMode) {
   set_modes({m_objkzr});
   m = m2;
   declare_placeholder();
-  m2->globalsymtable->insert_symbol(create<ttypesym>(shortstring("List"), bare(objectdef)), true);
+  m2->interface_symtable->insert_symbol(create<ttypesym>(shortstring("List"), bare(objectdef)), true);
   EXPECT_EQ(message_numbers(), (std::vector<std::int32_t>{5002, 5003}));
 
   EXPECT_EQ(internal_error_of([] {
@@ -386,8 +386,8 @@ TEST_F(SymtableDuplicates, ClassMembersAgainstInheritedMembers) {
     SCOPED_TRACE(std::to_string(&c - cases));
     tdupmodule* m = module("Main", 1);
     set_modes(c.modes);
-    tobjectdef* base = object_type(m->globalsymtable, "TBase", c.kind);
-    tobjectdef* cls = object_type(m->globalsymtable, "TDerived", c.kind, base);
+    tobjectdef* base = object_type(m->interface_symtable, "TBase", c.kind);
+    tobjectdef* cls = object_type(m->interface_symtable, "TDerived", c.kind, base);
     (c.in_own_table ? cls : base)->member_table->insert_symbol(sym(c.fresh == procsym ? procsym : fieldvarsym, "Width"),
                                                             true);
     shown_messages.clear();
@@ -403,7 +403,7 @@ TEST_F(SymtableDuplicates, ClassMembersAgainstInheritedMembers) {
   tsym* hidden_field = var(fieldvarsym, "Secret");
   hidden_field->visibility = vis_private;
   foreign->member_table->insert_symbol(hidden_field, true);
-  tobjectdef* mine = object_type(current_test_module->globalsymtable, "TMine", odt_class, foreign);
+  tobjectdef* mine = object_type(current_test_module->interface_symtable, "TMine", odt_class, foreign);
   shown_messages.clear();
   mine->member_table->insert_symbol(var(fieldvarsym, "Secret"), true);
   EXPECT_TRUE(shown_messages.empty());
@@ -459,7 +459,7 @@ TEST_F(SymtableUnusedHints, VariablesNeverUsedOrOnlyAssigned) {
   for (const variable_case& c : cases) {
     SCOPED_TRACE(c.label);
     tdupmodule* m = module("Main", 1, true);
-    routine r = make_routine(m->localsymtable);
+    routine r = make_routine(m->implementation_symtable);
     tabstractvarsym* v = var(c.kind, "Item", c.options, 6);
     v->ref_count = c.uses;
     v->var_state = c.state;
@@ -491,7 +491,7 @@ TEST_F(SymtableUnusedHints, AnUnsetResultIsFineWhereTheRoutineCannotReturnOrIsAn
   for (const result_case& c : cases) {
     SCOPED_TRACE(c.label);
     tdupmodule* m = module("Main", 1, true);
-    routine r = make_routine(m->localsymtable);
+    routine r = make_routine(m->implementation_symtable);
     r.def->routine_kind = c.kind;
     if (c.noreturn) r.def->routine_options.include(po_noreturn);
     current_settings.optimizer_switches = toptimizerswitches();
@@ -505,9 +505,9 @@ TEST_F(SymtableUnusedHints, AnUnsetResultIsFineWhereTheRoutineCannotReturnOrIsAn
 
 TEST_F(SymtableUnusedHints, NoVariableHintsInGenericOrAbstractRoutines) {
   tdupmodule* m = module("Main", 1, true);
-  routine generic = make_routine(m->localsymtable);
+  routine generic = make_routine(m->implementation_symtable);
   generic.def->options.include(df_generic);
-  routine abstract = make_routine(m->localsymtable);
+  routine abstract = make_routine(m->implementation_symtable);
   abstract.def->routine_options.include(po_abstractmethod);
   for (routine* r : {&generic, &abstract}) {
     r->locals->insert_symbol(var(localvarsym, "Unused"), false);
@@ -539,16 +539,16 @@ TEST_F(SymtableUnusedHints, OtherSymbolsNamedByTheirKind) {
     SCOPED_TRACE(std::to_string(c.kind) + (c.program ? " program" : " unit"));
     tdupmodule* m = module("Main", 1, c.program);
     tsym* s = c.kind == absolutevarsym ? var(absolutevarsym, "Thing", c.options) : sym(c.kind, "Thing");
-    m->localsymtable->insert_symbol(s, false);
+    m->implementation_symtable->insert_symbol(s, false);
     shown_messages.clear();
-    static_cast<tstoredsymtable*>(m->localsymtable)->report_unused_symbols();
+    static_cast<tstoredsymtable*>(m->implementation_symtable)->report_unused_symbols();
     EXPECT_EQ(texts(), c.expected);
   }
 }
 
 TEST_F(SymtableUnusedHints, PrivateMembersOfTheTablesTypes) {
   tdupmodule* m = module("Main", 1);
-  tobjectdef* cls = object_type(m->localsymtable, "TShape", odt_class);
+  tobjectdef* cls = object_type(m->implementation_symtable, "TShape", odt_class);
   struct member {
     tsymtyp kind;
     const char* name;
@@ -568,7 +568,7 @@ TEST_F(SymtableUnusedHints, PrivateMembersOfTheTablesTypes) {
     cls->member_table->insert_symbol(s, false);
   }
   static_cast<tabstractvarsym*>(find(cls->member_table, "FUSED"))->var_state = vs_written;
-  static_cast<tstoredsymtable*>(m->localsymtable)->report_unused_private_members();
+  static_cast<tstoredsymtable*>(m->implementation_symtable)->report_unused_private_members();
   EXPECT_EQ(texts(), (Strings{"5031 Private method \"TShape.Draw\" never used",
                               "5071 Private type \"TShape.TKind\" never used",
                               "5072 Private const \"TShape.Sides\" never used",
@@ -579,9 +579,9 @@ TEST_F(SymtableUnusedHints, PrivateMembersOfTheTablesTypes) {
 
 TEST_F(SymtableUnusedHints, NothingOnceAnErrorWasCounted) {
   tdupmodule* m = module("Main", 1, true);
-  m->localsymtable->insert_symbol(sym(typesym, "Thing"), false);
+  m->implementation_symtable->insert_symbol(sym(typesym, "Thing"), false);
   count_one_error();
-  static_cast<tstoredsymtable*>(m->localsymtable)->report_unused_symbols();
+  static_cast<tstoredsymtable*>(m->implementation_symtable)->report_unused_symbols();
   EXPECT_TRUE(shown_messages.empty());
 }
 
@@ -593,8 +593,8 @@ TEST_F(SymtableUnusedHints, LabelsDeclaredButNotDefined) {
   auto* defined = declare<tlabelsym>(6, shortstring("Done"));
   defined->defined = true;
   defined->used = true;
-  for (tlabelsym* l : {unused, used, defined}) m->localsymtable->insert_symbol(l, false);
-  static_cast<tstoredsymtable*>(m->localsymtable)->report_undefined_labels();
+  for (tlabelsym* l : {unused, used, defined}) m->implementation_symtable->insert_symbol(l, false);
+  static_cast<tstoredsymtable*>(m->implementation_symtable)->report_undefined_labels();
   EXPECT_EQ(texts(), (Strings{"5014 Label not defined \"Skip\"", "5015 Label used but not defined \"Again\""}));
   EXPECT_EQ(shown_messages[1].position.line, 5);
   EXPECT_EQ(compiler_status.error_count, 1);
@@ -602,7 +602,7 @@ TEST_F(SymtableUnusedHints, LabelsDeclaredButNotDefined) {
 
 TEST_F(SymtableUnusedHints, ReferencedVariablesLeaveOutTheResultAndUnusedFramePointers) {
   tdupmodule* m = module("Main", 1, true);
-  routine r = make_routine(m->localsymtable);
+  routine r = make_routine(m->implementation_symtable);
   tabstractvarsym* result = var(paravarsym, "$result", {vo_is_funcret});
   tabstractvarsym* frame = var(paravarsym, "$parentfp", {vo_is_parentfp, vo_is_hidden_para});
   r.params->insert_symbol(var(paravarsym, "A"), false);

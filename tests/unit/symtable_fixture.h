@@ -99,7 +99,7 @@ class SymtableFixture : public ::testing::Test {
     auto* m = create<ttestmodule>(name, id);
     ttestmodule::loaded.push_back(m);
     current_test_module = m;
-    m->globalsymtable = create<tglobalsymtable>(name, id);
+    m->interface_symtable = create<tglobalsymtable>(name, id);
     return m;
   }
 
@@ -110,12 +110,12 @@ class SymtableFixture : public ::testing::Test {
     table->register_all();
     table->build_reference_records();
     Tcompilerqxufile* f = write_and_reopen([&](Tcompilerqxufile& out) { table->write_to_unit_file(out); });
-    for (std::int32_t i = 0; i < m->definition_list->item_count(); ++i) m->definition_list->set_item_at(i, nullptr);
-    for (std::int32_t i = 0; i < m->symbol_list->item_count(); ++i) m->symbol_list->set_item_at(i, nullptr);
+    for (std::int32_t i = 0; i < m->definitions->item_count(); ++i) m->definitions->set_item_at(i, nullptr);
+    for (std::int32_t i = 0; i < m->symbols->item_count(); ++i) m->symbols->set_item_at(i, nullptr);
     TSymtable::release(table);
     auto* loaded = create<tglobalsymtable>(loaded_name, m->id);
-    if (m->globalsymtable != table) TSymtable::release(m->globalsymtable);
-    m->globalsymtable = loaded;
+    if (m->interface_symtable != table) TSymtable::release(m->interface_symtable);
+    m->interface_symtable = loaded;
     loaded->load_from_unit_file(*f);
     return loaded;
   }

@@ -114,15 +114,15 @@ class DamagedTables : public SymtableFixture {
   bytes representative_file() {
     tglobalsymtable* t = representative_table();
     // The module's own interface table: its references name no other unit.
-    TSymtable::release(module_->globalsymtable);
-    module_->globalsymtable = t;
+    TSymtable::release(module_->interface_symtable);
+    module_->interface_symtable = t;
     t->register_all();
     t->build_reference_records();
     bytes b = unit_file([&](Tcompilerqxufile& out) {
       write_announcement(out, table_follows_entry, *module_);
       t->write_to_unit_file(out);
     });
-    module_->globalsymtable = nullptr;
+    module_->interface_symtable = nullptr;
     TSymtable::release(t);
     void_type = nullptr;
     return b;

@@ -104,11 +104,11 @@ class SymtableLookup : public SymtableFixture {
 TEST_F(SymtableLookup, TheTopmostTableWinsAndTheUseIsCounted) {
   ttestmodule* m = module("MAIN", 1);
   auto* local = keep(create<tstaticsymtable>("MAIN", 1));
-  m->localsymtable = local;
+  m->implementation_symtable = local;
   local->share();
-  tsym* outer = add(m->globalsymtable, constsym, "X");
+  tsym* outer = add(m->interface_symtable, constsym, "X");
   tsym* inner = add(local, constsym, "X");
-  symtable_stack->push_table(m->globalsymtable);
+  symtable_stack->push_table(m->interface_symtable);
   symtable_stack->push_table(local);
 
   EXPECT_EQ(find("X"), inner);
@@ -127,10 +127,10 @@ TEST_F(SymtableLookup, TheTopmostTableWinsAndTheUseIsCounted) {
 TEST_F(SymtableLookup, SymbolsOfImplementationTablesMarkTheRoutine) {
   ttestmodule* m = module("MAIN", 1);
   auto* local = keep(create<tstaticsymtable>("MAIN", 1));
-  add(m->globalsymtable, constsym, "PUBLIC");
+  add(m->interface_symtable, constsym, "PUBLIC");
   add(local, constsym, "PRIVATE");
   add(local, typesym, "TPRIVATE");
-  symtable_stack->push_table(m->globalsymtable);
+  symtable_stack->push_table(m->interface_symtable);
   symtable_stack->push_table(local);
   static int marks = 0;
   marks = 0;
@@ -147,12 +147,12 @@ TEST_F(SymtableLookup, SymbolsOfImplementationTablesMarkTheRoutine) {
 
 TEST_F(SymtableLookup, UnitSymbolsAreFoundOnlyThroughTheCurrentModulesTables) {
   ttestmodule* other = module("B", 2);
-  add(other->globalsymtable, unitsym, "A");
-  add(other->globalsymtable, constsym, "C");
+  add(other->interface_symtable, unitsym, "A");
+  add(other->interface_symtable, constsym, "C");
   ttestmodule* m = module("MAIN", 1);
-  add(m->globalsymtable, unitsym, "B");
-  symtable_stack->push_table(other->globalsymtable);
-  symtable_stack->push_table(m->globalsymtable);
+  add(m->interface_symtable, unitsym, "B");
+  symtable_stack->push_table(other->interface_symtable);
+  symtable_stack->push_table(m->interface_symtable);
 
   EXPECT_EQ(find("A"), nullptr);
   EXPECT_NE(find("B"), nullptr);
@@ -171,9 +171,9 @@ TEST_F(SymtableLookup, UnitSymbolsAreFoundOnlyThroughTheCurrentModulesTables) {
   // A routine specialised from a generic of B sees B's units.
   static tprocdef* specialised = nullptr;
   tprocdef* generic = tprocdef::construct(1, false);
-  other->globalsymtable->add_definition(generic);
+  other->interface_symtable->add_definition(generic);
   specialised = tprocdef::construct(1, false);
-  m->globalsymtable->add_definition(specialised);
+  m->interface_symtable->add_definition(specialised);
   specialised->options.include(df_specialization);
   specialised->generic_def = generic;
   lookup_current_routine = [] { return specialised; };
@@ -187,14 +187,14 @@ TEST_F(SymtableLookup, UnitSymbolsAreFoundOnlyThroughTheCurrentModulesTables) {
 
   // So does a type specialised from a generic of B while it is parsed.
   static tteststructure* special_type = nullptr;
-  tteststructure* generic_type = structure(other->globalsymtable, "TGEN$1");
-  special_type = structure(m->globalsymtable, "TGEN$1$CRC0");
+  tteststructure* generic_type = structure(other->interface_symtable, "TGEN$1");
+  special_type = structure(m->interface_symtable, "TGEN$1$CRC0");
   special_type->options.include(df_specialization);
   lookup_generic_being_specialised = [] { return special_type->generic_def; };
   EXPECT_EQ(find("A"), nullptr) << "not before it names its generic";
   special_type->generic_def = generic_type;
   EXPECT_NE(find("A"), nullptr);
-  special_type->generic_def = structure(m->globalsymtable, "TLOCAL$1");
+  special_type->generic_def = structure(m->interface_symtable, "TLOCAL$1");
   EXPECT_EQ(find("A"), nullptr) << "not for a generic of the current module";
   lookup_generic_being_specialised = nullptr;
 
@@ -204,10 +204,10 @@ TEST_F(SymtableLookup, UnitSymbolsAreFoundOnlyThroughTheCurrentModulesTables) {
 
 TEST_F(SymtableLookup, OptionSearchStopsAtTheFirstObjectTable) {
   ttestmodule* m = module("MAIN", 1);
-  tsym* marked = add(m->globalsymtable, constsym, "X");
+  tsym* marked = add(m->interface_symtable, constsym, "X");
   marked->options.include(sp_static);
-  tteststructure* cls = structure(m->globalsymtable, "TC");
-  symtable_stack->push_table(m->globalsymtable);
+  tteststructure* cls = structure(m->interface_symtable, "TC");
+  symtable_stack->push_table(m->interface_symtable);
   tsym* sym = nullptr;
   TSymtable* table = nullptr;
   EXPECT_TRUE(lookup_symbol_with_option("X", sp_static, sym, table));
@@ -222,13 +222,13 @@ TEST_F(SymtableLookup, MemberVisibility) {
   // Module 2 declares TBase; the current module declares TDesc (derived from
   // it), TOwn with a record nested in it, and an unrelated TOther.
   ttestmodule* other = module("OTHER", 2);
-  tteststructure* base = structure(other->globalsymtable, "TBASE");
+  tteststructure* base = structure(other->interface_symtable, "TBASE");
   add(base->members, fieldvarsym, "PROT", vis_protected);
   add(base->members, fieldvarsym, "PRIV", vis_private);
   ttestmodule* m = module("MAIN", 1);
-  tteststructure* desc = structure(m->globalsymtable, "TDESC", objectdef, base);
-  tteststructure* other_class = structure(m->globalsymtable, "TOTHER");
-  tteststructure* own = structure(m->globalsymtable, "TOWN");
+  tteststructure* desc = structure(m->interface_symtable, "TDESC", objectdef, base);
+  tteststructure* other_class = structure(m->interface_symtable, "TOTHER");
+  tteststructure* own = structure(m->interface_symtable, "TOWN");
   add(own->members, fieldvarsym, "SPRIV", vis_strictprivate);
   add(own->members, fieldvarsym, "PRIV", vis_private);
   tteststructure* nested = structure(own->members, "TNESTED", recorddef);
@@ -257,11 +257,11 @@ TEST_F(SymtableLookup, MemberVisibility) {
     EXPECT_EQ(is_member_visible(c.declared_in->members, c.vis, c.context), c.visible)
         << "visibility " << int(c.vis) << " in " << c.declared_in->type_sym->source_name().str();
   }
-  EXPECT_NE(internal_error_of([&] { is_member_visible(m->globalsymtable, vis_public, nullptr); }), 0);
+  EXPECT_NE(internal_error_of([&] { is_member_visible(m->interface_symtable, vis_public, nullptr); }), 0);
 
   // The stack walk applies the same rules to members found through a with
   // table or an object table.
-  symtable_stack->push_table(m->globalsymtable);
+  symtable_stack->push_table(m->interface_symtable);
   structure_now = desc;
   symtable_stack->push_table(desc->members);
   tsym* sym = nullptr;
@@ -274,19 +274,19 @@ TEST_F(SymtableLookup, MemberVisibility) {
 
 TEST_F(SymtableLookup, NestingAndDeclarationPlaces) {
   ttestmodule* m = module("MAIN", 1);
-  tteststructure* own = structure(m->globalsymtable, "TOWN");
+  tteststructure* own = structure(m->interface_symtable, "TOWN");
   tteststructure* nested = structure(own->members, "TNESTED", recorddef);
   tsym* field = add(nested->members, fieldvarsym, "F");
   EXPECT_TRUE(is_nested_within(nested, own));
   EXPECT_FALSE(is_nested_within(own, nested));
-  EXPECT_TRUE(symbol_declared_within(field, m->globalsymtable));
+  EXPECT_TRUE(symbol_declared_within(field, m->interface_symtable));
   EXPECT_TRUE(symbol_declared_within(field, own->members));
   EXPECT_FALSE(symbol_declared_within(own->type_sym, own->members));
 }
 
 TEST_F(SymtableLookup, UsesNeedAScannerAndAreNotCountedInCompileTimeExpressions) {
   ttestmodule* m = module("MAIN", 1);
-  tsym* x = add(m->globalsymtable, constsym, "X");
+  tsym* x = add(m->interface_symtable, constsym, "X");
   lookup_scanner_state = [] { return tlookupscannerstate::evaluating_expression; };
   record_symbol_use(x);
   EXPECT_EQ(x->ref_count, 0);
@@ -296,14 +296,14 @@ TEST_F(SymtableLookup, UsesNeedAScannerAndAreNotCountedInCompileTimeExpressions)
 
 TEST_F(SymtableLookup, SystemAndUnitTypes) {
   ttestmodule* system = module("SYSTEM", 2);
-  system_unit_symtable = system->globalsymtable;
-  tteststructure* textrec = structure(system->globalsymtable, "TEXTREC", recorddef);
-  add(system->globalsymtable, constsym, "MAXINT");
+  system_unit_symtable = system->interface_symtable;
+  tteststructure* textrec = structure(system->interface_symtable, "TEXTREC", recorddef);
+  add(system->interface_symtable, constsym, "MAXINT");
   ttestmodule* m = module("MAIN", 1);
-  tteststructure* own = structure(m->globalsymtable, "$OWN");
-  add(m->globalsymtable, constsym, "C");
-  symtable_stack->push_table(system->globalsymtable);
-  symtable_stack->push_table(m->globalsymtable);
+  tteststructure* own = structure(m->interface_symtable, "$OWN");
+  add(m->interface_symtable, constsym, "C");
+  symtable_stack->push_table(system->interface_symtable);
+  symtable_stack->push_table(m->interface_symtable);
 
   EXPECT_EQ(find_system_type_symbol("TEXTREC"), textrec->type_sym);
   EXPECT_EQ(find_optional_system_type("FILEREC"), nullptr);
@@ -327,17 +327,17 @@ TEST_F(SymtableLookup, SystemAndUnitTypes) {
 
 TEST_F(SymtableLookup, RuntimeHelperRoutinesOfTheSystemUnit) {
   ttestmodule* system = module("SYSTEM", 2);
-  system_unit_symtable = system->globalsymtable;
+  system_unit_symtable = system->interface_symtable;
   auto* helper = create<tprocsym>(shortstring("KZR_COPY"));
-  system->globalsymtable->insert_symbol(helper, false);
+  system->interface_symtable->insert_symbol(helper, false);
   tprocdef* first = tprocdef::construct(1, false);
   tprocdef* second = tprocdef::construct(1, false);
   for (tprocdef* def : {first, second}) {
-    system->globalsymtable->add_definition(def);
+    system->interface_symtable->add_definition(def);
     helper->overloads->append(def);
   }
-  add(system->globalsymtable, constsym, "KZR_MAXINT");
-  system->globalsymtable->insert_symbol(create<tprocsym>(shortstring("KZR_NONE")), false);
+  add(system->interface_symtable, constsym, "KZR_MAXINT");
+  system->interface_symtable->insert_symbol(create<tprocsym>(shortstring("KZR_NONE")), false);
 
   EXPECT_EQ(find_runtime_helper_routine("KZR_COPY"), first);
   const std::string unknown = "6046 Unknown compilerproc \"kzr_copy\". Check if you use the correct run time library.";
@@ -362,21 +362,21 @@ TEST_F(SymtableLookup, RuntimeHelperRoutinesOfTheSystemUnit) {
 
 TEST_F(SymtableLookup, QualifiedStructureNames) {
   ttestmodule* m = module("MAIN", 1);
-  tteststructure* outer = structure(m->globalsymtable, "TOUTER");
+  tteststructure* outer = structure(m->interface_symtable, "TOUTER");
   tteststructure* inner = structure(outer->members, "TINNER", recorddef);
   EXPECT_EQ(qualified_structure_name(inner->members, "."), shortstring("TOUTER.TINNER"));
   EXPECT_EQ(qualified_structure_name(outer->members, "__"), shortstring("TOUTER"));
-  EXPECT_EQ(qualified_structure_name(m->globalsymtable, "."), shortstring());
+  EXPECT_EQ(qualified_structure_name(m->interface_symtable, "."), shortstring());
 }
 
 TEST_F(SymtableLookup, TypeSearchSkipsWhatCannotNameATypeAndSearchesAncestors) {
   ttestmodule* m = module("MAIN", 1);
-  tteststructure* base = structure(m->globalsymtable, "TBASE");
+  tteststructure* base = structure(m->interface_symtable, "TBASE");
   tteststructure* nested = structure(base->members, "TNESTED", recorddef);
-  tteststructure* desc = structure(m->globalsymtable, "TDESC", objectdef, base);
-  tsym* type_t = add(m->globalsymtable, typesym, "T");
+  tteststructure* desc = structure(m->interface_symtable, "TDESC", objectdef, base);
+  tsym* type_t = add(m->interface_symtable, typesym, "T");
   add(desc->members, fieldvarsym, "T");  // a field hides no type
-  symtable_stack->push_table(m->globalsymtable);
+  symtable_stack->push_table(m->interface_symtable);
   symtable_stack->push_table(desc->members);
   structure_now = desc;
 
@@ -384,7 +384,7 @@ TEST_F(SymtableLookup, TypeSearchSkipsWhatCannotNameATypeAndSearchesAncestors) {
   TSymtable* table = nullptr;
   EXPECT_TRUE(lookup_type_symbol("T", sym, table));
   EXPECT_EQ(sym, type_t);
-  EXPECT_EQ(table, m->globalsymtable);
+  EXPECT_EQ(table, m->interface_symtable);
   EXPECT_TRUE(lookup_type_symbol("TNESTED", sym, table));
   EXPECT_EQ(sym, nested->type_sym);
   EXPECT_EQ(table, base->members);
@@ -394,11 +394,11 @@ TEST_F(SymtableLookup, TypeSearchSkipsWhatCannotNameATypeAndSearchesAncestors) {
 
 TEST_F(SymtableLookup, WithTablesOfUndefinedTypesAreSkipped) {
   ttestmodule* m = module("MAIN", 1);
-  tteststructure* rec = structure(m->globalsymtable, "TREC", recorddef);
+  tteststructure* rec = structure(m->interface_symtable, "TREC", recorddef);
   tsym* field = add(rec->members, fieldvarsym, "X");
-  add(m->globalsymtable, constsym, "X");
+  add(m->interface_symtable, constsym, "X");
   auto* with_table = keep(create<twithsymtable>(rec, rec->members->symbols, nullptr));
-  symtable_stack->push_table(m->globalsymtable);
+  symtable_stack->push_table(m->interface_symtable);
   symtable_stack->push_table(with_table);
   EXPECT_EQ(find("X"), field);
   rec->def_kind = undefineddef;
@@ -408,10 +408,10 @@ TEST_F(SymtableLookup, WithTablesOfUndefinedTypesAreSkipped) {
 
 TEST_F(SymtableLookup, TypesOfTheSameNameAreToldApartByTheirUnits) {
   ttestmodule* other = module("Other", 2);
-  tteststructure* theirs = structure(other->globalsymtable, "TPoint");
+  tteststructure* theirs = structure(other->interface_symtable, "TPoint");
   ttestmodule* m = module("Main", 1);
-  tteststructure* ours = structure(m->globalsymtable, "TPoint");
-  tteststructure* line = structure(m->globalsymtable, "TLine");
+  tteststructure* ours = structure(m->interface_symtable, "TPoint");
+  tteststructure* line = structure(m->interface_symtable, "TLine");
 
   EXPECT_EQ(type_name_for_message(ours, nullptr), shortstring("TPoint"));
   EXPECT_EQ(type_name_for_message(ours, line), shortstring("TPoint"));
@@ -438,11 +438,11 @@ TEST_F(SymtableLookup, OperatorNamesByToken) {
 
 TEST_F(SymtableLookup, HelperKeysNameTheTypeByItsPlace) {
   ttestmodule* m = module("MAIN", 1);
-  tteststructure* outer = structure(m->globalsymtable, "TOuter", recorddef);
+  tteststructure* outer = structure(m->interface_symtable, "TOuter", recorddef);
   tteststructure* inner = structure(outer->members, "TInner", recorddef);
   auto* count = create<tteststructure>(orddef, create<trecordsymtable>("", 0, 1, 8), nullptr);
-  count->attach_to_table(m->globalsymtable);
-  m->globalsymtable->insert_symbol(create<ttypesym>(shortstring("TCount"), count), false);
+  count->attach_to_table(m->interface_symtable);
+  m->interface_symtable->insert_symbol(create<ttypesym>(shortstring("TCount"), count), false);
   // Records by their member tables, so that nested ones stay apart; other
   // types by their name in the table that declares them.
   EXPECT_EQ(helper_list_key(outer), shortstring("MAIN$_$TOUTER_$_"));
@@ -453,7 +453,7 @@ TEST_F(SymtableLookup, HelperKeysNameTheTypeByItsPlace) {
 
 TEST_F(SymtableLookup, ManagementOperatorsOfARecord) {
   ttestmodule* m = module("MAIN", 1);
-  tteststructure* rec = structure(m->globalsymtable, "TRec", recorddef);
+  tteststructure* rec = structure(m->interface_symtable, "TRec", recorddef);
   auto* init = create<tprocsym>(shortstring("$initialize"));
   rec->members->insert_symbol(init, false);
   tprocdef plain(1, false);
@@ -466,7 +466,7 @@ TEST_F(SymtableLookup, ManagementOperatorsOfARecord) {
   add(rec->members, constsym, "$copy");
   EXPECT_EQ(internal_error_of([&] { find_management_operator(mop_copy, rec); }), 201602282);
   EXPECT_EQ(internal_error_of([&] { find_management_operator(mop_none, rec); }), 201602280);
-  tteststructure* cls = structure(m->globalsymtable, "TCls");
+  tteststructure* cls = structure(m->interface_symtable, "TCls");
   EXPECT_EQ(internal_error_of([&] { find_management_operator(mop_initialize, cls); }), 201602281);
 }
 
@@ -539,16 +539,16 @@ class HelperLookup : public ObjectLookup {
 
 TEST_F(HelperLookup, AHelpersMembersAreFoundOnTheTypeItExtends) {
   ttestmodule* m = module("MAIN", 1);
-  tobjectdef* base = object_in(m->globalsymtable, "TBASE");
+  tobjectdef* base = object_in(m->interface_symtable, "TBASE");
   method(base, "FREE");
-  tobjectdef* cls = object_in(m->globalsymtable, "TTHING", odt_class, base);
+  tobjectdef* cls = object_in(m->interface_symtable, "TTHING", odt_class, base);
   tsym* own_count = create<tstoredsym>(fieldvarsym, shortstring("COUNT"));
   cls->member_table->insert_symbol(own_count, false);
-  tobjectdef* helper = helper_in(m->globalsymtable, "TTHINGHELPER", cls);
+  tobjectdef* helper = helper_in(m->interface_symtable, "TTHINGHELPER", cls);
   tprocdef* describe = method(helper, "DESCRIBE");
   tsym* helper_count = create<tstoredsym>(fieldvarsym, shortstring("COUNT"));
   helper->member_table->insert_symbol(helper_count, false);
-  tobjectdef* desc = object_in(m->globalsymtable, "TDESC", odt_class, cls);
+  tobjectdef* desc = object_in(m->interface_symtable, "TDESC", odt_class, cls);
 
   // Nothing is active until the helper is registered.
   EXPECT_EQ(member(cls, cls, "DESCRIBE"), nullptr);
@@ -594,11 +594,11 @@ TEST_F(HelperLookup, AHelpersMembersAreFoundOnTheTypeItExtends) {
 
 TEST_F(HelperLookup, TheLatestHelperInScopeWins) {
   ttestmodule* m = module("MAIN", 1);
-  tobjectdef* cls = object_in(m->globalsymtable, "TTHING");
-  tobjectdef* first = helper_in(m->globalsymtable, "TFIRST", cls);
+  tobjectdef* cls = object_in(m->interface_symtable, "TTHING");
+  tobjectdef* first = helper_in(m->interface_symtable, "TFIRST", cls);
   tprocdef* first_run = method(first, "RUN");
   tprocdef* first_stop = method(first, "STOP");
-  tobjectdef* second = helper_in(m->globalsymtable, "TSECOND", cls, first);
+  tobjectdef* second = helper_in(m->interface_symtable, "TSECOND", cls, first);
   tprocdef* second_run = method(second, "RUN");
   register_extended_type_helper(first);
   register_extended_type_helper(second);
@@ -607,7 +607,7 @@ TEST_F(HelperLookup, TheLatestHelperInScopeWins) {
   // The parent helper's members come with the one in force; the other
   // helper registered for the type does not count.
   EXPECT_EQ(member(cls, cls, "STOP"), first_stop->routine_symbol);
-  tobjectdef* third = helper_in(m->globalsymtable, "TTHIRD", cls);
+  tobjectdef* third = helper_in(m->interface_symtable, "TTHIRD", cls);
   register_extended_type_helper(third);
   EXPECT_EQ(member(cls, cls, "STOP"), nullptr);
   EXPECT_EQ(member(cls, cls, "RUN"), nullptr);
@@ -615,7 +615,7 @@ TEST_F(HelperLookup, TheLatestHelperInScopeWins) {
   // A helper nested in a class of another unit, out of sight from here,
   // leaves the earlier one in force.
   ttestmodule* other = module("OTHER", 2);
-  tobjectdef* outer = object_in(other->globalsymtable, "TOUTER");
+  tobjectdef* outer = object_in(other->interface_symtable, "TOUTER");
   tobjectdef* hidden = helper_in(outer->member_table, "THIDDEN", cls);
   static_cast<tsym*>(outer->member_table->find_plain("THIDDEN"))->visibility = vis_private;
   method(hidden, "RUN");
@@ -629,10 +629,10 @@ TEST_F(HelperLookup, TheLatestHelperInScopeWins) {
 
 TEST_F(HelperLookup, ARoutineCountsWhenTheContextSeesOneOfItsOverloads) {
   ttestmodule* other = module("OTHER", 2);
-  tobjectdef* cls = object_in(other->globalsymtable, "TTHING");
-  tobjectdef* parent = helper_in(other->globalsymtable, "TPARENT", cls);
+  tobjectdef* cls = object_in(other->interface_symtable, "TTHING");
+  tobjectdef* parent = helper_in(other->interface_symtable, "TPARENT", cls);
   tprocdef* open_make = method(parent, "MAKE");
-  tobjectdef* helper = helper_in(other->globalsymtable, "THELPER", cls, parent);
+  tobjectdef* helper = helper_in(other->interface_symtable, "THELPER", cls, parent);
   tprocdef* private_make = method(helper, "MAKE", vis_strictprivate);
   // An overload of the name from elsewhere answers with its own symbol.
   auto* foreign = keep(create<tstaticsymtable>("ELSE", 2));
@@ -640,7 +640,7 @@ TEST_F(HelperLookup, ARoutineCountsWhenTheContextSeesOneOfItsOverloads) {
   tprocdef* far_make = method(elsewhere, "MAKE");
   ttestmodule* m = module("MAIN", 1);
   register_extended_type_helper(helper);
-  tobjectdef* user = object_in(m->globalsymtable, "TUSER", odt_class, cls);
+  tobjectdef* user = object_in(m->interface_symtable, "TUSER", odt_class, cls);
 
   // From another unit the strict-private overload is passed over and the
   // parent helper answers.
@@ -663,15 +663,15 @@ TEST_F(HelperLookup, ARoutineCountsWhenTheContextSeesOneOfItsOverloads) {
 
 TEST_F(HelperLookup, HelperMembersIncludeTheExtendedTypeAndItsAncestors) {
   ttestmodule* m = module("MAIN", 1);
-  tobjectdef* base = object_in(m->globalsymtable, "TBASE");
-  tobjectdef* base_helper = helper_in(m->globalsymtable, "TBASEHELPER", base);
+  tobjectdef* base = object_in(m->interface_symtable, "TBASE");
+  tobjectdef* base_helper = helper_in(m->interface_symtable, "TBASEHELPER", base);
   tprocdef* base_extra = method(base_helper, "EXTRA");
   tprocdef* base_free = method(base, "FREE");
-  tobjectdef* cls = object_in(m->globalsymtable, "TTHING", odt_class, base);
+  tobjectdef* cls = object_in(m->interface_symtable, "TTHING", odt_class, base);
   tprocdef* own_run = method(cls, "RUN");
-  tobjectdef* parent = helper_in(m->globalsymtable, "TPARENT", cls);
+  tobjectdef* parent = helper_in(m->interface_symtable, "TPARENT", cls);
   tprocdef* parent_stop = method(parent, "STOP");
-  tobjectdef* helper = helper_in(m->globalsymtable, "THELPER", cls, parent);
+  tobjectdef* helper = helper_in(m->interface_symtable, "THELPER", cls, parent);
   tprocdef* helper_run = method(helper, "RUN");
   register_extended_type_helper(base_helper);
 
@@ -704,21 +704,21 @@ TEST_F(HelperLookup, HelperMembersIncludeTheExtendedTypeAndItsAncestors) {
 
 TEST_F(HelperLookup, HelpersLeaveScopeWithTheirUnit) {
   ttestmodule* lib = module("LIB", 2);
-  tobjectdef* cls = object_in(lib->globalsymtable, "TTHING");
-  tobjectdef* helper = helper_in(lib->globalsymtable, "TTHINGHELPER", cls);
+  tobjectdef* cls = object_in(lib->interface_symtable, "TTHING");
+  tobjectdef* helper = helper_in(lib->interface_symtable, "TTHINGHELPER", cls);
   tprocdef* describe = method(helper, "DESCRIBE");
   auto* items = create<tpropertysym>(shortstring("ITEMS"));
   items->property_options.include(ppo_defaultproperty);
   helper->member_table->insert_symbol(items, false);
-  lib->globalsymtable->table_options.include(sto_has_helper);  // as declaring the helper there does
+  lib->interface_symtable->table_options.include(sto_has_helper);  // as declaring the helper there does
 
   ttestmodule* m = module("MAIN", 1);
   TSymtablestack* stack = create<tdefawaresymtablestack>();
   std::swap(stack, symtable_stack);
-  symtable_stack->push_table(lib->globalsymtable);
+  symtable_stack->push_table(lib->interface_symtable);
   EXPECT_EQ(member(cls, cls, "DESCRIBE"), describe->routine_symbol);
   EXPECT_EQ(find_default_property(cls), items);
-  symtable_stack->pop_table(lib->globalsymtable);
+  symtable_stack->pop_table(lib->interface_symtable);
   EXPECT_EQ(member(cls, cls, "DESCRIBE"), nullptr);
   EXPECT_EQ(find_default_property(cls), nullptr);
   EXPECT_EQ(m->extended_type_helpers->count(), 0);
@@ -728,33 +728,33 @@ TEST_F(HelperLookup, HelpersLeaveScopeWithTheirUnit) {
 
 TEST_F(HelperLookup, TypesWithoutAHelperKey) {
   ttestmodule* m = module("MAIN", 1);
-  tobjectdef* cls = object_in(m->globalsymtable, "TTHING");
-  register_extended_type_helper(helper_in(m->globalsymtable, "TTHINGHELPER", cls));
+  tobjectdef* cls = object_in(m->interface_symtable, "TTHING");
+  register_extended_type_helper(helper_in(m->interface_symtable, "TTHINGHELPER", cls));
   tobjectdef* active = nullptr;
   tobjectdef* anonymous = tobjectdef::construct(odt_class, "TANON", nullptr, false);
-  anonymous->attach_to_table(m->globalsymtable);
+  anonymous->attach_to_table(m->interface_symtable);
   EXPECT_FALSE(find_active_helper_for_type(anonymous, cls, active)) << "a type without a type symbol";
   // A constraint type asks for the helpers of what it derives from.
   tobjectdef* constraint = tobjectdef::construct(odt_class, "T", cls, false);
-  constraint->attach_to_table(m->globalsymtable);
+  constraint->attach_to_table(m->interface_symtable);
   constraint->options.include(df_genconstraint);
   EXPECT_TRUE(find_active_helper_for_type(constraint, cls, active));
   EXPECT_EQ(active->extended_def, cls);
   // A helper of the error type is not filed.
   const std::int32_t filed = m->extended_type_helpers->count();
-  register_extended_type_helper(helper_in(m->globalsymtable, "TBROKEN", error_definition));
+  register_extended_type_helper(helper_in(m->interface_symtable, "TBROKEN", error_definition));
   EXPECT_EQ(m->extended_type_helpers->count(), filed);
 }
 
 TEST_F(HelperLookup, CategoryMethodsOfTheNearestExtendedClass) {
   ttestmodule* m = module("MAIN", 1);
-  tobjectdef* root = object_in(m->globalsymtable, "NSOBJECT", odt_objcclass);
-  tobjectdef* view = object_in(m->globalsymtable, "NSVIEW", odt_objcclass, root);
-  tobjectdef* button = object_in(m->globalsymtable, "NSBUTTON", odt_objcclass, view);
+  tobjectdef* root = object_in(m->interface_symtable, "NSOBJECT", odt_objcclass);
+  tobjectdef* view = object_in(m->interface_symtable, "NSVIEW", odt_objcclass, root);
+  tobjectdef* button = object_in(m->interface_symtable, "NSBUTTON", odt_objcclass, view);
   auto* selectors = create<tprocsym>(shortstring("CH$DRAW"));
-  m->globalsymtable->insert_symbol(selectors, false);
+  m->interface_symtable->insert_symbol(selectors, false);
   auto category = [&](const char* name, tobjectdef* extended) {
-    tobjectdef* cat = object_in(m->globalsymtable, name, odt_objccategory);
+    tobjectdef* cat = object_in(m->interface_symtable, name, odt_objccategory);
     cat->extended_def = extended;
     tprocdef* routine = method(cat, "DRAW");
     selectors->overloads->append(routine);
@@ -762,9 +762,9 @@ TEST_F(HelperLookup, CategoryMethodsOfTheNearestExtendedClass) {
   };
   tprocdef* of_root = category("ROOTDRAWING", root);
   tprocdef* of_view = category("VIEWDRAWING", view);
-  tobjectdef* unrelated = object_in(m->globalsymtable, "NSSTRING", odt_objcclass, root);
+  tobjectdef* unrelated = object_in(m->interface_symtable, "NSSTRING", odt_objcclass, root);
   category("STRINGDRAWING", unrelated);
-  symtable_stack->push_table(m->globalsymtable);
+  symtable_stack->push_table(m->interface_symtable);
 
   struct category_case {
     tobjectdef* cls;
@@ -794,12 +794,12 @@ TEST_F(HelperLookup, CategoryMethodsOfTheNearestExtendedClass) {
   EXPECT_EQ(internal_error_of([&] { lookup_objc_category_method(view, "DRAW", sym, table); }), 2009111505);
   EXPECT_EQ(internal_error_of([&] { lookup_any_objc_category_method("DRAW", sym, table); }), 2009112005);
   symtable_stack->pop_table(wrong);
-  symtable_stack->pop_table(m->globalsymtable);
+  symtable_stack->pop_table(m->interface_symtable);
 }
 
 TEST_F(HelperLookup, ARoutineIsAsVisibleAsItsMostVisibleOwnOverload) {
   ttestmodule* other = module("OTHER", 2);
-  tobjectdef* cls = object_in(other->globalsymtable, "TTHING");
+  tobjectdef* cls = object_in(other->interface_symtable, "TTHING");
   tprocdef* hidden = method(cls, "RUN", vis_strictprivate);
   tsym* run = hidden->routine_symbol;
   run->visibility = vis_public;  // the symbol's own visibility does not count
@@ -811,21 +811,21 @@ TEST_F(HelperLookup, ARoutineIsAsVisibleAsItsMostVisibleOwnOverload) {
   EXPECT_FALSE(is_definition_visible_from(hidden, nullptr));
   // Overloads declared elsewhere leave the decision to those declared here.
   open->visibility = vis_strictprivate;
-  tobjectdef* elsewhere = object_in(other->globalsymtable, "TELSEWHERE");
+  tobjectdef* elsewhere = object_in(other->interface_symtable, "TELSEWHERE");
   static_cast<tprocsym*>(run)->overloads->append(method(elsewhere, "RUN"));
   EXPECT_FALSE(is_symbol_visible_from(run, nullptr));
 }
 
 TEST_F(HelperLookup, ASpecialisationSeesThePrivateMembersOfItsGenericsModule) {
   ttestmodule* lib = module("LIB", 2);
-  tobjectdef* cls = object_in(lib->globalsymtable, "TTHING");
-  tobjectdef* generic = object_in(lib->globalsymtable, "TLIST$1");
+  tobjectdef* cls = object_in(lib->interface_symtable, "TTHING");
+  tobjectdef* generic = object_in(lib->interface_symtable, "TLIST$1");
   generic->options.include(df_generic);
   ttestmodule* m = module("MAIN", 1);
-  tobjectdef* specialised = object_in(m->globalsymtable, "TLIST$1$CRC1");
+  tobjectdef* specialised = object_in(m->interface_symtable, "TLIST$1$CRC1");
   specialised->options.include(df_specialization);
   specialised->generic_def = generic;
-  tobjectdef* plain = object_in(m->globalsymtable, "TPLAIN");
+  tobjectdef* plain = object_in(m->interface_symtable, "TPLAIN");
   struct final_case {
     tdef* current;
     bool visible;
@@ -840,13 +840,13 @@ TEST_F(HelperLookup, ASpecialisationSeesThePrivateMembersOfItsGenericsModule) {
 
 TEST_F(HelperLookup, OuterGenericsAndSpecialisations) {
   ttestmodule* m = module("MAIN", 1);
-  tobjectdef* outer = object_in(m->globalsymtable, "TLIST$1");
+  tobjectdef* outer = object_in(m->interface_symtable, "TLIST$1");
   outer->options.include(df_generic);
   tobjectdef* middle = object_in(outer->member_table, "TNODE");
   middle->options.include(df_generic);
   tobjectdef* inner = object_in(middle->member_table, "TITEM");
-  tobjectdef* lone = object_in(m->globalsymtable, "TLONE");
-  tobjectdef* specialised = object_in(m->globalsymtable, "TLIST$1$CRC1");
+  tobjectdef* lone = object_in(m->interface_symtable, "TLONE");
+  tobjectdef* specialised = object_in(m->interface_symtable, "TLIST$1$CRC1");
   specialised->generic_def = outer;
   tobjectdef* nested = object_in(specialised->member_table, "TNODE");
 
@@ -855,7 +855,7 @@ TEST_F(HelperLookup, OuterGenericsAndSpecialisations) {
   EXPECT_FALSE(share_generic_origin(inner, lone));
   EXPECT_TRUE(share_generic_origin(lone, lone));
 
-  tsym* name = add(m->globalsymtable, constsym, "TList");
+  tsym* name = add(m->interface_symtable, constsym, "TList");
   EXPECT_EQ(find_outer_generic_by_name(name, inner), outer) << "the name up to the first $";
   EXPECT_EQ(find_outer_generic_by_name(outer->type_sym, inner), nullptr) << "the whole name is no generic name";
   EXPECT_EQ(find_outer_generic_by_name(middle->type_sym, inner), middle);
@@ -867,22 +867,22 @@ TEST_F(HelperLookup, OuterGenericsAndSpecialisations) {
   EXPECT_FALSE(find_outer_specialization_of(inner, outer, found));
   EXPECT_EQ(found, nullptr);
   tdef* number = create<torddef>(u8bit, constexprint_from_int64(0), constexprint_from_int64(1), false);
-  number->attach_to_table(m->globalsymtable);
+  number->attach_to_table(m->interface_symtable);
   EXPECT_EQ(internal_error_of([&] { find_outer_generic_by_name(name, number); }), 2012051501);
   EXPECT_EQ(internal_error_of([&] { find_outer_specialization_of(number, outer, found); }), 2012051601);
 }
 
 TEST_F(ObjectLookup, HelpersSeeTheProtectedMembersOfWhatTheyExtend) {
   ttestmodule* other = module("OTHER", 2);
-  tobjectdef* base = object_in(other->globalsymtable, "TBASE");
+  tobjectdef* base = object_in(other->interface_symtable, "TBASE");
   base->member_table->insert_symbol(create<tstoredsym>(fieldvarsym, shortstring("PROT")), false);
   static_cast<tsym*>(base->member_table->find_plain("PROT"))->visibility = vis_protected;
   ttestmodule* m = module("MAIN", 1);
-  tobjectdef* desc = object_in(m->globalsymtable, "TDESC", odt_class, base);
-  tobjectdef* helper = object_in(m->globalsymtable, "THELPER", odt_helper);
+  tobjectdef* desc = object_in(m->interface_symtable, "TDESC", odt_class, base);
+  tobjectdef* helper = object_in(m->interface_symtable, "THELPER", odt_helper);
   helper->extended_def = desc;
-  tobjectdef* stranger = object_in(m->globalsymtable, "TSTRANGER", odt_helper);
-  stranger->extended_def = object_in(m->globalsymtable, "TUNRELATED");
+  tobjectdef* stranger = object_in(m->interface_symtable, "TSTRANGER", odt_helper);
+  stranger->extended_def = object_in(m->interface_symtable, "TUNRELATED");
 
   struct helper_case {
     tvisibility vis;
@@ -916,10 +916,10 @@ TEST_F(ObjectLookup, HelpersSeeTheProtectedMembersOfWhatTheyExtend) {
 
 TEST_F(ObjectLookup, MessageHandlersAndDefaultPropertiesComeFromTheNearestAncestor) {
   ttestmodule* m = module("MAIN", 1);
-  tobjectdef* base = object_in(m->globalsymtable, "TBASE");
+  tobjectdef* base = object_in(m->interface_symtable, "TBASE");
   tprocdef* by_number = handler(base, "WMPAINT", 15);
   tprocdef* by_name = handler(base, "DOIT", 0, "doit");
-  tobjectdef* desc = object_in(m->globalsymtable, "TDESC", odt_class, base);
+  tobjectdef* desc = object_in(m->interface_symtable, "TDESC", odt_class, base);
   tprocdef* own = handler(desc, "WMSIZE", 5);
 
   tprocdef* routine = nullptr;
@@ -999,6 +999,20 @@ TEST_F(ObjectLookup, FormalClassesResolveToTheFullDefinitionInScope) {
   shown_messages.clear();
   EXPECT_EQ(resolve_formal_class(formal, false), full);
   EXPECT_TRUE(types_are_equal(formal, full));
+  EXPECT_TRUE(shown_messages.empty());
+
+  // With an import library on one side the libraries take part: the same
+  // external name from another library is another class.
+  full->external_name = pshortstring("NSView");
+  full->package_path = pshortstring("libappkit.so");
+  EXPECT_EQ(resolve_formal_class(formal, true), full);
+  EXPECT_EQ(message_numbers(), (std::vector<std::int32_t>{5082, 5083}));
+  ASSERT_EQ(shown_messages.size(), 2u);
+  EXPECT_NE(shown_messages[0].text.find("\".NSView\""), std::string::npos);
+  EXPECT_NE(shown_messages[1].text.find("\"libappkit.so.NSView\""), std::string::npos);
+  shown_messages.clear();
+  formal->package_path = pshortstring("libappkit.so");
+  EXPECT_EQ(resolve_formal_class(formal, true), full);
   EXPECT_TRUE(shown_messages.empty());
 
   // A forward full declaration is taken without the comparison.

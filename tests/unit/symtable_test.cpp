@@ -146,7 +146,7 @@ TEST_F(Symtables, MacroTableRoundTrip) {
 
   ttestmodule* reader = new_module("READER", 2);
   reader->module_index = 5;
-  reader->symbol_list->resize_count(writer->symbol_list->item_count());
+  reader->symbols->resize_count(writer->symbols->item_count());
   auto* loaded = create<tmacrosymtable>(true);
   loaded->load_from_unit_file(*f);
   EXPECT_TRUE(loaded->contents_flags_known);
@@ -161,7 +161,7 @@ TEST_F(Symtables, MacroTableRoundTrip) {
     EXPECT_EQ(mac->value(), c.value == nullptr ? "" : c.value);
     EXPECT_EQ(mac->file_pos.line, 10);
     EXPECT_EQ(mac->file_pos.module_index, 5);
-    EXPECT_EQ(reader->symbol_list->item_at(mac->index), mac);
+    EXPECT_EQ(reader->symbols->item_at(mac->index), mac);
   }
   TSymtable::release(loaded);
 }
@@ -185,11 +185,11 @@ TEST_F(Symtables, DefinitionsComeBackThroughTheirEntryLoader) {
   // The same module reads the unit back, as a module loading its own file
   // does: its reference data holds the records.
   current_test_module = writer;
-  writer->definition_list->set_item_at(0, nullptr);
-  writer->symbol_list->set_item_at(0, nullptr);
+  writer->definitions->set_item_at(0, nullptr);
+  writer->symbols->set_item_at(0, nullptr);
   auto* loaded = create<tglobalsymtable>("Main", 1);
-  TSymtable::release(writer->globalsymtable);
-  writer->globalsymtable = loaded;
+  TSymtable::release(writer->interface_symtable);
+  writer->interface_symtable = loaded;
   loaded->load_from_unit_file(*f);
   ASSERT_EQ(loaded->definitions->item_count(), 1);
   auto* back = static_cast<ttestdef*>(loaded->definitions->item_at(0));
@@ -283,12 +283,12 @@ TEST_F(Symtables, MacroLengthBeyondItsEntryIsADamagedFile) {
     out.write_int32(0x7FFFFFFF);
     out.complete_entry(ibmacrosym);
   });
-  current_test_module->symbol_list->resize_count(1);
+  current_test_module->symbols->resize_count(1);
   auto* table = create<tmacrosymtable>(false);
   std::vector<std::string> texts = abort_messages([&] { table->load_from_unit_file(*f); });
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_NE(texts[0].find("10014"), std::string::npos);
-  current_test_module->symbol_list->resize_count(0);
+  current_test_module->symbols->resize_count(0);
   TSymtable::release(table);
 }
 
@@ -401,7 +401,7 @@ TEST_F(Symtables, ClassConstructorsOfUnitTypesNeedManagement) {
 TEST_F(Symtables, DottedUnitNamesBringTheirNamespacesOnce) {
   ttestmodule* m = new_module("MAIN", 1);
   auto* table = create<tstaticsymtable>("Main", 1);
-  m->localsymtable = table;
+  m->implementation_symtable = table;
   table->insert_unit_with_namespaces(create<tstoredsym>(unitsym, "Org.Tools.Lists"));
   table->insert_unit_with_namespaces(create<tstoredsym>(unitsym, "Org.Tools.Maps"));
   table->insert_unit_with_namespaces(create<tstoredsym>(unitsym, "Plain"));
@@ -415,7 +415,7 @@ TEST_F(Symtables, DottedUnitNamesBringTheirNamespacesOnce) {
   EXPECT_NE(table->lookup_namespace_symbol("ORG.TOOLS"), nullptr);
   EXPECT_EQ(table->lookup_namespace_symbol("PLAIN"), nullptr) << "a unit symbol is no namespace";
   // The implementation table also finds the namespaces of the interface.
-  auto* global = static_cast<tglobalsymtable*>(m->globalsymtable);
+  auto* global = static_cast<tglobalsymtable*>(m->interface_symtable);
   global->insert_symbol(tnamespacesymclass->construct("Shared"), false);
   EXPECT_NE(table->lookup_namespace_symbol("SHARED"), nullptr);
 }
@@ -468,13 +468,13 @@ TEST_F(Symtables, TablesBelongToTheModuleThatMadeThem) {
   ttestmodule* m = new_module("MAIN", 7);
   auto* record = create<trecordsymtable>("R", 0, 1, 8);
   auto* routine = create<ttestdef>(procdef);
-  m->globalsymtable->add_definition(routine);
+  m->interface_symtable->add_definition(routine);
   auto* locals = create<tlocalsymtable>(routine, 2);
   auto* stray = create<tstaticsymtable>("Other", 8);
   auto* specialize = create<tspecializesymtable>("S", 8);
   EXPECT_EQ(record->module_id, 7);
   EXPECT_TRUE(record->is_in_current_module());
-  EXPECT_TRUE(m->globalsymtable->is_in_current_module());
+  EXPECT_TRUE(m->interface_symtable->is_in_current_module());
   EXPECT_TRUE(locals->is_in_current_module());
   EXPECT_FALSE(stray->is_in_current_module());
   EXPECT_TRUE(specialize->is_in_current_module());

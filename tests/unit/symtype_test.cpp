@@ -106,49 +106,49 @@ TEST_F(Symtype, LeadByteOfAPositionHoldsTheWidthCodes) {
 TEST_F(Symtype, ReferenceRecordsOfTheOwnAndOfAnotherUnit) {
   ttestmodule* other = new_module("OTHER", 2);
   auto* def = create<ttestdef>(orddef);
-  other->globalsymtable->add_definition(def);
+  other->interface_symtable->add_definition(def);
   def->register_in_module();
   EXPECT_EQ(def->index, 0);
 
   tderef own;
   own.record_target(def);
   EXPECT_EQ(own.data_index, 0);
-  EXPECT_EQ(other->reference_data->total_size(), 6u);
+  EXPECT_EQ(other->deref_data->total_size(), 6u);
   EXPECT_EQ(own.look_up_target(), def);
 
   ttestmodule* current = new_module("MAIN", 3);
   tderef foreign;
   foreign.record_target(def);
-  EXPECT_EQ(current->reference_data->total_size(), 9u);
+  EXPECT_EQ(current->deref_data->total_size(), 9u);
   std::uint8_t bytes[9];
-  current->reference_data->seek_to(0);
-  current->reference_data->read_bytes(bytes, 9);
+  current->deref_data->seek_to(0);
+  current->deref_data->read_bytes(bytes, 9);
   const std::uint8_t expected[9] = {8, deref_unit, 0, 1, deref_defid, 0, 0, 0, 0};
   EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 9), std::string(reinterpret_cast<const char*>(expected), 9));
   EXPECT_EQ(foreign.look_up_target(), def) << "resolved through the other unit's definition list";
 
   tderef none;
   none.record_target(nullptr);
-  EXPECT_EQ(current->reference_data->total_size(), 11u);
+  EXPECT_EQ(current->deref_data->total_size(), 11u);
   EXPECT_EQ(none.look_up_target(), nullptr);
 }
 
 TEST_F(Symtype, SymbolsAreRegisteredWhenTheirRecordIsBuilt) {
   ttestmodule* m = new_module("MAIN", 1);
   tstoredsym* sym = create<tmacro>(shortstring("M"));
-  m->globalsymtable->insert_symbol(sym, false);
+  m->interface_symtable->insert_symbol(sym, false);
   EXPECT_FALSE(sym->is_registered());
   tderef ref;
   ref.record_target(sym);
   EXPECT_EQ(sym->index, 0);
-  EXPECT_EQ(m->symbol_list->item_at(0), sym);
+  EXPECT_EQ(m->symbols->item_at(0), sym);
   EXPECT_EQ(ref.look_up_target(), sym);
 }
 
 TEST_F(Symtype, BadReferencesAreInternalErrors) {
   ttestmodule* m = new_module("MAIN", 1);
   auto* def = create<ttestdef>(orddef);
-  m->globalsymtable->add_definition(def);
+  m->interface_symtable->add_definition(def);
   def->index = -1;
   EXPECT_EQ(internal_error_of([&] { tderef().record_target(def); }), 2015102505);
   EXPECT_EQ(internal_error_of([&] { tderef().record_target(m); }), 2016090201);
@@ -168,9 +168,9 @@ TEST_F(Symtype, BadReferencesAreInternalErrors) {
 TEST_F(Symtype, ResolvedReferencesMustNameTheKindWanted) {
   ttestmodule* m = new_module("MAIN", 1);
   auto* def = create<ttestdef>(orddef);
-  m->globalsymtable->add_definition(def);
+  m->interface_symtable->add_definition(def);
   auto* sym = ttypesymclass->construct("T", def);
-  m->globalsymtable->insert_symbol(sym, false);
+  m->interface_symtable->insert_symbol(sym, false);
   tderef to_def, to_sym, to_nil, beyond, unset;
   to_def.record_target(def);
   to_sym.record_target(sym);
@@ -192,14 +192,14 @@ TEST_F(Symtype, ResolvedReferencesMustNameTheKindWanted) {
       {"a record beyond the data", [&] { resolve_reference<tdef>(beyond); }},
       {"an unset reference", [&] { resolve_reference<tdef>(unset); }},
   };
-  const std::uint32_t data_size = m->reference_data->total_size();
+  const std::uint32_t data_size = m->deref_data->total_size();
   for (const Case& c : cases) {
     const std::vector<std::string> texts = abort_messages(c.resolve);
     ASSERT_EQ(texts.size(), 1u) << c.what;
     EXPECT_EQ(texts[0].substr(0, 5), "10014") << c.what;
     EXPECT_TRUE(internal_errors.empty()) << c.what;
   }
-  EXPECT_EQ(m->reference_data->total_size(), data_size) << "a reference beyond the data does not grow it";
+  EXPECT_EQ(m->deref_data->total_size(), data_size) << "a reference beyond the data does not grow it";
 }
 
 TEST_F(Symtype, ReferencesLeaveTheChecksumsAlone) {
@@ -254,9 +254,9 @@ TEST_F(Symtype, ConstantsAndGuidsRoundTrip) {
 TEST_F(Symtype, AccessListsKeepTheirStepsAndIndexValuesBeyond32Bits) {
   ttestmodule* m = new_module("MAIN", 1);
   auto* type = create<ttestdef>(orddef);
-  m->globalsymtable->add_definition(type);
+  m->interface_symtable->add_definition(type);
   tstoredsym* field = create<tmacro>(shortstring("F"));
-  m->globalsymtable->insert_symbol(field, false);
+  m->interface_symtable->insert_symbol(field, false);
 
   auto* list = create<tpropaccesslist>();
   list->append_entry(sl_load, field);

@@ -69,9 +69,9 @@ struct treadtally {
 // The body of an announcing entry: the module's list sizes and its reference
 // data as a writer leaves them.
 inline void write_announcement(Tcompilerqxufile& f, std::uint8_t number, const tsymbolmodule& module) {
-  f.write_int32(module.symbol_list->item_count());
-  f.write_int32(module.definition_list->item_count());
-  tdynamicarray* data = module.reference_data;
+  f.write_int32(module.symbols->item_count());
+  f.write_int32(module.definitions->item_count());
+  tdynamicarray* data = module.deref_data;
   std::vector<std::uint8_t> bytes(data->total_size());
   data->seek_to(0);
   if (!bytes.empty()) data->read_bytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
@@ -83,9 +83,9 @@ namespace reading_detail {
 
 inline void forget_module_contents(tsymbolmodule& module) {
   // The lists do not own what they name.
-  module.symbol_list->resize_count(0);
-  module.definition_list->resize_count(0);
-  module.reference_data->reset_contents();
+  module.symbols->resize_count(0);
+  module.definitions->resize_count(0);
+  module.deref_data->reset_contents();
 }
 
 // Takes the announcement into the module; false when it cannot be used.
@@ -95,14 +95,14 @@ inline bool take_announcement(Tcompilerqxufile& f, tsymbolmodule& module) {
   if (f.error || symbols < 0 || definitions < 0 || symbols > most_loaded_items || definitions > most_loaded_items)
     return false;
   forget_module_contents(module);
-  module.symbol_list->resize_count(symbols);
-  module.definition_list->resize_count(definitions);
+  module.symbols->resize_count(symbols);
+  module.definitions->resize_count(definitions);
   std::uint8_t chunk[256];
   while (!f.at_end_of_entry() && !f.error) {
     const std::int32_t n = f.read_available_bytes(chunk, sizeof chunk);
     if (n <= 0) break;
-    module.reference_data->seek_to(module.reference_data->total_size());
-    module.reference_data->write_bytes(chunk, static_cast<std::uint32_t>(n));
+    module.deref_data->seek_to(module.deref_data->total_size());
+    module.deref_data->write_bytes(chunk, static_cast<std::uint32_t>(n));
   }
   return !f.error;
 }
@@ -156,12 +156,12 @@ inline void read_assembler_list(Tcompilerqxufile& f, treadtally& tally) {
 inline void read_symbol_table(Tcompilerqxufile& f, tsymbolmodule& module, std::int32_t module_id,
                               treadtally& tally) {
   auto* table = create<tglobalsymtable>("LOADED", module_id);
-  TSymtable* saved = module.globalsymtable;
-  module.globalsymtable = table;
+  TSymtable* saved = module.interface_symtable;
+  module.interface_symtable = table;
   try {
     table->load_from_unit_file(f);
   } catch (...) {
-    module.globalsymtable = saved;
+    module.interface_symtable = saved;
     TSymtable::release(table);
     forget_module_contents(module);
     throw;
@@ -169,7 +169,7 @@ inline void read_symbol_table(Tcompilerqxufile& f, tsymbolmodule& module, std::i
   ++tally.tables;
   tally.symbols += table->symbols->item_count();
   tally.definitions += table->definitions->item_count();
-  module.globalsymtable = saved;
+  module.interface_symtable = saved;
   TSymtable::release(table);
   forget_module_contents(module);
 }

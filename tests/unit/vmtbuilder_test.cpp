@@ -59,7 +59,7 @@ class VMTLayout : public ModuleFixture {
   }
 
   static tobjectdef* object_named(const char* name) {
-    TSymEntry* sym = main_source_module->localsymtable->find_plain(symbol_lookup_name(shortstring(name)));
+    TSymEntry* sym = main_source_module->implementation_symtable->find_plain(symbol_lookup_name(shortstring(name)));
     if (sym == nullptr || static_cast<tsym*>(sym)->sym_kind != typesym) return nullptr;
     tdef* def = static_cast<ttypesym*>(sym)->type_def;
     return def != nullptr && def->def_kind == objectdef ? static_cast<tobjectdef*>(def) : nullptr;
@@ -361,9 +361,9 @@ class VMTSystemRecord : public testing_nodes::SystemUnitFixture {
 
   // A class of the test unit deriving from the root class, laid out.
   void lay_out_class() {
-    symtable_stack->push_table(test_module->globalsymtable);
+    symtable_stack->push_table(test_module->interface_symtable);
     tobjectdef* def = cobjectdef->construct(odt_class, shortstring("TX"), class_tobject_type, true);
-    symtable_stack->pop_table(test_module->globalsymtable);
+    symtable_stack->pop_table(test_module->interface_symtable);
     TVMTBuilder builder(def);
     builder.generate_vmt();
   }
@@ -388,10 +388,10 @@ TEST_F(VMTSystemRecord, MissingOrMisshapenRecordEndsTheCompilation) {
   ASSERT_NE(sym, nullptr);
   tdef* saved = sym->type_def;
   // 26 symbols.
-  symtable_stack->push_table(test_module->globalsymtable);
+  symtable_stack->push_table(test_module->interface_symtable);
   auto* table = create<trecordsymtable>("SHORT", 0, 1, 8);
   trecorddef* short_record = crecorddef->construct(shortstring("SHORT"), table);
-  symtable_stack->pop_table(test_module->globalsymtable);
+  symtable_stack->pop_table(test_module->interface_symtable);
   for (int i = 0; i < 26; ++i) short_record->append_field(shortstring(), void_pointer_type);
   sym->type_def = short_record;
   EXPECT_EQ(abort_messages([this] { lay_out_class(); }),

@@ -396,8 +396,8 @@ TEST_F(InterfaceTables, TheWalkDefinesEachClassesWrappersOnce) {
   // The walk makes the code generators as the compiler's driver does.
   const tcodegeneratormaker saved_maker = code_generator_maker;
   code_generator_maker = &make_code_generators;
-  TVMTWriter::write_vmts(main_source_module->localsymtable, false);
-  TVMTWriter::write_vmts(main_source_module->localsymtable, false);
+  TVMTWriter::write_vmts(main_source_module->implementation_symtable, false);
+  TVMTWriter::write_vmts(main_source_module->implementation_symtable, false);
   code_generator_maker = saved_maker;
   std::vector<std::string> names;
   for (auto* link = current_asmdata->lists[al_procedures]->first; link != nullptr; link = link->next) {

@@ -126,8 +126,8 @@ TEST_F(VMTWriterTables, EmptyMethodsWithRegisterParametersShareTheEmptyMethod) {
 TEST_F(VMTWriterTables, TheWalkWritesEachTableOnce) {
   tobjectdef* def = class_named("TAbs");
   def->states.exclude(ds_vmt_written);
-  TVMTWriter::write_symtable_vmts(main_source_module->localsymtable, false);
-  TVMTWriter::write_symtable_vmts(main_source_module->localsymtable, false);
+  TVMTWriter::write_symtable_vmts(main_source_module->implementation_symtable, false);
+  TVMTWriter::write_symtable_vmts(main_source_module->implementation_symtable, false);
   EXPECT_TRUE(def->states.contains(ds_vmt_written));
   const std::string text = assembler_text();
   EXPECT_EQ(occurrences(text, ".globl\tVMT_$P$P_$$_TABS\n"), 1U) << text;
@@ -190,7 +190,7 @@ TEST_F(VMTWriterTables, DamagedSlotsAndMissingLayoutsAreInternalErrors) {
   tprocdef* here = own_slot(def, 1);
   tobjectdef* unlaid = tobjectdef::construct(odt_class, shortstring("TUnlaid"), class_tobject_type, true);
   unlaid->object_options.include(oo_has_vmt);
-  main_source_module->localsymtable->add_definition(unlaid);
+  main_source_module->implementation_symtable->add_definition(unlaid);
   struct damagecase {
     const char* what;
     std::function<void()> damage;

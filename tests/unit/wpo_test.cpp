@@ -347,14 +347,14 @@ class DevirtTree : public WpoTest {
  protected:
   tobjectdef* add_class(const tdevirtclassrow& row, tobjectdef* parent) {
     tobjectdef* def = tobjectdef::construct(odt_class, shortstring(row.name), parent, false);
-    module_->globalsymtable->add_definition(def);
+    module_->interface_symtable->add_definition(def);
     for (int i = 0; i < row.entries; ++i) {
       tprocdef* routine = nullptr;
       const bool own = parent == nullptr || std::count(row.overrides.begin(), row.overrides.end(), i) > 0 ||
                        std::count(row.abstract.begin(), row.abstract.end(), i) > 0;
       if (own) {
         routine = create<tprocdef>(2, false);
-        module_->globalsymtable->add_definition(routine);
+        module_->interface_symtable->add_definition(routine);
         routine->routine_options.include(po_virtualmethod);
         if (std::count(row.abstract.begin(), row.abstract.end(), i) > 0)
           routine->routine_options.include(po_abstractmethod);

@@ -299,8 +299,8 @@ TEST_F(X86ParaManager, PassingByAddress) {
   open->assign_element_def(longint_type);
   tdef* big_set = create<tsetdef>(byte_type, 0, 255, false);
   tdef* small_set = create<tsetdef>(byte_type, 0, 7, false);
-  test_module->globalsymtable->add_definition(big_set);
-  test_module->globalsymtable->add_definition(small_set);
+  test_module->interface_symtable->add_definition(big_set);
+  test_module->interface_symtable->add_definition(small_set);
   struct tcase {
     const char* what;
     tvarspez spez;

@@ -28,8 +28,8 @@ class X86Symbols : public testing_symtable::SymtableFixture {
     install_cpu_symbol_classes();
     module_ = new_module("U", 1);
     integer_ = create<torddef>(s32bit, constexprint_from_int64(0), constexprint_from_int64(0), false);
-    module_->globalsymtable->add_definition(integer_);
-    module_->globalsymtable->insert_symbol(create<ttypesym>("LongInt", integer_), false);
+    module_->interface_symtable->add_definition(integer_);
+    module_->interface_symtable->insert_symbol(create<ttypesym>("LongInt", integer_), false);
   }
   void TearDown() override {
     back_end_symbol_class_installer = nullptr;
@@ -40,7 +40,7 @@ class X86Symbols : public testing_symtable::SymtableFixture {
   }
   tx86pointerdef* pointer_of_kind(tx86pointertyp kind) {
     tx86pointerdef* def = tx86pointerdef::construct_with_kind(integer_, kind, false);
-    module_->globalsymtable->add_definition(def);
+    module_->interface_symtable->add_definition(def);
     return def;
   }
 
@@ -94,8 +94,8 @@ TEST_F(X86Symbols, KindsAndSegmentFlagsComeBackFromACompiledUnit) {
   at_address->abs_kind = toaddr;
   at_address->address = 0xB8000;
   at_address->segment_flag = 1;
-  module_->globalsymtable->insert_symbol(at_address, false);
-  tglobalsymtable* loaded = write_and_load(module_, static_cast<tglobalsymtable*>(module_->globalsymtable), "U");
+  module_->interface_symtable->insert_symbol(at_address, false);
+  tglobalsymtable* loaded = write_and_load(module_, static_cast<tglobalsymtable*>(module_->interface_symtable), "U");
   std::vector<tx86pointertyp> kinds;
   for (std::int32_t i = 0; i < loaded->definitions->item_count(); ++i) {
     auto* d = static_cast<tdef*>(loaded->definitions->item_at(i));
@@ -113,7 +113,7 @@ TEST_F(X86Symbols, KindsAndSegmentFlagsComeBackFromACompiledUnit) {
 
 TEST_F(X86Symbols, SystemCallDataComesBackFromACompiledUnit) {
   auto* base = create<tstaticvarsym>("LibBase", vs_value, integer_, tvaroptions{});
-  module_->globalsymtable->insert_symbol(base, false);
+  module_->interface_symtable->insert_symbol(base, false);
   struct tcase {
     tproccalloption convention;
     bool library_base;
@@ -136,9 +136,9 @@ TEST_F(X86Symbols, SystemCallDataComesBackFromACompiledUnit) {
       routine->routine_options.include(po_syscall_has_libsym);
       routine->syscall_library_symbol = base;
     }
-    module_->globalsymtable->add_definition(routine);
+    module_->interface_symtable->add_definition(routine);
   }
-  tglobalsymtable* loaded = write_and_load(module_, static_cast<tglobalsymtable*>(module_->globalsymtable), "U");
+  tglobalsymtable* loaded = write_and_load(module_, static_cast<tglobalsymtable*>(module_->interface_symtable), "U");
   auto* base_back = static_cast<tsym*>(loaded->find_plain("LIBBASE"));
   ASSERT_NE(base_back, nullptr);
   std::vector<tprocdef*> routines;

@@ -37,7 +37,7 @@ tcpuprocinfo::tcpuprocinfo(tprocinfo* parent_info) : tcgprocinfo(parent_info) {
   max_outgoing_parameter_area = 0;
 }
 
-void tcpuprocinfo::compute_frame_size() { stack_frame_size(18, 18); }
+void tcpuprocinfo::compute_frame_size() { frame_size = stack_frame_size(18, 18); }
 
 std::int64_t tcpuprocinfo::stack_frame_size(int general_registers, int fpu_registers) {
   const std::int64_t first = current_tg != nullptr ? current_tg->first_temp : 0;

@@ -15,8 +15,10 @@ class tcpuprocinfo : public tcgprocinfo {
 
   explicit tcpuprocinfo(tprocinfo* parent_info);
 
-  // The frame for 18 general and 18 floating-point registers.
+  // The frame for 18 general and 18 floating-point registers: the most the
+  // entry code can save, known before the registers it saves are.
   void compute_frame_size() override;
+  std::int64_t computed_frame_size() const override { return frame_size; }
   // Temporaries start above the linkage area and the outgoing parameters.
   void set_up_temp_area() override;
   // The Darwin PIC base register.
@@ -28,6 +30,8 @@ class tcpuprocinfo : public tcgprocinfo {
   // registers; sets needs_stack_frame.
   std::int64_t stack_frame_size(int general_registers, int fpu_registers);
 
+  // The answer of compute_frame_size.
+  std::int64_t frame_size = 0;
   // False when the routine can live in the area below the stack pointer.
   bool needs_stack_frame = true;
   // A callee-side parameter in memory is addressed through r12, the
