@@ -169,13 +169,6 @@ std::string pexpr_postfix_decimal_text(const Tconstexprint& v) {
   return std::to_string(v.uvalue);
 }
 
-// Whether every character of an exponent's text is a decimal digit.
-bool pexpr_postfix_all_digits(std::string_view text) {
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // `7.`, `1.E5`, `2.E-3`: a real constant assembled from the integer before
 // the point and what follows it.
 void pexpr_postfix_real_from_integer(tnode*& node, bool& again) {
@@ -188,7 +181,7 @@ void pexpr_postfix_real_from_integer(tnode*& node, bool& again) {
     consume_expected_token(_ID);
     bool valid = true;
     if (!exponent.empty()) {
-      valid = pexpr_postfix_all_digits(exponent);
+      valid = all_decimal_digits(exponent);
       text += exponent;
     } else {
       if (current_token == _PLUS || current_token == _MINUS) {
@@ -197,7 +190,7 @@ void pexpr_postfix_real_from_integer(tnode*& node, bool& again) {
       }
       if (current_token == _INTCONST) {
         text += token_upper_text.str();
-        valid = pexpr_postfix_all_digits(token_upper_text.view());
+        valid = all_decimal_digits(token_upper_text.view());
         consume_expected_token(_INTCONST);
       } else {
         valid = false;
