@@ -206,10 +206,11 @@ bool psubdrv_stack_check_applies(tcgprocinfo* info) {
          !info->flags.contains(pi_is_assembler) && info->procdef->routine_kind != potype_proginit;
 }
 
-// Step 14: code generation, register allocation and the frame.
-void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
+// The variables' locations, the tree's code and the code around the body:
+// the entry and exit code, the entry symbols (the last of them returned,
+// or nil) and the function result.
+tai* psubdrv_generate_body(tcgprocinfo* info, TAsmList* generated, TAsmList& scratch) {
   tprocdef* def = info->procdef;
-  const bool is_filter = def->routine_kind == potype_exceptfilter;
   tfileposinfo& message_position = current_file_position;
 
   // 14.3
@@ -236,7 +237,6 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
   psubdrv_place_after(code, info->parameter_marker, *generated);
 
   // 14.5
-  TAsmList scratch;
   message_position = info->entry_position;
   current_cg->set_live_range_direction(rad_backwards);
   current_hlcg->emit_body_start_code(&scratch);
@@ -272,6 +272,15 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
   release_variable_locations(code, def->local_table);
   release_variable_locations(code, def->parameter_table);
   current_hlcg->load_function_result(code);
+  return head;
+}
+
+// Register allocation after the body's code, with the GOT register, the
+// stack checker and the saved callee-saved registers.
+void psubdrv_allocate_registers(tcgprocinfo* info, TAsmList& scratch, tai* head) {
+  tprocdef* def = info->procdef;
+  TAsmList* code = info->code;
+  tfileposinfo& message_position = current_file_position;
 
   // 14.9
   const bool stack_check = psubdrv_stack_check_applies(info);
@@ -314,6 +323,14 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
     current_hlcg->pass_frame_size_to_stack_checker(&scratch);
     psubdrv_place_after(code, info->stack_check_marker, scratch);
   }
+}
+
+// The frame entry and the return around the allocated code, the markers
+// removed, the optimised list handed to the module's output.
+void psubdrv_finish_routine_code(tcgprocinfo* info, TAsmList& scratch, tai* head) {
+  tprocdef* def = info->procdef;
+  TAsmList* code = info->code;
+  tfileposinfo& message_position = current_file_position;
 
   // 14.13: the frame entry.
   message_position = info->entry_position;
@@ -356,7 +373,14 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
   current_hlcg->insert_routine_code_into_output(def, code, info->data);
   // The module keeps the routine's text, not its items.
   write_handed_over_routines();
-  (void)is_filter;
+}
+
+// Step 14: code generation, register allocation and the frame.
+void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
+  TAsmList scratch;
+  tai* head = psubdrv_generate_body(info, generated, scratch);
+  psubdrv_allocate_registers(info, scratch, head);
+  psubdrv_finish_routine_code(info, scratch, head);
 }
 
 }  // namespace
