@@ -15,7 +15,7 @@
 # finding is fixed in the compiler with a regression test; an input worth
 # keeping as a seed is copied into tests/fuzz/corpus/<target>/.
 # WORKERS=N runs N processes per target in a long run (default 1); the CI run
-# uses one.
+# uses one per target and runs the targets side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stages.sh
@@ -48,8 +48,12 @@ stage "build build-fuzz" ninja -C build-fuzz -j "${JOBS:-$(nproc)}" $(printf 'qx
 # bound.  Standard output (messages, help pages) is closed; the reports go to
 # standard error.
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=512 -close_fd_mask=1)
-status=0
-for t in "${targets[@]}"; do
+
+# One target: its seeds, then its run; the status is 1 when either fails.
+run_target() {
+  local t=$1 status=0
+  local exe=$root/build-fuzz/tests/fuzz/qxc_fuzz_$t seeds findings work corpus workers programs_dir
+  local -a dict programs parallel
   exe=$root/build-fuzz/tests/fuzz/qxc_fuzz_$t
   seeds=$root/tests/fuzz/corpus/$t
   findings=$root/fuzz-findings/$t
@@ -109,5 +113,27 @@ for t in "${targets[@]}"; do
     ls "$findings" | grep -E '^(crash|timeout|oom|leak|slow-unit)-' | sed "s|^|  found: $findings/|" || true
   fi
   [ ${#programs[@]} -eq 0 ] || rm -rf "${programs[@]}"
-done
+  return $status
+}
+
+status=0
+if [ $ci -eq 1 ]; then
+  # The short runs are independent: all targets run at once, each into a log
+  # of its own, printed in the targets' order when all have ended.
+  logs=$(mktemp -d)
+  pids=()
+  for t in "${targets[@]}"; do
+    run_target "$t" >"$logs/$t" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!targets[@]}"; do
+    wait "${pids[$i]}" || status=1
+    cat "$logs/${targets[$i]}"
+  done
+  rm -rf "$logs"
+else
+  for t in "${targets[@]}"; do
+    run_target "$t" || status=1
+  done
+fi
 exit $status
