@@ -427,40 +427,36 @@ tdef* specialization_build_new(tdef* generic_def, TKZObjectList* arguments, bool
   tprocinfo* saved_module_procinfo = active_module->routine_info;
   current_procinfo = nullptr;
   active_module->routine_info = nullptr;
-  tdef* saved_structure = current_structure_def;
-  tdef* saved_generic = current_generic_def;
-  tdef* saved_specialization = current_specialization_def;
-  const bool saved_parsing_generic = parsing_generic;
-  if (parse_class_parent) {
-    TSymtable* generic_table = generic_def->owner;
-    current_structure_def = generic_table != nullptr && (generic_table->table_kind == recordsymtable ||
-                                                         generic_table->table_kind == ObjectSymtable)
-                                ? static_cast<tdef*>(generic_table->owning_def)
-                                : nullptr;
-    current_generic_def = nullptr;
-    current_specialization_def = nullptr;
-  }
-  register_generic_dependency(generic_def);
+  tdef* built = nullptr;
+  {
+    // The generic context comes back before the reading's declarations
+    // move, which look at whether a generic is being parsed.
+    const tgenericcontextguard context;
+    if (parse_class_parent) {
+      TSymtable* generic_table = generic_def->owner;
+      current_structure_def = generic_table != nullptr && (generic_table->table_kind == recordsymtable ||
+                                                           generic_table->table_kind == ObjectSymtable)
+                                  ? static_cast<tdef*>(generic_table->owning_def)
+                                  : nullptr;
+      current_generic_def = nullptr;
+      current_specialization_def = nullptr;
+    }
+    register_generic_dependency(generic_def);
 
-  tsym* new_sym = nullptr;
-  ttypesym* sym = nullptr;
-  if (is_routine) {
-    new_sym = tprocsymclass->construct(search_name);
-  } else {
-    sym = ttypesymclass->construct(search_name, error_definition);
-    new_sym = sym;
-  }
-  table->insert_symbol(new_sym, true);
+    tsym* new_sym = nullptr;
+    ttypesym* sym = nullptr;
+    if (is_routine) {
+      new_sym = tprocsymclass->construct(search_name);
+    } else {
+      sym = ttypesymclass->construct(search_name, error_definition);
+      new_sym = sym;
+    }
+    table->insert_symbol(new_sym, true);
 
-  tdef* built = specialization_replay(generic_def, generic, new_sym, sym, map, symbol_name, readable_name);
-  current_procinfo = saved_procinfo;
-  active_module->routine_info = saved_module_procinfo;
-  if (parse_class_parent) {
-    current_structure_def = saved_structure;
-    current_generic_def = saved_generic;
-    current_specialization_def = saved_specialization;
+    built = specialization_replay(generic_def, generic, new_sym, sym, map, symbol_name, readable_name);
+    current_procinfo = saved_procinfo;
+    active_module->routine_info = saved_module_procinfo;
   }
-  parsing_generic = saved_parsing_generic;
 
   symtable_stack->pop_table(replay_table);
   if (parameter_table != nullptr) symtable_stack->pop_table(parameter_table);
