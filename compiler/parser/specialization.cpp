@@ -376,8 +376,8 @@ tdef* specialization_replay(tdef* generic_def, tstoreddef* generic, tsym* new_sy
       built = specialization_replay_routine(static_cast<tprocdef*>(generic_def), static_cast<tprocsym*>(new_sym),
                                             map, saved_position, saved_token_position);
     } else {
-      // Step 8 for a type: its definition read again, with the generic
-      // and the arguments by parameter name.
+      // A type's definition is read again, with the generic and the
+      // arguments by parameter name.
       built = read_type_definition(sym, generic_def, map);
     }
   } catch (...) {
