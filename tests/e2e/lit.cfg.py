@@ -158,6 +158,14 @@ config.substitutions.append(('%{helper_object}', helper_object))
 # FileCheck -DABS64=%{abs64} lets check lines say [[ABS64]].
 abs64_relocations = {'aarch64': 'R_AARCH64_ABS64', 'i386': 'R_386_32', 'powerpc64': 'R_PPC64_ADDR64'}
 config.substitutions.append(('%{abs64}', abs64_relocations[config.qxc_cpu]))
+# `%{ptr_hex}` is the number of hexadecimal digits of an address as the
+# library prints it ("Runtime error 201 at $0804A1B2"): 8 on i386, 16 on the
+# 64-bit processors.  RUN lines use it in patterns (grep "\$[0-9A-F]\{%{ptr_hex}\}");
+# check lines that hold an address take a prefix of their own per width,
+# chosen by it: FileCheck --check-prefix=REPORT%{ptr_hex} with the lines
+# REPORT16: ...${{[0-9A-F]{16}$}} and REPORT8: ...${{[0-9A-F]{8}$}}.
+pointer_hex_digits = {'aarch64': '16', 'i386': '8', 'powerpc64': '16'}
+config.substitutions.append(('%{ptr_hex}', pointer_hex_digits[config.qxc_cpu]))
 # Elsewhere the FileCheck after `true ||` never runs, so that the assembler
 # file it reads, also through a redirection, need not exist (qxc386 writes
 # none with -a unless its assembler is -Aas).
