@@ -174,6 +174,12 @@ class tassignability_walk {
   bool check_const_or_final(tnode* node, tabstractvarsym* var);
   bool bit_packed_element_ok(const tnode* node, asizeint bit_offset, asizeint bit_size, tdef* type);
   bool step(tnode*& node, bool& done);
+  bool step_property(tnode* node);
+  bool step_load(tnode* node);
+  bool step_subscript(tnode*& node, bool& done);
+  bool step_typeconv(tnode*& node, bool& done);
+  bool step_block(tnode*& node, bool& done);
+  bool step_index(tnode*& node, bool& done);
   void discard_write_marks(bool result);
 
   assignability_options options_;
@@ -218,27 +224,186 @@ bool tassignability_walk::bit_packed_element_ok(const tnode* node, asizeint bit_
   return false;
 }
 
+// A property: whether what the walk passed on the way lets it be written.
+bool tassignability_walk::step_property(tnode* node) {
+  if (is_record_type(node->resultdef)) property_record_ = true;
+  if (is_string_type(node->resultdef)) property_string_ = true;
+  if (!options_.contains(allow_property)) {
+    if ((passed_index_ && property_string_) ||
+        (options_.contains(allow_address_of) && (node->nodetype == subscriptn || node->nodetype == vecn)))
+      return true;
+    fail(node, error_);
+    return false;
+  }
+  if (!options_.contains(allow_const) &&
+      (passed_conversion_ || (property_record_ && passed_subscript_) || (passed_index_ && property_string_) ||
+       node->flags.contains(nf_no_lvalue))) {
+    fail(node, error_);
+    return false;
+  }
+  return true;
+}
+
+// A variable, routine, constant or label.
+bool tassignability_walk::step_load(tnode* node) {
+  auto* load = static_cast<tloadnode*>(node);
+  tsym* sym = load->symbol;
+  switch (sym->sym_kind) {
+    case staticvarsym:
+    case localvarsym:
+    case paravarsym:
+    case absolutevarsym: {
+      auto* var = static_cast<tabstractvarsym*>(sym);
+      if (!options_.contains(allow_const) && var->var_options.contains(vo_is_loop_counter)) {
+        fail1(node, parser_e_illegal_assignment_loop_variable, var->source_name());
+        return false;
+      }
+      if (var->var_spez == vs_const || var->var_spez == vs_constref || var->var_spez == vs_final)
+        return check_const_or_final(node, var);
+      return true;
+    }
+    case procsym:
+      if (options_.contains(allow_const)) return true;
+      break;
+    case constsym:
+      if (static_cast<tconstsym*>(sym)->const_kind == constresourcestring &&
+          options_.contains(allow_address_of))
+        return true;
+      break;
+    case labelsym:
+      if (options_.contains(allow_address_of)) return true;
+      break;
+    default:
+      break;
+  }
+  fail(node, type_e_variable_identifier_expected);
+  return false;
+}
+
+// A field: the walk goes on with its record unless that is a reference.
+bool tassignability_walk::step_subscript(tnode*& node, bool& done) {
+  auto* access = static_cast<tsubscriptnode*>(node);
+  tfieldvarsym* field = access->fieldsym;
+  tnode* record = access->left;
+  if (!passed_subscript_ && !options_.contains(allow_packed) && record != nullptr &&
+      is_bitpacked_record_type(record->resultdef) && field != nullptr) {
+    const asizeint size = is_ordinal_type(field->var_def) ? field->packed_bit_size() : 8;
+    if (!bit_packed_element_ok(node, field->field_offset, size, field->var_def)) return false;
+  }
+  if (field != nullptr && field->var_spez == vs_final && !check_const_or_final(node, field)) return false;
+  if (!passed_subscript_ && !passed_index_ && !is_register_candidate_type(node->resultdef))
+    mark_unfit_for_register(node, tregableinfoflags{ra_addr_regable});
+  passed_subscript_ = true;
+  if (!options_.contains(allow_const) && field != nullptr && field->var_options.contains(vo_is_loop_counter)) {
+    fail1(node, parser_e_illegal_assignment_loop_variable, field->source_name());
+    return false;
+  }
+  if (record == nullptr) return false;
+  if (is_implicit_reference_type(record->resultdef) ||
+      (record->resultdef != nullptr && record->resultdef->def_kind == classrefdef))
+    return true;
+  node = record;
+  done = false;
+  return false;
+}
+
+// A type conversion: marked as written, its sizes compared; the walk goes on
+// with its operand.
+bool tassignability_walk::step_typeconv(tnode*& node, bool& done) {
+  auto* conv = static_cast<ttypeconvnode*>(node);
+  passed_conversion_ = true;
+  if (!(is_jvm_target() && (passed_subscript_ || passed_index_))) {
+    if (!conv->used_as_lvalue) {
+      conv->used_as_lvalue = true;
+      marked_.push_back(conv);
+    }
+  }
+  tnode* operand = conv->left;
+  tdef* from = operand != nullptr ? operand->resultdef : nullptr;
+  tdef* to = conv->resultdef != nullptr ? conv->resultdef : conv->targetdef;
+  if (is_jvm_target() && from != nullptr && from->def_kind == formaldef) {
+    fail(node, type_e_not_possible_typecast_untyped);
+    return false;
+  }
+  const bool skip_size = conv->flags.contains(nf_absolute) || conv->back_end_handles_conversion() ||
+                         (conv->flags.contains(nf_explicit) && conv->back_end_folds_explicit_conversion()) ||
+                         from == nullptr || to == nullptr || from->def_kind == formaldef ||
+                         from == void_type || is_open_array_type(from) || is_open_array_type(to) ||
+                         (from->def_kind == pointerdef && to->def_kind == arraydef) ||
+                         type_derives_from(from, to);
+  if (!skip_size && from->byte_size() != to->byte_size()) {
+    if (!current_settings.mode_switches.contains(m_tp7) && to->byte_size() >= from->byte_size()) {
+      if (report_)
+        emit_message2_at_guarded(node->pos, type_w_typecast_different_size_assignment,
+                                 std::to_string(from->byte_size()), std::to_string(to->byte_size()));
+    } else {
+      mark_unfit_for_register(node, tregableinfoflags{ra_addr_regable});
+    }
+  }
+  if (!passed_subscript_ && !passed_index_ && !conv->is_assignable_reinterpretation()) {
+    fail(node, error_);
+    return false;
+  }
+  if (conv->convtype == tc_pointer_2_array && to != nullptr && to->def_kind == arraydef) return true;
+  if (operand == nullptr) return false;
+  node = operand;
+  done = false;
+  return false;
+}
+
+// A block: the walk goes on with its last statement.
+bool tassignability_walk::step_block(tnode*& node, bool& done) {
+  if (node->flags.contains(nf_no_lvalue)) {
+    const bool delphi = current_settings.mode_switches.contains(m_delphi);
+    if (delphi && options_.contains(allow_address_of) && is_string_type(node->resultdef)) return true;
+    if (options_.contains(allow_const) && !options_.contains(allow_address_of)) return true;
+    fail(node, error_);
+    return false;
+  }
+  tnode* statement = static_cast<tblocknode*>(node)->left;
+  if (statement == nullptr) {
+    fail(node, type_e_variable_identifier_expected);
+    return false;
+  }
+  if (statement->nodetype != statementn) report_internal_error(2006110801);
+  auto* last = static_cast<tstatementnode*>(statement);
+  while (last->right != nullptr && last->right->nodetype == statementn)
+    last = static_cast<tstatementnode*>(last->right);
+  if (last->left == nullptr) return false;
+  node = last->left;
+  done = false;
+  return false;
+}
+
+// An index: the walk goes on with the array unless that is a dynamic one.
+bool tassignability_walk::step_index(tnode*& node, bool& done) {
+  auto* index_node = static_cast<tvecnode*>(node);
+  tnode* array = index_node->left;
+  tnode* index = index_node->right;
+  if (index != nullptr && index->nodetype == rangen && !options_.contains(allow_range_index)) {
+    if (report_) emit_message_at_guarded(index->pos, parser_e_illegal_expression);
+    return false;
+  }
+  tdef* type = array != nullptr ? array->resultdef : nullptr;
+  if (!passed_index_ && !options_.contains(allow_packed) && type != nullptr && type->def_kind == arraydef) {
+    auto* arr = static_cast<tarraydef*>(type);
+    if (arr->array_options.contains(ado_IsBitPacked)) {
+      const asizeint bits = arr->element_bit_size();
+      if (!bit_packed_element_ok(node, bits, bits, arr->element_def)) return false;
+    }
+  }
+  passed_index_ = true;
+  if (is_dynamic_array_type(type)) return true;
+  if (array == nullptr) return false;
+  node = array;
+  done = false;
+  return false;
+}
+
 // One node of the walk: sets `done` with the result, or moves `node` on.
 bool tassignability_walk::step(tnode*& node, bool& done) {
   done = true;
-  if (node->flags.contains(nf_isproperty)) {
-    if (is_record_type(node->resultdef)) property_record_ = true;
-    if (is_string_type(node->resultdef)) property_string_ = true;
-    if (!options_.contains(allow_property)) {
-      if ((passed_index_ && property_string_) ||
-          (options_.contains(allow_address_of) && (node->nodetype == subscriptn || node->nodetype == vecn)))
-        return true;
-      fail(node, error_);
-      return false;
-    }
-    if (!options_.contains(allow_const) &&
-        (passed_conversion_ || (property_record_ && passed_subscript_) || (passed_index_ && property_string_) ||
-         node->flags.contains(nf_no_lvalue))) {
-      fail(node, error_);
-      return false;
-    }
-    return true;
-  }
+  if (node->flags.contains(nf_isproperty)) return step_property(node);
   const bool delphi = current_settings.mode_switches.contains(m_delphi);
   switch (node->nodetype) {
     case addn:
@@ -254,65 +419,10 @@ bool tassignability_walk::step(tnode*& node, bool& done) {
         return true;
       fail(node, type_e_variable_identifier_expected);
       return false;
-    case loadn: {
-      auto* load = static_cast<tloadnode*>(node);
-      tsym* sym = load->symbol;
-      switch (sym->sym_kind) {
-        case staticvarsym:
-        case localvarsym:
-        case paravarsym:
-        case absolutevarsym: {
-          auto* var = static_cast<tabstractvarsym*>(sym);
-          if (!options_.contains(allow_const) && var->var_options.contains(vo_is_loop_counter)) {
-            fail1(node, parser_e_illegal_assignment_loop_variable, var->source_name());
-            return false;
-          }
-          if (var->var_spez == vs_const || var->var_spez == vs_constref || var->var_spez == vs_final)
-            return check_const_or_final(node, var);
-          return true;
-        }
-        case procsym:
-          if (options_.contains(allow_const)) return true;
-          break;
-        case constsym:
-          if (static_cast<tconstsym*>(sym)->const_kind == constresourcestring &&
-              options_.contains(allow_address_of))
-            return true;
-          break;
-        case labelsym:
-          if (options_.contains(allow_address_of)) return true;
-          break;
-        default:
-          break;
-      }
-      fail(node, type_e_variable_identifier_expected);
-      return false;
-    }
-    case subscriptn: {
-      auto* access = static_cast<tsubscriptnode*>(node);
-      tfieldvarsym* field = access->fieldsym;
-      tnode* record = access->left;
-      if (!passed_subscript_ && !options_.contains(allow_packed) && record != nullptr &&
-          is_bitpacked_record_type(record->resultdef) && field != nullptr) {
-        const asizeint size = is_ordinal_type(field->var_def) ? field->packed_bit_size() : 8;
-        if (!bit_packed_element_ok(node, field->field_offset, size, field->var_def)) return false;
-      }
-      if (field != nullptr && field->var_spez == vs_final && !check_const_or_final(node, field)) return false;
-      if (!passed_subscript_ && !passed_index_ && !is_register_candidate_type(node->resultdef))
-        mark_unfit_for_register(node, tregableinfoflags{ra_addr_regable});
-      passed_subscript_ = true;
-      if (!options_.contains(allow_const) && field != nullptr && field->var_options.contains(vo_is_loop_counter)) {
-        fail1(node, parser_e_illegal_assignment_loop_variable, field->source_name());
-        return false;
-      }
-      if (record == nullptr) break;
-      if (is_implicit_reference_type(record->resultdef) ||
-          (record->resultdef != nullptr && record->resultdef->def_kind == classrefdef))
-        return true;
-      node = record;
-      done = false;
-      return false;
-    }
+    case loadn:
+      return step_load(node);
+    case subscriptn:
+      return step_subscript(node, done);
     case derefn:
       return true;
     case addrn:
@@ -324,96 +434,17 @@ bool tassignability_walk::step(tnode*& node, bool& done) {
     case realconstn:
       fail(node, type_e_variable_identifier_expected);
       return false;
-    case typeconvn: {
-      auto* conv = static_cast<ttypeconvnode*>(node);
-      passed_conversion_ = true;
-      if (!(is_jvm_target() && (passed_subscript_ || passed_index_))) {
-        if (!conv->used_as_lvalue) {
-          conv->used_as_lvalue = true;
-          marked_.push_back(conv);
-        }
-      }
-      tnode* operand = conv->left;
-      tdef* from = operand != nullptr ? operand->resultdef : nullptr;
-      tdef* to = conv->resultdef != nullptr ? conv->resultdef : conv->targetdef;
-      if (is_jvm_target() && from != nullptr && from->def_kind == formaldef) {
-        fail(node, type_e_not_possible_typecast_untyped);
-        return false;
-      }
-      const bool skip_size = conv->flags.contains(nf_absolute) || conv->back_end_handles_conversion() ||
-                             (conv->flags.contains(nf_explicit) && conv->back_end_folds_explicit_conversion()) ||
-                             from == nullptr || to == nullptr || from->def_kind == formaldef ||
-                             from == void_type || is_open_array_type(from) || is_open_array_type(to) ||
-                             (from->def_kind == pointerdef && to->def_kind == arraydef) ||
-                             type_derives_from(from, to);
-      if (!skip_size && from->byte_size() != to->byte_size()) {
-        if (!current_settings.mode_switches.contains(m_tp7) && to->byte_size() >= from->byte_size()) {
-          if (report_)
-            emit_message2_at_guarded(node->pos, type_w_typecast_different_size_assignment,
-                                     std::to_string(from->byte_size()), std::to_string(to->byte_size()));
-        } else {
-          mark_unfit_for_register(node, tregableinfoflags{ra_addr_regable});
-        }
-      }
-      if (!passed_subscript_ && !passed_index_ && !conv->is_assignable_reinterpretation()) {
-        fail(node, error_);
-        return false;
-      }
-      if (conv->convtype == tc_pointer_2_array && to != nullptr && to->def_kind == arraydef) return true;
-      if (operand == nullptr) break;
-      node = operand;
-      done = false;
-      return false;
-    }
+    case typeconvn:
+      return step_typeconv(node, done);
     case calln:
       if (delphi && options_.contains(allow_address_of) && is_string_type(node->resultdef)) return true;
       if (options_.contains(allow_const) && !options_.contains(allow_address_of)) return true;
       fail(node, error_);
       return false;
-    case blockn: {
-      if (node->flags.contains(nf_no_lvalue)) {
-        if (delphi && options_.contains(allow_address_of) && is_string_type(node->resultdef)) return true;
-        if (options_.contains(allow_const) && !options_.contains(allow_address_of)) return true;
-        fail(node, error_);
-        return false;
-      }
-      tnode* statement = static_cast<tblocknode*>(node)->left;
-      if (statement == nullptr) {
-        fail(node, type_e_variable_identifier_expected);
-        return false;
-      }
-      if (statement->nodetype != statementn) report_internal_error(2006110801);
-      auto* last = static_cast<tstatementnode*>(statement);
-      while (last->right != nullptr && last->right->nodetype == statementn)
-        last = static_cast<tstatementnode*>(last->right);
-      if (last->left == nullptr) break;
-      node = last->left;
-      done = false;
-      return false;
-    }
-    case vecn: {
-      auto* index_node = static_cast<tvecnode*>(node);
-      tnode* array = index_node->left;
-      tnode* index = index_node->right;
-      if (index != nullptr && index->nodetype == rangen && !options_.contains(allow_range_index)) {
-        if (report_) emit_message_at_guarded(index->pos, parser_e_illegal_expression);
-        return false;
-      }
-      tdef* type = array != nullptr ? array->resultdef : nullptr;
-      if (!passed_index_ && !options_.contains(allow_packed) && type != nullptr && type->def_kind == arraydef) {
-        auto* arr = static_cast<tarraydef*>(type);
-        if (arr->array_options.contains(ado_IsBitPacked)) {
-          const asizeint bits = arr->element_bit_size();
-          if (!bit_packed_element_ok(node, bits, bits, arr->element_def)) return false;
-        }
-      }
-      passed_index_ = true;
-      if (is_dynamic_array_type(type)) return true;
-      if (array == nullptr) break;
-      node = array;
-      done = false;
-      return false;
-    }
+    case blockn:
+      return step_block(node, done);
+    case vecn:
+      return step_index(node, done);
     case stringconstn:
     case setconstn:
     case arrayconstructorn:

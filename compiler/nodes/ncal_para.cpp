@@ -249,6 +249,174 @@ void tcallparanode::check_argument_chain() {
 // ---------------------------------------------------------------------------
 // Binding of the arguments to the types of their parameters.
 
+namespace {
+
+// Routine values among the arguments: a function's result variable passed
+// for a procedure type in mode macpas is the function, a procedure
+// variable where no procedure type is wanted is called (the argument takes
+// the call's type), and a procedure type that a conversion hides in mode
+// macpas is taken out of it.
+void argument_routine_values(tcallparanode* para, tdef* t, tparavarsym* p, const tmodeswitches& modes) {
+  tnode*& v = para->left;
+  if (modes.contains(m_mac) && is_procvar(t)) {
+    tprocdef* routine = nullptr;
+    if (routine_of_result_variable(v, routine)) {
+      tnode* load = loadnode_class->create_load_of_routine(routine->routine_symbol, routine, routine->routine_symbol->owner);
+      delete v;
+      v = load;
+      check_types_in_place(v);
+    }
+  }
+
+  if (!p->var_options.contains(vo_is_parentfp) && is_procvar(v->resultdef) && !is_formal(t) && !is_procvar(t) &&
+      convert_procvar_to_call(v, false))
+    para->resultdef = v->resultdef;
+
+  if (modes.contains(m_mac_procvar) && is_procvar(t) && v->nodetype == typeconvn &&
+      v->resultdef == void_pointer_type) {
+    auto* outer = static_cast<ttypeconvnode*>(v);
+    if (outer->left != nullptr && outer->left->nodetype == typeconvn &&
+        static_cast<ttypeconvnode*>(outer->left)->convtype == tc_proc_2_procvar) {
+      tnode* inner = outer->left;
+      outer->left = nullptr;
+      delete v;
+      v = inner;
+    }
+  }
+
+  convert_to_nested_procvar(v, t);
+}
+
+// An array constructor passed for a set or an untyped parameter becomes a
+// set; one passed for an array takes the element type of the parameter.
+void argument_array_constructor(tnode*& v, tdef* t) {
+  if (v->nodetype == arrayconstructorn) {
+    if (is_set(t))
+      wrap_in_type_conversion(v, t);
+    else if (is_formal(t) && elements_fit_set(v))
+      convert_array_constructor_to_set(v);
+  }
+
+  if (is_array(v->resultdef) && static_cast<tarraydef*>(v->resultdef)->array_options.contains(ado_IsConstructor)) {
+    if (v->nodetype != arrayconstructorn) report_internal_error(200504041);
+    // The elements of an array of const keep their own types: each becomes
+    // a tagged element when the constructor is checked again.
+    if (is_array_of_const_type(t))
+      v->flags.include(nf_forcevaria);
+    else
+      v->flags.include(nf_novariaallowed);
+    if (is_array(t) && !is_array_of_const_type(t))
+      force_array_constructor_type(v, static_cast<tarraydef*>(t)->element_def);
+  }
+}
+
+// A value short string longer than its parameter is copied into a temp of
+// the parameter's type.  Decided on the value as converted: a string
+// literal is a character array until the conversion makes it a short
+// string of its own length, which may exceed the parameter's.
+void argument_short_string_copy(tnode*& v, tdef* t, tparavarsym* p, tproccalloption convention) {
+  if (is_shortstring_type(v->resultdef) && is_shortstring_type(t) && p->var_spez == vs_value &&
+      !paramanager->passes_by_address(vs_value, t, convention)) {
+    const asizeint target_length = shortstring_length(t);
+    bool copy;
+    if (is_open_shortstring(v->resultdef))
+      copy = target_length < 255;
+    else if (v->nodetype != stringconstn)
+      copy = target_length < shortstring_length(v->resultdef);
+    else
+      copy = target_length < static_cast<tstringconstnode*>(v)->len;
+    if (copy) {
+      tstatementnode* cursor = nullptr;
+      tblocknode* block = create_internal_block(cursor);
+      ttempcreatenode* temp = tempcreatenode_class->create_temp(t, t->byte_size(), tt_persistent, true);
+      chain_statement(cursor, temp);
+      chain_statement(cursor, assignmentnode_class->create_assignment(temprefnode_class->create_temp_ref(temp), v));
+      chain_statement(cursor, tempdeletenode_class->create_release_to_normal(temp));
+      chain_statement(cursor, temprefnode_class->create_temp_ref(temp));
+      v = block;
+      check_types_in_place(v);
+    }
+  }
+}
+
+// Untyped and universal parameters take the argument as it is, after a
+// procedure call without a value is made a routine value in the modes that
+// allow it; an untyped or variable parameter needs an argument it may
+// take.
+void argument_untyped_or_variable(tnode*& v, tdef* t, tparavarsym* p, const tmodeswitches& modes) {
+  const bool procvar_reload = modes.contains(m_tp_procvar) || modes.contains(m_mac_procvar);
+  auto reload_void_call = [&] {
+    if (procvar_reload && v->nodetype == calln && is_void_type(v->resultdef)) {
+      call_to_routine_load(v);
+      tnode* routine = v;
+      v = typeconvnode_class->create_proc_to_procvar(routine);
+      check_types_in_place(v);
+    }
+  };
+
+  if (p->univ_para) {
+    reload_void_call();
+    wrap_in_internal_type_conversion(v, t);
+  }
+
+  if (is_formal(t)) {
+    reload_void_call();
+    switch (p->var_spez) {
+      case vs_const:
+        // A call of a procedure has no value to pass.
+        if ((v->nodetype == calln && is_void_type(v->resultdef)) || !valid_for_formal_const(v, true)) {
+          emit_message_at_guarded(v->pos, parser_e_illegal_parameter_list);
+        } else if (is_jvm_target() && (is_ordinal_type(v->resultdef) || v->resultdef->def_kind == floatdef)) {
+          tnode* value = v;
+          v = inlinenode_class->create_intrinsic(in_box_x, false, callparanode_class->create_para(value, nullptr));
+          check_types_in_place(v);
+        }
+        break;
+      case vs_var:
+      case vs_out:
+        if (!valid_for_formal_var(v, true)) emit_message_at_guarded(v->pos, parser_e_illegal_parameter_list);
+        break;
+      case vs_constref:
+        if (!valid_for_formal_constref(v, true)) emit_message_at_guarded(v->pos, parser_e_illegal_parameter_list);
+        break;
+      default:
+        break;
+    }
+  } else if (p->var_spez == vs_var || p->var_spez == vs_out) {
+    is_valid_assignment_target(v, true);
+  }
+
+  if (is_reference_varspez(p->var_spez)) mark_left_index_unique(v);
+}
+
+// How the call uses the argument, for the variable-state checks and the
+// register allocation: a reference parameter's argument has its address
+// taken (only not for the compiler's own helpers).
+void argument_record_use(tnode* v, tparavarsym* p) {
+  switch (p->var_spez) {
+    case vs_var:
+    case vs_constref:
+      record_variable_access(v, vs_readwritten, tvarstateflags{vsf_must_be_valid, vsf_use_hints});
+      break;
+    case vs_out:
+      record_variable_access(v, vs_written, tvarstateflags{});
+      record_variable_access(v, vs_readwritten, tvarstateflags{});
+      break;
+    default:
+      record_variable_access(v, vs_read, tvarstateflags{vsf_must_be_valid});
+      break;
+  }
+  if (is_reference_varspez(p->var_spez)) {
+    tabstractprocdef* routine = called_routine();
+    if (routine != nullptr && routine->routine_options.contains(po_compilerproc))
+      mark_unfit_for_register(v, tregableinfoflags{ra_addr_regable});
+    else
+      mark_unfit_for_register(v, tregableinfoflags{ra_addr_regable, ra_addr_taken});
+  }
+}
+
+}  // namespace
+
 void tcallparanode::insert_argument_conversions() {
   for (tcallparanode* para = this; para != nullptr; para = next_argument(para)) {
     tparavarsym* p = para->parameter_symbol;
@@ -260,33 +428,7 @@ void tcallparanode::insert_argument_conversions() {
     if (v->nodetype == nothingn) continue;
 
     const tmodeswitches& modes = current_settings.mode_switches;
-    if (modes.contains(m_mac) && is_procvar(t)) {
-      tprocdef* routine = nullptr;
-      if (routine_of_result_variable(v, routine)) {
-        tnode* load = loadnode_class->create_load_of_routine(routine->routine_symbol, routine, routine->routine_symbol->owner);
-        delete v;
-        v = load;
-        check_types_in_place(v);
-      }
-    }
-
-    if (!p->var_options.contains(vo_is_parentfp) && is_procvar(v->resultdef) && !is_formal(t) && !is_procvar(t) &&
-        convert_procvar_to_call(v, false))
-      para->resultdef = v->resultdef;
-
-    if (modes.contains(m_mac_procvar) && is_procvar(t) && v->nodetype == typeconvn &&
-        v->resultdef == void_pointer_type) {
-      auto* outer = static_cast<ttypeconvnode*>(v);
-      if (outer->left != nullptr && outer->left->nodetype == typeconvn &&
-          static_cast<ttypeconvnode*>(outer->left)->convtype == tc_proc_2_procvar) {
-        tnode* inner = outer->left;
-        outer->left = nullptr;
-        delete v;
-        v = inner;
-      }
-    }
-
-    convert_to_nested_procvar(v, t);
+    argument_routine_values(para, t, p, modes);
 
     if (para->argument_flags.contains(cpf_varargs_para)) {
       record_variable_access(v, vs_read, tvarstateflags{vsf_must_be_valid});
@@ -302,24 +444,7 @@ void tcallparanode::insert_argument_conversions() {
       continue;
     }
 
-    if (v->nodetype == arrayconstructorn) {
-      if (is_set(t))
-        wrap_in_type_conversion(v, t);
-      else if (is_formal(t) && elements_fit_set(v))
-        convert_array_constructor_to_set(v);
-    }
-
-    if (is_array(v->resultdef) && static_cast<tarraydef*>(v->resultdef)->array_options.contains(ado_IsConstructor)) {
-      if (v->nodetype != arrayconstructorn) report_internal_error(200504041);
-      // The elements of an array of const keep their own types: each becomes
-      // a tagged element when the constructor is checked again.
-      if (is_array_of_const_type(t))
-        v->flags.include(nf_forcevaria);
-      else
-        v->flags.include(nf_novariaallowed);
-      if (is_array(t) && !is_array_of_const_type(t))
-        force_array_constructor_type(v, static_cast<tarraydef*>(t)->element_def);
-    }
+    argument_array_constructor(v, t);
 
     // A local routine's procedure type cannot reach a procedure variable
     // unless nested procedure variables are allowed.
@@ -340,101 +465,15 @@ void tcallparanode::insert_argument_conversions() {
       if (error_already_reported) return;
     }
 
-    // Decided on the value as converted: a string literal is a character
-    // array until the conversion makes it a short string of its own
-    // length, which may exceed the parameter's.
-    if (is_shortstring_type(v->resultdef) && is_shortstring_type(t) && p->var_spez == vs_value &&
-        !paramanager->passes_by_address(vs_value, t, called_convention())) {
-      const asizeint target_length = shortstring_length(t);
-      bool copy;
-      if (is_open_shortstring(v->resultdef))
-        copy = target_length < 255;
-      else if (v->nodetype != stringconstn)
-        copy = target_length < shortstring_length(v->resultdef);
-      else
-        copy = target_length < static_cast<tstringconstnode*>(v)->len;
-      if (copy) {
-        tstatementnode* cursor = nullptr;
-        tblocknode* block = create_internal_block(cursor);
-        ttempcreatenode* temp = tempcreatenode_class->create_temp(t, t->byte_size(), tt_persistent, true);
-        chain_statement(cursor, temp);
-        chain_statement(cursor, assignmentnode_class->create_assignment(temprefnode_class->create_temp_ref(temp), v));
-        chain_statement(cursor, tempdeletenode_class->create_release_to_normal(temp));
-        chain_statement(cursor, temprefnode_class->create_temp_ref(temp));
-        v = block;
-        check_types_in_place(v);
-      }
-    }
+    argument_short_string_copy(v, t, p, called_convention());
 
     if (both_shortstrings && current_settings.local_switches.contains(cs_strict_var_strings) &&
         is_reference_varspez(p->var_spez) && !is_open_shortstring(t) && !types_are_equal(v->resultdef, t))
       emit_message_at_guarded(v->pos, type_e_string_types_match_exactly);
 
-    const bool procvar_reload = modes.contains(m_tp_procvar) || modes.contains(m_mac_procvar);
-    auto reload_void_call = [&] {
-      if (procvar_reload && v->nodetype == calln && is_void_type(v->resultdef)) {
-        call_to_routine_load(v);
-        tnode* routine = v;
-        v = typeconvnode_class->create_proc_to_procvar(routine);
-        check_types_in_place(v);
-      }
-    };
+    argument_untyped_or_variable(v, t, p, modes);
 
-    if (p->univ_para) {
-      reload_void_call();
-      wrap_in_internal_type_conversion(v, t);
-    }
-
-    if (is_formal(t)) {
-      reload_void_call();
-      switch (p->var_spez) {
-        case vs_const:
-          // A call of a procedure has no value to pass.
-          if ((v->nodetype == calln && is_void_type(v->resultdef)) || !valid_for_formal_const(v, true)) {
-            emit_message_at_guarded(v->pos, parser_e_illegal_parameter_list);
-          } else if (is_jvm_target() && (is_ordinal_type(v->resultdef) || v->resultdef->def_kind == floatdef)) {
-            tnode* value = v;
-            v = inlinenode_class->create_intrinsic(in_box_x, false, callparanode_class->create_para(value, nullptr));
-            check_types_in_place(v);
-          }
-          break;
-        case vs_var:
-        case vs_out:
-          if (!valid_for_formal_var(v, true)) emit_message_at_guarded(v->pos, parser_e_illegal_parameter_list);
-          break;
-        case vs_constref:
-          if (!valid_for_formal_constref(v, true)) emit_message_at_guarded(v->pos, parser_e_illegal_parameter_list);
-          break;
-        default:
-          break;
-      }
-    } else if (p->var_spez == vs_var || p->var_spez == vs_out) {
-      is_valid_assignment_target(v, true);
-    }
-
-    if (is_reference_varspez(p->var_spez)) mark_left_index_unique(v);
-
-    switch (p->var_spez) {
-      case vs_var:
-      case vs_constref:
-        record_variable_access(v, vs_readwritten, tvarstateflags{vsf_must_be_valid, vsf_use_hints});
-        break;
-      case vs_out:
-        record_variable_access(v, vs_written, tvarstateflags{});
-        record_variable_access(v, vs_readwritten, tvarstateflags{});
-        break;
-      default:
-        record_variable_access(v, vs_read, tvarstateflags{vsf_must_be_valid});
-        break;
-    }
-    if (is_reference_varspez(p->var_spez)) {
-      tabstractprocdef* routine = called_routine();
-      if (routine != nullptr && routine->routine_options.contains(po_compilerproc))
-        mark_unfit_for_register(v, tregableinfoflags{ra_addr_regable});
-      else
-        mark_unfit_for_register(v, tregableinfoflags{ra_addr_regable, ra_addr_taken});
-    }
-
+    argument_record_use(v, p);
     para->resultdef = t;
   }
 }

@@ -119,6 +119,87 @@ void free_node(tnode*& node) {
   node = nullptr;
 }
 
+// A string element adds each character of a constant; the element type
+// must already be the character type for that.
+void add_string_elements(set_builder& set, tnode*& lower, tnode*& upper) {
+  if (lower->nodetype == stringconstn) {
+    auto* text = static_cast<tstringconstnode*>(lower);
+    if (set.element_def != nullptr && is_char_type(set.element_def) && !text->is_wide()) {
+      for (std::int32_t i = 0; i < text->len; ++i)
+        set.add_set_element_value(static_cast<std::uint8_t>(text->as_text()[i]));
+    } else {
+      emit_message_guarded(type_e_type_conflict_between_set);
+    }
+  } else {
+    emit_message(parser_e_illegal_expression);
+  }
+  if (set.element_def == nullptr) set.element_def = char_type;
+  free_node(lower);
+  free_node(upper);
+}
+
+// A single ordinal element: a constant becomes a member, another value a
+// set element node of the set's element type (returned).
+tnode* single_ordinal_element(set_builder& set, tnode*& lower) {
+  tnode* element = nullptr;
+  tdef* target = set.element_def != nullptr ? set.element_def : byte_type;
+  if (lower->nodetype == ordconstn) {
+    if (!is_integer_type(lower->resultdef)) set.widen_set_bounds_for_type(lower->resultdef, true);
+    target = set.element_def != nullptr ? set.element_def : byte_type;
+    const std::int64_t value = ordinal_value(lower);
+    wrap_in_type_conversion(lower, target);
+    set.add_set_element_value(value);
+    free_node(lower);
+  } else {
+    set.widen_set_bounds_for_type(lower->resultdef, false);
+    target = set.element_def != nullptr ? set.element_def : byte_type;
+    wrap_in_type_conversion(lower, target);
+    element = setelementnode_class->create_set_element(lower, nullptr);
+    lower = nullptr;
+  }
+  return element;
+}
+
+// A range of ordinal elements: constant bounds add their members, others
+// become a set element node (returned); bounds of another type than the
+// element type are a conflict.
+tnode* ordinal_range_element(set_builder& set, tnode*& lower, tnode*& upper) {
+  tnode* element = nullptr;
+  current_file_position = upper->pos;
+  narrow_widechar_bound(upper);
+  current_file_position = lower->pos;
+  tdef* upper_def = upper->resultdef;
+  if (set.element_def == nullptr || types_are_equal(set.element_def, upper_def)) {
+    if (lower->nodetype == ordconstn && upper->nodetype == ordconstn) {
+      const std::int64_t lo = ordinal_value(lower);
+      const std::int64_t hi = ordinal_value(upper);
+      if (is_integer_type(upper_def)) {
+        wrap_in_type_conversion(lower, byte_type);
+        wrap_in_type_conversion(upper, byte_type);
+      } else {
+        set.element_def = upper_def;
+      }
+      if (hi < lo) emit_message_at_guarded(lower->pos, type_w_first_value_set_constructur);
+      set.add_set_range(lo, hi);
+      free_node(lower);
+      free_node(upper);
+    } else {
+      set.widen_set_bounds_for_type(lower->resultdef, false);
+      wrap_in_type_conversion(lower, set.element_def != nullptr ? set.element_def : byte_type);
+      set.widen_set_bounds_for_type(upper->resultdef, false);
+      wrap_in_type_conversion(upper, set.element_def != nullptr ? set.element_def : byte_type);
+      element = setelementnode_class->create_set_element(lower, upper);
+      lower = nullptr;
+      upper = nullptr;
+    }
+  } else {
+    emit_message_at_guarded(upper->pos, type_e_type_conflict_between_set);
+    free_node(lower);
+    free_node(upper);
+  }
+  return element;
+}
+
 }  // namespace
 
 tnode* array_constructor_to_set(tarrayconstructornode* node, bool free_constructor) {
@@ -179,74 +260,10 @@ tnode* array_constructor_to_set(tarrayconstructornode* node, bool free_construct
       tdef* lower_def = lower->resultdef;
 
       if (lower->nodetype == stringconstn || lower_def->def_kind == stringdef) {
-        // A string constant adds each of its characters; the element type
-        // must already be the character type for that.
-        if (lower->nodetype == stringconstn) {
-          auto* text = static_cast<tstringconstnode*>(lower);
-          if (set.element_def != nullptr && is_char_type(set.element_def) && !text->is_wide()) {
-            for (std::int32_t i = 0; i < text->len; ++i)
-              set.add_set_element_value(static_cast<std::uint8_t>(text->as_text()[i]));
-          } else {
-            emit_message_guarded(type_e_type_conflict_between_set);
-          }
-        } else {
-          emit_message(parser_e_illegal_expression);
-        }
-        if (set.element_def == nullptr) set.element_def = char_type;
-        free_node(lower);
-        free_node(upper);
+        add_string_elements(set, lower, upper);
       } else if (lower_def->def_kind == orddef || lower_def->def_kind == enumdef) {
         narrow_widechar_bound(lower);
-        if (upper == nullptr) {
-          tdef* target = set.element_def != nullptr ? set.element_def : byte_type;
-          if (lower->nodetype == ordconstn) {
-            if (!is_integer_type(lower->resultdef)) set.widen_set_bounds_for_type(lower->resultdef, true);
-            target = set.element_def != nullptr ? set.element_def : byte_type;
-            const std::int64_t value = ordinal_value(lower);
-            wrap_in_type_conversion(lower, target);
-            set.add_set_element_value(value);
-            free_node(lower);
-          } else {
-            set.widen_set_bounds_for_type(lower->resultdef, false);
-            target = set.element_def != nullptr ? set.element_def : byte_type;
-            wrap_in_type_conversion(lower, target);
-            element = setelementnode_class->create_set_element(lower, nullptr);
-            lower = nullptr;
-          }
-        } else {
-          current_file_position = upper->pos;
-          narrow_widechar_bound(upper);
-          current_file_position = lower->pos;
-          tdef* upper_def = upper->resultdef;
-          if (set.element_def == nullptr || types_are_equal(set.element_def, upper_def)) {
-            if (lower->nodetype == ordconstn && upper->nodetype == ordconstn) {
-              const std::int64_t lo = ordinal_value(lower);
-              const std::int64_t hi = ordinal_value(upper);
-              if (is_integer_type(upper_def)) {
-                wrap_in_type_conversion(lower, byte_type);
-                wrap_in_type_conversion(upper, byte_type);
-              } else {
-                set.element_def = upper_def;
-              }
-              if (hi < lo) emit_message_at_guarded(lower->pos, type_w_first_value_set_constructur);
-              set.add_set_range(lo, hi);
-              free_node(lower);
-              free_node(upper);
-            } else {
-              set.widen_set_bounds_for_type(lower->resultdef, false);
-              wrap_in_type_conversion(lower, set.element_def != nullptr ? set.element_def : byte_type);
-              set.widen_set_bounds_for_type(upper->resultdef, false);
-              wrap_in_type_conversion(upper, set.element_def != nullptr ? set.element_def : byte_type);
-              element = setelementnode_class->create_set_element(lower, upper);
-              lower = nullptr;
-              upper = nullptr;
-            }
-          } else {
-            emit_message_at_guarded(upper->pos, type_e_type_conflict_between_set);
-            free_node(lower);
-            free_node(upper);
-          }
-        }
+        element = upper == nullptr ? single_ordinal_element(set, lower) : ordinal_range_element(set, lower, upper);
       } else {
         emit_message_guarded(type_e_ordinal_expression_expected);
         free_node(lower);

@@ -396,14 +396,7 @@ bool pdecsub_read_method_resolution(const tpdecsub_name& st, tabstractrecorddef*
 bool pdecsub_read_parameters(tprocdef* def, tabstractrecorddef* owner, TSymtable* top) {
   if (current_token != _LKLAMMER) return true;
   std::int32_t pushed = 0;
-  tdef* saved_structure = current_structure_def;
-  tdef* saved_generic = current_generic_def;
-  const bool saved_parsing_generic = parsing_generic;
-  const auto restore = [&] {
-    current_structure_def = saved_structure;
-    current_generic_def = saved_generic;
-    parsing_generic = saved_parsing_generic;
-  };
+  const tgenericcontextguard context;
   const bool outside_type = owner != nullptr && def->parameter_table->level > 1 && !pdecsub_is_struct_table(top);
   if (outside_type) {
     pushed = push_owner_struct_symtables(owner);
@@ -419,12 +412,10 @@ bool pdecsub_read_parameters(tprocdef* def, tabstractrecorddef* owner, TSymtable
   } catch (...) {
     symtable_stack->pop_table(def->parameter_table);
     if (outside_type) pop_owner_struct_symtables(owner);
-    restore();
     throw;
   }
   symtable_stack->pop_table(def->parameter_table);
   if (outside_type && pop_owner_struct_symtables(owner) != pushed) report_internal_error(201011260);
-  restore();
   return true;
 }
 
@@ -594,10 +585,7 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
 }
 
 tdef* parse_result_type(tprocdef* def) {
-  tdef* saved_generic = current_generic_def;
-  tdef* saved_specialization = current_specialization_def;
-  tdef* saved_structure = current_structure_def;
-  const bool saved_parsing_generic = parsing_generic;
+  const tgenericcontextguard context;
   current_generic_def = nullptr;
   current_specialization_def = nullptr;
   tabstractrecorddef* owner = static_cast<tabstractrecorddef*>(def->owner_struct);
@@ -619,22 +607,15 @@ tdef* parse_result_type(tprocdef* def) {
     else report_internal_error(2016090203);
   }
   if (generic) symtable_stack->push_table(def->parameter_table);
-  const auto restore = [&] {
-    if (generic) symtable_stack->pop_table(def->parameter_table);
-    current_generic_def = saved_generic;
-    current_specialization_def = saved_specialization;
-    current_structure_def = saved_structure;
-    parsing_generic = saved_parsing_generic;
-  };
   tdef* result = nullptr;
   try {
     result = read_parameter_type();
   } catch (...) {
-    restore();
+    if (generic) symtable_stack->pop_table(def->parameter_table);
     if (outside_type) pop_owner_struct_symtables(owner);
     throw;
   }
-  restore();
+  if (generic) symtable_stack->pop_table(def->parameter_table);
   if (outside_type && pop_owner_struct_symtables(owner) != pushed) report_internal_error(201012020);
   return result;
 }

@@ -779,6 +779,144 @@ pvariantrecdesc* pdecvar_own_variant_slot(tabstractrecordsymtable* table) {
   return def->def_kind == recorddef ? &static_cast<trecorddef*>(def)->variant_desc : nullptr;
 }
 
+// One group of fields with their type, hints and directives.
+void pdecvar_read_field_group(tabstractrecordsymtable* table, bool in_variant, tblock_type caller_block_type) {
+  std::vector<tpdecvar_name> names = pdecvar_read_names();
+  block_type = current_settings.mode_switches.contains(m_delphi) ? bt_var_type : caller_block_type;
+  consume_expected_token(_COLON);
+  tdef* def = read_anonymous_type(false);
+  if (!pdecvar_field_type_complete(def)) def = error_definition;
+  if (in_variant && is_managed_type(def)) emit_message(parser_e_data_types_require_initialization);
+  const bool semicolon_eaten = pdecvar_read_anonymous_procvar_directives(def);
+  tsymoptions hints;
+  pshortstring deprecation;
+  parse_symbol_hint_directives(hints, deprecation);
+  const tfileposinfo saved_pos = current_file_position;
+  for (const tpdecvar_name& n : names) {
+    current_file_position = n.pos;
+    tfieldvarsym* f = tfieldvarsymclass->construct(n.written, vs_value, def, tvaroptions());
+    f->options += hints;
+    f->visibility = table->current_visibility;
+    table->insert_symbol(f, true);
+    table->insert_field(f, table->current_visibility);
+  }
+  current_file_position = saved_pos;
+  if (!semicolon_eaten && current_token != _RKLAMMER && current_token != _END) consume_expected_token(_SEMICOLON);
+  // Directives of an anonymous routine type may also follow the `;`.
+  pdecvar_read_anonymous_procvar_directives(def);
+  pdecvar_settle_anonymous_procvar(def);
+}
+
+// The tag of a variant part: a field of an ordinal type, unless the name
+// is a type, which is then the tag's type alone.
+void pdecvar_read_variant_tag(tabstractrecordsymtable* table, tvariantrecdesc* desc) {
+  tsym* sym = nullptr;
+  TSymtable* found = nullptr;
+  if (current_token == _ID &&
+      !(lookup_symbol(token_upper_text, sym, found) && (sym->sym_kind == typesym || sym->sym_kind == unitsym))) {
+    const tpdecvar_name tag{token_original_text, current_token_position};
+    consume_expected_token(_ID);
+    consume_expected_token(_COLON);
+    tdef* tag_type = read_anonymous_type();
+    if (!is_ordinal_type(tag_type)) {
+      // The field takes no type that is not ordinal: the record itself
+      // would contain itself.
+      if (tag_type != error_definition) emit_message(type_e_ordinal_expression_expected);
+      tag_type = error_definition;
+    }
+    const tfileposinfo saved_pos = current_file_position;
+    current_file_position = tag.pos;
+    tfieldvarsym* f = tfieldvarsymclass->construct(tag.written, vs_value, tag_type, tvaroptions());
+    table->insert_symbol(f, true);
+    table->insert_field(f, vis_public);
+    if (desc != nullptr) desc->variant_selector = f;
+    current_file_position = saved_pos;
+  } else {
+    tdef* tag_type = read_anonymous_type();
+    if (!is_ordinal_type(tag_type) && tag_type != error_definition) emit_message(type_e_ordinal_expression_expected);
+  }
+}
+
+// The branches of a variant part, each read into the union table, which
+// keeps the size and alignments of the largest.
+void pdecvar_read_variant_branches(trecordsymtable* union_table, tvariantrecdesc* desc) {
+  std::int64_t max_size = 0;
+  std::int64_t max_bit_size = 0;
+  std::uint8_t max_field_alignment = union_table->field_alignment;
+  std::uint8_t max_record_alignment = union_table->record_alignment;
+  std::uint8_t max_pad_alignment = union_table->pad_alignment;
+  const bool iso_like =
+      current_settings.mode_switches.contains(m_iso) || current_settings.mode_switches.contains(m_extpas);
+  try {
+    while (current_token != _END && current_token != _RKLAMMER) {
+      if (desc != nullptr) desc->branches.emplace_back();
+      for (;;) {
+        tconstoperand label = parse_constant_operand();
+        if (label.kind != tconstoperandkind::ordinal && label.kind != tconstoperandkind::none)
+          emit_message(parser_e_illegal_expression);
+        // A range is read but not kept among the labels.
+        if (!iso_like && current_token == _POINTPOINT) {
+          consume_expected_token(_POINTPOINT);
+          parse_constant_operand();
+        } else if (desc != nullptr && label.kind == tconstoperandkind::ordinal) {
+          desc->branches.back().values.push_back(label.value);
+        }
+        if (current_token != _COMMA) break;
+        consume_expected_token(_COMMA);
+      }
+      consume_expected_token(_COLON);
+      consume_expected_token(_LKLAMMER);
+      if (current_token != _RKLAMMER)
+        read_record_fields(union_table, true, desc != nullptr ? &desc->branches.back().nested_variant : nullptr);
+      consume_expected_token(_RKLAMMER);
+      max_size = std::max(max_size, union_table->data_size);
+      max_bit_size = std::max(max_bit_size, union_table->data_bit_size);
+      max_field_alignment = std::max(max_field_alignment, union_table->field_alignment);
+      max_record_alignment = std::max(max_record_alignment, union_table->record_alignment);
+      max_pad_alignment = std::max(max_pad_alignment, union_table->pad_alignment);
+      union_table->data_size = 0;
+      union_table->data_bit_size = 0;
+      if (current_token != _SEMICOLON) break;
+      consume_expected_token(_SEMICOLON);
+    }
+  } catch (...) {
+    symtable_stack->pop_table(union_table);
+    free_object(union_table);
+    throw;
+  }
+  symtable_stack->pop_table(union_table);
+  union_table->data_size = max_size;
+  union_table->data_bit_size = max_bit_size;
+  union_table->field_alignment = max_field_alignment;
+  union_table->record_alignment = max_record_alignment;
+  union_table->pad_alignment = max_pad_alignment;
+}
+
+// The union table of a variant part is placed after the fields, at the
+// alignment of the record's packing.
+void pdecvar_place_variant_part(tabstractrecordsymtable* table, trecordsymtable* union_table) {
+  const talignmentinfo& a = current_settings.alignment;
+  union_table->align_record_size();
+  std::int32_t align = 1;
+  const std::int8_t mode = table->field_alignment_mode;
+  if (mode == -3) {
+    align = 2;
+  } else if (mode == -2) {
+    align = 1;
+  } else if (mode == 0 || mode == -1) {
+    align = pdecvar_clamp_alignment(union_table->record_alignment, a.record_align_min, a.max_c_record_align);
+  } else {
+    align = pdecvar_clamp_alignment(table->field_alignment, a.record_align_min, a.record_align_max);
+  }
+  std::int64_t offset = table->data_size;
+  if (align > 1) offset = (offset + align - 1) / align * align;
+  table->insert_variant_part(union_table, offset);
+  table->data_size = offset + union_table->data_size;
+  if (table->uses_bit_packing()) table->data_bit_size = table->data_size * 8;
+  if (table->record_alignment < union_table->record_alignment)
+    table->record_alignment = union_table->record_alignment;
+}
+
 }  // namespace
 
 void read_record_fields(tabstractrecordsymtable* table, bool in_variant, tvariantrecdesc** variant_slot) {
@@ -786,32 +924,8 @@ void read_record_fields(tabstractrecordsymtable* table, bool in_variant, tvarian
   // variable's), so that a caret begins a pointer type in a type section.
   const tblock_type caller_block_type = block_type;
   const tblocktypeguard block_guard(bt_var);
-  while (current_token == _ID && !record_fields_end_here()) {
-    std::vector<tpdecvar_name> names = pdecvar_read_names();
-    block_type = current_settings.mode_switches.contains(m_delphi) ? bt_var_type : caller_block_type;
-    consume_expected_token(_COLON);
-    tdef* def = read_anonymous_type(false);
-    if (!pdecvar_field_type_complete(def)) def = error_definition;
-    if (in_variant && is_managed_type(def)) emit_message(parser_e_data_types_require_initialization);
-    const bool semicolon_eaten = pdecvar_read_anonymous_procvar_directives(def);
-    tsymoptions hints;
-    pshortstring deprecation;
-    parse_symbol_hint_directives(hints, deprecation);
-    const tfileposinfo saved_pos = current_file_position;
-    for (const tpdecvar_name& n : names) {
-      current_file_position = n.pos;
-      tfieldvarsym* f = tfieldvarsymclass->construct(n.written, vs_value, def, tvaroptions());
-      f->options += hints;
-      f->visibility = table->current_visibility;
-      table->insert_symbol(f, true);
-      table->insert_field(f, table->current_visibility);
-    }
-    current_file_position = saved_pos;
-    if (!semicolon_eaten && current_token != _RKLAMMER && current_token != _END) consume_expected_token(_SEMICOLON);
-    // Directives of an anonymous routine type may also follow the `;`.
-    pdecvar_read_anonymous_procvar_directives(def);
-    pdecvar_settle_anonymous_procvar(def);
-  }
+  while (current_token == _ID && !record_fields_end_here())
+    pdecvar_read_field_group(table, in_variant, caller_block_type);
   // The variant part, its tag and its branches' fields too, is read in the
   // block type of the fields, also when no field comes before it.
   block_type = current_settings.mode_switches.contains(m_delphi) ? bt_var_type : caller_block_type;
@@ -824,107 +938,15 @@ void read_record_fields(tabstractrecordsymtable* table, bool in_variant, tvarian
       desc = new tvariantrecdesc();
       *variant_slot = desc;
     }
-    // A tag field, unless the name is a type.
-    tsym* sym = nullptr;
-    TSymtable* found = nullptr;
-    if (current_token == _ID &&
-        !(lookup_symbol(token_upper_text, sym, found) && (sym->sym_kind == typesym || sym->sym_kind == unitsym))) {
-      const tpdecvar_name tag{token_original_text, current_token_position};
-      consume_expected_token(_ID);
-      consume_expected_token(_COLON);
-      tdef* tag_type = read_anonymous_type();
-      if (!is_ordinal_type(tag_type)) {
-        // The field takes no type that is not ordinal: the record itself
-        // would contain itself.
-        if (tag_type != error_definition) emit_message(type_e_ordinal_expression_expected);
-        tag_type = error_definition;
-      }
-      const tfileposinfo saved_pos = current_file_position;
-      current_file_position = tag.pos;
-      tfieldvarsym* f = tfieldvarsymclass->construct(tag.written, vs_value, tag_type, tvaroptions());
-      table->insert_symbol(f, true);
-      table->insert_field(f, vis_public);
-      if (desc != nullptr) desc->variant_selector = f;
-      current_file_position = saved_pos;
-    } else {
-      tdef* tag_type = read_anonymous_type();
-      if (!is_ordinal_type(tag_type) && tag_type != error_definition) emit_message(type_e_ordinal_expression_expected);
-    }
+    pdecvar_read_variant_tag(table, desc);
     consume_expected_token(_OF);
     const talignmentinfo& a = current_settings.alignment;
     auto* union_table = create<trecordsymtable>("", current_settings.record_packing,
                                                 static_cast<std::uint8_t>(a.record_align_min),
                                                 static_cast<std::uint8_t>(a.max_c_record_align));
     symtable_stack->push_table(union_table);
-    std::int64_t max_size = 0;
-    std::int64_t max_bit_size = 0;
-    std::uint8_t max_field_alignment = union_table->field_alignment;
-    std::uint8_t max_record_alignment = union_table->record_alignment;
-    std::uint8_t max_pad_alignment = union_table->pad_alignment;
-    const bool iso_like =
-        current_settings.mode_switches.contains(m_iso) || current_settings.mode_switches.contains(m_extpas);
-    try {
-      while (current_token != _END && current_token != _RKLAMMER) {
-        if (desc != nullptr) desc->branches.emplace_back();
-        for (;;) {
-          tconstoperand label = parse_constant_operand();
-          if (label.kind != tconstoperandkind::ordinal && label.kind != tconstoperandkind::none)
-            emit_message(parser_e_illegal_expression);
-          // A range is read but not kept among the labels.
-          if (!iso_like && current_token == _POINTPOINT) {
-            consume_expected_token(_POINTPOINT);
-            parse_constant_operand();
-          } else if (desc != nullptr && label.kind == tconstoperandkind::ordinal) {
-            desc->branches.back().values.push_back(label.value);
-          }
-          if (current_token != _COMMA) break;
-          consume_expected_token(_COMMA);
-        }
-        consume_expected_token(_COLON);
-        consume_expected_token(_LKLAMMER);
-        if (current_token != _RKLAMMER)
-          read_record_fields(union_table, true, desc != nullptr ? &desc->branches.back().nested_variant : nullptr);
-        consume_expected_token(_RKLAMMER);
-        max_size = std::max(max_size, union_table->data_size);
-        max_bit_size = std::max(max_bit_size, union_table->data_bit_size);
-        max_field_alignment = std::max(max_field_alignment, union_table->field_alignment);
-        max_record_alignment = std::max(max_record_alignment, union_table->record_alignment);
-        max_pad_alignment = std::max(max_pad_alignment, union_table->pad_alignment);
-        union_table->data_size = 0;
-        union_table->data_bit_size = 0;
-        if (current_token != _SEMICOLON) break;
-        consume_expected_token(_SEMICOLON);
-      }
-    } catch (...) {
-      symtable_stack->pop_table(union_table);
-      free_object(union_table);
-      throw;
-    }
-    symtable_stack->pop_table(union_table);
-    union_table->data_size = max_size;
-    union_table->data_bit_size = max_bit_size;
-    union_table->field_alignment = max_field_alignment;
-    union_table->record_alignment = max_record_alignment;
-    union_table->pad_alignment = max_pad_alignment;
-    union_table->align_record_size();
-    std::int32_t align = 1;
-    const std::int8_t mode = table->field_alignment_mode;
-    if (mode == -3) {
-      align = 2;
-    } else if (mode == -2) {
-      align = 1;
-    } else if (mode == 0 || mode == -1) {
-      align = pdecvar_clamp_alignment(union_table->record_alignment, a.record_align_min, a.max_c_record_align);
-    } else {
-      align = pdecvar_clamp_alignment(table->field_alignment, a.record_align_min, a.record_align_max);
-    }
-    std::int64_t offset = table->data_size;
-    if (align > 1) offset = (offset + align - 1) / align * align;
-    table->insert_variant_part(union_table, offset);
-    table->data_size = offset + union_table->data_size;
-    if (table->uses_bit_packing()) table->data_bit_size = table->data_size * 8;
-    if (table->record_alignment < union_table->record_alignment)
-      table->record_alignment = union_table->record_alignment;
+    pdecvar_read_variant_branches(union_table, desc);
+    pdecvar_place_variant_part(table, union_table);
     free_object(union_table);
   }
 }

@@ -2,7 +2,9 @@
 // routine calls, property accesses, member reads and built-in routine calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "driver/constint.h"
 #include "driver/enumset.h"
@@ -149,6 +151,11 @@ tnode* parse_set_constructor();
 void parse_string_type_declaration(tdef*& def, bool length_allowed);
 // A real constant of the literal text, or an error node.
 tnode* create_real_constant_node(const shortstring& text);
+// Moves `i` past the decimal digits of `text` that start there; whether
+// there was one.
+bool skip_decimal_digits(std::string_view text, std::size_t& i);
+// Whether every character of `text` is a decimal digit (an empty text is).
+bool all_decimal_digits(std::string_view text);
 // Whether the identifier `self` denotes the instance here.
 bool is_self_identifier();
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "codegen/procinfo.h"
@@ -85,19 +86,16 @@ bool pexpr_factor_literal_uint64(const std::string& text, std::uint64_t& value) 
 bool pexpr_factor_text_to_real(const std::string& text, bestreal& value) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  bool digits = false;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
+  bool digits = skip_decimal_digits(text, i);
   if (i < text.size() && text[i] == '.') {
     ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
+    if (skip_decimal_digits(text, i)) digits = true;
   }
   if (!digits) return false;
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    bool exponent_digits = false;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, exponent_digits = true;
-    if (!exponent_digits) return false;
+    if (!skip_decimal_digits(text, i)) return false;
   }
   if (i != text.size()) return false;
   char* end = nullptr;
@@ -679,6 +677,18 @@ void parse_string_type_declaration(tdef*& def, bool length_allowed) {
   }
   delete length;
   consume_expected_token(_RECKKLAMMER);
+}
+
+bool skip_decimal_digits(std::string_view text, std::size_t& i) {
+  const std::size_t start = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  return i > start;
+}
+
+bool all_decimal_digits(std::string_view text) {
+  std::size_t i = 0;
+  skip_decimal_digits(text, i);
+  return i == text.size();
 }
 
 tnode* create_real_constant_node(const shortstring& text) {

@@ -169,13 +169,6 @@ std::string pexpr_postfix_decimal_text(const Tconstexprint& v) {
   return std::to_string(v.uvalue);
 }
 
-// Whether every character of an exponent's text is a decimal digit.
-bool pexpr_postfix_all_digits(std::string_view text) {
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // `7.`, `1.E5`, `2.E-3`: a real constant assembled from the integer before
 // the point and what follows it.
 void pexpr_postfix_real_from_integer(tnode*& node, bool& again) {
@@ -188,7 +181,7 @@ void pexpr_postfix_real_from_integer(tnode*& node, bool& again) {
     consume_expected_token(_ID);
     bool valid = true;
     if (!exponent.empty()) {
-      valid = pexpr_postfix_all_digits(exponent);
+      valid = all_decimal_digits(exponent);
       text += exponent;
     } else {
       if (current_token == _PLUS || current_token == _MINUS) {
@@ -197,7 +190,7 @@ void pexpr_postfix_real_from_integer(tnode*& node, bool& again) {
       }
       if (current_token == _INTCONST) {
         text += token_upper_text.str();
-        valid = pexpr_postfix_all_digits(token_upper_text.view());
+        valid = all_decimal_digits(token_upper_text.view());
         consume_expected_token(_INTCONST);
       } else {
         valid = false;
@@ -323,6 +316,92 @@ void pexpr_postfix_objc_id_message(tnode*& node, bool& again, bool address) {
   check_types_report_error(node);
 }
 
+// The type whose helpers a string constant's members come from.
+tdef* pexpr_postfix_string_constant_type(const tstringconstnode* constant) {
+  switch (constant->cst_type) {
+    case cst_conststring:
+      return pexpr_postfix_default_string_type();
+    case cst_shortstring:
+      return shortstring_type;
+    case cst_ansistring:
+      return default_ansistring_type;
+    case cst_widestring:
+      return widestring_type;
+    case cst_unicodestring:
+      return unicodestring_type;
+    case cst_longstring:
+      report_internal_error(201301111);
+    default:
+      report_internal_error(2013112903);
+  }
+  return nullptr;
+}
+
+// `.` after a pointer: a message to an Objective-C id, a helper's member,
+// or an illegal qualifier (with the hint of a missing dereference).
+void pexpr_postfix_pointer_member(tnode*& node, bool& again, bool address, tdef* def) {
+  if (def == objc_id_type && objc_id_type != nullptr) {
+    pexpr_postfix_objc_id_message(node, again, address);
+    return;
+  }
+  if (try_type_helper_member(address, again, node, nullptr)) return;
+  emit_message(parser_e_illegal_qualifier);
+  tdef* target = static_cast<tpointerdef*>(def)->pointed_def;
+  if (target != nullptr &&
+      (target->def_kind == recorddef || target->def_kind == objectdef || target->def_kind == classrefdef))
+    emit_message(parser_h_may_pointer_dereference_missing);
+  // The member name belongs to the failed qualifier.
+  if (current_token == _ID) consume_expected_token(_ID);
+  skip_designator_rest();
+  pexpr_postfix_fail(node, again);
+}
+
+// `.` after an enumeration: a value named through its type, or a helper's
+// member.
+void pexpr_postfix_enum_member(tnode*& node, bool& again, bool address, tdef* def) {
+  if (node->nodetype == typen && current_token == _ID) {
+    tsym* value = static_cast<tenumdef*>(def)->enum_table != nullptr
+                      ? static_cast<tsym*>(static_cast<tenumdef*>(def)->enum_table->find_plain(token_upper_text))
+                      : nullptr;
+    if (value != nullptr && value->sym_kind == enumsym) {
+      emit_symbol_hints(value, value->options, value->deprecation_message);
+      consume_expected_token(_ID);
+      delete node;
+      auto* e = static_cast<tenumsym*>(value);
+      node = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(e->value), e->enum_def, true);
+      return;
+    }
+  }
+  if (try_type_helper_member(address, again, node, nullptr)) return;
+  emit_message1(sym_e_identifier_idents_no_member, token_original_text.str());
+  consume_expected_token(_ID);
+  pexpr_postfix_fail(node, again);
+}
+
+// `.` after a dynamic array: a helper's member, or `Create` after the type.
+void pexpr_postfix_dynamic_array_member(tnode*& node, bool& again, bool address, tdef* def) {
+  if (try_type_helper_member(address, again, node, nullptr)) return;
+  if (node->nodetype == typen) {
+    if (current_token != _ID) {
+      consume_expected_token(_ID);
+      pexpr_postfix_fail(node, again);
+      return;
+    }
+    if (token_upper_text.str() != "CREATE") {
+      // Fatal: the compilation ends here.
+      emit_message2(scan_f_syntax_error_expected_but, "CREATE", token_original_text.str());
+      throw ECompilerAbort();
+    }
+    consume_expected_token(_ID);
+    delete node;
+    node = nullptr;
+    node = build_dynamic_array_constructor(static_cast<tarraydef*>(def));
+    return;
+  }
+  emit_message(parser_e_illegal_qualifier);
+  pexpr_postfix_fail(node, again);
+}
+
 // `.` after an operand.
 void pexpr_postfix_member(tnode*& node, bool& again, bool address) {
   consume_expected_token(_POINT);
@@ -346,28 +425,7 @@ void pexpr_postfix_member(tnode*& node, bool& again, bool address) {
   }
   if (node->nodetype == stringconstn && current_token == _ID) {
     auto* constant = static_cast<tstringconstnode*>(node);
-    tdef* string_type = nullptr;
-    switch (constant->cst_type) {
-      case cst_conststring:
-        string_type = pexpr_postfix_default_string_type();
-        break;
-      case cst_shortstring:
-        string_type = shortstring_type;
-        break;
-      case cst_ansistring:
-        string_type = default_ansistring_type;
-        break;
-      case cst_widestring:
-        string_type = widestring_type;
-        break;
-      case cst_unicodestring:
-        string_type = unicodestring_type;
-        break;
-      case cst_longstring:
-        report_internal_error(201301111);
-      default:
-        report_internal_error(2013112903);
-    }
+    tdef* string_type = pexpr_postfix_string_constant_type(constant);
     if (try_type_helper_member(address, again, node, string_type)) return;
   }
   switch (def->def_kind) {
@@ -389,65 +447,15 @@ void pexpr_postfix_member(tnode*& node, bool& again, bool address) {
       }
       pexpr_postfix_variant_dispatch(node);
       return;
-    case pointerdef: {
-      if (def == objc_id_type && objc_id_type != nullptr) {
-        pexpr_postfix_objc_id_message(node, again, address);
-        return;
-      }
-      if (try_type_helper_member(address, again, node, nullptr)) return;
-      emit_message(parser_e_illegal_qualifier);
-      tdef* target = static_cast<tpointerdef*>(def)->pointed_def;
-      if (target != nullptr &&
-          (target->def_kind == recorddef || target->def_kind == objectdef || target->def_kind == classrefdef))
-        emit_message(parser_h_may_pointer_dereference_missing);
-      // The member name belongs to the failed qualifier.
-      if (current_token == _ID) consume_expected_token(_ID);
-      skip_designator_rest();
-      pexpr_postfix_fail(node, again);
+    case pointerdef:
+      pexpr_postfix_pointer_member(node, again, address, def);
       return;
-    }
-    case enumdef: {
-      if (node->nodetype == typen && current_token == _ID) {
-        tsym* value = static_cast<tenumdef*>(def)->enum_table != nullptr
-                          ? static_cast<tsym*>(static_cast<tenumdef*>(def)->enum_table->find_plain(token_upper_text))
-                          : nullptr;
-        if (value != nullptr && value->sym_kind == enumsym) {
-          emit_symbol_hints(value, value->options, value->deprecation_message);
-          consume_expected_token(_ID);
-          delete node;
-          auto* e = static_cast<tenumsym*>(value);
-          node = ordconstnode_class->create_ordinal_constant(constexprint_from_int64(e->value), e->enum_def, true);
-          return;
-        }
-      }
-      if (try_type_helper_member(address, again, node, nullptr)) return;
-      emit_message1(sym_e_identifier_idents_no_member, token_original_text.str());
-      consume_expected_token(_ID);
-      pexpr_postfix_fail(node, again);
+    case enumdef:
+      pexpr_postfix_enum_member(node, again, address, def);
       return;
-    }
     case arraydef:
       if (is_dynamic_array_type(def)) {
-        if (try_type_helper_member(address, again, node, nullptr)) return;
-        if (node->nodetype == typen) {
-          if (current_token != _ID) {
-            consume_expected_token(_ID);
-            pexpr_postfix_fail(node, again);
-            return;
-          }
-          if (token_upper_text.str() != "CREATE") {
-            // Fatal: the compilation ends here.
-            emit_message2(scan_f_syntax_error_expected_but, "CREATE", token_original_text.str());
-            throw ECompilerAbort();
-          }
-          consume_expected_token(_ID);
-          delete node;
-          node = nullptr;
-          node = build_dynamic_array_constructor(static_cast<tarraydef*>(def));
-          return;
-        }
-        emit_message(parser_e_illegal_qualifier);
-        pexpr_postfix_fail(node, again);
+        pexpr_postfix_dynamic_array_member(node, again, address, def);
         return;
       }
       break;

@@ -206,13 +206,15 @@ bool psubdrv_stack_check_applies(tcgprocinfo* info) {
          !info->flags.contains(pi_is_assembler) && info->procdef->routine_kind != potype_proginit;
 }
 
-// Step 14: code generation, register allocation and the frame.
-void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
+// The variables' locations, the tree's code and the code around the body:
+// the entry and exit code, the entry symbols (the last of them returned,
+// or nil) and the function result.
+tai* psubdrv_generate_body(tcgprocinfo* info, TAsmList* generated, TAsmList& scratch) {
   tprocdef* def = info->procdef;
-  const bool is_filter = def->routine_kind == potype_exceptfilter;
   tfileposinfo& message_position = current_file_position;
 
-  // 14.3
+  // The locations of the parameters and locals; the incoming parameters
+  // stored.
   message_position = info->entry_position;
   allocate_variable_locations(generated, def, def->parameter_table);
   allocate_variable_locations(generated, def, def->local_table);
@@ -222,7 +224,7 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
   calc_execution_weights(info->code_tree, 100);
   if (node_tree_dump) write_tree_log_section(info, "right before code generation");
 
-  // 14.4
+  // The tree's code.
   TAsmList* code = info->code;
   {
     // The module's current list again also when code generation aborts.
@@ -235,8 +237,7 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
   }
   psubdrv_place_after(code, info->parameter_marker, *generated);
 
-  // 14.5
-  TAsmList scratch;
+  // The code at the body's start and the initialisations at entry.
   message_position = info->entry_position;
   current_cg->set_live_range_direction(rad_backwards);
   current_hlcg->emit_body_start_code(&scratch);
@@ -244,7 +245,7 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
   current_hlcg->initialize_at_routine_entry(&scratch);
   psubdrv_place_after(code, info->entry_init_marker, scratch);
 
-  // 14.6
+  // The finalisations and the exit label.
   message_position = info->exit_position;
   current_cg->set_live_range_direction(rad_forward);
   if (info->finally_filter_routine != nullptr) {
@@ -258,13 +259,13 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
   psubdrv_place_after(code, info->exit_marker, scratch);
   current_hlcg->emit_body_end_code(code);
 
-  // 14.7
+  // The entry symbols go first.
   message_position = info->entry_position;
   current_hlcg->emit_routine_entry_symbols(&scratch);
   auto* head = static_cast<tai*>(scratch.last);
   code->move_list_to_front(scratch);
 
-  // 14.8
+  // The locations released and the function result loaded.
   message_position = info->exit_position;
   if (current_settings.module_switches.contains(cs_create_pic) && info->flags.contains(pi_needs_got) &&
       info->got_register != 0)
@@ -272,15 +273,24 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
   release_variable_locations(code, def->local_table);
   release_variable_locations(code, def->parameter_table);
   current_hlcg->load_function_result(code);
+  return head;
+}
 
-  // 14.9
+// Register allocation after the body's code, with the GOT register, the
+// stack checker and the saved callee-saved registers.
+void psubdrv_allocate_registers(tcgprocinfo* info, TAsmList& scratch, tai* head) {
+  tprocdef* def = info->procdef;
+  TAsmList* code = info->code;
+  tfileposinfo& message_position = current_file_position;
+
+  // The call of the stack checker.
   const bool stack_check = psubdrv_stack_check_applies(info);
   if (stack_check) {
     current_hlcg->call_stack_checker(&scratch);
     psubdrv_place_after(code, info->stack_check_marker, scratch);
   }
 
-  // 14.10
+  // The GOT register set up and the registers allocated.
   current_cg->set_live_range_direction(rad_backwards_reinit);
   message_position = info->entry_position;
   current_cg->set_up_got_register(&scratch);
@@ -299,7 +309,7 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
     if (allocator != nullptr) allocator->translate_register(info->got_register);
   }
 
-  // 14.11: the saved callee-saved registers after the frame entry and
+  // The saved callee-saved registers after the frame entry and
   // before the body, their restores after it.
   message_position = info->entry_position;
   if (!def->routine_options.contains(po_assembler)) save_used_callee_saved_registers(&scratch);
@@ -309,41 +319,49 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
   message_position = info->exit_position;
   if (!def->routine_options.contains(po_assembler)) restore_used_callee_saved_registers(code);
 
-  // 14.12
+  // The frame size for the stack checker.
   if (stack_check) {
     current_hlcg->pass_frame_size_to_stack_checker(&scratch);
     psubdrv_place_after(code, info->stack_check_marker, scratch);
   }
+}
 
-  // 14.13: the frame entry.
+// The frame entry and the return around the allocated code, the markers
+// removed, the optimised list handed to the module's output.
+void psubdrv_finish_routine_code(tcgprocinfo* info, TAsmList& scratch, tai* head) {
+  tprocdef* def = info->procdef;
+  TAsmList* code = info->code;
+  tfileposinfo& message_position = current_file_position;
+
+  // The frame entry.
   message_position = info->entry_position;
   emit_routine_entry_code(&scratch);
   if (head != nullptr) code->move_list_after(head, scratch);
   else code->move_list_to_front(scratch);
 
-  // 14.14 comes with the targets that turn exceptions into safecall results.
+  // Safecall results from exceptions come with the targets that need them.
 
-  // 14.15: the return.
+  // The return.
   message_position = info->exit_position;
   emit_routine_exit_code(code);
 
-  // 14.16
+  // An implicit finally that the body needed and did not get.
   if (current_settings.module_switches.contains(cs_implicit_exceptions) && !psubdrv_is_unit_init_or_final(def) &&
       info->flags.contains(pi_needs_implicit_finally) && !info->flags.contains(pi_has_implicit_finally))
     report_internal_error(200405231);
 
-  // 14.17
+  // The markers go.
   for (tasmnode* marker : {info->body_start_marker, info->parameter_marker, info->exit_marker,
                            info->stack_check_marker, info->entry_init_marker, info->exit_final_marker})
     psubdrv_remove_marker_item(code, marker);
 
-  // 14.18
+  // The peephole optimiser and the scheduler.
   if (!current_settings.global_switches.contains(cs_no_regalloc) && !info->flags.contains(pi_is_assembler)) {
     if (current_settings.optimizer_switches.contains(cs_opt_level1)) optimize_assembler_list(code);
     if (current_settings.optimizer_switches.contains(cs_opt_scheduler)) schedule_assembler_list(code);
   }
 
-  // 14.19
+  // The end symbol, the line information and the hand-over to the output.
   info->post_process_code();
   psubdrv_drop_register_allocation_markers(info, code);
   current_hlcg->emit_routine_end_symbol(code);
@@ -356,7 +374,14 @@ void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
   current_hlcg->insert_routine_code_into_output(def, code, info->data);
   // The module keeps the routine's text, not its items.
   write_handed_over_routines();
-  (void)is_filter;
+}
+
+// A routine's code generation, register allocation and frame.
+void psubdrv_generate_code(tcgprocinfo* info, TAsmList* generated) {
+  TAsmList scratch;
+  tai* head = psubdrv_generate_body(info, generated, scratch);
+  psubdrv_allocate_registers(info, scratch, head);
+  psubdrv_finish_routine_code(info, scratch, head);
 }
 
 }  // namespace

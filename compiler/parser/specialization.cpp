@@ -284,6 +284,194 @@ tdef* specialization_replay_routine(tprocdef* generic, tprocsym* sym, TKZHashObj
   return def;
 }
 
+// A specialisation that the search name or the arguments denote here: one
+// being built that names itself, or one of this generic with equal
+// arguments that encloses the current generic; nil when there is none.
+tdef* specialization_in_context(const shortstring& search_name, tdef* generic_def, TKZObjectList* arguments) {
+  tdef* result = nullptr;
+  if (current_structure_def != nullptr && current_structure_def->type_sym != nullptr &&
+      current_structure_def->type_sym->lookup_name() == search_name)
+    result = current_structure_def;
+  for (tdef* d = current_specialization_def; result == nullptr && d != nullptr;) {
+    if ((d->def_kind == recorddef || d->def_kind == objectdef) && d->type_sym != nullptr &&
+        d->type_sym->lookup_name() == search_name)
+      result = d;
+    TSymtable* owner = d->owner;
+    d = owner != nullptr && owner->owning_def != nullptr &&
+                static_cast<tstoreddef*>(owner->owning_def)->options.contains(df_specialization)
+            ? static_cast<tdef*>(owner->owning_def)
+            : nullptr;
+  }
+
+  // A specialisation of this generic with equal arguments that encloses the
+  // current generic.
+  for (tdef* d = current_generic_def; result == nullptr && d != nullptr;) {
+    if (specialization_encloses_with(d, generic_def, arguments)) result = d;
+    if (d == generic_def) {
+      // Named with other arguments inside its own declaration, whose tokens
+      // are not recorded yet, the generic stands for itself too: a generic
+      // is only checked, and each specialisation reads the declaration
+      // again with its real arguments, when the tokens are there.
+      if (specialization_names_generic_itself(d, arguments) || static_cast<tstoreddef*>(d)->generic_tokens == nullptr)
+        result = d;
+      break;
+    }
+    TSymtable* owner = d->owner;
+    d = owner != nullptr && (owner->table_kind == recordsymtable || owner->table_kind == ObjectSymtable)
+            ? static_cast<tdef*>(owner->owning_def)
+            : nullptr;
+  }
+
+  return result;
+}
+
+// A specialised type takes its symbol, its name as written and the pairing
+// of its methods; a specialised routine type settles its calling
+// convention and hidden parameters, a specialised object gets its method
+// table.
+void specialization_finish_type(tdef* built, ttypesym* sym, tdef* generic_def, const std::string& pretty_name) {
+  sym->type_def = built;
+  if (built->type_sym == nullptr) built->type_sym = sym;
+  static_cast<tstoreddef*>(built)->options += df_specialization;
+  sym->pretty_name = pretty_name;
+  specialization_pair_methods(built, generic_def);
+  if (built->def_kind == procvardef) {
+    handle_calling_convention(static_cast<tabstractprocdef*>(built), hcc_all_flags);
+  } else if (built->def_kind == objectdef &&
+             !static_cast<tobjectdef*>(built)->object_options.contains(oo_is_forward)) {
+    TVMTBuilder builder(static_cast<tobjectdef*>(built));
+    builder.generate_vmt();
+  }
+}
+
+// The generic's tokens read again, from its own module, with the
+// parameters mapped to the arguments; the scanner left where it was and a
+// capture of the tokens around it resumed.
+tdef* specialization_replay(tdef* generic_def, tstoreddef* generic, tsym* new_sym, ttypesym* sym,
+                            TKZHashObjectList* map, const shortstring& symbol_name, const std::string& readable_name) {
+  const bool is_routine = generic_def->def_kind == procdef;
+  const tblock_type saved_block_type = block_type;
+  block_type = bt_type;
+  if (generic->generic_tokens == nullptr) report_internal_error(200511171);
+  tmodule* generic_module = specialization_module_of(generic_def);
+  if (generic_module == nullptr) report_internal_error(2012051202);
+  const tfileposinfo saved_position = current_file_position;
+  const tfileposinfo saved_token_position = current_token_position;
+  current_file_position.module_index = static_cast<std::uint16_t>(generic_module->module_index);
+  current_token_position = current_file_position;
+  tdynamicarray* saved_recording = nullptr;
+  if (parsing_generic && active_scanner->is_capturing()) {
+    saved_recording = active_scanner->record_buffer;
+    active_scanner->end_token_capture();
+  }
+  const std::int32_t depth = active_scanner->replay_depth();
+  active_scanner->start_replay(generic->generic_tokens, generic_module->byte_order_differs);
+
+  tdef* built = error_definition;
+  // The replay sees the unit symbols of the generic's module.
+  tdef* const saved_replayed = specialization_replayed_generic;
+  specialization_replayed_generic = generic_def;
+  try {
+    if (is_routine) {
+      built = specialization_replay_routine(static_cast<tprocdef*>(generic_def), static_cast<tprocsym*>(new_sym),
+                                            map, saved_position, saved_token_position);
+    } else {
+      // A type's definition is read again, with the generic and the
+      // arguments by parameter name.
+      built = read_type_definition(sym, generic_def, map);
+    }
+  } catch (...) {
+    specialization_replayed_generic = saved_replayed;
+    free_object(map);
+    throw;
+  }
+  specialization_replayed_generic = saved_replayed;
+  free_object(map);
+  if (!is_routine && built != error_definition)
+    specialization_finish_type(built, sym, generic_def,
+                               symbol_name.view().empty() ? readable_name : std::string(symbol_name.view()));
+  if (!is_routine) {
+    current_file_position = saved_position;
+    current_token_position = saved_token_position;
+  }
+
+  while (active_scanner->replay_depth() > depth && current_token != _EOF) active_scanner->read_next_token();
+
+  if (saved_recording != nullptr) {
+    if (active_scanner->is_capturing()) report_internal_error(2014050909);
+    active_scanner->begin_token_capture(saved_recording);
+  }
+  block_type = saved_block_type;
+  return built;
+}
+
+// A new specialisation: its symbol in the receiving table, the generic read
+// again under the arguments in the generic's context, what the reading
+// declared moved over; one outside a generic waits for its bodies.
+tdef* specialization_build_new(tdef* generic_def, TKZObjectList* arguments, bool parse_class_parent,
+                               const shortstring& search_name, TSymtable* table, const shortstring& symbol_name,
+                               const std::string& readable_name) {
+  auto* generic = static_cast<tstoreddef*>(generic_def);
+  const bool is_routine = generic_def->def_kind == procdef;
+  tgenericcontextstate state;
+  enter_generic_context(generic_def, state);
+  auto* replay_table = create<tspecializesymtable>(active_module->module_name.view(), active_module->module_number);
+  TKZHashObjectList* map = specialization_parameter_map(generic_def, arguments);
+  // A routine's heading sees the arguments through a table of its own; a
+  // type takes them into its own table.
+  TSymtable* parameter_table = is_routine ? specialization_parameter_table(generic_def, arguments) : nullptr;
+  if (parameter_table != nullptr) symtable_stack->push_table(parameter_table);
+  symtable_stack->push_table(replay_table);
+
+  tprocinfo* saved_procinfo = current_procinfo;
+  tprocinfo* saved_module_procinfo = active_module->routine_info;
+  current_procinfo = nullptr;
+  active_module->routine_info = nullptr;
+  tdef* built = nullptr;
+  {
+    // The generic context comes back before the reading's declarations
+    // move, which look at whether a generic is being parsed.
+    const tgenericcontextguard context;
+    if (parse_class_parent) {
+      TSymtable* generic_table = generic_def->owner;
+      current_structure_def = generic_table != nullptr && (generic_table->table_kind == recordsymtable ||
+                                                           generic_table->table_kind == ObjectSymtable)
+                                  ? static_cast<tdef*>(generic_table->owning_def)
+                                  : nullptr;
+      current_generic_def = nullptr;
+      current_specialization_def = nullptr;
+    }
+    register_generic_dependency(generic_def);
+
+    tsym* new_sym = nullptr;
+    ttypesym* sym = nullptr;
+    if (is_routine) {
+      new_sym = tprocsymclass->construct(search_name);
+    } else {
+      sym = ttypesymclass->construct(search_name, error_definition);
+      new_sym = sym;
+    }
+    table->insert_symbol(new_sym, true);
+
+    built = specialization_replay(generic_def, generic, new_sym, sym, map, symbol_name, readable_name);
+    current_procinfo = saved_procinfo;
+    active_module->routine_info = saved_module_procinfo;
+  }
+
+  symtable_stack->pop_table(replay_table);
+  if (parameter_table != nullptr) symtable_stack->pop_table(parameter_table);
+  specialization_move_declarations(replay_table, table);
+  TSymtable::release(replay_table);
+  if (parameter_table != nullptr) TSymtable::release(parameter_table);
+  leave_generic_context(state);
+
+  if (!parsing_generic && built != error_definition && built->def_kind != procdef)
+    active_module->pending_specializations->add_named(built->qualified_type_name(), built);
+  else if (!parsing_generic && built != error_definition)
+    register_pending_specialization(built);
+  return built;
+}
+
 }  // namespace
 
 void specialize_type(tdef*& def, bool parse_class_parent, const shortstring& symbol_name, tdef* generic_def,
@@ -326,40 +514,7 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
       std::string(generic_sym != nullptr ? generic_sym->source_name().view() : std::string_view()) + "<" +
       context->readable_arguments + ">";
 
-  // Step 4: a specialisation that names itself while it is built.
-  tdef* result = nullptr;
-  if (current_structure_def != nullptr && current_structure_def->type_sym != nullptr &&
-      current_structure_def->type_sym->lookup_name() == search_name)
-    result = current_structure_def;
-  for (tdef* d = current_specialization_def; result == nullptr && d != nullptr;) {
-    if ((d->def_kind == recorddef || d->def_kind == objectdef) && d->type_sym != nullptr &&
-        d->type_sym->lookup_name() == search_name)
-      result = d;
-    TSymtable* owner = d->owner;
-    d = owner != nullptr && owner->owning_def != nullptr &&
-                static_cast<tstoreddef*>(owner->owning_def)->options.contains(df_specialization)
-            ? static_cast<tdef*>(owner->owning_def)
-            : nullptr;
-  }
-
-  // A specialisation of this generic with equal arguments that encloses the
-  // current generic.
-  for (tdef* d = current_generic_def; result == nullptr && d != nullptr;) {
-    if (specialization_encloses_with(d, generic_def, arguments)) result = d;
-    if (d == generic_def) {
-      // Named with other arguments inside its own declaration, whose tokens
-      // are not recorded yet, the generic stands for itself too: a generic
-      // is only checked, and each specialisation reads the declaration
-      // again with its real arguments, when the tokens are there.
-      if (specialization_names_generic_itself(d, arguments) || static_cast<tstoreddef*>(d)->generic_tokens == nullptr)
-        result = d;
-      break;
-    }
-    TSymtable* owner = d->owner;
-    d = owner != nullptr && (owner->table_kind == recordsymtable || owner->table_kind == ObjectSymtable)
-            ? static_cast<tdef*>(owner->owning_def)
-            : nullptr;
-  }
+  tdef* result = specialization_in_context(search_name, generic_def, arguments);
 
   TSymtable* table = specialization_target_table(result != nullptr);
   if (table == nullptr) report_internal_error(2014050910);
@@ -375,133 +530,9 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
     return error_definition;
   }
 
-  if (result == nullptr) {
-    tgenericcontextstate state;
-    enter_generic_context(generic_def, state);
-    auto* replay_table = create<tspecializesymtable>(active_module->module_name.view(), active_module->module_number);
-    TKZHashObjectList* map = specialization_parameter_map(generic_def, arguments);
-    // A routine's heading sees the arguments through a table of its own; a
-    // type takes them into its own table.
-    TSymtable* parameter_table = is_routine ? specialization_parameter_table(generic_def, arguments) : nullptr;
-    if (parameter_table != nullptr) symtable_stack->push_table(parameter_table);
-    symtable_stack->push_table(replay_table);
-
-    tprocinfo* saved_procinfo = current_procinfo;
-    tprocinfo* saved_module_procinfo = active_module->routine_info;
-    current_procinfo = nullptr;
-    active_module->routine_info = nullptr;
-    tdef* saved_structure = current_structure_def;
-    tdef* saved_generic = current_generic_def;
-    tdef* saved_specialization = current_specialization_def;
-    const bool saved_parsing_generic = parsing_generic;
-    if (parse_class_parent) {
-      TSymtable* generic_table = generic_def->owner;
-      current_structure_def = generic_table != nullptr && (generic_table->table_kind == recordsymtable ||
-                                                           generic_table->table_kind == ObjectSymtable)
-                                  ? static_cast<tdef*>(generic_table->owning_def)
-                                  : nullptr;
-      current_generic_def = nullptr;
-      current_specialization_def = nullptr;
-    }
-    register_generic_dependency(generic_def);
-
-    tsym* new_sym = nullptr;
-    ttypesym* sym = nullptr;
-    if (is_routine) {
-      new_sym = tprocsymclass->construct(search_name);
-    } else {
-      sym = ttypesymclass->construct(search_name, error_definition);
-      new_sym = sym;
-    }
-    table->insert_symbol(new_sym, true);
-
-    const tblock_type saved_block_type = block_type;
-    block_type = bt_type;
-    if (generic->generic_tokens == nullptr) report_internal_error(200511171);
-    tmodule* generic_module = specialization_module_of(generic_def);
-    if (generic_module == nullptr) report_internal_error(2012051202);
-    const tfileposinfo saved_position = current_file_position;
-    const tfileposinfo saved_token_position = current_token_position;
-    current_file_position.module_index = static_cast<std::uint16_t>(generic_module->module_index);
-    current_token_position = current_file_position;
-    tdynamicarray* saved_recording = nullptr;
-    if (parsing_generic && active_scanner->is_capturing()) {
-      saved_recording = active_scanner->record_buffer;
-      active_scanner->end_token_capture();
-    }
-    const std::int32_t depth = active_scanner->replay_depth();
-    active_scanner->start_replay(generic->generic_tokens, generic_module->byte_order_differs);
-
-    tdef* built = error_definition;
-    // The replay sees the unit symbols of the generic's module.
-    tdef* const saved_replayed = specialization_replayed_generic;
-    specialization_replayed_generic = generic_def;
-    try {
-      if (is_routine) {
-        built = specialization_replay_routine(static_cast<tprocdef*>(generic_def), static_cast<tprocsym*>(new_sym),
-                                              map, saved_position, saved_token_position);
-      } else {
-        // Step 8 for a type: its definition read again, with the generic
-        // and the arguments by parameter name.
-        built = read_type_definition(sym, generic_def, map);
-      }
-    } catch (...) {
-      specialization_replayed_generic = saved_replayed;
-      free_object(map);
-      throw;
-    }
-    specialization_replayed_generic = saved_replayed;
-    free_object(map);
-    if (!is_routine && built != error_definition) {
-      sym->type_def = built;
-      if (built->type_sym == nullptr) built->type_sym = sym;
-      static_cast<tstoreddef*>(built)->options += df_specialization;
-      sym->pretty_name = symbol_name.view().empty() ? readable_name : std::string(symbol_name.view());
-      specialization_pair_methods(built, generic_def);
-      // A specialised routine type settles its calling convention and
-      // hidden parameters; a specialised object gets its method table now.
-      if (built->def_kind == procvardef) {
-        handle_calling_convention(static_cast<tabstractprocdef*>(built), hcc_all_flags);
-      } else if (built->def_kind == objectdef &&
-                 !static_cast<tobjectdef*>(built)->object_options.contains(oo_is_forward)) {
-        TVMTBuilder builder(static_cast<tobjectdef*>(built));
-        builder.generate_vmt();
-      }
-    }
-    if (!is_routine) {
-      current_file_position = saved_position;
-      current_token_position = saved_token_position;
-    }
-
-    while (active_scanner->replay_depth() > depth && current_token != _EOF) active_scanner->read_next_token();
-
-    if (saved_recording != nullptr) {
-      if (active_scanner->is_capturing()) report_internal_error(2014050909);
-      active_scanner->begin_token_capture(saved_recording);
-    }
-    block_type = saved_block_type;
-    current_procinfo = saved_procinfo;
-    active_module->routine_info = saved_module_procinfo;
-    if (parse_class_parent) {
-      current_structure_def = saved_structure;
-      current_generic_def = saved_generic;
-      current_specialization_def = saved_specialization;
-    }
-    parsing_generic = saved_parsing_generic;
-
-    symtable_stack->pop_table(replay_table);
-    if (parameter_table != nullptr) symtable_stack->pop_table(parameter_table);
-    specialization_move_declarations(replay_table, table);
-    TSymtable::release(replay_table);
-    if (parameter_table != nullptr) TSymtable::release(parameter_table);
-    leave_generic_context(state);
-
-    result = built;
-    if (!parsing_generic && built != error_definition && built->def_kind != procdef)
-      active_module->pending_specializations->add_named(built->qualified_type_name(), built);
-    else if (!parsing_generic && built != error_definition)
-      register_pending_specialization(built);
-  }
+  if (result == nullptr)
+    result = specialization_build_new(generic_def, arguments, parse_class_parent, search_name, table, symbol_name,
+                                      readable_name);
 
   if (generic_sym != nullptr)
     emit_symbol_hints(generic_sym, generic_sym->options, generic_sym->deprecation_message);
