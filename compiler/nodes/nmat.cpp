@@ -432,7 +432,7 @@ tnode* tmoddivnode::first_pass_by_constant() {
     divisor->value = constexprint_from_int64(k);
     replacement = shlshrnode_class->create_binary_operator(shrn, left, right);
   } else if (is_unsigned) {
-    divisor->value = constexprint_subtract(constexprint_shift_left(constexprint_from_int64(1), k), constexprint_from_int64(1));
+    divisor->value = constexprint_from_qword((std::uint64_t{1} << k) - 1);
     replacement = binary(andn, left, right);
   } else {
     replacement = signed_division_by_power_of_two(k);
@@ -463,8 +463,9 @@ tnode* tmoddivnode::signed_division_by_power_of_two(std::int32_t k) {
   }
   auto* divisor = static_cast<tordconstnode*>(right);
   const bool negative = constexprint_less(divisor->value, constexprint_from_int64(0));
-  const Tconstexprint mask =
-      constexprint_subtract(constexprint_shift_left(constexprint_from_int64(1), k), constexprint_from_int64(1));
+  // 2^k - 1 as an unsigned number: for k = 63 the signed arithmetic would
+  // overflow on 2^63.
+  const Tconstexprint mask = constexprint_from_qword((std::uint64_t{1} << k) - 1);
 
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
