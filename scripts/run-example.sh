@@ -19,7 +19,8 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build qxca64 qxc386 qxcppc64 qxc_rtl_aarch64 qxc_rtl_i386 qxc_rtl_powerpc64
+# JOBS=N limits the build's parallelism (ninja's default otherwise).
+ninja -C build ${JOBS:+-j "$JOBS"} qxca64 qxc386 qxcppc64 qxc_rtl_aarch64 qxc_rtl_i386 qxc_rtl_powerpc64
 # Each program is built in a directory of its own, away from the sources.
 out=build/example
 mkdir -p "$out"

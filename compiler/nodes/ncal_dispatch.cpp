@@ -242,8 +242,10 @@ tnode* lower_dispatch_call(tnode* self_expression, tnode* arguments, std::uint8_
     if (argument->third != nullptr) ++named_count;
   }
 
-  trecorddef* record = crecorddef->construct_internal(shortstring(), current_settings.record_packing,
-                                                       build_pointer_size, build_pointer_size);
+  // Every field takes whole pointer-size slots, whatever the packing in
+  // force: the dispatchers read that layout, and the temp is sized by it.
+  trecorddef* record = crecorddef->construct_internal(shortstring(), build_pointer_size, build_pointer_size,
+                                                       build_pointer_size);
   ttempcreatenode* record_temp = tempcreatenode_class->create_temp(record, 0, tt_persistent, false);
   chain_statement(cursor, record_temp);
 

@@ -28,6 +28,8 @@
 #include "symbols/symsym.h"
 #include "symbols/symtable.h"
 
+#include <vector>
+
 namespace qxc {
 
 namespace {
@@ -72,8 +74,22 @@ bool elements_fit_set(tnode* constructor) {
 }
 
 // Whether a call node below stops the walk: its routine takes an open array,
-// an array of const or a parameter with a part in memory.
-foreachnoderesult is_stack_argument_call_node(tnode*& node, void*) {
+// an array of const or a parameter with a part in memory.  A temp's initial
+// value runs where the temp is first referenced, so a reference counts with
+// the calls of that value; `arg` is the list of temps whose values are being
+// looked at (the value's own assignment refers to its temp).
+foreachnoderesult is_stack_argument_call_node(tnode*& node, void* arg) {
+  if (node->nodetype == temprefn) {
+    ttempinfo* info = static_cast<ttemprefnode*>(node)->tempinfo;
+    if (info == nullptr || info->tempinitcode == nullptr) return fen_false;
+    auto* seen = static_cast<std::vector<const ttempinfo*>*>(arg);
+    for (const ttempinfo* other : *seen)
+      if (other == info) return fen_false;
+    seen->push_back(info);
+    const bool found = walk_node_tree(pm_postprocess, info->tempinitcode, is_stack_argument_call_node, arg);
+    seen->pop_back();
+    return found ? fen_norecurse_true : fen_false;
+  }
   if (node->nodetype != calln) return fen_false;
   tabstractprocdef* routine = static_cast<tcallnode*>(node)->proc;
   if (routine == nullptr) return fen_false;
@@ -607,7 +623,8 @@ void tcallparanode::make_caller_copy() {
 // Tests on argument values for ordering and inlining.
 
 bool tcallparanode::find_stack_argument_call() {
-  return walk_node_tree(pm_postprocess, left, is_stack_argument_call_node, nullptr);
+  std::vector<const ttempinfo*> seen;
+  return walk_node_tree(pm_postprocess, left, is_stack_argument_call_node, &seen);
 }
 
 void tcallparanode::cache_stack_argument_call() { contains_stack_argument_call = find_stack_argument_call(); }

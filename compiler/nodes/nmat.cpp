@@ -2,6 +2,9 @@
 // checks, constant folding and first-pass lowering.
 #include "nodes/nmat.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "driver/buildcfg.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
@@ -348,8 +351,43 @@ tnode* tmoddivnode::first_pass_helper_call() {
     left->resultdef = int64_type;
     right->resultdef = int64_type;
   }
+  if (nodetype == divn && is_signed_type(resultdef) && !is_currency_type(resultdef) &&
+      localswitches.contains(cs_check_overflow))
+    return checked_wide_quotient();
   // The helper takes the divisor first.
   return wide_helper_call(this, nodetype == divn ? "kzr_div_" : "kzr_mod_", true);
+}
+
+// A signed quotient by the helper under the overflow check.  The one
+// quotient that does not fit, the lowest value divided by -1, is an
+// overflow, as where the processor divides itself; the helper wraps it
+// around.  Each operand is evaluated once, into a temp of the result's type.
+tnode* tmoddivnode::checked_wide_quotient() {
+  auto constant = [this](std::int64_t value) {
+    return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(value), resultdef, false);
+  };
+  tstatementnode* cursor = nullptr;
+  tblocknode* block = create_internal_block(cursor);
+  ttempcreatenode* dividend = new_temp(resultdef, tt_persistent);
+  ttempcreatenode* divisor = new_temp(resultdef, tt_persistent);
+  ttempcreatenode* result = new_temp(resultdef, tt_persistent);
+  chain_statement(cursor, dividend);
+  chain_statement(cursor, divisor);
+  chain_statement(cursor, result);
+  chain_statement(cursor, assign(ref(dividend), left));
+  chain_statement(cursor, assign(ref(divisor), right));
+  left = nullptr;
+  right = nullptr;
+  tnode* lowest = if_statement(binary(equaln, ref(dividend), constant(std::numeric_limits<std::int64_t>::min())),
+                               callnode_class->create_helper_call("kzr_overflow", nullptr), nullptr);
+  chain_statement(cursor, if_statement(binary(equaln, ref(divisor), constant(-1)), lowest, nullptr));
+  chain_statement(cursor, assign(ref(result), callnode_class->create_helper_call(
+                                                  "kzr_div_int64", para(ref(dividend), para(ref(divisor), nullptr)))));
+  chain_statement(cursor, tempdeletenode_class->create_temp_delete(dividend));
+  chain_statement(cursor, tempdeletenode_class->create_temp_delete(divisor));
+  chain_statement(cursor, tempdeletenode_class->create_release_to_normal(result));
+  chain_statement(cursor, ref(result));
+  return block;
 }
 
 tnode* tmoddivnode::first_pass_by_constant() {

@@ -31,6 +31,7 @@ class tmoddivnode : public tbinopnode {
  private:
   tnode* iso_mod_block();
   tnode* signed_division_by_power_of_two(std::int32_t k);
+  tnode* checked_wide_quotient();
 };
 
 // `shln` and `shrn`: `left` the value, `right` the count.

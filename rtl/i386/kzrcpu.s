@@ -355,8 +355,26 @@ kzr_geteipasecx:
 
 # The 64-bit divisions, remainders and products.  Their operands come on
 # the stack (the divisor first, so that the dividend lies nearest); the
-# result is in edx:eax.  A zero divisor faults in divl, which the fault
-# handler makes run-time error 200.
+# result is in edx:eax.  A zero divisor is run-time error 200 at the
+# caller: the entries test it before they divide (a fault in divl would
+# name the helper's own address).
+#
+# divisor_zero_check: at an entry, with the divisor at 12(%esp); changes
+# eax (no operand travels in it).
+	.macro	divisor_zero_check
+	movl	12(%esp), %eax
+	orl	16(%esp), %eax
+	jz	kzr_div64_by_zero
+	.endm
+
+# kzr_div64_by_zero (internal, jumped to from an entry): run-time error
+# 200 at the entry's return address.
+	.type	kzr_div64_by_zero, @function
+kzr_div64_by_zero:
+	movl	(%esp), %edx
+	movl	$200, %eax
+	jmp	kzr_runerror_at
+	.size	kzr_div64_by_zero, .-kzr_div64_by_zero
 #
 # kzr_udivmod64 (internal; arguments on the stack, removed by the caller:
 # dividend low, high, divisor low, high from 4(%esp)): the quotient in
@@ -428,6 +446,7 @@ kzr_udivmod64:
 	.globl	kzr_div_qword
 	.type	kzr_div_qword, @function
 kzr_div_qword:
+	divisor_zero_check
 	pushl	%ebx
 	pushl	20(%esp)
 	pushl	20(%esp)
@@ -442,6 +461,7 @@ kzr_div_qword:
 	.globl	kzr_mod_qword
 	.type	kzr_mod_qword, @function
 kzr_mod_qword:
+	divisor_zero_check
 	pushl	%ebx
 	pushl	20(%esp)
 	pushl	20(%esp)
@@ -460,6 +480,7 @@ kzr_mod_qword:
 	.globl	kzr_div_int64
 	.type	kzr_div_int64, @function
 kzr_div_int64:
+	divisor_zero_check
 	pushl	%ebx
 	pushl	%esi
 	movl	16(%esp), %esi
@@ -485,6 +506,7 @@ kzr_div_int64:
 	.globl	kzr_mod_int64
 	.type	kzr_mod_int64, @function
 kzr_mod_int64:
+	divisor_zero_check
 	pushl	%ebx
 	pushl	%esi
 	movl	16(%esp), %esi

@@ -1,8 +1,9 @@
 { The unit that the iso mode loads: what ISO 7185 has otherwise than the
   default mode, beside the standard's procedures of the system unit.  Its
   integers are 32 bits wide; rounding goes half away from zero; trunc and
-  round of a value outside the integers, and the square root of a
-  negative value, are run-time errors; text files are made of whole lines;
+  round of a value outside the integers, the square root of a negative
+  value and the logarithm of one that is not positive, are run-time
+  errors; text files are made of whole lines;
   get and put work on the buffer variable of typed files. }
 unit iso7185;
 
@@ -21,6 +22,7 @@ const
 procedure get(var f: TypedFile); overload;
 procedure put(var f: TypedFile); overload;
 function sqrt(x: Real): Real;
+function ln(x: Real): Real;
 function trunc(x: Real): Integer;
 function round(x: Real): Integer;
 
@@ -41,6 +43,14 @@ function sqrt(x: Real): Real;
 begin
   if x < 0.0 then kzr_runerror_at(reInvalidFloatOp, kzr_caller_address);
   sqrt := System.sqrt(x);
+end;
+
+{ Checked here, not only in the system unit's helper: a processor that
+  computes ln inline answers -Inf or a NaN. }
+function ln(x: Real): Real;
+begin
+  if x <= 0.0 then kzr_runerror_at(reInvalidFloatOp, kzr_caller_address);
+  ln := System.ln(x);
 end;
 
 function in_integer_range(x: Real): Boolean;

@@ -53,9 +53,13 @@ bool cgx86_pic() { return current_settings.module_switches.contains(cs_create_pi
 
 bool cgx86_is_unsigned(TCgSize size) { return size == OS_8 || size == OS_16 || size == OS_32 || size == OS_64; }
 
+// The body refers to the label before the entry code that defines it is
+// generated: the first use creates it.
 TAsmLabel* cgx86_pic_base_label() {
   if (current_procinfo == nullptr || !current_procinfo->is_a(tcpuprocinfo::static_class())) return nullptr;
-  return static_cast<tcpuprocinfo*>(current_procinfo)->pic_base_label;
+  auto* routine = static_cast<tcpuprocinfo*>(current_procinfo);
+  if (routine->pic_base_label == nullptr) current_asmdata->create_jump_label(routine->pic_base_label);
+  return routine->pic_base_label;
 }
 
 void cgx86_note_got_use() {

@@ -349,11 +349,13 @@ begin
   named(late, 'ab');
   late.Free;
 
-  // CHECK-NEXT: hello, world 1 280
+  // The instance: the table's address, the fields and the interface's
+  // slot.
+  // CHECK-NEXT: hello, world 1 264
   g := TGreeter.Create;
   g.word := 'hello';
   i := g;
-  writeln(i.Greet('world'), ' ', g.first, ' ', g.InstanceSize);
+  writeln(i.Greet('world'), ' ', g.first, ' ', g.InstanceSize - 2 * SizeOf(Pointer));
   g.Free;
   // CHECK-NEXT: end
   writeln('end')

@@ -18,7 +18,7 @@
 // AGAIN-NOT: {{Error|Fatal}}
 // CHECK: 41 41
 // CHECK-NEXT: {{ *}}2.500000000000000E+000 ab
-// CHECK-NEXT: 32 8 6 3 8
+// CHECK-NEXT: 32 8 6 3 TRUE
 // CHECK-NEXT: 12 8
 // CHECK-NEXT: 42 ab-ab
 program generic_nested;
@@ -133,7 +133,7 @@ begin
   r.Free;
   s.Free;
   w[3] := 3;
-  writeln(SizeOf(TV), ' ', SizeOf(TW), ' ', SizeOf(TM), ' ', w[3], ' ', SizeOf(TL));
+  writeln(SizeOf(TV), ' ', SizeOf(TW), ' ', SizeOf(TM), ' ', w[3], ' ', SizeOf(TL) = SizeOf(Pointer));
   a.v := 5;
   b.v := 7;
   a.next := @b;

@@ -14,6 +14,9 @@
 // RUN: diff plain.txt propagated.txt
 // RUN: %parsed_trees --section 'right before code generation' tree.log
 // RUN: %{unoptimised} FileCheck --check-prefix=TREE %s < tree.log
+// A value that Write passes as it is takes the position of the call (column
+// 3: on i386, whose helper takes the native integer); one converted to the
+// helper's type keeps its own (12).
 program constant_propagation;
 {$mode objkzr}
 
@@ -63,7 +66,7 @@ begin
   writeln(z);
   g := 4;
   Show(g);
-  // TREE: (loadn, {{.*}}pos = ([[@LINE+3]],12)
+  // TREE: (loadn, {{.*}}pos = ([[@LINE+3]],{{3|12}})
   // TREE-NEXT: nil
   // TREE-NEXT: symbol = G
   writeln(g);
@@ -71,7 +74,7 @@ begin
 end;
 
 // TREE-LABEL: Pointers;
-// TREE: (loadn, {{.*}}pos = ([[@LINE+11]],12)
+// TREE: (loadn, {{.*}}pos = ([[@LINE+11]],{{3|12}})
 // TREE-NEXT: nil
 // TREE-NEXT: symbol = X
 procedure Pointers;
@@ -86,7 +89,7 @@ begin
 end;
 
 // TREE-LABEL: ByRef(var LongInt;LongInt);
-// TREE: (loadn, {{.*}}pos = ([[@LINE+8]],12)
+// TREE: (loadn, {{.*}}pos = ([[@LINE+8]],{{3|12}})
 // TREE-NEXT: nil
 // TREE-NEXT: symbol = V
 procedure ByRef(var v: LongInt; w: LongInt);

@@ -162,6 +162,13 @@ begin
   WriteLn('count ', n);
   o := 'old';
   a.Mix(1.25, Int64(1) shl 40, 2.5, o);
+  WriteLn('mixed ', o);
+  // The argument record has the layout the dispatcher reads whatever the
+  // packing where the call is compiled.
+{$packrecords 1}
+  o := 'packed';
+  a.Mix(-0.5, -3, 0.25, o);
+{$packrecords default}
   WriteLn('mixed ', o)
 end;
 
@@ -227,6 +234,8 @@ end.
 // CHECK-NEXT:call 6 kind 2 args
 // CHECK-NEXT:count 7
 // CHECK-NEXT:call 7 kind 1 args [ref variant=old] [6=2.5] [20=1099511627776] [4=1.25]
+// CHECK-NEXT:mixed changed
+// CHECK-NEXT:call 7 kind 1 args [ref variant=packed] [6=0.25] [20=-3] [4=-0.5]
 // CHECK-NEXT:mixed changed
 // CHECK-NEXT:call 1 kind 1 args [16=2] [16=40]
 // CHECK-NEXT:by name 42

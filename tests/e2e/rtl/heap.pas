@@ -11,10 +11,10 @@
 // RUN: count 0 < err
 // RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dBADFREE %s
 // RUN: %run ./heap > out 2> err; test $? -eq 204
-// RUN: FileCheck --check-prefix=REPORT -DN=204 %s < err
+// RUN: FileCheck --check-prefix=REPORT%{ptr_hex} -DN=204 %s < err
 // RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dHUGE %s
 // RUN: %run ./heap > out 2> err; test $? -eq 203
-// RUN: FileCheck --check-prefix=REPORT -DN=203 %s < err
+// RUN: FileCheck --check-prefix=REPORT%{ptr_hex} -DN=203 %s < err
 program heap;
 {$I say.inc}
 
@@ -205,4 +205,5 @@ end.
 // CHECK-NEXT: moves 1 1
 // CHECK-NEXT: filled 29 9 9 39
 // CHECK-NEXT: done 0
-// REPORT: {{^}}Runtime error [[N]] at ${{[0-9A-F]{16}$}}
+// REPORT16: {{^}}Runtime error [[N]] at ${{[0-9A-F]{16}$}}
+// REPORT8: {{^}}Runtime error [[N]] at ${{[0-9A-F]{8}$}}

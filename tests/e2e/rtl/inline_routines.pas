@@ -8,11 +8,11 @@
 // routine of another unit read from its compiled file.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fu%S/Inputs/inlined -FU%t -FE%t -a %s
+// RUN: %rtl_qxc -Fu%S/Inputs/inlined -FU%t -FE%t -Aas -a %s
 // RUN: %run ./inline_routines | FileCheck --match-full-lines --strict-whitespace %s
 // RUN: FileCheck --check-prefix=ASM %s < inline_routines.s
 // RUN: FileCheck --check-prefix=KEPT %s < inline_routines.s
-// RUN: %rtl_qxc -Fu%S/Inputs/inlined -FU%t -FE%t -O2 -a %s
+// RUN: %rtl_qxc -Fu%S/Inputs/inlined -FU%t -FE%t -O2 -Aas -a %s
 // RUN: %run ./inline_routines | FileCheck --match-full-lines --strict-whitespace %s
 // RUN: FileCheck --check-prefix=ASM %s < inline_routines.s
 // RUN: FileCheck --check-prefix=KEPT %s < inline_routines.s
@@ -30,12 +30,12 @@
 // CHECK-NEXT:loop 285
 // CHECK-EMPTY:
 // ASM-LABEL: PASCALMAIN:
-// ASM-NOT: bl{{[[:space:]]+[^[:space:]]*_\$\$_(ADD3|BUMP|DOUBLED|SEVEN|CLAMP|DIGITS|POSITIVE|GREET|MOVED|ADD|HYPOT_SQUARED|SQUARE|SWAP)\$}}
+// ASM-NOT: {{(bl|call)[[:space:]]+[^[:space:]]*_\$\$_(ADD3|BUMP|DOUBLED|SEVEN|CLAMP|DIGITS|POSITIVE|GREET|MOVED|ADD|HYPOT_SQUARED|SQUARE|SWAP)\$}}
 // ASM: .size main
 // KEPT-LABEL: PASCALMAIN:
-// KEPT: bl{{[[:space:]]+}}P$INLINE_ROUTINES_$$_CALLED_DIGITS$LONGINT$LONGINT$LONGINT$$LONGINT
-// KEPT: bl{{[[:space:]]+}}P$INLINE_ROUTINES_$$_FACT$LONGINT$$LONGINT
-// KEPT: bl{{[[:space:]]+}}INLINED_$$_SCALED$LONGINT$$LONGINT
+// KEPT: {{(bl|call)[[:space:]]+}}P$INLINE_ROUTINES_$$_CALLED_DIGITS$LONGINT$LONGINT$LONGINT$$LONGINT
+// KEPT: {{(bl|call)[[:space:]]+}}P$INLINE_ROUTINES_$$_FACT$LONGINT$$LONGINT
+// KEPT: {{(bl|call)[[:space:]]+}}INLINED_$$_SCALED$LONGINT$$LONGINT
 // KEPT: .size main
 program inline_routines;
 {$mode objkzr}{$inline on}

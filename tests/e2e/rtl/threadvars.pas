@@ -79,6 +79,7 @@ begin
   // CHECK-NEXT: in place again: 42 84 FALSE 12 43 ++++++++++++ 12
   // Per unit the sizes of its variables: the unit's first, the
   // interface's before the implementation's.
+  writeln('pointer ', SizeOf(Pointer));
   for i := 0 to tables.count - 1 do
   begin
     write('list');
@@ -90,6 +91,7 @@ begin
     end;
     writeln;
   end;
-  // CHECK-NEXT: list 4 8 8
+  // CHECK-NEXT: pointer [[P:[48]]]
+  // CHECK-NEXT: list 4 [[P]] 8
   // CHECK-NEXT: list 1 8 2
 end.

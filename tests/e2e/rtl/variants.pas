@@ -142,6 +142,7 @@ var
   by: Byte;
   q: QWord;
   d: Double;
+  x: Extended;
   cu: Currency;
   s: AnsiString;
   u: UnicodeString;
@@ -206,6 +207,12 @@ begin
   d := Variant('1e3');
   writeln(by, ' ', i, ' ', LongInt(b), ' ', d:0:1);
 // CHECK-NEXT:44 2 4 1000.0
+  { An Extended travels as a Double both ways. }
+  d := 0.1;
+  a := d;
+  x := a;
+  writeln(x = d, ' ', Kind(x));
+// CHECK-NEXT:TRUE Double
   a := QWord(18446744073709551615);
   q := a;
   cu := Variant('12.34');

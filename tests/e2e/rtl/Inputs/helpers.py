@@ -50,6 +50,9 @@ def rows(names, reach=ALL, gap=None):
 # and a long string is never declared.
 SHORT, ANSI, UNICODE = 'shortstr', 'ansistr', 'unicodestr'
 
+# The type SizeInt is on each processor, as mangled names spell it.
+SIZEINT = {'aarch64': 'INT64', 'i386': 'LONGINT', 'powerpc64': 'INT64'}
+
 
 def by_kind(pattern, kinds):
     for k in kinds:
@@ -119,8 +122,9 @@ for source in (SHORT, ANSI, UNICODE):
         row('kzr_val_%s_%s' % (part, source))
     for part in WIDE_INTEGERS:
         row('kzr_val_%s_%s' % (part, source), I386)
-# Found by name in the system unit and called by its mangled symbol.
-row('SETTEXTBUF', ALL, None, 'SYSTEM_$$_SETTEXTBUF$TEXT$formal$INT64')
+# Found by name in the system unit and called by its mangled symbol, which
+# spells the processor's SizeInt.
+row('SETTEXTBUF', ALL, None, 'SYSTEM_$$_SETTEXTBUF$TEXT$formal$%(sizeint)s')
 
 # ---- typed files ----
 rows(['kzr_typed_write', 'kzr_typed_read', 'kzr_typed_read_iso', 'kzr_reset_typed', 'kzr_rewrite_typed',
@@ -298,6 +302,8 @@ def main():
     for name, (reach, gap, symbol) in sorted(TABLE.items()):
         if args.cpu not in reach:
             continue
+        if symbol is not None:
+            symbol = symbol % {'sizeint': SIZEINT[args.cpu]}
         present = name in symbols or name.upper() in symbols or (symbol is not None and symbol in symbols)
         if present and gap is not None:
             filled.append(name)
