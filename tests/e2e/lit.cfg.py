@@ -210,10 +210,7 @@ if config.qxc_runtime_library:
     if not os.path.exists(os.path.join(rtl_dir, 'system.qxu')):
         lit_config.fatal('the run-time library of %s is not built (ninja qxc_rtl_%s)'
                          % (config.qxc_exe, config.qxc_cpu))
-    # The i386 library is there, but its suites do not all pass yet: its
-    # tests that require the library run with `--param extra_features=rtl`.
-    if config.qxc_cpu != 'i386':
-        config.available_features.add('rtl')
+    config.available_features.add('rtl')
 # Check lines of the prefix `<P>-%system_unit` hold for the tests compiled
 # against the library ("rtl") or against the in-memory system unit
 # ("builtin"), whose root class, for one, has none of the library's
