@@ -153,6 +153,40 @@ tnode* if_statement(tnode* condition, tnode* then_part, tnode* else_part) {
   return ifnode_class->create_internal_if(condition, then_part, else_part);
 }
 
+// A division block's temps: each operand evaluated once into its own, and
+// the result's.
+struct tdivisiontemps {
+  ttempcreatenode* dividend;
+  ttempcreatenode* divisor;
+  ttempcreatenode* result;
+};
+
+// Makes the three temps at the block's cursor and moves the operands into
+// theirs (the operands then belong to the block).
+tdivisiontemps operands_into_temps(tstatementnode*& cursor, tnode*& left, tnode*& right, tdef* operand_def,
+                                   tdef* result_def) {
+  const tdivisiontemps temps{new_temp(operand_def != nullptr ? operand_def : left->resultdef, tt_persistent),
+                             new_temp(operand_def != nullptr ? operand_def : right->resultdef, tt_persistent),
+                             new_temp(result_def, tt_persistent)};
+  chain_statement(cursor, temps.dividend);
+  chain_statement(cursor, temps.divisor);
+  chain_statement(cursor, temps.result);
+  chain_statement(cursor, assign(ref(temps.dividend), left));
+  chain_statement(cursor, assign(ref(temps.divisor), right));
+  left = nullptr;
+  right = nullptr;
+  return temps;
+}
+
+// The end of such a block: the operands' temps go and the result's is the
+// block's value.
+void result_of_division_block(tstatementnode*& cursor, const tdivisiontemps& temps) {
+  chain_statement(cursor, tempdeletenode_class->create_temp_delete(temps.dividend));
+  chain_statement(cursor, tempdeletenode_class->create_temp_delete(temps.divisor));
+  chain_statement(cursor, tempdeletenode_class->create_release_to_normal(temps.result));
+  chain_statement(cursor, ref(temps.result));
+}
+
 // Unsigned operands whose range the other operand's unsigned type holds
 // take that type, so that the operation stays unsigned.
 bool fits_unsigned_type(tnode* operand, tdef* type) {
@@ -256,28 +290,19 @@ tnode* tmoddivnode::check_types() {
 tnode* tmoddivnode::iso_mod_block() {
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
-  ttempcreatenode* dividend = new_temp(left->resultdef, tt_persistent);
-  ttempcreatenode* divisor = new_temp(right->resultdef, tt_persistent);
-  ttempcreatenode* result = new_temp(resultdef, tt_persistent);
-  chain_statement(cursor, dividend);
-  chain_statement(cursor, divisor);
-  chain_statement(cursor, result);
-  chain_statement(cursor, assign(ref(dividend), left));
-  chain_statement(cursor, assign(ref(divisor), right));
-  left = nullptr;
-  right = nullptr;
+  const tdivisiontemps temps = operands_into_temps(cursor, left, right, nullptr, resultdef);
+  ttempcreatenode* divisor = temps.divisor;
+  ttempcreatenode* result = temps.result;
   chain_statement(cursor, if_statement(binary(lten, ref(divisor), ordconstnode_class->create_ordinal_constant(
                                                                       constexprint_from_int64(0), resultdef, false)),
                                        callnode_class->create_helper_call("kzr_divbyzero", nullptr), nullptr));
-  chain_statement(cursor, assign(ref(result), moddivnode_class->create_binary_operator(modn, ref(dividend), ref(divisor))));
+  chain_statement(cursor,
+                  assign(ref(result), moddivnode_class->create_binary_operator(modn, ref(temps.dividend), ref(divisor))));
   chain_statement(cursor,
                   if_statement(binary(ltn, ref(result), ordconstnode_class->create_ordinal_constant(
                                                             constexprint_from_int64(0), resultdef, false)),
                                assign(ref(result), binary(addn, ref(result), ref(divisor))), nullptr));
-  chain_statement(cursor, tempdeletenode_class->create_temp_delete(dividend));
-  chain_statement(cursor, tempdeletenode_class->create_temp_delete(divisor));
-  chain_statement(cursor, tempdeletenode_class->create_release_to_normal(result));
-  chain_statement(cursor, ref(result));
+  result_of_division_block(cursor, temps);
   return block;
 }
 
@@ -394,25 +419,15 @@ tnode* tmoddivnode::checked_wide_quotient() {
   };
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
-  ttempcreatenode* dividend = new_temp(resultdef, tt_persistent);
-  ttempcreatenode* divisor = new_temp(resultdef, tt_persistent);
-  ttempcreatenode* result = new_temp(resultdef, tt_persistent);
-  chain_statement(cursor, dividend);
-  chain_statement(cursor, divisor);
-  chain_statement(cursor, result);
-  chain_statement(cursor, assign(ref(dividend), left));
-  chain_statement(cursor, assign(ref(divisor), right));
-  left = nullptr;
-  right = nullptr;
-  tnode* lowest = if_statement(binary(equaln, ref(dividend), constant(std::numeric_limits<std::int64_t>::min())),
-                               callnode_class->create_helper_call("kzr_overflow", nullptr), nullptr);
-  chain_statement(cursor, if_statement(binary(equaln, ref(divisor), constant(-1)), lowest, nullptr));
-  chain_statement(cursor, assign(ref(result), callnode_class->create_helper_call(
-                                                  "kzr_div_int64", para(ref(dividend), para(ref(divisor), nullptr)))));
-  chain_statement(cursor, tempdeletenode_class->create_temp_delete(dividend));
-  chain_statement(cursor, tempdeletenode_class->create_temp_delete(divisor));
-  chain_statement(cursor, tempdeletenode_class->create_release_to_normal(result));
-  chain_statement(cursor, ref(result));
+  const tdivisiontemps temps = operands_into_temps(cursor, left, right, resultdef, resultdef);
+  tnode* lowest =
+      if_statement(binary(equaln, ref(temps.dividend), constant(std::numeric_limits<std::int64_t>::min())),
+                   callnode_class->create_helper_call("kzr_overflow", nullptr), nullptr);
+  chain_statement(cursor, if_statement(binary(equaln, ref(temps.divisor), constant(-1)), lowest, nullptr));
+  chain_statement(cursor, assign(ref(temps.result),
+                                 callnode_class->create_helper_call(
+                                     "kzr_div_int64", para(ref(temps.dividend), para(ref(temps.divisor), nullptr)))));
+  result_of_division_block(cursor, temps);
   return block;
 }
 
