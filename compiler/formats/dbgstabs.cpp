@@ -23,14 +23,6 @@ namespace {
 constexpr std::size_t stab_text_limit = 255;
 constexpr std::size_t stab_value_area = 1024;
 
-std::string dbgstabs_replace_dollar(std::string text) {
-  const char replacement = target_assembler.dollar_sign;
-  if (replacement != '$' && replacement != '\0')
-    for (char& c : text)
-      if (c == '$') c = replacement;
-  return text;
-}
-
 struct ttypetemplatecontext {
   TDebugInfoStabs* writer;
   tdef* def;
@@ -127,7 +119,7 @@ std::string expand_stab_template(std::string_view text, tstabvariablesource vari
 std::string stabs_symbol_name(tsym* sym) {
   std::string name(current_settings.global_switches.contains(cs_stabs_preservecase) ? sym->source_name().view()
                                                                                     : sym->name_text().view());
-  return dbgstabs_replace_dollar(std::move(name));
+  return stabs_replace_dollar(std::move(name));
 }
 
 std::string stabs_table_name(TSymtable* table) {
@@ -137,7 +129,7 @@ std::string stabs_table_name(TSymtable* table) {
     name = std::string(table->source_name.view());
   else if (!table->name.is_nil())
     name = std::string(table->name.view());
-  return dbgstabs_replace_dollar(std::move(name));
+  return stabs_replace_dollar(std::move(name));
 }
 
 bool uses_tag_prefix(tdef* def) {
@@ -652,7 +644,7 @@ void TDebugInfoStabs::append_vmt_symbol(TAsmList* list, tobjectdef* def) {
   const std::string text = "\"vmt_" + stabs_table_name(def->owner) + name + ":S" + type_number_text(vtbl_ptr_type) +
                            "\"," +
                            stab_fields_from_code(public_const_var_stab_code, "0", "0",
-                                                 dbgstabs_replace_dollar(def->vmt_assembler_name().str()));
+                                                 stabs_replace_dollar(def->vmt_assembler_name().str()));
   list->append_item(tai_stab::create_with_text(stab_directive_kind, text));
 }
 
