@@ -337,6 +337,7 @@ void TExeOutput::resolve_symbols(TKZObjectList* libraries) {
     internal_object_data->alloc_align(static_cast<std::uint32_t>(alignment));
     TObjSymbol* defined = internal_object_data->define_symbol_here(link_name_of(symbol), AB_GLOBAL, AT_DATA);
     defined->size = size;
+    defined->exe_symbol = exe_symbol;
     internal_object_data->alloc(size);
     if (exemap != nullptr) exemap->add_common_symbol(defined);
     exe_symbol->object_symbol = defined;
