@@ -210,8 +210,10 @@ void TExeOutput::load_object_data_symbols(TObjData* data) {
             break;
           case oscs_largest:
             if (existing->size < symbol->size) {
+              // The replaced definition keeps its link to the executable
+              // symbol: references through it in its own object then reach
+              // the larger definition.
               emit_message1(exec_d_replacing_duplicate_symbol_smaller, name);
-              existing->exe_symbol = nullptr;
               exe_symbol->object_symbol = symbol;
             }
             break;

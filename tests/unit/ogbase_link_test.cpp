@@ -664,6 +664,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComdatSelection,
                                            ComdatCase{oscs_exact_match, oscs_exact_match, 8, 4, 9219, "a.o"},
                                            ComdatCase{oscs_largest, oscs_largest, 4, 8, 9217, "b.o"}));
 
+// The smaller copy's own object refers to the routine through that copy's
+// symbol: the reference reaches the larger copy, and the smaller one goes.
+TEST_F(ExeModel, ReferencesThroughAReplacedComdatDefinitionReachTheLargerOne) {
+  TObjSectionOptions comdat = code_options;
+  comdat.include(oso_comdat);
+  TObjData* a = object("a.o");
+  TObjSection* small = section(a, ".text.x", comdat, 4);
+  small->comdat_selection = oscs_largest;
+  TObjSymbol* x = define(small, "x", AB_GLOBAL, 0, 4);
+  TObjSection* main = section(a, ".text.main");
+  define(main, "main");
+  refer(main, x);
+  TObjData* b = object("b.o");
+  TObjSection* large = section(b, ".text.x", comdat, 8);
+  large->comdat_selection = oscs_largest;
+  define(large, "x", AB_GLOBAL, 0, 8);
+  load({a, b});
+  image->set_entry_name("main");
+  resolve();
+  order();
+  lay_out();
+  EXPECT_EQ(placed(".text"), (std::vector<std::string>{"a.o(.text.main)", "b.o(.text.x)"}));
+}
+
 TEST_F(ExeModel, TheSecondCopyOfAComdatGroupRefersToTheFirst) {
   TObjData* a = object("a.o");
   TObjSection* sa = section(a, ".text.g");
@@ -1136,6 +1160,8 @@ TEST_F(ExeModel, TheMemoryMapListsSectionsAndTheirSymbols) {
   // listing of .text still takes its own symbol at its end.
   define(t2, "second");
   define(t, "at_end", AB_GLOBAL, 0x10);
+  // Undefined names stand at address 0 and are not listed.
+  reference(a, "weak_thing", AB_WEAK_EXTERNAL);
   t2->options.include(oso_keep);
   load({a});
   image->set_entry_name("_start");
