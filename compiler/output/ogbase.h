@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "codegen/aasmbase.h"
 #include "driver/classes/cclasses.h"
@@ -358,6 +359,278 @@ class TObjInput : public TObject {
 struct TObjInput_class {
   const TClassInfo* info;
   TObjInput* (*construct)();
+};
+
+// ---------------------------------------------------------------------------
+// The internal linker's model of the image being built.
+
+class TExeOutput;
+class TExeVTable;
+class TImportLibrary;  // modules/fmodule.h
+
+enum TSymbolState : std::uint8_t {
+  symstate_undefined,
+  symstate_undefweak,
+  symstate_defined,
+  symstate_defweak,
+  symstate_common,
+  symstate_dynamic
+};
+
+enum TExeWriteMode : std::uint8_t { ewm_exefull, ewm_dbgonly, ewm_exeonly };
+
+enum TlibKind : std::uint8_t { lkArchive, lkObject, lkGroup };
+
+// One section of the image: the input sections placed in it, in order.
+class TExeSection : public TKZHashObject {
+  QXC_CLASS(TExeSection, TKZHashObject)
+
+  TExeSection(TKZHashObjectList* owner, const shortstring& name);
+  ~TExeSection() override;
+
+  // Places the input section here.  Unless the image section keeps its own
+  // properties it takes the first section's options ("Incompatible section
+  // options" when a later one differs in oso_Data) and the largest
+  // alignment.
+  virtual void add_object_section(TObjSection* section, bool keep_own_properties);
+
+  std::uint32_t format_word = 0;
+  TKZObjectList* object_sections;  // not owning, placement order
+  std::uint64_t size = 0;
+  std::uint64_t data_position = 0;    // in the file
+  std::uint64_t memory_position = 0;  // relative to the image base
+  std::int32_t alignment = 0;
+  bool disabled = false;
+  TObjSectionOptions options;
+};
+
+// The class reference of an image-section class.
+struct TExeSection_class {
+  const TClassInfo* info;
+  TExeSection* (*construct)(TKZHashObjectList* owner, const shortstring& name);
+};
+extern const TExeSection_class TExeSection_record;
+
+// One name of the linker-wide symbol table.
+class TExeSymbol : public TKZHashObject {
+  QXC_CLASS(TExeSymbol, TKZHashObject)
+
+  // Entered under the symbol's name, or under the name given.
+  TExeSymbol(TKZHashObjectList* owner, TObjSymbol* symbol);
+  TExeSymbol(TKZHashObjectList* owner, const shortstring& name, TObjSymbol* symbol);
+
+  // The definition once resolved, else the first reference.
+  TObjSymbol* object_symbol;
+  TSymbolState state = symstate_undefined;
+  bool used = false;  // a kept relocation refers to it
+  TExeVTable* vtable = nullptr;
+  // Words of the formats: the index in the dynamic symbol table (0: none)
+  // and the end offset of the symbol's GOT entry (0: none).
+  std::int32_t dynamic_index = 0;
+  std::uint64_t got_offset = 0;
+  std::uint32_t format_flags = 0;
+};
+
+// The entries of one virtual method table, described to the linker by the
+// compiler's table markers.
+class TExeVTable : public TObject {
+  QXC_CLASS(TExeVTable, TObject)
+
+  struct entry_record {
+    TObjRelocation* relocation = nullptr;
+    std::uint8_t saved_type = 0;
+    std::uint8_t saved_flags = 0;
+    bool done = false;
+  };
+
+  explicit TExeVTable(TExeSymbol* symbol);
+  ~TExeVTable() override;
+
+  void set_size(std::uint64_t size_in_bytes);
+  void add_child(TExeVTable* table);
+  void ensure_entries(std::int32_t index);
+  // Switches the relocation that fills the entry off (RELOC_ZERO).
+  void disable_entry(std::int32_t index);
+  // The entry's relocation restored, once; none when already referenced.
+  TObjRelocation* take_entry_relocation(std::int32_t index);
+
+  TExeSymbol* exe_symbol;
+  std::int32_t entry_count = 0;
+  std::vector<entry_record> entries;
+  TKZObjectList* children;  // not owning
+};
+
+// One library input of the linker: an archive, a shared object already
+// read, or a group of libraries searched until nothing more resolves.
+class TStaticLibrary : public TObject {
+  QXC_CLASS(TStaticLibrary, TObject)
+
+  static TStaticLibrary* create_archive(const std::string& name, tobjectreader* reader,
+                                        const TObjInput_class* input_class);
+  static TStaticLibrary* create_object(TObjData* data);
+  static TStaticLibrary* create_group();
+  ~TStaticLibrary() override;
+
+  tobjectreader* archive_reader() const;
+  TKZObjectList* group_members() const;  // owning, of TStaticLibrary
+  TObjData* object_data() const;
+
+  std::string name;
+  TObject* payload = nullptr;  // owned
+  const TObjInput_class* object_input_class = nullptr;
+  TlibKind kind = lkArchive;
+  bool as_needed = false;
+
+ private:
+  TStaticLibrary() = default;
+};
+
+// The image being linked.  The driver takes it through the load pass, the
+// symbol resolution, the ordering pass, the garbage collection, the address
+// pass, the relocation fix-up and the file-position pass, calling one
+// operation per script command.
+class TExeOutput : public TObject {
+  QXC_CLASS(TExeOutput, TObject)
+
+  TExeOutput();
+  ~TExeOutput() override;
+
+  virtual bool write_executable() = 0;
+  virtual void sort_matched_object_sections(TKZObjectList* sections, const std::string& pattern);
+  virtual void apply_section_relocations(TObjSection* section) = 0;
+
+  // Load pass.
+  virtual void begin_load_pass();
+  virtual void set_entry_name(const std::string& name);
+  virtual void define_script_symbol(const std::string& name);
+  virtual void provide_script_symbol(const std::string& name);
+  virtual void load_dynamic_object(TObjData* data, bool as_needed);
+  void set_shared_library();
+  void set_image_base(const std::string& text);
+  void add_object_data(TObjData* data);
+
+  // Ordering pass.
+  virtual void begin_order_pass();
+  virtual void end_order_pass();
+  virtual void start_exe_section(const std::string& name);
+  virtual void insert_alignment(const std::string& text);
+  virtual void insert_zero_fill(const std::string& text);
+  virtual void Order_values(std::int32_t size, const std::string& text);
+  virtual void place_symbol_section(const std::string& name);
+  virtual void place_provided_symbol(const std::string& name);
+  virtual void end_exe_section();
+  virtual void add_object_sections(const std::string& pattern);
+
+  // The two layout passes keep the names their callers use, which read
+  // crossed: the "data position" operations make the memory-address pass
+  // (each section gets its address relative to the image base), the
+  // "memory position" operations the file-position pass (each section gets
+  // its offset in the file).
+  //   address pass:       begin_data_position_pass, reserve_header_data
+  //                       (HEADER), position_exe_section_data (EXESECTION),
+  //                       end_exe_section_data (ENDEXESECTION)
+  //   file-position pass: begin_memory_position_pass, reserve_header_memory
+  //                       (HEADER), position_exe_section_memory (EXESECTION),
+  //                       end_exe_section_memory (ENDEXESECTION),
+  //                       place_symbol_table (SYMBOLS)
+  virtual void begin_data_position_pass();
+  virtual void reserve_header_data();
+  virtual void position_exe_section_data(const std::string& name);
+  virtual void end_exe_section_data();
+  virtual void begin_memory_position_pass();
+  virtual void reserve_header_memory();
+  virtual void position_exe_section_memory(const std::string& name);
+  virtual void end_exe_section_memory();
+  virtual void place_symbol_table();
+
+  virtual void fix_up_all_relocations();
+  // A format hook: sections referenced outside relocations, put on the work
+  // list through keep_section.
+  virtual void mark_extra_referenced_sections(TKZObjectList* work_list);
+  virtual void finish_section_layout();
+  virtual void generate_library_imports(TKZHashObjectList* import_libraries);
+  virtual void read_target_script_options(TCmdStrList* script);
+
+  TExeSection* find_exe_section(const std::string& name) const;
+  void set_current_memory_position(std::uint64_t position);
+  void reorder_exe_sections(TKZObjectList* sections);
+  void remove_disabled_exe_sections();
+  void remove_debug_exe_sections();
+
+  // Symbol resolution.
+  void resolve_symbols(TKZObjectList* libraries);
+  void prune_unresolved_list(const std::string& stage);
+  void report_undefined_symbols();
+
+  // Garbage collection and table-entry elimination.
+  void parse_vtable_symbols(TKZObjectList* inherit_markers, TKZObjectList* entry_markers);
+  void remove_unreferenced_sections();
+  void keep_section(TObjSection* section);
+  void process_work_list();
+  void follow_relocation(TObjRelocation* relocation);
+  void reference_vtable_entry(TExeVTable* table, std::int32_t entry);
+  void disable_empty_sections();
+  void remove_dropped_exe_symbols();
+
+  // Stabs, debug link, writing, map.
+  void merge_stabs();
+  void add_debug_link(const shortstring& file_name, std::uint32_t checksum);
+  bool write_exe_file(const std::string& file_name);
+  void write_exe_section_contents();
+  void print_memory_map();
+
+  const TObjSymbol_class* object_symbol_class = &TObjSymbol_record;
+  const TObjData_class* object_data_class = &TObjData_record;
+  const TExeSection_class* exe_section_class = &TExeSection_record;
+  TExeSection* current_exe_section = nullptr;
+  TKZHashObjectList* exe_sections;  // owned, image order
+  std::int32_t fill_section_counter = 0;
+  std::int32_t values_section_counter = 0;
+  TKZHashObjectList* exe_symbols;   // owned
+  TKZObjectList* unresolved_symbols;  // not owning, of TExeSymbol
+  TKZObjectList* external_symbols;    // not owning, of TObjSymbol
+  TKZObjectList* common_symbols;
+  TKZObjectList* provided_symbols;
+  TKZObjectList* indirect_symbols;
+  shortstring entry_name;
+  TKZObjectList* exe_vtables;       // not owning, of TExeVTable
+  TKZObjectList* object_data_list;  // owned, of TObjData
+  std::uint64_t image_base = 0;
+  std::uint64_t current_memory_position = 0;
+  TExeWriteMode write_mode = ewm_exefull;
+  tobjectwriter* writer;  // owned
+  TObjSection* common_section = nullptr;
+  TObjData* internal_object_data = nullptr;
+  TObjSymbol* entry_symbol = nullptr;
+  std::uint64_t section_data_alignment = 512;
+  std::uint64_t section_memory_alignment = 4096;
+  TKZHashList* comdat_groups;  // group name to the first group of the name
+  bool fixed_section_alignment = true;
+  bool allow_undefined_symbols = false;
+  std::uint64_t current_data_position = 0;
+  std::uint64_t max_memory_position = 0;
+  bool is_shared_library = false;
+  bool executable_stack = false;
+
+ private:
+  TKZObjectList* work_list_ = nullptr;      // of TObjSection, while collecting
+  TKZObjectList* vtentry_markers_ = nullptr;
+  TKZObjectList* vtinherit_markers_ = nullptr;
+  bool member_header_written_ = false;
+  bool common_header_written_ = false;
+
+  void rebuild_exe_sections(const std::vector<TExeSection*>& kept);
+  void load_object_data_symbols(TObjData* data);
+  void include_library(TStaticLibrary* library);
+  TObjSection* internal_section(const std::string& name, std::int32_t alignment, TObjSectionOptions options);
+  void add_internal_fill_section(TObjSection* section);
+  void define_internal_symbol(const std::string& name, TAsmsymbind bind);
+};
+
+// The class reference of an image class.
+struct TExeOutput_class {
+  const TClassInfo* info;
+  TExeOutput* (*construct)();
 };
 
 }  // namespace qxc
