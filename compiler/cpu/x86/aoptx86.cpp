@@ -393,7 +393,7 @@ void remove_result_register_deallocations(TX86AsmOptimizer& optimiser, tai* item
   }
   for (TRegister r : registers) {
     if (r == NR_NO) continue;
-    for (tai* p = item; p != nullptr; p = next_list_item(p)) {
+    for (tai* p = next_list_item(item); p != nullptr; p = next_list_item(p)) {
       if (p->item_kind == ait_regalloc) {
         auto* note = static_cast<tai_regalloc*>(p);
         if (note->allocation_type == ra_dealloc && TAoptBase::is_same_super_register(note->register_, r)) {

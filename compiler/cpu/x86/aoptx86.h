@@ -101,7 +101,7 @@ bool is_foldable_arithmetic_on_register(const taicpu* instruction, TRegister r);
 bool is_routine_exit_sequence(const tai* item);
 
 class TX86AsmOptimizer;
-// Keeps the current routine's result registers allocated from the item on:
+// Keeps the current routine's result registers allocated after the item:
 // removes the first release note of each one before its next use.
 void remove_result_register_deallocations(TX86AsmOptimizer& optimiser, tai* item);
 

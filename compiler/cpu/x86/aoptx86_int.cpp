@@ -68,9 +68,18 @@ void TX86AsmOptimizer::insert_instruction_after(tai* place, taicpu* instruction)
 }
 
 bool TX86AsmOptimizer::flags_dead_after(tai* instruction, std::initializer_list<tai*> advance_over) {
-  if (register_used_after_advancing(NR_EFLAGS, instruction, advance_over)) return false;
+  // The flags the instruction leaves: needed when the next instruction
+  // reads them, or when they stay allocated and it does not replace them.
   taicpu* next = next_instruction_after(instruction);
-  return next == nullptr || !instruction_reads_register(NR_EFLAGS, next);
+  if (next != nullptr && instruction_reads_register(NR_EFLAGS, next)) return false;
+  TAllUsedRegs copy{};
+  make_used_register_sets(used_regs, copy);
+  for (tai* p : advance_over)
+    if (p != nullptr) update_used_register_sets(copy, p);
+  update_used_register_sets(copy, next_list_item(instruction));
+  const bool allocated = register_in_used_sets(NR_EFLAGS, copy);
+  free_used_register_sets(copy);
+  return !allocated || (next != nullptr && instruction_loads_new_value(NR_EFLAGS, next));
 }
 
 // ---------------------------------------------------------------------------
@@ -281,8 +290,8 @@ bool TX86AsmOptimizer::main_pass_cmp(tai*& p) {
   if (hp3 == nullptr || hp3->opcode != A_JMP || hp3->condition != C_None || x86_jump_label(hp3) == nullptr)
     return false;
   TAsmLabel* target = x86_jump_label(hp1);
-  tai* label_item = hp3;
-  if (target == nullptr || !find_label(target, label_item)) return false;
+  tai* label_item = next_list_item(hp3);
+  if (target == nullptr || label_item == nullptr || !find_label(target, label_item)) return false;
   const TRegister x = operand_register(i, 1);
   if (register_used_after_advancing(x, hp3, {next_list_item(p), next_list_item(hp1), next_list_item(hp2)}))
     return false;
@@ -458,13 +467,21 @@ bool TX86AsmOptimizer::main_pass_shift_left(tai*& p) {
     if (replacement == nullptr) return false;
     // lea leaves the flags as they were before the shift.
     if (replacement->opcode == A_LEA) {
-      TAllUsedRegs copy{};
-      make_used_register_sets(used_regs, copy);
-      for (int n = 0; n < count; ++n) update_used_register_sets(copy, next_list_item(folded[n]));
-      const bool used = is_register_used_after(NR_EFLAGS, last, copy);
-      free_used_register_sets(copy);
-      taicpu* after = next_instruction_after(last);
-      if (used || (after != nullptr && instruction_reads_register(NR_EFLAGS, after))) {
+      bool dead = false;
+      switch (count) {
+        case 0: dead = flags_dead_after(p, {}); break;
+        case 1: dead = flags_dead_after(last, {next_list_item(p)}); break;
+        default: {
+          // The sets brought across every folded instruction but the last.
+          TAllUsedRegs saved{};
+          make_used_register_sets(used_regs, saved);
+          for (int n = 0; n + 1 < count; ++n) update_used_register_sets(used_regs, next_list_item(folded[n]));
+          dead = flags_dead_after(last, {next_list_item(p)});
+          for (std::size_t t = 0; t < TRegisterType_count; ++t) used_regs[t]->used_set = saved[t]->used_set;
+          free_used_register_sets(saved);
+        }
+      }
+      if (!dead) {
         free_object(replacement);
         return false;
       }

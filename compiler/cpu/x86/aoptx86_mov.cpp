@@ -169,10 +169,10 @@ bool TX86AsmOptimizer::main_pass_mov(tai*& p) {
       const bool has_result = result_variable_frame_offset(result_offset);
       if (mem.base == current_procinfo->frame_pointer && mem.index == NR_NO &&
           (!has_result || mem.offset >= result_offset)) {
-        tai* after_store = next_list_item(p);
+        tai* before_store = previous_list_item(p);
         remove_instruction(i);
         p = hp1;
-        remove_result_register_deallocations(*this, after_store);
+        if (before_store != nullptr) remove_result_register_deallocations(*this, before_store);
         return false;
       }
     }
@@ -257,8 +257,8 @@ bool TX86AsmOptimizer::main_pass_mov(tai*& p) {
           hp2->set_register_operand(0, r);
           keep_register_allocated_between(r, p, hp2, used_regs);
         }
+        return false;
       }
-      return false;
     }
     if (source.operand_type == top_const && destination.operand_type == top_ref &&
         hp1_source.operand_type == top_ref && hp1_destination.operand_type == top_reg &&
@@ -350,11 +350,10 @@ bool TX86AsmOptimizer::main_pass_extension(tai*& p) {
   const toper& x = *i->operands[0];
   const TRegister r = operand_register(i, 1);
   taicpu* hp1 = next_instruction_after(p);
-  if (hp1 == nullptr) return false;
   const bool zero = i->opcode == A_MOVZX;
 
   // 1. Extend, operate, store the low part back where it came from.
-  taicpu* hp2 = next_instruction_after(hp1);
+  taicpu* hp2 = hp1 != nullptr ? next_instruction_after(hp1) : nullptr;
   const topsize loaded = i->opsize == S_WL ? S_W : S_B;
   if (hp2 != nullptr && is_foldable_arithmetic_on_register(hp1, r) && hp2->opcode == A_MOV &&
       hp2->operand_count == 2 && is_register_operand(hp2, 0) && operands_match(*hp2->operands[1], x) &&
@@ -380,7 +379,7 @@ bool TX86AsmOptimizer::main_pass_extension(tai*& p) {
   if (!zero) return false;
 
   // 2.1 A mask that keeps exactly the extended bits.
-  const bool mask_follows = hp1->opcode == A_AND && hp1->operand_count == 2 && is_constant_operand(hp1, 0) &&
+  const bool mask_follows = hp1 != nullptr && hp1->opcode == A_AND && hp1->operand_count == 2 && is_constant_operand(hp1, 0) &&
                             is_register_operand(hp1, 1) && operand_register(hp1, 1) == r;
   if (mask_follows) {
     const std::int64_t c = operand_constant(hp1, 0);
