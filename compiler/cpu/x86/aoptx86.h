@@ -1,0 +1,159 @@
+// The x86 peephole optimiser's base: which registers and flags an
+// instruction reads and which it loads with a new value (the answers every
+// rule's liveness reasoning rests on), the matching and pattern helpers the
+// rules share, and the rules themselves as methods of the optimiser.  The
+// integer rules live in aoptx86_int.cpp, the move and extension rules in
+// aoptx86_mov.cpp.
+//
+// Rules take the current item by reference.  They answer true when the
+// caller must examine the (possibly replaced) current item again, false
+// when it moves past it; a rule that replaces the current item stores the
+// replacement before it returns.  A rule that removes the current item
+// leaves in it the item that followed, which is nil at the list's end.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "cpu/x86/aasmcpu.h"
+#include "driver/enumset.h"
+#include "optimise/aopt.h"
+
+namespace qxc {
+
+// A set of operand sizes; the empty set stands for any size.
+using topsizeset = enumset<topsize, 4>;
+
+// --- Matching -------------------------------------------------------------
+
+// The item as an instruction, nil for any other item.
+inline taicpu* x86_instruction_of(tai* item) {
+  return item != nullptr && item->item_kind == ait_instruction ? static_cast<taicpu*>(item) : nullptr;
+}
+// The instruction has operand n, of that kind.
+inline bool is_register_operand(const taicpu* i, int n) {
+  return i != nullptr && n < i->operand_count && i->operands[n]->operand_type == top_reg;
+}
+inline bool is_constant_operand(const taicpu* i, int n) {
+  return i != nullptr && n < i->operand_count && i->operands[n]->operand_type == top_const;
+}
+inline bool is_reference_operand(const taicpu* i, int n) {
+  return i != nullptr && n < i->operand_count && i->operands[n]->operand_type == top_ref;
+}
+inline TRegister operand_register(const taicpu* i, int n) { return i->operands[n]->reg; }
+inline std::int64_t operand_constant(const taicpu* i, int n) { return i->operands[n]->val; }
+
+// The label a jump goes to; nil for a jump through a register or memory.
+TAsmLabel* x86_jump_label(const taicpu* jump);
+// A reference of base, index, scale and offset alone.
+treference x86_plain_reference(TRegister base, TRegister index, std::uint8_t scale, aint offset = 0);
+// All ones in the low `bits` bits.
+std::uint64_t x86_low_bits_mask(int bits);
+// The low `bits` bits read as a signed number.
+std::int64_t x86_sign_extend(std::uint64_t value, int bits);
+// The constant has these bits in an operand of the width, stored either
+// sign- or zero-extended.
+bool constant_has_bits(std::int64_t value, std::uint64_t pattern, int bits);
+// The bits an integer sub-register holds (the high byte counts as 8).
+int integer_subregister_bits(TRegister r);
+// The rules that trade speed for size apply.
+bool peephole_optimises_for_size();
+
+// The item is an instruction with one of the opcodes whose operand size is
+// in the set.
+bool instruction_matches(const tai* item, TAsmOp op, topsizeset sizes = {});
+bool instruction_matches(const tai* item, TAsmOp op1, TAsmOp op2, topsizeset sizes = {});
+bool instruction_matches(const tai* item, TAsmOp op1, TAsmOp op2, TAsmOp op3, topsizeset sizes = {});
+bool instruction_matches(const tai* item, std::initializer_list<TAsmOp> ops, topsizeset sizes = {});
+
+// A constant operand of exactly this value.
+bool operand_is_constant(const toper& operand, std::int64_t value);
+// Same kind and equal: register number, reference or constant (other kinds
+// are an internal error).
+bool operands_match(const toper& a, const toper& b);
+// Every field of the address equal: offset, segment, base, index, scale,
+// symbol, addressing mode and relative symbol.
+bool references_equal(const treference& a, const treference& b);
+// A plain (base, index) reference with offset 0, scale 0 or 1 and no
+// segment or symbol; NR_NO for base or index matches anything.
+bool reference_matches(const treference& ref, TRegister base, TRegister index);
+// The same with any offset.
+bool reference_matches_with_offset(const treference& ref, TRegister base, TRegister index);
+// A label, or an instruction that may read some flag.
+bool may_read_flags_or_is_label(const tai* item);
+// eax, ecx, edx and ebx (any size) have byte forms.
+bool has_byte_register_form(TRegister r);
+// Some memory operand carries a segment register.
+bool has_segment_override_reference(const taicpu* instruction);
+// A word, long or quad move between two registers.
+bool can_become_conditional_move(const tai* item);
+// Writing `a` replaces the whole of `b`.
+bool register_covers_register(TRegister a, TRegister b);
+// `a` and `b` share some bits (al and ah do not).
+bool registers_overlap(TRegister a, TRegister b);
+// An arithmetic instruction whose destination is `r` and whose source is a
+// constant or another register, or a one-operand one on `r`: the middle of
+// a load-operate-store sequence.
+bool is_foldable_arithmetic_on_register(const taicpu* instruction, TRegister r);
+// The item starts the current routine's return: ret, leave; ret, or the
+// frame pointer's restore followed by its pop and ret (one nop may come
+// first).
+bool is_routine_exit_sequence(const tai* item);
+
+class TX86AsmOptimizer;
+// Keeps the current routine's result registers allocated after the item:
+// removes the first release note of each one before its next use.
+void remove_result_register_deallocations(TX86AsmOptimizer& optimiser, tai* item);
+
+// --- The optimiser --------------------------------------------------------
+
+class TX86AsmOptimizer : public TAsmOptimizer {
+  QXC_CLASS(TX86AsmOptimizer, TAsmOptimizer)
+
+  explicit TX86AsmOptimizer(TAsmList* list) : TAsmOptimizer(list) {}
+
+  bool instruction_reads_register(TRegister r, const tai* item) const override;
+  bool instruction_loads_new_value(TRegister r, const tai* item) const override;
+
+  // The next instruction after the item (labels and data end the search:
+  // nil then), and the list surgery the rules share.  Removing frees the
+  // item; replacing puts the new instruction in the old one's place with
+  // its source position, frees the old one and makes `p` the new one.
+  static taicpu* next_instruction_after(tai* item);
+  static taicpu* previous_instruction_before(tai* item);
+  void remove_instruction(tai* item);
+  void replace_instruction(tai*& p, taicpu* replacement);
+  void insert_instruction_after(tai* place, taicpu* instruction);
+
+  // Whether the flags are dead after the instruction: not used after it on
+  // a copy of the pass's sets brought up to date across the given items,
+  // and not read by the instruction that follows it.
+  bool flags_dead_after(tai* instruction, std::initializer_list<tai*> advance_over);
+
+  // Whether the register is used after the instruction, judged on a copy of
+  // the pass's sets brought up to date across each of the given list items
+  // (update_used_register_sets); the copy is released.
+  bool register_used_after_advancing(TRegister r, tai* instruction, std::initializer_list<tai*> advance_over);
+
+  // Pre-pass rules.
+  bool pre_pass_imul(tai*& p);         // multiplication by a small constant
+  bool pre_pass_shift_right(tai*& p);  // shr/sar followed by shl
+  bool pre_pass_xor(tai*& p);          // xor of a register with itself
+
+  // Main-pass integer rules.
+  bool main_pass_and(tai*& p);
+  bool main_pass_cmp(tai*& p);
+  bool main_pass_lea(tai*& p);
+  bool main_pass_sub(tai*& p);
+  bool main_pass_shift_left(tai*& p);  // sal and shl
+  bool main_pass_setcc(tai*& p);
+  bool main_pass_push(tai*& p);
+
+  // Main-pass move and extension rules.
+  bool main_pass_mov(tai*& p);
+  bool main_pass_extension(tai*& p);  // movzx and movsx
+
+  // --- The floating-point, second-pass and post-pass rules ---------------
+};
+
+}  // namespace qxc
