@@ -80,6 +80,7 @@
 #include "cpu/x86/nx86ld.h"
 #include "cpu/x86/nx86mem.h"
 #include "cpu/x86/nx86set.h"
+#include "cpu/x86/ra386int.h"
 #include "cpu/x86/symcpu.h"
 #include "ncg/ncgopt.h"
 #include "formats/cpuelf.h"
@@ -262,6 +263,8 @@ const tunitstartup startup_units[] = {
     {"racpugas", &racpugas_initialisation, nullptr},
 #elif defined(QXC_CPU_POWERPC64)
     {"rappcgas", &rappcgas_initialisation, nullptr},
+#elif defined(QXC_CPU_I386)
+    {"ra386int", &ra386int_initialisation, nullptr},
 #endif
     {"dbgdwarf", &dbgdwarf_initialisation, nullptr},
 #if defined(QXC_CPU_I386) || defined(QXC_CPU_POWERPC64)
