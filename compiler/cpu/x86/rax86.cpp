@@ -565,7 +565,15 @@ tai_cpu_abstract* Tx86Instruction::emit_to_list(TAsmList* list) {
     }
   }
   if (condition != C_None) item->condition = condition;
-  if (opcode == A_JMP || opcode == A_Jcc) item->is_jump = true;
+  // The short-only jumps (jecxz, the loops) are jumps too: the encoder
+  // chooses the form of a jump target by its distance only for jumps.
+  switch (opcode) {
+    case A_JMP: case A_Jcc: case A_JCXZ: case A_JECXZ: case A_LOOP: case A_LOOPE: case A_LOOPNE: case A_LOOPNZ:
+    case A_LOOPZ:
+      item->is_jump = true;
+      break;
+    default: break;
+  }
   list->append_item(item);
   return item;
 }
