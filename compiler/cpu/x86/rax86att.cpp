@@ -443,7 +443,7 @@ bool tx86attreader::read_reference_after_segment(Tx86attInstruction& instruction
   treference& ref = operand.opr.reference;
   switch (current_token) {
     case AS_INTNUM: {
-      const bool segment = operand.opr.kind == OPR_REFERENCE && ref.segment != NR_NO;
+      const bool segment = segment_written_;
       if (segment && (ref.offset != 0 || ref.symbol != nullptr)) {
         fail_reference();
         return true;
@@ -459,7 +459,8 @@ bool tx86attreader::read_reference_after_segment(Tx86attInstruction& instruction
         fail_reference();
         return true;
       }
-      if (ref.segment != NR_FS && ref.segment != NR_GS) emit_message(asmr_w_constant_general_purpose_segment);
+      if (ref.segment != NR_NO && ref.segment != NR_FS && ref.segment != NR_GS)
+        emit_message(asmr_w_constant_general_purpose_segment);
       return true;
     }
     case AS_LPAREN: read_base_index(operand); return true;
@@ -530,7 +531,10 @@ void tx86attreader::read_operand(Tx86attInstruction& instruction, Tx86Operand& o
           emit_message(asmr_e_invalid_segment_override_expression);
         else
           operand.opr.reference.segment = r;
-        if (!read_reference_after_segment(instruction, operand)) {
+        segment_written_ = true;
+        const bool read = read_reference_after_segment(instruction, operand);
+        segment_written_ = false;
+        if (!read) {
           emit_message(asmr_e_invalid_segment_override_expression);
           read_next_token();
         }
@@ -549,8 +553,8 @@ void tx86attreader::read_operand(Tx86attInstruction& instruction, Tx86Operand& o
     }
     case AS_ID: read_identifier_operand(instruction, operand); return;
     case AS_COMMA: case AS_SEPARATOR: case AS_END: return;
-    // A register name or number already reported.
-    case AS_NONE: read_next_token(); return;
+    // A register name or number already reported: the operand is lost.
+    case AS_NONE: skip_to_statement_end(true); return;
     default:
       emit_message(asmr_e_assembler_syntax_error_operand);
       read_next_token();

@@ -55,6 +55,10 @@ class tx86attreader : public tattreader {
   bool read_reference_after_segment(Tx86attInstruction& instruction, Tx86Operand& operand);
   void fail_reference();
   void check_string_operands(Tx86attInstruction& instruction);
+
+  // A segment override stands before the reference being read (also when
+  // its register was no segment register).
+  bool segment_written_ = false;
 };
 
 }  // namespace qxc
