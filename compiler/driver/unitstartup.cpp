@@ -80,6 +80,7 @@
 #include "cpu/x86/nx86ld.h"
 #include "cpu/x86/nx86mem.h"
 #include "cpu/x86/nx86set.h"
+#include "cpu/x86/ra386att.h"
 #include "cpu/x86/ra386int.h"
 #include "cpu/x86/symcpu.h"
 #include "ncg/ncgopt.h"
@@ -261,10 +262,11 @@ const tunitstartup startup_units[] = {
 #endif
 #if defined(QXC_CPU_AARCH64)
     {"racpugas", &racpugas_initialisation, nullptr},
+#elif defined(QXC_CPU_I386)
+    {"ra386att", &ra386att_initialisation, nullptr},
+    {"ra386int", &ra386int_initialisation, nullptr},
 #elif defined(QXC_CPU_POWERPC64)
     {"rappcgas", &rappcgas_initialisation, nullptr},
-#elif defined(QXC_CPU_I386)
-    {"ra386int", &ra386int_initialisation, nullptr},
 #endif
     {"dbgdwarf", &dbgdwarf_initialisation, nullptr},
 #if defined(QXC_CPU_I386) || defined(QXC_CPU_POWERPC64)
