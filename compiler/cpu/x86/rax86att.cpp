@@ -7,6 +7,7 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/utilroutines.h"
+#include "scanner/scanner.h"
 
 namespace qxc {
 

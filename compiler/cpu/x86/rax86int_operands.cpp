@@ -599,6 +599,11 @@ void tx86intreader::read_reference_register(Tx86IntelOperand& oper, treferencest
                                                       : oper.opr.reference.index != NR_NO;
   const bool segment = is_x86_segment_register(r);
   if (!segment && index_wanted && index_taken) emit_message(asmr_e_multiple_index_register_usage);
+  const std::int64_t scale = state.pending_scale;
+  if (!segment && scale != 0 && scale != 1 && scale != 2 && scale != 4 && scale != 8) {
+    emit_message(asmr_e_wrong_scale_factor_specified);
+    state.pending_scale = 0;
+  }
   consume(AS_REGISTER);
   if (current_token == AS_COLON) {
     consume(AS_COLON);
@@ -758,7 +763,13 @@ void tx86intreader::build_reference(Tx86IntelOperand& oper) {
         if (current_token == AS_REGISTER) {
           state.after_star = true;
         } else if (current_token == AS_INTNUM || current_token == AS_LPAREN || current_token == AS_ID) {
-          set_index_scale(oper, read_scale_factor());
+          // A wrong scale is reported at its first token.
+          const tfileposinfo scale_position = current_file_position;
+          const std::int64_t scale = read_scale_factor();
+          const tfileposinfo after = current_file_position;
+          current_file_position = scale_position;
+          set_index_scale(oper, scale);
+          current_file_position = after;
           state.expect_term = false;
         } else {
           fail();
@@ -985,6 +996,8 @@ void tx86intreader::read_operand_name(Tx86IntelOperand& oper, std::string& last_
   }
   emit_message1(sym_e_unknown_identifier, name);
   consume(AS_ID);
+  // Reported once: the operand is not also empty.
+  if (oper.opr.kind == OPR_NONE) oper.change_kind(OPR_CONSTANT);
 }
 
 void tx86intreader::build_operand(Tx86IntelOperand& oper, bool in_type_cast) {
