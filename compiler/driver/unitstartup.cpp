@@ -80,6 +80,8 @@
 #include "cpu/x86/nx86ld.h"
 #include "cpu/x86/nx86mem.h"
 #include "cpu/x86/nx86set.h"
+#include "cpu/x86/ra386att.h"
+#include "cpu/x86/ra386int.h"
 #include "cpu/x86/symcpu.h"
 #include "ncg/ncgopt.h"
 #include "formats/cpuelf.h"
@@ -260,6 +262,9 @@ const tunitstartup startup_units[] = {
 #endif
 #if defined(QXC_CPU_AARCH64)
     {"racpugas", &racpugas_initialisation, nullptr},
+#elif defined(QXC_CPU_I386)
+    {"ra386att", &ra386att_initialisation, nullptr},
+    {"ra386int", &ra386int_initialisation, nullptr},
 #elif defined(QXC_CPU_POWERPC64)
     {"rappcgas", &rappcgas_initialisation, nullptr},
 #endif

@@ -131,9 +131,10 @@ class TOperand : public TObject {
   void change_kind(TOprType kind);
 
   // Sets the size from a byte count: only when it is positive and either
-  // forced, or the size is still unknown and the count at most 16.
-  void apply_byte_size(std::int64_t count, bool force);
-  virtual void adjust_size_for_opcode() {}
+  // forced, or the size is still unknown and the count at most 16.  A
+  // processor may add its own sizes.
+  virtual void apply_byte_size(std::int64_t count, bool force);
+  virtual void adjust_size_for_opcode(TAsmOp /*opcode*/) {}
   virtual bool set_to_function_result();
   bool set_to_self();
   bool set_to_parent_frame();
