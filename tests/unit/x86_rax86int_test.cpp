@@ -300,6 +300,8 @@ TEST_F(IntelReader, FaultyStatementsAreReported) {
       {"mov eax, , 1", "7047@1:10"},
       {"mov eax,", "7047@1:8"},
       {"public @@x", "7138@1:8"},
+      {"movs byte ptr fs:[edi], byte ptr [esi]", "7132@1:1"},
+      {"movs byte ptr [di], byte ptr [esi]", "7134@1:1"},
       {"mov eax, @@nowhere", "7062@2:1"},
       {"@@a:\n@@a:", "7060@2:1"},
   };

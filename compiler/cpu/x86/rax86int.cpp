@@ -631,13 +631,13 @@ void tx86intreader::read_instruction() {
       if (destination != 0) {
         const TOprRec& d = operand_at(destination).opr;
         if (d.kind == OPR_REFERENCE && d.reference.segment != NR_NO && d.reference.segment != NR_ES)
-          emit_message(asmr_e_cannot_override_es_segment);
+          emit_message_at(instruction->file_position, asmr_e_cannot_override_es_segment);
       }
       if (source != 0 && destination != 0 && operand_at(source).opr.kind == OPR_REFERENCE &&
           operand_at(destination).opr.kind == OPR_REFERENCE &&
           x86_reference_address_size(operand_at(source).opr.reference) !=
               x86_reference_address_size(operand_at(destination).opr.reference))
-        emit_message(asmr_e_address_sizes_do_not);
+        emit_message_at(instruction->file_position, asmr_e_address_sizes_do_not);
     }
     if (count == 1 && operand_at(1).has_type_cast && operand_at(1).type_size > 0)
       operand_at(1).apply_byte_size(operand_at(1).type_size, true);
