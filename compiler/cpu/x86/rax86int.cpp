@@ -528,7 +528,7 @@ bool tx86intreader::build_opcode(Tx86Instruction*& instruction) {
     if (current_token != AS_OPCODE) return false;
     // The prefix becomes an instruction of its own before what follows.
     instruction->emit_to_list(current_list);
-    free_object(instruction);
+    free_and_nil(instruction);
     instruction = create<Tx86Instruction>(Tx86IntelOperand_record);
   }
   TAsmOp op = current_opcode;
