@@ -9,11 +9,11 @@
 // instruction's, string instructions bare and with their operands (movsd
 // and cmpsd without operands are the string forms), the x87 forms with
 // their operand order (fsub and fdiv towards st(i) and their reversed
-// forms), and the SSE, SSE2 and MMX forms.  The reference text is the block
-// with its local labels renamed and its hexadecimal suffixes as 0x
-// prefixes.  llvm-mc writes a move of a segment register to a 16-bit
-// register without the operand-size prefix: that line is left out of its
-// comparison.
+// forms), and the SSE, SSE2 and MMX forms, their memory sized by keyword
+// and by the opcode.  The reference text is the block with its local labels
+// renamed and its hexadecimal suffixes as 0x prefixes.  llvm-mc writes a
+// move of a segment register to a 16-bit register without the operand-size
+// prefix: that line is left out of its comparison.
 // REQUIRES: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{unoptimised} %rtl_qxc -FU%t -FE%t %s > messages.txt 2>&1
@@ -22,8 +22,8 @@
 // RUN: %{unoptimised} (echo '.intel_syntax noprefix'; sed -n '/^asm$/,/^end;$/p' %s | sed '1s/.*/forms:/;$s/.*/  ret/' | sed -E 's/@@/.L_/g; s/\b([0-9][0-9A-Fa-f]*)[hH]\b/0x\1/g') > block.s
 // RUN: %{unoptimised} as --32 -o block.o block.s
 // RUN: %{unoptimised} objdump -d --insn-width=16 block.o | sed -n '/<forms>:/,/^$/p' | sed -n 's/^ *[0-9a-f]*:\t//p' | sed 's/ <[^>]*>$//' > reference.txt
-// RUN: %{unoptimised} test $(wc -l < reference.txt) -eq 200
-// RUN: %{unoptimised} head -n 200 block.txt | diff reference.txt -
+// RUN: %{unoptimised} test $(wc -l < reference.txt) -eq 208
+// RUN: %{unoptimised} head -n 208 block.txt | diff reference.txt -
 // RUN: %{unoptimised} llvm-mc-14 -triple=i386 -x86-asm-syntax=intel -filetype=obj -o mc.o block.s
 // RUN: %{unoptimised} objdump -d --insn-width=16 mc.o | sed -n '/<forms>:/,/^$/p' | grep -v 'mov    .ds,' | sed -n 's/^ *[0-9a-f]*:\t\([0-9a-f ]*\).*/\1/p' | sed 's/ *$//' > mc.txt
 // RUN: %{unoptimised} grep -v 'mov    .ds,' reference.txt | sed 's/\t.*//;s/ *$//' > reference.bytes
@@ -225,6 +225,14 @@ asm
   movd eax, xmm1
   movq xmm0, [eax]
   movq [eax], xmm0
+  movsd xmm1, qword ptr [eax]
+  movsd qword ptr [eax+8], xmm2
+  mulsd xmm2, qword ptr [esi]
+  addsd xmm0, qword ptr [esi+8]
+  movq xmm0, qword ptr [eax]
+  movq qword ptr [eax], xmm0
+  movq mm0, qword ptr [eax]
+  movss xmm3, [eax]
   pxor xmm0, xmm0
   movaps xmm0, xmm1
   movups xmm1, [eax]
