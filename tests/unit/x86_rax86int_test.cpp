@@ -238,6 +238,32 @@ TEST_F(IntelReader, PrefixesAndSixteenBitForms) {
   EXPECT_EQ(instruction(10), nullptr);
 }
 
+TEST_F(IntelReader, APrefixAloneEndsItsStatement) {
+  // The label on the next line is a statement of its own.
+  ASSERT_TRUE(read("lock\n@@m:\n inc eax"));
+  EXPECT_EQ(messages(), "");
+  EXPECT_EQ(instruction(0)->opcode, A_LOCK);
+  EXPECT_EQ(instruction(0)->operand_count, 0);
+  EXPECT_EQ(instruction(1)->opcode, A_INC);
+  EXPECT_EQ(count_of(ait_label), 1);
+}
+
+TEST_F(IntelReader, NearPtrJumpsGoToTheLabel) {
+  // Not through the memory at the label.
+  ASSERT_TRUE(read("@@l:\n jmp @@l\n jmp near ptr @@l\n call far ptr @@l"));
+  EXPECT_EQ(messages(), "7058@3:6 7059@4:7");
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    taicpu* ins = instruction(i);
+    ASSERT_NE(ins, nullptr);
+    ASSERT_EQ(ins->operand_count, 1);
+    ASSERT_EQ(ins->operands[0]->operand_type, top_ref);
+    EXPECT_EQ(ins->operands[0]->ref->symbol, instruction(0)->operands[0]->ref->symbol);
+    EXPECT_EQ(ins->operands[0]->ref->base, NR_NO);
+    EXPECT_EQ(ins->operands[0]->ref->address_kind, instruction(0)->operands[0]->ref->address_kind);
+  }
+}
+
 TEST_F(IntelReader, ConditionsComeFromTheMnemonic) {
   const struct {
     const char* line;
@@ -300,6 +326,8 @@ TEST_F(IntelReader, FaultyStatementsAreReported) {
       {"mov eax, , 1", "7047@1:10"},
       {"mov eax,", "7047@1:8"},
       {"public @@x", "7138@1:8"},
+      {"movs byte ptr fs:[edi], byte ptr [esi]", "7132@1:1"},
+      {"movs byte ptr [di], byte ptr [esi]", "7134@1:1"},
       {"mov eax, @@nowhere", "7062@2:1"},
       {"@@a:\n@@a:", "7060@2:1"},
   };

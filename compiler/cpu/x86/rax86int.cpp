@@ -516,17 +516,19 @@ void tx86intreader::build_data_constants(int element_size) {
   }
 }
 
-void tx86intreader::build_opcode(Tx86Instruction*& instruction) {
+bool tx86intreader::build_opcode(Tx86Instruction*& instruction) {
   while (is_prefix_or_override_opcode()) {
     instruction->opcode = current_opcode;
     instruction->condition = current_condition;
     instruction->opsize = current_opsize;
+    instruction_opcode_ = current_opcode;
     consume(AS_OPCODE);
     while (current_token == AS_SEPARATOR) consume(AS_SEPARATOR);
-    if (current_token != AS_OPCODE) return;  // the prefix stays the instruction
+    // The prefix stays the instruction; what follows is the next statement.
+    if (current_token != AS_OPCODE) return false;
     // The prefix becomes an instruction of its own before what follows.
     instruction->emit_to_list(current_list);
-    free_object(instruction);
+    free_and_nil(instruction);
     instruction = create<Tx86Instruction>(Tx86IntelOperand_record);
   }
   TAsmOp op = current_opcode;
@@ -542,13 +544,14 @@ void tx86intreader::build_opcode(Tx86Instruction*& instruction) {
   instruction->condition = current_condition;
   instruction->opsize = current_opsize;
   consume(AS_OPCODE);
+  return true;
 }
 
 void tx86intreader::read_instruction() {
   auto* instruction = create<Tx86Instruction>(Tx86IntelOperand_record);
   try {
     instruction->file_position = current_file_position;
-    build_opcode(instruction);
+    const bool has_operands = build_opcode(instruction);
     auto operand_at = [instruction](int n) -> Tx86IntelOperand& {
       return *static_cast<Tx86IntelOperand*>(instruction->operands[n]);
     };
@@ -556,7 +559,7 @@ void tx86intreader::read_instruction() {
     int slot = max_operands;
     bool far_constant = false;
     bool empty_reported = false;
-    bool done = false;
+    bool done = !has_operands;
     while (!done) {
       switch (current_token) {
         case AS_COMMA:
@@ -595,7 +598,9 @@ void tx86intreader::read_instruction() {
           consume(current_token);
           if (current_token == AS_PTR) {
             consume(AS_PTR);
-            operand_at(slot).make_memory_reference();
+            // A jump or call to "near ptr label" goes to the label: its
+            // operand is what follows, not the memory at the label.
+            if (!is_x86_jump_or_call_opcode(instruction->opcode)) operand_at(slot).make_memory_reference();
           }
           break;
         case AS_SEPARATOR:
@@ -631,13 +636,13 @@ void tx86intreader::read_instruction() {
       if (destination != 0) {
         const TOprRec& d = operand_at(destination).opr;
         if (d.kind == OPR_REFERENCE && d.reference.segment != NR_NO && d.reference.segment != NR_ES)
-          emit_message(asmr_e_cannot_override_es_segment);
+          emit_message_at(instruction->file_position, asmr_e_cannot_override_es_segment);
       }
       if (source != 0 && destination != 0 && operand_at(source).opr.kind == OPR_REFERENCE &&
           operand_at(destination).opr.kind == OPR_REFERENCE &&
           x86_reference_address_size(operand_at(source).opr.reference) !=
               x86_reference_address_size(operand_at(destination).opr.reference))
-        emit_message(asmr_e_address_sizes_do_not);
+        emit_message_at(instruction->file_position, asmr_e_address_sizes_do_not);
     }
     if (count == 1 && operand_at(1).has_type_cast && operand_at(1).type_size > 0)
       operand_at(1).apply_byte_size(operand_at(1).type_size, true);

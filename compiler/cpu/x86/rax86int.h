@@ -112,7 +112,9 @@ class tx86intreader : public tasmreader {
   void set_segment_override(Tx86IntelOperand& oper, TRegister r);
 
   // Statements.
-  void build_opcode(Tx86Instruction*& instruction);
+  // Prefixes and overrides, each emitted before what follows it, then the
+  // opcode; false when a prefix ends the statement (it is the instruction).
+  bool build_opcode(Tx86Instruction*& instruction);
   void build_data_constants(int element_size);
   void read_instruction();
 

@@ -1068,8 +1068,7 @@ void tx86intreader::build_operand(Tx86IntelOperand& oper, bool in_type_cast) {
         }
         oper.change_kind(OPR_REGISTER);
         oper.opr.register_ = r;
-        oper.size = x86_register_cgsize(r);
-        oper.opsize = tcgsize_to_topsize[oper.size];
+        oper.apply_byte_size(tcgsize_byte_size[x86_register_cgsize(r)], true);
         break;
       }
       case AS_BYTE: case AS_WORD: case AS_DWORD: case AS_QWORD: case AS_TBYTE: case AS_DQWORD: case AS_OWORD:

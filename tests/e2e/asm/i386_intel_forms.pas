@@ -6,12 +6,14 @@
 // extensions, the integer arithmetic, shifts and bit tests, stack and flag
 // instructions, jumps and conditions to local labels, indirect jumps and
 // calls, sets and conditional moves, prefixes on their own line and on the
-// instruction's, string instructions, the x87 forms with their operand
-// order (fsub and fdiv towards st(i) and their reversed forms), and the
-// SSE, SSE2 and MMX forms.  The reference text is the block with its local
-// labels renamed and its hexadecimal suffixes as 0x prefixes.  llvm-mc
-// writes a move of a segment register to a 16-bit register without the
-// operand-size prefix: that line is left out of its comparison.
+// instruction's, string instructions bare and with their operands (movsd
+// and cmpsd without operands are the string forms), the x87 forms with
+// their operand order (fsub and fdiv towards st(i) and their reversed
+// forms), and the SSE, SSE2 and MMX forms, their memory sized by keyword
+// and by the opcode.  The reference text is the block with its local labels
+// renamed and its hexadecimal suffixes as 0x prefixes.  llvm-mc writes a
+// move of a segment register to a 16-bit register without the operand-size
+// prefix: that line is left out of its comparison.
 // REQUIRES: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{unoptimised} %rtl_qxc -FU%t -FE%t %s > messages.txt 2>&1
@@ -20,8 +22,8 @@
 // RUN: %{unoptimised} (echo '.intel_syntax noprefix'; sed -n '/^asm$/,/^end;$/p' %s | sed '1s/.*/forms:/;$s/.*/  ret/' | sed -E 's/@@/.L_/g; s/\b([0-9][0-9A-Fa-f]*)[hH]\b/0x\1/g') > block.s
 // RUN: %{unoptimised} as --32 -o block.o block.s
 // RUN: %{unoptimised} objdump -d --insn-width=16 block.o | sed -n '/<forms>:/,/^$/p' | sed -n 's/^ *[0-9a-f]*:\t//p' | sed 's/ <[^>]*>$//' > reference.txt
-// RUN: %{unoptimised} test $(wc -l < reference.txt) -eq 189
-// RUN: %{unoptimised} head -n 189 block.txt | diff reference.txt -
+// RUN: %{unoptimised} test $(wc -l < reference.txt) -eq 208
+// RUN: %{unoptimised} head -n 208 block.txt | diff reference.txt -
 // RUN: %{unoptimised} llvm-mc-14 -triple=i386 -x86-asm-syntax=intel -filetype=obj -o mc.o block.s
 // RUN: %{unoptimised} objdump -d --insn-width=16 mc.o | sed -n '/<forms>:/,/^$/p' | grep -v 'mov    .ds,' | sed -n 's/^ *[0-9a-f]*:\t\([0-9a-f ]*\).*/\1/p' | sed 's/ *$//' > mc.txt
 // RUN: %{unoptimised} grep -v 'mov    .ds,' reference.txt | sed 's/\t.*//;s/ *$//' > reference.bytes
@@ -139,6 +141,17 @@ asm
   cmpsb
   lodsb
   movsw
+  rep movsd
+  movsd
+  cmpsd
+  stosd
+  lodsd
+  movsd xmm0, xmm1
+  movs dword ptr es:[edi], dword ptr [esi]
+  lods byte ptr [esi]
+  stos word ptr [edi]
+  movs byte ptr [edi], byte ptr fs:[esi]
+  cmps dword ptr [esi], dword ptr [edi]
   lock inc dword ptr [eax]
   lock xadd [eax], ecx
   lock
@@ -212,6 +225,14 @@ asm
   movd eax, xmm1
   movq xmm0, [eax]
   movq [eax], xmm0
+  movsd xmm1, qword ptr [eax]
+  movsd qword ptr [eax+8], xmm2
+  mulsd xmm2, qword ptr [esi]
+  addsd xmm0, qword ptr [esi+8]
+  movq xmm0, qword ptr [eax]
+  movq qword ptr [eax], xmm0
+  movq mm0, qword ptr [eax]
+  movss xmm3, [eax]
   pxor xmm0, xmm0
   movaps xmm0, xmm1
   movups xmm1, [eax]
