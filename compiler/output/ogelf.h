@@ -392,6 +392,9 @@ class TElfExeSection : public TExeSection {
   QXC_CLASS(TElfExeSection, TExeSection)
 
   TElfExeSection(TKZHashObjectList* owner, const shortstring& name) : TExeSection(owner, name) {}
+  // Its input sections no longer name it (a section removed from the image,
+  // such as the debug sections after the separate debug file, leaves them).
+  ~TElfExeSection() override;
   void add_object_section(TObjSection* section, bool keep_own_properties) override;
 
   std::int32_t section_index = 0;

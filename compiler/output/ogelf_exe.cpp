@@ -29,6 +29,13 @@ std::uint32_t elf_hash(std::string_view name) {
 // ---------------------------------------------------------------------------
 // Image sections and segments.
 
+TElfExeSection::~TElfExeSection() {
+  for (std::int32_t i = 0; i < object_sections->item_count(); ++i) {
+    auto* section = static_cast<TObjSection*>(object_sections->item_at(i));
+    if (section->exe_section == this) section->exe_section = nullptr;
+  }
+}
+
 void TElfExeSection::add_object_section(TObjSection* section, bool keep_own_properties) {
   TExeSection::add_object_section(section, keep_own_properties);
   if (keep_own_properties || section_type != 0 || !section->is_a(TElfObjSection::static_class())) return;
