@@ -147,7 +147,7 @@ void TElfExeOutput386::scan_relocation(TObjSection* section, TObjRelocation* rel
     }
   }
   // 2. GOT slots.
-  // GOT32X, which the GNU assembler and clang write for loads from a slot
+  // GOT32X, which other assemblers write for loads from a slot
   // that a linker may relax, is taken as GOT32: the slot is used as is.
   if (type == R_386_GOT32 || type == R_386_GOT32X || type == R_386_TLS_IE) {
     if (symbol == nullptr) report_internal_error(2012060902);
