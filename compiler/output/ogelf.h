@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "driver/buildcfg.h"
@@ -155,12 +157,32 @@ inline constexpr std::uint32_t SHT_NULL = 0, SHT_PROGBITS = 1, SHT_SYMTAB = 2, S
                                SHT_DYNSYM = 11, SHT_INIT_ARRAY = 14, SHT_FINI_ARRAY = 15, SHT_PREINIT_ARRAY = 16,
                                SHT_GROUP = 17, SHT_GNU_ATTRIBUTES = 0x6FFFFFF5, SHT_GNU_verdef = 0x6FFFFFFD,
                                SHT_GNU_verneed = 0x6FFFFFFE, SHT_GNU_versym = 0x6FFFFFFF;
-inline constexpr std::uint32_t SHF_WRITE = 1, SHF_ALLOC = 2, SHF_EXECINSTR = 4, SHF_GROUP = 0x200;
+inline constexpr std::uint32_t SHF_WRITE = 1, SHF_ALLOC = 2, SHF_EXECINSTR = 4, SHF_GROUP = 0x200, SHF_TLS = 0x400;
 inline constexpr std::uint16_t SHN_UNDEF = 0, SHN_ABS = 0xFFF1, SHN_COMMON = 0xFFF2;
 inline constexpr std::uint8_t STB_LOCAL = 0, STB_GLOBAL = 1, STB_WEAK = 2;
 inline constexpr std::uint8_t STT_NOTYPE = 0, STT_OBJECT = 1, STT_FUNC = 2, STT_SECTION = 3, STT_FILE = 4,
                               STT_TLS = 6, STT_GNU_IFUNC = 10;
-inline constexpr std::uint16_t ET_REL = 1, ET_DYN = 3;
+inline constexpr std::uint16_t ET_REL = 1, ET_EXEC = 2, ET_DYN = 3;
+
+// Program header types and flags (the flags with a prefix: the AArch64
+// back end has a PF_W of its own).
+inline constexpr std::uint32_t PT_LOAD = 1, PT_DYNAMIC = 2, PT_INTERP = 3, PT_NOTE = 4, PT_PHDR = 6, PT_TLS = 7,
+                               PT_GNU_STACK = 0x6474E551;
+inline constexpr std::uint32_t elf_pf_x = 1, elf_pf_w = 2, elf_pf_r = 4;
+
+// Dynamic section tags.
+inline constexpr std::int32_t DT_NULL = 0, DT_NEEDED = 1, DT_PLTRELSZ = 2, DT_PLTGOT = 3, DT_HASH = 4,
+                              DT_STRTAB = 5, DT_SYMTAB = 6, DT_RELA = 7, DT_RELASZ = 8, DT_RELAENT = 9,
+                              DT_STRSZ = 10, DT_SYMENT = 11, DT_INIT = 12, DT_FINI = 13, DT_SONAME = 14,
+                              DT_RPATH = 15, DT_REL = 17, DT_RELSZ = 18, DT_RELENT = 19, DT_PLTREL = 20,
+                              DT_TEXTREL = 22, DT_JMPREL = 23, DT_INIT_ARRAY = 25, DT_FINI_ARRAY = 26,
+                              DT_INIT_ARRAYSZ = 27, DT_FINI_ARRAYSZ = 28, DT_PREINIT_ARRAY = 32,
+                              DT_PREINIT_ARRAYSZ = 33, DT_VERSYM = 0x6FFFFFF0, DT_RELACOUNT = 0x6FFFFFF9,
+                              DT_RELCOUNT = 0x6FFFFFFA, DT_VERDEF = 0x6FFFFFFC, DT_VERDEFNUM = 0x6FFFFFFD,
+                              DT_VERNEED = 0x6FFFFFFE, DT_VERNEEDNUM = 0x6FFFFFFF;
+
+// The standard symbol hash of ELF hash tables and version records.
+std::uint32_t elf_hash(std::string_view name);
 
 // ---------------------------------------------------------------------------
 // The target description.
@@ -359,5 +381,179 @@ class TElfObjInput : public TObjInput {
   std::uint32_t group_count_ = 0;
 };
 extern const TObjInput_class TElfObjInput_record;
+
+
+// ---------------------------------------------------------------------------
+// Executables and shared objects.
+
+// An image section with its ELF header fields; it takes them from its first
+// input section unless a type is set already.
+class TElfExeSection : public TExeSection {
+  QXC_CLASS(TElfExeSection, TExeSection)
+
+  TElfExeSection(TKZHashObjectList* owner, const shortstring& name) : TExeSection(owner, name) {}
+  // Its input sections no longer name it (a section removed from the image,
+  // such as the debug sections after the separate debug file, leaves them).
+  ~TElfExeSection() override;
+  void add_object_section(TObjSection* section, bool keep_own_properties) override;
+
+  std::int32_t section_index = 0;
+  std::uint32_t name_offset = 0;
+  std::uint32_t section_type = 0;
+  std::uint32_t section_flags = 0;
+  std::uint32_t link = 0;
+  std::uint32_t info = 0;
+  std::uint32_t entry_size = 0;
+};
+extern const TExeSection_class TElfExeSection_record;
+
+// One program header and the image sections it covers.
+class TElfSegment : public TObject {
+  QXC_CLASS(TElfSegment, TObject)
+
+  TElfSegment(std::uint32_t type, std::uint32_t flags, std::uint64_t alignment);
+  ~TElfSegment() override;
+  void add(TElfExeSection* section);
+
+  std::uint32_t segment_type;
+  std::uint32_t segment_flags;
+  std::uint64_t data_position = 0;
+  std::uint64_t data_size = 0;
+  std::uint64_t memory_position = 0;
+  std::uint64_t memory_size = 0;
+  std::uint64_t alignment;
+  TKZObjectList* sections;  // not owning, of TElfExeSection
+};
+
+// The marks the processor's relocation scan leaves in TExeSymbol::format_flags.
+inline constexpr std::uint32_t exe_symbol_called_through_plt = 1;
+inline constexpr std::uint32_t exe_symbol_referenced_as_data = 2;
+
+// The image builder of ELF executables and shared objects: dynamic linking
+// against shared objects, program headers, the ELF file layout.  What
+// depends on the processor (the PLT code, which relocations need GOT or PLT
+// entries, applying relocations) comes from a subclass.
+class TElfExeOutput : public TExeOutput {
+  QXC_CLASS(TElfExeOutput, TExeOutput)
+
+  TElfExeOutput();
+  ~TElfExeOutput() override;
+
+  virtual void scan_all_relocations();
+  virtual bool allocate_got_entry(TObjSymbol* symbol);
+  virtual void create_got_sections();
+  virtual void create_plt_sections();
+  virtual void write_first_plt_entry() = 0;
+  virtual void write_plt_entry(TExeSymbol* symbol);
+  virtual void handle_non_plt_dynamic_symbol(TExeSymbol* symbol);
+  virtual void add_cpu_dynamic_tags();
+  virtual void scan_relocation(TObjSection* section, TObjRelocation* relocation) = 0;
+  virtual void position_elf_headers();
+
+  bool write_executable() override;
+  void begin_load_pass() override;
+  void load_dynamic_object(TObjData* data, bool as_needed) override;
+  void begin_order_pass() override;
+  void end_order_pass() override;
+  // The address pass and the file-position pass: the layout is made segment
+  // by segment here, so the per-section slots of the script do nothing.
+  void begin_data_position_pass() override;
+  void position_exe_section_data(const std::string& name) override;
+  void begin_memory_position_pass() override;
+  void position_exe_section_memory(const std::string& name) override;
+  void finish_section_layout() override;
+  void generate_library_imports(TKZHashObjectList* import_libraries) override;
+
+  // For the processor part.
+  void report_shared_relocation(const std::string& type_name, TObjRelocation* relocation);
+  void report_truncated_relocation(const std::string& type_name, TObjRelocation* relocation);
+  void write_dynamic_relocation(std::uint64_t offset, std::uint32_t type, std::uint32_t symbol_index,
+                                std::int64_t addend);
+  // The executable symbol of a relocation's symbol, or none.
+  static TExeSymbol* exe_symbol_of(const TObjSymbol* symbol);
+
+  std::string interpreter;  // the dynamic linker, set by the target's linker
+  // The names a shared library exports (set by the target's linker) and
+  // its file name, whose name part becomes DT_SONAME.
+  std::vector<std::string> exported_names;
+  std::string shared_library_name;
+  bool dynamic_link = false;
+  bool text_relocations = false;
+
+  TKZObjectList* segments;  // owned, program-header order
+  TElfSegment* text_segment = nullptr;
+  TElfSegment* data_segment = nullptr;
+  TElfSegment* note_segment = nullptr;
+  TElfSegment* phdr_segment = nullptr;
+  TElfSegment* tls_segment = nullptr;
+
+  // The sections made in the internal object data.
+  TElfObjSection* interp_section = nullptr;
+  TElfObjSection* hash_section = nullptr;
+  TElfSymtab* dynamic_symbol_table = nullptr;
+  TElfObjSection* dynamic_section = nullptr;
+  TElfObjSection* dynamic_relocation_section = nullptr;
+  TElfObjSection* dynbss_section = nullptr;
+  TElfObjSection* version_section = nullptr;
+  TElfObjSection* version_definition_section = nullptr;
+  TElfObjSection* version_needs_section = nullptr;
+  TElfObjSection* got_section = nullptr;
+  TElfObjSection* got_plt_section = nullptr;
+  TElfObjSection* plt_section = nullptr;
+  TElfObjSection* plt_relocation_section = nullptr;
+  TElfObjSection* iplt_relocation_section = nullptr;
+  TElfObjSection* section_name_table = nullptr;
+  TElfSymtab* static_symbol_table = nullptr;
+  TObjSymbol* global_offset_table_symbol = nullptr;
+
+  TKZHashList* needed_objects;    // by name, of TObjData (not owned)
+  TKZObjectList* dynamic_symbols;  // not owning, of TExeSymbol; index = position + 1
+  std::vector<std::uint32_t> dynamic_symbol_names;
+  TKZObjectList* copied_symbols;  // not owning, of TObjSymbol in .dynbss
+  std::uint64_t got_size = 0;
+  std::uint64_t dynamic_relocation_size = 0;
+  std::uint32_t relative_relocation_count = 0;
+  TObjSection* preinit_array_start = nullptr;
+  TObjSection* init_array_start = nullptr;
+  TObjSection* fini_array_start = nullptr;
+  std::uint64_t section_header_offset = 0;
+  bool file_layout_done = false;
+
+ protected:
+  // The size a section takes in the layout: the GOT and the dynamic
+  // relocations are appended while relocations are applied, after the
+  // addresses are known, into the room the scan reserved.
+  std::uint64_t layout_size(const TObjSection* section) const;
+
+ private:
+  void place_orphan_sections();
+  void write_dynamic_entry(std::int32_t tag, std::uint64_t value);
+  void write_dynamic_address(std::int32_t tag, TObjSection* section, std::uint64_t offset);
+  void write_first_dynamic_entries();
+  void write_last_dynamic_entries();
+  void add_dynamic_symbol(TExeSymbol* symbol);
+  void make_symbol_versions();
+  void make_hash_table();
+  void make_segments();
+  void sort_exe_sections();
+  void number_exe_sections();
+  void write_dynamic_symbols();
+  void write_static_symbols();
+  void write_exe_symbol_entry(TElfSymtab* table, TObjSymbol* symbol, std::uint32_t name, bool dynamic);
+  std::uint16_t exe_section_index_of(const TObjSection* section) const;
+  TElfExeSection* ensure_exe_section(const std::string& name, TObjSection* section);
+  bool gets_file_space(const TElfExeSection* section) const;
+
+  // The shared-object symbol that resolved a dynamic symbol.
+  std::unordered_map<const TExeSymbol*, TObjSymbol*> shared_definitions_;
+  // The data segment while it covers nothing (then not in `segments`).
+  TElfSegment* empty_data_segment_ = nullptr;
+  std::vector<std::uint16_t> version_indexes_;
+  std::uint32_t version_need_count_ = 0;
+};
+
+// The class reference of the processor's subclass of TElfExeOutput; none in
+// a build without one.
+extern const TExeOutput_class* elf_exe_output_class;
 
 }  // namespace qxc

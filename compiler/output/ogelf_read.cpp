@@ -22,7 +22,6 @@ using telfdyn = telfclass::dynamic;
 
 constexpr std::uint32_t elf_rel_entry_size = 2 * telfclass::word_size;
 constexpr std::uint32_t elf_rela_entry_size = 3 * telfclass::word_size;
-constexpr std::int64_t DT_NULL = 0, DT_SONAME = 14;
 constexpr std::uint16_t VER_FLG_BASE = 1;
 
 // Reads `length` bytes at `offset` of the input; false when they are not

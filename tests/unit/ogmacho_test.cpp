@@ -18,6 +18,7 @@
 #include "codegen/aasmtai.h"
 #include "codegen/cgutils.h"
 #include "cpu/x86/aasmcpu.h"
+#include "codegen_fixture.h"
 #include "cpu/x86/cpubase.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
