@@ -229,9 +229,12 @@ if shutil.which('llvm-dwarfdump-14'):
     config.available_features.add('llvm-dwarfdump')
 if shutil.which('gdb-multiarch'):
     config.available_features.add('gdb-multiarch')
-# The host's gdb, which debugs i386 programs natively.
-if shutil.which('gdb'):
+# A gdb that reads i386 programs (the host's, else gdb-multiarch): feature
+# "gdb", run as `%{gdb}`.
+native_gdb = shutil.which('gdb') or shutil.which('gdb-multiarch')
+if native_gdb:
     config.available_features.add('gdb')
+    config.substitutions.append(('%{gdb}', native_gdb))
 # The dynamic linker of i386 programs and the C library beside it, which
 # load the shared objects the internal linker writes; tests that need them
 # say so ("i386-dynamic-linker").
