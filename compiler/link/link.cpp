@@ -65,6 +65,11 @@ tlinkerimportsymbol linker_import_symbol_at(tmodulebase* module, std::int32_t li
   return linker_module_hooks.import_symbol_at(module, library, index);
 }
 
+std::vector<std::string> linker_ordered_symbol_names(tmodulebase* module) {
+  if (linker_module_hooks.ordered_symbol_names == nullptr || module == nullptr) return {};
+  return linker_module_hooks.ordered_symbol_names(module);
+}
+
 TLinker::TLinker()
     : object_files(TCmdStrList::construct_unique()),
       shared_lib_files(TCmdStrList::construct_unique()),
@@ -192,6 +197,7 @@ void TLinker::add_module_files(tmodulebase* module) {
       add_import_symbol(library_name, imported.name, imported.mangled_name, imported.ordinal, imported.is_variable);
     }
   }
+  for (const std::string& ordered : linker_ordered_symbol_names(module)) add_ordered_symbol(ordered);
 }
 
 void TLinker::add_object(const std::string& name, const std::string& unit_dir, bool is_unit,

@@ -83,6 +83,8 @@ struct tlinkermodulehooks {
   std::string (*import_library_name)(tmodulebase* module, std::int32_t library) = nullptr;
   std::int32_t (*import_symbol_count)(tmodulebase* module, std::int32_t library) = nullptr;
   tlinkerimportsymbol (*import_symbol_at)(tmodulebase* module, std::int32_t library, std::int32_t index) = nullptr;
+  // The names of the symbols whose data the module wants kept in order.
+  std::vector<std::string> (*ordered_symbol_names)(tmodulebase* module) = nullptr;
 };
 
 extern tlinkermodulehooks linker_module_hooks;
@@ -102,6 +104,7 @@ std::int32_t linker_import_library_count(tmodulebase* module);
 std::string linker_import_library_name(tmodulebase* module, std::int32_t library);
 std::int32_t linker_import_symbol_count(tmodulebase* module, std::int32_t library);
 tlinkerimportsymbol linker_import_symbol_at(tmodulebase* module, std::int32_t library, std::int32_t index);
+std::vector<std::string> linker_ordered_symbol_names(tmodulebase* module);
 
 // ---------------------------------------------------------------------------
 // The linker base.

@@ -87,6 +87,11 @@ void install_linker_module_hooks() {
     result.is_variable = imported->is_variable;
     return result;
   };
+  linker_module_hooks.ordered_symbol_names = [](tmodulebase* base) {
+    std::vector<std::string> names;
+    for (const shortstring& name : static_cast<tmodule*>(base)->linker_collected_symbols) names.push_back(name.str());
+    return names;
+  };
 }
 
 }  // namespace qxc

@@ -326,6 +326,7 @@ void TExeOutput::set_image_base(const std::string& text) {
   auto* exe_symbol = static_cast<TExeSymbol*>(exe_symbols->find_by_name(shortstring("__image_base__")));
   if (exe_symbol == nullptr) exe_symbol = create<TExeSymbol>(exe_symbols, symbol);
   exe_symbol->object_symbol = symbol;
+  symbol->exe_symbol = exe_symbol;
 }
 
 void TExeOutput::define_internal_symbol(const std::string& name, TAsmsymbind bind) {

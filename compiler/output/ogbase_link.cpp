@@ -210,8 +210,10 @@ void TExeOutput::load_object_data_symbols(TObjData* data) {
             break;
           case oscs_largest:
             if (existing->size < symbol->size) {
+              // The replaced definition keeps its link to the executable
+              // symbol: references through it in its own object then reach
+              // the larger definition.
               emit_message1(exec_d_replacing_duplicate_symbol_smaller, name);
-              existing->exe_symbol = nullptr;
               exe_symbol->object_symbol = symbol;
             }
             break;
@@ -337,6 +339,7 @@ void TExeOutput::resolve_symbols(TKZObjectList* libraries) {
     internal_object_data->alloc_align(static_cast<std::uint32_t>(alignment));
     TObjSymbol* defined = internal_object_data->define_symbol_here(link_name_of(symbol), AB_GLOBAL, AT_DATA);
     defined->size = size;
+    defined->exe_symbol = exe_symbol;
     internal_object_data->alloc(size);
     if (exemap != nullptr) exemap->add_common_symbol(defined);
     exe_symbol->object_symbol = defined;

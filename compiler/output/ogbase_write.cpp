@@ -245,8 +245,14 @@ void TExeOutput::print_memory_map() {
   if (exemap == nullptr) return;
   std::vector<TObjSymbol*> symbols;
   symbols.reserve(static_cast<std::size_t>(exe_symbols->item_count()));
-  for (std::int32_t i = 0; i < exe_symbols->item_count(); ++i)
-    symbols.push_back(static_cast<TExeSymbol*>(exe_symbols->item_at(i))->object_symbol);
+  // Only symbols of placed sections: the others (undefined and dynamic
+  // ones) all sort to address 0 and would end the listing of a section
+  // there before its own symbols.
+  for (std::int32_t i = 0; i < exe_symbols->item_count(); ++i) {
+    TObjSymbol* symbol = static_cast<TExeSymbol*>(exe_symbols->item_at(i))->object_symbol;
+    if (symbol->section != nullptr && symbol->section->used && symbol->section->exe_section != nullptr)
+      symbols.push_back(symbol);
+  }
   std::stable_sort(symbols.begin(), symbols.end(), map_symbol_address_less);
   exemap->add_memory_map_header(image_base);
   std::size_t cursor = 0;

@@ -348,6 +348,20 @@ TEST_F(LinkTest, ImportedSymbolsOfEveryModuleGoToTheLinker) {
             (std::vector<std::string>{"libm.so:sin=sin#-3", "libm.so:cos=c_cos#5", "libz.so:zv=zv#0 var"}));
 }
 
+// The names a module wants kept in order reach the linker module by module,
+// duplicates included (the list keeps them), also from a module that is not
+// linked itself.
+TEST_F(LinkTest, OrderedSymbolsOfEveryModuleGoToTheLinker) {
+  tmodule* first = make_module("a", 0);
+  tmodule* second = make_module("b", mf_no_link);
+  first->linker_collected_symbols = {shortstring("TC_A_X"), shortstring("TC_A_Y")};
+  second->linker_collected_symbols = {shortstring("TC_A_X"), shortstring("TC_B_Z")};
+  TLinker linker;
+  linker.add_module_files(first);
+  linker.add_module_files(second);
+  EXPECT_EQ(items(linker.ordered_symbols), (std::vector<std::string>{"TC_A_X", "TC_A_Y", "TC_A_X", "TC_B_Z"}));
+}
+
 // ---------------------------------------------------------------------------
 // The linker object
 

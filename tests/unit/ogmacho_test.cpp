@@ -26,6 +26,7 @@
 #include "formats/ogmacho.h"
 #include "link/targetdescdarwin.h"
 #include "output/owbase.h"
+#include "codegen_fixture.h"
 #include "test_support.h"
 #include "x86_object_fixture.h"
 
