@@ -95,12 +95,44 @@ bool i386_read_only(const TObjSection* section) {
   return section->options.contains(oso_executable) || !section->options.contains(oso_write);
 }
 
+// The relocation types the linker applies.
+bool i386_linker_applies(std::uint32_t type) {
+  switch (type) {
+    case R_386_NONE:
+    case R_386_32:
+    case R_386_PC32:
+    case R_386_GOT32:
+    case R_386_PLT32:
+    case R_386_GOTOFF:
+    case R_386_GOTPC:
+    case R_386_TLS_IE:
+    case R_386_TLS_LE:
+    case R_386_TLS_LE_32: return true;
+    default: return false;
+  }
+}
+
+// The relocation's field lies in its section's data; an object read from a
+// file may say otherwise (error 9054, naming the section).
+bool i386_field_in_section(TObjSection* section, const TObjRelocation* relocation) {
+  if (section->data != nullptr && relocation->data_offset <= section->size && section->size - relocation->data_offset >= 4)
+    return true;
+  emit_message2(exec_e_relocation_outside_section, std::to_string(relocation->data_offset), section->full_name());
+  return false;
+}
+
 }  // namespace
 
 void TElfExeOutput386::scan_relocation(TObjSection* section, TObjRelocation* relocation) {
   const TObjRelocationType kind = relocation->effective_type();
   if (kind == RELOC_ZERO || kind == RELOC_NONE) return;
   const std::uint32_t type = i386_elf_relocation_type(*relocation);
+  // What an object file brings is checked before anything is laid out.
+  if (!i386_linker_applies(type)) {
+    emit_message2(exec_e_unsupported_relocation_type, std::to_string(type), section->full_name());
+    return;
+  }
+  if (!i386_field_in_section(section, relocation)) return;
   TObjSymbol* symbol = relocation->symbol;
   TExeSymbol* exe_symbol = exe_symbol_of(symbol);
   // 1. How the symbol is referred to: through the PLT, or by its address
@@ -202,12 +234,8 @@ void TElfExeOutput386::apply_section_relocations(TObjSection* section) {
     auto* relocation = static_cast<TObjRelocation*>(section->relocations->item_at(i));
     const TObjRelocationType kind = relocation->effective_type();
     if (kind == RELOC_NONE) continue;
-    // The field must lie in the section's data (relocations read from a
-    // file are outside input).
-    if (section->data == nullptr || relocation->data_offset > section->size || section->size - relocation->data_offset < 4) {
-      report_message_text(vl_error, "Relocation outside its section in " + section->full_name());
-      continue;
-    }
+    // Debug sections were not scanned.
+    if (!i386_field_in_section(section, relocation)) continue;
     std::uint8_t field[4] = {};
     section->data->seek_to(static_cast<std::uint32_t>(relocation->data_offset));
     const auto store = [&](std::uint32_t value) {
@@ -284,6 +312,12 @@ void TElfExeOutput386::apply_section_relocations(TObjSection* section) {
         if (!is_shared_library) store(tls_end - value);
         break;
       default:
+        // Only debug sections, which are not scanned, get here with a type
+        // of an object file.
+        if ((relocation->flags & TObjRelocation::flag_raw) != 0) {
+          emit_message2(exec_e_unsupported_relocation_type, std::to_string(type), section->full_name());
+          break;
+        }
         std::printf("%u\n", type);
         report_internal_error(200604014);
     }

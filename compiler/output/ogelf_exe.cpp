@@ -386,7 +386,7 @@ void TElfExeOutput::end_order_pass() {
     if (n == ".preinit_array") {
       preinit_array_start = first;
       if (first != nullptr && is_shared_library)
-        report_message_text(vl_error, ".preinit_array section is not allowed in shared libraries");
+        emit_message(exec_e_preinit_array_in_shared_library);
     } else if (n == ".init_array") {
       init_array_start = first;
     } else if (n == ".fini_array") {
@@ -680,7 +680,7 @@ void TElfExeOutput::finish_section_layout() {
     } else if (!is_shared_library && (symbol->format_flags & exe_symbol_referenced_as_data) != 0 &&
                symbol->state != symstate_undefweak) {
       if (reference->size == 0) {
-        report_message_text(vl_error, "Dynamic variable " + elf_exe_name(symbol) + " has zero size");
+        emit_message1(exec_e_dynamic_variable_has_zero_size, elf_exe_name(symbol));
         continue;
       }
       data->set_current_section(dynbss_section);
@@ -1140,13 +1140,11 @@ std::string elf_exe_relocation_target(const TObjRelocation* relocation) {
 }  // namespace
 
 void TElfExeOutput::report_shared_relocation(const std::string& type_name, TObjRelocation* relocation) {
-  report_message_text(vl_error, "Relocation " + type_name + " against '" + elf_exe_relocation_target(relocation) +
-                                    "' cannot be used when linking a shared object; recompile with -Cg");
+  emit_message2(exec_e_relocation_not_in_shared_object, type_name, elf_exe_relocation_target(relocation));
 }
 
 void TElfExeOutput::report_truncated_relocation(const std::string& type_name, TObjRelocation* relocation) {
-  report_message_text(vl_error,
-                      "Relocation truncated to fit: " + type_name + " against '" + elf_exe_relocation_target(relocation) + "'");
+  emit_message2(exec_e_relocation_truncated_to_fit, type_name, elf_exe_relocation_target(relocation));
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/comphook.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "formats/cpuelf.h"
@@ -45,6 +46,8 @@ std::uint32_t u32_at(const std::vector<std::uint8_t>& bytes, std::size_t offset)
   if (offset + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + offset, 4);
   return v;
 }
+
+std::string elf_exe_name_of(const TKZHashObject* object) { return std::string(object->name_text().view()); }
 
 std::vector<std::uint8_t> contents(const TObjSection* section) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(section->size));
@@ -183,6 +186,7 @@ class ElfImages : public qxc_test::X86ObjectFixture {
     out->merge_stabs();
     out->disable_empty_sections();
     out->finish_section_layout();
+    if (current_error_count() != 0) return "";
     const auto address_pass = [&] {
       out->begin_data_position_pass();
       for (const auto& entry : script) out->position_exe_section_data(entry.first);
@@ -194,6 +198,7 @@ class ElfImages : public qxc_test::X86ObjectFixture {
     };
     address_pass();
     out->fix_up_all_relocations();
+    if (current_error_count() != 0) return "";
     out->remove_dropped_exe_symbols();
     const std::string path = scratch_ + name;
     if (plan.separate_debug) {
@@ -206,7 +211,7 @@ class ElfImages : public qxc_test::X86ObjectFixture {
     }
     EXPECT_TRUE(file_pass_and_write(path));
     // The driver's part: an executable gets its mode.
-    if (!plan.shared) std::filesystem::permissions(path, std::filesystem::perms(0755));
+    if (!plan.shared && std::filesystem::exists(path)) std::filesystem::permissions(path, std::filesystem::perms(0755));
     return current_error_count() == 0 ? path : "";
   }
 
@@ -571,6 +576,111 @@ TEST_F(ElfImages, TheSeparateDebugFileHoldsOnlyTheDebugContents) {
   EXPECT_NE(sections.find(".gnu_debuglink"), std::string::npos);
   EXPECT_EQ(sections.find(".debug_info"), std::string::npos);
   EXPECT_EQ(run_command(path).exit_code, 42);
+}
+
+
+TEST_F(ElfImages, AnImportedVariableIsCopiedIntoTheImage) {
+  if (!have_readelf() || !have_c_library()) GTEST_SKIP() << "no i386 C library or dynamic linker";
+  // exit(optind): the C library starts it at 1.
+  TElfObjData* d = object("copy.o");
+  section(d, ".text", code(), 16);
+  d->define_symbol_here("_start", AB_GLOBAL, AT_FUNCTION);
+  put(d, {0x8B, 0x1D});  // mov ebx, [optind]
+  reloc(d, "optind", RELOC_ABSOLUTE);
+  exit_through_ebx(d);
+  tlinkplan plan;
+  plan.shared_objects = {{c_library, false}};
+  const std::string path = link("copy", plan);
+  ASSERT_NE(path, "") << message_numbers();
+  expect_readelf_clean(path);
+  const std::string relocations = readelf("-r", path);
+  EXPECT_NE(relocations.find("R_386_COPY"), std::string::npos) << relocations;
+  EXPECT_NE(relocations.find("optind"), std::string::npos) << relocations;
+  const TObjSymbol* copy = static_cast<TObjSymbol*>(out->copied_symbols->item_at(0));
+  EXPECT_EQ(copy->section, out->dynbss_section);
+  EXPECT_EQ(copy->size, 4u);
+  EXPECT_EQ(run_command(path).exit_code, 1);
+}
+
+TEST_F(ElfImages, OrphanSectionsFollowTheSectionOfTheirKind) {
+  const struct {
+    const char* name;
+    TObjSectionOptions options;
+    const char* after;
+  } rows[] = {{".extra_code", {oso_Data, oso_load, oso_executable}, ".text"},
+              {".extra_ro", {oso_Data, oso_load}, ".rodata"},
+              {".extra_data", {oso_Data, oso_load, oso_write}, ".data"},
+              {".extra_bss", {oso_load, oso_write}, ".bss"}};
+  add_static_program();
+  TElfObjData* d = object("orphans.o");
+  TObjSection* rodata = section(d, ".rodata", {oso_Data, oso_load}, 4);
+  put(d, {1, 2, 3, 4});
+  TObjSection* bss = section(d, ".bss", {oso_load, oso_write}, 4);
+  d->alloc(16);
+  // A kept table refers to the anchors and the orphans.
+  TObjSection* keep = section(d, ".data.keep", data(), 4);
+  keep->set_options({oso_keep});
+  for (TObjSection* anchor : {rodata, bss}) {
+    keep->relocations->append(TObjRelocation::create_for_section(keep->size, anchor, RELOC_ABSOLUTE));
+    put(d, {0, 0, 0, 0});
+  }
+  for (const auto& row : rows) {
+    TObjSection* orphan = section(d, row.name, row.options, 4);
+    if (row.options.contains(oso_Data))
+      put(d, {9, 9, 9, 9});
+    else
+      d->alloc(4);
+    keep->relocations->append(TObjRelocation::create_for_section(keep->size, orphan, RELOC_ABSOLUTE));
+    d->set_current_section(keep);
+    put(d, {0, 0, 0, 0});
+  }
+  const std::string path = link("orphans");
+  ASSERT_NE(path, "") << message_numbers();
+  for (const auto& row : rows) {
+    const std::int32_t at = out->exe_sections->find_index(out->find_exe_section(row.name));
+    ASSERT_GT(at, 0) << row.name;
+    EXPECT_EQ(elf_exe_name_of(out->exe_sections->item_at(at - 1)), row.after) << row.name;
+  }
+  EXPECT_EQ(run_command(path).exit_code, 42);
+}
+
+TEST_F(ElfImages, FaultsOfTheInputsAreNumberedErrorsNamingThem) {
+  const struct {
+    const char* what;
+    std::uint32_t raw_type;  // 0: an offset past the section's end instead
+    bool shared;
+    const char* message;
+  } rows[] = {{"unsupported type", 200, false, "9055"},
+              {"field outside the section", 0, false, "9054"},
+              {"initialisation array of a library", R_386_NONE, true, "9051"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    texts.clear();
+    qxc::testing_scanner::shown_messages.clear();
+    compiler_status.error_count = 0;
+    TElfObjData* d = object("bad.o");
+    TObjSection* text = section(d, ".text", code(), 16);
+    d->define_symbol_here("_start", AB_GLOBAL, AT_FUNCTION);
+    put(d, {0x90, 0x90, 0x90, 0x90, 0xC3});
+    if (std::string(row.message) == "9051") {
+      section(d, ".preinit_array", data(), 4);
+      put(d, {0, 0, 0, 0});
+    } else if (row.raw_type != 0) {
+      text->relocations->append(TObjRelocation::create_raw(0, d->find_or_create_symbol("_start"), row.raw_type));
+    } else {
+      text->relocations->append(TObjRelocation::create_raw(3, d->find_or_create_symbol("_start"), R_386_32));
+    }
+    tlinkplan plan;
+    plan.shared = row.shared;
+    if (row.shared) plan.exported = {"_start"};
+    EXPECT_EQ(link("bad", plan), "");
+    EXPECT_NE(message_numbers().find(row.message), std::string::npos) << message_numbers();
+    if (std::string(row.message) != "9051") {
+      bool named = false;
+      for (const std::string& t : texts) named = named || t.find("bad.o(.text)") != std::string::npos;
+      EXPECT_TRUE(named);
+    }
+  }
 }
 
 }  // namespace
