@@ -102,6 +102,7 @@ bool i386_linker_applies(std::uint32_t type) {
     case R_386_32:
     case R_386_PC32:
     case R_386_GOT32:
+    case R_386_GOT32X:
     case R_386_PLT32:
     case R_386_GOTOFF:
     case R_386_GOTPC:
@@ -146,7 +147,9 @@ void TElfExeOutput386::scan_relocation(TObjSection* section, TObjRelocation* rel
     }
   }
   // 2. GOT slots.
-  if (type == R_386_GOT32 || type == R_386_TLS_IE) {
+  // GOT32X, which the GNU assembler and clang write for loads from a slot
+  // that a linker may relax, is taken as GOT32: the slot is used as is.
+  if (type == R_386_GOT32 || type == R_386_GOT32X || type == R_386_TLS_IE) {
     if (symbol == nullptr) report_internal_error(2012060902);
     allocate_got_entry(symbol);
   }
@@ -296,6 +299,7 @@ void TElfExeOutput386::apply_section_relocations(TObjSection* section) {
         break;
       case R_386_PLT32: store(addend + value - place); break;
       case R_386_GOT32:
+      case R_386_GOT32X:
         write_got_entry_once(R_386_GOT32, value, symbol);
         store(addend + slot() - got);
         break;

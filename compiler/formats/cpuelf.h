@@ -18,7 +18,8 @@ namespace qxc {
 inline constexpr std::uint32_t R_386_NONE = 0, R_386_32 = 1, R_386_PC32 = 2, R_386_GOT32 = 3, R_386_PLT32 = 4,
                                R_386_COPY = 5, R_386_GLOB_DAT = 6, R_386_JMP_SLOT = 7, R_386_RELATIVE = 8,
                                R_386_GOTOFF = 9, R_386_GOTPC = 10, R_386_TLS_TPOFF = 14, R_386_TLS_IE = 15,
-                               R_386_TLS_LE = 17, R_386_TLS_LE_32 = 34, R_386_IRELATIVE = 42;
+                               R_386_TLS_LE = 17, R_386_TLS_LE_32 = 34, R_386_IRELATIVE = 42,
+                               R_386_GOT32X = 43;
 
 // The relocation number of the object file: a relocation read from a file
 // keeps its own, the others by their kind (internal error 2012082301 for a

@@ -543,6 +543,8 @@ class TElfExeOutput : public TExeOutput {
 
   // The shared-object symbol that resolved a dynamic symbol.
   std::unordered_map<const TExeSymbol*, TObjSymbol*> shared_definitions_;
+  // The data segment while it covers nothing (then not in `segments`).
+  TElfSegment* empty_data_segment_ = nullptr;
   std::vector<std::uint16_t> version_indexes_;
   std::uint32_t version_need_count_ = 0;
 };

@@ -156,6 +156,7 @@ TElfExeOutput::TElfExeOutput()
 }
 
 TElfExeOutput::~TElfExeOutput() {
+  free_object(empty_data_segment_);
   free_object(copied_symbols);
   free_object(dynamic_symbols);
   free_object(needed_objects);
@@ -756,6 +757,7 @@ void TElfExeOutput::finish_section_layout() {
 
 void TElfExeOutput::make_segments() {
   segments->clear_all();
+  free_and_nil(empty_data_segment_);
   text_segment = data_segment = note_segment = phdr_segment = tls_segment = nullptr;
   TElfExeSection* interp = elf_exe_section_of(interp_section);
   if (!is_shared_library && interp != nullptr) {
@@ -791,6 +793,12 @@ void TElfExeOutput::make_segments() {
       text_segment->add(section);
     else
       data_segment->add(section);
+  }
+  // An image without writable data has no data segment: an empty loadable
+  // segment would be mapped at address 0.
+  if (data_segment->sections->item_count() == 0) {
+    segments->extract_pointer(data_segment);
+    empty_data_segment_ = data_segment;
   }
   TElfExeSection* dynamic = elf_exe_section_of(dynamic_section);
   if (dynamic_link && dynamic != nullptr) {

@@ -300,21 +300,38 @@ class ElfImages : public qxc_test::X86ObjectFixture {
   tglobalswitches saved_switches_;
 };
 
-TEST_F(ElfImages, AStaticProgramHasItsTwoLoadSegmentsAndTheStackOnlyAndRuns) {
+TEST_F(ElfImages, AStaticProgramHasItsLoadSegmentsAndTheStackOnlyAndRuns) {
   if (!have_readelf()) GTEST_SKIP() << "no readelf";
-  add_static_program();
-  const std::string path = link("static");
-  ASSERT_NE(path, "") << message_numbers();
-  expect_readelf_clean(path);
-  const std::vector<tprogramheader> headers = program_headers(path);
-  EXPECT_EQ(types_of(headers), (std::vector<std::string>{"LOAD", "LOAD", "GNU_STACK"}));
-  expect_congruent_segments(headers);
-  EXPECT_EQ(exe_section(".interp"), nullptr);
-  EXPECT_EQ(exe_section(".dynamic"), nullptr);
-  EXPECT_NE(readelf("-h", path).find("EXEC (Executable file)"), std::string::npos);
-  EXPECT_EQ(run_command(path).exit_code, 42);
+  const struct {
+    const char* what;
+    bool with_data;
+    std::vector<std::string> headers;
+  } rows[] = {{"code and data", true, {"LOAD", "LOAD", "GNU_STACK"}},
+              {"code alone", false, {"LOAD", "GNU_STACK"}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.with_data) {
+      add_static_program();
+    } else {
+      TElfObjData* d = object("code.o");
+      section(d, ".text", code(), 16);
+      d->define_symbol_here("_start", AB_GLOBAL, AT_FUNCTION);
+      put(d, {0xBB, 42, 0, 0, 0});  // mov ebx, 42
+      exit_through_ebx(d);
+    }
+    const std::string path = link(row.with_data ? "static" : "codeonly");
+    ASSERT_NE(path, "") << message_numbers();
+    expect_readelf_clean(path);
+    const std::vector<tprogramheader> headers = program_headers(path);
+    EXPECT_EQ(types_of(headers), row.headers);
+    expect_congruent_segments(headers);
+    EXPECT_EQ(exe_section(".interp"), nullptr);
+    EXPECT_EQ(exe_section(".dynamic"), nullptr);
+    EXPECT_NE(readelf("-h", path).find("EXEC (Executable file)"), std::string::npos);
+    EXPECT_EQ(run_command(path).exit_code, 42);
+  }
   // The same inputs give the same bytes.
-  const std::string first = elf_exe_file_bytes(path);
+  const std::string first = elf_exe_file_bytes(scratch_ + "static");
   add_static_program();
   ASSERT_NE(link("static2"), "");
   EXPECT_EQ(elf_exe_file_bytes(scratch_ + "static2"), first);
@@ -451,38 +468,52 @@ TEST_F(ElfImages, ASharedObjectRelocatesItsOwnAddressesThroughRelativeRecords) {
 
 TEST_F(ElfImages, TwoGotReferencesToOneSymbolShareItsSlot) {
   if (!have_readelf()) GTEST_SKIP() << "no readelf";
-  TElfObjData* d = object("lib.o");
-  section(d, ".text", code(), 16);
-  d->define_symbol_here("bump", AB_GLOBAL, AT_FUNCTION);
-  // call 1f; 1: pop ebx; add ebx, _GLOBAL_OFFSET_TABLE_+[.-1b]
-  put(d, {0xE8, 0, 0, 0, 0, 0x5B, 0x81, 0xC3});
-  reloc(d, "_GLOBAL_OFFSET_TABLE_", RELOC_GOTPC, 3);
-  put(d, {0x8B, 0x83});  // mov eax, counter@GOT(ebx)
-  reloc(d, "counter", RELOC_GOT32);
-  put(d, {0x8B, 0x8B});  // mov ecx, counter@GOT(ebx)
-  reloc(d, "counter", RELOC_GOT32);
-  put(d, {0xC3});
-  section(d, ".data", data(), 4);
-  d->define_symbol_here("counter", AB_GLOBAL, AT_DATA)->size = 4;
-  put(d, {0, 0, 0, 0});
-  tlinkplan plan;
-  plan.shared = true;
-  plan.exported = {"bump", "counter"};
-  const std::string path = link("libgot.so", plan);
-  ASSERT_NE(path, "") << message_numbers();
-  expect_readelf_clean(path);
-  EXPECT_EQ(out->got_section->size, 4u);
-  const std::string relocations = readelf("-r", path);
-  std::size_t glob_dat = 0;
-  for (std::size_t p = relocations.find("R_386_GLOB_DAT"); p != std::string::npos;
-       p = relocations.find("R_386_GLOB_DAT", p + 1))
-    ++glob_dat;
-  EXPECT_EQ(glob_dat, 1u) << relocations;
-  // Both loads name the one slot, relative to the table's address.
-  const std::vector<std::uint8_t> text = contents(static_cast<TObjSection*>(exe_section(".text")->object_sections->item_at(0)));
-  const std::uint32_t slot = static_cast<std::uint32_t>(out->got_section->memory_position - symbol_address("_GLOBAL_OFFSET_TABLE_"));
-  EXPECT_EQ(u32_at(text, 14), slot);
-  EXPECT_EQ(u32_at(text, 20), slot);
+  // GOT32X (of other assemblers' objects) is a GOT32 that may be relaxed.
+  const struct {
+    const char* what;
+    std::uint32_t raw_type;  // 0: the model's GOT32
+  } rows[] = {{"GOT32", 0}, {"GOT32X", R_386_GOT32X}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TElfObjData* d = object("lib.o");
+    TObjSection* text = section(d, ".text", code(), 16);
+    d->define_symbol_here("bump", AB_GLOBAL, AT_FUNCTION);
+    // call 1f; 1: pop ebx; add ebx, _GLOBAL_OFFSET_TABLE_+[.-1b]
+    put(d, {0xE8, 0, 0, 0, 0, 0x5B, 0x81, 0xC3});
+    reloc(d, "_GLOBAL_OFFSET_TABLE_", RELOC_GOTPC, 3);
+    for (const std::uint8_t opcode : {0x83, 0x8B}) {  // mov eax/ecx, counter@GOT(ebx)
+      put(d, {0x8B, opcode});
+      if (row.raw_type == 0) {
+        reloc(d, "counter", RELOC_GOT32);
+      } else {
+        text->relocations->append(TObjRelocation::create_raw(text->size, d->find_or_create_symbol("counter"), row.raw_type));
+        put(d, {0, 0, 0, 0});
+      }
+    }
+    put(d, {0xC3});
+    section(d, ".data", data(), 4);
+    d->define_symbol_here("counter", AB_GLOBAL, AT_DATA)->size = 4;
+    put(d, {0, 0, 0, 0});
+    tlinkplan plan;
+    plan.shared = true;
+    plan.exported = {"bump", "counter"};
+    const std::string path = link("libgot.so", plan);
+    ASSERT_NE(path, "") << message_numbers();
+    expect_readelf_clean(path);
+    EXPECT_EQ(out->got_section->size, 4u);
+    const std::string relocations = readelf("-r", path);
+    std::size_t glob_dat = 0;
+    for (std::size_t p = relocations.find("R_386_GLOB_DAT"); p != std::string::npos;
+         p = relocations.find("R_386_GLOB_DAT", p + 1))
+      ++glob_dat;
+    EXPECT_EQ(glob_dat, 1u) << relocations;
+    // Both loads name the one slot, relative to the table's address.
+    const std::vector<std::uint8_t> bytes = contents(text);
+    const std::uint32_t slot =
+        static_cast<std::uint32_t>(out->got_section->memory_position - symbol_address("_GLOBAL_OFFSET_TABLE_"));
+    EXPECT_EQ(u32_at(bytes, 14), slot);
+    EXPECT_EQ(u32_at(bytes, 20), slot);
+  }
 }
 
 TEST_F(ElfImages, ADebugReferenceToARemovedSectionBecomesZero) {
