@@ -9,6 +9,11 @@ times shows a pass worse than linear), a program whose main block has a
 tenth of --lines statements and a unit of a tenth of --lines routines.  With
 perf installed, the largest program's compile is profiled as well and the
 five functions with the most samples are printed with their shares.
+link: compiles the mixed program of --lines lines with each compiler given,
+assembles and links it with the run-time library, and reports the wall
+time and the processor time of the compiler and every tool it started; a
+compiler given with --internal links with its own assembler and linker
+(-Xi) and an empty PATH, so that it cannot start another program.
 run: compiles each kernel of bench/kernels/ at each optimisation level
 (none, -O1, -O2, -O3), runs it under the emulator given (none for a native
 program) and reports its time at each level and its output, which is the
@@ -212,6 +217,47 @@ def compile_bench(args):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def link_bench(args):
+    work = tempfile.mkdtemp(prefix='qxc-link-bench-')
+    status = 0
+    try:
+        source = os.path.join(work, 'generated.pas')
+        lines = generate(source, args.lines)
+        for compiler in args.compilers:
+            internal = compiler in args.internal
+            command = [os.path.abspath(compiler), '-n', '-FU' + work, '-FE' + work] + args.options
+            env = dict(os.environ)
+            if internal:
+                command.append('-Xi')
+                env['PATH'] = ''
+            command.append(source)
+            best = None
+            best_processor = None
+            for _ in range(args.repeat):
+                start = time.monotonic()
+                process = subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.PIPE,
+                                           stderr=subprocess.STDOUT)
+                output = process.stdout.read().decode(errors='replace')
+                # The usage of the compiler with the tools it waited for.
+                _, wait_status, usage = os.wait4(process.pid, 0)
+                seconds = time.monotonic() - start
+                if os.waitstatus_to_exitcode(wait_status) != 0:
+                    sys.stdout.write(output[-4000:])
+                    print(f'{compiler}: the compile and link failed')
+                    status = 1
+                    break
+                processor = usage.ru_utime + usage.ru_stime
+                best = seconds if best is None else min(best, seconds)
+                best_processor = processor if best_processor is None else min(best_processor, processor)
+            if best is not None:
+                how = 'internal assembler and linker, no other process' if internal else 'with its external tools'
+                print(f'{os.path.basename(compiler):10} {lines} lines compiled and linked in {best:6.2f} s '
+                      f'(processor time {best_processor:6.2f} s), {how}')
+        return status
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 # The optimisation levels each kernel is compiled at ('' the default).
 LEVELS = ['', '-O1', '-O2', '-O3']
 
@@ -257,9 +303,11 @@ def run_bench(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument('mode', choices=['compile', 'run'])
+    parser.add_argument('mode', choices=['compile', 'link', 'run'])
     parser.add_argument('--compiler', dest='compilers', action='append', required=True,
                         help='the compiler (repeatable for compile: each is measured in turn)')
+    parser.add_argument('--internal', action='append', default=[],
+                        help='link: a compiler (as given to --compiler) that links with -Xi and an empty PATH')
     parser.add_argument('--emulator', default='', help='runs the kernels (e.g. qemu-aarch64-static)')
     parser.add_argument('--lines', type=int, default=100000, help='lines of the generated program')
     parser.add_argument('--repeat', type=int, default=1, help='compile: runs of each program, the best counts')
@@ -270,6 +318,8 @@ def main():
     if args.mode == 'run':
         args.compiler = args.compilers[0]
         return run_bench(args)
+    if args.mode == 'link':
+        return link_bench(args)
     return compile_bench(args)
 
 

@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh [MINUTES] [TARGET...]   each target for MINUTES (default 5)
 #   scripts/fuzz.sh --ci [TARGET...]        each target over its seeds, then 30 s
 #
-# Targets: scanner ifexpr optionfile msgfile qxufile pcpfile elfobject coffobject arfile
+# Targets: scanner ifexpr optionfile msgfile qxufile pcpfile elfobject coffobject arfile ldscript
 # compile (default: all).  The whole-compilation target (compile) is seeded
 # with the project's test programs too: the .pas and .pp files of tests/e2e.
 # A long run keeps the inputs that reach new code in build-fuzz/corpus/<target>/
@@ -23,7 +23,7 @@ source scripts/stages.sh
 # directory.
 root=$PWD
 
-all_targets=(scanner ifexpr optionfile msgfile qxufile pcpfile elfobject coffobject arfile compile)
+all_targets=(scanner ifexpr optionfile msgfile qxufile pcpfile elfobject coffobject arfile ldscript compile)
 ci=0
 minutes=5
 if [ "${1:-}" = "--ci" ]; then

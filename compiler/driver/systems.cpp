@@ -307,7 +307,10 @@ void systems_finalisation() {
   for (auto& c : debug_info_classes) c = nullptr;
 }
 
+tlink (*internal_linker_on_request)(const tsysteminfo& target) = nullptr;
+
 void reset_systems_state() {
+  internal_linker_on_request = nullptr;
   systems_finalisation();
   systems_initialisation();
   target_assembler = tasminfo{};

@@ -602,6 +602,11 @@ extern tasmmodeinfo* asm_mode_registry[tasmmode_count];
 extern tsysteminfo host_system;    // full_name empty until a target unit defines it
 extern tsysteminfo target_system;
 
+// The internal linker a target links with when -Xi asks for one and its
+// description names none (ld_none: there is none); installed by the target
+// units, nil until then.
+extern tlink (*internal_linker_on_request)(const tsysteminfo& target);
+
 // The managed virtual-machine targets (Java and Android byte code).
 bool is_jvm_target();
 extern tasminfo target_assembler;

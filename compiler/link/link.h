@@ -3,8 +3,10 @@
 // and the external linker and archiver.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/classes/cclasses.h"
@@ -17,6 +19,12 @@ namespace qxc {
 
 class tmodulebase;
 class TSearchPathList;
+class TExeOutput;           // output/ogbase.h
+struct TExeOutput_class;    // output/ogbase.h
+struct TObjInput_class;     // output/ogbase.h
+class tobjectreader;        // output/owbase.h
+struct tobjectreader_class; // output/owbase.h
+class TScriptLexer;
 
 // Link flags of the entries of a module's link lists: when an entry is
 // linked (always, or with static, smart or shared linking).
@@ -212,6 +220,128 @@ class TExternalLinker : public TLinker {
   // The next names from `position` behind a blank and the prefix each, the
   // names' text shorter than max_length; a single longer name goes alone.
   std::string next_file_group(std::int32_t max_length, TCmdStrListItem*& position, const std::string& prefix);
+};
+
+// ---------------------------------------------------------------------------
+// The internal linker: it links without outside tools, interpreting a link
+// script that the target writes in the compiler's own script language.
+//
+// A script line is a keyword, a blank and at most one parameter; an empty
+// line or one that begins with "#" is a comment.  Names that hold blanks or
+// quotes are written in double quotes, a doubled quote standing for one
+// (script_quoted), which is how the line reader takes them back.
+
+// One line taken apart: the keyword, the parameter (trimmed, and without
+// the parentheses around it unless it was quoted) and what follows it.
+struct tscriptline {
+  std::string keyword;
+  std::string parameter;
+  std::string rest;
+};
+bool is_script_comment_line(std::string_view line);
+tscriptline split_script_line(std::string_view line);
+// The name as one parameter of a script line.
+std::string script_quoted(std::string_view name);
+
+class TInternalLinker : public TLinker {
+  QXC_CLASS(TInternalLinker, TLinker)
+
+  TInternalLinker();
+  ~TInternalLinker() override;
+
+  void add_import_symbol(const std::string& library_name, const std::string& symbol_name,
+                         const std::string& mangled_name, std::int32_t ordinal, bool is_variable) override;
+  bool make_executable() override;
+  bool make_shared_library() override;
+
+  // The target fills link_script.
+  virtual void set_default_script() = 0;
+  // Every object file becomes a READOBJECT line and every static library a
+  // READSTATICLIBRARY line (both lists are emptied); with the flag, every
+  // shared library is looked up as a static C library.
+  virtual void add_inputs_to_script(bool shared_as_static);
+  // The sizes of the image's ".text", ".data" and ".bss" (0 without one).
+  virtual std::uint64_t text_section_size(TExeOutput* output);
+  virtual std::uint64_t data_section_size(TExeOutput* output);
+  virtual std::uint64_t bss_section_size(TExeOutput* output);
+
+  // For each of the comma-separated names an EXESECTION block that takes
+  // the input sections of that name and those that begin with it.
+  void script_add_exe_sections(std::string_view names);
+  // Reads a library file (READSTATICLIBRARY and the files of an ld
+  // script's GROUP): an archive, an object or shared object, or else an ld
+  // script.
+  void read_static_library(const std::string& name, bool as_needed);
+  // Follows the GROUP lists of a GNU ld script; what else the script says
+  // is skipped.  A script that cannot be read to its end is an error (09047).
+  void read_ld_script(const std::string& name, TScriptLexer& lexer);
+
+  // The link: true in every case; failures show in the error count.
+  bool run_link(const std::string& output_name);
+
+  const TExeOutput_class* exe_output_class = nullptr;
+  const TObjInput_class* object_input_class;
+  const tobjectreader_class* archive_reader_class = nullptr;
+  TKZObjectList* static_libraries;    // owned, of TStaticLibrary, in the order met
+  TKZHashObjectList* import_libraries; // owned, of TImportLibrary
+  // The library lists being filled; the last is the current one.
+  std::vector<TKZObjectList*> group_stack;
+  TCmdStrList* link_script;  // owned
+  std::int32_t line_count = 0;
+  std::vector<std::uint8_t> handled_lines;  // one flag per script line
+  bool is_shared_library = false;
+  bool stabs_requested = false;
+
+ private:
+  // The ld scripts being read, innermost last: a script that names one of
+  // them again is refused rather than read without end.
+  std::vector<std::string> open_ld_scripts_;
+  std::int32_t ld_scripts_read_ = 0;
+
+  void check_script();
+  void load_pass(TExeOutput* output);
+  void order_pass(TExeOutput* output);
+  void address_pass(TExeOutput* output);
+  void file_position_pass(TExeOutput* output);
+  void read_object_line(TExeOutput* output, const std::string& name);
+  void report_unhandled_lines();
+  void report_sizes(TExeOutput* output);
+};
+
+// The image of the link in progress; nil outside a link.  Its map file is
+// `exemap` (output/ogmap.h).
+extern TExeOutput* current_exe_output;
+
+// The tokens of a GNU ld script.
+enum tscripttokenkind : std::uint8_t { stk_end, stk_error, stk_name, stk_string, stk_number, stk_operator };
+
+class TScriptLexer : public TObject {
+  QXC_CLASS(TScriptLexer, TObject)
+
+  // Takes a copy of the reader's whole input.
+  explicit TScriptLexer(tobjectreader* reader);
+  explicit TScriptLexer(std::string_view text);
+
+  void next_token();
+  // Reads the next token when the current one is that operator character.
+  void skip(char c);
+  // The same, telling whether it was there.
+  bool check_for(char c);
+  // When the current token is a name equal to the text (letter case
+  // counts), reads the next token and returns true.
+  bool check_for_name(std::string_view text);
+  bool is_operator(char c) const;
+
+  tscripttokenkind token = stk_end;
+  // The name, the string without its quotes, the number or the operator.
+  std::string token_text;
+  std::int32_t line = 1;
+
+ private:
+  bool at(std::size_t offset, char c) const;
+
+  std::string buffer;
+  std::size_t position = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -23,6 +23,9 @@
 #include "link/comprsrc.h"
 #include "link/cscript.h"
 #include "link/targetdesclinux.h"
+#include "output/ogbase.h"
+#include "output/ogelf.h"
+#include "output/owar.h"
 #include "symbols/symmodule.h"
 
 namespace qxc {
@@ -339,22 +342,44 @@ void tlinkerlinux::set_library_link_order() {
   link_library_order->add_entry("pthread", "", 160);
 }
 
-void tlinkerlinux::init_startup_settings() {
-  link_libc = modules_link_libc();
-  reorder_libraries = link_libc && has_link_order_settings();
+namespace {
+
+// The start-up choice that the external and the internal Linux linker share.
+struct linux_startup_choice {
+  bool link_libc = false;
+  bool reorder_libraries = false;
+  const char* sys_init_unit = "";
+  const char* startup_object = "";
+};
+
+linux_startup_choice choose_linux_startup(const TLinker& linker, std::uint8_t libc_kind) {
+  linux_startup_choice choice;
+  choice.link_libc = modules_link_libc();
+  choice.reorder_libraries = choice.link_libc && linker.has_link_order_settings();
   const bool is_library = module_is_library(linker_current_module());
-  sys_init_unit = is_library ? "si_dll" : "si_prc";
-  startup_object = is_library ? "dllprt0" : "prt0";
-  if (is_library) return;
+  choice.sys_init_unit = is_library ? "si_dll" : "si_prc";
+  choice.startup_object = is_library ? "dllprt0" : "prt0";
+  if (is_library) return choice;
   const std::uint8_t kind = libc_kind < 4 ? libc_kind : 0;
   if (linux_module_switch(cs_profile)) {
-    startup_object = linux_profile_startup_objects[kind];
-    sys_init_unit = linux_profile_sys_init_units[kind];
-    link_libc = true;
-  } else if (link_libc) {
-    startup_object = linux_c_startup_objects[kind];
-    sys_init_unit = linux_c_sys_init_units[kind];
+    choice.startup_object = linux_profile_startup_objects[kind];
+    choice.sys_init_unit = linux_profile_sys_init_units[kind];
+    choice.link_libc = true;
+  } else if (choice.link_libc) {
+    choice.startup_object = linux_c_startup_objects[kind];
+    choice.sys_init_unit = linux_c_sys_init_units[kind];
   }
+  return choice;
+}
+
+}  // namespace
+
+void tlinkerlinux::init_startup_settings() {
+  const linux_startup_choice choice = choose_linux_startup(*this, libc_kind);
+  link_libc = choice.link_libc;
+  reorder_libraries = choice.reorder_libraries;
+  sys_init_unit = choice.sys_init_unit;
+  startup_object = choice.startup_object;
 }
 
 bool tlinkerlinux::write_response_file(bool is_library) {
@@ -574,6 +599,188 @@ const TLinker_class tlinkerlinux_record{tlinkerlinux::static_class(), []() -> TL
                                         }};
 
 // ---------------------------------------------------------------------------
+// TInternalLinkerLinux
+
+namespace {
+
+// A start-up piece of the C library on the library path; a missing one is
+// left out without a word.
+bool linux_find_crt_file(const std::string& name, std::string& found) {
+  return library_search_path != nullptr && library_search_path->locate_file(name, false, found);
+}
+
+}  // namespace
+
+TInternalLinkerLinux::TInternalLinkerLinux() {
+  add_linux_library_directories();
+  std::string linker_name;
+  detect_linux_dynamic_linker(linker_name, libc_kind);
+  dynamic_linker = linker_name;
+  archive_reader_class = &tarobjectreader_record;
+  object_input_class = &TElfObjInput_record;
+  exe_output_class = elf_exe_output_class;
+}
+
+void TInternalLinkerLinux::init_startup_settings() {
+  const linux_startup_choice choice = choose_linux_startup(*this, libc_kind);
+  link_libc = choice.link_libc;
+  reorder_libraries = choice.reorder_libraries;
+  sys_init_unit = choice.sys_init_unit;
+  startup_object = choice.startup_object;
+}
+
+void TInternalLinkerLinux::add_library_to_script(const std::string& name) {
+  const std::string so_ext = target_system.shared_c_lib_ext.str();
+  const std::string file_name = !so_ext.empty() && name.find(so_ext + ".") != std::string::npos
+                                    ? target_system.shared_c_lib_prefix.str() + name
+                                    : target_system.shared_c_lib_prefix.str() + name + so_ext;
+  std::string found;
+  if (!linux_global_switch(cs_link_staticflag) && find_library_file(file_name, "", "", found)) {
+    link_script->append_string("READSTATICLIBRARY " + script_quoted(found));
+    return;
+  }
+  if (find_library_file(name, target_system.static_c_lib_prefix.str(), target_system.static_c_lib_ext.str(), found)) {
+    link_script->append_string("READSTATICLIBRARY " + script_quoted(found));
+    return;
+  }
+  emit_message1(exec_e_import_library_not_found, name);
+}
+
+void TInternalLinkerLinux::set_default_script() {
+  TCmdStrList& script = *link_script;
+  const auto add = [&script](const std::string& line) { script.append_string(line); };
+  const auto add_exe_section = [&add](const std::string& name) {
+    add("EXESECTION " + name);
+    add("  OBJSECTION " + name);
+    add("ENDEXESECTION");
+  };
+
+  if (linux_module_switch(cs_profile)) {
+    if (libc_kind != 1 && libc_kind != 2) add_shared_library("gmon");
+    add_shared_library("c");
+  }
+  if (current_exe_output != nullptr && current_exe_output->is_a(TElfExeOutput::static_class())) {
+    auto* image = static_cast<TElfExeOutput*>(current_exe_output);
+    image->interpreter = dynamic_linker.str();
+    // A library's exports become its dynamic symbols, its file name its
+    // DT_SONAME.
+    if (is_shared_library) {
+      if (const TCmdStrList* exported = exported_symbol_names())
+        for (const TCmdStrListItem* item = exported->first_item(); item != nullptr;
+             item = static_cast<const TCmdStrListItem*>(item->next))
+          image->exported_names.push_back(item->str);
+      tmodulebase* module = linker_current_module();
+      if (module != nullptr) image->shared_library_name = module->shared_library_file_name;
+    }
+  }
+
+  if (!linux_target_without_startup_object(target_system.system) && !startup_object.empty())
+    add("READOBJECT " + script_quoted(find_object_file(startup_object.str(), "", false)));
+
+  const bool with_crt_files = link_libc && libc_kind != 3;
+  std::string found;
+  if (with_crt_files) {
+    if (linux_find_crt_file("crti.o", found)) add("READOBJECT " + script_quoted(found));
+    if (linux_module_switch(cs_create_pic)) {
+      if (linux_find_crt_file("crtbeginS.o", found)) add("READOBJECT " + script_quoted(found));
+    } else if (linux_global_switch(cs_link_staticflag)) {
+      if (linux_find_crt_file("crtbeginT.o", found) || linux_find_crt_file("crtbegin.o", found))
+        add("READOBJECT " + script_quoted(found));
+    } else if (linux_find_crt_file("crtbegin.o", found)) {
+      add("READOBJECT " + script_quoted(found));
+    }
+  }
+
+  add_inputs_to_script(false);
+
+  if (reorder_libraries) reorder_entries(*shared_lib_files);
+
+  if (is_shared_library) add("READSTATICLIBRARY " + script_quoted(system_root_directory + dynamic_linker.str()));
+
+  const bool had_shared_libraries = !shared_lib_files->is_empty();
+  while (!shared_lib_files->is_empty()) {
+    const std::string entry = shared_lib_files->take_first();
+    if (entry != "c" || reorder_libraries) add_library_to_script(entry);
+  }
+
+  const bool static_flag = linux_global_switch(cs_link_staticflag);
+  if (static_flag || (link_libc && !reorder_libraries)) {
+    add("GROUP");
+    if (static_flag) {
+      add_library_to_script("gcc");
+      add_library_to_script("gcc_eh");
+    }
+    if (link_libc && !reorder_libraries) add_library_to_script("c");
+    add("ENDGROUP");
+  }
+
+  if (with_crt_files) {
+    if (linux_find_crt_file(linux_module_switch(cs_create_pic) ? "crtendS.o" : "crtend.o", found))
+      add("READOBJECT " + script_quoted(found));
+    if (linux_find_crt_file("crtn.o", found)) add("READOBJECT " + script_quoted(found));
+  }
+
+  if (is_shared_library)
+    add("ISSHAREDLIBRARY");
+  else if (had_shared_libraries && !link_libc)
+    add("ENTRYNAME _dynamic_start");
+  else
+    add("ENTRYNAME _start");
+
+  // The section layout of the image.
+  const std::string r = elf_target.uses_rela ? "rela" : "rel";
+  add("HEADER");
+  for (const char* name : {".interp", ".note.ABI-tag", ".note.gnu.build-id", ".hash", ".dynsym", ".dynstr",
+                           ".gnu.version", ".gnu.version_d", ".gnu.version_r"})
+    add_exe_section(name);
+  add_exe_section("." + r + ".dyn");
+  add("EXESECTION ." + r + ".plt");
+  add("  OBJSECTION ." + r + ".plt");
+  add("  PROVIDE __" + r + "_iplt_start");
+  add("  OBJSECTION ." + r + ".iplt");
+  add("  PROVIDE __" + r + "_iplt_end");
+  add("ENDEXESECTION");
+  add_exe_section(".init");
+  add_exe_section(".plt");
+  for (const char* line : {"EXESECTION .text", "  OBJSECTION .text*", "ENDEXESECTION",
+                           "EXESECTION .fini", "  OBJSECTION .fini", "  PROVIDE __etext", "  PROVIDE _etext",
+                           "  PROVIDE etext", "ENDEXESECTION",
+                           "EXESECTION .rodata", "  OBJSECTION .rodata*", "ENDEXESECTION",
+                           "EXESECTION .eh_frame", "  OBJSECTION .eh_frame", "ENDEXESECTION"})
+    add(line);
+  for (const char* name : {".gcc_except_table", ".tdata", ".tbss"}) {
+    add(std::string("EXESECTION ") + name);
+    add(std::string("  OBJSECTION ") + name);
+    add(std::string("  OBJSECTION ") + name + ".*");
+    add("ENDEXESECTION");
+  }
+  for (const char* array : {"preinit_array", "init_array", "fini_array"}) {
+    add(std::string("EXESECTION .") + array);
+    add(std::string("  PROVIDE __") + array + "_start");
+    add(std::string("  OBJSECTION .") + array);
+    add(std::string("  PROVIDE __") + array + "_end");
+    add("ENDEXESECTION");
+  }
+  for (const char* line : {"EXESECTION .ctors", "  OBJSECTION .ctors*", "ENDEXESECTION",
+                           "EXESECTION .dtors", "  OBJSECTION .dtors*", "ENDEXESECTION"})
+    add(line);
+  for (const char* name : {".jcr", ".dynamic", ".got", ".got.plt"}) add_exe_section(name);
+  for (const char* line : {"EXESECTION .data", "  OBJSECTION .data*", "  OBJSECTION .kzr*",
+                           "  OBJSECTION kzr.resources", "  PROVIDE _edata", "  PROVIDE edata", "ENDEXESECTION",
+                           "EXESECTION .bss", "  OBJSECTION .dynbss", "  OBJSECTION .bss*",
+                           "  OBJSECTION kzr.reshandles", "  PROVIDE end", "  SYMBOL _end", "ENDEXESECTION"})
+    add(line);
+  script_add_exe_sections(
+      ".debug_aranges,.debug_pubnames,.debug_info,.debug_abbrev,.debug_line,.debug_frame,.debug_str,.debug_loc,"
+      ".debug_macinfo,.debug_weaknames,.debug_funcnames,.debug_typenames,.debug_varnames,.debug_ranges");
+  for (const char* name : {".stab", ".stabstr"}) add_exe_section(name);
+}
+
+const TLinker_class TInternalLinkerLinux_record{TInternalLinkerLinux::static_class(), []() -> TLinker* {
+                                                  return create<TInternalLinkerLinux>();
+                                                }};
+
+// ---------------------------------------------------------------------------
 // Import and export libraries
 
 void link_imported_libraries_as_shared() {
@@ -603,9 +810,21 @@ const texportlib_class texportliblinux_record{texportliblinux::static_class(), [
 // ---------------------------------------------------------------------------
 // Initialisation
 
+namespace {
+
+// The Linux targets link internally on request where the processor has an
+// ELF image writer.
+tlink linux_internal_linker_on_request(const tsysteminfo& target) {
+  return target.external_linker == ld_linux && elf_exe_output_class != nullptr ? ld_int_linux : ld_none;
+}
+
+}  // namespace
+
 void t_linux_initialisation() {
+  internal_linker_on_request = &linux_internal_linker_on_request;
   const tsysteminfo description = build_linux_system_info();
   register_linker_class(ld_linux, &tlinkerlinux_record);
+  register_linker_class(ld_int_linux, &TInternalLinkerLinux_record);
   register_import_library_class(description.system, &timportliblinux_record);
   register_export_library_class(description.system, &texportliblinux_record);
   add_resource_handler_to_registry(res_elf_info, &TWinLikeResourceFile_record);

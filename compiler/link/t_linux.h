@@ -51,6 +51,29 @@ class tlinkerlinux : public TExternalLinker {
 
 extern const TLinker_class tlinkerlinux_record;
 
+// The internal linker of Linux: the libraries, dynamic linker, start-up
+// objects and library order of the external one, written as an internal
+// link script followed by the section layout of a Linux ELF image.
+class TInternalLinkerLinux : public TInternalLinker {
+  QXC_CLASS(TInternalLinkerLinux, TInternalLinker)
+
+  TInternalLinkerLinux();
+
+  std::uint8_t libc_kind = 0;
+  bool reorder_libraries = false;
+  bool link_libc = false;
+  sstring<20> startup_object;
+  sstring<100> dynamic_linker;
+
+  void init_startup_settings() override;
+  void set_default_script() override;
+  // The library as a READSTATICLIBRARY line: the shared library on the
+  // library path unless linking statically, else the static one; error
+  // 09043 when neither is found.
+  void add_library_to_script(const std::string& name);
+};
+extern const TLinker_class TInternalLinkerLinux_record;
+
 // Linux import data: the libraries a module imports from are linked as
 // shared libraries.
 class timportliblinux : public timportlib {

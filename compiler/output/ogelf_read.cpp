@@ -14,6 +14,9 @@ namespace qxc {
 
 namespace {
 
+// The first section type of the operating systems' extensions (SHT_LOOS).
+constexpr std::uint32_t elf_first_os_section_type = 0x60000000;
+
 using telfheader = telfclass::header;
 using telfsection = telfclass::section_header;
 using telfsym = telfclass::symbol;
@@ -205,7 +208,11 @@ bool TElfObjInput::read_sections(TElfObjData& data) {
       default: {
         const bool taken = elf_target.read_cpu_section != nullptr &&
                            elf_target.read_cpu_section(*this, data, h, static_cast<std::int32_t>(i));
-        if (!taken) return malformed("Unknown ELF section type " + std::to_string(h.sh_type));
+        // A section of an extension type that is not loaded (clang's address
+        // significance table, for one) carries nothing the image needs.
+        const bool extension_not_loaded = h.sh_type >= elf_first_os_section_type && (h.sh_flags & SHF_ALLOC) == 0;
+        if (!taken && !extension_not_loaded)
+          return malformed("Unknown ELF section type " + std::to_string(h.sh_type));
       }
     }
     handled_[i] = 1;

@@ -61,6 +61,7 @@ class TOption : public TObject {
   tdbg chosen_debug_format = dbg_none;
   bool link_type_given = false;          // -XS, -XX or -XD
   bool vlink_given = false;              // -XV
+  bool internal_linker_given = false;    // -Xi (a later -Xe takes it back)
   bool deployment_version_given = false; // -WM, -WP or a deployment-version variable
   std::string processor_parameter;       // text of -P
 

@@ -804,10 +804,16 @@ void interpret_x_option(TOption& o, const std::string& opt, std::string& more) {
         break;
       case 'c': link_shared_dynamically = true; break;
       case 'd': no_default_library_path = true; break;
-      case 'e': set_switch(g, cs_link_extern, !r.minus()); break;
+      case 'e':
+        set_switch(g, cs_link_extern, !r.minus());
+        if (!r.minus()) o.internal_linker_given = false;
+        break;
       case 'f': g.include(cs_link_pthread); break;
       case 'g': set_switch(g, cs_link_separate_dbg_file, !r.minus()); break;
-      case 'i': set_switch(g, cs_link_extern, r.minus()); break;
+      case 'i':
+        set_switch(g, cs_link_extern, r.minus());
+        o.internal_linker_given = !r.minus();
+        break;
       case 'm': set_switch(g, cs_link_map, !r.minus()); break;
       case 'n': set_switch(g, cs_link_native, !r.minus()); break;
       case 'p': break;

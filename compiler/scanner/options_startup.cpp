@@ -308,10 +308,14 @@ void settle_assembler_and_debug_format(TOption& o) {
   }
 }
 
-// Without an internal linker the external one links; debug information is
-// not stripped unless it goes to a file of its own.
-void settle_link_switches() {
+// Without an internal linker the external one links; -Xi gets the one a
+// target offers on request where its description names none.  Debug
+// information is not stripped unless it goes to a file of its own.
+void settle_link_switches(const TOption& o) {
   tglobalswitches& g = initial_settings.global_switches;
+  if (o.internal_linker_given && !g.contains(cs_link_extern) && target_system.internal_linker == ld_none &&
+      internal_linker_on_request != nullptr)
+    target_system.internal_linker = internal_linker_on_request(target_system);
   if (!g.contains(cs_link_extern) && (target_system.internal_linker == ld_none || g.contains(cs_link_nolink)))
     g.include(cs_link_extern);
   if ((initial_settings.module_switches.contains(cs_debuginfo) ||
@@ -391,7 +395,7 @@ void read_arguments_steps(const std::string& command_text) {
   add_installed_unit_directories();
   complete_search_paths();
   settle_assembler_and_debug_format(o);
-  settle_link_switches();
+  settle_link_switches(o);
   settle_processor_defaults(o);
   settle_link_type_and_alignment(o);
   define_late_macros();

@@ -40,8 +40,9 @@ preamble = [
 ]
 
 # `--param opt_level=-O2` (or -O1, -O3, optimiser switches such as
-# `-OoTAILREC`, or a floating-point unit and processor such as `-CfSSE2
-# -CpCOREAVX2`, several separated by spaces) has every compilation of the
+# `-OoTAILREC`, a floating-point unit and processor such as `-CfSSE2
+# -CpCOREAVX2`, or the internal linker's -Xi, several separated by spaces)
+# has every compilation of the
 # suite made with those options and runs only the tests that run a program:
 # what their programs print must be what they print at the default level.
 # Commands that check generated text start with `%{unoptimised}` and run
@@ -50,8 +51,9 @@ preamble = [
 # side by side.
 opt_level = ' '.join(lit_config.params.get('opt_level', '').split())
 for option in opt_level.split():
-    if not re.fullmatch(r'-O[123]|-Oo[A-Z]+|-C[fp][A-Z0-9]+', option):
-        lit_config.fatal('opt_level holds -O1, -O2, -O3, -Oo<switch>, -Cf<unit> or -Cp<processor>, not %r' % option)
+    if not re.fullmatch(r'-O[123]|-Oo[A-Z]+|-C[fp][A-Z0-9]+|-Xi', option):
+        lit_config.fatal('opt_level holds -O1, -O2, -O3, -Oo<switch>, -Cf<unit>, -Cp<processor> or -Xi, not %r'
+                         % option)
 if opt_level:
     config.test_exec_root = os.path.join(config.test_exec_root, 'level' + opt_level.replace(' ', '_'))
     os.makedirs(config.test_exec_root, exist_ok=True)
@@ -67,6 +69,10 @@ if re.search(r'-O[23]', opt_level):
 for option in opt_level.split():
     if option.startswith('-Oo'):
         config.available_features.add(option[1:])
+# A run with -Xi declares "internal-linker": its programs are linked by the
+# compiler itself.
+if '-Xi' in opt_level.split():
+    config.available_features.add('internal-linker')
 
 config.name = 'qxc-e2e-' + config.qxc_cpu + opt_level.replace(' ', '_')
 config.test_format = QxcShTest(execute_external=True, preamble_commands=preamble, optimised=bool(opt_level))
@@ -223,3 +229,14 @@ if shutil.which('llvm-dwarfdump-14'):
     config.available_features.add('llvm-dwarfdump')
 if shutil.which('gdb-multiarch'):
     config.available_features.add('gdb-multiarch')
+# A gdb that reads i386 programs (the host's, else gdb-multiarch): feature
+# "gdb", run as `%{gdb}`.
+native_gdb = shutil.which('gdb') or shutil.which('gdb-multiarch')
+if native_gdb:
+    config.available_features.add('gdb')
+    config.substitutions.append(('%{gdb}', native_gdb))
+# The dynamic linker of i386 programs and the C library beside it, which
+# load the shared objects the internal linker writes; tests that need them
+# say so ("i386-dynamic-linker").
+if os.path.exists('/lib/ld-linux.so.2') and os.path.exists('/lib32/libc.so.6'):
+    config.available_features.add('i386-dynamic-linker')

@@ -1,7 +1,10 @@
 // Smart linking: -XX alone links with --gc-sections, so that a routine the
 // program never calls is left out of the executable, which shrinks, and
-// the program still runs.  Without -XX the routine stays.
+// the program still runs.  Without -XX the routine stays.  The internal
+// linker always leaves out what nothing refers to (link/internal_linker_smart.test),
+// so this is GNU ld's test.
 // REQUIRES: rtl
+// UNSUPPORTED: internal-linker
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FU%t -FE%t -osmart -XX %s
 // RUN: %rtl_qxc -FU%t -FE%t -oplain %s
