@@ -284,6 +284,9 @@ void TAOptObj::keep_register_allocated_between(TRegister r, tai* first, tai* las
             if (subregister_of(note->register_) > subregister_of(r) || subregister_of(r) == R_SUBH)
               report_internal_error(2016101501);
             note->register_ = r;
+            // A part of the register noted after the removed notes leaves
+            // the register as that note says: no release goes behind it.
+            last_removed_was_release = false;
           } else {
             if (!removed_any) first_removed_was_allocation = note->allocation_type == ra_alloc;
             last_removed_was_release = note->allocation_type == ra_dealloc;

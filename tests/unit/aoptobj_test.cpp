@@ -137,6 +137,39 @@ TEST_F(AsmOptimiserQueries, SteppingStopsAtInlineAssemblerAndPassesOverPropagati
       << "not back into an inline assembler block";
 }
 
+TEST_F(AsmOptimiserQueries, KeptRegistersEndAsTheLastNoteOfTheirPartsLeavesThem) {
+#if defined(QXC_CPU_I386)
+  const TRegister whole = make_register(R_INTREGISTER, 2, R_SUBD);
+#else
+  const TRegister whole = make_register(R_INTREGISTER, 2, R_SUBQ);
+#endif
+  const TRegister low_byte = make_register(R_INTREGISTER, 2, R_SUBL);
+  // Released, then its low byte allocated again before the next
+  // instruction: the register is allocated there after the range is kept.
+  tai* first = instruction(1);
+  add(tai_regalloc::create_allocation(whole, nullptr));
+  add(tai_regalloc::create_release(whole, nullptr));
+  add(tai_regalloc::create_allocation(low_byte, nullptr));
+  instruction(2);
+  TAOptObj* o = object();
+  o->keep_register_allocated_between(whole, first, first, o->used_regs);
+  o->clear_used_register_sets();
+  o->track_used_registers_to(next_list_item(first));
+  EXPECT_TRUE(register_in_used_sets(whole, o->used_regs));
+  // Released alone: the release stays behind the range.
+  list.free_all_items();
+  first = instruction(1);
+  add(tai_regalloc::create_release(whole, nullptr));
+  instruction(2);
+  o->clear_used_register_sets();
+  o->keep_register_allocated_between(whole, first, first, o->used_regs);
+  o->clear_used_register_sets();
+  o->track_used_registers_to(static_cast<tai*>(list.first));
+  EXPECT_TRUE(register_in_used_sets(whole, o->used_regs)) << "allocated before the range";
+  o->track_used_registers_to(next_list_item(first));
+  EXPECT_FALSE(register_in_used_sets(whole, o->used_regs));
+}
+
 TEST_F(AsmOptimiserQueries, OperandsAreEqualOnlyForTheKindsItKnows) {
   toper none_a{}, none_b{};
   EXPECT_TRUE(TAOptObj::operands_are_equal(none_a, none_b));

@@ -258,6 +258,13 @@ bool operands_match(const toper& a, const toper& b) {
   }
 }
 
+bool plain_operands_match(const toper& a, const toper& b) {
+  auto plain = [](const toper& o) {
+    return o.operand_type == top_reg || o.operand_type == top_ref || o.operand_type == top_const;
+  };
+  return plain(a) && plain(b) && operands_match(a, b);
+}
+
 bool references_equal(const treference& a, const treference& b) {
   return a.offset == b.offset && a.segment == b.segment && a.base == b.base && a.index == b.index &&
          a.scale_factor == b.scale_factor && a.symbol == b.symbol && a.address_kind == b.address_kind &&

@@ -71,6 +71,9 @@ bool operand_is_constant(const toper& operand, std::int64_t value);
 // Same kind and equal: register number, reference or constant (other kinds
 // are an internal error).
 bool operands_match(const toper& a, const toper& b);
+// operands_match for operands of any kind: false unless both are registers,
+// references or constants.
+bool plain_operands_match(const toper& a, const toper& b);
 // Every field of the address equal: offset, segment, base, index, scale,
 // symbol, addressing mode and relative symbol.
 bool references_equal(const treference& a, const treference& b);

@@ -158,7 +158,7 @@ bool TX86AsmOptimizer::pre_pass_shift_right(tai*& p) {
   taicpu* hp1 = next_instruction_after(p);
   if (!is_constant_operand(i, 0) || i->operand_count != 2 || hp1 == nullptr || hp1->opcode != A_SHL ||
       hp1->operand_count != 2 || !is_constant_operand(hp1, 0) || hp1->opsize != i->opsize ||
-      !operands_match(*i->operands[1], *hp1->operands[1]))
+      !plain_operands_match(*i->operands[1], *hp1->operands[1]))
     return false;
   const std::int64_t c1 = operand_constant(i, 0), c2 = operand_constant(hp1, 0);
   if (c1 > c2 && !peephole_optimises_for_size()) {
@@ -284,7 +284,7 @@ bool TX86AsmOptimizer::main_pass_cmp(tai*& p) {
   if (c != 0 || !is_register_operand(i, 1) || (hp1->condition != C_BE && hp1->condition != C_LE)) return false;
   taicpu* hp2 = next_instruction_after(hp1);
   if (hp2 == nullptr || hp2->opcode != A_DEC || hp2->operand_count != 1 ||
-      !operands_match(*hp2->operands[0], *i->operands[1]))
+      !plain_operands_match(*hp2->operands[0], *i->operands[1]))
     return false;
   taicpu* hp3 = next_instruction_after(hp2);
   if (hp3 == nullptr || hp3->opcode != A_JMP || hp3->condition != C_None || x86_jump_label(hp3) == nullptr)

@@ -81,7 +81,7 @@ bool TX86AsmOptimizer::main_pass_mov(tai*& p) {
   taicpu* hp1 = x86_instruction_of(hp1_item);
 
   // 1. A move of an operand onto itself.
-  if (source.operand_type != top_const && operands_match(source, destination)) {
+  if (source.operand_type != top_const && plain_operands_match(source, destination)) {
     update_used_register_sets(used_regs, next_list_item(p));
     remove_instruction(i);
     p = hp1_item;
@@ -192,8 +192,8 @@ bool TX86AsmOptimizer::main_pass_mov(tai*& p) {
     const bool crosswise = hp1_source.operand_type == destination.operand_type &&
                            hp1_destination.operand_type == source.operand_type &&
                            source.operand_type != top_const;
-    if (crosswise && operands_match(hp1_destination, source)) {
-      if (operands_match(hp1_source, destination)) {
+    if (crosswise && plain_operands_match(hp1_destination, source)) {
+      if (plain_operands_match(hp1_source, destination)) {
         // mov A,B; mov B,A
         if (source.operand_type == top_reg) keep_register_allocated_between(source.reg, p, hp1, used_regs);
         remove_instruction(hp1);
@@ -289,7 +289,7 @@ bool TX86AsmOptimizer::main_pass_mov(tai*& p) {
   // 7. Load, operate, store back: the operation works on the location.
   taicpu* hp2 = next_instruction_after(hp1);
   if (destination_register && hp2 != nullptr && hp2->opcode == A_MOV && hp2->operand_count == 2 &&
-      is_register_operand(hp2, 0) && operands_match(*hp2->operands[1], source) &&
+      is_register_operand(hp2, 0) && plain_operands_match(*hp2->operands[1], source) &&
       is_same_super_register(operand_register(hp2, 0), r) && is_foldable_arithmetic_on_register(hp1, r) &&
       source.operand_type != top_const && !operand_uses_register(r, source)) {
     // The stored part must be the operation's low bits: a narrower store of
@@ -356,7 +356,7 @@ bool TX86AsmOptimizer::main_pass_extension(tai*& p) {
   taicpu* hp2 = hp1 != nullptr ? next_instruction_after(hp1) : nullptr;
   const topsize loaded = i->opsize == S_WL ? S_W : S_B;
   if (hp2 != nullptr && is_foldable_arithmetic_on_register(hp1, r) && hp2->opcode == A_MOV &&
-      hp2->operand_count == 2 && is_register_operand(hp2, 0) && operands_match(*hp2->operands[1], x) &&
+      hp2->operand_count == 2 && is_register_operand(hp2, 0) && plain_operands_match(*hp2->operands[1], x) &&
       x.operand_type != top_const && !operand_uses_register(r, x)) {
     const TRegister stored = operand_register(hp2, 0);
     const bool other_is_byte_register =
