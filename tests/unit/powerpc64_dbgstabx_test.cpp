@@ -19,6 +19,7 @@
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
 #include "codegen/cgbase.h"
+#include "cpu/powerpc64/aasmcpu.h"
 #include "cpu/powerpc64/agppcgas.h"
 #include "cpu/powerpc64/cpubase.h"
 #include "cpu/powerpc64/dbgstabx.h"
