@@ -393,7 +393,11 @@ bool TOperand::set_to_function_result() {
 }
 
 bool TOperand::set_to_self() {
-  if ((lookup_current_structure != nullptr ? lookup_current_structure() : nullptr) == nullptr) {
+  // Inside a method body the routine's structure is the one being compiled.
+  tdef* structure = lookup_current_structure != nullptr ? lookup_current_structure() : nullptr;
+  if (structure == nullptr && current_procinfo != nullptr && current_procinfo->procdef != nullptr)
+    structure = current_procinfo->procdef->owner_struct;
+  if (structure == nullptr) {
     emit_message(asmr_e_cannot_use_self_outside);
     return false;
   }

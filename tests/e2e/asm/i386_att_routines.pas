@@ -4,8 +4,9 @@
 // a record through a register, a local variable and the function result
 // named from a block, Pascal routines called from a block, a 64-bit and a
 // floating-point result, a string move with its prefix, a locked
-// exchange-and-add, conditions in sets, moves and jumps, and a Pascal label
-// reached from a block.
+// exchange-and-add, conditions in sets, moves and jumps, a Pascal label
+// reached from a block, the high bound and the first element of an open
+// array, and a field of the object a method works on.
 // REQUIRES: rtl, cpu-i386
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FU%t -FE%t %s
@@ -24,6 +25,8 @@
 // CHECK-NEXT:fetch 0 5 7
 // CHECK-NEXT:compare 4 3
 // CHECK-NEXT:label 1
+// CHECK-NEXT:open 3 9
+// CHECK-NEXT:self 31
 // CHECK-EMPTY:
 program i386_att_routines;
 {$goto on}
@@ -35,6 +38,10 @@ type
     c: LongInt;
   end;
   PRec = ^TRec;
+  TCounter = object
+    v: LongInt;
+    function get: LongInt;
+  end;
 
 const
   step = 3;
@@ -173,8 +180,26 @@ begin
 skip:
 end;
 
+function top(const a: array of LongInt): LongInt; assembler;
+asm
+  movl __HIGH(a), %eax
+end;
+
+function first(const a: array of LongInt): LongInt; assembler;
+asm
+  movl a, %eax
+  movl (%eax), %eax
+end;
+
+function TCounter.get: LongInt; assembler;
+asm
+  movl __SELF, %eax
+  movl TCounter.v(%eax), %eax
+end;
+
 var
   r: TRec;
+  c: TCounter;
   src, dst: array[0..3] of LongInt;
   i: LongInt;
 
@@ -198,4 +223,7 @@ begin
   writeln('fetch ', fetch_add(5), ' ', fetch_add(2), ' ', counter);
   writeln('compare ', compare(3, 9), ' ', compare(9, 3));
   writeln('label ', jumps);
+  writeln('open ', top([1, 2, 3, 4]), ' ', first([9, 8]));
+  c.v := 31;
+  writeln('self ', c.get);
 end.
