@@ -120,7 +120,8 @@ bool Tx86Operand::validate_frame_use() {
 // ---------------------------------------------------------------------------
 // Instructions.
 
-Tx86Instruction::Tx86Instruction(const TOperand_class& operand_class) : TInstruction(operand_class) {}
+Tx86Instruction::Tx86Instruction(const TOperand_class& operand_class)
+    : TInstruction(operand_class), errors_at_start_(current_error_count()) {}
 
 void Tx86Instruction::check_non_commutative_opcodes() {
   const bool stack_top_first = operand_count == 2 && operand(1).is_register() && operand(2).is_register() &&
@@ -421,6 +422,14 @@ void Tx86Instruction::check_operand_sizes() {
 tai_cpu_abstract* Tx86Instruction::emit_to_list(TAsmList* list) {
   for (int i = 1; i <= operand_count; ++i)
     if (!operand(i).validate_frame_use()) return nullptr;
+  // An empty operand (a trailing comma, or a name that gave nothing) makes
+  // no instruction; it is reported unless the statement's fault was.
+  for (int i = 1; i <= operand_count; ++i)
+    if (operand(i).opr.kind == OPR_NONE) {
+      if (current_error_count() == errors_at_start_)
+        emit_message_at(file_position, asmr_e_assembler_syntax_error_operand);
+      return nullptr;
+    }
 
   topsize item_size = opsize;
   if (item_size == S_NO && operand_count > 0) {
@@ -523,6 +532,7 @@ tai_cpu_abstract* Tx86Instruction::emit_to_list(TAsmList* list) {
   item->arrange_operands_for_syntax(op_att);
   const bool keep_references = opcode == A_XLAT || is_x86_any_string_instruction(opcode);
   const TAttSuffix suffix_class = att_opcode_suffix_classes[opcode];
+  const tinsattributes attributes = get_x86_opcode_attribute_bytes(opcode);
   for (int i = 1; i <= operand_count; ++i) {
     const Tx86Operand& o = operand(i);
     const int n = i - 1;
@@ -546,8 +556,13 @@ tai_cpu_abstract* Tx86Instruction::emit_to_list(TAsmList* list) {
           case OS_8: case OS_S8: bits = OT_BITS8; break;
           case OS_16: case OS_S16: case OS_M16: bits = OT_BITS16; break;
           case OS_32: case OS_S32: case OS_F32: case OS_M32: bits = OT_BITS32; break;
+          // Eight bytes are 32 bits to the integer instructions, which
+          // have no 64-bit forms here; the x87 and vector ones read them
+          // whole.
           case OS_64: case OS_S64:
-            bits = suffix_class == AttSufFPU || suffix_class == AttSufFPUint ? OT_BITS64 : OT_BITS32;
+            bits = suffix_class == AttSufFPU || suffix_class == AttSufFPUint || attributes.has_sse_avx_forms
+                       ? OT_BITS64
+                       : OT_BITS32;
             break;
           case OS_F64: case OS_C64: case OS_M64: bits = OT_BITS64; break;
           case OS_F80: bits = OT_BITS80; break;

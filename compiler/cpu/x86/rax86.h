@@ -62,8 +62,13 @@ class Tx86Instruction : public TInstruction {
   // Syntax-specific rewrites before the item is made; none here.
   virtual void fixup_opcode() {}
 
-  // The item, or nullptr when an operand failed validate_frame_use.
+  // The item, or nullptr when an operand failed validate_frame_use or is
+  // empty.
   tai_cpu_abstract* emit_to_list(TAsmList* list) override;
+
+ private:
+  // The errors counted when the instruction was made.
+  std::int32_t errors_at_start_;
 };
 
 // lock, rep and the other prefixes, emitted as instructions of their own.

@@ -1,5 +1,6 @@
 #include "cpu/x86/rax86att.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "codegen/aasmdata.h"
@@ -410,8 +411,11 @@ void tx86attreader::read_identifier_operand(Tx86attInstruction& instruction, Tx8
       if (current_token == AS_LPAREN && find_type_size_by_name(shortstring(name), cast_size)) {
         operand.has_type_cast = true;
         read_next_token();
+        const std::int32_t errors = current_error_count();
         read_operand(instruction, operand);
-        expect_token(AS_RPAREN);
+        // An operand that failed inside the cast has been reported; its
+        // statement is skipped already.
+        if (current_token == AS_RPAREN || current_error_count() == errors) expect_token(AS_RPAREN);
         if (operand.is_memory()) operand.apply_byte_size(cast_size, true);
       } else if (operand.set_from_pascal_identifier(shortstring(name), false)) {
         read_variable_suffixes(operand);
