@@ -63,6 +63,8 @@
 #include "cpu/x86/aasmcpu_spill.h"
 #include "cpu/x86/cpubase.h"
 #include "cpu/x86/agx86att.h"
+#include "cpu/x86/agx86int.h"
+#include "cpu/x86/agx86nsm.h"
 #include "cpu/x86/cpupara.h"
 #include "cpu/x86/cpupi.h"
 #include "cpu/x86/hlcgcpu.h"
@@ -252,6 +254,8 @@ const tunitstartup startup_units[] = {
     {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},
 #elif defined(QXC_CPU_I386)
     {"agx86att", &agx86att_initialisation, nullptr},
+    {"agx86int", &agx86int_initialisation, nullptr},
+    {"agx86nsm", &agx86nsm_initialisation, nullptr},
     {"cpuelf", &cpuelf_initialisation, nullptr},
     {"ogcoff", &ogcoff_initialisation, nullptr},
     {"ogmacho", &ogmacho_initialisation, nullptr},

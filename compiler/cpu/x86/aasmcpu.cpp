@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "cpu/x86/itcpugas.h"
@@ -1007,28 +1008,38 @@ struct tnasmexternalname {
   std::string name;
   bool defined;
 };
-std::vector<tnasmexternalname> nasm_external_names;  // newest first
+// In the order of their first mention, with an index by name: a module
+// mentions thousands of names, each many times.
+std::vector<tnasmexternalname> nasm_external_names;
+std::unordered_map<std::string, std::size_t> nasm_external_name_index;
 
 }  // namespace
 
 void add_nasm_external_name(const std::string& name, bool defined) {
-  for (tnasmexternalname& entry : nasm_external_names)
-    if (entry.name == name) {
-      if (defined) entry.defined = true;
-      return;
-    }
-  nasm_external_names.insert(nasm_external_names.begin(), tnasmexternalname{name, defined});
+  const auto [place, added] = nasm_external_name_index.try_emplace(name, nasm_external_names.size());
+  if (added)
+    nasm_external_names.push_back(tnasmexternalname{name, defined});
+  else if (defined)
+    nasm_external_names[place->second].defined = true;
 }
 
-void clear_nasm_external_names() { nasm_external_names.clear(); }
+void clear_nasm_external_names() {
+  nasm_external_names.clear();
+  nasm_external_name_index.clear();
+}
 
 bool find_nasm_external_name(const std::string& name, bool& defined) {
-  for (const tnasmexternalname& entry : nasm_external_names)
-    if (entry.name == name) {
-      defined = entry.defined;
-      return true;
-    }
-  return false;
+  const auto place = nasm_external_name_index.find(name);
+  if (place == nasm_external_name_index.end()) return false;
+  defined = nasm_external_names[place->second].defined;
+  return true;
+}
+
+std::vector<std::string> undefined_nasm_external_names() {
+  std::vector<std::string> names;
+  for (auto it = nasm_external_names.rbegin(); it != nasm_external_names.rend(); ++it)
+    if (!it->defined) names.push_back(it->name);
+  return names;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "codegen/aasmsym.h"
 #include "codegen/cgbase.h"
@@ -360,6 +361,8 @@ void add_nasm_external_name(const std::string& name, bool defined);
 void clear_nasm_external_names();
 // Whether the name is listed, and its flag.
 bool find_nasm_external_name(const std::string& name, bool& defined);
+// The listed names not marked defined, the newest first.
+std::vector<std::string> undefined_nasm_external_names();
 
 // Stores the processor's item classes into the class variables; the item
 // class table takes their stored-item classes when the parser starts.
