@@ -495,6 +495,14 @@ TEST_F(InternalLinker, ScriptsNamingEverMoreScriptsAreCutOff) {
 
 using tlinuxinternalsession = tlinksession<TInternalLinkerLinux>;
 
+// The start-up object's line, where the build links one (AArch64), found
+// on the session's object path.
+std::vector<std::string> linux_startup_lines(tlinuxinternalsession& s) {
+  const std::string prt0 = s.provide_prt0();
+  if (linux_target_without_startup_object(target_system.system)) return {};
+  return {"READOBJECT " + prt0};
+}
+
 // The script lines up to the section layout ("HEADER").
 std::vector<std::string> linux_script_head(const TInternalLinker& linker) {
   std::vector<std::string> lines;
@@ -514,6 +522,7 @@ TEST_F(InternalLinker, TheLinuxScriptReadsTheInputsThenTheLibrariesFoundOnTheLib
   const std::string libm = s.write("lib/libm.so");
   const std::string libz6 = s.write("lib/libz.so.6");
   const std::string only_static = s.write("lib/libonlystatic.a");
+  const std::vector<std::string> startup = linux_startup_lines(s);
   TInternalLinkerLinux& linker = s.make_linker();
   const std::string object = s.write("my dir/prog.o");
   linker.object_files->append_string(object);
@@ -524,7 +533,7 @@ TEST_F(InternalLinker, TheLinuxScriptReadsTheInputsThenTheLibrariesFoundOnTheLib
   // A program that links shared libraries but no C library starts at the
   // dynamic entry; a name the reader would take apart is quoted.
   EXPECT_EQ(joined(linux_script_head(linker)),
-            joined({"READOBJECT \"" + object + "\"", "READSTATICLIBRARY " + s.dir + "libstuff.a",
+            joined(startup + std::vector<std::string>{"READOBJECT \"" + object + "\"", "READSTATICLIBRARY " + s.dir + "libstuff.a",
                     "READSTATICLIBRARY " + libm, "READSTATICLIBRARY " + libz6, "READSTATICLIBRARY " + only_static,
                     "ENTRYNAME _dynamic_start"}));
   EXPECT_EQ(messages(), "9043 ");
@@ -546,24 +555,27 @@ TEST_F(InternalLinker, StaticLinkingTakesTheStaticLibrariesAndGroupsTheCompilers
   s.write("lib/libm.so");
   const std::string libm_a = s.write("lib/libm.a");
   const std::string libgcc = s.write("lib/libgcc.a");
+  const std::vector<std::string> startup = linux_startup_lines(s);
   TInternalLinkerLinux& linker = s.make_linker();
   linker.shared_lib_files->append_string("m");
   linker.init_startup_settings();
   linker.set_default_script();
   EXPECT_EQ(joined(linux_script_head(linker)),
-            joined({"READSTATICLIBRARY " + libm_a, "GROUP", "READSTATICLIBRARY " + libgcc, "ENDGROUP",
+            joined(startup + std::vector<std::string>{"READSTATICLIBRARY " + libm_a, "GROUP", "READSTATICLIBRARY " + libgcc, "ENDGROUP",
                     "ENTRYNAME _dynamic_start"}));
   EXPECT_EQ(shown_text(9043), "Import library not found for gcc_eh");
 }
 
 TEST_F(InternalLinker, ASharedLibraryReadsTheDynamicLinkerAndSaysWhatItIs) {
   tlinuxinternalsession s;
+  const std::vector<std::string> startup = linux_startup_lines(s);
   TInternalLinkerLinux& linker = s.make_linker();
   linker.is_shared_library = true;
   linker.init_startup_settings();
   linker.set_default_script();
   EXPECT_EQ(joined(linux_script_head(linker)),
-            joined({"READSTATICLIBRARY " + linker.dynamic_linker.str(), "ISSHAREDLIBRARY"}));
+            joined(startup +
+                   std::vector<std::string>{"READSTATICLIBRARY " + linker.dynamic_linker.str(), "ISSHAREDLIBRARY"}));
 }
 
 }  // namespace
