@@ -15,6 +15,8 @@
 #include "cpu/aarch64/aoptcpub.h"
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/aoptcpub.h"
+#elif defined(QXC_CPU_I386)
+#include "cpu/x86/aoptcpub.h"
 #endif
 
 namespace qxc {
@@ -25,6 +27,9 @@ inline constexpr unsigned max_tracked_superregister = 32;
 #elif defined(QXC_CPU_POWERPC64)
 using TAOptObjParent = powerpc64::TAoptBaseCpu;
 inline constexpr unsigned max_tracked_superregister = 63;
+#elif defined(QXC_CPU_I386)
+using TAOptObjParent = TAoptBaseCpu;
+inline constexpr unsigned max_tracked_superregister = 15;
 #else
 using TAOptObjParent = TAoptBase;
 inline constexpr unsigned max_tracked_superregister = 15;
