@@ -8,7 +8,8 @@
 // Rules take the current item by reference.  They answer true when the
 // caller must examine the (possibly replaced) current item again, false
 // when it moves past it; a rule that replaces the current item stores the
-// replacement before it returns.
+// replacement before it returns.  A rule that removes the current item
+// leaves in it the item that followed, which is nil at the list's end.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +21,43 @@
 
 namespace qxc {
 
-class taicpu;
-
 // A set of operand sizes; the empty set stands for any size.
 using topsizeset = enumset<topsize, 4>;
 
 // --- Matching -------------------------------------------------------------
+
+// The item as an instruction, nil for any other item.
+inline taicpu* x86_instruction_of(tai* item) {
+  return item != nullptr && item->item_kind == ait_instruction ? static_cast<taicpu*>(item) : nullptr;
+}
+// The instruction has operand n, of that kind.
+inline bool is_register_operand(const taicpu* i, int n) {
+  return i != nullptr && n < i->operand_count && i->operands[n]->operand_type == top_reg;
+}
+inline bool is_constant_operand(const taicpu* i, int n) {
+  return i != nullptr && n < i->operand_count && i->operands[n]->operand_type == top_const;
+}
+inline bool is_reference_operand(const taicpu* i, int n) {
+  return i != nullptr && n < i->operand_count && i->operands[n]->operand_type == top_ref;
+}
+inline TRegister operand_register(const taicpu* i, int n) { return i->operands[n]->reg; }
+inline std::int64_t operand_constant(const taicpu* i, int n) { return i->operands[n]->val; }
+
+// The label a jump goes to; nil for a jump through a register or memory.
+TAsmLabel* x86_jump_label(const taicpu* jump);
+// A reference of base, index, scale and offset alone.
+treference x86_plain_reference(TRegister base, TRegister index, std::uint8_t scale, aint offset = 0);
+// All ones in the low `bits` bits.
+std::uint64_t x86_low_bits_mask(int bits);
+// The low `bits` bits read as a signed number.
+std::int64_t x86_sign_extend(std::uint64_t value, int bits);
+// The constant has these bits in an operand of the width, stored either
+// sign- or zero-extended.
+bool constant_has_bits(std::int64_t value, std::uint64_t pattern, int bits);
+// The bits an integer sub-register holds (the high byte counts as 8).
+int integer_subregister_bits(TRegister r);
+// The rules that trade speed for size apply.
+bool peephole_optimises_for_size();
 
 // The item is an instruction with one of the opcodes whose operand size is
 // in the set.
@@ -69,7 +101,7 @@ bool is_foldable_arithmetic_on_register(const taicpu* instruction, TRegister r);
 bool is_routine_exit_sequence(const tai* item);
 
 class TX86AsmOptimizer;
-// Keeps the current routine's result registers allocated after the item:
+// Keeps the current routine's result registers allocated from the item on:
 // removes the first release note of each one before its next use.
 void remove_result_register_deallocations(TX86AsmOptimizer& optimiser, tai* item);
 
@@ -83,8 +115,24 @@ class TX86AsmOptimizer : public TAsmOptimizer {
   bool instruction_reads_register(TRegister r, const tai* item) const override;
   bool instruction_loads_new_value(TRegister r, const tai* item) const override;
 
+  // The next instruction after the item (labels and data end the search:
+  // nil then), and the list surgery the rules share.  Removing frees the
+  // item; replacing puts the new instruction in the old one's place with
+  // its source position, frees the old one and makes `p` the new one.
+  static taicpu* next_instruction_after(tai* item);
+  static taicpu* previous_instruction_before(tai* item);
+  void remove_instruction(tai* item);
+  void replace_instruction(tai*& p, taicpu* replacement);
+  void insert_instruction_after(tai* place, taicpu* instruction);
+
+  // Whether the flags are dead after the instruction: not used after it on
+  // a copy of the pass's sets brought up to date across the given items,
+  // and not read by the instruction that follows it.
+  bool flags_dead_after(tai* instruction, std::initializer_list<tai*> advance_over);
+
   // Whether the register is used after the instruction, judged on a copy of
-  // the pass's sets advanced over the given items (the copy is released).
+  // the pass's sets brought up to date across each of the given list items
+  // (update_used_register_sets); the copy is released.
   bool register_used_after_advancing(TRegister r, tai* instruction, std::initializer_list<tai*> advance_over);
 
   // Pre-pass rules.
