@@ -100,25 +100,38 @@ TEST_F(X86Peephole, JumpOptimisations) {
       // The dead move goes, then the jump to the label behind it.
       {"dead code and jump to next", "movl %ecx,%edx; jmp L2; movl $1,%eax; L2: ret", "movl %ecx,%edx; L2: ret"},
       // A marker behind the jump stays.
-      {"alignment stops the dead code", "movl %ecx,%edx; jmp L2; ret; align; movl $1,%eax; L2: ret",
-       "movl %ecx,%edx; jmp L2; align; movl $1,%eax; L2: ret"},
+      {"alignment stops the dead code", "movl %ecx,%edx; jmp L2; ret; align; movl $1,%eax; L2: movl %eax,%edx; ret",
+       "movl %ecx,%edx; jmp L2; align; movl $1,%eax; L2: movl %eax,%edx; ret"},
       {"jcc over jmp", "cmpl %eax,%ecx; jne L1; jmp L2; L1: ret; L2: movl %eax,%edx; ret",
        "cmpl %eax,%ecx; je L2; L1: ret; L2: movl %eax,%edx; ret"},
       // A label between the two jumps keeps the unconditional one.
+      // Once nothing jumps to the label between the two jumps any more.
       {"label between the jumps",
        "cmpl %eax,%ecx; jne L1; L5: jmp L2; L1: ret; L2: movl %eax,%edx; ret; L6: jmp L5",
-       "cmpl %eax,%ecx; jne L1; L5: jmp L2; L1: ret; L2: movl %eax,%edx; ret; L6: jmp L2"},
+       "cmpl %eax,%ecx; je L2; L5: L1: ret; L2: movl %eax,%edx; ret; L6: jmp L2"},
       {"chain", "movl %eax,%ecx; jmp L1; L7: ret; L1: jmp L2; L8: ret; L2: jmp L3; L9: ret; L3: movl %eax,%edx; ret",
        "movl %eax,%ecx; jmp L3; L7: ret; L1: jmp L3; L8: ret; L2: jmp L3; L9: ret; L3: movl %eax,%edx; ret"},
       // Past a jump on the opposite condition to the code behind it.
       {"opposite condition", "cmpl %eax,%ecx; je L1; ret; L1: jne L2; movl %eax,%edx; L2: ret",
        "cmpl %eax,%ecx; je new; ret; L1: jne L2; new: movl %eax,%edx; L2: ret"},
-      {"index alone to base", "movl (,%eax,1),%edx; movl %edx,(,%ecx); ret", "movl (%eax),%edx; movl %edx,(%ecx); ret"},
+      {"index alone to base", "movl (,%eax,1),%edx; movl %edx,(,%ecx); movl 4(,%ecx,2),%eax; ret",
+       "movl (%eax),%edx; movl %edx,(%ecx); movl 4(%ecx,%ecx,1),%eax; ret"},
   };
   for (const ListCase& c : cases) {
     EXPECT_EQ(optimised(c.in), c.out) << c.name;
     list.free_all_items();
   }
+}
+
+TEST_F(X86Peephole, LabelBetweenTwoJumpsKeepsTheSecond) {
+  // One main pass: the label is still jumped to, from below.
+  build("cmpl %eax,%ecx; jne L1; L5: jmp L2; L1: ret; L2: movl %eax,%edx; ret; L6: jmp L5");
+  TCpuAsmOptimizer optimiser(&list);
+  optimiser.block_start = static_cast<tai*>(list.first);
+  optimiser.prepare_block();
+  optimiser.run_main_pass();
+  optimiser.clear_label_table();
+  EXPECT_EQ(written(), "cmpl %eax,%ecx; jne L1; L5: jmp L2; L1: ret; L2: movl %eax,%edx; ret; L6: jmp L2");
 }
 
 TEST_F(X86Peephole, JumpChainsEndAtTheDepthLimit) {
@@ -257,8 +270,8 @@ TEST_F(X86Peephole, PostPassRules) {
       {"zero with dead flags", "movl $0,%eax; ret", "xorl %eax,%eax; ret"},
       {"zero between compare and jump", "cmpl %ecx,%edx; movl $0,%eax; jne L1; ret; L1: ret",
        "cmpl %ecx,%edx; movl $0,%eax; jne L1; ret; L1: ret"},
-      {"zero with held flags", "alloc %flags; movl $0,%eax; dealloc %flags; ret",
-       "movl $0,%eax; ret"},
+      {"zero with held flags", "alloc %flags; movl $0,%eax; pushl %eax; dealloc %flags; ret",
+       "movl $0,%eax; pushl %eax; ret"},
       {"lea with dead flags", "leal (%eax,%ecx),%eax; ret", "addl %ecx,%eax; ret"},
       {"lea with live flags", "cmpl %ecx,%edx; leal (%eax,%ecx),%eax; je L1; ret; L1: ret",
        "cmpl %ecx,%edx; leal (%eax,%ecx),%eax; je L1; ret; L1: ret"},

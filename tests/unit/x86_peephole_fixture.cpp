@@ -125,9 +125,14 @@ void X86PeepholeFixture::SetUp() {
   routine->procdef = def;
   routine->frame_pointer = NR_EBP;
   current_procinfo = routine;
+  fresh_labels();
+}
+
+void X86PeepholeFixture::fresh_labels() {
   static int next_base = 1000;
   label_base = next_base;
   next_base += 1000;
+  labels.clear();
 }
 
 void X86PeepholeFixture::TearDown() {
@@ -156,10 +161,17 @@ TAsmSymbol* X86PeepholeFixture::symbol(const std::string& name) {
 }
 
 void X86PeepholeFixture::build(const std::string& text) {
-  for (const std::string& item : split_items(text)) {
-    if (item.size() > 1 && item[0] == 'L' && item.back() == ':') {
+  // Each list has labels of its own: the counts of an earlier list's
+  // labels are still those of its jumps.
+  if (list.first == nullptr) fresh_labels();
+  for (std::string item : split_items(text)) {
+    // A label, alone or before the item it labels ("L2: ret").
+    const std::size_t colon = item.find(": ");
+    if (item.size() > 1 && item[0] == 'L' && std::isdigit(static_cast<unsigned char>(item[1])) &&
+        (item.back() == ':' || colon != std::string::npos)) {
       list.append_item(tai_label::create_for_label(label(std::stoi(item.substr(1)))));
-      continue;
+      if (item.back() == ':') continue;
+      item = item.substr(colon + 2);
     }
     if (item == "align") {
       list.append_item(tai_align::create_with_alignment(16));
@@ -183,7 +195,9 @@ void X86PeepholeFixture::build(const std::string& text) {
     TAsmOp op{};
     TAsmCond cond = C_None;
     topsize size = S_NO;
-    if (!parse_mnemonic(word, op, cond, size)) {
+    // The SSE move shares its opcode with the string move's long form.
+    if (word == "movsd") op = A_MOVSD;
+    else if (!parse_mnemonic(word, op, cond, size)) {
       ADD_FAILURE() << "mnemonic " << word;
       continue;
     }
@@ -207,7 +221,7 @@ void X86PeepholeFixture::build(const std::string& text) {
     for (std::size_t n = 0; n < operands.size(); ++n) {
       std::string o = operands[n];
       const int i = static_cast<int>(n);
-      if (o[0] == '%' && o.find(':') == std::string::npos && o.find('(') == std::string::npos) {
+      if (o[0] == '%' && o.find(':') == std::string::npos && (o.find('(') == std::string::npos || o.rfind("%st(", 0) == 0)) {
         instruction->set_register_operand(i, parse_register(o));
       } else if (o[0] == '$' && (std::isdigit(static_cast<unsigned char>(o[1])) || o[1] == '-')) {
         instruction->set_constant_operand(i, std::stoll(o.substr(1), nullptr, 0));
@@ -281,7 +295,9 @@ std::string X86PeepholeFixture::item_text(const tai* item) const {
     default: return "item";
   }
   const auto* instruction = static_cast<const taicpu*>(item);
-  std::string text = att_opcode_names[instruction->opcode];
+  std::string text = instruction->opcode == A_MOVSD && instruction->operand_count > 0
+                         ? "movsd"
+                         : att_opcode_names[instruction->opcode];
   if (is_condition_family(instruction->opcode)) text += x86_condition_names[instruction->condition];
   text += att_size_suffix_texts[instruction->opsize];
   for (int i = 0; i < instruction->operand_count; ++i) {
@@ -313,7 +329,7 @@ std::string X86PeepholeFixture::item_text(const tai* item) const {
           if (ref.base != NR_NO) text += register_text(ref.base);
           if (ref.index != NR_NO) {
             text += "," + register_text(ref.index);
-            if (ref.scale_factor > 1) text += "," + std::to_string(ref.scale_factor);
+            if (ref.scale_factor >= 1) text += "," + std::to_string(ref.scale_factor);
           }
           text += ")";
         }
@@ -329,7 +345,8 @@ std::string X86PeepholeFixture::written(bool with_notes) const {
   std::string text;
   for (const tai* p = static_cast<const tai*>(list.first); p != nullptr; p = static_cast<const tai*>(p->next)) {
     if (p->item_kind == ait_regalloc && !with_notes) continue;
-    if (!text.empty()) text += "; ";
+    // A label and the item it labels: "L2: ret".
+    if (!text.empty()) text += text.back() == ':' ? " " : "; ";
     text += item_text(p);
   }
   return text;

@@ -36,6 +36,7 @@ class X86PeepholeFixture : public AsmDataFixture {
   void TearDown() override;
 
   qxc::TAsmLabel* label(int number);
+  void fresh_labels();
   qxc::TAsmSymbol* symbol(const std::string& name);
   void build(const std::string& text);
   std::string written(bool with_notes = false) const;

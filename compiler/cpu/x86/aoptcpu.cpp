@@ -63,13 +63,26 @@ void TCpuAsmOptimizer::run_all_passes() {
     prepare_block();
     while (block_start != nullptr) {
       if (peephole_on()) {
+        // A rule may remove the block's first item: each pass starts
+        // after the item before the block, which no rule removes.
+        tai* const before_block = previous_list_item(block_start);
+        const auto start_block = [&] {
+          block_start = before_block != nullptr ? next_list_item(before_block) : static_cast<tai*>(asm_list->first);
+        };
         if (iteration == 0) {
           run_pre_pass();
+          start_block();
           run_main_pass();
+          start_block();
         }
         run_main_pass();
+        start_block();
         run_second_pass();
-        if (last) run_post_pass();
+        start_block();
+        if (last) {
+          run_post_pass();
+          start_block();
+        }
       }
       clear_label_table();
       block_start = block_end;
@@ -258,7 +271,10 @@ bool TCpuAsmOptimizer::optimise_jump(tai*& p) {
   if (jump->opcode == A_JMP && jump->condition == C_None) remove_code_after_jump(jump);
   if (label == nullptr) return false;
   tai* hp1 = nullptr;
-  if (!step_to_next_instruction(jump, hp1)) return false;
+  if (!step_to_next_instruction(jump, hp1)) {
+    follow_jump_chain(jump, 0);
+    return false;
+  }
   tai* label_item = hp1;
   if (p != block_start && find_label(label, label_item)) {
     // A jump to the label right behind it.

@@ -72,6 +72,15 @@ tai* next_code_item(tai* item) {
   return p;
 }
 
+// Removes a label item and its entry in the label table.
+void remove_label_item(TAsmList* list, TLabelInfo* info, tai* item) {
+  const TAsmLabel* label = static_cast<tai_label*>(item)->label;
+  if (info != nullptr && info->label_table != nullptr && label->label_number >= info->low_label &&
+      label->label_number <= info->high_label && info->label_table[label->label_number - info->low_label] == item)
+    info->label_table[label->label_number - info->low_label] = nullptr;
+  pass2_unlink_and_free(list, item);
+}
+
 bool opcode_name_starts_with(TAsmOp op, const char* prefix) {
   return std::strncmp(x86_intel_opcode_names[op], prefix, std::strlen(prefix)) == 0;
 }
@@ -321,7 +330,7 @@ bool TX86AsmOptimizer::second_pass_jcc(tai*& p) {
     if (!label->is_referenced()) {
       tai* following = next_list_item(next);
       if (alignment != nullptr) pass2_unlink_and_free(asm_list, alignment);
-      pass2_unlink_and_free(asm_list, next);
+      remove_label_item(asm_list, label_info, next);
       p = following;
       return true;
     }
@@ -358,7 +367,7 @@ bool TX86AsmOptimizer::second_pass_jcc(tai*& p) {
     tai* following = next_list_item(label_item);
     if (!label->is_referenced()) {
       if (h != label_item && h->item_kind == ait_align) pass2_unlink_and_free(asm_list, h);
-      pass2_unlink_and_free(asm_list, label_item);
+      remove_label_item(asm_list, label_info, label_item);
     }
     pass2_unlink_and_free(asm_list, p);
     p = following;
@@ -402,14 +411,14 @@ bool TX86AsmOptimizer::second_pass_jcc(tai*& p) {
     }
   label->drop_reference();
   if (second_alignment != nullptr) pass2_unlink_and_free(asm_list, second_alignment);
-  pass2_unlink_and_free(asm_list, second_label);
+  remove_label_item(asm_list, label_info, second_label);
   pass2_unlink_and_free(asm_list, over);
   pass2_unlink_and_free(asm_list, p);
   tai* following = next_list_item(end_item);
   if (end_label->get_reference_count() == 1) {
     end_label->drop_reference();
     if (e != end_item && e->item_kind == ait_align) pass2_unlink_and_free(asm_list, e);
-    pass2_unlink_and_free(asm_list, end_item);
+    remove_label_item(asm_list, label_info, end_item);
   } else {
     following = end_item;
   }
