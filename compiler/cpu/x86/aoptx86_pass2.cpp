@@ -119,6 +119,8 @@ bool TX86AsmOptimizer::flags_unused_from(tai* start, int& budget) {
     }
     if (p->item_kind != ait_instruction) return false;
     auto* instruction = static_cast<taicpu*>(p);
+    // A call passes no flags and leaves none behind that code relies on.
+    if (instruction->opcode == A_CALL) return true;
     if (instruction_reads_register(NR_EFLAGS, instruction)) return false;
     if (instruction_loads_new_value(NR_EFLAGS, instruction)) return true;
     if (instruction->opcode == A_RET) return true;
