@@ -99,6 +99,7 @@ tmodule::tmodule(tmodule* loaded_by, const shortstring& name, const std::string&
   waits_for = create<TKZObjectList>(false);
   waited_by = create<TKZObjectList>(false);
   pending_specializations = create<TKZHashList>();
+  pending_types = create<TKZObjectList>(false);
   unit_object_files = create<tlinkcontainer>();
   unit_static_libraries = create<tlinkcontainer>();
   unit_shared_libraries = create<tlinkcontainer>();
@@ -170,6 +171,7 @@ tmodule::~tmodule() {
   free_object(waits_for);
   free_object(waited_by);
   free_object(pending_specializations);
+  free_object(pending_types);
   free_object(used_units);
   free_object(dependent_units);
   free_object(unit_object_files);
@@ -238,6 +240,8 @@ void tmodule::reinitialise() {
   linker_collected_symbols.clear();
   if (waits_for->item_count() != 0) report_internal_error(2016070501);
   pending_specializations->clear_all();
+  free_object(pending_types);
+  pending_types = create<TKZObjectList>(false);
   free_object(export_list);
   export_list = create<TLinkedList>();
   // The helpers and generic dummies found by name point into the tables
@@ -290,6 +294,7 @@ void tmodule::discard_parse_data() {
   free_and_nil(symtable_stack);
   free_and_nil(macro_symtable_stack);
   free_and_nil(local_macros);
+  free_and_nil(pending_types);
 }
 
 tused_unit* tmodule::add_used_unit(tmodule* used, bool in_uses, tunitsym* unit_symbol) {

@@ -201,6 +201,10 @@ class tmodule : public tscannermodule {
   // The module's specialisations whose routine bodies are still to be
   // made, by full type name; not owning.
   TKZHashList* pending_specializations;
+  // The pointer, class-reference and class types of the type section being
+  // read whose targets or bodies are still to come; not owning.  Each type
+  // section installs a list of its own and restores this one at its end.
+  TKZObjectList* pending_types;
   // Kept while the unit waits; owned (the routines are freed by the unit
   // compiler when it finishes the unit).
   timplicitroutines* implicit_routines = nullptr;

@@ -85,7 +85,8 @@ enum tdwarf_attribute : std::uint16_t {
   DW_AT_allocated = 0x4e,
   DW_AT_data_location = 0x50,
   DW_AT_byte_stride = 0x51,
-  DW_AT_linkage_name = 0x6e
+  DW_AT_linkage_name = 0x6e,
+  DW_AT_APPLE_runtime_class = 0x3fe6
 };
 
 enum Tdwarf_form : std::uint8_t {

@@ -580,6 +580,9 @@ void TDebugInfoDwarf2::append_object_structure(tobjectdef* def, bool place_struc
   const std::int64_t data_size =
       def->member_table != nullptr ? static_cast<tabstractrecordsymtable*>(def->member_table)->data_size : 0;
   append_attribute(DW_AT_byte_size, DW_FORM_udata, data_size);
+  // The language of the class's run time, for debuggers that call it.
+  constexpr std::int32_t DW_LANG_ObjC = 16;
+  if (def->object_kind == odt_objcclass) append_attribute(DW_AT_APPLE_runtime_class, DW_FORM_data1, DW_LANG_ObjC);
   finish_entry();
   if (def->parent != nullptr) {
     append_entry(DW_TAG_inheritance, false,
@@ -649,7 +652,7 @@ void TDebugInfoDwarf3::append_parent_inheritance(tobjectdef* def) {
   finish_entry();
 }
 
-void TDebugInfoDwarf3::append_objectdef(TAsmList* /*list*/, tobjectdef* def) {
+void TDebugInfoDwarf3::append_objectdef(TAsmList* list, tobjectdef* def) {
   std::uint32_t tag = 0;
   switch (def->object_kind) {
     case odt_class:
@@ -664,6 +667,12 @@ void TDebugInfoDwarf3::append_objectdef(TAsmList* /*list*/, tobjectdef* def) {
     case odt_interfacecom:
     case odt_interfacecorba:
     case odt_dispinterface: tag = DW_TAG_interface_type; break;
+    case odt_objcclass:
+    case odt_objcprotocol:
+      // Version 3 has no form of its own for them: the version-2 one
+      // describes them as well.
+      TDebugInfoDwarf2::append_objectdef(list, def);
+      return;
     default: report_internal_error(200609171);
   }
   append_object_header(def, tag);

@@ -8,6 +8,7 @@
 
 #include "codegen/aasmdata.h"
 #include "driver/comphook.h"
+#include "driver/classes/cclasses.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
@@ -611,7 +612,7 @@ void pdecl_complete_forward_class(tobjectdef* forward, ttypesym* sym, const shor
 // `type T`: a distinct copy of the type read, with an ansi string's code
 // page; a copied reference to a type declared later takes the original's
 // place among the pending forward types.
-tdef* pdecl_distinct_type(tdef* def, std::vector<tdef*>& pending) {
+tdef* pdecl_distinct_type(tdef* def, TKZObjectList& pending) {
   tstoreddef* copy = static_cast<tstoreddef*>(def)->make_distinct_copy();
   if (copy == nullptr) return def;
   copy->options += df_unique;
@@ -637,8 +638,8 @@ tdef* pdecl_distinct_type(tdef* def, std::vector<tdef*>& pending) {
       free_object(original->pointed_def);
       original->pointed_def = error_definition;
     }
-    std::erase(pending, def);
-    pending.push_back(copy);
+    pending.remove_object(def);
+    pending.append(copy);
   }
   return copy;
 }
@@ -678,88 +679,80 @@ void pdecl_finish_type_entry(ttypesym* sym, tdef* def) {
 
 void parse_type_entries(bool in_structure, bool& generic_follows) {
   const tblocktypeguard block_guard(bt_type);
-  std::vector<tdef*>* saved_pending = pending_forward_types;
-  std::vector<tdef*> pending;
-  pending_forward_types = &pending;
+  const ttypesectionguard section_guard;
   generic_follows = false;
-  try {
-    bool first = true;
-    while (current_token == _ID) {
-      const bool name_was_generic = pdecl_name_is_generic();
-      shortstring upper = token_upper_text;
-      shortstring written = token_original_text;
-      tfileposinfo pos = current_token_position;
-      consume_expected_token(_ID);
-      if (!first && pdecl_generic_routine_follows(name_was_generic)) {
-        generic_follows = true;
-        break;
-      }
-      bool is_generic = false;
-      if (name_was_generic && current_token == _ID) {
-        upper = token_upper_text;
-        written = token_original_text;
-        pos = current_token_position;
-        consume_expected_token(_ID);
-        is_generic = true;
-      } else if (current_settings.mode_switches.contains(m_delphi) &&
-                 (current_token == _LT || current_token == _LSHARPBRACKET)) {
-        is_generic = true;
-      }
-      first = false;
-      TKZHashObjectList* generic_params = nullptr;
-      const shortstring plain_written = written;
-      if (is_generic) {
-        if (parsing_generic) emit_message(parser_f_declaration_generic_inside_another);
-        consume_expected_token(current_token == _LT ? _LT : _LSHARPBRACKET);
-        generic_params = parse_generic_parameters(true);
-        consume_expected_token(current_token == _GT ? _GT : _RSHARPBRACKET);
-        const std::string count = "$" + std::to_string(generic_params->item_count());
-        upper += count;
-        written += count;
-      }
-      consume_expected_token(_EQ);
-      bool is_unique = false;
-      if (current_token == _TYPE) {
-        consume_expected_token(_TYPE);
-        is_unique = true;
-      }
-      if (is_generic) {
-        pdecl_read_generic_type_entry(written, plain_written, pos, generic_params);
-        if (in_structure && pdecl_structure_stop()) break;
-        continue;
-      }
-      // The Macintosh object model: `object` declares a class.
-      if (current_token == _OBJECT && current_settings.mode_switches.contains(m_mac)) current_token = _CLASS;
-      TSymtable* top = symtable_stack->top->symtable;
-      TSymEntry* existing = top->find_plain(upper);
-      if (tobjectdef* forward = pdecl_forward_class_to_complete(existing)) {
-        pdecl_complete_forward_class(forward, static_cast<ttypesym*>(existing), written);
-        if (in_structure && pdecl_structure_stop()) break;
-        continue;
-      }
-      if (existing != nullptr && static_cast<tsym*>(existing)->sym_kind == typesym)
-        emit_message1(parser_h_type_redefinition, written.str());
-      const tfileposinfo saved = current_file_position;
-      current_file_position = pos;
-      ttypesym* sym = ttypesymclass->construct(written, error_definition);
-      sym->visibility = top->current_visibility;
-      top->insert_symbol(sym, true);
-      current_file_position = saved;
-      tdef* def = read_type_definition(sym, find_generic_counterpart_type(written), nullptr, &is_unique);
-      if (def->type_sym != nullptr && def->type_sym != sym) sym->options += sp_explicitrename;
-      if (is_unique && def != error_definition) def = pdecl_distinct_type(def, pending);
-      if (def->type_sym == nullptr) def->type_sym = sym;
-      sym->type_def = def;
-      pdecl_take_system_record(upper, def);
-      pdecl_finish_type_entry(sym, def);
-      if (in_structure && pdecl_structure_stop()) break;
+  bool first = true;
+  while (current_token == _ID) {
+    const bool name_was_generic = pdecl_name_is_generic();
+    shortstring upper = token_upper_text;
+    shortstring written = token_original_text;
+    tfileposinfo pos = current_token_position;
+    consume_expected_token(_ID);
+    if (!first && pdecl_generic_routine_follows(name_was_generic)) {
+      generic_follows = true;
+      break;
     }
-    resolve_type_forwards();
-  } catch (...) {
-    pending_forward_types = saved_pending;
-    throw;
+    bool is_generic = false;
+    if (name_was_generic && current_token == _ID) {
+      upper = token_upper_text;
+      written = token_original_text;
+      pos = current_token_position;
+      consume_expected_token(_ID);
+      is_generic = true;
+    } else if (current_settings.mode_switches.contains(m_delphi) &&
+               (current_token == _LT || current_token == _LSHARPBRACKET)) {
+      is_generic = true;
+    }
+    first = false;
+    TKZHashObjectList* generic_params = nullptr;
+    const shortstring plain_written = written;
+    if (is_generic) {
+      if (parsing_generic) emit_message(parser_f_declaration_generic_inside_another);
+      consume_expected_token(current_token == _LT ? _LT : _LSHARPBRACKET);
+      generic_params = parse_generic_parameters(true);
+      consume_expected_token(current_token == _GT ? _GT : _RSHARPBRACKET);
+      const std::string count = "$" + std::to_string(generic_params->item_count());
+      upper += count;
+      written += count;
+    }
+    consume_expected_token(_EQ);
+    bool is_unique = false;
+    if (current_token == _TYPE) {
+      consume_expected_token(_TYPE);
+      is_unique = true;
+    }
+    if (is_generic) {
+      pdecl_read_generic_type_entry(written, plain_written, pos, generic_params);
+      if (in_structure && pdecl_structure_stop()) break;
+      continue;
+    }
+    // The Macintosh object model: `object` declares a class.
+    if (current_token == _OBJECT && current_settings.mode_switches.contains(m_mac)) current_token = _CLASS;
+    TSymtable* top = symtable_stack->top->symtable;
+    TSymEntry* existing = top->find_plain(upper);
+    if (tobjectdef* forward = pdecl_forward_class_to_complete(existing)) {
+      pdecl_complete_forward_class(forward, static_cast<ttypesym*>(existing), written);
+      if (in_structure && pdecl_structure_stop()) break;
+      continue;
+    }
+    if (existing != nullptr && static_cast<tsym*>(existing)->sym_kind == typesym)
+      emit_message1(parser_h_type_redefinition, written.str());
+    const tfileposinfo saved = current_file_position;
+    current_file_position = pos;
+    ttypesym* sym = ttypesymclass->construct(written, error_definition);
+    sym->visibility = top->current_visibility;
+    top->insert_symbol(sym, true);
+    current_file_position = saved;
+    tdef* def = read_type_definition(sym, find_generic_counterpart_type(written), nullptr, &is_unique);
+    if (def->type_sym != nullptr && def->type_sym != sym) sym->options += sp_explicitrename;
+    if (is_unique && def != error_definition) def = pdecl_distinct_type(def, *pending_type_list());
+    if (def->type_sym == nullptr) def->type_sym = sym;
+    sym->type_def = def;
+    pdecl_take_system_record(upper, def);
+    pdecl_finish_type_entry(sym, def);
+    if (in_structure && pdecl_structure_stop()) break;
   }
-  pending_forward_types = saved_pending;
+  resolve_type_forwards();
 }
 
 void parse_type_section(bool& generic_follows) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/comphook.h"
+#include "driver/classes/cclasses.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
@@ -788,9 +789,9 @@ tobjectdef* parse_object_declaration(tobjecttyp kind, const shortstring& written
         // An external foreign class declared ahead is complete as a formal class.
         def->object_options.exclude(oo_is_forward);
         def->object_options.include(oo_is_formal);
-      } else if (pending_forward_types != nullptr) {
+      } else if (TKZObjectList* pending = pending_type_list()) {
         // Declared ahead: the end of the type section checks that its body came.
-        pending_forward_types->push_back(def);
+        pending->append(def);
       }
     }
   } catch (...) {

@@ -339,7 +339,11 @@ void psubdrv_finish_routine_code(tcgprocinfo* info, TAsmList& scratch, tai* head
   if (head != nullptr) code->move_list_after(head, scratch);
   else code->move_list_to_front(scratch);
 
-  // Safecall results from exceptions come with the targets that need them.
+  // Without implicit exception frames nothing turns an exception into a
+  // safecall routine's status: it reports success.
+  if (!current_settings.module_switches.contains(cs_implicit_exceptions) &&
+      target_system.flags.contains(tf_safecall_exceptions) && def->calling_convention == pocall_safecall)
+    current_cg->load_constant_to_register(code, OS_32, 0, NR_FUNCTION_RESULT32_REG);
 
   // The return.
   message_position = info->exit_position;

@@ -10,6 +10,8 @@
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
 #include "driver/comphook.h"
+#include "driver/classes/cclasses.h"
+#include "modules/fmodule.h"
 #include "parser/parsetokens.h"
 #include "parser/pdecl.h"
 #include "parser/pdecobj.h"
@@ -29,7 +31,30 @@
 
 namespace qxc {
 
-std::vector<tdef*>* pending_forward_types = nullptr;
+namespace {
+// Type sections being read, nested ones included.
+int open_type_sections = 0;
+// The list of a section read with no current module (tests of the reader).
+TKZObjectList* moduleless_pending_types = nullptr;
+
+TKZObjectList*& installed_pending_types() {
+  return active_module != nullptr ? active_module->pending_types : moduleless_pending_types;
+}
+}  // namespace
+
+TKZObjectList* pending_type_list() { return open_type_sections > 0 ? installed_pending_types() : nullptr; }
+
+ttypesectionguard::ttypesectionguard() : saved_list(installed_pending_types()) {
+  installed_pending_types() = create<TKZObjectList>(false);
+  ++open_type_sections;
+}
+
+ttypesectionguard::~ttypesectionguard() {
+  --open_type_sections;
+  TKZObjectList*& installed = installed_pending_types();
+  free_object(installed);
+  installed = saved_list;
+}
 
 tgenericcontextguard::tgenericcontextguard()
     : saved_structure(current_structure_def),
@@ -296,7 +321,7 @@ tdef* ptype_read_reference_target(tsym*& sym) {
     return def != nullptr ? def : ptype_error_type();
   }
   TSymtable* table = nullptr;
-  if (block_type == bt_type && pending_forward_types != nullptr) return cforwarddef->construct(written, pos);
+  if (block_type == bt_type && pending_type_list() != nullptr) return cforwarddef->construct(written, pos);
   if (!lookup_type_symbol(name, sym, table)) {
     report_identifier_not_found(written);
     return ptype_error_type();
@@ -318,7 +343,7 @@ tdef* ptype_read_pointer() {
   tdef* target = ptype_read_reference_target(sym);
   tpointerdef* def = cpointerdef->construct(target, true);
   if (target->def_kind == forwarddef)
-    pending_forward_types->push_back(def);
+    pending_type_list()->append(def);
   else
     def->pointed_def = ptype_generic_pointer_target(def, sym, target);
   return def;
@@ -336,7 +361,7 @@ tdef* ptype_read_class_reference() {
   tdef* target = ptype_read_reference_target(sym);
   if (target->def_kind == forwarddef) {
     auto* def = cclassrefdef->construct(target);
-    pending_forward_types->push_back(def);
+    pending_type_list()->append(def);
     return def;
   }
   if (ptype_class_reference_target(target)) {
@@ -918,11 +943,13 @@ tdef* read_parameter_type(bool routine_directives) {
 }
 
 void resolve_type_forwards() {
-  if (pending_forward_types == nullptr) return;
+  TKZObjectList* pending = pending_type_list();
+  if (pending == nullptr) return;
   // A distinct copy of a pointer shares its original's forward target: each
   // forward type is freed once, after every pointer to it is resolved.
   std::vector<tforwarddef*> resolved;
-  for (tdef* def : *pending_forward_types) {
+  for (std::int32_t i = 0; i < pending->item_count(); ++i) {
+    auto* def = static_cast<tdef*>(pending->item_at(i));
     if (def->def_kind == objectdef) {
       // A class declared ahead whose body never came; mode kzr checks its
       // forward classes at the end of the declarations instead.
@@ -958,7 +985,7 @@ void resolve_type_forwards() {
     if (std::find(resolved.begin(), resolved.end(), forward) == resolved.end()) resolved.push_back(forward);
   }
   for (tforwarddef* forward : resolved) free_object(forward);
-  pending_forward_types->clear();
+  pending->clear_all();
 }
 
 }  // namespace qxc

@@ -3,17 +3,32 @@
 // types of a type section at its end.
 #pragma once
 
-#include <vector>
-
 namespace qxc {
 
 class tdef;
 class ttypesym;
 class TKZHashObjectList;
+class TKZObjectList;
 
-// The pointer types of the type section being read whose target is still a
-// forward type; the section installs its own list and resolves it at its end.
-extern std::vector<tdef*>* pending_forward_types;
+// The current module's pending types (`tmodule.pending_types`): the pointer
+// and class-reference types of the type section being read whose target is
+// still a forward type, and the classes declared ahead in it.  Nil outside
+// a type section.
+TKZObjectList* pending_type_list();
+
+// Opens a type section for its lifetime: the module's pending list is saved
+// and an empty one installed; at the end that one is freed and the saved
+// one restored, also when the section aborts.
+class ttypesectionguard {
+ public:
+  ttypesectionguard();
+  ~ttypesectionguard();
+  ttypesectionguard(const ttypesectionguard&) = delete;
+  ttypesectionguard& operator=(const ttypesectionguard&) = delete;
+
+ private:
+  TKZObjectList* saved_list;
+};
 
 // Reads one type definition; the symbol is the type symbol being declared
 // (nil for an anonymous type).  A generic's definition gets its parameters
@@ -58,8 +73,8 @@ class tgenericcontextguard {
   bool saved_parsing_generic;
 };
 
-// Resolves the pointer targets of pending_forward_types (05009 when the name
-// is no type) and empties the list.
+// Resolves the pointer targets of the pending list (05009 when the name is
+// no type) and empties the list.
 void resolve_type_forwards();
 
 }  // namespace qxc

@@ -94,6 +94,8 @@ inline constexpr std::uint32_t NR_FPSR = 0x05000002;
 inline constexpr std::uint32_t NR_TPIDR_EL0 = 0x05000003;
 inline constexpr std::uint32_t NR_FRAME_POINTER_REG = NR_X29;
 inline constexpr std::uint32_t NR_STACK_POINTER_REG = NR_SP;
+// The 32-bit form of the register that holds an integer function result.
+inline constexpr std::uint32_t NR_FUNCTION_RESULT32_REG = NR_W0;
 inline constexpr std::uint32_t NR_LINK_REGISTER = NR_X30;
 
 // The first virtual super-register number of each register type; the

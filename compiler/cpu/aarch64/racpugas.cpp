@@ -52,7 +52,16 @@ TCgSize TAArch64Instruction::operation_size() const {
   if (operand_count == 0) report_internal_error(2014122001);
   if (operand_count == 1 && operands[1]->opr.kind == OPR_REFERENCE) return OS_NO;
   if (operands[1]->opr.kind != OPR_REGISTER) report_internal_error(2014122002);
-  const TCgSize size = tcgsize_of_register(operands[1]->opr.register_);
+  const TRegister first = operands[1]->opr.register_;
+  // The code generator never makes byte, half or quad vector registers, so
+  // the register sizes leave them out; a user's block may name them.
+  if (register_type_of(first) == R_MMREGISTER) switch (subregister_of(first)) {
+      case R_SUBL: return OS_8;
+      case R_SUBW: return OS_16;
+      case R_SUBQ: return OS_128;
+      default: break;
+    }
+  const TCgSize size = tcgsize_of_register(first);
   if (size != OS_32) return size;
   switch (postfix) {
     case PF_B: return OS_8;

@@ -122,6 +122,8 @@ inline constexpr std::uint32_t NR_FPSCR = ppc_register(ppc_special_type, 12);
 // allocator hands r31 out like any callee-saved register.
 inline constexpr std::uint32_t NR_FRAME_POINTER_REG = NR_R31;
 inline constexpr std::uint32_t NR_STACK_POINTER_REG = NR_R1;
+// The register that holds an integer function result, in any width.
+inline constexpr std::uint32_t NR_FUNCTION_RESULT32_REG = NR_R3;
 inline constexpr std::uint32_t NR_RTOC = NR_R2;
 
 // Operand records an instruction can hold.
@@ -230,6 +232,7 @@ using powerpc64::first_virtual_fpu_superregister;
 using powerpc64::first_virtual_mm_superregister;
 using powerpc64::NR_FRAME_POINTER_REG;
 using powerpc64::NR_STACK_POINTER_REG;
+using powerpc64::NR_FUNCTION_RESULT32_REG;
 using powerpc64::find_register_by_name;
 using powerpc64::subregister_for_tcgsize;
 using powerpc64::tcgsize_of_register;

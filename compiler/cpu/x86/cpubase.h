@@ -130,6 +130,8 @@ inline constexpr std::uint32_t NR_XMM0 = x86_register(x86_mm_type, x86_sub_mmx, 
 inline constexpr std::uint32_t NR_YMM0 = x86_register(x86_mm_type, x86_sub_mmy, 0);
 inline constexpr std::uint32_t NR_FRAME_POINTER_REG = NR_EBP;
 inline constexpr std::uint32_t NR_STACK_POINTER_REG = NR_ESP;
+// The 32-bit form of the register that holds an integer function result.
+inline constexpr std::uint32_t NR_FUNCTION_RESULT32_REG = NR_EAX;
 
 // The register table: 90 entries, index 0 "INVALID" with number 0.
 inline constexpr int x86_register_table_size = 90;
