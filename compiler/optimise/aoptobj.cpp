@@ -300,9 +300,9 @@ void TAOptObj::keep_register_allocated_between(TRegister r, tai* first, tai* las
   if (p == nullptr && stop != nullptr) return;
   if (first_removed_was_allocation && !allocation_inserted)
     insert_item_between(previous_list_item(first), first, tai_regalloc::create_allocation(r, nullptr));
-  if (last_removed_was_release)
-    insert_item_between(p != nullptr ? previous_list_item(p) : static_cast<tai*>(asm_list->last), p,
-                        tai_regalloc::create_release(r, nullptr));
+  // The release goes right behind the last instruction: a note of the
+  // register after it (widened above) may begin the register's next life.
+  if (last_removed_was_release) insert_item_between(last, next_list_item(last), tai_regalloc::create_release(r, nullptr));
 }
 
 bool TAOptObj::remove_current_item(tai*& item) {

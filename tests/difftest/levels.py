@@ -25,6 +25,7 @@ import argparse
 import concurrent.futures
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -41,6 +42,7 @@ RUN_LIMIT = 20.0
 LONG_VARS = ["a", "b", "x", "y", "z"]
 GLOBAL_LONGS = ["g0", "g1", "g2", "g3"]
 NARROW = [("c", "Byte"), ("w", "Word"), ("s", "SmallInt"), ("t", "ShortInt")]
+VARIABLE = re.compile(r"\b(a|b|x|y|z|g[0-3]|c|w|s|t)\b")
 CONSTANTS = ["0", "1", "2", "3", "5", "7", "10", "12", "-1", "-5", "255", "256", "32767", "65535", "$7FFFFFFF",
              "-2147483647", "$80", "$8000", "123456", "-99999"]
 
@@ -66,6 +68,10 @@ class Generator:
             return self.leaf()
         a = self.expr(depth - 1)
         b = self.expr(depth - 1)
+        # No operation on two constants: the compiler folds it and reports
+        # an overflow as an error.
+        if not VARIABLE.search(a) and not VARIABLE.search(b):
+            b = r.choice(LONG_VARS)
         k = r.randrange(14)
         if k < 5:
             return "(%s %s %s)" % (a, r.choice(["+", "-", "*", "+", "-"]), b)

@@ -297,6 +297,20 @@ TEST_F(X86Peephole, PostPassRules) {
   }
 }
 
+TEST_F(X86Peephole, KeptRegisterIsReleasedBeforeItsNextLife) {
+  // The copy of ecx into eax is folded into the load; eax's release, which
+  // stood before the copy, must come before the allocation of al that
+  // begins eax's next life, or eax counts as free when G2 is loaded into
+  // it and the load goes.
+  const char* text =
+      "alloc %edx; alloc %ecx; movl -8(%ebp),%ecx; alloc %eax; dealloc %eax; movl %ecx,%eax; dealloc %ecx; "
+      "alloc %al; movb -4(%ebp),%al; movl G2,%eax; alloc %ebx; movl %eax,%ebx; negl %ebx; alloc %ecx; "
+      "movl $256,%ecx; subl %eax,%ecx; dealloc %eax; subl %ecx,%ebx; dealloc %ecx; movl %ebx,G3; ret";
+  EXPECT_EQ(optimised(text),
+            "movl -8(%ebp),%eax; movb -4(%ebp),%al; movl G2,%eax; movl %eax,%ebx; negl %ebx; movl $256,%ecx; "
+            "subl %eax,%ecx; subl %ecx,%ebx; movl %ebx,G3; ret");
+}
+
 TEST_F(X86Peephole, CallThenReturnBecomesJumpOnlyWithoutStackArguments) {
   current_settings.optimizer_switches.include(cs_opt_level4);
   const ListCase cases[] = {
