@@ -311,6 +311,14 @@ TEST_F(X86Peephole, KeptRegisterIsReleasedBeforeItsNextLife) {
             "subl %eax,%ecx; subl %ecx,%ebx; movl %ebx,G3; ret");
 }
 
+TEST_F(X86Peephole, RegisterReadWithoutNotesIsLive) {
+  // eax gets its value without an allocation note; the addl still reads it,
+  // so the load into eax is no dead copy.
+  const char* text = "movl -8(%ebp),%eax; alloc %edx; movl %eax,%edx; sarl $31,%edx; addl %edx,%eax; dealloc %edx; "
+                     "movl %eax,G3; ret";
+  EXPECT_EQ(optimised(text), "movl -8(%ebp),%eax; movl %eax,%edx; sarl $31,%edx; addl %edx,%eax; movl %eax,G3; ret");
+}
+
 TEST_F(X86Peephole, CallThenReturnBecomesJumpOnlyWithoutStackArguments) {
   current_settings.optimizer_switches.include(cs_opt_level4);
   const ListCase cases[] = {
