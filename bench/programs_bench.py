@@ -18,6 +18,9 @@ run: compiles each kernel of bench/kernels/ at each optimisation level
 (none, -O1, -O2, -O3), runs it under the emulator given (none for a native
 program) and reports its time at each level and its output, which is the
 kernel's checksum and must be the same at every level.
+faster: compiles each kernel at -O- and at -O2 and fails unless each runs
+faster at -O2 (the best processor time of three runs counts) and prints the
+same at both.
 """
 import argparse
 import os
@@ -301,9 +304,66 @@ def run_bench(args):
     return status
 
 
+def best_processor_time(command, cwd, runs=3):
+    """The output and the least user and system time of the runs."""
+    best = None
+    output = None
+    for _ in range(runs):
+        before = os.times()
+        result = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        after = os.times()
+        if result.returncode != 0:
+            return None, result.stdout
+        seconds = (after.children_user - before.children_user) + (after.children_system - before.children_system)
+        best = seconds if best is None else min(best, seconds)
+        output = result.stdout
+    return best, output
+
+
+def faster_bench(args):
+    kernels = sorted(f for f in os.listdir(os.path.join(HERE, 'kernels')) if f.endswith('.pas'))
+    work = tempfile.mkdtemp(prefix='qxc-faster-bench-')
+    status = 0
+    try:
+        for kernel in kernels:
+            name = kernel[:-4]
+            times = {}
+            outputs = {}
+            for level in ('-O-', '-O2'):
+                folder = os.path.join(work, level.strip('-') or 'plain')
+                os.makedirs(folder, exist_ok=True)
+                command = [os.path.abspath(args.compiler), level, '-FU' + folder, '-FE' + folder] + args.options
+                command.append(os.path.join(HERE, 'kernels', kernel))
+                built = subprocess.run(command, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                       text=True)
+                if built.returncode != 0:
+                    sys.stdout.write(built.stdout[-2000:])
+                    print(f'{name} {level}: does not compile')
+                    status = 1
+                    break
+                run = ([args.emulator] if args.emulator else []) + [os.path.join(folder, name)]
+                times[level], outputs[level] = best_processor_time(run, folder)
+                if times[level] is None:
+                    print(f'{name} {level}: fails: {outputs[level][-500:]}')
+                    status = 1
+                    break
+            if len(times) < 2 or None in times.values():
+                continue
+            print(f'{name:14} -O- {times["-O-"]:6.2f} s  -O2 {times["-O2"]:6.2f} s')
+            if outputs['-O-'] != outputs['-O2']:
+                print(f'{name}: -O2 prints something else')
+                status = 1
+            elif times['-O2'] >= times['-O-']:
+                print(f'{name}: not faster at -O2')
+                status = 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return status
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument('mode', choices=['compile', 'link', 'run'])
+    parser.add_argument('mode', choices=['compile', 'link', 'run', 'faster'])
     parser.add_argument('--compiler', dest='compilers', action='append', required=True,
                         help='the compiler (repeatable for compile: each is measured in turn)')
     parser.add_argument('--internal', action='append', default=[],
@@ -315,9 +375,9 @@ def main():
     parser.add_argument('--option', dest='options', action='append', default=[],
                         help='a further compiler option (repeatable)')
     args = parser.parse_args()
-    if args.mode == 'run':
+    if args.mode in ('run', 'faster'):
         args.compiler = args.compilers[0]
-        return run_bench(args)
+        return run_bench(args) if args.mode == 'run' else faster_bench(args)
     if args.mode == 'link':
         return link_bench(args)
     return compile_bench(args)

@@ -65,6 +65,7 @@
 #include "cpu/x86/agx86att.h"
 #include "cpu/x86/agx86int.h"
 #include "cpu/x86/agx86nsm.h"
+#include "cpu/x86/aoptcpu.h"
 #include "cpu/x86/cpupara.h"
 #include "cpu/x86/cpupi.h"
 #include "cpu/x86/hlcgcpu.h"
@@ -163,9 +164,7 @@ const tunitstartup startup_units[] = {
     // nopt, dbgbase, optutils, optdfa
     {"cpupara", &cpupara_initialisation, nullptr},
     // ngtcon
-#if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_POWERPC64)
     {"aoptcpu", &aoptcpu_initialisation, nullptr},
-#endif
 #if defined(QXC_CPU_AARCH64) || defined(QXC_CPU_I386)
     {"cpupi", &set_procinfo_class, nullptr},
 #elif defined(QXC_CPU_POWERPC64)

@@ -190,10 +190,32 @@ void TAOptObj::track_used_registers_to(tai* item) {
   });
 }
 
+namespace {
+
+// How far the straight-line code after an instruction is searched for a
+// reader of a register whose notes say it is free.
+constexpr int unnoted_reader_scan_limit = 16;
+
+}  // namespace
+
+bool TAOptObj::register_read_before_reloaded(TRegister r, tai* instruction) const {
+  tai* p = instruction;
+  for (int n = 0; n < unnoted_reader_scan_limit; ++n) {
+    if (!step_to_next_instruction(p, p) || p->item_kind != ait_instruction) return false;
+    if (instruction_reads_register(r, p)) return true;
+    if (instruction_loads_new_value(r, p) || static_cast<tai_cpu_abstract*>(p)->is_jump) return false;
+  }
+  return false;
+}
+
 bool TAOptObj::is_register_used_after(TRegister r, tai* instruction, TAllUsedRegs& regs) {
   TUsedRegs* set = regs[register_type_of(r) % TRegisterType_count];
   set->update(next_list_item(instruction), true);
-  if (!set->is_used(r) || instruction_loads_new_value(r, instruction)) return false;
+  if (instruction_loads_new_value(r, instruction)) return false;
+  // The code generator does not note every new life of a register: a
+  // register the notes call free is still used when the code after the
+  // instruction reads it before giving it a new value.
+  if (!set->is_used(r)) return register_read_before_reloaded(r, instruction);
   tai* following = nullptr;
   return !(step_to_next_instruction(instruction, following) && !instruction_reads_register(r, following) &&
            instruction_loads_new_value(r, following));
@@ -303,9 +325,9 @@ void TAOptObj::keep_register_allocated_between(TRegister r, tai* first, tai* las
   if (p == nullptr && stop != nullptr) return;
   if (first_removed_was_allocation && !allocation_inserted)
     insert_item_between(previous_list_item(first), first, tai_regalloc::create_allocation(r, nullptr));
-  if (last_removed_was_release)
-    insert_item_between(p != nullptr ? previous_list_item(p) : static_cast<tai*>(asm_list->last), p,
-                        tai_regalloc::create_release(r, nullptr));
+  // The release goes right behind the last instruction: a note of the
+  // register after it (widened above) may begin the register's next life.
+  if (last_removed_was_release) insert_item_between(last, next_list_item(last), tai_regalloc::create_release(r, nullptr));
 }
 
 bool TAOptObj::remove_current_item(tai*& item) {

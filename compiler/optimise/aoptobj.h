@@ -15,6 +15,8 @@
 #include "cpu/aarch64/aoptcpub.h"
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/aoptcpub.h"
+#elif defined(QXC_CPU_I386)
+#include "cpu/x86/aoptcpub.h"
 #endif
 
 namespace qxc {
@@ -25,6 +27,9 @@ inline constexpr unsigned max_tracked_superregister = 32;
 #elif defined(QXC_CPU_POWERPC64)
 using TAOptObjParent = powerpc64::TAoptBaseCpu;
 inline constexpr unsigned max_tracked_superregister = 63;
+#elif defined(QXC_CPU_I386)
+using TAOptObjParent = TAoptBaseCpu;
+inline constexpr unsigned max_tracked_superregister = 15;
 #else
 using TAOptObjParent = TAoptBase;
 inline constexpr unsigned max_tracked_superregister = 15;
@@ -100,6 +105,9 @@ class TAOptObj : public TAOptObjParent {
   // Brings the sets to the state before the first code item at or after `item`.
   void track_used_registers_to(tai* item);
   bool is_register_used_after(TRegister r, tai* instruction, TAllUsedRegs& regs);
+  // Whether an instruction of the straight-line code after this one reads
+  // the register before one gives it a new value.
+  bool register_read_before_reloaded(TRegister r, tai* instruction) const;
   bool register_life_ends_at(TRegister r, tai* instruction);
   // Makes the register count as allocated from `first` up to `last`.
   void keep_register_allocated_between(TRegister r, tai* first, tai* last, TAllUsedRegs& regs);

@@ -57,6 +57,20 @@ for option in opt_level.split():
 if opt_level:
     config.test_exec_root = os.path.join(config.test_exec_root, 'level' + opt_level.replace(' ', '_'))
     os.makedirs(config.test_exec_root, exist_ok=True)
+# `--param opt_levels="-O- -O1 -O2"` (levels separated by spaces) runs each
+# test that runs a program once at each of the levels, one after the other
+# within the test's own job, so that a level's different output shows as
+# that test's failure without a suite run per level.  It does not combine
+# with opt_level.
+opt_levels = lit_config.params.get('opt_levels', '').split()
+for option in opt_levels:
+    if not re.fullmatch(r'-O[-1234s]', option):
+        lit_config.fatal('opt_levels holds -O-, -O1 ... -O4 and -Os, not %r' % option)
+if opt_levels and opt_level:
+    lit_config.fatal('opt_level and opt_levels do not combine')
+if opt_levels:
+    config.test_exec_root = os.path.join(config.test_exec_root, 'levels')
+    os.makedirs(config.test_exec_root, exist_ok=True)
 # A run with a floating-point unit or processor of its own declares the
 # feature "fpu-options": tests that compare each unit's results with that
 # unit's own expectations choose the units themselves.
@@ -75,7 +89,8 @@ if '-Xi' in opt_level.split():
     config.available_features.add('internal-linker')
 
 config.name = 'qxc-e2e-' + config.qxc_cpu + opt_level.replace(' ', '_')
-config.test_format = QxcShTest(execute_external=True, preamble_commands=preamble, optimised=bool(opt_level))
+config.test_format = QxcShTest(execute_external=True, preamble_commands=preamble,
+                               optimised=bool(opt_level) or bool(opt_levels), levels=opt_levels)
 config.substitutions.append(('%{unoptimised}', ''))
 config.suffixes = ['.pas', '.pp', '.test']
 # Files that tests read (configuration files, units, option files) live in
@@ -89,6 +104,8 @@ config.environment['PATH'] = os.pathsep.join([config.qxc_tools_dir, config.envir
 config.environment['LC_ALL'] = 'C'
 
 qxc_command = config.qxc_compiler + (' ' + opt_level if opt_level else '')
+if opt_levels:
+    qxc_command += ' ' + QxcShTest.LEVEL_PLACEHOLDER
 config.substitutions.append(('%qxc', qxc_command))
 config.substitutions.append(('%exe', config.qxc_exe))
 config.substitutions.append(('%cpu', config.qxc_cpu))

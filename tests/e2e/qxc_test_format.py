@@ -31,9 +31,13 @@ class QxcShTest(lit.formats.ShTest):
     the output of their programs is what must not change with the level,
     and their commands marked `%{unoptimised}` are left out."""
 
-    def __init__(self, execute_external, preamble_commands, optimised=False):
+    # Stands in the compiler's command for the level of a run with `levels`.
+    LEVEL_PLACEHOLDER = '@QXC_OPT_LEVEL@'
+
+    def __init__(self, execute_external, preamble_commands, optimised=False, levels=()):
         super().__init__(execute_external=execute_external, preamble_commands=preamble_commands)
         self.optimised = optimised
+        self.levels = list(levels)
 
     def execute(self, test, litConfig):
         parsed = lit.TestRunner.parseIntegratedTestScript(test, require_script=True)
@@ -51,9 +55,27 @@ class QxcShTest(lit.formats.ShTest):
             return super().execute(test, litConfig)
         if not any('%run' in command for command in parsed):
             return lit.Test.Result(lit.Test.UNSUPPORTED, 'runs no program')
-        return self._execute_optimised(test, litConfig, parsed)
+        if not self.levels:
+            return self._execute_optimised(test, litConfig, parsed)
+        # Each level in turn; the first that fails is the test's result.  A
+        # line "LEVELS-EXCLUDE: -O4 ..." names levels whose rules allow the
+        # program another output (the words after the levels say why).
+        excluded = set()
+        with open(test.getSourcePath(), errors='replace') as source:
+            for line in source:
+                found = re.search(r'LEVELS-EXCLUDE:\s*(.*)', line)
+                if found:
+                    excluded.update(word for word in found.group(1).split() if word.startswith('-O'))
+        for level in self.levels:
+            if level in excluded:
+                continue
+            result = self._execute_optimised(test, litConfig, parsed, level)
+            if result.code != lit.Test.PASS:
+                result.output = 'at %s:\n%s' % (level, result.output)
+                return result
+        return lit.Test.Result(lit.Test.PASS)
 
-    def _execute_optimised(self, test, litConfig, parsed):
+    def _execute_optimised(self, test, litConfig, parsed, level=None):
         # As lit's own shell-test run, with the commands of the default run
         # only taken out of the script.
         if test.config.unsupported:
@@ -68,4 +90,6 @@ class QxcShTest(lit.formats.ShTest):
                                                                 normalize_slashes=self.execute_external)
         script = lit.TestRunner.applySubstitutions(script, substitutions,
                                                    recursion_limit=test.config.recursiveExpansionLimit)
+        if level is not None:
+            script = [line.replace(self.LEVEL_PLACEHOLDER, level) for line in script]
         return lit.TestRunner._runShTest(test, litConfig, self.execute_external, script, tmp_base)

@@ -157,6 +157,37 @@ class TX86AsmOptimizer : public TAsmOptimizer {
   bool main_pass_extension(tai*& p);  // movzx and movsx
 
   // --- The floating-point, second-pass and post-pass rules ---------------
+  // (aoptx86_fpu.cpp and aoptx86_pass2.cpp)
+
+  // Main-pass x87 and SSE/AVX rules.
+  bool main_pass_fld(tai*& p);                 // fld feeding a popping operation
+  bool store_before_exit(tai*& p);             // fstp/fistp reloaded before the return (also pass 2)
+  bool main_pass_scalar_move(tai*& p);         // movsd/movss and their AVX forms moved back
+  bool main_pass_commutative_scalar(tai*& p);  // addss/mulss/addsd/mulsd then movapX
+  bool main_pass_aligned_move(tai*& p);        // movapX around an operation
+  bool main_pass_avx_aligned_move(tai*& p);    // vmovapX
+  bool main_pass_avx_operation(tai*& p);       // AVX operation then vmovapX
+
+  // Whether nothing reads the flags after the instruction: the flags are
+  // not held, and on every way on (a conditional jump's both) an
+  // instruction sets them all, or the routine returns, before any reads
+  // them.  A look that ends nowhere within a few instructions says no.
+  bool flags_unused_after(tai* p);
+  bool flags_unused_from(tai* start, int& budget);
+
+  // Second-pass rules.
+  bool second_pass_mov(tai*& p);
+  bool second_pass_imul(tai*& p);
+  bool second_pass_jmp(tai*& p);
+  bool second_pass_jcc(tai*& p);
+
+  // Post-pass rules.
+  bool post_pass_call(tai*& p);
+  bool post_pass_cmp(tai*& p);
+  bool post_pass_lea(tai*& p);
+  bool post_pass_mov(tai*& p);
+  void post_pass_movzx(tai*& p);
+  bool post_pass_or_test(tai*& p);
 };
 
 }  // namespace qxc

@@ -4,6 +4,7 @@
 // (signed and unsigned, at the ends of their ranges), and differences
 // whose operands were exchanged.
 // REQUIRES: statement-codegen
+// LEVELS-EXCLUDE: -O4 (at level 4 a product with 0 is 0 without its side effects)
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
 // RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s

@@ -12,10 +12,11 @@
 // RUN: %{unoptimised} FileCheck %s --check-prefixes=ALL,SSE41 --input-file=u4/float_intrinsic_lists.s
 // RUN: mkdir -p %t/u5 && %qxc -CfAVX2 -CpCOREAVX2 -dINLINE_INT -dFMA -Aas -a -Fu%S/../units/Inputs -Fu%S/Inputs -FU%t/u5 -FE%t %s
 // RUN: %{unoptimised} FileCheck %s --check-prefixes=ALL,AVX --input-file=u5/float_intrinsic_lists.s
-// Under size optimisation Trunc calls the run-time routine, which the
-// tests' system unit does not declare (only Trunc is compiled there).
-// RUN: mkdir -p %t/u6 && not %qxc -Os -dTRUNC_ONLY -Aas -a -Fu%S/../units/Inputs -Fu%S/Inputs -FU%t/u6 -FE%t %s 2>&1 | FileCheck %s --check-prefix=SIZE
-// SIZE: Fatal: Unknown compilerproc "kzr_trunc_real"
+// Under size optimisation Trunc calls the run-time routine (only Trunc is
+// compiled there).
+// RUN: mkdir -p %t/u6 && %qxc -Os -dTRUNC_ONLY -Aas -a -Fu%S/../units/Inputs -Fu%S/Inputs -FU%t/u6 -FE%t %s
+// RUN: %{unoptimised} FileCheck %s --check-prefix=SIZE --input-file=u6/float_intrinsic_lists.s
+// SIZE: call{{[[:space:]]+}}kzr_trunc_real
 unit float_intrinsic_lists;
 {$mode objkzr}
 

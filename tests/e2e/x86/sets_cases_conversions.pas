@@ -125,7 +125,9 @@ function four(b: Byte): Boolean; begin four := TSmall(b) in [1, 3, 5, 7] end;
 // P4: subb $1,
 // P4-LABEL: _$$_FULL19$LONGINT$$INT64:
 // P4-NOT: {{^}}.Lj
-// P4: movzbl %al,%eax
+// The selector's zero extension (folded into its load by the peephole
+// optimiser, or an and of the loaded register) indexes the table.
+// P4: movzbl {{%al|-4\(%ebp\)}},%eax
 // P4-NEXT: jmp *[[TABLE:.*_Ld[0-9]+]](,%eax,4)
 // P4-LABEL: _$$_PART16$LONGINT$$INT64:
 // P4-NOT: jmp *
@@ -133,7 +135,7 @@ function four(b: Byte): Boolean; begin four := TSmall(b) in [1, 3, 5, 7] end;
 // P4-LABEL: _$$_PART17$LONGINT$$INT64:
 // P4: cmpb $16,%al
 // P4-NEXT: ja [[ELSE:.Lj[0-9]+]]
-// P4-NEXT: movzbl %al,%eax
+// P4-NEXT: {{movzbl %al,%eax|andl \$255,%eax}}
 // P4-NEXT: jmp *{{.*}}_Ld{{[0-9]+}}(,%eax,4)
 // P4-LABEL: _$$_HOLES$LONGINT$$INT64:
 // P4: subb $1,%al
@@ -150,7 +152,7 @@ function four(b: Byte): Boolean; begin four := TSmall(b) in [1, 3, 5, 7] end;
 // PIC-LABEL: _$$_HOLES$LONGINT$$INT64:
 // PIC: call kzr_geteipase[[GOT:[bc]x]]
 // PIC: ja [[ELSE:.Lj[0-9]+]]
-// PIC-NEXT: movzbl %al,%eax
+// PIC-NEXT: {{movzbl %al,%eax|andl \$255,%eax}}
 // PIC-NEXT: movl [[TABLE:.*_Ld[0-9]+]]@GOT(%e[[GOT]]),[[BASE:%e[a-z]+]]
 // PIC-NEXT: movl ([[BASE]],%eax,4),[[TARGET:%e[a-z]+]]
 // PIC-NEXT: addl %e[[GOT]],[[TARGET]]

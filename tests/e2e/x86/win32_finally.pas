@@ -15,9 +15,9 @@
 // RUN: rm -rf %t && mkdir -p %t/O2 && cd %t
 // RUN: printf 'unit sysinitpas;\ninterface\nimplementation\nend.\n' > sysinitpas.pas
 // RUN: %qxc -Twin32 -Aas -s -Fu%S/../units/Inputs -FU%t %s
-// RUN: FileCheck %s < win32_finally.s
+// RUN: FileCheck %s --check-prefixes=CHECK,PLAIN < win32_finally.s
 // RUN: %qxc -O2 -Twin32 -Aas -s -Fu%S/../units/Inputs -FU%t/O2 -FE%t/O2 %s
-// RUN: FileCheck %s < O2/win32_finally.s
+// RUN: FileCheck %s --check-prefixes=CHECK,OPT < O2/win32_finally.s
 // RUN: not grep -E 'movl[[:space:]]+(%%e[a-z]+),%%fs:\(\1\)' win32_finally.s O2/win32_finally.s
 program win32_finally;
 {$mode objkzr}
@@ -83,11 +83,12 @@ begin
   rr(2);
 end.
 
-// The inner finaliser: the parent's frame pointer from eax, g := g + 2.
+// The inner finaliser: the parent's frame pointer from eax, g := g + 2 (at
+// -O2 the peephole optimiser's add to g in memory).
 // CHECK:      [[INNER:P\$WIN32_FINALLY\$_\$P\$LONGINT_\$\$_fin\$[a-z0-9]+]]:
 // CHECK-NEXT:   pushl %ebp
 // CHECK-NEXT:   movl %eax,%ebp
-// CHECK:        leal 2(%e{{[a-z]+}}),%e{{[a-z]+}}
+// CHECK:        {{leal 2\(%e[a-z]+\),%e[a-z]+|addl \$2,U_\$P\$WIN32_FINALLY_\$\$_G}}
 // CHECK:        popl %ebp
 // CHECK-NEXT:   ret
 // The outer finaliser pushes the inner one's record, calls q, unlinks the
@@ -139,9 +140,11 @@ end.
 // CHECK:        pushl $[[IMPLICIT]]
 // CHECK-NOT:    _KZR_leave
 // CHECK:        je [[EXIT:.Lj[0-9]+]]
-// CHECK:      [[EXIT]]:
-// CHECK-NEXT:   jmp [[FINALLY:.Lj[0-9]+]]
-// CHECK:      [[FINALLY]]:
+// PLAIN:      [[EXIT]]:
+// PLAIN-NEXT:   jmp [[FINALLY:.Lj[0-9]+]]
+// PLAIN:      [[FINALLY]]:
+// At -O2 the exit jumps to the finally code straight away.
+// OPT:        [[EXIT]]:
 // CHECK-NEXT:   xorl
 // CHECK-NEXT:   popl
 // CHECK-NEXT:   addl $12,%esp
@@ -159,7 +162,7 @@ end.
 // CHECK:        movl $0,[[H:%e[a-z]+]]
 // CHECK-NEXT:   jmp [[DONE:.Lj[0-9]+]]
 // CHECK-NEXT: [[EXCEPT]]:
-// CHECK-NEXT:   movl $0,%eax
+// CHECK-NEXT:   {{movl \$0,%eax|xorl %eax,%eax}}
 // CHECK-NEXT:   call KZR_SAFECALLHANDLER
 // CHECK-NEXT:   movl %eax,[[H]]
 // CHECK-NEXT: [[DONE]]:

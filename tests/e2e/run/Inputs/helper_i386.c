@@ -284,6 +284,19 @@ REGISTER_CONVENTION(2) void kzr_ror_assign_qword(uint64* v, int count) {
   *v = helper_rotate_left(*v, 64 - ((unsigned)count & 63));
 }
 
+/* Trunc of an Extended (on the stack) towards zero, by the FPU with its
+   rounding control set to chop. */
+REGISTER_CONVENTION(0) int64 kzr_trunc_real(long double d) {
+  int64 result;
+  unsigned short saved, chop;
+  __asm__ volatile("fnstcw %0" : "=m"(saved));
+  chop = saved | 0x0C00;
+  __asm__ volatile("fldcw %0" : : "m"(chop));
+  __asm__ volatile("fistpll %0" : "=m"(result) : "t"(d) : "st");
+  __asm__ volatile("fldcw %0" : : "m"(saved));
+  return result;
+}
+
 REGISTER_CONVENTION(2) void kzr_dynarray_rangecheck(const int* array, int index) {
   if (array == 0 || index < 0 || index > array[-1]) exit_with(201);
 }

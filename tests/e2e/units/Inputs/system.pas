@@ -83,6 +83,9 @@ procedure kzr_rangeerror; compilerproc; external name 'kzr_rangeerror';
 { Stop the program with a range error unless the index names an element
   of the dynamic array or a character of the string. }
 procedure kzr_dynarray_rangecheck(p: Pointer; i: SizeInt); compilerproc; external name 'kzr_dynarray_rangecheck';
+{ Trunc of a real where it is not computed inline (optimising for size on
+  i386); the run tests' helper object supplies it. }
+function kzr_trunc_real(d: Extended): Int64; compilerproc; external name 'kzr_trunc_real';
 procedure kzr_ansistr_rangecheck(p: Pointer; index: SizeInt); compilerproc; external name 'kzr_ansistr_rangecheck';
 procedure kzr_widestr_rangecheck(p: Pointer; index: SizeInt); compilerproc; external name 'kzr_widestr_rangecheck';
 procedure kzr_unicodestr_rangecheck(p: Pointer; index: SizeInt); compilerproc; external name 'kzr_unicodestr_rangecheck';
