@@ -148,6 +148,11 @@ tnode* multiplication_as_shift(taddnode* node, bool constant_on_right) {
   constant->value = constexprint_from_int64(exponent);
   tnode* count = take(constant_slot);
   tnode* value = take(other_slot);
+  // The operand of a widening product (narrowed to 32 bits, the constant
+  // known only once propagated) is shifted at the width of the product.
+  if (value->resultdef != nullptr && node->resultdef != nullptr &&
+      value->resultdef->byte_size() < node->resultdef->byte_size())
+    wrap_in_internal_type_conversion(value, node->resultdef);
   tnode* shift = shlshrnode_class->create_binary_operator(shln, value, count);
   shift->resultdef = node->resultdef;
   return shift;

@@ -13,7 +13,7 @@ namespace {
 
 using qxc_test::X86PeepholeFixture;
 
-class X86Peephole : public X86PeepholeFixture {
+class X86PeepholeDriver : public X86PeepholeFixture {
  protected:
   void SetUp() override {
     X86PeepholeFixture::SetUp();
@@ -51,7 +51,7 @@ class TCountingOptimizer : public TCpuAsmOptimizer {
   std::string log;
 };
 
-TEST_F(X86Peephole, PassScheduleOfEachLevel) {
+TEST_F(X86PeepholeDriver, PassScheduleOfEachLevel) {
   struct Row {
     std::initializer_list<toptimizerswitch> switches;
     const char* log;
@@ -73,13 +73,13 @@ TEST_F(X86Peephole, PassScheduleOfEachLevel) {
   }
 }
 
-TEST_F(X86Peephole, WithoutPeepholeSwitchNothingChanges) {
+TEST_F(X86PeepholeDriver, WithoutPeepholeSwitchNothingChanges) {
   current_settings.optimizer_switches = toptimizerswitches{cs_opt_level1, cs_opt_level2, cs_opt_level3};
   const char* text = "jmp L2; movl $1,%eax; L2: movl (,%eax,1),%edx; cmpl $0,%edx; jne L1; jmp L3; L1: ret; L3: ret";
   EXPECT_EQ(optimised(text), text);
 }
 
-TEST_F(X86Peephole, InlineAssemblerAndSegmentOverridesStay) {
+TEST_F(X86PeepholeDriver, InlineAssemblerAndSegmentOverridesStay) {
   const ListCase cases[] = {
       {"asm block", "movl %eax,%ebx; asm{; jmp L2; movl $1,%eax; L2: movl (,%eax,1),%edx; }asm; ret",
        "movl %eax,%ebx; asm{; jmp L2; movl $1,%eax; L2: movl (,%eax,1),%edx; }asm; ret"},
@@ -95,7 +95,7 @@ TEST_F(X86Peephole, InlineAssemblerAndSegmentOverridesStay) {
 // ---------------------------------------------------------------------------
 // Jumps
 
-TEST_F(X86Peephole, JumpOptimisations) {
+TEST_F(X86PeepholeDriver, JumpOptimisations) {
   const ListCase cases[] = {
       // The dead move goes, then the jump to the label behind it.
       {"dead code and jump to next", "movl %ecx,%edx; jmp L2; movl $1,%eax; L2: ret", "movl %ecx,%edx; L2: ret"},
@@ -123,7 +123,7 @@ TEST_F(X86Peephole, JumpOptimisations) {
   }
 }
 
-TEST_F(X86Peephole, LabelBetweenTwoJumpsKeepsTheSecond) {
+TEST_F(X86PeepholeDriver, LabelBetweenTwoJumpsKeepsTheSecond) {
   // One main pass: the label is still jumped to, from below.
   build("cmpl %eax,%ecx; jne L1; L5: jmp L2; L1: ret; L2: movl %eax,%edx; ret; L6: jmp L5");
   TCpuAsmOptimizer optimiser(&list);
@@ -134,7 +134,7 @@ TEST_F(X86Peephole, LabelBetweenTwoJumpsKeepsTheSecond) {
   EXPECT_EQ(written(), "cmpl %eax,%ecx; jne L1; L5: jmp L2; L1: ret; L2: movl %eax,%edx; ret; L6: jmp L2");
 }
 
-TEST_F(X86Peephole, JumpChainsEndAtTheDepthLimit) {
+TEST_F(X86PeepholeDriver, JumpChainsEndAtTheDepthLimit) {
   // jmp L1; L1: jmp L2; ... Ln: ret, each label behind a ret of its own.
   for (const int depth : {20, 21}) {
     std::string text = "jmp L1";
@@ -156,7 +156,7 @@ TEST_F(X86Peephole, JumpChainsEndAtTheDepthLimit) {
 // ---------------------------------------------------------------------------
 // x87 and SSE
 
-TEST_F(X86Peephole, FloatingPointRules) {
+TEST_F(X86PeepholeDriver, FloatingPointRules) {
   const ListCase cases[] = {
       {"load and add", "fldl 8(%ebp); faddp %st,%st(1); ret", "faddl 8(%ebp); ret"},
       {"load and subtract", "fldl 8(%ebp); fsubp %st,%st(1); ret", "fsubrl 8(%ebp); ret"},
@@ -182,7 +182,7 @@ TEST_F(X86Peephole, FloatingPointRules) {
   }
 }
 
-TEST_F(X86Peephole, VectorMovesByLiveness) {
+TEST_F(X86PeepholeDriver, VectorMovesByLiveness) {
   // Each rule once with the register it wants dead released after the
   // window, and once with a later instruction reading it.
   const ListCase cases[] = {
@@ -228,7 +228,7 @@ TEST_F(X86Peephole, VectorMovesByLiveness) {
 // ---------------------------------------------------------------------------
 // The second pass
 
-TEST_F(X86Peephole, SecondPassRules) {
+TEST_F(X86PeepholeDriver, SecondPassRules) {
   current_settings.cpu_type = cpu_Pentium2;
   const ListCase cases[] = {
       {"carry arithmetic below", "cmpl %eax,%ecx; jb L1; incl %edx; L1: ret", "cmpl %eax,%ecx; cmc; adcl $0,%edx; L1: ret"},
@@ -255,7 +255,7 @@ TEST_F(X86Peephole, SecondPassRules) {
   }
 }
 
-TEST_F(X86Peephole, ConditionalMovesNeedTheProcessor) {
+TEST_F(X86PeepholeDriver, ConditionalMovesNeedTheProcessor) {
   current_settings.cpu_type = cpu_Pentium;
   const char* text = "cmpl %eax,%ecx; jne L1; movl %edx,%eax; L1: ret";
   EXPECT_EQ(optimised(text), text);
@@ -264,7 +264,7 @@ TEST_F(X86Peephole, ConditionalMovesNeedTheProcessor) {
 // ---------------------------------------------------------------------------
 // The post-pass
 
-TEST_F(X86Peephole, PostPassRules) {
+TEST_F(X86PeepholeDriver, PostPassRules) {
   const ListCase cases[] = {
       {"compare with zero", "cmpl $0,%eax; je L1; ret; L1: ret", "testl %eax,%eax; je L1; ret; L1: ret"},
       {"zero with dead flags", "movl $0,%eax; ret", "xorl %eax,%eax; ret"},
@@ -297,7 +297,7 @@ TEST_F(X86Peephole, PostPassRules) {
   }
 }
 
-TEST_F(X86Peephole, KeptRegisterIsReleasedBeforeItsNextLife) {
+TEST_F(X86PeepholeDriver, KeptRegisterIsReleasedBeforeItsNextLife) {
   // The copy of ecx into eax is folded into the load; eax's release, which
   // stood before the copy, must come before the allocation of al that
   // begins eax's next life, or eax counts as free when G2 is loaded into
@@ -311,7 +311,7 @@ TEST_F(X86Peephole, KeptRegisterIsReleasedBeforeItsNextLife) {
             "subl %eax,%ecx; subl %ecx,%ebx; movl %ebx,G3; ret");
 }
 
-TEST_F(X86Peephole, RegisterReadWithoutNotesIsLive) {
+TEST_F(X86PeepholeDriver, RegisterReadWithoutNotesIsLive) {
   // eax gets its value without an allocation note; the addl still reads it,
   // so the load into eax is no dead copy.
   const char* text = "movl -8(%ebp),%eax; alloc %edx; movl %eax,%edx; sarl $31,%edx; addl %edx,%eax; dealloc %edx; "
@@ -319,7 +319,7 @@ TEST_F(X86Peephole, RegisterReadWithoutNotesIsLive) {
   EXPECT_EQ(optimised(text), "movl -8(%ebp),%eax; movl %eax,%edx; sarl $31,%edx; addl %edx,%eax; movl %eax,G3; ret");
 }
 
-TEST_F(X86Peephole, CallThenReturnBecomesJumpOnlyWithoutStackArguments) {
+TEST_F(X86PeepholeDriver, CallThenReturnBecomesJumpOnlyWithoutStackArguments) {
   current_settings.optimizer_switches.include(cs_opt_level4);
   const ListCase cases[] = {
       {"no arguments", "movl %ecx,%eax; call f; ret", "movl %ecx,%eax; jmp f"},
