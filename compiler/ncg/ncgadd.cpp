@@ -133,8 +133,12 @@ void tcgaddnode::load_operands_into_registers(bool allow_swap, bool allow_consta
   // (an overflow-checked sum of propagated constants): the left one goes
   // into a register.
   const bool both_constant = left->location.kind == LOC_CONSTANT && right->location.kind == LOC_CONSTANT;
-  if (left->location.kind != LOC_REGISTER &&
-      !(allow_constant && ncgadd_is_constant_or_cregister(left->location) && !both_constant))
+  // A constant on the left that a caller cannot take on the right (one
+  // that propagation made after the first pass had ordered the operands)
+  // goes into a register too.
+  const bool left_stays = allow_constant && ncgadd_is_constant_or_cregister(left->location) && !both_constant &&
+                          (allow_swap || left->location.kind != LOC_CONSTANT);
+  if (left->location.kind != LOC_REGISTER && !left_stays)
     current_hlcg->force_location_into_register(list, left->location, left->resultdef, left->resultdef, false);
   if (right->location.kind != LOC_REGISTER &&
       !(allow_constant && ncgadd_is_constant_or_cregister(right->location) && left->location.kind != LOC_CONSTANT))
