@@ -185,12 +185,29 @@ struct tcollection {
 
 foreachnoderesult collect_cse_candidates(tnode*& slot, void* arg);
 
-void collect_and_or_operands(tnodetype op, tnode* x, tcollection& collection, std::int32_t& low) {
+// `outside`: the candidates found before the operation.
+void collect_and_or_operands(tnodetype op, tnode* x, tcollection& collection, std::int32_t& low,
+                             std::size_t outside) {
+  tcsecandidates& state = *collection.state;
   tnode*& left = cse_left(x);
-  if (left->nodetype == op && is_boolean_type(left->resultdef)) collect_and_or_operands(op, left, collection, low);
-  else walk_node_tree(pm_postprocess, left, &collect_cse_candidates, &collection);
-  low = std::min(low, static_cast<std::int32_t>(collection.state->candidates.size()));
+  if (left->nodetype == op && is_boolean_type(left->resultdef))
+    collect_and_or_operands(op, left, collection, low, outside);
+  else
+    walk_node_tree(pm_postprocess, left, &collect_cse_candidates, &collection);
+  low = std::min(low, static_cast<std::int32_t>(state.candidates.size()));
+  // A right operand may not run at all, and a shared value is computed
+  // where it is first evaluated, which the code generator may place in the
+  // right operand even when the tree has it before the operation: the
+  // right operand shares nothing with what lies outside.
+  std::vector<std::uint32_t> hidden;
+  for (std::size_t i = 0; i < outside; ++i) {
+    const auto k = static_cast<std::uint32_t>(i);
+    if (!dfa_set_contains(state.available, k)) continue;
+    dfa_set_exclude(state.available, k);
+    hidden.push_back(k);
+  }
   walk_node_tree(pm_postprocess, cse_right(x), &collect_cse_candidates, &collection);
+  for (const std::uint32_t k : hidden) dfa_set_include(state.available, k);
 }
 
 foreachnoderesult collect_cse_candidates(tnode*& slot, void* arg) {
@@ -226,7 +243,7 @@ foreachnoderesult collect_cse_candidates(tnode*& slot, void* arg) {
   if ((node->nodetype == orn || node->nodetype == andn) && cse_left(node) != nullptr &&
       is_boolean_type(cse_left(node)->resultdef)) {
     std::int32_t low = INT32_MAX;
-    collect_and_or_operands(node->nodetype, node, collection, low);
+    collect_and_or_operands(node->nodetype, node, collection, low, state.candidates.size());
     for (auto i = static_cast<std::size_t>(low); i < state.candidates.size(); ++i)
       dfa_set_exclude(state.available, static_cast<std::uint32_t>(i));
     return fen_norecurse_false;
