@@ -32,7 +32,8 @@ bool rax86_is_fpu_register(const Tx86Operand& operand) {
 std::string rax86_upper_intel_name(TAsmOp opcode) { return upcase_ansistring(x86_intel_opcode_names[opcode]); }
 
 // The bit count of the register sizes an SSE memory operand is compared
-// with.
+// with; 0 for a register of another kind (an x87 register written where
+// the instruction takes none), which the operand check then refuses.
 int rax86_register_size_bits(topsize size) {
   switch (size) {
     case S_B: return 8;
@@ -41,7 +42,7 @@ int rax86_register_size_bits(topsize size) {
     case S_Q: return 64;
     case S_XMM: return 128;
     case S_YMM: return 256;
-    default: report_internal_error(777200);
+    default: return 0;
   }
 }
 
