@@ -685,6 +685,12 @@ TAsmList* tx86intreader::read_assembler_block() {
   in_expression = false;
   statement_start = true;
   current_list = TAsmList::create_list();
+  // A block that aborts leaves no list behind; the finished one is handed
+  // over below.
+  struct tlistguard {
+    TAsmList*& list;
+    ~tlistguard() { free_and_nil(list); }
+  } guard{current_list};
   // Operands may name parameters: their locations must be known.
   if (!parsing_generic && current_procinfo != nullptr && current_procinfo->procdef != nullptr)
     current_procinfo->compute_parameter_area_size();
