@@ -27,10 +27,12 @@ import os
 import random
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
+
+import difftest
+from difftest import first_difference, parse_seeds
 
 # The seeds of CI: 60 programs of 50 functions each.  Seeds 39 and 55 end in
 # internal error 200109227 of the code generator at -O3 (with or without the
@@ -194,36 +196,10 @@ def generate(seed, functions=FUNCTIONS):
     return Generator(seed).program(functions)
 
 
-def parse_seeds(text):
-    seeds = []
-    for part in text.split(","):
-        if "-" in part:
-            a, b = part.split("-", 1)
-            seeds.extend(range(int(a), int(b) + 1))
-        elif part:
-            seeds.append(int(part))
-    return seeds
-
-
 def run(cmd, cwd, limit):
     """(exit status or None on a timeout, stdout and stderr)."""
-    try:
-        p = subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                           stdin=subprocess.DEVNULL, timeout=limit)
-        return p.returncode, p.stdout.decode("utf-8", "replace")
-    except subprocess.TimeoutExpired:
-        return None, ""
-
-
-def first_difference(expected, actual):
-    e = expected.splitlines()
-    a = actual.splitlines()
-    for i in range(max(len(e), len(a))):
-        le = e[i] if i < len(e) else "<end>"
-        la = a[i] if i < len(a) else "<end>"
-        if le != la:
-            return "line %d: expected %r, got %r" % (i + 1, le, la)
-    return "same lines"
+    status, output, _ = difftest.run(cmd, cwd, limit)
+    return status, output
 
 
 def build_and_run(args, work, level):
