@@ -428,19 +428,9 @@ void TGNUAssembler::write_list(TAsmList* list) {
           --no_line_info_depth;
         break;
       }
-      case ait_varloc: {
-        // Written as a comment: the assembler would reject the bare text.
-        auto* v = static_cast<tai_varloc*>(item);
-        std::string text = comment + "Var ";
-        if (v->variable != nullptr && !v->variable->source_name_copy.is_nil())
-          text += v->variable->source_name_copy.value().str();
-        text += " located in register ";
-        if (v->new_location_high != 0)
-          text += assembler_name_of_register(v->new_location_high).str() + ":";
-        text += assembler_name_of_register(v->new_location).str();
-        out.write_long_text_line(text);
+      case ait_varloc:
+        write_register_variable_comment(*static_cast<tai_varloc*>(item), &assembler_name_of_register);
         break;
-      }
       case ait_seh_directive:
         write_seh_item(static_cast<tai_seh_directive*>(item));
         break;

@@ -412,6 +412,17 @@ void TExternalAssembler::write_temp_comment(const tai_tempalloc& item) {
                                (item.is_allocation ? "allocated" : "released"));
 }
 
+void TExternalAssembler::write_register_variable_comment(const tai_varloc& item,
+                                                         shortstring (*register_name)(std::uint32_t)) {
+  std::string text = asm_info->comment_prefix.str() + "Var ";
+  if (item.variable != nullptr && !item.variable->source_name_copy.is_nil())
+    text += item.variable->source_name_copy.value().str();
+  text += " located in register ";
+  if (item.new_location_high != 0) text += register_name(item.new_location_high).str() + ":";
+  text += register_name(item.new_location).str();
+  writer->write_long_text_line(text);
+}
+
 // ---------------------------------------------------------------------------
 // The target triplet.
 

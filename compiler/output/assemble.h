@@ -24,6 +24,7 @@ class tailineinfo;    // codegen/aasmtai.h
 class tai_realconst;  // codegen/aasmtai.h
 class tai_stab;       // codegen/aasmtai.h
 class tai_tempalloc;  // codegen/aasmtai.h
+class tai_varloc;     // codegen/aasmtai.h
 class tinputfile;     // driver/finput.h
 enum TCutPlace : std::uint8_t;  // codegen/aasmtai.h
 
@@ -177,6 +178,9 @@ class TExternalAssembler : public TAssembler {
   void write_source_line_comment(const tailineinfo& item);
   // "Temp offset,size allocated/released".
   void write_temp_comment(const tai_tempalloc& item);
+  // "Var name located in register r" (or "high:low"), a comment: the
+  // assembler would reject the bare text.  The dialect names the registers.
+  void write_register_variable_comment(const tai_varloc& item, shortstring (*register_name)(std::uint32_t));
 
   TExternalAssemblerOutputFile* writer = nullptr;
   bool owns_writer = false;

@@ -427,18 +427,10 @@ void Tx86IntelAssembler::write_list(TAsmList* list) {
           --no_line_info_depth;
         break;
       }
-      case ait_varloc: {
+      case ait_varloc:
         // Register variables are told to the reader of the text only.
-        auto* v = static_cast<tai_varloc*>(item);
-        std::string text = comment + "Var ";
-        if (v->variable != nullptr && !v->variable->source_name_copy.is_nil())
-          text += v->variable->source_name_copy.value().str();
-        text += " located in register ";
-        if (v->new_location_high != 0) text += intel_register_name(v->new_location_high).str() + ":";
-        text += intel_register_name(v->new_location).str();
-        out.write_long_text_line(text);
+        write_register_variable_comment(*static_cast<tai_varloc*>(item), &intel_register_name);
         break;
-      }
       case ait_symbol_end:
       case ait_stab:
       case ait_force_line:

@@ -518,17 +518,9 @@ void TX86NasmAssembler::write_list(TAsmList* list) {
           --no_line_info_depth;
         break;
       }
-      case ait_varloc: {
-        auto* v = static_cast<tai_varloc*>(item);
-        std::string text = comment + "Var ";
-        if (v->variable != nullptr && !v->variable->source_name_copy.is_nil())
-          text += v->variable->source_name_copy.value().str();
-        text += " located in register ";
-        if (v->new_location_high != 0) text += x86_register_name(v->new_location_high).str() + ":";
-        text += x86_register_name(v->new_location).str();
-        out.write_long_text_line(text);
+      case ait_varloc:
+        write_register_variable_comment(*static_cast<tai_varloc*>(item), &x86_register_name);
         break;
-      }
       default:
         report_internal_error(10000);
     }
