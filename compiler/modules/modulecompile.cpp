@@ -857,6 +857,9 @@ void compile_program(bool is_library) {
   consume_expected_token(_POINT);
   tmodule* startup_unit = modulecompile_finish_program_output(is_library, table);
   global_wpo_manager->check_module_facts(module->wpo_info);
+  // The program's classes are all recorded; the flags go back before the
+  // link frees the other modules, whose classes the program's lists name.
+  if (module->wpo_info != nullptr) module->wpo_info->reset_registration_flags();
   keep_loaded_modules = modulecompile_keep_modules();
   const bool keep_modules = keep_loaded_modules;
   if (compiler_status.error_count > 0)
@@ -871,7 +874,6 @@ void compile_program(bool is_library) {
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
   // The whole-program feedback of the program just linked.
   global_wpo_manager->collect_and_write_feedback();
-  if (active_module->wpo_info != nullptr) active_module->wpo_info->reset_registration_flags();
 }
 
 // ---------------------------------------------------------------------------
