@@ -15,7 +15,9 @@
 # own (syntax only), and the short run of the random-program differential
 # test of the AArch64 compiler (tests/difftest); then the unit tests once
 # more, built with assertions and the compiler at -O1, under
-# AddressSanitizer and UndefinedBehaviorSanitizer.  The Release build is the
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the end-to-end suites
+# with the three compilers of that build (scripts/sanitized-e2e.sh).  The
+# Release build is the
 # one a user makes from the README, with -DQXC_WERROR=ON.
 #
 # With --cpu (aarch64, i386 or powerpc64), only what the other options name
@@ -129,8 +131,12 @@ stage "differential test (build-release)" python3 tests/difftest/difftest.py --c
 stage "configure build-sanitize" cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQXC_SANITIZE=ON -DQXC_WERROR=ON
 stage "build build-sanitize" ninja -C build-sanitize -j "$jobs" \
-  qxc_unit_tests_aarch64 qxc_unit_tests_i386 qxc_unit_tests_powerpc64
+  qxc_unit_tests_aarch64 qxc_unit_tests_i386 qxc_unit_tests_powerpc64 qxca64 qxc386 qxcppc64
 stage "unit tests under the sanitizers (build-sanitize)" \
   env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize -j "$jobs" -L unit --output-on-failure
+# The end-to-end suites once more with the sanitized compilers (on the
+# library of the Release build), at the default level and at -O2.
+stage "end-to-end suites with the sanitized compilers (build-sanitize)" \
+  scripts/sanitized-e2e.sh build-sanitize build-release "$jobs"
 check_source_tree

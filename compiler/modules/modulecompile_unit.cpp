@@ -317,6 +317,9 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
   delete module->implicit_routines;
   module->implicit_routines = nullptr;
   if (outer_state != nullptr) {
+    // A unit that waited finishes here, not in the compilation that made its
+    // lookup stacks: they are the current ones until the outer state returns.
+    module->discard_parse_data();
     reinstate_global_state(*outer_state, true);
     delete outer_state;
   }
@@ -338,7 +341,6 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
     }
     if (waiting->waits_for->item_count() == 0 && waiting->implicit_routines != nullptr) {
       finish_unit_compilation(waiting, false);
-      waiting->discard_parse_data();
     }
   }
 }

@@ -358,9 +358,11 @@ shortstring TDebugInfoDwarf3::symbol_name(tsym* sym) { return sym->source_name()
 std::string TDebugInfoDwarf::debugger_symbol_name(tsym* sym, bool for_label) {
   if (sym->sym_kind == paravarsym && static_cast<tparavarsym*>(sym)->var_options.contains(vo_is_self)) {
     TSymtable* owner = sym->owner;
-    auto* routine = owner != nullptr ? static_cast<tprocdef*>(owner->owning_def) : nullptr;
-    if (routine != nullptr && routine->def_kind == procdef &&
-        routine->routine_options.contains(po_classmethod))
+    // The owner of a method's parameters is the routine; a routine type's
+    // parameters (a method pointer's self) belong to the type.
+    TDefEntry* owning = owner != nullptr ? owner->owning_def : nullptr;
+    if (owning != nullptr && owning->def_kind == procdef &&
+        static_cast<tprocdef*>(owning)->routine_options.contains(po_classmethod))
       return "self";
     return "this";
   }
