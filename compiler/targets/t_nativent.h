@@ -1,5 +1,6 @@
 // The native NT target unit of the i386 build: programs and drivers that
-// import from DLLs and export as Win32 ones do.
+// import from DLLs and export as Win32 ones do, linked by the compiler
+// itself.
 #pragma once
 
 #include "targets/t_win.h"
@@ -16,8 +17,17 @@ class TExportLibNativeNT : public TExportLibWin {
 };
 extern const texportlib_class TExportLibNativeNT_record;
 
-// Registers the import and export classes and the native NT target
-// description.
+// The internal linker of native NT: the classes and the script of Win32
+// with the entry points of native programs and drivers.
+class TInternalLinkerNativeNT : public TInternalLinkerWin {
+  QXC_CLASS(TInternalLinkerNativeNT, TInternalLinkerWin)
+
+  void add_entry_name() override;
+};
+extern const TLinker_class TInternalLinkerNativeNT_record;
+
+// Registers the internal linker, the import and export classes and the
+// native NT target description.
 void t_nativent_initialisation();
 
 }  // namespace qxc

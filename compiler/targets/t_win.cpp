@@ -1,6 +1,7 @@
 // The Windows target unit: the GNU ld linker (commands, the linker script,
-// the steps with dlltool, the patching of the PE file), the start-up unit,
-// the DLL scanner and the unit's initialisation.
+// the steps with dlltool, the patching of the PE file), the internal
+// linker's script, the start-up unit, the DLL scanner and the unit's
+// initialisation.
 #include "targets/t_win.h"
 
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "link/gendef.h"
 #include "link/t_linux.h"
 #include "modules/fmodule.h"
+#include "output/owar.h"
 #include "targets/targetdescwindows.h"
 
 namespace qxc {
@@ -527,9 +529,163 @@ const TDLLScanner_class TDLLScannerWin_record{TDLLScannerWin::static_class(),
                                               []() -> TDLLScanner* { return create<TDLLScannerWin>(); }};
 
 // ---------------------------------------------------------------------------
+// The internal linker.
+
+namespace {
+
+// The section layout of a PE image, between the entry point and the
+// debug sections.  In ".idata" the 20 zero bytes after the descriptors end
+// the import directory; in ".data" the thread-variable index (the nil
+// entry, built with the target's C prefix) is provided unless an object
+// defines it; in ".CRT" the zero after the callbacks ends the TLS list.
+constexpr const char* win_internal_layout[] = {
+    "HEADER",
+    "EXESECTION .text",
+    "  SYMBOL __text_start__",
+    "  OBJSECTION .text*",
+    "  SYMBOL ___CTOR_LIST__",
+    "  SYMBOL __CTOR_LIST__",
+    "  LONG -1",
+    "  OBJSECTION .ctor*",
+    "  LONG 0",
+    "  SYMBOL ___DTOR_LIST__",
+    "  SYMBOL __DTOR_LIST__",
+    "  LONG -1",
+    "  OBJSECTION .dtor*",
+    "  LONG 0",
+    "  SYMBOL etext",
+    "ENDEXESECTION",
+    "EXESECTION .data",
+    "  SYMBOL __data_start__",
+    "  OBJSECTION .data*",
+    "  OBJSECTION .kzr*",
+    nullptr,
+    "  LONG 0",
+    "  SYMBOL edata",
+    "  SYMBOL __data_end__",
+    "ENDEXESECTION",
+    "EXESECTION .rdata",
+    "  SYMBOL ___RUNTIME_PSEUDO_RELOC_LIST__",
+    "  SYMBOL __RUNTIME_PSEUDO_RELOC_LIST__",
+    "  OBJSECTION .rdata_runtime_pseudo_reloc",
+    "  SYMBOL ___RUNTIME_PSEUDO_RELOC_LIST_END__",
+    "  SYMBOL __RUNTIME_PSEUDO_RELOC_LIST_END__",
+    "  OBJSECTION .rdata*",
+    "  OBJSECTION .rodata*",
+    "  OBJSECTION .xdata*",
+    "ENDEXESECTION",
+    "EXESECTION .pdata",
+    "  OBJSECTION .pdata*",
+    "ENDEXESECTION",
+    "EXESECTION .bss",
+    "  SYMBOL __bss_start__",
+    "  OBJSECTION .bss*",
+    "  SYMBOL __bss_end__",
+    "ENDEXESECTION",
+    "EXESECTION .tls",
+    "  SYMBOL ___tls_start__",
+    "  OBJSECTION .tls*",
+    "  SYMBOL ___tls_end__",
+    "ENDEXESECTION",
+    "EXESECTION .CRT",
+    "  SYMBOL ___crt_xc_start__",
+    "  OBJSECTION .CRT$XC*",
+    "  SYMBOL ___crt_xc_end__",
+    "  SYMBOL ___crt_xi_start__",
+    "  OBJSECTION .CRT$XI*",
+    "  SYMBOL ___crt_xi_end__",
+    "  SYMBOL ___crt_xl_start__",
+    "  OBJSECTION .CRT$XL*",
+    "  PROVIDE ___crt_xl_end__",
+    "  LONG 0",
+    "  SYMBOL ___crt_xp_start__",
+    "  OBJSECTION .CRT$XP*",
+    "  SYMBOL ___crt_xp_end__",
+    "  SYMBOL ___crt_xt_start__",
+    "  OBJSECTION .CRT$XT*",
+    "  SYMBOL ___crt_xt_end__",
+    "ENDEXESECTION",
+    "EXESECTION .idata",
+    "  OBJSECTION .idata$2*",
+    "  OBJSECTION .idata$3*",
+    "  ZEROS 20",
+    "  OBJSECTION .idata$4*",
+    "  SYMBOL __IAT_start__",
+    "  OBJSECTION .idata$5*",
+    "  SYMBOL __IAT_end__",
+    "  OBJSECTION .idata$6*",
+    "  OBJSECTION .idata$7*",
+    "ENDEXESECTION",
+};
+
+// The sections after the layout, each taking the input sections whose
+// names begin with its own: exports, resources, base relocations, the
+// debug link and DWARF.
+constexpr const char* win_internal_prefixed_sections =
+    ".edata,.rsrc,.reloc,.gnu_debuglink,.debug_aranges,.debug_pubnames,.debug_info,.debug_abbrev,.debug_line,"
+    ".debug_frame,.debug_str,.debug_loc,.debug_macinfo,.debug_weaknames,.debug_funcnames,.debug_typenames,"
+    ".debug_varnames,.debug_ranges";
+
+constexpr const char* win_internal_stabs_tail[] = {
+    "EXESECTION .stab", "  OBJSECTION .stab",    "ENDEXESECTION", "EXESECTION .stabstr",
+    "  OBJSECTION .stabstr", "ENDEXESECTION", "STABS",         "SYMBOLS",
+};
+
+// The image base of a PE image is a 32-bit field.
+constexpr std::uint64_t win_largest_image_base = 0xFFFFFFFFu;
+
+}  // namespace
+
+TInternalLinkerWin::TInternalLinkerWin() {
+  archive_reader_class = &tarobjectreader_record;
+  object_input_class = &TPECoffObjInput_record;
+}
+
+void TInternalLinkerWin::init_startup_settings() { choose_windows_startup_unit(*this); }
+
+void TInternalLinkerWin::set_default_script() {
+  TCmdStrList& script = *link_script;
+  // Shared libraries are linked through their import libraries.
+  add_inputs_to_script(true);
+  if (is_shared_library) script.append_string("ISSHAREDLIBRARY");
+  add_entry_name();
+  if (!image_base_given) {
+    if (is_shared_library)
+      image_base = 0x10000000;
+    else if (target_system.system == system_i386_wince)
+      image_base = 0x10000;
+    else
+      image_base = 0x400000;
+  }
+  // A base the header cannot hold would be cut to its low half: the image
+  // would not be where its addresses say.
+  if (image_base > win_largest_image_base)
+    emit_message1(exec_f_executable_image_size_too, target_system.short_name.view());
+  script.append_string("IMAGEBASE $" + win_hex8(image_base));
+  for (const char* line : win_internal_layout)
+    script.append_string(line != nullptr ? std::string(line) : "  PROVIDE " + target_system.c_prefix.str() + "_tls_index");
+  script_add_exe_sections(win_internal_prefixed_sections);
+  for (const char* line : win_internal_stabs_tail) script.append_string(line);
+}
+
+void TInternalLinkerWin::add_entry_name() {
+  const bool gui = app_type == app_gui;
+  if (is_shared_library) {
+    link_script->append_string("ISSHAREDLIBRARY");
+    link_script->append_string(gui ? "ENTRYNAME _DLLWinMainCRTStartup" : "ENTRYNAME _DLLMainCRTStartup");
+  } else {
+    link_script->append_string(gui ? "ENTRYNAME _WinMainCRTStartup" : "ENTRYNAME _mainCRTStartup");
+  }
+}
+
+const TLinker_class TInternalLinkerWin_record{TInternalLinkerWin::static_class(),
+                                              []() -> TLinker* { return create<TInternalLinkerWin>(); }};
+
+// ---------------------------------------------------------------------------
 // Initialisation.
 
 void t_win_initialisation() {
+  register_linker_class(ld_int_windows, &TInternalLinkerWin_record);
   register_linker_class(ld_windows, &TExternalLinkerWin_record);
   for (const tsysteminfo* description : {&system_i386_Win32_info, &system_i386_wince_info}) {
     register_import_library_class(description->system, &TImportLibWin_record);

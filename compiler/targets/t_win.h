@@ -2,8 +2,8 @@
 // DLLs.  It turns a module's DLL imports into an import library or import
 // sections, gives a library its export directory, links through GNU ld with
 // a complete linker script (and dlltool for a relocation section or a
-// definition file), patches the PE file ld wrote, and finds routines
-// declared without a DLL in the DLLs that export them.
+// definition file) and patches the PE file ld wrote, or links them itself,
+// and finds routines declared without a DLL in the DLLs that export them.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +86,27 @@ class TExternalLinkerWin : public TExternalLinker {
 };
 extern const TLinker_class TExternalLinkerWin_record;
 
+// ---------------------------------------------------------------------------
+// The internal linker.
+
+// Links Win32 and WinCE programs and DLLs itself: the inputs, the image
+// base and the entry point, and the section layout of a PE image, written
+// as an internal link script that the PE image writer runs.
+class TInternalLinkerWin : public TInternalLinker {
+  QXC_CLASS(TInternalLinkerWin, TInternalLinker)
+
+  // Reads objects and archives as PE COFF and writes a PE image.
+  TInternalLinkerWin();
+
+  void init_startup_settings() override;
+  // The whole script of the link.
+  void set_default_script() override;
+  // The lines that name the entry point (and, for a DLL, say it again
+  // that it is a library).
+  virtual void add_entry_name();
+};
+extern const TLinker_class TInternalLinkerWin_record;
+
 // The system-initialisation unit of a Win32 program: "sysinitgprof" with
 // profiling, "sysinitcyg" when a module links the Cygwin library, else
 // "sysinitpas"; other targets leave the field as it is.
@@ -109,8 +130,9 @@ extern const TDLLScanner_class TDLLScannerWin_record;
 
 extern const tresinfo res_gnu_windres_info;
 
-// Registers the GNU ld linker, the import, export and DLL-scanner classes
-// and the descriptions of Win32 and WinCE, and the windres resources.
+// Registers the internal and the GNU ld linker, the import, export and
+// DLL-scanner classes and the descriptions of Win32 and WinCE, and the
+// windres resources.
 void t_win_initialisation();
 
 }  // namespace qxc

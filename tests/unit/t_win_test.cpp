@@ -2,7 +2,8 @@
 // DLLs as the recording tool runner sees them, the response file's
 // libraries, the start-up unit, the patching of the PE file ld wrote and
 // its refusal of what is not a whole PE file, the DLL scanner's matching,
-// and the import sections for the assemblers that take directives.
+// the import sections for the assemblers that take directives, and the
+// scripts of the internal Win32 and native NT linkers.
 #if defined(QXC_CPU_I386)
 #include "targets/t_win.h"
 
@@ -28,6 +29,7 @@
 #include "link_session_fixture.h"
 #include "output/owbase.h"
 #include "recording_tool_runner.h"
+#include "targets/t_nativent.h"
 #include "targets/targetdescnativent.h"
 #include "targets/targetdescwindows.h"
 #include "test_support.h"
@@ -562,6 +564,282 @@ TEST_F(WindowsLinker, ImportSectionsOfTheNasmAssemblerAreDirectivesOnly) {
   current_asmdata = saved_data;
   active_module = saved_module;
   target_assembler = saved_assembler;
+}
+
+// ---------------------------------------------------------------------------
+// The internal linkers' scripts.
+
+// The section layout of every PE image, from the header to the end.
+constexpr const char* win_internal_layout_golden = R"(HEADER
+EXESECTION .text
+  SYMBOL __text_start__
+  OBJSECTION .text*
+  SYMBOL ___CTOR_LIST__
+  SYMBOL __CTOR_LIST__
+  LONG -1
+  OBJSECTION .ctor*
+  LONG 0
+  SYMBOL ___DTOR_LIST__
+  SYMBOL __DTOR_LIST__
+  LONG -1
+  OBJSECTION .dtor*
+  LONG 0
+  SYMBOL etext
+ENDEXESECTION
+EXESECTION .data
+  SYMBOL __data_start__
+  OBJSECTION .data*
+  OBJSECTION .kzr*
+  PROVIDE __tls_index
+  LONG 0
+  SYMBOL edata
+  SYMBOL __data_end__
+ENDEXESECTION
+EXESECTION .rdata
+  SYMBOL ___RUNTIME_PSEUDO_RELOC_LIST__
+  SYMBOL __RUNTIME_PSEUDO_RELOC_LIST__
+  OBJSECTION .rdata_runtime_pseudo_reloc
+  SYMBOL ___RUNTIME_PSEUDO_RELOC_LIST_END__
+  SYMBOL __RUNTIME_PSEUDO_RELOC_LIST_END__
+  OBJSECTION .rdata*
+  OBJSECTION .rodata*
+  OBJSECTION .xdata*
+ENDEXESECTION
+EXESECTION .pdata
+  OBJSECTION .pdata*
+ENDEXESECTION
+EXESECTION .bss
+  SYMBOL __bss_start__
+  OBJSECTION .bss*
+  SYMBOL __bss_end__
+ENDEXESECTION
+EXESECTION .tls
+  SYMBOL ___tls_start__
+  OBJSECTION .tls*
+  SYMBOL ___tls_end__
+ENDEXESECTION
+EXESECTION .CRT
+  SYMBOL ___crt_xc_start__
+  OBJSECTION .CRT$XC*
+  SYMBOL ___crt_xc_end__
+  SYMBOL ___crt_xi_start__
+  OBJSECTION .CRT$XI*
+  SYMBOL ___crt_xi_end__
+  SYMBOL ___crt_xl_start__
+  OBJSECTION .CRT$XL*
+  PROVIDE ___crt_xl_end__
+  LONG 0
+  SYMBOL ___crt_xp_start__
+  OBJSECTION .CRT$XP*
+  SYMBOL ___crt_xp_end__
+  SYMBOL ___crt_xt_start__
+  OBJSECTION .CRT$XT*
+  SYMBOL ___crt_xt_end__
+ENDEXESECTION
+EXESECTION .idata
+  OBJSECTION .idata$2*
+  OBJSECTION .idata$3*
+  ZEROS 20
+  OBJSECTION .idata$4*
+  SYMBOL __IAT_start__
+  OBJSECTION .idata$5*
+  SYMBOL __IAT_end__
+  OBJSECTION .idata$6*
+  OBJSECTION .idata$7*
+ENDEXESECTION
+EXESECTION .edata
+  OBJSECTION .edata*
+ENDEXESECTION
+EXESECTION .rsrc
+  OBJSECTION .rsrc*
+ENDEXESECTION
+EXESECTION .reloc
+  OBJSECTION .reloc*
+ENDEXESECTION
+EXESECTION .gnu_debuglink
+  OBJSECTION .gnu_debuglink*
+ENDEXESECTION
+EXESECTION .debug_aranges
+  OBJSECTION .debug_aranges*
+ENDEXESECTION
+EXESECTION .debug_pubnames
+  OBJSECTION .debug_pubnames*
+ENDEXESECTION
+EXESECTION .debug_info
+  OBJSECTION .debug_info*
+ENDEXESECTION
+EXESECTION .debug_abbrev
+  OBJSECTION .debug_abbrev*
+ENDEXESECTION
+EXESECTION .debug_line
+  OBJSECTION .debug_line*
+ENDEXESECTION
+EXESECTION .debug_frame
+  OBJSECTION .debug_frame*
+ENDEXESECTION
+EXESECTION .debug_str
+  OBJSECTION .debug_str*
+ENDEXESECTION
+EXESECTION .debug_loc
+  OBJSECTION .debug_loc*
+ENDEXESECTION
+EXESECTION .debug_macinfo
+  OBJSECTION .debug_macinfo*
+ENDEXESECTION
+EXESECTION .debug_weaknames
+  OBJSECTION .debug_weaknames*
+ENDEXESECTION
+EXESECTION .debug_funcnames
+  OBJSECTION .debug_funcnames*
+ENDEXESECTION
+EXESECTION .debug_typenames
+  OBJSECTION .debug_typenames*
+ENDEXESECTION
+EXESECTION .debug_varnames
+  OBJSECTION .debug_varnames*
+ENDEXESECTION
+EXESECTION .debug_ranges
+  OBJSECTION .debug_ranges*
+ENDEXESECTION
+EXESECTION .stab
+  OBJSECTION .stab
+ENDEXESECTION
+EXESECTION .stabstr
+  OBJSECTION .stabstr
+ENDEXESECTION
+STABS
+SYMBOLS
+)";
+
+std::vector<std::string> win_script_lines(const TInternalLinker& linker) {
+  std::vector<std::string> lines;
+  for (const TCmdStrListItem* item = linker.link_script->first_item(); item != nullptr;
+       item = static_cast<const TCmdStrListItem*>(item->next))
+    lines.push_back(item->str);
+  return lines;
+}
+
+// The lines before the section layout.
+std::vector<std::string> win_script_head(const TInternalLinker& linker) {
+  std::vector<std::string> lines = win_script_lines(linker);
+  std::size_t header = 0;
+  while (header < lines.size() && lines[header] != "HEADER") ++header;
+  lines.resize(header);
+  return lines;
+}
+
+using twininternalsession = tlinksession<TInternalLinkerWin>;
+using tnativentinternalsession = tlinksession<TInternalLinkerNativeNT>;
+
+// A console program: its objects and libraries, each shared library
+// through its import library, the entry point and the default image base,
+// then the layout; the default becomes the setting, but no given base.
+TEST_F(WindowsLinker, TheInternalScriptOfAConsoleProgram) {
+  twinsettings saved;
+  twininternalsession s(system_i386_Win32_info);
+  library_search_path->add_one_directory(s.dir + "lib/", false);
+  const std::string import_library = s.write("lib/libkernel32.a");
+  image_base = 0;
+  image_base_given = false;
+  app_type = app_cui;
+  TInternalLinkerWin& linker = s.make_linker();
+  const std::string object = s.write("my dir/prog.o");
+  linker.object_files->append_string(object);
+  linker.static_lib_files->append_string(s.dir + "libimpprog.a");
+  linker.shared_lib_files->append_string("kernel32");
+  linker.set_default_script();
+  EXPECT_EQ(link_joined(win_script_lines(linker)),
+            link_joined({"READOBJECT \"" + object + "\"", "READSTATICLIBRARY " + s.dir + "libimpprog.a",
+                         "READSTATICLIBRARY " + import_library, "ENTRYNAME _mainCRTStartup",
+                         "IMAGEBASE $00400000"}) +
+                win_internal_layout_golden);
+  EXPECT_EQ(messages(), "");
+  EXPECT_EQ(image_base, 0x400000u);
+  EXPECT_FALSE(image_base_given);
+}
+
+// The entry point, the library lines and the image base of each kind of
+// image of the two internal linkers.
+TEST_F(WindowsLinker, TheInternalScriptsNameTheEntryAndBaseOfEachKindOfImage) {
+  struct variant {
+    const char* what;
+    const tsysteminfo* target;
+    bool library;
+    tapptype app;
+    std::uint64_t given_base;  // 0: none given
+    std::vector<std::string> head;
+  };
+  const std::vector<variant> variants = {
+      {"console program", &system_i386_Win32_info, false, app_cui, 0,
+       {"ENTRYNAME _mainCRTStartup", "IMAGEBASE $00400000"}},
+      {"gui program", &system_i386_Win32_info, false, app_gui, 0,
+       {"ENTRYNAME _WinMainCRTStartup", "IMAGEBASE $00400000"}},
+      {"console dll", &system_i386_Win32_info, true, app_cui, 0,
+       {"ISSHAREDLIBRARY", "ISSHAREDLIBRARY", "ENTRYNAME _DLLMainCRTStartup", "IMAGEBASE $10000000"}},
+      {"gui dll", &system_i386_Win32_info, true, app_gui, 0,
+       {"ISSHAREDLIBRARY", "ISSHAREDLIBRARY", "ENTRYNAME _DLLWinMainCRTStartup", "IMAGEBASE $10000000"}},
+      {"wince program", &system_i386_wince_info, false, app_cui, 0,
+       {"ENTRYNAME _mainCRTStartup", "IMAGEBASE $00010000"}},
+      {"wince dll", &system_i386_wince_info, true, app_cui, 0,
+       {"ISSHAREDLIBRARY", "ISSHAREDLIBRARY", "ENTRYNAME _DLLMainCRTStartup", "IMAGEBASE $10000000"}},
+      {"program with a given base", &system_i386_Win32_info, false, app_cui, 0xABCDE000,
+       {"ENTRYNAME _mainCRTStartup", "IMAGEBASE $ABCDE000"}},
+      {"dll with a given small base", &system_i386_Win32_info, true, app_cui, 0x1000,
+       {"ISSHAREDLIBRARY", "ISSHAREDLIBRARY", "ENTRYNAME _DLLMainCRTStartup", "IMAGEBASE $00001000"}},
+      {"native program", &system_i386_nativent_info, false, app_native, 0,
+       {"ENTRYNAME _NtProcessStartup", "IMAGEBASE $00400000"}},
+      {"native driver", &system_i386_nativent_info, true, app_native, 0,
+       {"ISSHAREDLIBRARY", "ENTRYNAME _NtDriverEntry", "IMAGEBASE $10000000"}},
+      {"native dll", &system_i386_nativent_info, true, app_cui, 0,
+       {"ISSHAREDLIBRARY", "ENTRYNAME _DLLMainStartup", "IMAGEBASE $10000000"}},
+  };
+  for (const variant& v : variants) {
+    SCOPED_TRACE(v.what);
+    twinsettings saved;
+    app_type = v.app;
+    image_base = v.given_base;
+    image_base_given = v.given_base != 0;
+    const auto check = [&v](TInternalLinker& linker) {
+      linker.is_shared_library = v.library;
+      linker.set_default_script();
+      EXPECT_EQ(link_joined(win_script_head(linker)), link_joined(v.head));
+      EXPECT_EQ(image_base_given, v.given_base != 0);
+      EXPECT_EQ(messages(), "");
+    };
+    if (v.target == &system_i386_nativent_info) {
+      tnativentinternalsession s(*v.target);
+      check(s.make_linker());
+    } else {
+      twininternalsession s(*v.target);
+      check(s.make_linker());
+    }
+  }
+}
+
+// A shared library without its import library is an error, the rest of
+// the script is written; a base that the 32-bit header cannot hold ends
+// the link before the script has an image base.
+TEST_F(WindowsLinker, TheInternalScriptRefusesWhatItCannotLink) {
+  {
+    twinsettings saved;
+    twininternalsession s(system_i386_Win32_info);
+    image_base_given = false;
+    TInternalLinkerWin& linker = s.make_linker();
+    linker.shared_lib_files->append_string("user32");
+    linker.set_default_script();
+    EXPECT_EQ(messages(), "9043 ");
+    EXPECT_EQ(win_script_lines(linker).back(), "SYMBOLS");
+  }
+  {
+    twinsettings saved;
+    twininternalsession s(system_i386_Win32_info);
+    image_base = 0x100400000;
+    image_base_given = true;
+    TInternalLinkerWin& linker = s.make_linker();
+    EXPECT_THROW(linker.set_default_script(), ECompilerAbort);
+    EXPECT_EQ(messages(), "9200 ");
+    EXPECT_EQ(linker.link_script->find_string("IMAGEBASE $100400000"), nullptr);
+  }
 }
 
 }  // namespace
