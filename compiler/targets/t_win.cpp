@@ -17,6 +17,7 @@
 #include "driver/messageout.h"
 #include "driver/utilroutines.h"
 #include "formats/ogcoff.h"
+#include "formats/ogcoff_exe.h"
 #include "link/comprsrc.h"
 #include "link/cscript.h"
 #include "link/gendef.h"
@@ -169,8 +170,6 @@ void win_delete_file(const std::string& name) {
 
 // ---------------------------------------------------------------------------
 // The PE file as post-processing sees it.
-
-constexpr std::size_t pe_optional_header_size = 224;
 
 struct tpeheaders {
   std::uint8_t file_header[coff_file_header_size];
@@ -638,6 +637,7 @@ constexpr std::uint64_t win_largest_image_base = 0xFFFFFFFFu;
 
 TInternalLinkerWin::TInternalLinkerWin() {
   archive_reader_class = &tarobjectreader_record;
+  exe_output_class = &TPECoffexeoutput_record;
   object_input_class = &TPECoffObjInput_record;
 }
 
