@@ -368,7 +368,10 @@ void TCoffexeoutput::write_section_header(TExeSection* section) {
     coff_put32(header + 16, coffexe_low32(section->size));
     flags = encode_go32_section_flags(section->options);
   }
-  if (section->size != 0) coff_put32(header + 20, coffexe_low32(section->data_position) - data_position_shift);
+  // A section without contents in the file (uninitialised data) has no
+  // file offset, also behind the go32 stub.
+  if (section->size != 0 && section->options.contains(oso_Data))
+    coff_put32(header + 20, coffexe_low32(section->data_position) - data_position_shift);
   coff_put32(header + 36, flags);
   writer->write(header, sizeof header);
 }
