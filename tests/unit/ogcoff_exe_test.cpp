@@ -257,7 +257,7 @@ TEST_F(CoffExe, RelocationsAreFixedUpByKindAndByTheObjectTheyComeFrom) {
       code->add_symbol_reloc(0x10, c.other_object ? other_symbol : own_symbol, c.type);
     else
       code->add_section_reloc(0x10, c.other_object ? other_data : own_data, c.type);
-    image.apply_section_relocations(code);
+    image.fix_up_all_relocations();
     EXPECT_EQ(coffexe_field(code, 0x10), c.expected);
     free_and_nil(image_);
   }
@@ -346,7 +346,7 @@ std::string coffexe_write_object(TObjData* object, const std::string& path) {
 // A program: its entry calls a routine imported by name and one imported by
 // ordinal, reads an imported variable and a table of its own, which holds
 // the entry's address; an input section ".gnu_debuglink" when asked for.
-std::string coffexe_program_object(const std::string& path, bool debug_link) {
+std::string coffexe_program_object(const std::string& path, bool debug_link, const std::string& also_read = "") {
   auto* object = create<TPECoffObjData>("prog.o");
   object->create_section(".data", 4, coffexe_data, false);
   TObjSymbol* table = object->define_symbol_here("table", AB_GLOBAL, AT_DATA);
@@ -361,6 +361,10 @@ std::string coffexe_program_object(const std::string& path, bool debug_link) {
   object->write_relocated_value(0, 4, object->create_symbol("SomeVariable"), RELOC_ABSOLUTE);
   object->write_bytes(&mov, 1);
   object->write_relocated_value(0, 4, table, RELOC_ABSOLUTE);
+  if (!also_read.empty()) {
+    object->write_bytes(&mov, 1);
+    object->write_relocated_value(0, 4, object->create_symbol(also_read), RELOC_ABSOLUTE);
+  }
   object->write_bytes(&ret, 1);
   object->set_current_section(object->find_section(".data"));
   object->write_relocated_value(0, 4, entry, RELOC_ABSOLUTE);
@@ -574,6 +578,41 @@ TEST_F(CoffExe, TheFileHeaderCharacteristicsFollowTheImage) {
   }
   pe_flags = 0;
   pe_flags_given = false;
+}
+
+// The number of the section that the symbol table gives the symbol.
+std::int32_t coffexe_symbol_section(const std::vector<std::uint8_t>& file, const std::string& name) {
+  const std::uint32_t table = coffexe_u32(file, 140), count = coffexe_u32(file, 144);
+  const std::size_t strings = table + 18 * static_cast<std::size_t>(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t at = table + 18 * static_cast<std::size_t>(i);
+    if (at + 18 > file.size()) break;
+    std::string symbol_name;
+    if (coffexe_u32(file, at) == 0) {
+      for (std::size_t c = strings + coffexe_u32(file, at + 4); c < file.size() && file[c] != 0; ++c)
+        symbol_name += static_cast<char>(file[c]);
+    } else {
+      for (std::size_t c = at; c < at + 8 && file[c] != 0; ++c) symbol_name += static_cast<char>(file[c]);
+    }
+    if (symbol_name == name) return static_cast<std::int16_t>(coffexe_u16(file, at + 12));
+  }
+  return 0x7FFF;
+}
+
+TEST_F(CoffExe, ASymbolOfAnImageSectionDroppedAsEmptyHasNoSection) {
+  relocation_section = true;
+  tcoffsession s(system_i386_Win32_info);
+  tcoffscriptlinker& linker = s.make_linker();
+  std::vector<std::string> script =
+      coffexe_pe_script(coffexe_program_object(s.dir + "prog.o", false, "___tls_start__"), false);
+  script.insert(script.end() - 1, {"EXESECTION .tls", "  SYMBOL ___tls_start__", "ENDEXESECTION"});
+  linker.script = script;
+  coffexe_add_kernel32_imports(linker);
+  ASSERT_TRUE(linker.make_executable());
+  ASSERT_EQ(current_error_count(), 0) << messages();
+  const std::vector<std::uint8_t> file = coffexe_file_bytes(s.dir + "prog");
+  EXPECT_EQ(coffexe_symbol_section(file, "_mainCRTStartup"), 1);
+  EXPECT_EQ(coffexe_symbol_section(file, "___tls_start__"), -1);
 }
 
 TEST_F(CoffExe, WithoutLookupTablesTheImportDirectoryCoversAllOfIdata) {
