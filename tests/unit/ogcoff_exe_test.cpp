@@ -310,6 +310,24 @@ TEST_F(CoffExe, TheFirstSectionFollowsTheHeadersOfAllButTwoSections) {
   EXPECT_EQ(go32.current_memory_position, 0x1000u);
 }
 
+TEST_F(CoffExe, SectionsMatchedByADollarPatternAreSortedByName) {
+  relocation_section = false;
+  new_image(true);
+  TObjData* object = new_object("a.o");
+  for (const char* name : {".CRT$XT", ".CRT$XC", ".CRT$XIA", ".data_b", ".data_a"})
+    new_section(object, name, 4, coffexe_data);
+  order({".CRT$X", ".data"});
+  const auto names_in = [&](const char* exe_name) {
+    std::string out;
+    TExeSection* exe = image_->find_exe_section(exe_name);
+    for (std::int32_t i = 0; i < exe->object_sections->item_count(); ++i)
+      out += std::string(static_cast<TObjSection*>(exe->object_sections->item_at(i))->name_text().view()) + " ";
+    return out;
+  };
+  EXPECT_EQ(names_in(".CRT$X"), ".CRT$XC .CRT$XIA .CRT$XT ");
+  EXPECT_EQ(names_in(".data"), ".data_b .data_a ");
+}
+
 // ---------------------------------------------------------------------------
 // Whole images.
 
@@ -361,6 +379,9 @@ std::string coffexe_program_object(const std::string& path, bool debug_link, con
   object->write_relocated_value(0, 4, object->create_symbol("SomeVariable"), RELOC_ABSOLUTE);
   object->write_bytes(&mov, 1);
   object->write_relocated_value(0, 4, table, RELOC_ABSOLUTE);
+  // A variable of another DLL, its only import.
+  object->write_bytes(&mov, 1);
+  object->write_relocated_value(0, 4, object->create_symbol("UserVariable"), RELOC_ABSOLUTE);
   if (!also_read.empty()) {
     object->write_bytes(&mov, 1);
     object->write_relocated_value(0, 4, object->create_symbol(also_read), RELOC_ABSOLUTE);
@@ -405,6 +426,7 @@ void coffexe_add_kernel32_imports(tcoffscriptlinker& linker) {
   // Imported but never referenced: no entry.
   linker.add_import_symbol("kernel32.dll", "Unused", "_Unused@0", 0, false);
   linker.add_import_symbol("user32.dll", "MessageBoxA", "_MessageBoxA@16", 0, false);
+  linker.add_import_symbol("user32.dll", "UserVariable", "UserVariable", 0, true);
 }
 
 bool coffexe_have_tool(const std::string& name) { return run_command("command -v " + name).exit_code == 0; }
@@ -472,13 +494,14 @@ TEST_F(CoffExe, AProgramWithImportsAsThePeReadersSeeIt) {
   const std::uint32_t iat_rva = coffexe_u32(file, optional + 96 + 12 * 8);
   ASSERT_NE(import_rva, 0u);
   ASSERT_NE(iat_rva, 0u);
-  // One DLL descriptor and the empty one; the lookup table follows them.
-  EXPECT_EQ(coffexe_u32(file, optional + 100 + 8), 40u);
+  // Two DLL descriptors and the empty one; the lookup tables follow them.
+  EXPECT_EQ(coffexe_u32(file, optional + 100 + 8), 60u);
   const std::size_t descriptor = coffexe_file_offset(file, import_rva);
   const std::uint32_t lookup_rva = coffexe_u32(file, descriptor);
   const std::uint32_t first_thunk = coffexe_u32(file, descriptor + 16);
   EXPECT_EQ(first_thunk, iat_rva);
-  EXPECT_EQ(coffexe_u32(file, optional + 100 + 12 * 8), 16u);  // three slots and the end
+  // Three slots and the end for kernel32, one and the end for user32.
+  EXPECT_EQ(coffexe_u32(file, optional + 100 + 12 * 8), 24u);
   const std::size_t lookup = coffexe_file_offset(file, lookup_rva), slots = coffexe_file_offset(file, iat_rva);
   EXPECT_EQ(coffexe_u32(file, lookup + 4), 0x80000005u);
   EXPECT_EQ(coffexe_u32(file, slots + 4), 0x80000005u);
@@ -524,11 +547,15 @@ TEST_F(CoffExe, AProgramWithImportsAsThePeReadersSeeIt) {
   EXPECT_NE(r.find("Symbol: SomeVariable (0)"), std::string::npos) << r;
   EXPECT_NE(r.find("Symbol:  (5)"), std::string::npos) << r;
   EXPECT_EQ(r.find("Unused"), std::string::npos) << r;
-  EXPECT_EQ(r.find("user32"), std::string::npos) << r;
-  // Four absolute references: the stubs' two, the code's two, the table's two.
+  // A DLL of which only a variable is used has its table and no stub.
+  EXPECT_NE(r.find("Name: user32.dll"), std::string::npos) << r;
+  EXPECT_NE(r.find("Symbol: UserVariable (0)"), std::string::npos) << r;
+  EXPECT_EQ(r.find("MessageBoxA"), std::string::npos) << r;
+  EXPECT_NE(file[code + 32], 0xFF);
+  // Absolute references: the stubs' two, the code's three, the table's two.
   std::size_t highlow = 0;
   for (std::size_t at = r.find("HIGHLOW"); at != std::string::npos; at = r.find("HIGHLOW", at + 1)) ++highlow;
-  EXPECT_EQ(highlow, 6u) << r;
+  EXPECT_EQ(highlow, 7u) << r;
 
   const qxc_test::tcommandrun objdump = run_command("objdump -p " + shell_quoted(exe));
   ASSERT_EQ(objdump.exit_code, 0) << objdump.output;
