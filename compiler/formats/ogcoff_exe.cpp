@@ -28,8 +28,6 @@ bool coffexe_has_prefix(std::string_view text, std::string_view prefix) {
 
 std::string coffexe_name_of(const TKZHashObject* object) { return std::string(object->name_text().view()); }
 
-TExeSection* coffexe_section_of(const TObjSection* section) { return static_cast<TExeSection*>(section->exe_section); }
-
 // The first input section of the image section whose name begins with the
 // prefix, from the index on; -1 when none.
 std::int32_t coffexe_find_input_section(const TExeSection* section, std::string_view prefix, std::int32_t from) {
@@ -196,7 +194,7 @@ void TCoffexeoutput::apply_section_relocations(TObjSection* section) {
         case RELOC_SECREL32: {
           // The offset from the start of the image section that holds the
           // target, whichever object the reference comes from.
-          TExeSection* target_exe = coffexe_section_of(target);
+          TExeSection* target_exe = live_exe_section_of(target);
           value = value + target32 - (target_exe != nullptr ? coffexe_low32(target_exe->memory_position) : 0);
           break;
         }
@@ -212,6 +210,24 @@ void TCoffexeoutput::apply_section_relocations(TObjSection* section) {
     }
     coffexe_write_field(section, relocation->data_offset, value);
   }
+}
+
+void TCoffexeoutput::note_live_exe_sections() {
+  live_exe_sections_.clear();
+  for (std::int32_t i = 0; i < exe_sections->item_count(); ++i)
+    live_exe_sections_.push_back(static_cast<const TExeSection*>(exe_sections->item_at(i)));
+  std::sort(live_exe_sections_.begin(), live_exe_sections_.end());
+}
+
+TExeSection* TCoffexeoutput::live_exe_section_of(const TObjSection* section) const {
+  auto* exe = static_cast<TExeSection*>(section->exe_section);
+  return exe != nullptr && std::binary_search(live_exe_sections_.begin(), live_exe_sections_.end(), exe) ? exe
+                                                                                                       : nullptr;
+}
+
+void TCoffexeoutput::fix_up_all_relocations() {
+  note_live_exe_sections();
+  TExeOutput::fix_up_all_relocations();
 }
 
 bool TCoffexeoutput::symbols_kept() const {
@@ -368,7 +384,10 @@ void TCoffexeoutput::write_section_header(TExeSection* section) {
     coff_put32(header + 16, coffexe_low32(section->size));
     flags = encode_go32_section_flags(section->options);
   }
-  if (section->size != 0) coff_put32(header + 20, coffexe_low32(section->data_position) - data_position_shift);
+  // A section without contents in the file (uninitialised data) has no
+  // file offset, also behind the go32 stub.
+  if (section->size != 0 && section->options.contains(oso_Data))
+    coff_put32(header + 20, coffexe_low32(section->data_position) - data_position_shift);
   coff_put32(header + 36, flags);
   writer->write(header, sizeof header);
 }
@@ -383,7 +402,7 @@ void TCoffexeoutput::write_symbol(TObjSymbol* symbol) {
   std::uint64_t value = symbol->address();
   std::int32_t number = coff_section_absolute;
   if (symbol->section != nullptr) {
-    if (TExeSection* exe = coffexe_section_of(symbol->section)) {
+    if (TExeSection* exe = live_exe_section_of(symbol->section)) {
       number = static_cast<std::int32_t>(exe->format_word);
       if (pe_flavour) value -= exe->memory_position;
     }
@@ -395,6 +414,7 @@ void TCoffexeoutput::write_symbol(TObjSymbol* symbol) {
 }
 
 bool TCoffexeoutput::write_executable() {
+  note_live_exe_sections();
   string_buffer = create<tdynamicarray>(8192u);
   TExeSection* text = find_exe_section(".text");
   TExeSection* data = find_exe_section(".data");

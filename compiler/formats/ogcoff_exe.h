@@ -58,6 +58,7 @@ class TCoffexeoutput : public TExeOutput {
   // SYMBOLS in the file-position pass.
   void place_symbol_table() override;
   void apply_section_relocations(TObjSection* section) override;
+  void fix_up_all_relocations() override;
   bool write_executable() override;
 
   bool pe_flavour;
@@ -80,6 +81,14 @@ class TCoffexeoutput : public TExeOutput {
   void write_symbol(TObjSymbol* symbol);
   // Appends a long name to the string buffer; its string-table offset.
   std::uint32_t add_long_name(const std::string& name);
+  // The image section that holds the input section, or none when it was
+  // removed with its image section (an input section keeps the pointer to
+  // an image section that was dropped as empty or as debug information).
+  TExeSection* live_exe_section_of(const TObjSection* section) const;
+  void note_live_exe_sections();
+
+ private:
+  std::vector<const TExeSection*> live_exe_sections_;  // sorted
 };
 
 // A go32 executable: the COFF image behind the 2,048-byte stub, its first
