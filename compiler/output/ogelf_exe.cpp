@@ -731,7 +731,7 @@ void TElfExeOutput::finish_section_layout() {
     ensure_exe_section(".strtab", static_symbol_table->string_section);
   }
   // 10. The dynamic sections stay even when they were empty at the check.
-  const auto enable = [this](TObjSection* section, bool condition) {
+  const auto enable = [](TObjSection* section, bool condition) {
     TElfExeSection* exe_section = elf_exe_section_of(section);
     if (exe_section != nullptr && condition) exe_section->disabled = false;
   };
