@@ -446,7 +446,7 @@ void tx86intreader::set_segment_override(Tx86IntelOperand& oper, TRegister r) {
 void tx86intreader::add_references(Tx86IntelOperand& oper, Tx86IntelOperand& second) {
   const TOprType first_kind = oper.opr.kind;
   const TOprType second_kind = second.opr.kind;
-  const auto merge_into_local = [this](Tx86IntelOperand& local, const Tx86IntelOperand& reference) {
+  const auto merge_into_local = [](Tx86IntelOperand& local, const Tx86IntelOperand& reference) {
     const treference& ref = reference.opr.reference;
     for (TRegister r : {ref.base, ref.index}) {
       if (r == NR_NO) continue;
