@@ -64,6 +64,7 @@ class IntelReader : public testing_scanner::ScannerFixture {
  protected:
   void SetUp() override {
     ScannerFixture::SetUp();
+    saved_target_ = target_system;
     target_system = build_linux_system_info();
     cgbase_initialisation();
     aasmcpu_initialisation();
@@ -76,6 +77,7 @@ class IntelReader : public testing_scanner::ScannerFixture {
     free_and_nil(list_);
     current_asmdata = nullptr;
     free_and_nil(asmdata_);
+    target_system = saved_target_;
     ScannerFixture::TearDown();
   }
 
@@ -129,6 +131,7 @@ class IntelReader : public testing_scanner::ScannerFixture {
 
   TAsmData* asmdata_ = nullptr;
   shortstring asmdata_name_{"MAIN"};
+  tsysteminfo saved_target_;
   TAsmList* list_ = nullptr;
   std::size_t shown_messages_before_ = 0;
 };
