@@ -39,6 +39,13 @@ void ncgld_assign_release_flags(TAsmList* list) {
 
 // Whether a location of this size lives in a register pair: 128-bit values
 // on the 64-bit compilers, 64-bit values on i386.
+// Whether the pair generator stores constants as well as register pairs.
+#if defined(QXC_CPU_I386)
+constexpr bool ncgld_assign_pairs_hold_constants = true;
+#else
+constexpr bool ncgld_assign_pairs_hold_constants = false;
+#endif
+
 bool ncgld_assign_is_pair_size(TCgSize size) {
 #if defined(QXC_CPU_I386)
   return size == OS_64 || size == OS_S64;
@@ -678,7 +685,11 @@ void ncgld_assign_store_array_element(TAsmList* list, tnode* element, tdef* elem
         current_hlcg->copy_block(list, element_def, loc.reference, ref);
       break;
     default:
-      if (is_integer_register_kind(loc.kind) && ncgld_assign_is_pair_size(loc.size))
+      // A value of two registers' width goes to the pair generator, and on
+      // i386 so does a 64-bit constant: the 32-bit store wrote its low half
+      // only and left the high half as the temporary held it.
+      if ((is_integer_register_kind(loc.kind) || (ncgld_assign_pairs_hold_constants && loc.kind == LOC_CONSTANT)) &&
+          ncgld_assign_is_pair_size(loc.size))
         ncgld_assign_store_pair_location_to_reference(list, loc, ref);
       else
         current_hlcg->store_location_to_reference(list, element->resultdef, element_def, loc, ref);
