@@ -17,6 +17,8 @@
 program units_released_bodies;
 {$mode objkzr}{$inline on}
 uses released_first, released_second;
+const
+  values: array[0..3] of Int64 = (7, 120, 42, 16);
 var
   c: TCounter;
 begin
@@ -25,7 +27,7 @@ begin
   add_to(c, 30);
   add_to(c, 250);
   add_to(c, -5);
-  writeln(summary([7, 120, 42, 16]), ' ', triangle(4), ' ', clamp(9, 0, 4), ' ',
+  writeln(summary(values), ' ', triangle(4), ' ', clamp(9, 0, 4), ' ',
           specialize largest<Int64>(42, 17), ' ', specialize largest<Int64>(-3, 7));
   writeln(c.count, ' ', c.total - 100);
 end.
