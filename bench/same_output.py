@@ -113,7 +113,13 @@ def generated_jobs(work):
         path = os.path.join(work, name + '.pas')
         generator(path, size)
         for level in ('', '-O2'):
-            jobs.append(Job(f'bench/{name}{level}', f'qxc_compile 0 {level} -FU$T -FE$T {path}'))
+            jobs.append(Job(f'bench/{name}{level}', f'qxc_compile 1 {level} -FU$T -FE$T {path}'))
+    # The program compiled with the units it uses, each into the job's directory.
+    units = os.path.join(work, 'units')
+    os.makedirs(units)
+    path, _ = programs_bench.generate_units(units, 1000)
+    for level in ('', '-O2'):
+        jobs.append(Job(f'bench/many_units{level}', f'qxc_compile 1 {level} -FU$T -FE$T -Fu{units} {path}'))
     return jobs
 
 
@@ -193,6 +199,18 @@ def main():
             for future in futures:
                 future.result()
         different = differences(os.path.join(work, 'old'), os.path.join(work, 'new'))
+        # The benchmark programs compile: a comparison of two failures
+        # would say nothing about their output.
+        failed = []
+        for index, job in enumerate(jobs):
+            if not job.name.startswith('bench/'):
+                continue
+            for side in ('old', 'new'):
+                with open(os.path.join(work, side, f'{index:03}', '0', 'status')) as f:
+                    if f.read().strip() != '0':
+                        failed.append(f'{job.name} ({"before" if side == "old" else "after"})')
+        for name in failed:
+            print(f'does not compile: {name}')
         compiles = sum(1 for _, _, files in os.walk(os.path.join(work, 'new')) if 'status' in files)
         files = sum(1 for _, _, names in os.walk(os.path.join(work, 'new')) for n in names if n.endswith(('.s', '.o')))
         for path in different:
@@ -202,7 +220,7 @@ def main():
               f'{len(different) or "no"} difference{"s" if len(different) != 1 else ""}')
         if args.keep:
             print(f'kept in {work}')
-        return 1 if different else 0
+        return 1 if different or failed else 0
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
