@@ -6,7 +6,9 @@ and reports lines per second, the compiler's peak memory and its processor
 time (steadier than the wall time on a shared machine): the mixed
 program of --lines lines and one of a tenth of that (the ratio of their
 times shows a pass worse than linear), a program whose main block has a
-tenth of --lines statements and a unit of a tenth of --lines routines.  With
+tenth of --lines statements, a unit of a tenth of --lines routines and a
+program compiled together with the ten units it uses, of a tenth of --lines
+routines in all (its peak shows what a finished unit keeps).  With
 perf installed, the largest program's compile is profiled as well and the
 five functions with the most samples are printed with their shares.
 link: compiles the mixed program of --lines lines with each compiler given,
@@ -118,6 +120,34 @@ def generate_unit(path, routines):
     return routines * 6 + 8
 
 
+def generate_units(directory, routines, units=10):
+    """A program using `units` units of `routines` / `units` routines
+    each, with locals and a loop, and the units' sources beside it (the
+    program's compilation compiles them all: a unit's bodies are released
+    once it is written, before the next one is compiled)."""
+    per_unit = max(routines // units, 1)
+    lines = 0
+    for u in range(units):
+        with open(os.path.join(directory, f'bench_unit_{u}.pas'), 'w') as out:
+            out.write(f'unit bench_unit_{u};\n\ninterface\n\n')
+            for n in range(per_unit):
+                out.write(f'function u{u}_work_{n}(a, b: LongInt): LongInt;\n')
+            out.write('\nimplementation\n')
+            for n in range(per_unit):
+                out.write(f'\nfunction u{u}_work_{n}(a, b: LongInt): LongInt;\nvar\n  i, total: LongInt;\nbegin\n'
+                          f'  total := 0;\n  for i := a to b do total := total + i;\n'
+                          f'  if a > b then u{u}_work_{n} := a - {n} else u{u}_work_{n} := total + {n}\nend;\n')
+            out.write('\nend.\n')
+        lines += per_unit * 10 + 6
+    path = os.path.join(directory, 'many_units.pas')
+    with open(path, 'w') as out:
+        out.write('program many_units;\n\nuses ' + ', '.join(f'bench_unit_{u}' for u in range(units)) + ';\n\nbegin\n')
+        for u in range(units):
+            out.write(f'  u{u}_work_0(1, 2);\n')
+        out.write('end.\n')
+    return path, lines + units + 6
+
+
 def run_measured(command, cwd):
     """Runs a command; gives its exit status, output, wall time in seconds,
     peak resident memory in KiB and processor time in seconds (user and
@@ -158,11 +188,16 @@ def top_functions(command, cwd, count=5):
 def compile_one(compiler, options, source, lines, work, repeat):
     """Compiles one generated source to assembler `repeat` times; prints and
     gives the best time, or None when the compiler fails."""
-    command = [os.path.abspath(compiler), '-n', '-s', '-FU' + work, '-FE' + work] + options + [source]
+    command = [os.path.abspath(compiler), '-n', '-s', '-FU' + work, '-FE' + work,
+               '-Fu' + os.path.dirname(source)] + options + [source]
     best = None
     best_processor = None
     peak_kib = 0
     for _ in range(repeat):
+        # Units are compiled each time, not loaded from the last run's files.
+        for name in os.listdir(work):
+            if name.endswith('.qxu'):
+                os.remove(os.path.join(work, name))
         status, output, seconds, kib, processor = run_measured(command, work)
         if status != 0:
             sys.stdout.write(output[-4000:])
@@ -189,6 +224,9 @@ def compile_bench(args):
         programs.append((path, generate_long_routine(path, tenth)))
         path = os.path.join(work, 'many_routines.pas')
         programs.append((path, generate_unit(path, tenth)))
+        units = os.path.join(work, 'units')
+        os.makedirs(units)
+        programs.append(generate_units(units, tenth))
         for compiler in args.compilers:
             print(f'{compiler}:')
             times = []

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Checks that two builds of a compiler write the same assembler files.
+"""Checks that two builds of a compiler write the same assembler and object files.
 
 Compiles, with each of the two compilers, the run-time library's units, the
 programs of the compile benchmark (programs_bench.py) at the default level
 and at -O2, and every compile command of the run tests (the RUN lines of
 tests/e2e/run and tests/e2e/rtl that start with the compiler), to assembler
-only (-s), and compares every assembler file and every exit status byte for
-byte (where a file names the directory it was compiled in, each side's own
+only (-s), and compares every assembler file, every object file the
+compiler writes itself (qxc386 assembles internally also with -s) and every
+exit status byte for byte (where a file names the directory it was compiled in, each side's own
 directory counts as the same).  Meant for changes that must not change the output (speed, memory):
 
     bench/same_output.py --before old/qxca64 --after build/qxca64
@@ -44,8 +45,9 @@ class Job:
 
 
 # Run before each job's script: the compile function keeps each compile's
-# exit status and the assembler files it wrote (anywhere under the job's
-# directory) in $OUT/<compile number>/; the test programs are not run and
+# exit status, the assembler files it wrote (moved) and the object files it
+# wrote (copied: a later step may link them), anywhere under the job's
+# directory, in $OUT/<compile number>/; the test programs are not run and
 # their output is not checked.
 PRELUDE = r"""
 set +e
@@ -55,11 +57,15 @@ qxc_compile() {
   local kept="$OUT/$compiles"
   compiles=$((compiles + 1))
   mkdir -p "$kept"
+  touch "$kept/begun"
   if [ "$library" = 1 ]; then exec_path=$RTL; else exec_path=$EMPTY; fi
   QXC_EXEC_PATH=$exec_path "$COMPILER" -n -s "$@" >/dev/null 2>&1
   echo $? > "$kept/status"
   find "$T" -name '*.s' -newer "$OUT/started" | while read -r f; do
     mkdir -p "$kept/$(dirname "${f#$T/}")"; mv "$f" "$kept/${f#$T/}"
+  done
+  find "$T" -name '*.o' -newer "$kept/begun" | while read -r f; do
+    mkdir -p "$kept/$(dirname "${f#$T/}")"; cp "$f" "$kept/${f#$T/}"
   done
   return 0
 }
@@ -107,7 +113,13 @@ def generated_jobs(work):
         path = os.path.join(work, name + '.pas')
         generator(path, size)
         for level in ('', '-O2'):
-            jobs.append(Job(f'bench/{name}{level}', f'qxc_compile 0 {level} -FU$T -FE$T {path}'))
+            jobs.append(Job(f'bench/{name}{level}', f'qxc_compile 1 {level} -FU$T -FE$T {path}'))
+    # The program compiled with the units it uses, each into the job's directory.
+    units = os.path.join(work, 'units')
+    os.makedirs(units)
+    path, _ = programs_bench.generate_units(units, 1000)
+    for level in ('', '-O2'):
+        jobs.append(Job(f'bench/many_units{level}', f'qxc_compile 1 {level} -FU$T -FE$T -Fu{units} {path}'))
     return jobs
 
 
@@ -179,22 +191,36 @@ def main():
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             futures = []
             for index, job in enumerate(jobs):
-                for side, compiler in (('before', before), ('after', after)):
+                # Names of one length: an object file that holds its directory
+                # is then laid out the same on both sides.
+                for side, compiler in (('old', before), ('new', after)):
                     out = os.path.join(work, side, f'{index:03}')
                     futures.append(pool.submit(run_job, job, compiler, out, empty, rtl))
             for future in futures:
                 future.result()
-        different = differences(os.path.join(work, 'before'), os.path.join(work, 'after'))
-        compiles = sum(1 for _, _, files in os.walk(os.path.join(work, 'after')) if 'status' in files)
-        files = sum(1 for _, _, names in os.walk(os.path.join(work, 'after')) for n in names if n.endswith('.s'))
+        different = differences(os.path.join(work, 'old'), os.path.join(work, 'new'))
+        # The benchmark programs compile: a comparison of two failures
+        # would say nothing about their output.
+        failed = []
+        for index, job in enumerate(jobs):
+            if not job.name.startswith('bench/'):
+                continue
+            for side in ('old', 'new'):
+                with open(os.path.join(work, side, f'{index:03}', '0', 'status')) as f:
+                    if f.read().strip() != '0':
+                        failed.append(f'{job.name} ({"before" if side == "old" else "after"})')
+        for name in failed:
+            print(f'does not compile: {name}')
+        compiles = sum(1 for _, _, files in os.walk(os.path.join(work, 'new')) if 'status' in files)
+        files = sum(1 for _, _, names in os.walk(os.path.join(work, 'new')) for n in names if n.endswith(('.s', '.o')))
         for path in different:
             index = int(path.split(os.sep)[0])
             print(f'differs: {jobs[index].name}: {path}')
-        print(f'{len(jobs)} jobs, {compiles} compiles, {files} assembler files: '
+        print(f'{len(jobs)} jobs, {compiles} compiles, {files} assembler and object files: '
               f'{len(different) or "no"} difference{"s" if len(different) != 1 else ""}')
         if args.keep:
             print(f'kept in {work}')
-        return 1 if different else 0
+        return 1 if different or failed else 0
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

@@ -320,6 +320,24 @@ void free_main_routine(tcgprocinfo* info) {
   free_object(info);
 }
 
+void release_routine_bodies(TSymtable* table) {
+  if (table == nullptr || table->definitions == nullptr) return;
+  for (std::int32_t i = 0; i < table->definitions->item_count(); ++i) {
+    auto* entry = static_cast<tdef*>(table->definitions->item_at(i));
+    if (entry == nullptr || entry->def_kind != procdef) continue;
+    auto* def = static_cast<tprocdef*>(entry);
+    if (def->options.contains(df_generic)) continue;
+    TSymtable* locals = def->local_table;
+    if (locals != nullptr && locals->table_kind == localsymtable && !def->has_inline_body() &&
+        def->inline_body == nullptr) {
+      release_routine_bodies(locals);
+      def->local_table = nullptr;
+      TSymtable::release(locals);
+    }
+    def->release_impl_data();
+  }
+}
+
 tcgprocinfo* create_implicit_init_final(std::int32_t kind, TSymtable* table) {
   tcgprocinfo* info = nullptr;
   if (kind == 1) {
@@ -1070,6 +1088,7 @@ void modulecompile_compile_package_body(tmodule* module, tpcppackage*& package) 
   // A package keeps its modules only for a replaced end-of-compilation hook.
   keep_loaded_modules = end_of_compilation_hook != no_end_of_compilation;
   const bool keep_modules = keep_loaded_modules;
+  if (!keep_modules) release_routine_bodies(table);
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
   modulecompile_fill_package(package, module);

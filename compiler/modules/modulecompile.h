@@ -78,6 +78,12 @@ tcgprocinfo* create_main_routine(const shortstring& name, tproctypeoption kind, 
 void free_main_routine(tcgprocinfo* info);
 // 1: the implicit initialisation, 2: the implicit finalisation, with an empty block.
 tcgprocinfo* create_implicit_init_final(std::int32_t kind, TSymtable* table);
+// Once a module's output is written: frees what only compiling the bodies
+// of the table's routines needed, their implementation data and the local
+// tables of those not kept for inlining (nested routines first), so that
+// the module holds no more than one loaded from its compiled-unit file.
+// Generic routines keep theirs for their specialisations.
+void release_routine_bodies(TSymtable* table);
 // A module's initialisation (kind 1) or finalisation (kind 2) routine at
 // its end: made implicit when management code is needed or forced and it
 // has none, compiled when it has code (setting the module flag), freed in

@@ -309,6 +309,9 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
     if (module->indirect_checksum != old_indirect_checksum)
       emit_message1(unit_d_indirect_interface_objects_classes, module->unit_file_name);
   }
+  // The bodies have been written: the unit keeps what a loaded one has.
+  release_routine_bodies(module->interface_symtable);
+  release_routine_bodies(module->implementation_symtable);
   if (compiler_status.error_count > 0)
     emit_message1(unit_f_there_errors_compiling_module, std::to_string(compiler_status.error_count));
   emit_message1(unit_d_finished_compiling_unit, module->module_name.view());

@@ -6,7 +6,6 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "nodes/node.h"
-#include "optimise/optinfo.h"
 
 namespace qxc {
 
@@ -31,7 +30,7 @@ void generate_node_code(tnode* node) {
   current_settings.local_switches = node->localswitches;
   code_generation_failed = false;
   if (current_cg != nullptr)
-    current_cg->execution_weight = node->optinfo != nullptr ? node->optinfo->execution_weight : 100;
+    current_cg->execution_weight = node->execution_weight;
   node->generate_code();
   if (code_generation_failed) node->flags.include(nf_error);
   code_generation_failed = code_generation_failed || failed_before;

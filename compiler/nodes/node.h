@@ -163,6 +163,9 @@ class tnode : public TObject {
   tlocation location;
   tnode* parent = nullptr;
   tnodeflags flags;
+  // How often the node runs relative to its routine, in hundredths, as the
+  // code generator weighs its register uses; not copied or stored.
+  std::int32_t execution_weight = 100;
   tdef* resultdef = nullptr;
   tderef resultdefref;
   tfileposinfo pos;

@@ -29,15 +29,11 @@ struct toptinfo {
   tdfaset life;
   tdfaset defsum;
   tdfaset avail;
-  // How often the node runs relative to its routine, in hundredths; the
-  // register allocator weighs register uses by it.
-  std::int32_t execution_weight = 100;
   // The statement that runs next (not owned; nil where control does not go on).
   tnode* successor = nullptr;
   // Of a counting loop: the point where its next iteration starts (owned).
   tnode* loop_iteration = nullptr;
 
-  // Every node of a routine weighed for the register allocator has one.
   QXC_POOLED_RECORD
 };
 

@@ -226,7 +226,7 @@ foreachnoderesult weigh_node(tnode*& node, void* arg) {
       calc_execution_weights(n->else_block, part);
       return fen_norecurse_false;
     }
-    default: get_node_optinfo(node)->execution_weight = w; return fen_false;
+    default: node->execution_weight = w; return fen_false;
   }
 }
 
