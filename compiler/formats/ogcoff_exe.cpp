@@ -271,19 +271,26 @@ void TCoffexeoutput::write_file_header(TExeSection*, TExeSection*, TExeSection*)
   writer->write(header, sizeof header);
 }
 
-void TCoffexeoutput::write_pe_optional_header(TExeSection* text, TExeSection* data, TExeSection* bss) {
-  std::uint8_t header[pe_optional_header_size] = {};
-  const bool wince = target_system.system == system_i386_wince;
-  const bool nativent = target_system.system == system_i386_nativent;
+// The fields both optional headers begin with: the magic, the sizes of
+// code, data and uninitialised data, the entry and the bases of code and data.
+void TCoffexeoutput::put_standard_optional_fields(std::uint8_t* header, TExeSection* text, TExeSection* data,
+                                                  TExeSection* bss) const {
   coff_put16(header, 0x10B);
-  header[2] = 3;
-  header[3] = 22;
   coff_put32(header + 4, coffexe_low32(text->size));
   coff_put32(header + 8, coffexe_low32(data->size));
   coff_put32(header + 12, bss != nullptr ? coffexe_low32(bss->size) : 0);
   coff_put32(header + 16, entry_symbol != nullptr ? coffexe_low32(entry_symbol->address()) : 0);
   coff_put32(header + 20, coffexe_low32(text->memory_position));
   coff_put32(header + 24, coffexe_low32(data->memory_position));
+}
+
+void TCoffexeoutput::write_pe_optional_header(TExeSection* text, TExeSection* data, TExeSection* bss) {
+  std::uint8_t header[pe_optional_header_size] = {};
+  const bool wince = target_system.system == system_i386_wince;
+  const bool nativent = target_system.system == system_i386_nativent;
+  put_standard_optional_fields(header, text, data, bss);
+  header[2] = 3;
+  header[3] = 22;
   coff_put32(header + 28, coffexe_low32(image_base));
   coff_put32(header + 32, coffexe_low32(section_memory_alignment));
   coff_put32(header + 36, coffexe_low32(section_data_alignment));
@@ -348,13 +355,7 @@ void TCoffexeoutput::write_pe_optional_header(TExeSection* text, TExeSection* da
 
 void TCoffexeoutput::write_go32_optional_header(TExeSection* text, TExeSection* data, TExeSection* bss) {
   std::uint8_t header[go32_optional_header_size] = {};
-  coff_put16(header, 0x10B);
-  coff_put32(header + 4, coffexe_low32(text->size));
-  coff_put32(header + 8, coffexe_low32(data->size));
-  coff_put32(header + 12, bss != nullptr ? coffexe_low32(bss->size) : 0);
-  coff_put32(header + 16, entry_symbol != nullptr ? coffexe_low32(entry_symbol->address()) : 0);
-  coff_put32(header + 20, coffexe_low32(text->memory_position));
-  coff_put32(header + 24, coffexe_low32(data->memory_position));
+  put_standard_optional_fields(header, text, data, bss);
   writer->write(header, sizeof header);
 }
 

@@ -75,6 +75,8 @@ class TCoffexeoutput : public TExeOutput {
   bool symbols_kept() const;
   bool debug_strings_kept() const;
   void write_file_header(TExeSection* text, TExeSection* data, TExeSection* bss);
+  void put_standard_optional_fields(std::uint8_t* header, TExeSection* text, TExeSection* data,
+                                    TExeSection* bss) const;
   void write_pe_optional_header(TExeSection* text, TExeSection* data, TExeSection* bss);
   void write_go32_optional_header(TExeSection* text, TExeSection* data, TExeSection* bss);
   void write_section_header(TExeSection* section);
