@@ -86,6 +86,11 @@ bool is_propagated_value(const tnode* value) {
   return is_ansistring_type(type) || is_shortstring_type(type) || is_char_array_type(type);
 }
 
+bool is_zero_value(const tnode* value) {
+  return value->nodetype == ordconstn &&
+         constexprint_equal(static_cast<const tordconstnode*>(value)->value, constexprint_from_int64(0));
+}
+
 bool is_source(const tnode* node) {
   return node != nullptr && node->nodetype == assignn && cp_left(const_cast<tnode*>(node)) != nullptr &&
          cp_right(const_cast<tnode*>(node)) != nullptr && is_propagation_target(cp_left(const_cast<tnode*>(node))) &&
@@ -118,6 +123,9 @@ class tpropagation {
 
  private:
   bool propagate_into_node(tnode*& slot, bool& changed);
+  // The operands of an operator, left to right; false where one stops
+  // propagation.
+  bool propagate_into_operands(tnode* n, bool& changed);
   tnode* target_;
   tnode* value_;
 };
@@ -234,6 +242,16 @@ bool tpropagation::propagate_into_node(tnode*& slot, bool& changed) {
         break;
       }
       case calln: result = false; break;
+      case divn:
+      case modn:
+        // A zero put into a divisor becomes a division by a temp holding
+        // zero, which would be a source again: the divisor keeps the read.
+        if (is_zero_value(value_)) {
+          result = propagate_into_node(cp_left(n), changed);
+          break;
+        }
+        result = propagate_into_operands(n, changed);
+        break;
       case vecn:
         // An element of the variable itself stays an element of it.
         if (node_trees_equal(cp_left(n), target_)) {
@@ -241,15 +259,7 @@ bool tpropagation::propagate_into_node(tnode*& slot, bool& changed) {
           break;
         }
         [[fallthrough]];
-      default:
-        if (n->is_a(tbinarynode::static_class())) {
-          result = propagate_into_node(cp_left(n), changed) && propagate_into_node(cp_right(n), changed);
-          if (result && n->is_a(ttertiarynode::static_class()))
-            result = propagate_into_node(static_cast<ttertiarynode*>(n)->third, changed);
-        } else if (n->is_a(tunarynode::static_class())) {
-          result = propagate_into_node(cp_left(n), changed);
-        }
-        break;
+      default: result = propagate_into_operands(n, changed); break;
     }
   }
   if (final_pass && slot->nodetype != callparan) {
@@ -257,6 +267,17 @@ bool tpropagation::propagate_into_node(tnode*& slot, bool& changed) {
     first_pass_report_error(slot);
   }
   return result;
+}
+
+bool tpropagation::propagate_into_operands(tnode* n, bool& changed) {
+  if (n->is_a(tbinarynode::static_class())) {
+    bool result = propagate_into_node(cp_left(n), changed) && propagate_into_node(cp_right(n), changed);
+    if (result && n->is_a(ttertiarynode::static_class()))
+      result = propagate_into_node(static_cast<ttertiarynode*>(n)->third, changed);
+    return result;
+  }
+  if (n->is_a(tunarynode::static_class())) return propagate_into_node(cp_left(n), changed);
+  return true;
 }
 
 // The source that the statement leaves in force: the statement itself, or
