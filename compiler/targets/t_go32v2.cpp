@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "driver/cfileutl.h"
 #include "driver/globals.h"

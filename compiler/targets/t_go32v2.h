@@ -3,8 +3,6 @@
 // script of the "coff-go32-exe" format and a response file.
 #pragma once
 
-#include <string>
-
 #include "link/link.h"
 
 namespace qxc {
