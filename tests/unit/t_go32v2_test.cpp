@@ -164,11 +164,13 @@ std::string go32_main_object(const std::string& path) {
   return go32_write_object(object, path);
 }
 
+// The start-up object sits in a directory with a blank: its script line
+// holds the path as one quoted parameter, or the link would not find it.
 TEST_F(Go32v2Linker, AProgramLinkedInternallyIsTheStubAndAGo32CoffImage) {
   tgo32internalsession s(system_i386_GO32V2_info);
-  object_search_path->add_one_directory(s.dir + "rtl/", false);
-  fs::create_directories(s.dir + "rtl");
-  go32_prt0_object(s.dir + "rtl/prt0.o");
+  object_search_path->add_one_directory(s.dir + "my rtl/", false);
+  fs::create_directories(s.dir + "my rtl");
+  go32_prt0_object(s.dir + "my rtl/prt0.o");
   current_settings.global_switches.include(cs_link_strip);
   TInternalLinkerGo32v2& linker = s.make_linker();
   linker.object_files->append_string(go32_main_object(s.dir + "prog.o"));
