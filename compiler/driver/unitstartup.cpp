@@ -96,6 +96,8 @@
 #include "targets/t_go32v2.h"
 #include "targets/t_nativent.h"
 #include "targets/t_sunos.h"
+#include "targets/t_watcom.h"
+#include "targets/t_wdosx.h"
 #include "targets/t_win.h"
 #elif defined(QXC_CPU_POWERPC64)
 #include "cpu/powerpc64/aasmcpu.h"
@@ -244,6 +246,8 @@ const tunitstartup startup_units[] = {
     {"t_win", &t_win_initialisation, nullptr},
     {"t_nativent", &t_nativent_initialisation, nullptr},
     {"t_go32v2", &t_go32v2_initialisation, nullptr},
+    {"t_wdosx", &t_wdosx_initialisation, nullptr},
+    {"t_watcom", &t_watcom_initialisation, nullptr},
 #endif
 #if defined(QXC_CPU_POWERPC64)
     {"t_aix", &t_aix_initialisation, nullptr},

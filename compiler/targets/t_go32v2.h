@@ -1,9 +1,43 @@
-// The GO32 V2 DOS extender target unit of the i386 build.
+// The GO32 V2 DOS extender target unit of the i386 build: go32 COFF
+// programs linked by the internal linker, or by GNU ld through a linker
+// script of the "coff-go32-exe" format and a response file.
 #pragma once
+
+#include "link/link.h"
 
 namespace qxc {
 
-// Registers the GO32 V2 target description.
+class TLinkRes;
+
+// GNU ld: the linker script names the start-up object and the objects, the
+// response file the options and the libraries.
+class TExternalLinkerGo32v2 : public TExternalLinker {
+  QXC_CLASS(TExternalLinkerGo32v2, TExternalLinker)
+
+  // The external linker's construction; the library lists keep duplicates.
+  void after_construction() override;
+  void set_default_commands() override;
+  bool make_executable() override;
+
+  // Each file in the output directory; false (09037) when a name cannot be
+  // held or the file cannot be written.
+  bool write_script_file();
+  bool write_response_file();
+};
+extern const TLinker_class TExternalLinkerGo32v2_record;
+
+// The internal linker: go32 COFF objects and archives into a go32
+// executable behind the stub loader.
+class TInternalLinkerGo32v2 : public TInternalLinker {
+  QXC_CLASS(TInternalLinkerGo32v2, TInternalLinker)
+
+  TInternalLinkerGo32v2();
+
+  void set_default_script() override;
+};
+extern const TLinker_class TInternalLinkerGo32v2_record;
+
+// Registers both linkers and the GO32 V2 target description.
 void t_go32v2_initialisation();
 
 }  // namespace qxc
