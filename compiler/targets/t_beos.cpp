@@ -68,7 +68,8 @@ bool beos_add_directory_lines(TLinkRes& file, const TSearchPathList* list) {
   if (list == nullptr) return held;
   for (const TCmdStrListItem* item = list->first_item(); item != nullptr;
        item = static_cast<const TCmdStrListItem*>(item->next))
-    held &= beos_add_response_line(file, "-L" + item->str, item->str);
+    // "-L" alone would take the next line as its directory.
+    if (!item->str.empty()) held &= beos_add_response_line(file, "-L" + item->str, item->str);
   return held;
 }
 

@@ -130,7 +130,10 @@ bool TlinkerEmbedded::write_response_file() {
   while (!object_files->is_empty()) {
     std::string name = object_files->take_first();
     if (name.empty()) continue;
-    if (!on_target && object_search_path != nullptr) object_search_path->locate_file(name, false, name);
+    // A name that is no file as it stands is looked up on the object path;
+    // one that is keeps its own file, whatever the path holds.
+    if (!on_target && object_search_path != nullptr && !file_exists_verbose(name, false))
+      object_search_path->locate_file(name, false, name);
     held &= add_linker_script_file(*script, name);
   }
   if (!static_lib_files->is_empty()) {

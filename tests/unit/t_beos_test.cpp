@@ -81,21 +81,42 @@ TEST(BeosRegistration, TheUnitsRegisterTheirLinkersClassesAndTargets) {
 
 // BELIBRARIES comes first, BeOS's below the system root, without the
 // current directory for its empty items; Haiku adds its development
-// directories at the end.
+// directories (those that exist) at the end.  "@" stands for the scratch
+// directory, "~" for the system root below it.
 TEST_F(BeosLinker, BelibrariesGoesFirstAndHaikuAddsItsDevelopmentDirectories) {
-  for (const bool haiku : {false, true}) {
-    SCOPED_TRACE(haiku ? "Haiku" : "BeOS");
-    tlinksession<tlinkerbeos> s(haiku ? system_i386_haiku_info : system_i386_beos_info);
+  const struct {
+    bool haiku;
+    const char* value;  // nullptr: unset
+    std::vector<std::string> first;  // before the library path's own "@lib/"
+  } cases[] = {
+      {false, nullptr, {}},
+      {false, "/a", {"~/a/"}},
+      {false, "/a:/b", {"~/a/", "~/b/"}},
+      {false, "/a::/b:", {"~/a/", "~/b/"}},
+      {true, nullptr, {}},
+      {true, "~/a", {"~/a/"}},
+      {true, "~/a::~/b:", {"~/a/", "~/b/"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.haiku ? "Haiku " : "BeOS ") + (c.value == nullptr ? "unset" : c.value));
+    tlinksession<tlinkerbeos> s(c.haiku ? system_i386_haiku_info : system_i386_beos_info);
+    const auto in_dir = [&](std::string text) {
+      for (std::size_t at = text.find('~'); at != std::string::npos; at = text.find('~')) text.replace(at, 1, "@root");
+      for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + s.dir.size()))
+        text.replace(at, 1, s.dir);
+      return text;
+    };
     system_root_directory = s.dir + "root";
     no_default_library_path = false;
     for (const char* d : {"root/a", "root/b", "root/boot/home/config/develop/lib", "root/boot/system/develop/lib"})
       fs::create_directories(s.dir + d);
     library_search_path->add_one_directory(s.dir + "lib/", false);
     fs::create_directories(s.dir + "lib");
-    // BeOS takes the directories below the system root, Haiku as they are.
-    const std::string value = haiku ? s.dir + "root/a::" + s.dir + "root/b:" : "/a::/b:";
-    ::setenv("BELIBRARIES", value.c_str(), 1);
-    if (haiku) {
+    if (c.value == nullptr)
+      ::unsetenv("BELIBRARIES");
+    else
+      ::setenv("BELIBRARIES", in_dir(c.value).c_str(), 1);
+    if (c.haiku) {
       tlinkerhaiku* linker = create<tlinkerhaiku>();
       free_object(linker);
     } else {
@@ -106,11 +127,12 @@ TEST_F(BeosLinker, BelibrariesGoesFirstAndHaikuAddsItsDevelopmentDirectories) {
     for (const TCmdStrListItem* i = library_search_path->first_item(); i != nullptr;
          i = static_cast<const TCmdStrListItem*>(i->next))
       dirs.push_back(i->str);
-    std::vector<std::string> expected = {s.dir + "root/a/", s.dir + "root/b/", s.dir + "lib/"};
-    if (haiku) {
-      expected.push_back(s.dir + "root/boot/home/config/develop/lib/");
-      expected.push_back(s.dir + "root/boot/system/develop/lib/");
-    }
+    std::vector<std::string> expected;
+    for (const std::string& d : c.first) expected.push_back(in_dir(d));
+    expected.push_back(s.dir + "lib/");
+    if (c.haiku)
+      for (const char* d : {"~/boot/home/config/develop/lib/", "~/boot/system/develop/lib/"})
+        expected.push_back(in_dir(d));
     EXPECT_EQ(link_joined(dirs), link_joined(expected));
   }
 }

@@ -128,19 +128,27 @@ TEST_F(EmbeddedLinker, TheScriptFollowsTheCLibraryAndLinkingOnTheTarget) {
     std::vector<std::string> inputs;  // between the SEARCH_DIR lines and the layout; "@" the scratch directory
   };
   const std::vector<variant> variants = {
-      {"without the C library", false, false, {}, {"INPUT (", "@prog.o", "@unit1.o", "@libpstuff.a", ")"}},
-      {"smart linking changes nothing", true, false, {}, {"INPUT (", "@prog.o", "@unit1.o", "@libpstuff.a", ")"}},
+      {"without the C library",
+       false,
+       false,
+       {},
+       {"INPUT (", "@prog.o", "@unit1.o", "@rtl/unit2.o", "@libpstuff.a", ")"}},
+      {"smart linking changes nothing",
+       true,
+       false,
+       {},
+       {"INPUT (", "@prog.o", "@unit1.o", "@rtl/unit2.o", "@libpstuff.a", ")"}},
       {"with the C library and another",
        false,
        false,
        {"c", "m"},
-       {"INPUT (", "@rtl/cprt0.o", "@lib/crtbegin.o", "@lib/crti.o", "@prog.o", "@unit1.o", "@libpstuff.a",
-        "libc.a", "libm.a", ")", "INPUT(", "@lib/crtend.o", "@lib/crtn.o", ")"}},
+       {"INPUT (", "@rtl/cprt0.o", "@lib/crtbegin.o", "@lib/crti.o", "@prog.o", "@unit1.o", "@rtl/unit2.o",
+        "@libpstuff.a", "libc.a", "libm.a", ")", "INPUT(", "@lib/crtend.o", "@lib/crtn.o", ")"}},
       {"on the target",
        false,
        true,
        {"m.so", "c"},
-       {"INPUT (", "@rtl/cprt0.o", "@lib/crtbegin.o", "@lib/crti.o", "@prog.o", "@unit1.o", ")", "GROUP(",
+       {"INPUT (", "@rtl/cprt0.o", "@lib/crtbegin.o", "@lib/crti.o", "@prog.o", "@unit1.o", "unit2.o", ")", "GROUP(",
         "@libpstuff.a", ")", "INPUT(", "-lm", "-lc", "-lc", "-lgcc", ")", "INPUT(", "@lib/crtend.o", "@lib/crtn.o",
         ")"}},
   };
@@ -160,6 +168,9 @@ TEST_F(EmbeddedLinker, TheScriptFollowsTheCLibraryAndLinkingOnTheTarget) {
     runner.watched_files = {s.response_file()};
     for (const std::string& l : v.shared) linker.shared_lib_files->append_string(l);
     for (const char* o : {"prog.o", "unit1.o"}) linker.object_files->append_string(s.write(o));
+    // A name that is no file as it stands is looked up on the object path.
+    s.write("rtl/unit2.o");
+    linker.object_files->append_string("unit2.o");
     linker.static_lib_files->append_string(s.write("libpstuff.a"));
     EXPECT_THROW(linker.make_executable(), ECompilerAbort) << "the recording runner leaves no image";
 
