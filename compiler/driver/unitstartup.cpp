@@ -92,10 +92,15 @@
 #include "formats/ogcoff.h"
 #include "formats/ogmacho.h"
 #include "link/expunix.h"
+#include "targets/t_aros.h"
+#include "targets/t_beos.h"
 #include "targets/t_bsd.h"
+#include "targets/t_embed.h"
 #include "targets/t_go32v2.h"
+#include "targets/t_haiku.h"
 #include "targets/t_nativent.h"
 #include "targets/t_sunos.h"
+#include "targets/t_symbian.h"
 #include "targets/t_watcom.h"
 #include "targets/t_wdosx.h"
 #include "targets/t_win.h"
@@ -248,6 +253,11 @@ const tunitstartup startup_units[] = {
     {"t_go32v2", &t_go32v2_initialisation, nullptr},
     {"t_wdosx", &t_wdosx_initialisation, nullptr},
     {"t_watcom", &t_watcom_initialisation, nullptr},
+    {"t_beos", &t_beos_initialisation, nullptr},
+    {"t_haiku", &t_haiku_initialisation, nullptr},
+    {"t_symbian", &t_symbian_initialisation, nullptr},
+    {"t_embed", &t_embed_initialisation, nullptr},
+    {"t_aros", &t_aros_initialisation, nullptr},
 #endif
 #if defined(QXC_CPU_POWERPC64)
     {"t_aix", &t_aix_initialisation, nullptr},
