@@ -347,6 +347,28 @@ TEST_F(Os2Target, AFailingStepEndsTheLinkAndIsReported) {
   }
 }
 
+// The response file as the host's ld reads it: objects under names with a
+// blank, a quote and a backslash link into a program that runs here.
+TEST_F(Os2Target, TheHostLdReadsEveryNameOfTheResponseFile) {
+  tos2session<TLinkerEMX> s(system_i386_EMX_info);
+  const std::string odd_dir = s.dir + "obj dir/it's\\here/";
+  fs::create_directories(s.dir + "rtl");
+  fs::create_directories(odd_dir);
+  fs::create_directories(s.dir + "lib \"dir\"");
+  ASSERT_TRUE(link_assemble("start_i386.s", s.dir + "rtl/prt0.o"));
+  ASSERT_TRUE(link_assemble("main_i386.s", odd_dir + "main one.o"));
+  object_search_path->add_one_directory(s.dir + "rtl/", false);
+  library_search_path->add_one_directory(s.dir + "lib \"dir\"/", false);
+  TLinkerEMX& linker = s.make_linker();
+  // The host's ld makes the a.out file; the binding step has no tool here.
+  linker.exe_commands[0] = "ld -m elf_i386 $OPT -o $OUT @$RES";
+  linker.exe_commands[1] = "";
+  linker.object_files->append_string(odd_dir + "main one.o");
+  EXPECT_TRUE(linker.make_executable());
+  EXPECT_EQ(link_shell(shell_quote_ansistring(s.dir + "prog.out")), 42);
+  EXPECT_EQ(messages(), "9015 ");
+}
+
 TEST_F(Os2Target, SharedLibrariesAreNotMade) {
   tos2session<TLinkerEMX> s(system_i386_EMX_info);
   trecordingtoolrunner runner;
