@@ -818,6 +818,8 @@ TEST(OmfLibraryHash, NamesHashFromBothEndsWithoutRegardToCase) {
     EXPECT_EQ(hash.bucket_index_step, c.expected.bucket_index_step) << c.name;
   }
   EXPECT_EQ(internal_error_of([] { compute_library_hash("", 2); }), 2015041801);
+  // A dictionary of no blocks has nothing to hash into.
+  EXPECT_EQ(internal_error_of([] { compute_library_hash("a", 0); }), 2015041803);
 }
 
 }  // namespace
