@@ -146,7 +146,9 @@ TEST_F(Os2Target, EmxWritesOneArchivePerLibraryWithNamedAndOrdinalImports) {
   TImportLibrary* doscalls = s.library("doscalls");
   s.import(doscalls, "DosBeep", "DOSBEEP", 0);
   s.import(doscalls, "", "DOSEXIT", 34);  // by ordinal: no name
-  s.import(s.library("pmwin"), "WinInitialize", "WININITIALIZE", 763);
+  // A library named with a directory: its archive still lands in the output
+  // directory, while the import text keeps the name as declared.
+  s.import(s.library("os2/pmwin"), "WinInitialize", "WININITIALIZE", 763);
   const std::time_t before = std::time(nullptr);
   TImportLibEMX importer;
   importer.generate_import_data();
@@ -164,7 +166,7 @@ TEST_F(Os2Target, EmxWritesOneArchivePerLibraryWithNamedAndOrdinalImports) {
   const os2member second = os2_expected_member(2, "DOSEXIT", "DOSEXIT=doscalls.34");
   EXPECT_EQ(second.body.size(), 88u) << "an even member has no pad";
   os2_expect_archive(s.dir + "doscalls.a", {first, second}, before, after);
-  os2_expect_archive(s.dir + "pmwin.a", {os2_expected_member(1, "WININITIALIZE", "WININITIALIZE=pmwin.WinInitialize")},
+  os2_expect_archive(s.dir + "pmwin.a", {os2_expected_member(1, "WININITIALIZE", "WININITIALIZE=os2/pmwin.WinInitialize")},
                      before, after);
   EXPECT_EQ(os2_ar_listing(s.dir + "doscalls.a"), "IMPORT#1\nIMPORT#2\n");
   EXPECT_EQ(os2_ar_listing(s.dir + "pmwin.a"), "IMPORT#1\n");
