@@ -96,9 +96,11 @@
 #include "targets/t_beos.h"
 #include "targets/t_bsd.h"
 #include "targets/t_embed.h"
+#include "targets/t_emx.h"
 #include "targets/t_go32v2.h"
 #include "targets/t_haiku.h"
 #include "targets/t_nativent.h"
+#include "targets/t_os2.h"
 #include "targets/t_sunos.h"
 #include "targets/t_symbian.h"
 #include "targets/t_watcom.h"
@@ -258,6 +260,8 @@ const tunitstartup startup_units[] = {
     {"t_symbian", &t_symbian_initialisation, nullptr},
     {"t_embed", &t_embed_initialisation, nullptr},
     {"t_aros", &t_aros_initialisation, nullptr},
+    {"t_emx", &t_emx_initialisation, nullptr},
+    {"t_os2", &t_os2_initialisation, nullptr},
 #endif
 #if defined(QXC_CPU_POWERPC64)
     {"t_aix", &t_aix_initialisation, nullptr},
