@@ -95,6 +95,8 @@
 #include "targets/t_bsd.h"
 #include "targets/t_go32v2.h"
 #include "targets/t_nativent.h"
+#include "targets/t_nwl.h"
+#include "targets/t_nwm.h"
 #include "targets/t_sunos.h"
 #include "targets/t_win.h"
 #elif defined(QXC_CPU_POWERPC64)
@@ -244,6 +246,8 @@ const tunitstartup startup_units[] = {
     {"t_win", &t_win_initialisation, nullptr},
     {"t_nativent", &t_nativent_initialisation, nullptr},
     {"t_go32v2", &t_go32v2_initialisation, nullptr},
+    {"t_nwm", &t_nwm_initialisation, nullptr},
+    {"t_nwl", &t_nwl_initialisation, nullptr},
 #endif
 #if defined(QXC_CPU_POWERPC64)
     {"t_aix", &t_aix_initialisation, nullptr},
