@@ -286,7 +286,7 @@ bool write_netware_link_files(TExternalLinker& linker, TLinkRes*& definition_fil
     if (names_module) names_held &= nwm_add_definition_line(definition, "MODULE ", lower);
   }
 
-  if (TLinkedList* exports = nwm_export_list(); exports != nullptr) {
+  if (TLinkedList* exports = active_module != nullptr ? active_module->export_list : nullptr; exports != nullptr) {
     for (TLinkedListItem* entry = exports->first; entry != nullptr; entry = entry->next) {
       const auto& item = *static_cast<const texported_item*>(entry);
       if (!nwm_exports_routine(item)) {
@@ -347,11 +347,7 @@ bool run_netware_link_steps(TExternalLinker& linker, TLinkRes*& definition_file,
   const bool definition_written = definition_file != nullptr && definition_file->write_to_file();
   free_and_nil(definition_file);
   if (!definition_written) return false;
-  success = nwm_run(linker, linker.exe_commands[1].str(),
-                    {{"$EXE", quoted_output},
-                     {"$RES", shell_quote_ansistring(definition_name)},
-                     {"$STRIP", strip_text},
-                     {"$TMPOBJ", quoted_object}});
+  success = nwm_run(linker, linker.exe_commands[1].str(), {{"$RES", shell_quote_ansistring(definition_name)}});
   if (success && deletes) {
     std::remove(definition_name.c_str());
     std::remove(object_name.c_str());
