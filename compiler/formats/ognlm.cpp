@@ -155,10 +155,17 @@ TsecType nlm_kind_of_name(const std::string& name) {
     const std::int32_t index = netware_script_symbols->find_index_by_name(shortstring(name));
     if (index >= 0) {
       const auto kind = reinterpret_cast<std::uintptr_t>(netware_script_symbols->item_at(index));
-      return kind == 0 ? Section_text : kind == 1 ? Section_data : Section_other;
+      return kind == 1 + Section_text ? Section_text : kind == 1 + Section_data ? Section_data : Section_other;
     }
   }
   return Section_other;
+}
+
+void enter_netware_script_symbol(const std::string& name, TsecType kind) {
+  if (netware_script_symbols == nullptr) return;
+  const shortstring key(name);
+  if (netware_script_symbols->find_index_by_name(key) >= 0) return;
+  netware_script_symbols->add_named(key, reinterpret_cast<void*>(static_cast<std::uintptr_t>(kind) + 1));
 }
 
 // ---------------------------------------------------------------------------
@@ -451,6 +458,10 @@ void TNLMexeoutput::begin_data_position_pass() {
   if (reloc == nullptr) report_internal_error(2012072602);
   // Still empty when the empty sections were removed; filled in this pass.
   reloc->disabled = false;
+  // The header names both images, also an empty one (a module without
+  // initialised data).
+  for (const char* name : {".text", ".data"})
+    if (TExeSection* image = find_exe_section(name)) image->disabled = false;
   TExeOutput::begin_data_position_pass();
 }
 
@@ -750,11 +761,12 @@ void TNLMexeoutput::write_debug_records() {
     if (import_modules->find_index_by_name(name) >= 0) continue;
     auto* exe = static_cast<const TExeSection*>(symbol->section->exe_section);
     if (exe == nullptr || !std::binary_search(live.begin(), live.end(), exe)) continue;
-    std::uint8_t record[5];
+    std::uint8_t record[6];
     record[0] = kind == Section_text ? 1 : 0;
     nlm_put32(record + 1, nlm_low32(symbol->address() - exe->memory_position));
+    record[5] = static_cast<std::uint8_t>(name.view().size());
     debug_records->write_bytes(record, sizeof record);
-    debug_records->write_shortstring(name);
+    debug_records->write_bytes(name.view().data(), record[5]);
     ++debug_record_count;
   }
 }

@@ -18,13 +18,16 @@ class TCmdStrList;
 class TKZHashList;
 class tdynamicarray;
 
-// The link-script symbols of the NetWare internal linker: each symbol its
-// script defines, with the kind of image it lies in (the data value, 0 for
-// code, 1 for data).  Owned by the linker; nil when none is alive.
-extern TKZHashList* netware_script_symbols;
-
 // The kind of a section or symbol of the image.
 enum TsecType : std::uint8_t { Section_text, Section_data, Section_other };
+
+// The link-script symbols of the NetWare internal linker: each symbol its
+// script defines, with the kind of image it lies in (0 for code, 1 for
+// data; held as the kind plus one, the list taking a nil value for a
+// deleted entry).  Owned by the linker; nil when none is alive.
+extern TKZHashList* netware_script_symbols;
+// Enters the symbol once; nothing without a table.
+void enter_netware_script_symbol(const std::string& name, TsecType kind);
 
 // The kind of a name: ".text", ".data" and ".bss" by their first
 // characters, other names beginning with "." are other sections, names of

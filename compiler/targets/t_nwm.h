@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/ognlm.h"
 #include "link/link.h"
 
 namespace qxc {
@@ -52,7 +53,7 @@ class TInternalLinkerNetware : public TInternalLinker {
   // The lines of a linker options file; false (after the error, given once
   // per name) when it is not found.
   bool read_options_file(const std::string& name, std::vector<std::string>& lines);
-  void add_script_symbol_lines(const char* const* lines, std::size_t count, std::uintptr_t kind);
+  void add_script_symbol_lines(const char* const* lines, std::size_t count, TsecType kind);
 
   std::vector<std::string> missing_option_files_;
 };

@@ -20,9 +20,6 @@ namespace qxc {
 namespace {
 
 constexpr std::uint32_t netware_least_stack = 32768;
-constexpr std::uintptr_t netware_code_kind = 0;
-constexpr std::uintptr_t netware_data_kind = 1;
-constexpr std::uintptr_t netware_no_kind = 2;
 
 std::string netware_trimmed(std::string_view text, std::string_view blanks = " \t") {
   const std::size_t first = text.find_first_not_of(blanks);
@@ -203,15 +200,13 @@ TInternalLinkerNetware::tgivenoptions TInternalLinkerNetware::add_linker_option_
 // The script.
 
 void TInternalLinkerNetware::add_script_symbol_lines(const char* const* lines, std::size_t count,
-                                                     std::uintptr_t kind) {
+                                                     TsecType kind) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::string line = lines[i];
     link_script->append_string(line);
-    if (kind == netware_no_kind || netware_script_symbols == nullptr) continue;
+    if (kind == Section_other) continue;
     const std::vector<std::string> words = netware_words(line);
-    if (words.size() == 2 && words[0] == "SYMBOL" &&
-        netware_script_symbols->find_index_by_name(shortstring(words[1])) < 0)
-      netware_script_symbols->add_named(shortstring(words[1]), reinterpret_cast<void*>(kind));
+    if (words.size() == 2 && words[0] == "SYMBOL") enter_netware_script_symbol(words[1], kind);
   }
 }
 
@@ -256,12 +251,13 @@ void TInternalLinkerNetware::set_default_script() {
   add_entry_lines();
   script.append_string("IMAGEBASE $00000000");
   script.append_string("HEADER");
-  add_script_symbol_lines(netware_text_lines, netware_count(netware_text_lines), netware_code_kind);
-  add_script_symbol_lines(netware_data_lines, netware_count(netware_data_lines), netware_data_kind);
-  add_script_symbol_lines(netware_table_lines, netware_count(netware_table_lines), netware_no_kind);
+  add_script_symbol_lines(netware_text_lines, netware_count(netware_text_lines), Section_text);
+  add_script_symbol_lines(netware_data_lines, netware_count(netware_data_lines), Section_data);
+  add_script_symbol_lines(netware_table_lines, netware_count(netware_table_lines), Section_other);
   script_add_exe_sections(netware_prefixed_sections);
-  add_script_symbol_lines(netware_stabs_lines, netware_count(netware_stabs_lines), netware_no_kind);
-  script.append_string("");
+  add_script_symbol_lines(netware_stabs_lines, netware_count(netware_stabs_lines), Section_other);
+  // An empty line between the layout and the options.
+  script.append_item(create<TCmdStrListItem>(std::string()));
   const tgivenoptions given = add_linker_option_lines();
   const std::string copyright_text = netware_copyright_text.str();
   const std::string screen = netware_screen_name.str();
