@@ -5,6 +5,7 @@
 
 #if defined(QXC_CPU_I386)
 
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -701,6 +702,96 @@ TEST_F(NlmWriter, HeaderAndSectionTableSizes) {
   EXPECT_EQ(image_->header_size() + static_cast<std::uint32_t>(image_->section_table_length), 500u);
   EXPECT_EQ(image_->header_padding, 12);
   EXPECT_EQ(image_->current_data_position, 512u);
+}
+
+// A module of one routine and one word of data, laid out and written by
+// the passes of the internal linker.
+std::vector<std::uint8_t> nlm_write_small_module(TNLMexeoutput& image, const std::string& path) {
+  auto* object = create<TNLMCoffObjData>("small.o");
+  object->create_section(".text", 4, nlm_code, false);
+  nlm_put(object, {0xC3});
+  object->create_section(".data", 4, nlm_data, false);
+  nlm_put(object, {1, 2, 3, 4});
+  image.add_object_data(object);
+  image.generate_library_imports(nullptr);
+  const std::vector<std::string> names = {".text", ".data", ".imports", ".modules", ".reloc"};
+  image.begin_order_pass();
+  for (const std::string& name : names) {
+    image.start_exe_section(name);
+    image.add_object_sections(name + "*");
+    image.end_exe_section();
+  }
+  image.end_order_pass();
+  image.begin_data_position_pass();
+  image.reserve_header_data();
+  for (const std::string& name : names) {
+    image.position_exe_section_data(name);
+    image.end_exe_section_data();
+  }
+  image.fix_up_all_relocations();
+  image.begin_memory_position_pass();
+  image.reserve_header_memory();
+  for (const std::string& name : names) {
+    image.position_exe_section_memory(name);
+    image.end_exe_section_memory();
+  }
+  EXPECT_TRUE(image.write_exe_file(path));
+  std::vector<std::uint8_t> file = nlm_file_bytes(path);
+  std::remove(path.c_str());
+  return file;
+}
+
+TEST_F(NlmWriter, TheCopyrightRecordAndTheDateOfTheVersionHeader) {
+  struct tcase {
+    const char* what;
+    std::string copyright;
+    const char* date_line;  // nullptr: none
+  };
+  const tcase cases[] = {
+      {"a copyright of 255 characters, no date", std::string(254, 'c') + "X", nullptr},
+      {"no copyright, a date", "", "DATE 5 6 2001"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    free_object(image_);
+    image_ = create<TNLMexeoutput>();
+    image_->begin_load_pass();
+    if (c.date_line != nullptr) options({c.date_line});
+    image_->copyright = c.copyright;
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    const std::vector<std::uint8_t> file = nlm_write_small_module(*image_, ::testing::TempDir() + "qxc_nlm_small.nlm");
+    ASSERT_GT(file.size(), 400u);
+    // Description, stack, zeros, " LONG" and the two names: the version
+    // header at 149.
+    EXPECT_EQ(std::string(file.begin() + 149, file.begin() + 157), "VeRsIoN#");
+    if (c.date_line != nullptr) {
+      EXPECT_EQ(nlm_slice(file, 169, 12), (tbytes{}.u32(2001).u32(5).u32(6).b));
+    } else {
+      EXPECT_EQ(nlm_slice(file, 169, 12),
+                (tbytes{}
+                     .u32(static_cast<std::uint32_t>(today.tm_year + 1900))
+                     .u32(static_cast<std::uint32_t>(today.tm_mon + 1))
+                     .u32(static_cast<std::uint32_t>(today.tm_mday))
+                     .b));
+    }
+    std::size_t at = 181;
+    if (!c.copyright.empty()) {
+      EXPECT_EQ(std::string(file.begin() + 181, file.begin() + 191), "CoPyRiGhT=");
+      EXPECT_EQ(file[191], 254);
+      EXPECT_EQ(std::string(file.begin() + 192, file.begin() + 192 + 254), std::string(254, 'c'));
+      EXPECT_EQ(file[192 + 254], 0);
+      at = 192 + 255;
+    }
+    EXPECT_EQ(std::string(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + 8)),
+              "MeSsAgEs");
+    const std::uint32_t h = 349 + (c.copyright.empty() ? 0 : 254 + 12);
+    EXPECT_EQ(nlm_u32(file, at + 124 + 12), h);
+    // The code and the data at the offsets of the header.
+    EXPECT_EQ(file[nlm_u32(file, 42)], 0xC3);
+    EXPECT_EQ(nlm_u32(file, nlm_u32(file, 50)), 0x04030201u);
+  }
 }
 
 TEST(NlmNames, KindsOfSectionAndSymbolNames) {
