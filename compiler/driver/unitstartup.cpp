@@ -90,6 +90,7 @@
 #include "formats/cpuelf.h"
 #include "formats/dbgstabs.h"
 #include "formats/ogcoff.h"
+#include "formats/ognlm.h"
 #include "formats/ogmacho.h"
 #include "link/expunix.h"
 #include "targets/t_bsd.h"
@@ -261,6 +262,7 @@ const tunitstartup startup_units[] = {
     {"agx86nsm", &agx86nsm_initialisation, nullptr},
     {"cpuelf", &cpuelf_initialisation, nullptr},
     {"ogcoff", &ogcoff_initialisation, nullptr},
+    {"ognlm", &ognlm_initialisation, nullptr},
     {"ogmacho", &ogmacho_initialisation, nullptr},
     {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},
 #elif defined(QXC_CPU_POWERPC64)

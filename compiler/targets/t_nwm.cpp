@@ -401,6 +401,7 @@ const TLinker_class tlinkernetware_record{tlinkernetware::static_class(),
 
 void t_nwm_initialisation() {
   register_linker_class(ld_netware, &tlinkernetware_record);
+  register_linker_class(ld_int_netware, &TInternalLinkerNetware_record);
   register_import_library_class(system_i386_Netware, &timportlibnetware_record);
   register_export_library_class(system_i386_Netware, &texportlibnetware_record);
   add_target_to_registry(system_i386_Netware_info);
