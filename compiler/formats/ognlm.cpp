@@ -33,6 +33,9 @@ constexpr std::uint32_t nlm_code_image_bit = 0x40000000u;
 constexpr std::uint32_t nlm_code_target_bit = 0x80000000u;
 constexpr std::uint32_t nlm_largest_option_number = 0xFFFFFFF;
 const TObjSectionOptions nlm_table_options{oso_Data, oso_keep};
+// The routines the fixed header names beside the entry.
+constexpr const char* nlm_exit_symbol = "_Stop";
+constexpr const char* nlm_check_symbol = "KZR_NW_CHECKFUNCTION";
 
 bool nlm_has_prefix(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
@@ -597,6 +600,17 @@ void TNLMexeoutput::generate_external_references() {
 }
 
 // ---------------------------------------------------------------------------
+// Unreferenced sections.
+
+void TNLMexeoutput::mark_extra_referenced_sections(TKZObjectList*) {
+  for (const char* name : {nlm_exit_symbol, nlm_check_symbol}) {
+    auto* symbol = static_cast<TExeSymbol*>(exe_symbols->find_by_name(shortstring(name)));
+    if (symbol == nullptr || symbol->state != symstate_defined || symbol->object_symbol == nullptr) continue;
+    if (symbol->object_symbol->section != nullptr) keep_section(symbol->object_symbol->section);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // The relocation fix-up.
 
 void TNLMexeoutput::apply_section_relocations(TObjSection* section) {
@@ -739,8 +753,8 @@ void TNLMexeoutput::fill_fixed_header(const std::string& module_name) {
     if (symbol == nullptr || symbol->state != symstate_defined || symbol->object_symbol == nullptr) return 0;
     return nlm_low32(symbol->object_symbol->address());
   };
-  nlm_put32(h + 114, defined_address("_Stop"));
-  nlm_put32(h + 118, defined_address("KZR_NW_CHECKFUNCTION"));
+  nlm_put32(h + 114, defined_address(nlm_exit_symbol));
+  nlm_put32(h + 118, defined_address(nlm_check_symbol));
   nlm_put32(h + 122, module_type);
   nlm_put32(h + 126, module_flags);
 }

@@ -147,6 +147,9 @@ class TNLMexeoutput : public TExeOutput {
   // loader adds the image bases through the fixups), relative ones are
   // relative to the end of the field.
   void apply_section_relocations(TObjSection* section) override;
+  // The exit and unload-check routines that the header names are kept like
+  // the entry, also when nothing refers to them.
+  void mark_extra_referenced_sections(TKZObjectList* work_list) override;
   bool write_executable() override;
 
   // The pieces, public for the tests.

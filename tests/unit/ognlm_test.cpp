@@ -5,6 +5,7 @@
 
 #if defined(QXC_CPU_I386)
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -474,6 +475,43 @@ TEST_F(NlmLink, WithoutImportsOrDataTheTablesHoldTheirZeroWord) {
   EXPECT_EQ(nlm_u32(file, 94), 0u);
 }
 
+// The exit and unload-check routines that only the header names survive
+// the removal of unreferenced sections; another unreferenced routine does
+// not.
+TEST_F(NlmLink, TheHeadersExitAndCheckRoutinesAreKept) {
+  tnlmsession s(system_i386_Netware_info);
+  nlm_prepare(s, "# nothing\n");
+  TInternalLinkerNetware& linker = s.make_linker();
+  auto* prelude = create<TNLMCoffObjData>("nwpre.o");
+  prelude->create_section(".text.n_prelude", 4, nlm_code, false);
+  prelude->define_symbol_here("_Prelude", AB_GLOBAL, AT_FUNCTION);
+  nlm_put(prelude, {0x90, 0x90, 0x90, 0xC3});
+  const struct {
+    const char* section;
+    const char* symbol;
+    std::uint8_t body;
+  } routines[] = {{".text.n_unused", "unused_routine", 0xCC},
+                  {".text.n_stop", "_Stop", 0xC3},
+                  {".text.n_check", "KZR_NW_CHECKFUNCTION", 0xC2}};
+  for (const auto& r : routines) {
+    prelude->create_section(r.section, 4, nlm_code, false);
+    prelude->define_symbol_here(r.symbol, AB_GLOBAL, AT_FUNCTION);
+    nlm_put(prelude, {r.body});
+  }
+  nlm_write_object(prelude, s.dir + "nwpre.o");
+  EXPECT_TRUE(linker.make_executable());
+  ASSERT_EQ(current_error_count(), 0) << nlm_all_texts();
+  const std::vector<std::uint8_t> file = nlm_file_bytes(s.dir + "prog");
+  const std::uint32_t code = nlm_u32(file, 42);
+  // The entry at 0, then the two routines aligned to 4; the unused one gone.
+  EXPECT_EQ(nlm_u32(file, 110), 0u);
+  EXPECT_EQ(nlm_u32(file, 114), 4u);
+  EXPECT_EQ(nlm_u32(file, 118), 8u);
+  EXPECT_EQ(nlm_slice(file, code, 9), (std::vector<std::uint8_t>{0x90, 0x90, 0x90, 0xC3, 0xC3, 0x90, 0x90, 0x90, 0xC2}));
+  const std::vector<std::uint8_t> image = nlm_slice(file, code, nlm_u32(file, 46));
+  EXPECT_EQ(std::count(image.begin(), image.end(), 0xCC), 0);
+}
+
 TEST_F(NlmLink, ImportReferencesOfTheWrongKindAreErrors) {
   tnlmsession s(system_i386_Netware_info);
   nlm_prepare(s);
@@ -704,17 +742,20 @@ TEST_F(NlmWriter, HeaderAndSectionTableSizes) {
   EXPECT_EQ(image_->current_data_position, 512u);
 }
 
-// A module of one routine and one word of data, laid out and written by
-// the passes of the internal linker.
+// A module of one routine, one word of data and one of a section with a
+// 3-character name, laid out and written by the passes of the internal
+// linker.
 std::vector<std::uint8_t> nlm_write_small_module(TNLMexeoutput& image, const std::string& path) {
   auto* object = create<TNLMCoffObjData>("small.o");
   object->create_section(".text", 4, nlm_code, false);
   nlm_put(object, {0xC3});
   object->create_section(".data", 4, nlm_data, false);
   nlm_put(object, {1, 2, 3, 4});
+  object->create_section(".ab", 4, nlm_data, false);
+  nlm_put(object, {9, 8, 7, 6});
   image.add_object_data(object);
   image.generate_library_imports(nullptr);
-  const std::vector<std::string> names = {".text", ".data", ".imports", ".modules", ".reloc"};
+  const std::vector<std::string> names = {".text", ".data", ".ab", ".imports", ".modules", ".reloc"};
   image.begin_order_pass();
   for (const std::string& name : names) {
     image.start_exe_section(name);
@@ -788,6 +829,13 @@ TEST_F(NlmWriter, TheCopyrightRecordAndTheDateOfTheVersionHeader) {
               "MeSsAgEs");
     const std::uint32_t h = 349 + (c.copyright.empty() ? 0 : 254 + 12);
     EXPECT_EQ(nlm_u32(file, at + 124 + 12), h);
+    // The section table's entries of ".data" and ".ab", 16 bytes each.
+    const std::uint32_t data_at = nlm_u32(file, 50);
+    EXPECT_EQ(nlm_slice(file, h + 16, 16),
+              (tbytes{{'.', 'd', 'a', 't', 'a', 0, 0, 0}}.u32(data_at).u32(4).b));
+    EXPECT_EQ(nlm_slice(file, h + 32, 16),
+              (tbytes{{'.', 'a', 'b', 0, 0, 0, 0, 0}}.u32(data_at + 4).u32(4).b));
+    EXPECT_EQ(nlm_slice(file, data_at + 4, 4), (std::vector<std::uint8_t>{9, 8, 7, 6}));
     // The code and the data at the offsets of the header.
     EXPECT_EQ(file[nlm_u32(file, 42)], 0xC3);
     EXPECT_EQ(nlm_u32(file, nlm_u32(file, 50)), 0x04030201u);

@@ -5,6 +5,7 @@
 
 #if defined(QXC_CPU_I386)
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,20 @@ TEST_F(NetwareInternalLinker, LinkerOptionsChooseThePreludeAndReplaceDirectiveLi
     }
     netware_copyright_text = "";
   }
+}
+
+// A library's script names it once, before the entry.
+TEST_F(NetwareInternalLinker, ALibraryIsNamedOnceBeforeTheEntry) {
+  tnwmsession s(system_i386_Netware_info);
+  prepare(s);
+  TInternalLinkerNetware& linker = s.make_linker();
+  linker.is_shared_library = true;
+  linker.set_default_script();
+  const std::vector<std::string> lines = script_lines(linker);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "ISSHAREDLIBRARY"), 1);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 3),
+            (std::vector<std::string>{"ISSHAREDLIBRARY", "ENTRYNAME _Prelude"}));
 }
 
 TEST_F(NetwareInternalLinker, TheStackSizeLine) {
