@@ -6,6 +6,7 @@
 // libc target (t_nwl) writes the same way.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,8 @@ class TInternalLinkerNetware : public TInternalLinker {
   void set_default_script() override;
   // "ISSHAREDLIBRARY" for a library, then the entry.
   virtual void add_entry_lines();
+  // The lines after the empty line that ends the layout: the NLM options.
+  bool is_target_option_line(std::size_t index) const override;
 
   // The prelude named by a "PRELUDE name" linker option (in the option
   // text or in an options file), else the runtime's own.
@@ -146,6 +149,8 @@ class TInternalLinkerNetware : public TInternalLinker {
   void add_script_symbol_lines(const char* const* lines, std::size_t count, TsecType kind);
 
   std::vector<std::string> missing_option_files_;
+  // The index of the first option line; none before the script is made.
+  std::size_t first_option_line_ = SIZE_MAX;
 };
 extern const TLinker_class TInternalLinkerNetware_record;
 

@@ -113,6 +113,8 @@ void TInternalLinkerNetware::add_entry_lines() {
   link_script->append_string("ENTRYNAME _Prelude");
 }
 
+bool TInternalLinkerNetware::is_target_option_line(std::size_t index) const { return index >= first_option_line_; }
+
 // ---------------------------------------------------------------------------
 // Linker options.
 
@@ -258,6 +260,7 @@ void TInternalLinkerNetware::set_default_script() {
   add_script_symbol_lines(netware_stabs_lines, netware_count(netware_stabs_lines), Section_other);
   // An empty line between the layout and the options.
   script.append_item(create<TCmdStrListItem>(std::string()));
+  first_option_line_ = static_cast<std::size_t>(script.count);
   const tgivenoptions given = add_linker_option_lines();
   const std::string copyright_text = netware_copyright_text.str();
   const std::string screen = netware_screen_name.str();

@@ -257,6 +257,8 @@ TEST_F(NlmLink, AModuleWithImportsExportsAndBothImagesByItsBytes) {
     EXPECT_TRUE(linker.make_executable());
     active_module = nullptr;
     ASSERT_EQ(current_error_count(), 0) << nlm_all_texts();
+    // The NLM options are the writer's lines, not unknown ones of the script.
+    EXPECT_FALSE(nlm_shown("internal linker script")) << nlm_all_texts();
     const std::vector<std::uint8_t> file = nlm_file_bytes(s.dir + "averylongmodulename.nlm");
     ASSERT_GT(file.size(), 600u);
 
@@ -524,6 +526,40 @@ TEST_F(NlmLink, ImportReferencesOfTheWrongKindAreErrors) {
   EXPECT_TRUE(nlm_shown("reference to external symbols must be RELOC_RELATIVE")) << nlm_all_texts();
   EXPECT_TRUE(nlm_shown("no rcall (E8) before imported symbol target address")) << nlm_all_texts();
   EXPECT_TRUE(nlm_shown("Importing of symbols only supported for .text")) << nlm_all_texts();
+}
+
+// An imported variable is defined by an import symbol like a routine: a
+// module that only names it links, one whose code reads it is told that
+// only calls can be imported; neither stops the link inside.
+TEST_F(NlmLink, ImportedVariablesAreRefusedWhereTheCodeUsesThem) {
+  for (const bool read : {false, true}) {
+    SCOPED_TRACE(read ? "read by the code" : "only named");
+    nlm_texts.clear();
+    compiler_status.error_count = 0;
+    tnlmsession s(system_i386_Netware_info);
+    nlm_prepare(s);
+    TInternalLinkerNetware& linker = s.make_linker();
+    auto* object = create<TNLMCoffObjData>("prog.o");
+    object->create_section(".text", 4, nlm_code, false);
+    object->define_symbol_here("_main", AB_GLOBAL, AT_FUNCTION);
+    if (read) {
+      nlm_put(object, {0xA1});  // mov errno_value, %eax
+      object->write_relocated_value(0, 4, object->create_symbol("errno_value"), RELOC_ABSOLUTE);
+    }
+    nlm_put(object, {0xC3});
+    linker.object_files->append_string(nlm_write_object(object, s.dir + "prog.o"));
+    linker.add_import_symbol("clib", "errno_value", "errno_value", 0, true);
+    std::int32_t errors = -1;
+    EXPECT_EQ(internal_error_of([&] {
+                EXPECT_TRUE(linker.make_executable());
+                errors = current_error_count();
+              }),
+              0)
+        << nlm_all_texts();
+    EXPECT_EQ(nlm_shown("reference to external symbols must be RELOC_RELATIVE"), read) << nlm_all_texts();
+    EXPECT_EQ(nlm_shown("no rcall (E8) before imported symbol target address"), read) << nlm_all_texts();
+    EXPECT_EQ(errors, read ? 2 : 0) << nlm_all_texts();
+  }
 }
 
 TEST_F(NlmLink, AnExportWithoutSymbolStopsThePublics) {
