@@ -90,6 +90,7 @@
 #include "formats/cpuelf.h"
 #include "formats/dbgstabs.h"
 #include "formats/ogcoff.h"
+#include "formats/ognlm.h"
 #include "formats/ogmacho.h"
 #include "link/expunix.h"
 #include "targets/t_aros.h"
@@ -100,6 +101,8 @@
 #include "targets/t_go32v2.h"
 #include "targets/t_haiku.h"
 #include "targets/t_nativent.h"
+#include "targets/t_nwl.h"
+#include "targets/t_nwm.h"
 #include "targets/t_os2.h"
 #include "targets/t_sunos.h"
 #include "targets/t_symbian.h"
@@ -262,6 +265,8 @@ const tunitstartup startup_units[] = {
     {"t_aros", &t_aros_initialisation, nullptr},
     {"t_emx", &t_emx_initialisation, nullptr},
     {"t_os2", &t_os2_initialisation, nullptr},
+    {"t_nwm", &t_nwm_initialisation, nullptr},
+    {"t_nwl", &t_nwl_initialisation, nullptr},
 #endif
 #if defined(QXC_CPU_POWERPC64)
     {"t_aix", &t_aix_initialisation, nullptr},
@@ -275,6 +280,7 @@ const tunitstartup startup_units[] = {
     {"agx86nsm", &agx86nsm_initialisation, nullptr},
     {"cpuelf", &cpuelf_initialisation, nullptr},
     {"ogcoff", &ogcoff_initialisation, nullptr},
+    {"ognlm", &ognlm_initialisation, nullptr},
     {"ogmacho", &ogmacho_initialisation, nullptr},
     {"hlcgcpu (export tables)", &unitstartup_install_export_generators, nullptr},
 #elif defined(QXC_CPU_POWERPC64)

@@ -264,6 +264,9 @@ class TInternalLinker : public TLinker {
   virtual std::uint64_t text_section_size(TExeOutput* output);
   virtual std::uint64_t data_section_size(TExeOutput* output);
   virtual std::uint64_t bss_section_size(TExeOutput* output);
+  // Whether the script line of that index (from 0) is one the target's
+  // image writer reads itself: neither checked nor reported unhandled.
+  virtual bool is_target_option_line(std::size_t index) const;
 
   // For each of the comma-separated names an EXESECTION block that takes
   // the input sections of that name and those that begin with it.

@@ -296,12 +296,14 @@ void TInternalLinker::read_ld_script(const std::string& name, TScriptLexer& lexe
 // ---------------------------------------------------------------------------
 // The passes
 
+bool TInternalLinker::is_target_option_line(std::size_t) const { return false; }
+
 void TInternalLinker::check_script() {
   line_count = 0;
   for (TCmdStrListItem* item = link_script->first_item(); item != nullptr;
        item = static_cast<TCmdStrListItem*>(item->next)) {
     ++line_count;
-    if (is_script_comment_line(item->str)) continue;
+    if (is_script_comment_line(item->str) || is_target_option_line(static_cast<std::size_t>(line_count - 1))) continue;
     const tscriptline line = split_script_line(item->str);
     if (!line.rest.empty()) emit_message2(exec_w_unknown_part_in_linker_script, line.rest, item->str);
     if (link_script_keyword(line.keyword) == lsk_unknown)
@@ -412,7 +414,7 @@ void TInternalLinker::report_unhandled_lines() {
   std::size_t index = 0;
   for (TCmdStrListItem* item = link_script->first_item(); item != nullptr;
        item = static_cast<TCmdStrListItem*>(item->next), ++index)
-    if (index < handled_lines.size() && handled_lines[index] == 0)
+    if (index < handled_lines.size() && handled_lines[index] == 0 && !is_target_option_line(index))
       emit_message1(exec_w_linker_script_line_not_handled, item->str);
 }
 
