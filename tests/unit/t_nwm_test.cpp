@@ -55,7 +55,10 @@ std::vector<std::string> nwm_in_dir(const std::string& dir, std::vector<std::str
 // and assembler data of its own; the texts of every message are kept.
 class NetwareLinker : public LinkerTest {
  protected:
+  // A test may begin one session per case: what the last one made goes
+  // first.
   void begin(tnwmlinksession& s, texportlib* writer = nullptr) {
+    end();
     comment_hook = nwm_capture;
     nwm_texts.clear();
     saved_module_ = active_module;
@@ -67,21 +70,26 @@ class NetwareLinker : public LinkerTest {
     s.module->executable_file_name = s.dir + "prog.nlm";
     object_search_path->add_one_directory(s.dir + "rtl/", false);
     s.write("rtl/nwpre.o");
+    began_ = true;
+  }
+
+  void end() {
+    if (!began()) return;
+    free_object(active_export_library);
+    free_object(current_asmdata);
+    active_export_library = saved_writer_;
+    current_asmdata = saved_data_;
+    active_module = saved_module_;
+    began_ = false;
   }
 
   void TearDown() override {
-    if (began()) {
-      free_object(active_export_library);
-      free_object(current_asmdata);
-      active_export_library = saved_writer_;
-      current_asmdata = saved_data_;
-      active_module = saved_module_;
-    }
+    end();
     for (TObject* o : owned_) free_object(o);
     LinkerTest::TearDown();
   }
 
-  bool began() const { return current_asmdata != saved_data_; }
+  bool began() const { return began_; }
 
   // A routine symbol with one definition of that assembler name.
   tprocsym* routine(const std::string& name, const std::string& assembler_name) {
@@ -110,6 +118,7 @@ class NetwareLinker : public LinkerTest {
   shortstring data_name_{"PROG"};
   tmodule* saved_module_ = nullptr;
   TAsmData* saved_data_ = nullptr;
+  bool began_ = false;
   texportlib* saved_writer_ = nullptr;
   std::vector<TObject*> owned_;
 };
