@@ -508,6 +508,9 @@ void taarch64attreader::read_instruction(TAArch64Instruction& instruction) {
     const int n = instruction.operand_count < TInstruction::max_operands ? instruction.operand_count + 1
                                                                         : TInstruction::max_operands;
     TOperand& operand = *instruction.operands[n];
+    // Past the last operand the last slot is read again (its message has
+    // been given): what it held must not count as the new operand's kind.
+    if (instruction.operand_count >= TInstruction::max_operands) operand.change_kind(OPR_NONE);
     reference_failed_ = false;
     read_operand(instruction, operand, instruction.is_64bit());
     instruction.operand_count = static_cast<std::uint8_t>(n);

@@ -1,0 +1,3 @@
+procedure f;assembler;
+asm mov 1,2. 3,4 x5,K- 
+e.
