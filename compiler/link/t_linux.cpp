@@ -137,6 +137,31 @@ bool add_static_library_group(TLinkRes& script, TCmdStrList& libraries) {
   return held;
 }
 
+bool add_shared_library_lines(TLinkRes& script, TCmdStrList& libraries, bool on_target) {
+  bool held = true;
+  if (!on_target) {
+    while (!libraries.is_empty())
+      held &= add_linker_script_file(script, "lib" + libraries.take_first() + target_system.static_lib_ext.str());
+    script.add(")");
+    return held;
+  }
+  script.add(")");
+  // The libraries as "-l" options, which ld reads only inside a block.
+  bool link_libc = false;
+  script.begin_block("INPUT(");
+  while (!libraries.is_empty()) {
+    const std::string entry = libraries.take_first();
+    if (entry == "c") link_libc = true;
+    held &= add_linker_script_library(script, entry == "c" ? entry : shared_library_stem(entry));
+  }
+  if (link_libc) {
+    held &= add_linker_script_library(script, "c");
+    held &= add_linker_script_library(script, "gcc");
+  }
+  script.end_block(")");
+  return held;
+}
+
 std::string shared_library_stem(std::string name) {
   const std::string so_ext = target_system.shared_lib_ext.str();
   const std::size_t ext_at = so_ext.empty() ? std::string::npos : name.find(so_ext);

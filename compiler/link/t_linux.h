@@ -129,6 +129,11 @@ bool add_linker_script_library(TLinkRes& script, const std::string& name);
 // A GROUP block of the static libraries, taken from the list; nothing when
 // it is empty.
 bool add_static_library_group(TLinkRes& script, TCmdStrList& libraries);
+// Ends the open INPUT or GROUP list with the shared libraries, taken from
+// the list: on the target as "-l" words in an INPUT block of their own ("c"
+// and "gcc" once more after the others when "c" was among them), off it as
+// the archives "lib" + name + the static-library extension inside the list.
+bool add_shared_library_lines(TLinkRes& script, TCmdStrList& libraries, bool on_target);
 // The library name for "-l": everything from the target's shared-library
 // extension on is cut.
 std::string shared_library_stem(std::string name);

@@ -79,26 +79,7 @@ bool TLinkeraros::write_response_file() {
     script->add("GROUP(");
     while (!static_lib_files->is_empty()) held &= add_linker_script_file(*script, static_lib_files->take_first());
   }
-  if (on_target) {
-    script->add(")");
-    // The libraries as "-l" options, which ld reads only inside a block.
-    bool link_libc = false;
-    script->begin_block("INPUT(");
-    while (!shared_lib_files->is_empty()) {
-      const std::string entry = shared_lib_files->take_first();
-      if (entry == "c") link_libc = true;
-      held &= add_linker_script_library(*script, entry == "c" ? entry : shared_library_stem(entry));
-    }
-    if (link_libc) {
-      held &= add_linker_script_library(*script, "c");
-      held &= add_linker_script_library(*script, "gcc");
-    }
-    script->end_block(")");
-  } else {
-    while (!shared_lib_files->is_empty())
-      held &= add_linker_script_file(*script, "lib" + shared_lib_files->take_first() + target_system.static_lib_ext.str());
-    script->add(")");
-  }
+  held &= add_shared_library_lines(*script, *shared_lib_files, on_target);
 
   const bool written = held && script->write_to_file();
   free_object(script);

@@ -113,7 +113,7 @@ void TlinkerEmbedded::set_default_commands() {
 bool TlinkerEmbedded::write_response_file() {
   tmodulebase* module = linker_current_module();
   const bool on_target = embed_global_switch(cs_link_on_target);
-  bool link_libc = shared_lib_files->find_string("c") != nullptr;
+  const bool link_libc = shared_lib_files->find_string("c") != nullptr;
   const std::string startup_object = link_libc ? "cprt0" : "";
 
   TLinkRes* script = create<TLinkRes>(output_exe_dir + response_file_name, true);
@@ -143,26 +143,7 @@ bool TlinkerEmbedded::write_response_file() {
     }
     while (!static_lib_files->is_empty()) held &= add_linker_script_file(*script, static_lib_files->take_first());
   }
-  if (on_target) {
-    script->add(")");
-    // The libraries as "-l" options, which ld reads only inside a block.
-    link_libc = false;
-    script->begin_block("INPUT(");
-    while (!shared_lib_files->is_empty()) {
-      const std::string entry = shared_lib_files->take_first();
-      if (entry == "c") link_libc = true;
-      held &= add_linker_script_library(*script, entry == "c" ? entry : shared_library_stem(entry));
-    }
-    if (link_libc) {
-      held &= add_linker_script_library(*script, "c");
-      held &= add_linker_script_library(*script, "gcc");
-    }
-    script->end_block(")");
-  } else {
-    while (!shared_lib_files->is_empty())
-      held &= add_linker_script_file(*script, "lib" + shared_lib_files->take_first() + target_system.static_lib_ext.str());
-    script->add(")");
-  }
+  held &= add_shared_library_lines(*script, *shared_lib_files, on_target);
 
   if (link_libc) {
     script->begin_block("INPUT(");
