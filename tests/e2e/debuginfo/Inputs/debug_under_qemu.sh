@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Runs a program under the emulator's debugger stub and debugs it with
 # gdb-multiarch: debug_under_qemu.sh EMULATOR PROGRAM GDB-ARGUMENTS...
-# The stub listens on a socket beside the program, so that tests running
-# side by side never meet on a port; the emulator is ended by its process id
-# when gdb is done.  A session that does not end within two minutes (a
-# script waiting for a stop that never comes) fails instead of holding the
-# suite.
+# The stub listens on a socket in a directory of its own below /tmp, so
+# that tests running side by side never meet on a port and a deep build
+# directory cannot make the socket's path longer than a socket address
+# holds (108 bytes; a longer path is cut short without an error).  The
+# emulator is ended by its process id when gdb is done.  A session that
+# does not end within two minutes (a script waiting for a stop that never
+# comes) fails instead of holding the suite.
 set -u
 emulator=$1
 program=$2
 shift 2
-socket=$(dirname "$program")/gdb.sock
-rm -f "$socket"
+socket_dir=$(mktemp -d /tmp/qxcgdb.XXXXXX) || exit 1
+socket=$socket_dir/gdb.sock
 "$emulator" -g "$socket" "$program" > "$program.out" 2>&1 &
 stub=$!
 for _ in $(seq 200); do
@@ -29,4 +31,5 @@ for _ in $(seq 20); do
 done
 kill -9 "$stub" 2>/dev/null
 wait "$stub" 2>/dev/null
+rm -rf "$socket_dir"
 exit $status
