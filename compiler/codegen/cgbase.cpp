@@ -2,6 +2,7 @@
 // comparison, operation and shuffle helpers of the code-generator base types.
 #include "codegen/cgbase.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -26,11 +27,17 @@ const char* const tcgsize_names[TCgSize_count] = {
     "OS_MS16",  "OS_MS32",  "OS_MS64",  "OS_MS128", "OS_MS256", "OS_MS512", "OS_MF32",  "OS_MF128",
     "OS_MF256", "OS_MF512", "OS_MD64",  "OS_MD128", "OS_MD256", "OS_MD512"};
 
-// Grows or shrinks the buffer to `wanted` entries, keeping those that fit.
-TSuperRegister* reallocate_entries(TSuperRegister* buffer, std::uint32_t wanted) {
-  void* grown = std::realloc(buffer, static_cast<std::size_t>(wanted) * sizeof(TSuperRegister));
-  if (grown == nullptr) throw std::bad_alloc();
-  return static_cast<TSuperRegister*>(grown);
+// Moves the buffer of `capacity` entries, `length` of them used, to one of
+// `wanted` entries.  The buffers come from the object pools: the allocator
+// makes one list of neighbours per virtual register, thousands per routine.
+TSuperRegister* reallocate_entries(TSuperRegister* buffer, std::uint32_t capacity, std::uint32_t length,
+                                   std::uint32_t wanted) {
+  auto* moved = static_cast<TSuperRegister*>(TObject::allocate_pooled(std::size_t{wanted} * sizeof(TSuperRegister)));
+  if (buffer != nullptr) {
+    std::memcpy(moved, buffer, std::size_t{std::min(length, wanted)} * sizeof(TSuperRegister));
+    TObject::release_pooled(buffer, std::size_t{capacity} * sizeof(TSuperRegister));
+  }
+  return moved;
 }
 
 }  // namespace
@@ -70,20 +77,22 @@ void Tsuperregisterworklist::copy_from(const Tsuperregisterworklist& other) {
   length = other.length;
   buffer = nullptr;
   if (capacity == 0) return;
-  buffer = reallocate_entries(nullptr, capacity);
+  buffer = reallocate_entries(nullptr, 0, 0, capacity);
   std::memcpy(buffer, other.buffer, static_cast<std::size_t>(length) * sizeof(TSuperRegister));
 }
 
 void Tsuperregisterworklist::done() {
-  std::free(buffer);
+  TObject::release_pooled(buffer, std::size_t{capacity} * sizeof(TSuperRegister));
   buffer = nullptr;
+  capacity = 0;
+  length = 0;
 }
 
 void Tsuperregisterworklist::add(TSuperRegister n) {
   ++length;
   // The capacity always stays above the length.
   if (length >= capacity) {
-    buffer = reallocate_entries(buffer, capacity + growth);
+    buffer = reallocate_entries(buffer, capacity, length - 1, capacity + growth);
     capacity += growth;
     growth *= 2;
     if (growth > 256) growth = 256;

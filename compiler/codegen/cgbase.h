@@ -141,6 +141,8 @@ inline bool superregister_set_contains(const tsuperregisterset& set, TSuperRegis
 // capacity would wrap past 65535 and leave the buffer too small.
 
 struct Tsuperregisterworklist {
+  QXC_POOLED_RECORD
+
   std::uint32_t capacity;
   std::uint32_t growth;
   std::uint32_t length;

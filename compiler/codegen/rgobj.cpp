@@ -111,6 +111,31 @@ void give_back_bitmap_block(void* block) {
   ++kept_blocks.count;
 }
 
+// The register records of finished allocators, kept for the next ones: an
+// allocator's records are one array of a few thousand bytes, and every
+// routine makes an allocator per register type.
+constexpr std::size_t kept_register_records_limit = 8;
+constexpr std::size_t kept_register_records_largest = 16384;
+
+[[maybe_unused]] thread_local std::vector<std::vector<Treginfo>> kept_register_records;
+
+std::vector<Treginfo> take_register_records() {
+  std::vector<Treginfo> records;
+  if (QXC_OBJECT_POOLS && !kept_register_records.empty()) {
+    records.swap(kept_register_records.back());
+    kept_register_records.pop_back();
+  }
+  return records;
+}
+
+void give_back_register_records(std::vector<Treginfo>& records) {
+  if (!QXC_OBJECT_POOLS || kept_register_records.size() >= kept_register_records_limit ||
+      records.capacity() > kept_register_records_largest)
+    return;
+  records.clear();
+  kept_register_records.push_back(std::move(records));
+}
+
 }  // namespace
 
 Tinterferencebitmap::Tinterferencebitmap() {
@@ -193,6 +218,7 @@ trgobj::trgobj(TRegisterType type, TSubRegister default_sub, const TSuperRegiste
   reginfo_capacity = first_virtual;
   // Room for the virtual registers of a short routine, so that most
   // routines never move the array.
+  reginfo = take_register_records();
   reginfo.reserve(std::size_t{first_virtual} + 256);
   reginfo.assign(first_virtual, Treginfo{});
   for (Treginfo& info : reginfo) {
@@ -228,6 +254,7 @@ trgobj::~trgobj() {
   free_and_nil(interference);
   free_and_nil(seen_backwards);
   free_and_nil(end_open_backwards);
+  give_back_register_records(reginfo);
 }
 
 void trgobj::free_move_lists() {

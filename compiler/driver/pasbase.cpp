@@ -13,10 +13,11 @@
 
 namespace qxc {
 
-bool TClassInfo::inherits_from(const TClassInfo* other) const {
-  for (const TClassInfo* c = this; c != nullptr; c = c->parent)
-    if (c == other) return true;
-  return false;
+TClassInfo::TClassInfo(const char* class_name, const TClassInfo* parent_class)
+    : name(class_name), parent(parent_class), depth(parent_class == nullptr ? 0 : parent_class->depth + 1), ancestors{} {
+  if (parent_class != nullptr)
+    for (std::uint32_t d = 0; d < display_size && d < depth; ++d) ancestors[d] = parent_class->ancestors[d];
+  if (depth < display_size) ancestors[depth] = this;
 }
 
 bool fault_in_clean_up = false;
@@ -35,14 +36,15 @@ bool run_before_destruction(TObject& obj) noexcept {
 // Object pools.  Blocks are grouped by size in steps of 8 bytes up to 512;
 // a block whose size is a multiple of 16 starts on a 16-byte boundary, the
 // others on an 8-byte one (a type aligned on 16 bytes has a size that is a
-// multiple of 16, so every type gets the alignment it needs); each thread carves its blocks from 2 MiB slabs and keeps the freed ones
-// on a list per size, from which the next block of that size comes.  A slab
-// is mapped on a 2 MiB boundary and offered to the kernel for one large page
-// (one page fault and one translation entry instead of 512: the compiler's
-// lists and trees are walked pointer by pointer); where mapping fails the
-// slab comes from the heap.  Slabs are never given back (a block freed by
-// one thread may be reused by another); they are chained from `last_slab`
-// so that they stay reachable.
+// multiple of 16, so every type gets the alignment it needs); each thread
+// carves its blocks from 2 MiB slabs and keeps the freed ones on a list per
+// size, from which the next block of that size comes.  A slab is mapped in
+// small pages, touched only as it fills: a large page would be cleared whole
+// at its first touch, and on a machine whose memory is fragmented the kernel
+// first compacts memory to find one, which stalled the compiler for tens of
+// milliseconds.  Where mapping fails the slab comes from the heap.  Slabs
+// are never given back (a block freed by one thread may be reused by
+// another); they are chained from `last_slab` so that they stay reachable.
 // Under AddressSanitizer every object is a heap block of its own, so that
 // a use after free or a leak of one object is still found.
 
@@ -70,28 +72,18 @@ struct thread_pools {
 std::mutex slab_mutex;
 void* last_slab = nullptr;
 
-// A slab of `slab_size` bytes on a `slab_size` boundary, or nil.
-[[maybe_unused]] char* map_aligned_slab() {
+// A slab of `slab_size` bytes, or nil.
+[[maybe_unused]] char* map_slab() {
 #if defined(__linux__)
-  void* mapped = mmap(nullptr, 2 * slab_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + slab_size - 1) & ~(std::uintptr_t{slab_size} - 1);
-  // The unaligned head and the tail beyond the slab go back.
-  if (aligned > start) munmap(mapped, aligned - start);
-  if (aligned + slab_size < start + 2 * slab_size)
-    munmap(reinterpret_cast<void*>(aligned + slab_size), start + 2 * slab_size - (aligned + slab_size));
-#if defined(MADV_HUGEPAGE)
-  madvise(reinterpret_cast<void*>(aligned), slab_size, MADV_HUGEPAGE);
-#endif
-  return reinterpret_cast<char*>(aligned);
+  void* mapped = mmap(nullptr, slab_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
 #else
   return nullptr;
 #endif
 }
 
 [[maybe_unused]] void take_new_slab(thread_pools& p) {
-  char* slab = map_aligned_slab();
+  char* slab = map_slab();
   if (slab == nullptr) slab = static_cast<char*>(::operator new(slab_size));
   {
     std::lock_guard<std::mutex> lock(slab_mutex);

@@ -21,11 +21,27 @@ namespace qxc {
 // docs/conventions.md).
 
 struct TClassInfo {
+  // How many ancestors a class finds at once; deeper ones by the parents.
+  static constexpr std::uint32_t display_size = 16;
+
   const char* name;
   const TClassInfo* parent;
+  // TObject is at depth 0.  ancestors[d] is the ancestor at depth d (the
+  // class itself at its own depth), for the depths below display_size.
+  std::uint32_t depth;
+  const TClassInfo* ancestors[display_size];
 
-  // True when this class is `other` or one of its descendants.
-  bool inherits_from(const TClassInfo* other) const;
+  TClassInfo(const char* class_name, const TClassInfo* parent_class);
+
+  // True when this class is `other` or one of its descendants.  Type tests
+  // run by the million (node kinds in every walk): one comparison answers.
+  bool inherits_from(const TClassInfo* other) const {
+    if (other == nullptr || other->depth > depth) return false;
+    if (other->depth < display_size) return ancestors[other->depth] == other;
+    const TClassInfo* c = this;
+    for (std::uint32_t d = depth; d > other->depth; --d) c = c->parent;
+    return c == other;
+  }
 };
 
 class TObject {

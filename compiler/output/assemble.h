@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -127,7 +128,18 @@ class TExternalAssemblerOutputFile : public TObject {
   bool io_error = false;
 
  private:
-  void append_to_buffer(const char* data, std::size_t count);
+  // Every text goes through here, a few times per line of the file: the
+  // text that fits below the buffer's last byte is copied in line.
+  void append_to_buffer(const char* data, std::size_t count) {
+    if (count <= buffer_size - 1 - buffered_count) {
+      std::memcpy(buffer.get() + buffered_count, data, count);
+      buffered_count += static_cast<std::uint32_t>(count);
+      bytes_written += static_cast<std::uint32_t>(count);
+      return;
+    }
+    append_to_buffer_in_pieces(data, count);
+  }
+  void append_to_buffer_in_pieces(const char* data, std::size_t count);
   void close_stream(bool wait_for_assembler);
 };
 

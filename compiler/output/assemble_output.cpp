@@ -59,7 +59,7 @@ void TExternalAssemblerOutputFile::close_stream(bool wait_for_assembler) {
   output_is_pipe = false;
 }
 
-void TExternalAssemblerOutputFile::append_to_buffer(const char* data, std::size_t count) {
+void TExternalAssemblerOutputFile::append_to_buffer_in_pieces(const char* data, std::size_t count) {
   while (count > 0) {
     const std::size_t piece = count < buffer_size ? count : buffer_size;
     if (buffered_count + piece > buffer_size - 1) flush();

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "cpu/aarch64/aasmcpu.h"
 #include "cpu/aarch64/asmregnames.h"
@@ -39,14 +40,23 @@ void append_relocated_symbol_text(std::string& text, const TAsmSymbol& symbol, t
   text += after;
 }
 
+// The names of the register table with their lengths, measured once.
+struct register_name_views {
+  std::string_view names[register_table_size];
+  register_name_views() {
+    for (int i = 0; i < register_table_size; ++i) names[i] = register_table_entry(i).name;
+  }
+};
+
 // The name of a register: the table's own text, without a copy, for the
 // processor's registers.
 void append_register_name(std::string& text, TRegister r) {
+  static const register_name_views table;
   const int index = register_table_index_by_number(r);
   if (index == 0)
     text += virtual_register_name(r).view();
   else
-    text += register_table_entry(index).name;
+    text += table.names[index];
 }
 
 void append_decimal(std::string& text, std::int64_t value) {
