@@ -162,9 +162,23 @@ tai_cpu_abstract::tai_cpu_abstract(const tai_cpu_abstract& other)
   }
 }
 
+namespace {
+
+// The records an operand owns.
+void release_operand_records(toper& operand) {
+  if (operand.operand_type == top_ref)
+    delete operand.ref;
+  else if (operand.operand_type == top_local)
+    delete operand.localoper;
+}
+
+}  // namespace
+
 tai_cpu_abstract::~tai_cpu_abstract() {
+  // Instructions are freed by the hundred thousand: the operands go without
+  // being cleared first.
   for (int i = 0; i < operand_capacity; ++i) {
-    clear_operand(i);
+    release_operand_records(*operands[i]);
     delete operands[i];
     operands[i] = nullptr;
   }
@@ -190,10 +204,7 @@ void tai_cpu_abstract::report_register_use(TRegister r) {
 void tai_cpu_abstract::clear_operand(int n) {
   if (n < 0 || n >= operand_capacity) return;
   toper& operand = *operands[n];
-  if (operand.operand_type == top_ref)
-    delete operand.ref;
-  else if (operand.operand_type == top_local)
-    delete operand.localoper;
+  release_operand_records(operand);
   std::memset(static_cast<void*>(&operand), 0, sizeof(toper));
   operand.operand_type = top_none;
 }

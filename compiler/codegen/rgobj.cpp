@@ -136,20 +136,55 @@ void give_back_register_records(std::vector<Treginfo>& records) {
   kept_register_records.push_back(std::move(records));
 }
 
+// The block tables of a new bitmap (two rows of 256 block pointers), kept
+// empty from the allocators before in the same way.
+constexpr std::size_t first_level_entries = 2 * 256;
+constexpr std::size_t kept_first_levels_limit = 8;
+
+struct kept_first_levels {
+  void* tables[kept_first_levels_limit] = {};
+  std::size_t count = 0;
+
+  ~kept_first_levels() {
+    while (count > 0) std::free(tables[--count]);
+  }
+};
+
+[[maybe_unused]] thread_local kept_first_levels kept_tables;
+
+void* take_empty_first_level() {
+  if (QXC_OBJECT_POOLS && kept_tables.count > 0) return kept_tables.tables[--kept_tables.count];
+  void* table = std::calloc(first_level_entries, sizeof(void*));
+  if (table == nullptr) throw std::bad_alloc();
+  return table;
+}
+
+// Takes a table of the first size whose entries are all nil again.
+void give_back_first_level(void* table) {
+  if (!QXC_OBJECT_POOLS || kept_tables.count >= kept_first_levels_limit) {
+    std::free(table);
+    return;
+  }
+  kept_tables.tables[kept_tables.count++] = table;
+}
+
 }  // namespace
 
-Tinterferencebitmap::Tinterferencebitmap() {
-  first_level_ = static_cast<block**>(std::calloc(2 * 256, sizeof(block*)));
-  if (first_level_ == nullptr) throw std::bad_alloc();
-}
+Tinterferencebitmap::Tinterferencebitmap() { first_level_ = static_cast<block**>(take_empty_first_level()); }
 
 Tinterferencebitmap::~Tinterferencebitmap() {
   static_assert(sizeof(block) == bitmap_block_size);
   // Blocks exist only up to the highest column block written.
   for (std::size_t row = 0; row <= max_row_block; ++row)
-    for (std::size_t column = 0; column <= max_column_block; ++column)
-      give_back_bitmap_block(first_level_[row * 256 + column]);
-  std::free(first_level_);
+    for (std::size_t column = 0; column <= max_column_block; ++column) {
+      block*& entry = first_level_[row * 256 + column];
+      give_back_bitmap_block(entry);
+      entry = nullptr;
+    }
+  if (max_row_block == 1)
+    give_back_first_level(first_level_);
+  else
+    std::free(first_level_);
 }
 
 bool Tinterferencebitmap::get_bit(TSuperRegister u, TSuperRegister v) const {

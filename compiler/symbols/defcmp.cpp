@@ -956,6 +956,9 @@ tequaltype rate_type_conversion_full(tdef* from, tdef* to, tnodetype from_node, 
 }
 
 bool types_are_equal(tdef* a, tdef* b) {
+  // A type is equal to itself: the rating answers so at once, after its
+  // set-up.
+  if (a == b) return a != nullptr;
   tconverttype conversion = tc_not_possible;
   tprocdef* unused = nullptr;
   return rate_type_conversion_full(a, b, nothingn, conversion, unused, {}) >= te_equal;

@@ -26,8 +26,13 @@ taicpu::taicpu(const taicpu& other) : tai_cpu_abstract_sym(other), oppostfix(oth
 }
 
 taicpu::~taicpu() {
-  // The base destructor clears the operands without knowing shifter records.
-  for (int i = 0; i < operand_capacity; ++i) clear_operand(i);
+  // The base destructor releases the operands without knowing shifter
+  // records.
+  for (int i = 0; i < operand_capacity; ++i)
+    if (operands[i]->operand_type == top_shifterop) {
+      delete static_cast<tshifterop*>(operands[i]->shifterop);
+      operands[i]->operand_type = top_none;
+    }
 }
 
 void taicpu::clear_operand(int n) {
