@@ -15,8 +15,6 @@ void own_aarch64_shifterop(toper& operand) {
     operand.shifterop = new tshifterop(*static_cast<const tshifterop*>(operand.shifterop));
 }
 
-bool is_aarch64_vector_structure_access(TAsmOp op) { return op >= A_LD1 && op <= A_ST4; }
-
 bool is_aarch64_extend_mode(tshiftmode mode) { return mode >= SM_UXTB && mode <= SM_SXTX; }
 
 }  // namespace
@@ -315,6 +313,8 @@ tsimplereftype classify_symbol_reference(TAsmOp op, TOpPostfix pf, const trefere
   if (ref.index != 0) return sr_internal_illegal;
   return sr_simple;
 }
+
+bool is_aarch64_vector_structure_access(TAsmOp op) { return op >= A_LD1 && op <= A_ST4; }
 
 tsimplereftype classify_reference(TAsmOp op, TCgSize size, TOpPostfix pf, const treference& ref) {
   if (ref.address_mode == AM_POSTINDEXED && !is_aarch64_vector_structure_access(op) &&

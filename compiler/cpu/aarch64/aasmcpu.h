@@ -78,6 +78,10 @@ enum tsimplereftype : std::uint8_t {
   sr_complex            // encodable after address arithmetic into a register
 };
 tsimplereftype classify_reference(TAsmOp op, TCgSize size, TOpPostfix pf, const treference& ref);
+// The vector structure loads and stores (LD1 to ST4): the code generator
+// never makes them, and they address memory by a base register alone,
+// post-indexed or not.
+bool is_aarch64_vector_structure_access(TAsmOp op);
 tsimplereftype classify_symbol_reference(TAsmOp op, TOpPostfix pf, const treference& ref);
 
 // Whether a shifter operand of the mode and amount is valid for the opcode,

@@ -517,10 +517,15 @@ void taarch64attreader::read_instruction(TAArch64Instruction& instruction) {
     if (reference_failed_ || operand.opr.kind != OPR_REFERENCE || operand.opr.reference.base == 0) continue;
     // A memory operand needs a register first (its size decides the
     // encodable offsets), unless it stands alone.
+    const treference& ref = operand.opr.reference;
     if (n > 1 && instruction.operands[1]->opr.kind != OPR_REGISTER)
       emit_message(asmr_e_invalid_operand_type);
-    else if (classify_reference(instruction.opcode, instruction.operation_size(), instruction.postfix,
-                                operand.opr.reference) != sr_simple)
+    else if (is_aarch64_vector_structure_access(instruction.opcode)) {
+      if (ref.index != 0 || ref.symbol != nullptr || ref.shift_mode != SM_None ||
+          (ref.address_mode == AM_OFFSET ? ref.offset != 0 : ref.address_mode != AM_POSTINDEXED))
+        emit_message(asmr_e_invalid_reference_syntax);
+    } else if (classify_reference(instruction.opcode, instruction.operation_size(), instruction.postfix, ref) !=
+               sr_simple)
       emit_message(asmr_e_invalid_reference_syntax);
   }
 }
