@@ -92,10 +92,12 @@ class TExternalAssemblerOutputFile : public TObject {
   // The host's line ending (the target's when linking on the target).
   virtual void write_line_ending();
 
-  void write_char(char c);
-  void write_text(const shortstring& text);
+  void write_char(char c) { append_to_buffer(&c, 1); }
+  void write_text(const shortstring& text) { append_to_buffer(text.data(), static_cast<std::size_t>(text.length())); }
   // Nothing for an empty text.
-  void write_long_text(std::string_view text);
+  void write_long_text(std::string_view text) {
+    if (!text.empty()) append_to_buffer(text.data(), text.size());
+  }
   void write_c_text(const char* text);
   void write_char_line(char c);
   void write_text_line(const shortstring& text);

@@ -81,16 +81,6 @@ void TExternalAssemblerOutputFile::flush() {
   buffered_count = 0;
 }
 
-void TExternalAssemblerOutputFile::write_char(char c) { append_to_buffer(&c, 1); }
-
-void TExternalAssemblerOutputFile::write_text(const shortstring& text) {
-  append_to_buffer(text.data(), text.length());
-}
-
-void TExternalAssemblerOutputFile::write_long_text(std::string_view text) {
-  if (!text.empty()) append_to_buffer(text.data(), text.size());
-}
-
 void TExternalAssemblerOutputFile::write_c_text(const char* text) {
   if (text != nullptr) append_to_buffer(text, std::strlen(text));
 }

@@ -24,7 +24,8 @@ static_assert(sizeof(aarch64_shift_mode_texts) / sizeof(aarch64_shift_mode_texts
 // The symbol of a page, page-offset or GOT reference with its relocation
 // operator: after the name on the Darwin family, before it elsewhere (the
 // page of a symbol is the bare name there).
-void append_relocated_symbol_text(std::string& text, const TAsmSymbol& symbol, trefaddr kind, bool apple) {
+template <class Text>
+void append_relocated_symbol_text(Text& text, const TAsmSymbol& symbol, trefaddr kind, bool apple) {
   const shortstring name = symbol.name_text();
   const char* before = "";
   const char* after = "";
@@ -50,7 +51,8 @@ struct register_name_views {
 
 // The name of a register: the table's own text, without a copy, for the
 // processor's registers.
-void append_register_name(std::string& text, TRegister r) {
+template <class Text>
+void append_register_name(Text& text, TRegister r) {
   static const register_name_views table;
   const int index = register_table_index_by_number(r);
   if (index == 0)
@@ -59,7 +61,8 @@ void append_register_name(std::string& text, TRegister r) {
     text += table.names[index];
 }
 
-void append_decimal(std::string& text, std::int64_t value) {
+template <class Text>
+void append_decimal(Text& text, std::int64_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   text.append(digits, static_cast<std::size_t>(end - digits));
@@ -72,7 +75,8 @@ bool aarch64_is_branch_opcode(TAsmOp op) {
   }
 }
 
-void append_constant_text(std::string& text, std::int64_t value) {
+template <class Text>
+void append_constant_text(Text& text, std::int64_t value) {
   if (value >= 0) {
     text += '#';
     append_decimal(text, value);
@@ -84,7 +88,8 @@ void append_constant_text(std::string& text, std::int64_t value) {
   text += digits;
 }
 
-void append_reference_text(std::string& text, const treference& ref, bool apple) {
+template <class Text>
+void append_reference_text(Text& text, const treference& ref, bool apple) {
   if (ref.base == no_register_of_writer) {
     switch (ref.address_kind) {
       case addr_pic:
@@ -144,7 +149,8 @@ void append_reference_text(std::string& text, const treference& ref, bool apple)
   }
 }
 
-void append_operand_text(std::string& text, const taicpu& instruction, int n, bool apple) {
+template <class Text>
+void append_operand_text(Text& text, const taicpu& instruction, int n, bool apple) {
   const toper& operand = *instruction.operands[n];
   switch (operand.operand_type) {
     case top_reg: {
@@ -195,6 +201,23 @@ void append_operand_text(std::string& text, const taicpu& instruction, int n, bo
   }
 }
 
+// The assembler file itself as the text the appenders above write to: an
+// instruction's pieces go straight into the file's buffer.
+struct output_file_text {
+  TExternalAssemblerOutputFile& file;
+
+  output_file_text& operator+=(char c) {
+    file.write_char(c);
+    return *this;
+  }
+  output_file_text& operator+=(std::string_view piece) {
+    file.write_long_text(piece);
+    return *this;
+  }
+  output_file_text& operator+=(const char* piece) { return *this += std::string_view(piece); }
+  void append(const char* piece, std::size_t length) { file.write_long_text(std::string_view(piece, length)); }
+};
+
 }  // namespace
 
 std::string aarch64_reference_text(const treference& ref, bool apple) {
@@ -212,9 +235,8 @@ std::string aarch64_operand_text(const taicpu& instruction, int n, bool apple) {
 void TAArch64InstrWriter::emit_instruction_text(tai_cpu_abstract* item) {
   const taicpu& instruction = *static_cast<const taicpu*>(item);
   const bool apple = is_darwin_family(target_system.system);
-  // One line at a time through a buffer that keeps its capacity.
-  static thread_local std::string line;
-  line.assign(1, '\t');
+  output_file_text line{*owner->writer};
+  line += '\t';
   line += opcode_text(instruction.opcode);
   line += postfix_text(instruction.oppostfix);
   if (instruction.condition != C_None) {
@@ -225,7 +247,7 @@ void TAArch64InstrWriter::emit_instruction_text(tai_cpu_abstract* item) {
     line += n == 0 ? '\t' : ',';
     append_operand_text(line, instruction, n, apple);
   }
-  owner->writer->write_long_text_line(line);
+  owner->writer->write_line_ending();
 }
 
 // ---------------------------------------------------------------------------
