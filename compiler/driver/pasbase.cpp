@@ -50,24 +50,14 @@ bool run_before_destruction(TObject& obj) noexcept {
 
 namespace {
 
-constexpr std::size_t pool_step = 8;
+using pool_detail::free_block;
+using pool_detail::largest_pooled_block;
+using pool_detail::pool_step;
+using pool_detail::thread_pools;
+
 constexpr std::size_t widest_alignment = 16;
-constexpr std::size_t largest_pooled_block = 512;
-constexpr std::size_t pool_count = largest_pooled_block / pool_step;
 constexpr std::size_t slab_size = 2 * 1024 * 1024;
 constexpr std::size_t slab_header_size = pool_step;  // the link to the slab before
-
-struct free_block {
-  free_block* next;
-};
-
-struct thread_pools {
-  free_block* free_lists[pool_count];
-  char* slab_next;
-  char* slab_end;
-};
-
-[[maybe_unused]] thread_local thread_pools pools{};
 
 std::mutex slab_mutex;
 void* last_slab = nullptr;
@@ -96,10 +86,12 @@ void* last_slab = nullptr;
 
 }  // namespace
 
-void* TObject::allocate_pooled(std::size_t size) {
+constinit thread_local pool_detail::thread_pools pool_detail::pools{};
+
+void* TObject::allocate_new_block(std::size_t size) {
   if (!QXC_OBJECT_POOLS || size > largest_pooled_block) return ::operator new(size);
   const std::size_t index = size == 0 ? 0 : (size - 1) / pool_step;
-  thread_pools& p = pools;
+  thread_pools& p = pool_detail::pools;
   if (free_block* block = p.free_lists[index]) {
     p.free_lists[index] = block->next;
     return block;
@@ -119,14 +111,14 @@ void* TObject::allocate_pooled(std::size_t size) {
   return block;
 }
 
-void TObject::release_pooled(void* block, std::size_t size) noexcept {
+void TObject::release_unpooled_block(void* block, std::size_t size) noexcept {
   if (block == nullptr) return;
   if (!QXC_OBJECT_POOLS || size > largest_pooled_block) {
     ::operator delete(block);
     return;
   }
   const std::size_t index = size == 0 ? 0 : (size - 1) / pool_step;
-  thread_pools& p = pools;
+  thread_pools& p = pool_detail::pools;
   auto* freed = static_cast<free_block*>(block);
   freed->next = p.free_lists[index];
   p.free_lists[index] = freed;

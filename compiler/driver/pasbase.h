@@ -44,6 +44,43 @@ struct TClassInfo {
   }
 };
 
+// 1 where the compiler keeps freed blocks for reuse (the object pools and
+// the like), 0 under AddressSanitizer, where every block is a heap block of
+// its own so that a use after free or a leak of one of them is still found.
+#if defined(__SANITIZE_ADDRESS__)
+#define QXC_OBJECT_POOLS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QXC_OBJECT_POOLS 0
+#endif
+#endif
+#ifndef QXC_OBJECT_POOLS
+#define QXC_OBJECT_POOLS 1
+#endif
+
+// The object pools' lists of free blocks, one per size step, of the thread
+// (pasbase.cpp carves new blocks from slabs).  The lists are reached here
+// so that taking and giving back a block of a known size is a few
+// instructions where an object is made or freed.
+namespace pool_detail {
+
+inline constexpr std::size_t pool_step = 8;
+inline constexpr std::size_t largest_pooled_block = 512;
+
+struct free_block {
+  free_block* next;
+};
+
+struct thread_pools {
+  free_block* free_lists[largest_pooled_block / pool_step];
+  char* slab_next;
+  char* slab_end;
+};
+
+extern constinit thread_local thread_pools pools;
+
+}  // namespace pool_detail
+
 class TObject {
  public:
   TObject() = default;
@@ -74,23 +111,37 @@ class TObject {
   // is released with the size it was allocated with; sizes beyond the
   // pools' largest go to the heap.  Out of memory is std::bad_alloc, as
   // for operator new.
-  static void* allocate_pooled(std::size_t size);
-  static void release_pooled(void* block, std::size_t size) noexcept;
-};
+  static void* allocate_pooled(std::size_t size) {
+#if QXC_OBJECT_POOLS
+    if (size - 1 < pool_detail::largest_pooled_block) {
+      pool_detail::free_block*& first = pool_detail::pools.free_lists[(size - 1) / pool_detail::pool_step];
+      if (first != nullptr) {
+        pool_detail::free_block* block = first;
+        first = block->next;
+        return block;
+      }
+    }
+#endif
+    return allocate_new_block(size);
+  }
+  static void release_pooled(void* block, std::size_t size) noexcept {
+#if QXC_OBJECT_POOLS
+    if (block != nullptr && size - 1 < pool_detail::largest_pooled_block) {
+      pool_detail::free_block*& first = pool_detail::pools.free_lists[(size - 1) / pool_detail::pool_step];
+      auto* freed = static_cast<pool_detail::free_block*>(block);
+      freed->next = first;
+      first = freed;
+      return;
+    }
+#endif
+    release_unpooled_block(block, size);
+  }
 
-// 1 where the compiler keeps freed blocks for reuse (the object pools and
-// the like), 0 under AddressSanitizer, where every block is a heap block of
-// its own so that a use after free or a leak of one of them is still found.
-#if defined(__SANITIZE_ADDRESS__)
-#define QXC_OBJECT_POOLS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QXC_OBJECT_POOLS 0
-#endif
-#endif
-#ifndef QXC_OBJECT_POOLS
-#define QXC_OBJECT_POOLS 1
-#endif
+  // The rest of the pools: a block carved from a slab when its list is
+  // empty, and the blocks of the heap.
+  static void* allocate_new_block(std::size_t size);
+  static void release_unpooled_block(void* block, std::size_t size) noexcept;
+};
 
 // Gives a record type the pools of TObject for its `new` and `delete`.
 #define QXC_POOLED_RECORD                                                                           \
