@@ -8,6 +8,7 @@
 
 #include "codegen/paramgr.h"
 #include "codegen/procinfo.h"
+#include "driver/comphook.h"
 #include "driver/constint.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
@@ -273,13 +274,23 @@ tnode* wrap_iso_program_parameters(tprocdef* routine, tnode* body) {
 
 }  // namespace
 
+tprocsym* class_instance_method(tdef* structure, const char* name, std::int32_t error_number) {
+  tsym* sym = lookup_structure_member(structure, shortstring(name));
+  if (sym == nullptr && class_tobject_type != nullptr &&
+      lookup_structure_member(class_tobject_type, shortstring(name)) == nullptr) {
+    report_message_text(vl_fatal, "Class constructors and destructors cannot be compiled yet");
+    throw ECompilerAbort();
+  }
+  if (sym == nullptr || sym->sym_kind != procsym) report_internal_error(error_number);
+  return static_cast<tprocsym*>(sym);
+}
+
 tnode* tnodeutils::make_constructor_fail_code() {
   tdef* structure = lookup_current_structure != nullptr ? lookup_current_structure() : nullptr;
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
   if (is_class_type(structure)) {
-    tsym* free_instance = lookup_structure_member(structure, shortstring("FREEINSTANCE"));
-    if (free_instance == nullptr || free_instance->sym_kind != procsym) report_internal_error(200305108);
+    tsym* free_instance = class_instance_method(structure, "FREEINSTANCE", 200305108);
     tnode* condition = addnode_class->create_binary_operator(
         andn, addnode_class->create_binary_operator(unequaln, make_self_pointer_load(), nilnode_class->create_nil()),
         addnode_class->create_binary_operator(unequaln, make_vmt_load(), nilnode_class->create_nil()));

@@ -144,4 +144,11 @@ void add_variable_finalisations(const tnodeutils_class* cls, tprocdef* routine, 
 // The INITFINAL table of a program or library.
 void write_program_initfinal_table(const tnodeutils_class* cls);
 
+// The method of a class type that a constructor's or destructor's generated
+// code calls (NEWINSTANCE, FREEINSTANCE, ...), by its upper-case name.  The
+// built-in system unit's root class declares none of them: without one the
+// compilation stops with a fatal message; internal error `error_number`
+// when the name is there and is no routine.
+tprocsym* class_instance_method(tdef* structure, const char* name, std::int32_t error_number);
+
 }  // namespace qxc

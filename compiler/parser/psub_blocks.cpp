@@ -127,15 +127,7 @@ tobjectdef* psub_class_of(tabstractrecorddef* structure) {
 // A method of the structure by its upper-case name; internal error
 // `error_number` when it is no routine.
 tprocsym* psub_method(tdef* structure, const char* name, std::int32_t error_number) {
-  tsym* sym = lookup_structure_member(structure, shortstring(name));
-  // The built-in system unit's root class declares no methods.
-  if (sym == nullptr && class_tobject_type != nullptr &&
-      lookup_structure_member(class_tobject_type, shortstring(name)) == nullptr) {
-    report_message_text(vl_fatal, "Class constructors and destructors cannot be compiled yet");
-    throw ECompilerAbort();
-  }
-  if (sym == nullptr || sym->sym_kind != procsym) report_internal_error(error_number);
-  return static_cast<tprocsym*>(sym);
+  return class_instance_method(structure, name, error_number);
 }
 
 tnode* psub_method_call(tprocsym* method, tnode* object, tcallnodeflags flags = {}) {

@@ -431,6 +431,35 @@ TEST_F(RoutineBlocks, MissingMethodsOfTheRootClassStopTheCompilation) {
   comment_hook = saved_hook;
 }
 
+// `fail` in a class constructor releases the instance with FREEINSTANCE,
+// which the built-in system unit's root class does not declare either: the
+// statement stops the compilation with the same text.  A mode-macpas object
+// is a class.
+TEST_F(RoutineBlocks, FailWithoutTheRootClassMethodsStopsTheCompilation) {
+  static std::string texts;
+  const tcommentfunction saved_hook = comment_hook;
+  comment_hook = [](std::uint32_t, const std::string& text) {
+    texts += text + "\n";
+    return false;
+  };
+  const struct {
+    const char* mode;
+    const char* kind;
+  } cases[] = {{"macpas", "object"}, {"objkzr", "class"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    texts.clear();
+    testing_symtable::internal_errors.clear();
+    compile_program(std::string("program t;\n{$mode ") + c.mode + "}\ntype\n  TBare = " + c.kind +
+                    " constructor Create(ok: Boolean); end;\n"
+                    "constructor TBare.Create(ok: Boolean); begin if not ok then fail end;\n"
+                    "begin end.\n");
+    EXPECT_TRUE(testing_symtable::internal_errors.empty());
+    EXPECT_NE(texts.find("Class constructors and destructors cannot be compiled yet"), std::string::npos) << texts;
+  }
+  comment_hook = saved_hook;
+}
+
 // ---------------------------------------------------------------------------
 // Initial values, zero-fills and labels of plain routines.
 
