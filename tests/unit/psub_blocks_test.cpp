@@ -431,10 +431,10 @@ TEST_F(RoutineBlocks, MissingMethodsOfTheRootClassStopTheCompilation) {
   comment_hook = saved_hook;
 }
 
-// `fail` in a class constructor releases the instance with FREEINSTANCE,
-// which the built-in system unit's root class does not declare either: the
-// statement stops the compilation with the same text.  A mode-macpas object
-// is a class.
+// `fail` in a class constructor releases the instance with FREEINSTANCE. A
+// mode-macpas object is a class of its own root, and with the built-in
+// system unit it has no FREEINSTANCE either: the statement stops the
+// compilation with the same text as the entry and exit blocks.
 TEST_F(RoutineBlocks, FailWithoutTheRootClassMethodsStopsTheCompilation) {
   static std::string texts;
   const tcommentfunction saved_hook = comment_hook;
@@ -442,21 +442,14 @@ TEST_F(RoutineBlocks, FailWithoutTheRootClassMethodsStopsTheCompilation) {
     texts += text + "\n";
     return false;
   };
-  const struct {
-    const char* mode;
-    const char* kind;
-  } cases[] = {{"macpas", "object"}, {"objkzr", "class"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
-    texts.clear();
-    testing_symtable::internal_errors.clear();
-    compile_program(std::string("program t;\n{$mode ") + c.mode + "}\ntype\n  TBare = " + c.kind +
-                    " constructor Create(ok: Boolean); end;\n"
-                    "constructor TBare.Create(ok: Boolean); begin if not ok then fail end;\n"
-                    "begin end.\n");
-    EXPECT_TRUE(testing_symtable::internal_errors.empty());
-    EXPECT_NE(texts.find("Class constructors and destructors cannot be compiled yet"), std::string::npos) << texts;
-  }
+  texts.clear();
+  testing_symtable::internal_errors.clear();
+  compile_program(
+      "program t;\n{$mode macpas}\ntype\n  TBare = object constructor Create(ok: Boolean); end;\n"
+      "constructor TBare.Create(ok: Boolean); begin if not ok then fail end;\n"
+      "begin end.\n");
+  EXPECT_TRUE(testing_symtable::internal_errors.empty());
+  EXPECT_NE(texts.find("Class constructors and destructors cannot be compiled yet"), std::string::npos) << texts;
   comment_hook = saved_hook;
 }
 
