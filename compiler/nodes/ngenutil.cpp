@@ -287,10 +287,12 @@ tprocsym* class_instance_method(tdef* structure, const char* name, std::int32_t 
 
 tnode* tnodeutils::make_constructor_fail_code() {
   tdef* structure = lookup_current_structure != nullptr ? lookup_current_structure() : nullptr;
+  // The method is looked up before the block is made: without one the
+  // compilation stops here.
+  tsym* free_instance = is_class_type(structure) ? class_instance_method(structure, "FREEINSTANCE", 200305108) : nullptr;
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
   if (is_class_type(structure)) {
-    tsym* free_instance = class_instance_method(structure, "FREEINSTANCE", 200305108);
     tnode* condition = addnode_class->create_binary_operator(
         andn, addnode_class->create_binary_operator(unequaln, make_self_pointer_load(), nilnode_class->create_nil()),
         addnode_class->create_binary_operator(unequaln, make_vmt_load(), nilnode_class->create_nil()));
