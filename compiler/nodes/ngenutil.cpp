@@ -289,7 +289,8 @@ tnode* tnodeutils::make_constructor_fail_code() {
   tdef* structure = lookup_current_structure != nullptr ? lookup_current_structure() : nullptr;
   // The method is looked up before the block is made: without one the
   // compilation stops here.
-  tsym* free_instance = is_class_type(structure) ? class_instance_method(structure, "FREEINSTANCE", 200305108) : nullptr;
+  tsym* free_instance =
+      is_class_type(structure) ? class_instance_method(structure, "FREEINSTANCE", 200305108) : nullptr;
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
   if (is_class_type(structure)) {
