@@ -124,12 +124,6 @@ tobjectdef* psub_class_of(tabstractrecorddef* structure) {
   return nullptr;
 }
 
-// A method of the structure by its upper-case name; internal error
-// `error_number` when it is no routine.
-tprocsym* psub_method(tdef* structure, const char* name, std::int32_t error_number) {
-  return class_instance_method(structure, name, error_number);
-}
-
 tnode* psub_method_call(tprocsym* method, tnode* object, tcallnodeflags flags = {}) {
   return callnode_class->create_call(nullptr, method, method->owner, object, flags, nullptr);
 }
@@ -238,7 +232,7 @@ tnode* build_constructor_entry_block() {
     const tproctypeoption kind = psub_current_kind();
     if (structure != nullptr && kind == potype_constructor) {
       if (tobjectdef* cls = psub_class_of(structure)) {
-        tprocsym* new_instance = psub_method(cls, "NEWINSTANCE", 200305108);
+        tprocsym* new_instance = class_instance_method(cls, "NEWINSTANCE", 200305108);
         tnode* class_ref = typeconvnode_class->create_internal_conversion(make_self_pointer_load(),
                                                                           cclassrefdef->construct(structure));
         tnode* allocate = assignmentnode_class->create_assignment(
@@ -263,7 +257,7 @@ tnode* build_constructor_entry_block() {
                                                                     nilnode_class->create_nil()),
                                                         exitnode_class->create_exit(nullptr), nullptr));
     } else if (structure != nullptr && kind == potype_destructor && is_class_type(structure)) {
-      tprocsym* before = psub_method(structure, "BEFOREDESTRUCTION", 200305104);
+      tprocsym* before = class_instance_method(structure, "BEFOREDESTRUCTION", 200305104);
       tnode* condition = psub_binary(gtn, typeconvnode_class->create_internal_conversion(make_vmt_load(), ptr_sint_type),
                                      typeconvnode_class->create_internal_conversion(nilnode_class->create_nil(),
                                                                                     ptr_sint_type));
@@ -285,7 +279,7 @@ tnode* build_destructor_exit_block() {
   const tpsubswitchesoff switches;
   try {
     if (is_class_type(structure)) {
-      tprocsym* release = psub_method(structure, "FREEINSTANCE", 200305108);
+      tprocsym* release = class_instance_method(structure, "FREEINSTANCE", 200305108);
       tnode* condition = psub_binary(andn, psub_not_nil(make_self_pointer_load()),
                                      psub_binary(unequaln, psub_untyped(make_vmt_load()), psub_pointer_constant(0)));
       chain_statement(cursor, ifnode_class->create_if(condition, psub_method_call(release, make_self_load()), nullptr));
@@ -315,7 +309,7 @@ void wrap_constructor_body(tcgprocinfo* info, tnode*& slot, bool implicit_except
   const tpsubswitchesoff switches;
   tlocalvarsym* marker_local = nullptr;
   if (is_class_type(structure)) {
-    tprocsym* after = psub_method(structure, "AFTERCONSTRUCTION", 200305106);
+    tprocsym* after = class_instance_method(structure, "AFTERCONSTRUCTION", 200305106);
     marker_local = tlocalvarsymclass->construct(shortstring("$vmt_afterconstruction_local"), vs_value, ptr_sint_type,
                                                 tvaroptions{});
     info->procdef->local_table->insert_symbol(marker_local, false);
