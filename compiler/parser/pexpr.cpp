@@ -380,6 +380,15 @@ tnode* parse_sub_expression(toperator_precedence level, texprflags flags, tnode*
                                    : pexpr_level_operand(level, texprflags{ef_accept_equal}, nullptr));
         continue;
       }
+      // With array operators, `a + [x]` appends to the dynamic array a: the
+      // list is read as an array value of a's type.
+      tdef* appended_to = nullptr;
+      if (op == _PLUS && current_token == _LECKKLAMMER &&
+          current_settings.mode_switches.contains(m_array_operators)) {
+        if (left->resultdef == nullptr && left->nodetype == addn) check_types_report_error(left);
+        appended_to = left->resultdef;
+      }
+      tpexprarrayvalueguard array_value(appended_to);
       tnode* right = level == oppower ? parse_factor(false, texprflags{})
                                       : pexpr_level_operand(level, flags + texprflags{ef_accept_equal}, nullptr);
       if (op == _OP_AS || op == _OP_IS) right = pexpr_specialised_type_operand(right);
