@@ -835,7 +835,13 @@ tnode* parse_case_statement() {
       st.node->set_else_block(parse_statement_list_until_end());
       break;
     }
-    if (consume_token_if(_END)) break;
+    if (consume_token_if(_END)) {
+      // In the ISO modes a selector that no label names is an error,
+      // found when ranges are checked.
+      if ((pstmt_mode(m_iso) || pstmt_mode(m_extpas)) && current_settings.local_switches.contains(cs_check_range))
+        st.node->set_else_block(callnode_class->create_helper_call("kzr_rangeerror", nullptr));
+      break;
+    }
     ++block;
   }
   return owned.release(0);
