@@ -487,11 +487,12 @@ void tscannerfile::fail_at_end_of_file() {
   stop_after_fatal();
 }
 
-void tscannerfile::skip_brace_comment(bool read_first) {
-  current_comment_style = comment_tp;
-  if (read_first) read_char();
-  enter_comment();
-  if (current_char == '$') handle_directive();
+bool tscannerfile::comment_delimiters_interchangeable() { return mode_on(m_iso) || mode_on(m_extpas); }
+
+// The rest of a brace comment, after its opener; in the ISO modes also of
+// a parenthesis comment, "(*" and "*)" then counting as "{" and "}".
+void tscannerfile::skip_brace_comment_rest() {
+  const bool either = comment_delimiters_interchangeable();
   while (comment_depth > 0) {
     switch (current_char) {
       case 10:
@@ -508,12 +509,34 @@ void tscannerfile::skip_brace_comment(bool read_first) {
       case '}':
         leave_comment();
         break;
+      case '(':
+        if (either) {
+          read_char();
+          if (current_char != '*') continue;  // judge the character after "("
+          enter_comment();
+        }
+        break;
+      case '*':
+        if (either) {
+          read_char();
+          if (current_char != ')') continue;  // judge the character after "*"
+          leave_comment();
+        }
+        break;
       default:
         break;
     }
     read_char();
   }
   current_comment_style = comment_none;
+}
+
+void tscannerfile::skip_brace_comment(bool read_first) {
+  current_comment_style = comment_tp;
+  if (read_first) read_char();
+  enter_comment();
+  if (current_char == '$') handle_directive();
+  skip_brace_comment_rest();
 }
 
 void tscannerfile::skip_paren_comment(bool read_first) {
@@ -523,6 +546,7 @@ void tscannerfile::skip_paren_comment(bool read_first) {
   if (read_first) read_char();
   enter_comment();
   if (current_char == '$') handle_directive();
+  if (comment_delimiters_interchangeable()) return skip_brace_comment_rest();
   while (comment_depth > 0) {
     int state = plain;
     do {
