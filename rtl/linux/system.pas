@@ -21,6 +21,7 @@ interface
 {$i threadvarh.inc}
 {$i osh.inc}
 {$i mathh.inc}
+{$i randomh.inc}
 {$i textioh.inc}
 {$i fileh.inc}
 {$i stringsh.inc}
@@ -38,6 +39,7 @@ implementation
 {$i system.inc}
 {$i prim.inc}
 {$i math.inc}
+{$i random.inc}
 {$i strings.inc}
 {$i ustrings.inc}
 {$i rtti.inc}
