@@ -25,6 +25,8 @@ interface
 {$i textioh.inc}
 {$i fileh.inc}
 {$i stringsh.inc}
+{$i memh.inc}
+{$i dirh.inc}
 {$i ustringsh.inc}
 {$i varianth.inc}
 {$i setsh.inc}
@@ -52,6 +54,8 @@ implementation
 {$i strval.inc}
 {$i textio.inc}
 {$i file.inc}
+{$i dir.inc}
+{$i mem.inc}
 {$i sets.inc}
 {$i int64.inc}
 {$i variant.inc}
