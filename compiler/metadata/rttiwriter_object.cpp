@@ -161,6 +161,7 @@ void TRTTIWriter::write_class_information(ttai_typedconstbuilder* builder, tobje
 }
 
 void TRTTIWriter::collect_property_names(TKZHashObjectList* list, tobjectdef* def) {
+  if (!chain_has_published_properties(def)) return;
   if (def->parent != nullptr) collect_property_names(list, def->parent);
   rttiobj_for_published_properties(def->member_table, [list](tpropertysym* property) {
     const shortstring name = property->lookup_name();
@@ -169,6 +170,27 @@ void TRTTIWriter::collect_property_names(TKZHashObjectList* list, tobjectdef* de
     item->property_index = list->item_count() - 1;
     item->declaring_table = property->owner;
   });
+}
+
+bool TRTTIWriter::chain_has_published_properties(tobjectdef* def) {
+  if (table_walk_depth == 0) return true;
+  // The classes up to the first one with a known answer, then the answers
+  // from the top down.
+  std::vector<tobjectdef*> unknown;
+  bool answer = false;
+  for (tobjectdef* d = def; d != nullptr; d = d->parent) {
+    auto known = published_in_chain.find(d);
+    if (known != published_in_chain.end()) {
+      answer = known->second;
+      break;
+    }
+    unknown.push_back(d);
+  }
+  for (auto it = unknown.rbegin(); it != unknown.rend(); ++it) {
+    if (!answer) rttiobj_for_published_properties((*it)->member_table, [&answer](tpropertysym*) { answer = true; });
+    published_in_chain.emplace(*it, answer);
+  }
+  return answer;
 }
 
 void TRTTIWriter::write_published_properties(ttai_typedconstbuilder* builder, TKZHashObjectList* list,
