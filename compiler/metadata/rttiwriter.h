@@ -57,6 +57,12 @@ class TPropNameListItem : public TKZHashObject {
   TSymtable* declaring_table = nullptr;  // the member table that first brought the name
 };
 
+// Whether the class or an ancestor has what `own` asks of one class; the
+// answer for each class met is kept in `known`, so that the classes of a
+// long chain ask each ancestor once.
+bool answer_along_ancestors(std::unordered_map<const tobjectdef*, bool>& known, tobjectdef* def,
+                            bool (*own)(tobjectdef*));
+
 class TRTTIWriter : public TObject {
   QXC_CLASS(TRTTIWriter, TObject)
 

@@ -172,25 +172,34 @@ void TRTTIWriter::collect_property_names(TKZHashObjectList* list, tobjectdef* de
   });
 }
 
-bool TRTTIWriter::chain_has_published_properties(tobjectdef* def) {
-  if (table_walk_depth == 0) return true;
+bool answer_along_ancestors(std::unordered_map<const tobjectdef*, bool>& known, tobjectdef* def,
+                            bool (*own)(tobjectdef*)) {
   // The classes up to the first one with a known answer, then the answers
   // from the top down.
   std::vector<tobjectdef*> unknown;
   bool answer = false;
   for (tobjectdef* d = def; d != nullptr; d = d->parent) {
-    auto known = published_in_chain.find(d);
-    if (known != published_in_chain.end()) {
-      answer = known->second;
+    auto found = known.find(d);
+    if (found != known.end()) {
+      answer = found->second;
       break;
     }
     unknown.push_back(d);
   }
   for (auto it = unknown.rbegin(); it != unknown.rend(); ++it) {
-    if (!answer) rttiobj_for_published_properties((*it)->member_table, [&answer](tpropertysym*) { answer = true; });
-    published_in_chain.emplace(*it, answer);
+    answer = answer || own(*it);
+    known.emplace(*it, answer);
   }
   return answer;
+}
+
+bool TRTTIWriter::chain_has_published_properties(tobjectdef* def) {
+  if (table_walk_depth == 0) return true;
+  return answer_along_ancestors(published_in_chain, def, [](tobjectdef* d) {
+    bool found = false;
+    rttiobj_for_published_properties(d->member_table, [&found](tpropertysym*) { found = true; });
+    return found;
+  });
 }
 
 void TRTTIWriter::write_published_properties(ttai_typedconstbuilder* builder, TKZHashObjectList* list,

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "codegen/aasmcnst.h"
 #include "codegen/aasmdata.h"
@@ -101,22 +100,9 @@ std::unordered_map<const tobjectdef*, bool> vmtwriter_interface_entries;
 
 bool vmtwriter_has_interface_entries(tobjectdef* def) {
   if (!vmtwriter_walk_active) return def->has_interface_entries();
-  std::vector<tobjectdef*> unknown;
-  bool answer = false;
-  for (tobjectdef* d = def; d != nullptr; d = d->parent) {
-    auto known = vmtwriter_interface_entries.find(d);
-    if (known != vmtwriter_interface_entries.end()) {
-      answer = known->second;
-      break;
-    }
-    unknown.push_back(d);
-  }
-  for (auto it = unknown.rbegin(); it != unknown.rend(); ++it) {
-    tobjectdef* d = *it;
-    answer = answer || (d->implemented_interfaces != nullptr && d->implemented_interfaces->item_count() > 0);
-    vmtwriter_interface_entries.emplace(d, answer);
-  }
-  return answer;
+  return answer_along_ancestors(vmtwriter_interface_entries, def, [](tobjectdef* d) {
+    return d->implemented_interfaces != nullptr && d->implemented_interfaces->item_count() > 0;
+  });
 }
 
 void vmtwriter_end_walk() {
