@@ -186,9 +186,9 @@ def odd_bytes(rng, text):
 MUTATIONS = ((mutate_tokens, 4), (mutate_lines, 3), (insert_declaration, 3), (deepen, 1), (odd_bytes, 1))
 
 
-def make_mutant(rng, text):
+def make_mutant(rng, text, edits):
     kinds = [m for m, w in MUTATIONS for _ in range(w)]
-    for _ in range(rng.randint(1, 2)):
+    for _ in range(rng.randint(1, edits)):
         text = rng.choice(kinds)(rng, text)
     return text
 
@@ -240,6 +240,7 @@ def main():
     parser.add_argument('--work', required=True, help='a folder outside the source tree')
     parser.add_argument('--mutants', type=int, default=1000, help='mutants, each compiled by the three compilers')
     parser.add_argument('--seed', type=int, default=1)
+    parser.add_argument('--edits', type=int, default=2, help='at most this many rounds of edits per mutant')
     parser.add_argument('--jobs', type=int, default=5)
     parser.add_argument('--cpu', type=int, default=10, help='processor seconds per compile')
     parser.add_argument('--wall', type=int, default=60, help='wall seconds per compile')
@@ -275,7 +276,7 @@ def main():
             seed = rng.choice(seeds)
             with open(seed, encoding='latin-1') as f:
                 text = f.read()
-            mutant = make_mutant(random.Random(rng.getrandbits(64)), text)
+            mutant = make_mutant(random.Random(rng.getrandbits(64)), text, args.edits)
             for c in compilers_for(text):
                 yield number, seed, mutant, c
 
