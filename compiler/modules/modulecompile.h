@@ -84,6 +84,11 @@ tcgprocinfo* create_implicit_init_final(std::int32_t kind, TSymtable* table);
 // the module holds no more than one loaded from its compiled-unit file.
 // Generic routines keep theirs for their specialisations.
 void release_routine_bodies(TSymtable* table);
+// Once a unit's compiled-unit file is written: frees the definitions and
+// symbols of its implementation table that the file does not hold (never
+// registered; the shared cached definitions marked df_not_registered_no_free
+// stay), a routine definition leaving its registered routine symbol first.
+void remove_unregistered_implementation_entries(TSymtable* table);
 // A module's initialisation (kind 1) or finalisation (kind 2) routine at
 // its end: made implicit when management code is needed or forced and it
 // has none, compiled when it has code (setting the module flag), freed in
