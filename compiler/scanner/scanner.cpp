@@ -329,7 +329,17 @@ void tscannerfile::advance_input() {
     current_char = end_of_input_char;
     return;
   }
-  if (input_exhausted()) return;
+  if (input_exhausted()) {
+    // A character 26 in the text of the outermost file ends the input where
+    // it stands: the end's position is its place, taken when first met.
+    if (read_pointer != ended_input && final_end_position_.line == 0) {
+      compute_position(end_of_input_offset_, end_of_input_position_);
+      final_end_offset_ = end_of_input_offset_;
+      final_end_position_ = end_of_input_position_;
+      if (!in_token_) publish_end_of_input_position();
+    }
+    return;
+  }
   for (;;) {
     std::int32_t consumed = static_cast<std::int32_t>(read_pointer - buffer_base);
     // A zero byte inside the text of a disk file reads as a blank.
