@@ -93,6 +93,25 @@ begin
   Result := b.Data[offset + PtrUInt(Length(name))] = 0
 end;
 
+{ The place in the file and the size of section index of the table of
+  section headers, entries of entsize bytes. }
+procedure section_place(const sections: TBlock; index, entsize: LongInt; wide: Boolean; var offset, size: QWord);
+var
+  entry: PtrUInt;
+begin
+  entry := PtrUInt(index) * PtrUInt(entsize);
+  if wide then
+  begin
+    offset := field(sections, entry + 24, 8);
+    size := field(sections, entry + 32, 8)
+  end
+  else
+  begin
+    offset := field(sections, entry + 16, 4);
+    size := field(sections, entry + 20, 4)
+  end
+end;
+
 { Reads the section .debug_line of the ELF file open at fd (32 or 64 bits,
   little-endian) into lines. }
 procedure read_line_table(fd: LongInt);
@@ -101,7 +120,6 @@ var
   wide: Boolean;
   shoff, offset, size: QWord;
   entsize, count, strndx, i: LongInt;
-  entry: PtrUInt;
 begin
   if not read_block(fd, 0, 64, header) then
   begin
@@ -137,17 +155,7 @@ begin
     exit
   end;
   { The section of the section names. }
-  entry := PtrUInt(strndx) * PtrUInt(entsize);
-  if wide then
-  begin
-    offset := field(sections, entry + 24, 8);
-    size := field(sections, entry + 32, 8)
-  end
-  else
-  begin
-    offset := field(sections, entry + 16, 4);
-    size := field(sections, entry + 20, 4)
-  end;
+  section_place(sections, strndx, entsize, wide, offset, size);
   if not read_block(fd, Int64(offset), PtrUInt(size), names) then
   begin
     free_block(names);
@@ -155,25 +163,13 @@ begin
     exit
   end;
   for i := 0 to count - 1 do
-  begin
-    entry := PtrUInt(i) * PtrUInt(entsize);
-    if name_is(names, PtrUInt(field(sections, entry, 4)), '.debug_line') then
+    if name_is(names, PtrUInt(field(sections, PtrUInt(i) * PtrUInt(entsize), 4)), '.debug_line') then
     begin
-      if wide then
-      begin
-        offset := field(sections, entry + 24, 8);
-        size := field(sections, entry + 32, 8)
-      end
-      else
-      begin
-        offset := field(sections, entry + 16, 4);
-        size := field(sections, entry + 20, 4)
-      end;
+      section_place(sections, i, entsize, wide, offset, size);
       if not read_block(fd, Int64(offset), PtrUInt(size), lines) then
         free_block(lines);
       break
-    end
-  end;
+    end;
   free_block(names);
   free_block(sections)
 end;
@@ -219,36 +215,36 @@ begin
     Result := Result or (QWord(next_byte(c)) shl (8 * i))
 end;
 
-function next_uleb(var c: TCursor): QWord;
-var
-  b: Byte;
-  shift: LongInt;
+{ The bits of a LEB128 number; shift tells how many places it took, last
+  its last byte. }
+function next_leb(var c: TCursor; var shift: LongInt; var last: Byte): QWord;
 begin
   Result := 0;
   shift := 0;
   repeat
-    b := next_byte(c);
+    last := next_byte(c);
     if shift < 64 then
-      Result := Result or (QWord(b and $7F) shl shift);
+      Result := Result or (QWord(last and $7F) shl shift);
     shift := shift + 7
-  until (b and $80 = 0) or (c.Pos >= c.Stop)
+  until (last and $80 = 0) or (c.Pos >= c.Stop)
+end;
+
+function next_uleb(var c: TCursor): QWord;
+var
+  shift: LongInt;
+  last: Byte;
+begin
+  Result := next_leb(c, shift, last)
 end;
 
 function next_sleb(var c: TCursor): Int64;
 var
-  b: Byte;
   shift: LongInt;
+  last: Byte;
   r: QWord;
 begin
-  r := 0;
-  shift := 0;
-  repeat
-    b := next_byte(c);
-    if shift < 64 then
-      r := r or (QWord(b and $7F) shl shift);
-    shift := shift + 7
-  until (b and $80 = 0) or (c.Pos >= c.Stop);
-  if (shift < 64) and (b and $40 <> 0) then
+  r := next_leb(c, shift, last);
+  if (shift < 64) and (last and $40 <> 0) then
     r := r or (not QWord(0) shl shift);
   Result := Int64(r)
 end;
