@@ -2,6 +2,8 @@
   + i + 1), cut to 400 x 400, by ten rounds of the power method. }
 program spectral_norm;
 
+{$inline on}
+
 const
   n = 400;
 
@@ -13,7 +15,7 @@ var
   i: LongInt;
   vbv, vv: Double;
 
-function a(i, j: LongInt): Double;
+function a(i, j: LongInt): Double; inline;
 begin
   a := 1.0 / ((i + j) * (i + j + 1) div 2 + i + 1);
 end;

@@ -123,6 +123,9 @@ extern tprocinfo* current_procinfo;
 // Whether that routine is a generic (or a method of one): its body is only
 // checked, and its specialisations are compiled.
 bool current_routine_is_generic();
+// The current routine or one it is nested in is a generic: parameters
+// there may have a type parameter's type, which has no location.
+bool current_routine_within_generic();
 
 // Unit initialisation: the symbol lookups reach the current routine through
 // the hooks this installs.

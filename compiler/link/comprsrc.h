@@ -81,7 +81,8 @@ std::string windres_file_name(const std::string& name);
 // The override when it is not empty, else the default.
 std::string first_non_empty_name(const std::string& override_name, const std::string& default_name);
 // Copies the source into the current module's output directory under the name.
-bool copy_resource_file(const std::string& source_name, const std::string& destination_name);
+bool copy_resource_file(const std::string& source_name, const std::string& destination_name,
+                        const tfileposinfo& named_at);
 
 // At the end of every module: its resource scripts compiled, its compiled
 // resources copied into the output directory.

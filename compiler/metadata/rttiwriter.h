@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "codegen/aasmbase.h"
@@ -55,6 +56,12 @@ class TPropNameListItem : public TKZHashObject {
   std::int32_t property_index = 0;      // position of the name in the list, from 0
   TSymtable* declaring_table = nullptr;  // the member table that first brought the name
 };
+
+// Whether the class or an ancestor has what `own` asks of one class; the
+// answer for each class met is kept in `known`, so that the classes of a
+// long chain ask each ancestor once.
+bool answer_along_ancestors(std::unordered_map<const tobjectdef*, bool>& known, tobjectdef* def,
+                            bool (*own)(tobjectdef*));
 
 class TRTTIWriter : public TObject {
   QXC_CLASS(TRTTIWriter, TObject)
@@ -159,6 +166,14 @@ class TRTTIWriter : public TObject {
   // Numbers every distinct published property name of the class and its
   // ancestors (TPropNameListItem).
   void collect_property_names(TKZHashObjectList* list, tobjectdef* def);
+  // Whether the class or an ancestor declares published properties.  While
+  // write_symtable_rtti walks a module's tables each class's answer is kept
+  // (published_in_chain), so that the classes of a long chain do not each
+  // look at all their ancestors' tables; outside the walk (a table written
+  // on demand) the answer is true and the names are collected as they are.
+  bool chain_has_published_properties(tobjectdef* def);
+  std::unordered_map<const tobjectdef*, bool> published_in_chain;
+  std::int32_t table_walk_depth = 0;
   void write_published_properties(ttai_typedconstbuilder* builder, TKZHashObjectList* list, TSymtable* table);
   // One access of a property; its two bits go into access_bits at shift.
   void write_property_access(ttai_typedconstbuilder* builder, tpropertysym* property,

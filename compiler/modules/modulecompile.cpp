@@ -870,6 +870,9 @@ void compile_program(bool is_library) {
   symtable_stack->push_table(table);
   modulecompile_compile_program_block(modulecompile_create_program_main_routine(is_library, table), is_library,
                                       table);
+  // The program's closing "." comes first: another token there (a string
+  // would be lost to the generated bodies' own scanner) is the syntax error.
+  if (current_token != _POINT) consume_expected_token(_POINT);
   add_synthetic_method_implementations(table);
   symtable_stack->pop_table(table);
   consume_expected_token(_POINT);

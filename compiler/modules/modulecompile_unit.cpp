@@ -257,6 +257,9 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
     delete outer_state;
     throw;
   }
+  // The unit's closing "." comes first: another token there (a string would
+  // be lost to the generated bodies' own scanner) is the syntax error.
+  if (current_token != _POINT) consume_expected_token(_POINT);
   add_synthetic_method_implementations(interface_table);
   add_synthetic_method_implementations(implementation_table);
   symtable_stack->pop_table(implementation_table);

@@ -108,6 +108,17 @@ void tcgtypeconvnode::generate_code_int_2_int() {
   const asizeint old_bytes = left->resultdef->byte_size();
   const asizeint new_bytes = resultdef->byte_size();
   duplicate_location(location, left->location);
+  // A constant the optimisers left as the value of an operand (the last
+  // statement of an expanded block) is fitted to the new width, as folding
+  // the conversion would have done.
+  if (location.kind == LOC_CONSTANT && new_bytes < 8 && !is_void_type(left->resultdef)) {
+    const std::uint64_t mask = (std::uint64_t{1} << (8 * new_bytes)) - 1;
+    std::uint64_t bits = location.uvalue & mask;
+    if (is_signed_type(resultdef) && (bits >> (8 * new_bytes - 1)) != 0) bits |= ~mask;
+    location.uvalue = bits;
+    location.size = new_size;
+    return;
+  }
   if ((old_bytes == new_bytes && !is_bitpacked_kind(left->location.kind)) || is_void_type(left->resultdef)) {
     location.size = new_size;
     if (is_integer_register_kind(location.kind) && left->location.size != new_size && new_bytes < 8) {

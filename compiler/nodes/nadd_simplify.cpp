@@ -305,13 +305,19 @@ tnode* fold_constant_operands(taddnode* node, bool forinline) {
     case orn:
     case xorn:
     case andn: {
-      const Tconstexprint r = nt == orn    ? constexprint_or(lv, rv)
-                              : nt == xorn ? constexprint_xor(lv, rv)
-                                           : constexprint_and(lv, rv);
-      if (!left_integer)
+      Tconstexprint r = nt == orn    ? constexprint_or(lv, rv)
+                        : nt == xorn ? constexprint_xor(lv, rv)
+                                     : constexprint_and(lv, rv);
+      if (!left_integer) {
         t = ordconstnode_class->create_ordinal_constant(r, resultdef, true);
-      else
+      } else if (!forinline && is_64bit_integer_type(resultdef)) {
+        // The bits of 64-bit operands keep their type, so that a shift or
+        // a division of them folds as it computes at run time.
+        r.is_signed = is_signed_type(resultdef);
+        t = ordconstnode_class->create_ordinal_constant(r, resultdef, false);
+      } else {
         t = integer_result(r, false);
+      }
       break;
     }
     case slashn:
@@ -325,35 +331,65 @@ tnode* fold_constant_operands(taddnode* node, bool forinline) {
 }
 
 // A comparison whose outcome the operand's range fixes.
-tnode* fold_fixed_comparison(taddnode* node) {
+// Whether the implicit conversions on top of the operand keep every value
+// of the type below them: a LongInt widened to QWord does not.
+bool widening_keeps_values(const tnode* operand) {
+  while (operand->nodetype == typeconvn && !operand->flags.contains(nf_explicit) &&
+         !operand->flags.contains(nf_internal) && !operand->flags.contains(nf_absolute)) {
+    const tnode* inner = static_cast<const tunarynode*>(operand)->left;
+    if (operand->resultdef == nullptr || inner->resultdef == nullptr || !is_ordinal_type(operand->resultdef) ||
+        !is_ordinal_type(inner->resultdef))
+      return false;
+    Tconstexprint outer_low, outer_high, low, high;
+    type_value_range(operand->resultdef, outer_low, outer_high);
+    type_value_range(inner->resultdef, low, high);
+    if (constexprint_less(low, outer_low) || constexprint_greater(high, outer_high)) return false;
+    operand = inner;
+  }
+  return true;
+}
+
+// After the type check (forinline) the constant may be one that
+// propagation put in: the outcome is only fixed by the range of the value
+// the comparison really compares.
+tnode* fold_fixed_comparison(taddnode* node, bool forinline) {
   if (!is_comparison(node->nodetype)) return nullptr;
   bool always_true = false;
   if (!constant_comparison_outcome(node, always_true)) return nullptr;
   tnode* other = is_ordinal_constant(node->left) ? node->right : node->left;
   if (tree_has_side_effects(other)) return nullptr;
+  if (forinline && !widening_keeps_values(other)) return nullptr;
   return boolean_constant(always_true);
+}
+
+// The value that replaces an integer operation, in the operation's type:
+// the expression around it was typed for the operation, and the first pass
+// may have narrowed an operand (a 32-bit factor of a 64-bit product).
+tnode* in_result_type_of(const taddnode* node, tnode* value) {
+  if (node->resultdef == nullptr || !is_integer_type(node->resultdef)) return value;
+  if (value->resultdef == nullptr) check_types_in_place(value);
+  if (value->resultdef != nullptr && is_integer_type(value->resultdef) &&
+      !types_are_equal(value->resultdef, node->resultdef))
+    wrap_in_internal_type_conversion(value, node->resultdef);
+  return value;
 }
 
 // A neutral or absorbing integer constant on one side: x + 0, x * 1, x * 0,
 // 0 - x and the like.
-tnode* simplify_neutral_or_absorbing(taddnode* node, bool constant_on_right) {
+tnode* simplify_neutral_or_absorbing(taddnode* node, bool constant_on_right, bool forinline) {
   const tnodetype nt = node->nodetype;
   const tnode* constant = constant_on_right ? node->right : node->left;
   tnode* operand = constant_on_right ? node->left : node->right;
   if (!node_is_integer_constant(constant) || !is_integer_operand(operand)) return nullptr;
-  auto take_operand = [&] { return constant_on_right ? take_left_of(node) : take_right_of(node); };
-  // A negation widens a narrow operand to the native integer; the
-  // operation it stands for keeps its own type (one narrowed to 32 bits
-  // stays 32 bits wide).
-  auto negated = [&](tnode* value) -> tnode* {
-    tnode* negation = unaryminusnode_class->create_negate(value);
-    if (node->resultdef == nullptr || !is_integer_type(node->resultdef)) return negation;
-    check_types_in_place(negation);
-    if (negation->resultdef != nullptr && is_integer_type(negation->resultdef) &&
-        !types_are_equal(negation->resultdef, node->resultdef))
-      wrap_in_internal_type_conversion(negation, node->resultdef);
-    return negation;
+  // A negation, which widens a narrow operand to the native integer, keeps
+  // the type of the operation it stands for (one narrowed to 32 bits stays
+  // 32 bits wide).  After the type check (forinline) an operand taken as
+  // it is keeps that type too.
+  auto take_operand = [&] {
+    tnode* value = constant_on_right ? take_left_of(node) : take_right_of(node);
+    return forinline ? in_result_type_of(node, value) : value;
   };
+  auto negated = [&](tnode* value) { return in_result_type_of(node, unaryminusnode_class->create_negate(value)); };
   if (ordinal_equals(constant, 0)) {
     if (nt == addn || nt == orn || nt == xorn || (nt == subn && constant_on_right)) return take_operand();
     if (nt == subn && unaryminusnode_class != nullptr) return negated(take_operand());
@@ -595,10 +631,14 @@ tnode* simplify_boolean_operands(taddnode* node) {
   return nullptr;
 }
 
-// Integers (optimiser level 3): an operator on one operand twice.
-tnode* simplify_same_integer_operands(taddnode* node) {
-  if (!current_settings.optimizer_switches.contains(cs_opt_level3) || !equal_operands_without_side_effects(node) ||
-      !is_integer_operand(node->left) || !is_integer_operand(node->right))
+// Integers (optimiser level 3): an operator on one operand twice.  Only
+// once the type check is done: a constant in place of the operation would
+// give the expressions around it the types of a constant (not 0 is a
+// signed -1 where not (x xor x) is of x's type).
+tnode* simplify_same_integer_operands(taddnode* node, bool after_type_check) {
+  if (!after_type_check || !current_settings.optimizer_switches.contains(cs_opt_level3) ||
+      !equal_operands_without_side_effects(node) || !is_integer_operand(node->left) ||
+      !is_integer_operand(node->right))
     return nullptr;
   switch (node->nodetype) {
     case subn:
@@ -613,7 +653,7 @@ tnode* simplify_same_integer_operands(taddnode* node) {
       return ordconstnode_class->create_ordinal_constant(constexprint_from_int64(1), node->resultdef, true);
     case orn:
     case andn:
-      return take_left_of(node);
+      return in_result_type_of(node, take_left_of(node));
     default:
       return nullptr;
   }
@@ -689,9 +729,9 @@ tnode* fold_wide_strings(taddnode* node) {
 tnode* taddnode::try_simplify(bool forinline) {
   if (tnode* t = fold_division_by_zero(this)) return t;
   if (tnode* t = fold_constant_operands(this, forinline)) return t;
-  if (tnode* t = fold_fixed_comparison(this)) return t;
-  if (tnode* t = simplify_neutral_or_absorbing(this, true)) return t;
-  if (tnode* t = simplify_neutral_or_absorbing(this, false)) return t;
+  if (tnode* t = fold_fixed_comparison(this, forinline)) return t;
+  if (tnode* t = simplify_neutral_or_absorbing(this, true, forinline)) return t;
+  if (tnode* t = simplify_neutral_or_absorbing(this, false, forinline)) return t;
   if (is_real_constant(left) && is_real_constant(right)) return fold_real_constants(this);
   if (divide_by_reciprocal(this)) return nullptr;
   if (tnode* t = fold_narrow_strings(this)) return t;
@@ -699,7 +739,7 @@ tnode* taddnode::try_simplify(bool forinline) {
   if (tnode* t = simplify_boolean_constant(this)) return t;
   if (current_settings.optimizer_switches.contains(cs_opt_level2)) {
     if (tnode* t = simplify_boolean_operands(this)) return t;
-    if (tnode* t = simplify_same_integer_operands(this)) return t;
+    if (tnode* t = simplify_same_integer_operands(this, forinline)) return t;
     if (tnode* t = simplify_square(this)) return t;
     if (tnode* t = simplify_rotation(this)) return t;
   }

@@ -179,6 +179,7 @@ class tcallnode : public tbinarynode {
   bool check_procvar_arguments();
   void append_default_parameters();
   tnode* make_intrinsic_from_call();
+  tnode* make_checked_square();
   void determine_result_type();
   tnode* check_method_pointer();
   tnode* make_dispatch_call();

@@ -165,7 +165,7 @@ Tconstexprint swap_constant_bytes(const Tconstexprint& value, std::int32_t size)
 namespace {
 
 // The value fitted to the ordinal target as the conversion asks.
-void fold_ordinal_constant(ttypeconvnode* node, tordconstnode* constant) {
+void fold_ordinal_constant(ttypeconvnode* node, tordconstnode* constant, bool after_type_check) {
   tdef* target = node->targetdef;
   tdef* source = constant->resultdef;
   const tnodeflags& f = node->flags;
@@ -182,7 +182,7 @@ void fold_ordinal_constant(ttypeconvnode* node, tordconstnode* constant) {
   } else {
     const bool reversed = target_system.endian == endian_big && f.contains(nf_absolute);
     if (reversed) value = swap_constant_bytes(value, static_cast<std::int32_t>(source->byte_size()));
-    fit_constant_to_type_range(target, value, f.contains(nf_absolute) || f.contains(nf_internal),
+    fit_constant_to_type_range(target, value, f.contains(nf_absolute) || f.contains(nf_internal) || after_type_check,
                                f.contains(nf_explicit), node->localswitches.contains(cs_check_range));
     if (reversed) value = swap_constant_bytes(value, static_cast<std::int32_t>(target->byte_size()));
     const asizeint size = target->byte_size();
@@ -200,11 +200,28 @@ void fold_ordinal_constant(ttypeconvnode* node, tordconstnode* constant) {
   value.is_signed = is_signed_type(target);
 }
 
+// An implicit conversion under range checking of a value outside the target
+// range: the code checks it when it runs and fails.
+bool fails_range_check_when_run(const ttypeconvnode* node, const tordconstnode* constant) {
+  const tnodeflags& f = node->flags;
+  if (f.contains(nf_absolute) || f.contains(nf_explicit) || f.contains(nf_internal) ||
+      !node->localswitches.contains(cs_check_range) || is_currency_type(constant->resultdef))
+    return false;
+  Tconstexprint low;
+  Tconstexprint high;
+  type_value_range(node->targetdef, low, high);
+  return constexprint_less(constant->value, low) || constexprint_greater(constant->value, high);
+}
+
 bool is_ansi_wide_or_unicode(tdef* def) { return is_ansistring_type(def) || is_wide_or_unicode_string_type(def); }
 
 }  // namespace
 
-tnode* ttypeconvnode::try_simplify(bool) {
+// Folded after the type check (after_first_pass), a constant is the
+// compiler's own, put there by an optimisation: the conversion folds as it
+// runs, without a message, and one whose run-time range check would fail
+// stays.
+tnode* ttypeconvnode::try_simplify(bool after_first_pass) {
   const bool marked = flags.contains(nf_explicit) || flags.contains(nf_internal);
   auto with_mark = [marked](tnode* node) {
     if (marked) node->flags.include(nf_explicit);
@@ -220,17 +237,18 @@ tnode* ttypeconvnode::try_simplify(bool) {
             pointerconstnode_class->create_pointer_constant(static_cast<aword>(constant->value.uvalue), targetdef));
       }
       if (is_ordinal_type(targetdef) && convtype != tc_char_2_char) {
+        if (after_first_pass && fails_range_check_when_run(this, constant)) return nullptr;
         // A currency constant holds its value times 10000: the ordinal
         // target gets the value itself.
         if (is_currency_type(constant->resultdef) && !flags.contains(nf_internal))
           constant->value = constexprint_divide(constant->value, constexprint_from_int64(10000));
-        fold_ordinal_constant(this, constant);
+        fold_ordinal_constant(this, constant, after_first_pass);
         return take_left(this);
       }
       if (convtype == tc_int_2_int && is_currency_type(targetdef)) {
         Tconstexprint value = constant->value;
         if (!flags.contains(nf_internal) && !is_currency_type(constant->resultdef))
-          value = constexprint_multiply(value, constexprint_from_int64(10000));
+          value = integer_as_currency_constant(value);
         return ordconstnode_class->create_ordinal_constant(value, targetdef, false);
       }
       break;

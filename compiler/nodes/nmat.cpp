@@ -351,6 +351,8 @@ tnode* tmoddivnode::try_simplify(bool forinline) {
       return unaryminusnode_class->create_negate(operand);
     }
     if (isomod && constexprint_less_equal(divisor->value, constexprint_from_int64(0))) {
+      // A divisor a later pass put in fails when the operation runs.
+      if (forinline) return nullptr;
       emit_message(cg_e_iso_mode_mod_operator);
       divisor->value = one;
     }
@@ -670,6 +672,16 @@ tnode* tunaryminusnode::try_simplify(bool forinline) {
     const Tconstexprint negated = constexprint_negate(operand);
     if (negated.overflow ||
         (operand.is_signed && !negated.is_signed && negated.uvalue > static_cast<std::uint64_t>(INT64_MAX))) {
+      // After the type check the operand is the compiler's own constant
+      // (propagated or unrolled): the negation wraps in its 64 bits, as it
+      // does at run time, or stays under overflow checking to raise its
+      // error when it runs.
+      if (forinline) {
+        if (localswitches.contains(cs_check_overflow)) return nullptr;
+        Tconstexprint wrapped = constexprint_from_qword(std::uint64_t{0} - operand.uvalue);
+        wrapped.is_signed = is_signed_type(resultdef);
+        return make_ordinal_constant_node(wrapped, resultdef, true, false);
+      }
       emit_message(parser_e_overflow_arithmetic_operation);
       return create_ordinal_constant_node(constexprint_from_int64(0));
     }
@@ -679,7 +691,9 @@ tnode* tunaryminusnode::try_simplify(bool forinline) {
   if (left->nodetype == realconstn) {
     auto* constant = static_cast<trealconstnode*>(left);
     constant->value_real = -constant->value_real;
-    constant->value_currency = wrap_neg(constant->value_currency);
+    // The lowest Currency value has no positive counterpart.
+    constant->value_currency =
+        constant->value_currency == INT64_MIN ? 0 : wrap_neg(constant->value_currency);
     left = nullptr;
     return constant;
   }

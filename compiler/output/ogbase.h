@@ -391,7 +391,9 @@ class TExeSection : public TKZHashObject {
   // Places the input section here.  Unless the image section keeps its own
   // properties it takes the first section's options ("Incompatible section
   // options" when a later one differs in oso_Data) and the largest
-  // alignment.
+  // alignment.  Options that only a fill or value section of the script
+  // gave (which has nothing but oso_Data and oso_keep) give way to those
+  // of the first input section.
   virtual void add_object_section(TObjSection* section, bool keep_own_properties);
 
   std::uint32_t format_word = 0;
@@ -402,6 +404,7 @@ class TExeSection : public TKZHashObject {
   std::int32_t alignment = 0;
   bool disabled = false;
   TObjSectionOptions options;
+  bool options_from_fill = false;  // set by a fill section placed first
 };
 
 // The class reference of an image-section class.

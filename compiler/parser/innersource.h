@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "driver/finput.h"
 #include "driver/globtype.h"
@@ -45,14 +46,17 @@ struct tsavedscannerstate {
   ttoken token = NOTOKEN;
   char character = 0;
   shortstring original_text;
+  // The text of a string token (8-bit and wide).
+  std::string string_text;
+  std::vector<std::uint16_t> wide_text;
   tmodeswitches mode_switches;
   ttoken id_token = NOTOKEN;
   bool valid = false;
 };
 
 // Makes a scanner named "_Macro_." + name current for a batch of generated
-// texts, read with a fixed set of mode switches (2011032201 at a string
-// token, whose text would be lost).
+// texts, read with a fixed set of mode switches; the current token, a
+// string one with its text, comes back with restore_scanner.
 void replace_scanner(const shortstring& name, tsavedscannerstate& saved);
 // Frees the batch's scanner and brings the saved one back with its token.
 void restore_scanner(tsavedscannerstate& saved);

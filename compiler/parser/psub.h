@@ -51,6 +51,8 @@ extern const tprocinfo_class tcgprocinfo_record;
 // body is generated; nil outside one.  Every reader that changes one saves
 // and restores it.
 extern tdef* current_structure_def;
+// The hook through which the symbol lookup asks for it.
+tdef* structure_being_compiled();
 extern tdef* current_generic_def;
 extern tdef* current_specialization_def;
 extern bool parsing_generic;

@@ -19,6 +19,23 @@ struct tgenericcontextstate {
   TKZHashList* generic_dummy_symbols = nullptr;
 };
 
+// Specialisations nest: reading a generic's declaration again specialises
+// the types of its fields and routine headings, a specialised routine's
+// body those of its locals, and a body's specialisations get their bodies
+// before the routine's code is made.  A generic whose specialisations keep
+// making deeper ones would never end: beyond max_specialization_nesting
+// levels of building and of bodies together the source is too deep (fatal
+// 03001 at the specialisation that went beyond), as for any other reading.
+inline constexpr std::int32_t max_specialization_nesting = 1000;
+extern std::int32_t specialization_nesting_depth;
+class tspecializationnestingguard {
+ public:
+  tspecializationnestingguard();
+  ~tspecializationnestingguard() { --specialization_nesting_depth; }
+  tspecializationnestingguard(const tspecializationnestingguard&) = delete;
+  tspecializationnestingguard& operator=(const tspecializationnestingguard&) = delete;
+};
+
 // The first and second phase in one: def becomes the specialisation or
 // the error type.
 void specialize_type(tdef*& def, bool parse_class_parent, const shortstring& symbol_name, tdef* generic_def,

@@ -327,7 +327,17 @@ void tscannerfile::advance_input() {
     current_char = end_of_input_char;
     return;
   }
-  if (input_exhausted()) return;
+  if (input_exhausted()) {
+    // A character 26 in the text of the outermost file ends the input where
+    // it stands: the end's position is its place, taken when first met.
+    if (read_pointer != ended_input && final_end_position_.line == 0) {
+      compute_position(end_of_input_offset_, end_of_input_position_);
+      final_end_offset_ = end_of_input_offset_;
+      final_end_position_ = end_of_input_position_;
+      if (!in_token_) publish_end_of_input_position();
+    }
+    return;
+  }
   for (;;) {
     std::int32_t consumed = static_cast<std::int32_t>(read_pointer - buffer_base);
     // A zero byte inside the text of a disk file reads as a blank.
@@ -487,11 +497,12 @@ void tscannerfile::fail_at_end_of_file() {
   stop_after_fatal();
 }
 
-void tscannerfile::skip_brace_comment(bool read_first) {
-  current_comment_style = comment_tp;
-  if (read_first) read_char();
-  enter_comment();
-  if (current_char == '$') handle_directive();
+bool tscannerfile::comment_delimiters_interchangeable() { return mode_on(m_iso) || mode_on(m_extpas); }
+
+// The rest of a brace comment, after its opener; in the ISO modes also of
+// a parenthesis comment, "(*" and "*)" then counting as "{" and "}".
+void tscannerfile::skip_brace_comment_rest() {
+  const bool either = comment_delimiters_interchangeable();
   while (comment_depth > 0) {
     switch (current_char) {
       case 10:
@@ -508,12 +519,34 @@ void tscannerfile::skip_brace_comment(bool read_first) {
       case '}':
         leave_comment();
         break;
+      case '(':
+        if (either) {
+          read_char();
+          if (current_char != '*') continue;  // judge the character after "("
+          enter_comment();
+        }
+        break;
+      case '*':
+        if (either) {
+          read_char();
+          if (current_char != ')') continue;  // judge the character after "*"
+          leave_comment();
+        }
+        break;
       default:
         break;
     }
     read_char();
   }
   current_comment_style = comment_none;
+}
+
+void tscannerfile::skip_brace_comment(bool read_first) {
+  current_comment_style = comment_tp;
+  if (read_first) read_char();
+  enter_comment();
+  if (current_char == '$') handle_directive();
+  skip_brace_comment_rest();
 }
 
 void tscannerfile::skip_paren_comment(bool read_first) {
@@ -523,6 +556,7 @@ void tscannerfile::skip_paren_comment(bool read_first) {
   if (read_first) read_char();
   enter_comment();
   if (current_char == '$') handle_directive();
+  if (comment_delimiters_interchangeable()) return skip_brace_comment_rest();
   while (comment_depth > 0) {
     int state = plain;
     do {

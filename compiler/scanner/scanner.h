@@ -214,6 +214,10 @@ class tscannerfile : public TObject {
   void skip_brace_comment(bool read_first);
   void skip_paren_comment(bool read_first);
   void skip_line_comment();
+  // In the ISO modes "{" and "(*" open the same comment, which "}" and "*)"
+  // close alike.
+  static bool comment_delimiters_interchangeable();
+  void skip_brace_comment_rest();
   void enter_comment();
   void leave_comment();
   // Reports the open conditional blocks, then fatal 02000.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "driver/classes/cclasses.h"
 #include "driver/finput.h"
@@ -76,6 +77,9 @@ class tscannermodule : public tsymbolmodule {
 
   // Named in the source (owned).
   TCmdStrList* resource_files = nullptr;
+  // Where each of resource_files was named, in its order, for the messages
+  // about the file; the names read from a compiled unit have none.
+  std::vector<tfileposinfo> resource_file_positions;
   tlinkcontainer* other_object_files = nullptr;
   tlinkcontainer* other_shared_libraries = nullptr;
   tlinkcontainer* other_static_libraries = nullptr;

@@ -275,6 +275,10 @@ class tpropertysym : public tstoredsym {
   // Anything else is error 03061.  Internal error 200310071 for a field
   // without type.
   void bind_accessor(tpropaccesslisttypes kind, tsym* sym, tdef* type, tdef* routine);
+  // The index of an indexed property is an integer constant: an accessor
+  // of the routine symbol that takes it as any integer type holding it, and
+  // otherwise matches the template; nil when none does.
+  tprocdef* find_accessor_taking_index(tprocsym* sym, tabstractprocdef* wanted, tcompare_paras_options options);
 
   // Called when an accessor has been accepted and when a part of the
   // declaration has been processed; empty here.

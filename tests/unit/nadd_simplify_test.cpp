@@ -16,6 +16,7 @@
 #include "nodes/ncon.h"
 #include "nodes/ninl.h"
 #include "nodes/nld.h"
+#include "nodes/ncnv.h"
 #include "nodes/nmat.h"
 #include "nodes/passdriver.h"
 #include "nodetestkit.h"
@@ -104,6 +105,16 @@ class Folding : public testing_nodes::RoutineBodyFixture {
     check_types_in_place(n);
     return n;
   }
+  tnode* big(std::uint64_t value) {
+    return ordconstnode_class->create_ordinal_constant(constexprint_from_qword(value), qword_type, false);
+  }
+  // The value widened implicitly, as the type check widens an operand.
+  tnode* widened(tnode* value, tdef* type) {
+    check_types_in_place(value);
+    wrap_in_type_conversion(value, type);
+    check_types_in_place(value);
+    return value;
+  }
   // A call-like operand that must be evaluated: an increment.
   tnode* side_effect() {
     tnode* n = inlinenode_class->create_intrinsic(in_inc_x, false, nullptr);
@@ -128,6 +139,7 @@ struct tfoldrow {
   toptimizerswitches optimizer;
   std::function<taddnode*()> build;
   std::string folded;  // empty: the operator stays
+  bool after_type_check = false;  // folded as the first pass folds, not the type check
 };
 
 TEST_F(Folding, OperatorsFoldToTheirEquivalents) {
@@ -213,6 +225,14 @@ TEST_F(Folding, OperatorsFoldToTheirEquivalents) {
        [&] { return op(orn, shift(shrn, load(w), 3), shift(shln, load(w), 28), ulong_type); }, ""},
       {"small < 300 always holds", none, [&] { return op(ltn, load(small), ord(300, smallint_type), boolean_type); },
        "ordconstn:Boolean 1"},
+      {"widened i < 2^64 - 13 always holds in the type check", none,
+       [&] { return op(ltn, widened(load(i), qword_type), big(18446744073709551603u), boolean_type); },
+       "ordconstn:Boolean 1"},
+      {"widened i < 2^64 - 13 stays after it: the QWord of a negative i is beyond the constant", none,
+       [&] { return op(ltn, widened(load(i), qword_type), big(18446744073709551603u), boolean_type); }, "", true},
+      {"widened i < 2^62 always holds after the type check too: Int64 holds every LongInt", none,
+       [&] { return op(ltn, widened(load(i), int64_type), ord(std::int64_t{1} << 62, int64_type), boolean_type); },
+       "ordconstn:Boolean 1", true},
       {"small > 300 never holds", none, [&] { return op(gtn, load(small), ord(300, smallint_type), boolean_type); },
        "ordconstn:Boolean 0"},
       {"b and True is b", none, [&] { return op(andn, load(b), truth(true), boolean_type); }, "loadn:Boolean b"},
@@ -230,10 +250,16 @@ TEST_F(Folding, OperatorsFoldToTheirEquivalents) {
        "ordconstn:Boolean 0"},
       {"i - i stays below level 3", o2, [&] { return op(subn, load(i), load(i), longint_type); },
        "subn:LongInt(loadn:LongInt i, loadn:LongInt i)"},
-      {"i - i is 0 at level 3", o3, [&] { return op(subn, load(i), load(i), longint_type); }, "ordconstn:LongInt 0"},
+      {"i - i is 0 at level 3", o3, [&] { return op(subn, load(i), load(i), longint_type); }, "ordconstn:LongInt 0",
+       true},
+      {"i - i stays in the type check at level 3", o3, [&] { return op(subn, load(i), load(i), longint_type); },
+       "subn:LongInt(loadn:LongInt i, loadn:LongInt i)"},
       {"i = i is True at level 3", o3, [&] { return op(equaln, load(i), load(i), boolean_type); },
-       "ordconstn:Boolean 1"},
-      {"i or i is i at level 3", o3, [&] { return op(orn, load(i), load(i), longint_type); }, "loadn:LongInt i"},
+       "ordconstn:Boolean 1", true},
+      {"i or i is i at level 3", o3, [&] { return op(orn, load(i), load(i), longint_type); }, "loadn:LongInt i",
+       true},
+      {"w xor w is a LongWord 0 at level 3", o3, [&] { return op(xorn, load(w), load(w), ulong_type); },
+       "ordconstn:DWord 0", true},
       {"b and b is b at level 2", o2, [&] { return op(andn, load(b), load(b), boolean_type); }, "loadn:Boolean b"},
       {"r * r is the square", o2, [&] { return op(muln, load(r), load(r), s64real_type); },
        "inlinen in_sqr_real(callparan(loadn:Double r))"},
@@ -244,11 +270,11 @@ TEST_F(Folding, OperatorsFoldToTheirEquivalents) {
     SCOPED_TRACE(row.what);
     current_settings.optimizer_switches = row.optimizer;
     shown_messages.clear();
-    tnode* folded = fold(row.build());
+    tnode* folded = fold(row.build(), row.after_type_check);
     if (!row.folded.empty()) {
       EXPECT_EQ(normalised_dump(folded), row.folded);
     } else {
-      EXPECT_EQ(folded->nodetype, orn) << normalised_dump(folded);
+      EXPECT_TRUE(folded->nodetype == orn || folded->nodetype == ltn) << normalised_dump(folded);
     }
     EXPECT_EQ(shown_message_numbers(), "");
   }

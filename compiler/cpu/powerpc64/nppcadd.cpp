@@ -281,6 +281,10 @@ void tgenppcaddnode::generate_set_op() {
 void tppcaddnode::emit_ordinal_compare(bool unsigned_compare) {
   TAsmList* list = nppcadd_list();
   if (left->location.kind == LOC_CONSTANT) swap_operands();
+  // Two constants (an operand that optimisations turned into a block ending
+  // in a constant): the left one is compared from a register.
+  if (left->location.kind == LOC_CONSTANT)
+    current_hlcg->force_location_into_register(list, left->location, left->resultdef, left->resultdef, false);
   const bool constant = right->location.kind == LOC_CONSTANT;
   if ((nodetype == equaln || nodetype == unequaln) && constant &&
       !nppcadd_fits_immediate(right->location.value, unsigned_compare))

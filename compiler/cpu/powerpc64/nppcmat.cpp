@@ -58,23 +58,27 @@ void tppcmoddivnode::emit_mod_by_constant(aint d, TRegister numerator, TRegister
   tcgppc* cg = nppcmat_cg();
   if (d == 0) report_internal_error(2005061702);
   const bool is_signed = is_signed_type(resultdef);
-  if (d == 1 || d == -1) {
+  // An unsigned divisor is read unsigned: 2^64 - 1 and 2^64 - 2^k are neither
+  // one nor a power of two, 2^63 is one.
+  const auto ud = static_cast<std::uint64_t>(d);
+  if (d == 1 || (is_signed && d == -1)) {
     cg->load_constant_to_register(list, OS_64, 0, result);
     return;
   }
   int shift = 0;
   bool negative = false;
-  if (!is_power_of_two(d, shift, negative)) {
+  const bool power_of_two = is_signed ? is_power_of_two(d, shift, negative) : (ud & (ud - 1)) == 0;
+  if (!power_of_two) {
     cg->operation_constant_register_to_register(list, is_signed ? OP_IDIV : OP_DIV, OS_64, d, numerator, result);
     cg->operation_constant_register_to_register(list, OP_MUL, OS_64, d, result, result);
     cg->operation_register_register_to_register(list, OP_SUB, OS_64, result, numerator, result);
     return;
   }
-  const aint magnitude_less_one = static_cast<aint>((std::uint64_t{1} << shift) - 1);
   if (!is_signed) {
-    cg->operation_constant_register_to_register(list, OP_AND, OS_64, magnitude_less_one, numerator, result);
+    cg->operation_constant_register_to_register(list, OP_AND, OS_64, static_cast<aint>(ud - 1), numerator, result);
     return;
   }
+  const aint magnitude_less_one = static_cast<aint>((std::uint64_t{1} << shift) - 1);
   // n AND (|d| - 1), less |d| when n is negative and that is not 0.
   const TRegister a = cg->new_integer_register(list, OS_64);
   const TRegister b = cg->new_integer_register(list, OS_64);

@@ -1,0 +1,76 @@
+// What the folds of the optimisers make of constants must be what the
+// program computes when it runs, at every level:
+// - an operation on one operand twice (x xor x, x - x) folds only once the
+//   type check is done, so that the expression around it keeps the types it
+//   has unoptimised (not (lw xor lw) is a LongWord, not a signed -1);
+// - a propagated constant never stops the compilation: a comparison of
+//   enumeration subranges, a negated QWord difference, the negation of
+//   Low(Int64) and of 2^63 wrap as they do when they run;
+// - a comparison with a propagated constant is decided by the range of the
+//   value it really compares (a LongInt widened to QWord holds values
+//   beyond the LongInt range);
+// - an explicit conversion of a propagated remainder to Byte or ShortInt
+//   takes the low bits (qxc386 wrote an out-of-range byte operand).
+// REQUIRES: rtl
+// RUN: rm -rf %t && mkdir -p %t && cd %t
+// RUN: for opts in "" -O1 -O2 -O3 -O4 -Os; do \
+// RUN:   %rtl_qxc $opts -FE%t -FU%t %s > out.txt || { echo "$opts: compile failed"; cat out.txt; exit 1; }; \
+// RUN:   %run ./propagated_constant_folds > out.txt || { echo "$opts: run failed"; exit 1; }; \
+// RUN:   FileCheck --match-full-lines %s < out.txt || { echo "$opts: wrong output"; exit 1; }; \
+// RUN: done
+// CHECK: 4294967295 -1 9 -7 -7 176366
+// CHECK-NEXT: less not greater
+// CHECK-NEXT: 7 0 -9223372036854775808
+// CHECK-NEXT: taken not taken
+// CHECK-NEXT: 242 242 -14 16738
+program propagated_constant_folds;
+
+type
+  colour = (red, orange, yellow, green, blue, brown);
+
+var
+  lw: LongWord;
+  b: LongInt;
+  q, p, r: QWord;
+  i6, j6, l: Int64;
+  col1: red..yellow;
+  col2: green..brown;
+  g9: QWord;
+  small: LongInt = -5;
+  five: LongInt = 5;
+  res: LongInt;
+  m: Byte;
+  w: Int64;
+
+begin
+  lw := 123;
+  b := 100;
+  q := 1234567;
+  p := 77;
+  i6 := -1234567;
+  j6 := 3;
+  writeln(not (lw xor lw), ' ', not (lw - lw), ' ', (b - q) mod ((p - p) and 1023 + 10), ' ',
+    (b - q) mod ((lw - lw) and 1023 + 10), ' ', i6 mod ((j6 xor j6) + 10), ' ', (q + (p - p)) div 7);
+
+  col1 := red;
+  col2 := green;
+  if col1 < col2 then write('less') else write('not less');
+  col1 := yellow;
+  col2 := brown;
+  if col1 > col2 then writeln(' greater') else writeln(' not greater');
+
+  q := 3;
+  r := 9223372036854775808;
+  l := Low(Int64);
+  writeln(-((q - q) - 7), ' ', LongInt(-r), ' ', -l);
+
+  g9 := 21;
+  if (8 - g9) < small then write('taken') else write('not taken');
+  g9 := 2;
+  if (8 - g9) < five then writeln(' taken') else writeln(' not taken');
+
+  res := 12274;
+  m := Byte(res mod 65536);
+  w := Word(res mod 65536 + 70000);
+  writeln(m, ' ', Byte(res mod 65536), ' ', ShortInt(res mod 65536), ' ', w);
+end.
