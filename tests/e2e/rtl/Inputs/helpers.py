@@ -29,7 +29,6 @@ NONE = frozenset()
 
 # The gaps of the library that later work fills, by the work that fills it.
 GAPS = {
-    'heaptrc': 'the unit heaptrc of -gh (not filed)',
     'library': 'the entries of shared libraries (not filed)',
 }
 
@@ -170,8 +169,8 @@ row('KZR_DIVBYZERO', frozenset(['aarch64', 'powerpc64']))
 row('KZR_THROWFPUEXCEPTION', frozenset(['aarch64']))
 # The AIX check of addresses in the protected low page: no AIX library here.
 row('KZR_INVALIDPOINTER', NONE)
-row('KZR_CHECKPOINTER', ALL, 'heaptrc')
-row('CHECKPOINTER', ALL, 'heaptrc')
+row('KZR_CHECKPOINTER', ALL)
+row('CHECKPOINTER', ALL, symbol='HEAPTRC_$$_CHECKPOINTER$POINTER')
 
 # ---- 64-bit arithmetic of i386 ----
 rows(['kzr_mul_int64', 'kzr_mul_qword', 'kzr_mul_int64_checkoverflow', 'kzr_mul_qword_checkoverflow',
@@ -266,7 +265,7 @@ def source_literals(compiler_dir):
 
 def library_symbols(nm, library):
     symbols = set()
-    for obj in ('system.o', 'kzrcpu.o', 'prt0.o'):
+    for obj in ('system.o', 'kzrcpu.o', 'prt0.o', 'heaptrc.o'):
         path = os.path.join(library, obj)
         if not os.path.exists(path):
             continue
