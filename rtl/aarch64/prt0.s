@@ -1,8 +1,36 @@
 // Process entry of AArch64 Linux programs: keeps argc, argv and envp from
 // the initial stack for the system unit, then runs the program's main
 // routine, which ends the process itself; should it return, the exit code
-// of the system unit ends it.
+// of the system unit ends it.  A program that loads shared libraries
+// without the C library is entered at _dynamic_start by the dynamic
+// linker, which hands over in x0 the routine that ends the libraries it
+// loaded: the system unit calls it through KZR_STARTUP_EXIT before the
+// process ends.
 	.text
+	.globl	_dynamic_start
+	.type	_dynamic_start, %function
+_dynamic_start:
+	adrp	x1, kzr_dl_fini
+	str	x0, [x1, :lo12:kzr_dl_fini]
+	adrp	x1, KZR_STARTUP_EXIT
+	adr	x2, kzr_dl_exit
+	str	x2, [x1, :lo12:KZR_STARTUP_EXIT]
+	b	_start
+	.size	_dynamic_start, .-_dynamic_start
+
+// The end of the loaded libraries.
+	.type	kzr_dl_exit, %function
+kzr_dl_exit:
+	adrp	x0, kzr_dl_fini
+	ldr	x0, [x0, :lo12:kzr_dl_fini]
+	cbz	x0, 1f
+	stp	x29, x30, [sp, #-16]!
+	mov	x29, sp
+	blr	x0
+	ldp	x29, x30, [sp], #16
+1:	ret
+	.size	kzr_dl_exit, .-kzr_dl_exit
+
 	.globl	_start
 	.type	_start, %function
 _start:
@@ -27,4 +55,6 @@ _start:
 	mov	x8, #94			// exit_group
 	svc	#0
 	.size	_start, .-_start
+	.local	kzr_dl_fini
+	.comm	kzr_dl_fini, 8, 8
 	.section .note.GNU-stack,"",%progbits

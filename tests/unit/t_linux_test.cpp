@@ -144,7 +144,7 @@ TEST_F(LinuxLinker, SharedLibrariesTheCLibraryAndOldBinutilsChangeTheScriptAndTh
     std::string warnings;
   };
   const std::vector<variant> variants = {
-      {"m.so", {}, {"m.so"}, false, false, {"INPUT(", "-lm", ")"}, " -e _dynamic_start", "prt0", ""},
+      {"m.so", {}, {"m.so"}, false, false, {"INPUT(", "-lm", "-lc", ")"}, " -e _dynamic_start", "prt0", ""},
       {"libc only, start-up files found",
        {"c"},
        {"c"},
@@ -216,7 +216,7 @@ TEST_F(LinuxLinker, ImportLibrariesBecomeSharedLibrariesOfTheLink) {
   };
   const std::vector<variant> variants = {
       {"m.so and z.so", {"libm.so", "libz.so", "libm.so"}, {"libm.so", "libz.so"}, false,
-       {"INPUT(", "-lm", "-lz", ")"}, " -e _dynamic_start"},
+       {"INPUT(", "-lm", "-lz", "-lc", ")"}, " -e _dynamic_start"},
       {"the C library", {"libc.so"}, {"libc.so"}, true, {"GROUP(", "-lc", ")"}, " -e _start"},
       {"nothing imported", {}, {}, false, {}, " -e _start"},
   };
