@@ -5,6 +5,7 @@
 // and runs the program's main routine.  The process ends through the C
 // library's exit (KZR_STARTUP_EXIT), so that its buffered output is
 // written and the libraries end.
+	.include "startup.inc"
 	.text
 	.globl	_start
 	.type	_start, %function
@@ -30,15 +31,8 @@ _start:
 kzr_c_main:
 	stp	x29, x30, [sp, #-16]!
 	mov	x29, sp
-	adrp	x3, KZR_ARGC
-	str	x0, [x3, :lo12:KZR_ARGC]
-	adrp	x3, KZR_ARGV
-	str	x1, [x3, :lo12:KZR_ARGV]
-	adrp	x3, KZR_ENVP
-	str	x2, [x3, :lo12:KZR_ENVP]
-	adrp	x3, KZR_STARTUP_EXIT
-	adr	x4, kzr_c_exit
-	str	x4, [x3, :lo12:KZR_STARTUP_EXIT]
+	keep_arguments
+	set_startup_exit kzr_c_exit
 	bl	PASCALMAIN
 	adrp	x0, KZR_EXITCODE
 	ldr	w0, [x0, :lo12:KZR_EXITCODE]

@@ -4,18 +4,14 @@
 // the system unit; then the library's main routine initialises its units
 // and runs its main block, and returns.  Its end, KZR_LIB_EXIT, is the
 // system unit's.
+	.include "startup.inc"
 	.text
 	.globl	KZR_SHARED_LIB_START
 	.type	KZR_SHARED_LIB_START, %function
 KZR_SHARED_LIB_START:
 	stp	x29, x30, [sp, #-16]!
 	mov	x29, sp
-	adrp	x3, KZR_ARGC
-	str	x0, [x3, :lo12:KZR_ARGC]
-	adrp	x3, KZR_ARGV
-	str	x1, [x3, :lo12:KZR_ARGV]
-	adrp	x3, KZR_ENVP
-	str	x2, [x3, :lo12:KZR_ENVP]
+	keep_arguments
 	bl	PASCALMAIN
 	ldp	x29, x30, [sp], #16
 	ret

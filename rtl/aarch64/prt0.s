@@ -6,15 +6,14 @@
 // linker, which hands over in x0 the routine that ends the libraries it
 // loaded: the system unit calls it through KZR_STARTUP_EXIT before the
 // process ends.
+	.include "startup.inc"
 	.text
 	.globl	_dynamic_start
 	.type	_dynamic_start, %function
 _dynamic_start:
 	adrp	x1, kzr_dl_fini
 	str	x0, [x1, :lo12:kzr_dl_fini]
-	adrp	x1, KZR_STARTUP_EXIT
-	adr	x2, kzr_dl_exit
-	str	x2, [x1, :lo12:KZR_STARTUP_EXIT]
+	set_startup_exit kzr_dl_exit
 	b	_start
 	.size	_dynamic_start, .-_dynamic_start
 
@@ -40,12 +39,7 @@ _start:
 	add	x1, sp, #8		// argv
 	add	x2, x1, x0, lsl #3
 	add	x2, x2, #8		// envp: behind argv's nil terminator
-	adrp	x3, KZR_ARGC
-	str	x0, [x3, :lo12:KZR_ARGC]
-	adrp	x3, KZR_ARGV
-	str	x1, [x3, :lo12:KZR_ARGV]
-	adrp	x3, KZR_ENVP
-	str	x2, [x3, :lo12:KZR_ENVP]
+	keep_arguments
 	adrp	x3, KZR_STACKTOP
 	mov	x4, sp
 	str	x4, [x3, :lo12:KZR_STACKTOP]

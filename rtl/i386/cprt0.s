@@ -6,6 +6,7 @@
 # program's main routine.  The process ends through the C library's exit
 # (KZR_STARTUP_EXIT), so that its buffered output is written and the
 # libraries end.
+	.include "startup.inc"
 	.text
 	.globl	_start
 	.type	_start, @function
@@ -30,28 +31,14 @@ _start:
 # kzr_c_main(argc, argv, envp), called by the C library.
 	.type	kzr_c_main, @function
 kzr_c_main:
-	pushl	%ebp
-	movl	%esp, %ebp
-	pushl	%ebx
-	pushl	%esi
-	pushl	%edi
-	movl	8(%ebp), %eax
-	movl	%eax, KZR_ARGC
-	movl	12(%ebp), %eax
-	movl	%eax, KZR_ARGV
-	movl	16(%ebp), %eax
-	movl	%eax, KZR_ENVP
+	c_enter
+	keep_arguments
 	movl	$kzr_c_exit, KZR_STARTUP_EXIT
 	call	kzr_fpu_init
 	andl	$-16, %esp
 	call	PASCALMAIN
 	movl	KZR_EXITCODE, %eax
-	leal	-12(%ebp), %esp
-	popl	%edi
-	popl	%esi
-	popl	%ebx
-	popl	%ebp
-	ret
+	c_leave
 	.size	kzr_c_main, .-kzr_c_main
 
 # The end of the process: exit(ExitCode) of the C library.

@@ -8,14 +8,7 @@
 # process ends through the C library's exit (KZR_STARTUP_EXIT), so that
 # its buffered output is written and the libraries end.
 	.abiversion 2
-# address reg, sym: the absolute address of sym in reg.
-	.macro	address reg, sym
-	lis	\reg, \sym@highest
-	ori	\reg, \reg, \sym@higher
-	sldi	\reg, \reg, 32
-	oris	\reg, \reg, \sym@h
-	ori	\reg, \reg, \sym@l
-	.endm
+	.include "startup.inc"
 	.text
 	.globl	_start
 	.type	_start, @function
@@ -46,15 +39,8 @@ kzr_c_main:
 	std	0, 16(1)
 	stdu	1, -32(1)
 	std	2, 24(1)
-	address	10, KZR_ARGC
-	std	3, 0(10)
-	address	10, KZR_ARGV
-	std	4, 0(10)
-	address	10, KZR_ENVP
-	std	5, 0(10)
-	address	10, KZR_STARTUP_EXIT
-	address	11, kzr_c_exit
-	std	11, 0(10)
+	keep_arguments
+	set_startup_exit kzr_c_exit
 	address	12, PASCALMAIN
 	mtctr	12
 	bctrl

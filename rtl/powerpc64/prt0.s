@@ -8,23 +8,14 @@
 # the libraries it loaded: the system unit calls it through
 # KZR_STARTUP_EXIT before the process ends.
 	.abiversion 2
-# address reg, sym: the absolute address of sym in reg.
-	.macro	address reg, sym
-	lis	\reg, \sym@highest
-	ori	\reg, \reg, \sym@higher
-	sldi	\reg, \reg, 32
-	oris	\reg, \reg, \sym@h
-	ori	\reg, \reg, \sym@l
-	.endm
+	.include "startup.inc"
 	.text
 	.globl	_dynamic_start
 	.type	_dynamic_start, @function
 _dynamic_start:
 	address	10, kzr_dl_fini
 	std	7, 0(10)
-	address	10, KZR_STARTUP_EXIT
-	address	11, kzr_dl_exit
-	std	11, 0(10)
+	set_startup_exit kzr_dl_exit
 	mr	9, 1
 	b	1f
 	.size	_dynamic_start, .-_dynamic_start
@@ -38,12 +29,7 @@ _start:
 	sldi	5, 3, 3
 	add	5, 5, 4
 	addi	5, 5, 8			# envp: behind argv's nil terminator
-1:	address	10, KZR_ARGC
-	std	3, 0(10)
-	address	10, KZR_ARGV
-	std	4, 0(10)
-	address	10, KZR_ENVP
-	std	5, 0(10)
+1:	keep_arguments
 	address	10, KZR_STACKTOP
 	std	9, 0(10)
 	# An empty frame with a nil back chain and return address ends the

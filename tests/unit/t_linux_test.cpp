@@ -301,6 +301,42 @@ TEST_F(LinuxLinker, WithASystemRootTheCompleteScriptReplacesTheShortOneAndTheLib
                          : "  PROVIDE (__executable_start = 0x010000); . = 0x010000 + SIZEOF_HEADERS;");
 }
 
+// The dynamic linker is the first candidate found below the system root,
+// the C library's own name when none is there.  AArch64 takes its /lib
+// name where the system root has no /lib64 copy (as Debian's cross
+// sysroot), and names it when nothing is found.
+TEST_F(LinuxLinker, TheDynamicLinkerIsTheFirstCandidateBelowTheSystemRoot) {
+  tlinuxlinksession s;
+  system_root_directory = s.dir + "root";
+  std::string name;
+  std::uint8_t kind = 0;
+  detect_linux_dynamic_linker(name, kind);
+  if constexpr (build_cpu == tbuild_cpu::aarch64) {
+    EXPECT_EQ(name, "/lib/ld-linux-aarch64.so.1");
+    s.write("root/lib/ld-uClibc.so.0");
+    detect_linux_dynamic_linker(name, kind);
+    EXPECT_EQ(name, "/lib/ld-uClibc.so.0");
+    EXPECT_EQ(kind, 3);
+    s.write("root/lib/ld-linux-aarch64.so.1");
+    detect_linux_dynamic_linker(name, kind);
+    EXPECT_EQ(name, "/lib/ld-linux-aarch64.so.1");
+    EXPECT_EQ(kind, 1);
+    s.write("root/lib64/ld-linux-aarch64.so.1");
+    detect_linux_dynamic_linker(name, kind);
+    EXPECT_EQ(name, "/lib64/ld-linux-aarch64.so.1");
+  } else if constexpr (build_cpu == tbuild_cpu::i386) {
+    EXPECT_EQ(name, "/lib/ld-linux.so.2");
+    EXPECT_EQ(kind, 2);
+    s.write("root/lib/ld-linux.so.1");
+    detect_linux_dynamic_linker(name, kind);
+    EXPECT_EQ(name, "/lib/ld-linux.so.1");
+    EXPECT_EQ(kind, 1);
+  } else {
+    EXPECT_EQ(name, "/lib64/ld64.so.2");
+    EXPECT_EQ(kind, 1);
+  }
+}
+
 TEST_F(LinuxLinker, ALibraryGetsAVersionBlockTheDynamicLinkerAndItsInitFiniSonameAndStrip) {
   tlinuxlinksession s;
   s.set(cs_link_nolink);

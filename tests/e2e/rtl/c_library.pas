@@ -6,10 +6,10 @@
 // written and whose status is the program's.
 // REQUIRES: rtl, c-library
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -FE%t -FU%t %s
+// RUN: %rtl_qxc %{libc_option} -FE%t -FU%t %s
 // RUN: env QXC_GREETING=hello %run_dynamic ./c_library one two > out; test $? -eq 7
 // RUN: FileCheck %s < out
-// RUN: %rtl_qxc -FE%t -FU%t -dFAULT %s
+// RUN: %rtl_qxc %{libc_option} -FE%t -FU%t -dFAULT %s
 // RUN: %run_dynamic ./c_library > out 2> err; test $? -eq 216
 // RUN: FileCheck %s --check-prefix=FAULT < out
 // RUN: FileCheck %s --check-prefix=FAULT-ERR < err
