@@ -5,14 +5,7 @@
 # code on.  None of them uses the TOC; calls through a code address put it
 # in r12 for the callee's global entry.
 	.abiversion 2
-# address reg, sym: the absolute address of sym in reg.
-	.macro	address reg, sym
-	lis	\reg, \sym@highest
-	ori	\reg, \reg, \sym@higher
-	sldi	\reg, \reg, 32
-	oris	\reg, \reg, \sym@h
-	ori	\reg, \reg, \sym@l
-	.endm
+	.include "startup.inc"
 # routine name: starts the global routine name.
 	.macro	routine name
 	.globl	\name

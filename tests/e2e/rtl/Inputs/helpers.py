@@ -29,7 +29,6 @@ NONE = frozenset()
 
 # The gaps of the library that later work fills, by the work that fills it.
 GAPS = {
-    'library': 'the entries of shared libraries (not filed)',
 }
 
 # name -> (reach, gap or None, symbol or None)
@@ -217,7 +216,7 @@ row('ABSTRACTERROR', ALL, None, 'KZR_ABSTRACTERROR')
 # ---- start and end, data ----
 rows(['kzr_initializeunits', 'kzr_libinitializeunits', 'kzr_do_exit', '_start', 'KZR_EMPTYCHAR',
       'KZR_THREADVAR_RELOCATE'])
-row('KZR_LIB_EXIT', ALL, 'library')
+row('KZR_LIB_EXIT')
 # The entries of other systems and the programs' own tables and symbols.
 rows(['KZR_SYSTEMMAIN', 'KZR_LIBMAIN', 'KZR_RESOURCESTRINGTABLES', 'KZR_RESSTRINITTABLES', 'KZR_WIDEINITTABLES',
       'KZR_THREADVARTABLES', 'KZR_RESLOCATION', 'KZR_RESSYMBOL', 'KZR_BLOCK_SELF', 'KZR_BLOCK_LITERAL_BASE',
