@@ -282,7 +282,15 @@ def main():
     parser.add_argument('--nm', required=True)
     parser.add_argument('--library', required=True)
     parser.add_argument('--sources', required=True)
+    parser.add_argument('--gap', action='append', default=[],
+                        help='mark a listed helper as a gap for this run (to check the check itself)')
     args = parser.parse_args()
+    for name in args.gap:
+        if name not in TABLE:
+            sys.exit('--gap %s: not a row of the table' % name)
+        reach, _, symbol = TABLE[name]
+        TABLE[name] = (reach, 'command line', symbol)
+        GAPS['command line'] = 'marked by --gap'
 
     failures = []
     names, prefixes = source_literals(args.sources)
