@@ -2,6 +2,13 @@
 // register sets, the super-register work list, operand sizes, location kinds,
 // operations and comparisons, vector shuffles, and the operand records
 // (references and locations) built from them.
+//
+// Register numbers (`TRegister`) with their packing and listing names,
+// register sets, the allocator's work list `Tsuperregisterworklist` (32-bit
+// counters), `TCgSize` and its tables, `TCGLoc`, `topcg`, `TOpCmp`, shuffles,
+// `aint`/`aword`, and the records `treference`, `tsubsetregister`,
+// `tsubsetreference`, `tlocation`; it includes the `cpubase` header of its
+// deliverable's back end.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,19 @@
 // simplifier of operations with a constant and the 64-bit range check).
 // The operations that carry between the halves belong to the processor's
 // own pair generator.
+//
+// `tcg64f32`, the 64-bit pairs of two 32-bit operations: pair loads that keep
+// an address held in the register loaded first, stores and moves in the
+// target's byte order, the dispatch over locations (memory to memory only
+// through a pair: 200203288), whole 64-bit bit-packed fields (plain memory at
+// bit 0, else two 32-bit fields of the type-aware generator; a constant
+// always by two fields), parameters half by half with the half at the higher
+// address first, `split_64bit_parameter_location` (one stack part at +0 and
+// +4, two, four or eight parts), `swap_64bit_halves`, transfers to vector
+// registers through an 8-byte temporary, `simplify_constant_operation`
+// (identity halves dropped, shifts by 32 and more as a move and a register
+// swap) and the 64-bit range checks (by the high half against narrower types,
+// by the top bit between the signed and unsigned 64-bit types).
 #pragma once
 
 #include <cstdint>
