@@ -13,7 +13,7 @@ compiler's messages and both outputs of a failing seed are kept in the
 findings directory.
 
     difftest.py [--compiler build/qxca64] [--seeds 1-200] [--jobs 4]
-                [--levels default,-O2,-O3] [--findings difftest-findings]
+                [--levels default,-O1,-O2,-O3,-O4,-Os] [--findings difftest-findings]
     difftest.py --ci        the short run of CI: fixed seeds, every level
 
 Exit status 0 when every seed passed, 1 otherwise.
@@ -155,7 +155,7 @@ def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
     ap.add_argument("--compiler", default=os.path.join(root, "build", "qxca64"))
     ap.add_argument("--seeds", default=None, help="e.g. 1-200 or 5,9,100-120")
-    ap.add_argument("--levels", default="default,-O2,-O3")
+    ap.add_argument("--levels", default="default,-O1,-O2,-O3,-O4,-Os")
     ap.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
     ap.add_argument("--findings", default="difftest-findings",
                     help="directory for the failing seeds ('' keeps none)")
