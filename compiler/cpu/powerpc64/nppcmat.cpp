@@ -58,13 +58,19 @@ void tppcmoddivnode::emit_mod_by_constant(aint d, TRegister numerator, TRegister
   tcgppc* cg = nppcmat_cg();
   if (d == 0) report_internal_error(2005061702);
   const bool is_signed = is_signed_type(resultdef);
-  if (d == 1 || d == -1) {
+  // An unsigned divisor is its 64-bit pattern: all ones is 2^64 - 1, not -1,
+  // and only a power of two below 2^64 is one.
+  if (d == 1 || (is_signed && d == -1)) {
     cg->load_constant_to_register(list, OS_64, 0, result);
     return;
   }
   int shift = 0;
   bool negative = false;
-  if (!is_power_of_two(d, shift, negative)) {
+  const auto ud = static_cast<std::uint64_t>(d);
+  const bool power_of_two = is_signed ? is_power_of_two(d, shift, negative) : (ud & (ud - 1)) == 0;
+  if (!is_signed && power_of_two)
+    while ((std::uint64_t{1} << shift) != ud) ++shift;
+  if (!power_of_two) {
     cg->operation_constant_register_to_register(list, is_signed ? OP_IDIV : OP_DIV, OS_64, d, numerator, result);
     cg->operation_constant_register_to_register(list, OP_MUL, OS_64, d, result, result);
     cg->operation_register_register_to_register(list, OP_SUB, OS_64, result, numerator, result);
