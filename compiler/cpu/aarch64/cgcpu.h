@@ -7,11 +7,14 @@
 // `create_low_level_code_generators` (it and the 128-bit pair generator as
 // the current ones): allocators `trgintcpu` (x0-x17, x19-x28) and `trgcpu`
 // (v0-v31), vector registers by precision; `make_simple_reference` (symbols
-// through adrp with the page offset or the global offset table, base plus
-// index with shifter operands, unscaled `ldur`/`stur` for small offsets, far
-// offsets split at bit 12 or added whole, pair offsets, pre-indexed bases
-// moved first, absolute addresses loaded with the alignment of their value),
-// `emit_load_store`, `emit_immediate_operation` (12-bit, shifted 12-bit, else
+// through adrp with the page offset or the global offset table, the module's
+// global data directly without `cs_create_pic`, base plus index with shifter
+// operands, unscaled `ldur`/`stur` for small offsets, far offsets split at
+// bit 12 or added whole, pair offsets, pre-indexed bases moved first,
+// absolute addresses loaded with the alignment of their value),
+// `emit_load_store` (a plain load or store of a directly addressed symbol
+// through its page offset, `adrp`; `ldr [x, :lo12:sym]`),
+// `emit_immediate_operation` (12-bit, shifted 12-bit, else
 // through a scratch or new register), constants in at most four of
 // movz/movn/movk/orr, loads and stores with the access width and extension,
 // zero stored from the zero register, unaligned 64-bit values in two halves

@@ -5,8 +5,10 @@
 // base, and the AIX table of contents with its module data class.
 //
 // `tcgppcgen`, the word-size-independent part of the low-level generator:
-// `fix_reference` (Darwin indirections and PIC base, GOT entries with
-// `cs_create_pic` on Linux, TOC entries on AIX, base and index combined),
+// `fix_reference` (Darwin indirections and PIC base, GOT entries on Linux
+// (also without `cs_create_pic`: one load relative to the TOC pointer
+// instead of the five instructions of a full address), TOC entries on AIX,
+// base and index combined),
 // `load_toc_symbol_address`, `toc_entry_reference` (the main TOC of 3,595
 // entries, then sub-tables of 8,192 reached through their own main entry),
 // the AIX low-address check, `load_address_to_parameter`, integer and
