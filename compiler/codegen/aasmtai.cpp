@@ -120,6 +120,15 @@ const tai_align_class tai_align_abstract_record = {
     &tai_align_abstract::create_with_alignment_and_fill, &tai_align_abstract::create_with_zero_fill, nullptr};
 const tai_align_class* alignment_item_class = &tai_align_abstract_record;
 
+const tai_class tai_align_plain_item_record = {tai_align_plain::static_class(), [](taitype kind, Tcompilerqxufile& file) {
+  return finish_loading_item(create<tai_align_plain>(1, 0, false), kind, file);
+}};
+
+const tai_align_class tai_align_plain_record = {
+    tai_align_plain::static_class(), &tai_align_plain::create_with_alignment,
+    &tai_align_plain::create_with_alignment_and_fill, &tai_align_plain::create_with_zero_fill,
+    &tai_align_plain_item_record};
+
 // ---------------------------------------------------------------------------
 // Texts
 

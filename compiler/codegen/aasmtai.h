@@ -5,7 +5,9 @@
 //
 // The `tai` item classes of assembler lists, the item class variables
 // (`alignment_item_class`, `instruction_item_class`,
-// `seh_directive_item_class`), `add_reg_instruction_hook`, the section and
+// `seh_directive_item_class`), `tai_align_plain` (the alignment item of the
+// back ends that pad with the fill value alone, AArch64 and PowerPC64),
+// `add_reg_instruction_hook`, the section and
 // cut-marker list helpers (`aasmtai.cpp`); the items in compiled-unit
 // entries: item frames (`write_list_item`, `read_list_item`), each class's
 // stored data and the instruction operand records, local-variable operands by
@@ -193,6 +195,24 @@ struct tai_align_class {
 };
 extern const tai_align_class tai_align_abstract_record;
 extern const tai_align_class* alignment_item_class;
+
+// The alignment item of a back end whose padding is the fill value alone,
+// with no instructions of its own (AArch64 and PowerPC64, as their
+// `tai_align`).
+class tai_align_plain : public tai_align_abstract {
+  QXC_CLASS(tai_align_plain, tai_align_abstract)
+
+  tai_align_plain(std::uint8_t a, std::uint8_t fill, bool use_fill) : tai_align_abstract(a, fill, use_fill) {}
+  tai_align_plain(const tai_align_plain& other) = default;
+  static tai_align_abstract* create_with_alignment(std::uint8_t a) { return create<tai_align_plain>(a, 0, false); }
+  static tai_align_abstract* create_with_alignment_and_fill(std::uint8_t a, std::uint8_t fill) {
+    return create<tai_align_plain>(a, fill, true);
+  }
+  static tai_align_abstract* create_with_zero_fill(std::uint8_t a) { return create<tai_align_plain>(a, 0, true); }
+  TLinkedListItem* make_copy() const override { return create<tai_align_plain>(*this); }
+};
+extern const tai_align_class tai_align_plain_record;
+extern const tai_class tai_align_plain_item_record;
 
 // ---------------------------------------------------------------------------
 // Texts.

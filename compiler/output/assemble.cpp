@@ -412,6 +412,36 @@ void TExternalAssembler::write_temp_comment(const tai_tempalloc& item) {
                                (item.is_allocation ? "allocated" : "released"));
 }
 
+bool TExternalAssembler::write_common_list_item(tai* item, int& no_line_info_depth) {
+  switch (item->item_kind) {
+    case ait_comment: {
+      auto* c = static_cast<tai_comment*>(item);
+      writer->write_long_text(asm_info->comment_prefix.str());
+      if (c->text != nullptr) writer->write_c_text(c->text);
+      writer->write_line_ending();
+      return true;
+    }
+    case ait_tempalloc:
+      if (current_settings.global_switches.contains(cs_asm_tempalloc))
+        write_temp_comment(*static_cast<tai_tempalloc*>(item));
+      return true;
+    case ait_marker: {
+      auto* m = static_cast<tai_marker*>(item);
+      if (m->marker == mark_NoLineInfoStart)
+        ++no_line_info_depth;
+      else if (m->marker == mark_NoLineInfoEnd)
+        --no_line_info_depth;
+      return true;
+    }
+    case ait_symbol_end:
+    case ait_stab:
+    case ait_force_line:
+    case ait_function_name:
+    case ait_seh_directive: return true;
+    default: return false;
+  }
+}
+
 void TExternalAssembler::write_register_variable_comment(const tai_varloc& item,
                                                          shortstring (*register_name)(std::uint32_t)) {
   std::string text = asm_info->comment_prefix.str() + "Var ";

@@ -17,7 +17,8 @@
 // once per kind, 09005 and the switch to the script, running it, 09007/09008,
 // the command line from the description's template in one pass over its
 // placeholders, the pipe, the real-constant, source-line and temporary
-// comments of the writers) and its buffered output
+// comments of the writers, the list items every Intel-style writer writes
+// alike, `write_common_list_item`) and its buffered output
 // `TExternalAssemblerOutputFile` (131,072-byte buffer, file or pipe, the
 // compiled-unit file's date, a half-written file removed when writing fails);
 // `target_triplet`, `smartlink_object_file_names`, `generate_module_object`
@@ -100,6 +101,7 @@ struct TAssembler_class {
 // the assembler program.
 
 class TExternalAssembler;
+class tai;  // codegen/aasmtai.h
 
 class TExternalAssemblerOutputFile : public TObject {
   QXC_CLASS(TExternalAssemblerOutputFile, TObject)
@@ -219,6 +221,12 @@ class TExternalAssembler : public TAssembler {
   // "Var name located in register r" (or "high:low"), a comment: the
   // assembler would reject the bare text.  The dialect names the registers.
   void write_register_variable_comment(const tai_varloc& item, shortstring (*register_name)(std::uint32_t));
+  // The items a writer of Intel-style text writes as every other does:
+  // comments, the notes of temporaries (with cs_asm_tempalloc), the markers
+  // that switch line information off and on (counted in
+  // `no_line_info_depth`) and the kinds that write nothing; false for any
+  // other item.
+  bool write_common_list_item(tai* item, int& no_line_info_depth);
 
   TExternalAssemblerOutputFile* writer = nullptr;
   bool owns_writer = false;
@@ -244,7 +252,6 @@ class TObjSymbol;            // output/ogbase.h
 class TObjOutput;            // output/ogbase.h
 struct TObjOutput_class;     // output/ogbase.h
 struct tobjectwriter_class;  // output/owbase.h
-class tai;                   // codegen/aasmtai.h
 
 class TInternalAssembler : public TAssembler {
   QXC_CLASS(TInternalAssembler, TAssembler)

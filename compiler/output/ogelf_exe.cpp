@@ -103,10 +103,6 @@ void elf_write_u16(TObjSection* section, std::uint16_t value) {
   section->write_data(&value, 2);
 }
 
-std::uint64_t elf_align(std::uint64_t value, std::uint64_t alignment) {
-  return alignment <= 1 ? value : align_up_qword(value, alignment);
-}
-
 std::uint64_t elf_section_alignment(const TObjSection* section) {
   return section->alignment > 0 ? static_cast<std::uint64_t>(section->alignment) : 1;
 }
@@ -999,13 +995,13 @@ void TElfExeOutput::position_elf_headers() {
     phdr_segment->memory_size = headers - elf_exe_header_size;
   }
   const auto place = [this](TElfExeSection* section, std::uint64_t& at) {
-    at = elf_align(at, section->alignment > 0 ? static_cast<std::uint64_t>(section->alignment) : 1);
+    at = align_up_qword(at, section->alignment > 0 ? static_cast<std::uint64_t>(section->alignment) : 1);
     set_current_memory_position(at);
     section->memory_position = at;
     std::uint64_t p = at;
     for (std::int32_t k = 0; k < section->object_sections->item_count(); ++k) {
       TObjSection* object = elf_object_section_at(section, k);
-      object->memory_position = elf_align(p, elf_section_alignment(object));
+      object->memory_position = align_up_qword(p, elf_section_alignment(object));
       p = object->memory_position + layout_size(object);
     }
     section->size = p - at;
@@ -1015,7 +1011,7 @@ void TElfExeOutput::position_elf_headers() {
   for (std::int32_t i = 0; i < text_segment->sections->item_count(); ++i)
     place(static_cast<TElfExeSection*>(text_segment->sections->item_at(i)), position);
   text_segment->memory_size = position - base;
-  position = elf_align(position, 32) + elf_target.page_size;
+  position = align_up_qword(position, 32) + elf_target.page_size;
   data_segment->memory_position = position;
   for (std::int32_t i = 0; i < data_segment->sections->item_count(); ++i)
     place(static_cast<TElfExeSection*>(data_segment->sections->item_at(i)), position);
@@ -1027,7 +1023,7 @@ void TElfExeOutput::position_elf_headers() {
     std::uint64_t p = 0;
     for (std::int32_t k = 0; k < section->object_sections->item_count(); ++k) {
       TObjSection* object = elf_object_section_at(section, k);
-      object->memory_position = elf_align(p, elf_section_alignment(object));
+      object->memory_position = align_up_qword(p, elf_section_alignment(object));
       p = object->memory_position + layout_size(object);
     }
     section->size = p;
@@ -1088,7 +1084,7 @@ void TElfExeOutput::begin_memory_position_pass() {
   std::uint64_t position =
       elf_exe_header_size + static_cast<std::uint64_t>(segments->item_count()) * elf_exe_program_header_size;
   const auto place = [this](TElfExeSection* section, std::uint64_t& at) {
-    at = elf_align(at, section->alignment > 0 ? static_cast<std::uint64_t>(section->alignment) : 1);
+    at = align_up_qword(at, section->alignment > 0 ? static_cast<std::uint64_t>(section->alignment) : 1);
     section->data_position = at;
     if (gets_file_space(section)) at += section->size;
   };
@@ -1096,7 +1092,7 @@ void TElfExeOutput::begin_memory_position_pass() {
   for (std::int32_t i = 0; i < text_segment->sections->item_count(); ++i)
     place(static_cast<TElfExeSection*>(text_segment->sections->item_at(i)), position);
   text_segment->data_size = position;
-  position = elf_align(position, 32);
+  position = align_up_qword(position, 32);
   data_segment->data_position = position;
   for (std::int32_t i = 0; i < data_segment->sections->item_count(); ++i)
     place(static_cast<TElfExeSection*>(data_segment->sections->item_at(i)), position);
@@ -1122,7 +1118,7 @@ void TElfExeOutput::begin_memory_position_pass() {
     segment->data_size = end - first->data_position;
   }
   if (data_segment->sections->item_count() == 0) data_segment->data_position = position;
-  section_header_offset = elf_align(position, elf_exe_word);
+  section_header_offset = align_up_qword(position, elf_exe_word);
 }
 
 void TElfExeOutput::position_exe_section_memory(const std::string&) {}

@@ -414,6 +414,24 @@ bool TOperand::set_to_parent_frame() {
   return false;
 }
 
+bool TOperand::set_from_compiler_name(const std::string& name) {
+  if (name == "__RESULT") {
+    set_to_function_result();
+  } else if (name == "__SELF") {
+    set_to_self();
+  } else if (name == "__OLDEBP") {
+    set_to_parent_frame();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TOperand::set_to_high_bound_of(const std::string& parameter) {
+  if (!set_from_pascal_identifier(shortstring("high" + parameter), false))
+    emit_message1(sym_e_unknown_identifier, "high" + parameter);
+}
+
 namespace {
 
 // The innermost element type of nested arrays.

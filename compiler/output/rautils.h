@@ -14,7 +14,9 @@
 // fields, record and object types, routines (07032), ordinal constants and
 // absolute variables at an address (other absolute variables 07033),
 // `set_to_function_result`/`_self`/`_parent_frame` (07043, 07084, 07041,
-// 07042), `add_constant_offset`, `make_memory_reference` and
+// 07042), the readers' own names `__RESULT`, `__SELF`, `__OLDEBP`
+// (`set_from_compiler_name`) and `__HIGH` (`set_to_high_bound_of`, 05004),
+// `add_constant_offset`, `make_memory_reference` and
 // `mark_invalid_operand` (07021), `convert_register_parameter_to_reference`),
 // `TInstruction` (six operands of a class the reader gives, `emit_to_list`
 // through the back end's instruction class; processor kinds through
@@ -165,6 +167,13 @@ class TOperand : public TObject {
   bool set_to_self();
   bool set_to_parent_frame();
   virtual bool validate_frame_use() { return true; }
+  // The operand the readers' own names stand for: "__RESULT", "__SELF",
+  // "__OLDEBP" (with the messages of those three); false, without a
+  // message, for any other name.
+  bool set_from_compiler_name(const std::string& name);
+  // "__HIGH(parameter)": the hidden high bound of an open array parameter;
+  // 05004 when the parameter has none.
+  void set_to_high_bound_of(const std::string& parameter);
 
   // Makes the operand the variable, parameter, field, routine, type or
   // constant that the identifier names; false (no message) when it names

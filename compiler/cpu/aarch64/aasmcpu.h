@@ -10,7 +10,7 @@
 // storage of every operand kind with the postfix and the AArch64 address
 // parts), `classify_reference`/`classify_symbol_reference`,
 // `is_valid_shifter_operand`, `shifter_operand_position_allowed`, `tai_align`
-// and their installation; `init_processor_assembler` and
+// (the shared `tai_align_plain`) and their installation; `init_processor_assembler` and
 // `done_processor_assembler` (the assembler-support start-up and shutdown; no
 // instruction table on this processor).
 #pragma once
@@ -99,21 +99,11 @@ bool is_valid_shifter_operand(TAsmOp op, bool uses_zero_register, bool uses_stac
                               tshiftmode mode, std::uint32_t amount);
 bool shifter_operand_position_allowed(TAsmOp op, int n);
 
-// An alignment item; the code alignment patterns come with the writer.
-class tai_align : public tai_align_abstract {
-  QXC_CLASS(tai_align, tai_align_abstract)
-
-  tai_align(std::uint8_t a, std::uint8_t fill, bool use_fill) : tai_align_abstract(a, fill, use_fill) {}
-  tai_align(const tai_align& other) = default;
-  static tai_align_abstract* create_with_alignment(std::uint8_t a) { return create<tai_align>(a, 0, false); }
-  static tai_align_abstract* create_with_alignment_and_fill(std::uint8_t a, std::uint8_t fill) {
-    return create<tai_align>(a, fill, true);
-  }
-  static tai_align_abstract* create_with_zero_fill(std::uint8_t a) { return create<tai_align>(a, 0, true); }
-  TLinkedListItem* make_copy() const override { return create<tai_align>(*this); }
-};
-extern const tai_align_class tai_align_record;
-extern const tai_class tai_align_item_record;
+// The alignment item: the shared one, which pads with the fill value alone;
+// the code alignment patterns come with the writer.
+using tai_align = tai_align_plain;
+inline const tai_align_class& tai_align_record = tai_align_plain_record;
+inline const tai_class& tai_align_item_record = tai_align_plain_item_record;
 
 // Stores the processor's item classes into the class variables; the item
 // class table takes their stored-item classes when the parser starts.

@@ -9,6 +9,7 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/systems.h"
+#include "driver/utilroutines.h"
 #include "symbols/builtinsyms.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
@@ -41,10 +42,6 @@ bool cpupara_allows_varargs(tproccalloption calloption) {
     default:
       return false;
   }
-}
-
-std::int64_t cpupara_align_up(std::int64_t value, std::int64_t alignment) {
-  return (value + alignment - 1) / alignment * alignment;
 }
 
 // Counts the float values of a record or array into `count`; false when the
@@ -301,9 +298,9 @@ void cpupara_place_on_stack(TCGParaLocation& part, TCgSize size, tdef* part_def,
   part.def = part_def;
   if (darwin) {
     const std::int64_t alignment = part.def->natural_alignment();
-    if (alignment > 1) stack_offset = cpupara_align_up(stack_offset, alignment);
+    if (alignment > 1) stack_offset = align_up_int64(stack_offset, alignment);
   }
-  const std::int64_t slot = darwin && !variadic ? length : cpupara_align_up(length, 8);
+  const std::int64_t slot = darwin && !variadic ? length : align_up_int64(length, 8);
   const std::int64_t offset = stack_offset + (cpupara_is_big_endian() ? slot - length : 0);
   if (side == callerside) {
     part.reference.base = NR_SP;

@@ -9,8 +9,8 @@
 // compiled-unit storage of the whole condition and of Boolean operands),
 // `fix_out_of_range_branches` (lists above 8,191 items: a conditional branch
 // to a label 8,192 or more instructions away becomes the inverted branch over
-// `b` to the target, repeated until nothing changes), `tai_align` and the
-// installation of both; empty
+// `b` to the target, repeated until nothing changes), `tai_align` (the shared
+// `tai_align_plain`) and the installation of both; empty
 // `init_processor_assembler`/`done_processor_assembler`.
 #pragma once
 
@@ -101,21 +101,10 @@ extern const tai_class taicpu_item_record;
 // 2008052101.
 void fix_out_of_range_branches(TAsmList* list);
 
-// An alignment item.
-class tai_align : public tai_align_abstract {
-  QXC_CLASS(tai_align, tai_align_abstract)
-
-  tai_align(std::uint8_t a, std::uint8_t fill, bool use_fill) : tai_align_abstract(a, fill, use_fill) {}
-  tai_align(const tai_align& other) = default;
-  static tai_align_abstract* create_with_alignment(std::uint8_t a) { return create<tai_align>(a, 0, false); }
-  static tai_align_abstract* create_with_alignment_and_fill(std::uint8_t a, std::uint8_t fill) {
-    return create<tai_align>(a, fill, true);
-  }
-  static tai_align_abstract* create_with_zero_fill(std::uint8_t a) { return create<tai_align>(a, 0, true); }
-  TLinkedListItem* make_copy() const override { return create<tai_align>(*this); }
-};
-extern const tai_align_class tai_align_record;
-extern const tai_class tai_align_item_record;
+// The alignment item: the shared one, which pads with the fill value alone.
+using tai_align = tai_align_plain;
+inline const tai_align_class& tai_align_record = tai_align_plain_record;
+inline const tai_class& tai_align_item_record = tai_align_plain_item_record;
 
 // Stores the processor's item classes into the class variables; the item
 // class table takes their stored-item classes when the parser starts.

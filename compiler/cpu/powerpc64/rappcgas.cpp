@@ -419,15 +419,8 @@ void tppcattreader::read_identifier_operand(TPPCInstruction& instruction, TOpera
         const std::string parameter = token_text;
         expect_token(AS_ID);
         expect_token(AS_RPAREN);
-        if (!operand.set_from_pascal_identifier(shortstring("high" + parameter), false))
-          emit_message1(sym_e_unknown_identifier, "high" + parameter);
-      } else if (name == "__RESULT") {
-        operand.set_to_function_result();
-      } else if (name == "__SELF") {
-        operand.set_to_self();
-      } else if (name == "__OLDEBP") {
-        operand.set_to_parent_frame();
-      } else {
+        operand.set_to_high_bound_of(parameter);
+      } else if (!operand.set_from_compiler_name(name)) {
         emit_message1(sym_e_unknown_identifier, name);
       }
     }

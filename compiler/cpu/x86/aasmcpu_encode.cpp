@@ -364,79 +364,113 @@ struct tx86operandvalue {
   TObjRelocationType relative_dword = RELOC_NONE;
 };
 
-}  // namespace
+// The output pass of one instruction: the template's code string
+// interpreted into bytes and relocations of the current section.
+class x86encode_output {
+ public:
+  x86encode_output(taicpu& instruction, TObjData* data)
+      : insn(instruction), data(data), entry(*instruction.chosen_template), code(entry.code) {}
 
-void taicpu::generate_code(TObjData* data) {
-  if (static_cast<std::int64_t>(data->current_section->size) != instruction_offset) report_internal_error(200130121);
-  const tinsentry& entry = *chosen_template;
-  const std::uint8_t* const code = entry.code;
-  const std::size_t code_length = sizeof entry.code;
-  auto write_byte = [data](std::uint32_t b) {
-    const std::uint8_t byte = static_cast<std::uint8_t>(b);
-    data->write_bytes(&byte, 1);
-  };
-  auto write_value = [data](std::int64_t value, std::uint32_t length) {
-    std::uint8_t bytes[8];
-    for (std::uint32_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
-    data->write_bytes(bytes, length);
-  };
-  // A value with a symbol goes through a relocation.
-  auto write_relocated = [&](std::int64_t value, std::uint32_t length, TObjSymbol* symbol, TObjRelocationType kind) {
-    if (symbol->name_text().view() == "_GLOBAL_OFFSET_TABLE_" && encode_pic_uses_got()) {
-      if (length != 4) emit_message1(asmw_e_asm_invalid_combination_opcode, x86_operand_types_text(*this));
-      kind = RELOC_GOTPC;
-      value += static_cast<std::int64_t>(data->current_section->size) - instruction_offset;
-    }
-    data->write_relocated_value(value, length, symbol, kind);
-  };
-  auto operand_value = [&](int n) {
-    tx86operandvalue v;
-    if (n >= operand_count) {
-      emit_message(asmw_e_asm_immediate_reference_expected);
-      return v;
-    }
-    const toper& operand = *operands[n];
-    if (operand.operand_type == top_ref) {
-      const treference& ref = *operand.ref;
-      v.value = ref.offset;
-      v.symbol = data->symbol_for_asm_symbol(ref.symbol);
-      if (ref.address_kind == addr_pic && encode_pic_uses_got()) {
-        v.relative_dword = RELOC_PLT32;
-        v.absolute_small = v.absolute_dword = RELOC_GOT32;
-      } else {
-        v.relative_dword = RELOC_RELATIVE;
-        v.absolute_small = v.absolute_dword = RELOC_ABSOLUTE;
-      }
-    } else if (operand.operand_type == top_const) {
-      v.value = static_cast<std::int32_t>(operand.val);
-      v.absolute_small = v.absolute_dword = RELOC_ABSOLUTE;
-    } else {
-      emit_message(asmw_e_asm_immediate_reference_expected);
-    }
+  void write();
+
+ private:
+  void write_byte(std::uint32_t b);
+  void write_value(std::int64_t value, std::uint32_t length);
+  void write_relocated(std::int64_t value, std::uint32_t length, TObjSymbol* symbol, TObjRelocationType kind);
+  tx86operandvalue operand_value(int n);
+  void write_immediate(int n, std::uint32_t length, bool dword_kind, std::int64_t low, std::int64_t high,
+                       const char* bound);
+  void write_segment_operand_size_prefix();
+  void scan_vex();
+  void write_vex_prefix();
+  void write_effective_address(std::uint8_t c);
+  void write_code_byte(std::uint8_t c, std::size_t& i);
+
+  taicpu& insn;
+  TObjData* const data;
+  const tinsentry& entry;
+  const std::uint8_t* const code;
+  static constexpr std::size_t code_length = sizeof(tinsentry::code);
+  // What the VEX pre-scan found.
+  bool vex = false;
+  bool three_byte = false;
+  int vex_register_operand = -1;
+  int implied_prefix = 0;
+  int map = 0;
+  int w = 0;
+  int l = 0;
+};
+
+void x86encode_output::write_byte(std::uint32_t b) {
+  const std::uint8_t byte = static_cast<std::uint8_t>(b);
+  data->write_bytes(&byte, 1);
+}
+
+void x86encode_output::write_value(std::int64_t value, std::uint32_t length) {
+  std::uint8_t bytes[8];
+  for (std::uint32_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
+  data->write_bytes(bytes, length);
+}
+
+// A value with a symbol goes through a relocation.
+void x86encode_output::write_relocated(std::int64_t value, std::uint32_t length, TObjSymbol* symbol,
+                                       TObjRelocationType kind) {
+  if (symbol->name_text().view() == "_GLOBAL_OFFSET_TABLE_" && encode_pic_uses_got()) {
+    if (length != 4) emit_message1(asmw_e_asm_invalid_combination_opcode, x86_operand_types_text(insn));
+    kind = RELOC_GOTPC;
+    value += static_cast<std::int64_t>(data->current_section->size) - insn.instruction_offset;
+  }
+  data->write_relocated_value(value, length, symbol, kind);
+}
+
+tx86operandvalue x86encode_output::operand_value(int n) {
+  tx86operandvalue v;
+  if (n >= insn.operand_count) {
+    emit_message(asmw_e_asm_immediate_reference_expected);
     return v;
-  };
-  auto check_bounds = [](std::int64_t value, std::int64_t low, std::int64_t high, const char* bound) {
-    if (value < low || value > high) emit_message2(asmw_e_asm_value_exceeds_bounds, std::to_string(value), bound);
-  };
-  auto write_immediate = [&](int n, std::uint32_t length, bool dword_kind, std::int64_t low, std::int64_t high,
-                             const char* bound) {
-    const tx86operandvalue v = operand_value(n);
-    if (v.symbol != nullptr) {
-      write_relocated(v.value, length, v.symbol, dword_kind ? v.absolute_dword : v.absolute_small);
+  }
+  const toper& operand = *insn.operands[n];
+  if (operand.operand_type == top_ref) {
+    const treference& ref = *operand.ref;
+    v.value = ref.offset;
+    v.symbol = data->symbol_for_asm_symbol(ref.symbol);
+    if (ref.address_kind == addr_pic && encode_pic_uses_got()) {
+      v.relative_dword = RELOC_PLT32;
+      v.absolute_small = v.absolute_dword = RELOC_GOT32;
     } else {
-      if (bound != nullptr) check_bounds(v.value, low, high, bound);
-      write_value(v.value, length);
+      v.relative_dword = RELOC_RELATIVE;
+      v.absolute_small = v.absolute_dword = RELOC_ABSOLUTE;
     }
-  };
+  } else if (operand.operand_type == top_const) {
+    v.value = static_cast<std::int32_t>(operand.val);
+    v.absolute_small = v.absolute_dword = RELOC_ABSOLUTE;
+  } else {
+    emit_message(asmw_e_asm_immediate_reference_expected);
+  }
+  return v;
+}
 
-  // 2. The operand-size prefix of the segment pushes and pops.
-  if (opsize == S_W && (code[0] == 0x04 || code[0] == 0x06 ||
-                        (code[0] == 0x01 && (code[2] == 0x05 || code[2] == 0x07))))
+void x86encode_output::write_immediate(int n, std::uint32_t length, bool dword_kind, std::int64_t low,
+                                       std::int64_t high, const char* bound) {
+  const tx86operandvalue v = operand_value(n);
+  if (v.symbol != nullptr) {
+    write_relocated(v.value, length, v.symbol, dword_kind ? v.absolute_dword : v.absolute_small);
+  } else {
+    if (bound != nullptr && (v.value < low || v.value > high))
+      emit_message2(asmw_e_asm_value_exceeds_bounds, std::to_string(v.value), bound);
+    write_value(v.value, length);
+  }
+}
+
+// The operand-size prefix of the segment pushes and pops.
+void x86encode_output::write_segment_operand_size_prefix() {
+  if (insn.opsize == S_W && (code[0] == 0x04 || code[0] == 0x06 ||
+                             (code[0] == 0x01 && (code[2] == 0x05 || code[2] == 0x07))))
     write_byte(0x66);
+}
 
-  // 3. The VEX pre-scan.
-  bool vex = false, three_byte = false;
-  int vex_register_operand = -1, implied_prefix = 0, map = 0, w = 0, l = 0;
+// What the code string says of a VEX prefix, before anything is written.
+void x86encode_output::scan_vex() {
   for (std::size_t i = 0; i < code_length;) {
     const std::uint8_t c = code[i++];
     if (c == 0) break;
@@ -470,216 +504,241 @@ void taicpu::generate_code(TObjData* data) {
       }
     }
   }
-  // 4. The VEX prefix.
-  if (vex) {
-    if (vex_register_operand < -1 || vex_register_operand >= operand_count) report_internal_error(777100);
-    int vvvv = 0xF;
-    if (vex_register_operand >= 0) {
-      const toper& operand = *operands[vex_register_operand];
-      if (operand.operand_type != top_reg) report_internal_error(777101);
-      vvvv = (~x86_register_encoding(operand.reg) & 7) | 8;
-    }
-    if (three_byte) {
-      write_byte(0xC4);
-      write_byte(0xE0 | map);
-      write_byte((w << 7) | (vvvv << 3) | (l << 2) | implied_prefix);
-    } else {
-      write_byte(0xC5);
-      write_byte(0x80 | (vvvv << 3) | (l << 2) | implied_prefix);
+}
+
+void x86encode_output::write_vex_prefix() {
+  if (!vex) return;
+  if (vex_register_operand < -1 || vex_register_operand >= insn.operand_count) report_internal_error(777100);
+  int vvvv = 0xF;
+  if (vex_register_operand >= 0) {
+    const toper& operand = *insn.operands[vex_register_operand];
+    if (operand.operand_type != top_reg) report_internal_error(777101);
+    vvvv = (~x86_register_encoding(operand.reg) & 7) | 8;
+  }
+  if (three_byte) {
+    write_byte(0xC4);
+    write_byte(0xE0 | map);
+    write_byte((w << 7) | (vvvv << 3) | (l << 2) | implied_prefix);
+  } else {
+    write_byte(0xC5);
+    write_byte(0x80 | (vvvv << 3) | (l << 2) | implied_prefix);
+  }
+}
+
+// The ModRM byte, the SIB byte and the displacement of codes 0x40-0x97.
+void x86encode_output::write_effective_address(std::uint8_t c) {
+  const auto& operands = insn.operands;
+  const int operand_count = insn.operand_count;
+  const int rm = (c >> 3) & 7;
+  int reg_field = c & 7;
+  if (c <= 0x7E) {
+    const int reg_operand = c & 7;
+    reg_field = 0;
+    if (reg_operand < operand_count) {
+      const toper& r = *operands[reg_operand];
+      if (r.operand_type == top_reg)
+        reg_field = x86_register_encoding(r.reg);
+      else if (r.operand_type == top_ref && r.ref->base != NR_NO)
+        reg_field = x86_register_encoding(r.ref->base);
     }
   }
+  tx86effectiveaddress ea{};
+  if (rm >= operand_count || !encode_x86_modrm_operand(*operands[rm], ea, reg_field)) {
+    emit_message(asmw_e_asm_invalid_effective_address);
+    return;
+  }
+  write_byte(ea.modrm);
+  if (ea.has_sib) write_byte(ea.sib);
+  const toper& memory = *operands[rm];
+  if (memory.operand_type != top_ref || ea.displacement_size == 0) return;
+  const treference& ref = *memory.ref;
+  const TObjRelocationType kind =
+      ref.address_kind == addr_pic && encode_pic_uses_got() ? RELOC_GOT32 : RELOC_ABSOLUTE;
+  TObjSymbol* symbol = data->symbol_for_asm_symbol(ref.symbol);
+  std::int64_t value = ref.offset;
+  TObjRelocationType use = kind;
+  if (ea.displacement_size >= 2 && kind == RELOC_ABSOLUTE && ref.relative_symbol != nullptr) {
+    TObjSymbol* relative = data->symbol_for_asm_symbol(ref.relative_symbol);
+    if (relative->section == data->current_section) {
+      value = ref.offset + static_cast<std::int64_t>(data->current_section->size) + ea.displacement_size -
+              static_cast<std::int64_t>(relative->offset);
+      use = RELOC_RELATIVE;
+    } else {
+      value = static_cast<std::int64_t>(relative->offset);
+      use = RELOC_PIC_PAIR;
+    }
+  }
+  if (symbol != nullptr)
+    write_relocated(value, ea.displacement_size, symbol, use);
+  else
+    write_value(value, ea.displacement_size);
+}
 
-  // 5. The code string.
+// One code of the string other than literal bytes and effective
+// addresses; `i` moves past the bytes it takes.
+void x86encode_output::write_code_byte(std::uint8_t c, std::size_t& i) {
+  const auto& operands = insn.operands;
+  const int operand_count = insn.operand_count;
+  const topsize opsize = insn.opsize;
+  const TAsmCond condition = insn.condition;
+  switch (c) {
+    case 0x04: {  // pop es, ss, ds
+      const TRegister r = operand_count > 0 ? operands[0]->reg : NR_NO;
+      if (r == NR_ES) write_byte(0x07);
+      else if (r == NR_SS) write_byte(0x17);
+      else if (r == NR_DS || r == NR_NO) write_byte(0x1F);
+      else report_internal_error(777004);
+      break;
+    }
+    case 0x06: {  // push es, cs, ss, ds
+      const TRegister r = operand_count > 0 ? operands[0]->reg : NR_NO;
+      if (r == NR_ES) write_byte(0x06);
+      else if (r == NR_CS) write_byte(0x0E);
+      else if (r == NR_SS) write_byte(0x16);
+      else if (r == NR_DS || r == NR_NO) write_byte(0x1E);
+      else report_internal_error(777004);
+      break;
+    }
+    case 0x05:
+    case 0x07: {  // pop and push fs, gs
+      const TRegister r = operand_count > 0 ? operands[0]->reg : NR_NO;
+      if (r == NR_FS) write_byte(c == 0x05 ? 0xA1 : 0xA0);
+      else if (r == NR_GS) write_byte(c == 0x05 ? 0xA9 : 0xA8);
+      else report_internal_error(777005);
+      break;
+    }
+    case 0x08:
+    case 0x09:
+    case 0x0A: {
+      const int n = c - 0x08;
+      const std::uint8_t byte = code[i++];
+      write_byte(byte + (n < operand_count ? x86_register_encoding(operands[n]->reg) : 0));
+      break;
+    }
+    case 0x0B: write_byte(code[i++] + encode_condition_nibble(condition)); break;
+    case 0x13: write_byte(code[i++] + encode_condition_nibble(x86_inverse_condition[condition])); break;
+    case 0x0C:
+    case 0x0D:
+    case 0x0E: write_immediate(c - 0x0C, 1, false, -128, 127, "signed byte"); break;
+    case 0x10:
+    case 0x11:
+    case 0x12: write_immediate(c - 0x10, 1, false, -256, 255, "byte"); break;
+    case 0x14:
+    case 0x15:
+    case 0x16:
+    case 0x17:
+      if (encode_has_flag(entry, IF_IMM3))
+        write_immediate(c - 0x14, 1, false, 0, 7, "unsigned triad");
+      else if (encode_has_flag(entry, IF_IMM4))
+        write_immediate(c - 0x14, 1, false, 0, 15, "unsigned nibble");
+      else
+        write_immediate(c - 0x14, 1, false, 0, 255, "unsigned byte");
+      break;
+    case 0x18:
+    case 0x19:
+    case 0x1A: write_immediate(c - 0x18, 2, false, -65536, 65535, "word"); break;
+    case 0x1C:
+    case 0x1D:
+    case 0x1E:
+      if (opsize == S_Q)
+        write_immediate(c - 0x1C, 8, false, 0, 0, nullptr);
+      else
+        write_immediate(c - 0x1C, 4, true, 0, 0, nullptr);
+      break;
+    case 0x1F:
+    case 0x30:
+    case 0x31:
+    case 0x32: report_internal_error(777006);
+    case 0x20: case 0x21: case 0x22:
+    case 0x24: case 0x25: case 0x26:
+    case 0xAC: case 0xAD: case 0xAE: {
+      const int n = c >= 0xAC ? c - 0xAC : c >= 0x24 ? c - 0x24 : c - 0x20;
+      write_immediate(n, 4, true, 0, 0, nullptr);
+      break;
+    }
+    case 0x28:
+    case 0x29:
+    case 0x2A: {
+      const tx86operandvalue v = operand_value(c - 0x28);
+      std::int64_t distance = v.value - insn.instruction_end();
+      if (v.symbol != nullptr) distance += static_cast<std::int64_t>(v.symbol->address());
+      if (distance < -128 || distance > 127) emit_message1(asmw_e_asm_short_jump_out, std::to_string(distance));
+      write_byte(static_cast<std::uint32_t>(distance));
+      break;
+    }
+    case 0x2C:
+    case 0x2D:
+    case 0x2E: write_immediate(c - 0x2C, 8, false, 0, 0, nullptr); break;
+    case 0x34: case 0x35: case 0x36:
+    case 0x38: case 0x39: case 0x3A: {
+      const tx86operandvalue v = operand_value(c >= 0x38 ? c - 0x38 : c - 0x34);
+      if (v.symbol != nullptr)
+        write_relocated(v.value, 4, v.symbol, v.relative_dword);
+      else
+        write_value(v.value - insn.instruction_end(), 4);
+      break;
+    }
+    case 0x3C: case 0x3D: case 0x3E:
+    case 0xC0: case 0xC1: case 0xC2: case 0xC9: case 0xCA: case 0xD3: case 0xD5: case 0xD7: case 0xD9:
+    case 0xDA: case 0xDD: case 0xF2: case 0xF3: case 0xF4: case 0xF8: case 0xF9: case 0xFA: break;
+    case 0xC8: write_byte(0x67); break;
+    case 0xD0:
+    case 0xD1:
+    case 0xD2: {
+      const int n = c - 0xD0;
+      const std::uint32_t bits = n < operand_count ? static_cast<std::uint32_t>(operands[n]->operand_flags) & OT_SIZE_MASK : 0;
+      if (bits == OT_BITS16) write_byte(0x66);
+      else if (bits == OT_BITS64) emit_message(asmw_e_asm_64_bit_operands);
+      break;
+    }
+    case 0xD4:
+      if (!vex) write_byte(0x66);
+      break;
+    case 0xD6: emit_message(asmw_e_asm_64_bit_operands); break;
+    case 0xDB:
+      if (!vex) write_byte(0xF3);
+      break;
+    case 0xDC:
+      if (!vex) write_byte(0xF2);
+      break;
+    case 0xF1:
+      if (!vex) write_byte(0x66);
+      break;
+    case 0xF6:
+    case 0xF7: {
+      const int n = c - 0xF4;
+      if (n >= operand_count || operands[n]->operand_type != top_reg) report_internal_error(2014032001);
+      const TRegister r = operands[n]->reg;
+      const bool ymm = register_type_of(r) == R_MMREGISTER && subregister_of(r) == R_SUBMMY;
+      const bool xmm = register_type_of(r) == R_MMREGISTER && subregister_of(r) == R_SUBMMX;
+      if (!ymm && !(xmm && vex && operand_count == 4)) report_internal_error(2014032001);
+      write_byte(static_cast<std::uint32_t>(x86_register_encoding(r)) << 4);
+      break;
+    }
+    default: report_internal_error(777007);
+  }
+}
+
+void x86encode_output::write() {
+  if (static_cast<std::int64_t>(data->current_section->size) != insn.instruction_offset) report_internal_error(200130121);
+  write_segment_operand_size_prefix();
+  scan_vex();
+  write_vex_prefix();
   for (std::size_t i = 0; i < code_length;) {
     const std::uint8_t c = code[i++];
     if (c == 0) break;
     if (c <= 0x03) {
       for (int k = 0; k < c && i < code_length; ++k) write_byte(code[i++]);
-      continue;
-    }
-    if (c >= 0x40 && c <= 0x97) {
-      const int rm = (c >> 3) & 7;
-      int reg_field = c & 7;
-      if (c <= 0x7E) {
-        const int reg_operand = c & 7;
-        reg_field = 0;
-        if (reg_operand < operand_count) {
-          const toper& r = *operands[reg_operand];
-          if (r.operand_type == top_reg)
-            reg_field = x86_register_encoding(r.reg);
-          else if (r.operand_type == top_ref && r.ref->base != NR_NO)
-            reg_field = x86_register_encoding(r.ref->base);
-        }
-      }
-      tx86effectiveaddress ea{};
-      if (rm >= operand_count || !encode_x86_modrm_operand(*operands[rm], ea, reg_field)) {
-        emit_message(asmw_e_asm_invalid_effective_address);
-        continue;
-      }
-      write_byte(ea.modrm);
-      if (ea.has_sib) write_byte(ea.sib);
-      const toper& memory = *operands[rm];
-      if (memory.operand_type != top_ref || ea.displacement_size == 0) continue;
-      const treference& ref = *memory.ref;
-      const TObjRelocationType kind =
-          ref.address_kind == addr_pic && encode_pic_uses_got() ? RELOC_GOT32 : RELOC_ABSOLUTE;
-      TObjSymbol* symbol = data->symbol_for_asm_symbol(ref.symbol);
-      std::int64_t value = ref.offset;
-      TObjRelocationType use = kind;
-      if (ea.displacement_size >= 2 && kind == RELOC_ABSOLUTE && ref.relative_symbol != nullptr) {
-        TObjSymbol* relative = data->symbol_for_asm_symbol(ref.relative_symbol);
-        if (relative->section == data->current_section) {
-          value = ref.offset + static_cast<std::int64_t>(data->current_section->size) + ea.displacement_size -
-                  static_cast<std::int64_t>(relative->offset);
-          use = RELOC_RELATIVE;
-        } else {
-          value = static_cast<std::int64_t>(relative->offset);
-          use = RELOC_PIC_PAIR;
-        }
-      }
-      if (symbol != nullptr)
-        write_relocated(value, ea.displacement_size, symbol, use);
-      else
-        write_value(value, ea.displacement_size);
-      continue;
-    }
-    switch (c) {
-      case 0x04: {  // pop es, ss, ds
-        const TRegister r = operand_count > 0 ? operands[0]->reg : NR_NO;
-        if (r == NR_ES) write_byte(0x07);
-        else if (r == NR_SS) write_byte(0x17);
-        else if (r == NR_DS || r == NR_NO) write_byte(0x1F);
-        else report_internal_error(777004);
-        break;
-      }
-      case 0x06: {  // push es, cs, ss, ds
-        const TRegister r = operand_count > 0 ? operands[0]->reg : NR_NO;
-        if (r == NR_ES) write_byte(0x06);
-        else if (r == NR_CS) write_byte(0x0E);
-        else if (r == NR_SS) write_byte(0x16);
-        else if (r == NR_DS || r == NR_NO) write_byte(0x1E);
-        else report_internal_error(777004);
-        break;
-      }
-      case 0x05:
-      case 0x07: {  // pop and push fs, gs
-        const TRegister r = operand_count > 0 ? operands[0]->reg : NR_NO;
-        if (r == NR_FS) write_byte(c == 0x05 ? 0xA1 : 0xA0);
-        else if (r == NR_GS) write_byte(c == 0x05 ? 0xA9 : 0xA8);
-        else report_internal_error(777005);
-        break;
-      }
-      case 0x08:
-      case 0x09:
-      case 0x0A: {
-        const int n = c - 0x08;
-        const std::uint8_t byte = code[i++];
-        write_byte(byte + (n < operand_count ? x86_register_encoding(operands[n]->reg) : 0));
-        break;
-      }
-      case 0x0B: write_byte(code[i++] + encode_condition_nibble(condition)); break;
-      case 0x13: write_byte(code[i++] + encode_condition_nibble(x86_inverse_condition[condition])); break;
-      case 0x0C:
-      case 0x0D:
-      case 0x0E: write_immediate(c - 0x0C, 1, false, -128, 127, "signed byte"); break;
-      case 0x10:
-      case 0x11:
-      case 0x12: write_immediate(c - 0x10, 1, false, -256, 255, "byte"); break;
-      case 0x14:
-      case 0x15:
-      case 0x16:
-      case 0x17:
-        if (encode_has_flag(entry, IF_IMM3))
-          write_immediate(c - 0x14, 1, false, 0, 7, "unsigned triad");
-        else if (encode_has_flag(entry, IF_IMM4))
-          write_immediate(c - 0x14, 1, false, 0, 15, "unsigned nibble");
-        else
-          write_immediate(c - 0x14, 1, false, 0, 255, "unsigned byte");
-        break;
-      case 0x18:
-      case 0x19:
-      case 0x1A: write_immediate(c - 0x18, 2, false, -65536, 65535, "word"); break;
-      case 0x1C:
-      case 0x1D:
-      case 0x1E:
-        if (opsize == S_Q)
-          write_immediate(c - 0x1C, 8, false, 0, 0, nullptr);
-        else
-          write_immediate(c - 0x1C, 4, true, 0, 0, nullptr);
-        break;
-      case 0x1F:
-      case 0x30:
-      case 0x31:
-      case 0x32: report_internal_error(777006);
-      case 0x20: case 0x21: case 0x22:
-      case 0x24: case 0x25: case 0x26:
-      case 0xAC: case 0xAD: case 0xAE: {
-        const int n = c >= 0xAC ? c - 0xAC : c >= 0x24 ? c - 0x24 : c - 0x20;
-        write_immediate(n, 4, true, 0, 0, nullptr);
-        break;
-      }
-      case 0x28:
-      case 0x29:
-      case 0x2A: {
-        const tx86operandvalue v = operand_value(c - 0x28);
-        std::int64_t distance = v.value - instruction_end();
-        if (v.symbol != nullptr) distance += static_cast<std::int64_t>(v.symbol->address());
-        if (distance < -128 || distance > 127) emit_message1(asmw_e_asm_short_jump_out, std::to_string(distance));
-        write_byte(static_cast<std::uint32_t>(distance));
-        break;
-      }
-      case 0x2C:
-      case 0x2D:
-      case 0x2E: write_immediate(c - 0x2C, 8, false, 0, 0, nullptr); break;
-      case 0x34: case 0x35: case 0x36:
-      case 0x38: case 0x39: case 0x3A: {
-        const tx86operandvalue v = operand_value(c >= 0x38 ? c - 0x38 : c - 0x34);
-        if (v.symbol != nullptr)
-          write_relocated(v.value, 4, v.symbol, v.relative_dword);
-        else
-          write_value(v.value - instruction_end(), 4);
-        break;
-      }
-      case 0x3C: case 0x3D: case 0x3E:
-      case 0xC0: case 0xC1: case 0xC2: case 0xC9: case 0xCA: case 0xD3: case 0xD5: case 0xD7: case 0xD9:
-      case 0xDA: case 0xDD: case 0xF2: case 0xF3: case 0xF4: case 0xF8: case 0xF9: case 0xFA: break;
-      case 0xC8: write_byte(0x67); break;
-      case 0xD0:
-      case 0xD1:
-      case 0xD2: {
-        const int n = c - 0xD0;
-        const std::uint32_t bits = n < operand_count ? static_cast<std::uint32_t>(operands[n]->operand_flags) & OT_SIZE_MASK : 0;
-        if (bits == OT_BITS16) write_byte(0x66);
-        else if (bits == OT_BITS64) emit_message(asmw_e_asm_64_bit_operands);
-        break;
-      }
-      case 0xD4:
-        if (!vex) write_byte(0x66);
-        break;
-      case 0xD6: emit_message(asmw_e_asm_64_bit_operands); break;
-      case 0xDB:
-        if (!vex) write_byte(0xF3);
-        break;
-      case 0xDC:
-        if (!vex) write_byte(0xF2);
-        break;
-      case 0xF1:
-        if (!vex) write_byte(0x66);
-        break;
-      case 0xF6:
-      case 0xF7: {
-        const int n = c - 0xF4;
-        if (n >= operand_count || operands[n]->operand_type != top_reg) report_internal_error(2014032001);
-        const TRegister r = operands[n]->reg;
-        const bool ymm = register_type_of(r) == R_MMREGISTER && subregister_of(r) == R_SUBMMY;
-        const bool xmm = register_type_of(r) == R_MMREGISTER && subregister_of(r) == R_SUBMMX;
-        if (!ymm && !(xmm && vex && operand_count == 4)) report_internal_error(2014032001);
-        write_byte(static_cast<std::uint32_t>(x86_register_encoding(r)) << 4);
-        break;
-      }
-      default: report_internal_error(777007);
+    } else if (c >= 0x40 && c <= 0x97) {
+      write_effective_address(c);
+    } else {
+      write_code_byte(c, i);
     }
   }
 }
+
+}  // namespace
+
+void taicpu::generate_code(TObjData* data) { x86encode_output(*this, data).write(); }
 
 }  // namespace qxc

@@ -92,9 +92,17 @@ bool intel_data_follows(const TLinkedListItem* next) {
   return kind == ait_string || kind == ait_const || kind == ait_realconst;
 }
 
-// Scientific notation with `digits` decimals and at least `exponent_digits`
-// exponent digits, a blank before a non-negative value; then the exponent
-// letter in lower case and its "+" dropped.
+// The text of one constant's value on a directive line.
+std::string intel_constant_value_text(const tai_const& item) {
+  if (item.symbol == nullptr) return std::to_string(item.value);
+  std::string text = item.end_symbol != nullptr
+                         ? item.end_symbol->name_text().str() + "-" + item.symbol->name_text().str()
+                         : item.symbol->name_text().str();
+  return text + intel_offset_text(item.value);
+}
+
+}  // namespace
+
 std::string intel_real_text(double value, int digits, int exponent_digits) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*E", digits, value);
@@ -114,17 +122,6 @@ std::string intel_real_text(double value, int digits, int exponent_digits) {
   if (plus != std::string::npos) text.erase(plus, 1);
   return text;
 }
-
-// The text of one constant's value on a directive line.
-std::string intel_constant_value_text(const tai_const& item) {
-  if (item.symbol == nullptr) return std::to_string(item.value);
-  std::string text = item.end_symbol != nullptr
-                         ? item.end_symbol->name_text().str() + "-" + item.symbol->name_text().str()
-                         : item.symbol->name_text().str();
-  return text + intel_offset_text(item.value);
-}
-
-}  // namespace
 
 std::string intel_alignment_text(std::int32_t alignment) {
   switch (alignment) {
@@ -304,14 +301,8 @@ void Tx86IntelAssembler::write_list(TAsmList* list) {
         write_source_line_comment(*with_position);
     }
     label_without_colon = false;
+    if (write_common_list_item(item, no_line_info_depth)) continue;
     switch (item->item_kind) {
-      case ait_comment: {
-        auto* c = static_cast<tai_comment*>(item);
-        out.write_long_text(comment);
-        if (c->text != nullptr) out.write_c_text(c->text);
-        out.write_line_ending();
-        break;
-      }
       case ait_align: {
         auto* a = static_cast<tai_align_abstract*>(item);
         if (a->alignment > 1) out.write_long_text_line("\tALIGN " + std::to_string(a->alignment));
@@ -415,27 +406,9 @@ void Tx86IntelAssembler::write_list(TAsmList* list) {
                                    intel_regalloc_words[r->allocation_type]);
         }
         break;
-      case ait_tempalloc:
-        if (current_settings.global_switches.contains(cs_asm_tempalloc))
-          write_temp_comment(*static_cast<tai_tempalloc*>(item));
-        break;
-      case ait_marker: {
-        auto* m = static_cast<tai_marker*>(item);
-        if (m->marker == mark_NoLineInfoStart)
-          ++no_line_info_depth;
-        else if (m->marker == mark_NoLineInfoEnd)
-          --no_line_info_depth;
-        break;
-      }
       case ait_varloc:
         // Register variables are told to the reader of the text only.
         write_register_variable_comment(*static_cast<tai_varloc*>(item), &intel_register_name);
-        break;
-      case ait_symbol_end:
-      case ait_stab:
-      case ait_force_line:
-      case ait_function_name:
-      case ait_seh_directive:
         break;
       default:
         report_internal_error(10000);

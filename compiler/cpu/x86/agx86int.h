@@ -11,7 +11,7 @@
 // opened and closed, strings in lines of 70 bytes, constants packed 25 a line
 // up to 70 characters, LEB128 constants as their bytes
 // (`leb128_byte_list_text`; of a symbol distance, internal error 2026123040),
-// reals in exponent form (WASM's infinities and NaNs as bytes, comp as its
+// reals in exponent form (`intel_real_text`, which the NASM writer shares; WASM's infinities and NaNs as bytes, comp as its
 // integer), labels and symbols without colon before their data, WASM's
 // case-duplicate names, prefixes joined with their instruction, operands with
 // `ptr` size keywords, `offset`, far and indirect jumps; register variables
@@ -83,6 +83,11 @@ extern const TAssembler_class Tx86IntelAssembler_record;
 
 // The three descriptions, in the order they are registered.
 extern const tasminfo x86_intel_assembler_infos[3];
+
+// A real number in scientific notation with `digits` decimals and at least
+// `exponent_digits` exponent digits, a blank before a non-negative value;
+// the exponent letter in lower case and its "+" dropped.
+std::string intel_real_text(double value, int digits, int exponent_digits);
 
 // The alignment keyword of a segment: "BYTE", "WORD", "DWORD", "PARA",
 // "PAGE", or "ALIGN(n)".

@@ -3,8 +3,6 @@
 // descriptions.
 #include "cpu/x86/agx86nsm.h"
 
-#include <cmath>
-#include <cstdio>
 #include <string_view>
 
 #include "codegen/aasmdata.h"
@@ -22,78 +20,6 @@
 namespace qxc {
 
 namespace {
-
-const char* const nasm_section_names[TAsmSectiontype_count] = {
-    "",                                 // sec_none
-    "",                                 // sec_user: the item's own name
-    ".text",                            // sec_code
-    ".data",                            // sec_data
-    ".data",                            // sec_rodata
-    ".rodata",                          // sec_rodata_norel
-    ".bss",                             // sec_bss
-    ".tbss",                            // sec_threadvar
-    ".pdata",                           // sec_pdata
-    ".text",                            // sec_stub
-    ".data",                            // sec_data_nonlazy
-    ".data",                            // sec_data_lazy
-    ".data",                            // sec_init_func
-    ".data",                            // sec_term_func
-    ".stab",                            // sec_stab
-    ".stabstr",                         // sec_stabstr
-    ".idata2",                          // sec_idata2
-    ".idata4",                          // sec_idata4
-    ".idata5",                          // sec_idata5
-    ".idata6",                          // sec_idata6
-    ".idata7",                          // sec_idata7
-    ".edata",                           // sec_edata
-    ".eh_frame",                        // sec_eh_frame
-    ".debug_frame",                     // sec_debug_frame
-    ".debug_info",                      // sec_debug_info
-    ".debug_line",                      // sec_debug_line
-    ".debug_abbrev",                    // sec_debug_abbrev
-    ".debug_aranges",                   // sec_debug_aranges
-    ".debug_ranges",                    // sec_debug_ranges
-    ".kzr",                             // sec_kzr
-    "",                                 // sec_toc
-    ".init",                            // sec_init
-    ".fini",                            // sec_fini
-    ".objc_class",                      // sec_objc_class
-    ".objc_meta_class",                 // sec_objc_meta_class
-    ".objc_cat_cls_meth",               // sec_objc_cat_cls_meth
-    ".objc_cat_inst_meth",              // sec_objc_cat_inst_meth
-    ".objc_protocol",                   // sec_objc_protocol
-    ".objc_string_object",              // sec_objc_string_object
-    ".objc_cls_meth",                   // sec_objc_cls_meth
-    ".objc_inst_meth",                  // sec_objc_inst_meth
-    ".objc_cls_refs",                   // sec_objc_cls_refs
-    ".objc_message_refs",               // sec_objc_message_refs
-    ".objc_symbols",                    // sec_objc_symbols
-    ".objc_category",                   // sec_objc_category
-    ".objc_class_vars",                 // sec_objc_class_vars
-    ".objc_instance_vars",              // sec_objc_instance_vars
-    ".objc_module_info",                // sec_objc_module_info
-    ".objc_class_names",                // sec_objc_class_names
-    ".objc_meth_var_types",             // sec_objc_meth_var_types
-    ".objc_meth_var_names",             // sec_objc_meth_var_names
-    ".objc_selector_strs",              // sec_objc_selector_strs
-    ".objc_protocol_ext",               // sec_objc_protocol_ext
-    ".objc_class_ext",                  // sec_objc_class_ext
-    ".objc_property",                   // sec_objc_property
-    ".objc_image_info",                 // sec_objc_image_info
-    ".objc_cstring_object",             // sec_objc_cstring_object
-    ".objc_sel_fixup",                  // sec_objc_sel_fixup
-    "__DATA,__objc_data",               // sec_objc_data
-    "__DATA,__objc_const",              // sec_objc_const
-    ".objc_superrefs",                  // sec_objc_sup_refs
-    "__DATA, __datacoal_nt,coalesced",  // sec_data_coalesced
-    ".objc_classlist",                  // sec_objc_classlist
-    ".objc_nlclasslist",                // sec_objc_nlclasslist
-    ".objc_catlist",                    // sec_objc_catlist
-    ".obcj_nlcatlist",                  // sec_objc_nlcatlist
-    ".objc_protolist",                  // sec_objc_protolist
-    ".stack",                           // sec_stack
-    ".heap",                            // sec_heap
-};
 
 // Constant directives, aitconst_128bit to aitconst_64bit_unaligned.
 const char* const nasm_const_directives[] = {
@@ -124,26 +50,6 @@ std::string nasm_offset_text(std::int64_t offset) {
   return std::string();
 }
 
-std::string nasm_real_text(double value, int digits, int exponent_digits) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*E", digits, value);
-  std::string text = buffer;
-  const std::size_t e = text.find('E');
-  if (e != std::string::npos && e + 2 <= text.size()) {
-    std::size_t have = text.size() - (e + 2);
-    while (have < static_cast<std::size_t>(exponent_digits)) {
-      text.insert(e + 2, "0");
-      ++have;
-    }
-  }
-  if (!std::signbit(value)) text.insert(0, " ");
-  const std::size_t letter = text.find('E');
-  if (letter != std::string::npos) text[letter] = 'e';
-  const std::size_t plus = text.find('+');
-  if (plus != std::string::npos) text.erase(plus, 1);
-  return text;
-}
-
 // Whether the item after a symbol carries data written on the name's line.
 bool nasm_data_follows(const TLinkedListItem* next) {
   if (next == nullptr) return false;
@@ -165,16 +71,32 @@ shortstring nasm_register_name(std::uint32_t r) {
 
 const char* nasm_processor_name(tcputype cpu) { return nasm_processor_names[cpu]; }
 
-const char* nasm_section_name(TAsmSectiontype type) { return nasm_section_names[type]; }
+const char* nasm_section_name(TAsmSectiontype type) {
+  switch (type) {
+    case sec_threadvar: return ".tbss";
+    case sec_stub: return ".text";
+    case sec_data_nonlazy:
+    case sec_data_lazy:
+    case sec_init_func:
+    case sec_term_func: return ".data";
+    case sec_idata2: return ".idata2";
+    case sec_idata4: return ".idata4";
+    case sec_idata5: return ".idata5";
+    case sec_idata6: return ".idata6";
+    case sec_idata7: return ".idata7";
+    case sec_toc: return "";
+    default: return gas_standard_section_name(type);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Construction and numbers.
 
 TX86NasmAssembler::~TX86NasmAssembler() { clear_nasm_external_names(); }
 
-std::string TX86NasmAssembler::single_to_text(float value) { return nasm_real_text(value, 8, 2); }
-std::string TX86NasmAssembler::double_to_text(double value) { return nasm_real_text(value, 16, 3); }
-std::string TX86NasmAssembler::extended_to_text(double value) { return nasm_real_text(value, 16, 3); }
+std::string TX86NasmAssembler::single_to_text(float value) { return intel_real_text(value, 8, 2); }
+std::string TX86NasmAssembler::double_to_text(double value) { return intel_real_text(value, 16, 3); }
+std::string TX86NasmAssembler::extended_to_text(double value) { return intel_real_text(value, 16, 3); }
 
 // $FORMAT is replaced in the template, before the file names are put in,
 // so that a file name holding that text comes out unchanged.
@@ -332,7 +254,7 @@ void TX86NasmAssembler::write_section(TAsmSectiontype type, const std::string& n
   else if (type == sec_threadvar && nasm_windows_tls_targets.contains(system))
     line += ".tls\tbss";
   else
-    line += nasm_section_names[type];
+    line += nasm_section_name(type);
   if (asm_info->flags.contains(af_smartlink_sections) && target_system.flags.contains(tf_smartlink_sections) &&
       type != sec_bss && !name.empty()) {
     line += "." + name;
@@ -406,6 +328,7 @@ void TX86NasmAssembler::write_list(TAsmList* list) {
         if (file_changed || line_before != last_source_line) write_line_directive(file_changed);
       }
     }
+    if (write_common_list_item(item, no_line_info_depth)) continue;
     switch (item->item_kind) {
       case ait_align:
         write_alignment_item(*static_cast<tai_align_abstract*>(item));
@@ -415,13 +338,6 @@ void TX86NasmAssembler::write_list(TAsmList* list) {
         if (s->section_type != sec_none)
           write_section(s->section_type, s->section_name.value().str(), s->section_alignment);
         last_section_type = s->section_type;
-        break;
-      }
-      case ait_comment: {
-        auto* c = static_cast<tai_comment*>(item);
-        out.write_long_text(comment);
-        if (c->text != nullptr) out.write_c_text(c->text);
-        out.write_line_ending();
         break;
       }
       case ait_string:
@@ -454,12 +370,6 @@ void TX86NasmAssembler::write_list(TAsmList* list) {
         }
         break;
       }
-      case ait_symbol_end:
-      case ait_stab:
-      case ait_force_line:
-      case ait_function_name:
-      case ait_seh_directive:
-        break;
       case ait_directive: {
         auto* d = static_cast<tai_directive*>(item);
         switch (d->directive) {
@@ -506,18 +416,6 @@ void TX86NasmAssembler::write_list(TAsmList* list) {
                                    nasm_regalloc_words[r->allocation_type]);
         }
         break;
-      case ait_tempalloc:
-        if (current_settings.global_switches.contains(cs_asm_tempalloc))
-          write_temp_comment(*static_cast<tai_tempalloc*>(item));
-        break;
-      case ait_marker: {
-        auto* m = static_cast<tai_marker*>(item);
-        if (m->marker == mark_NoLineInfoStart)
-          ++no_line_info_depth;
-        else if (m->marker == mark_NoLineInfoEnd)
-          --no_line_info_depth;
-        break;
-      }
       case ait_varloc:
         write_register_variable_comment(*static_cast<tai_varloc*>(item), &x86_register_name);
         break;

@@ -46,6 +46,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 #include "cpu/x86/aasmcpu.h"
 #include "driver/enumset.h"
@@ -187,6 +188,18 @@ class TX86AsmOptimizer : public TAsmOptimizer {
   // Main-pass move and extension rules.
   bool main_pass_mov(tai*& p);
   bool main_pass_extension(tai*& p);  // movzx and movsx
+  // The steps of main_pass_mov for the move `i` at `p` and the instructions
+  // after it; a step that settles the pass's answer returns it.
+  std::optional<bool> mov_then_mask(tai*& p, taicpu* i, taicpu* hp1);
+  std::optional<bool> mov_copy_through_dying_register(tai*& p, taicpu* i, taicpu* hp1);
+  std::optional<bool> mov_copy_tested(tai*& p, taicpu* i, taicpu* hp1);
+  std::optional<bool> mov_store_then(tai*& p, taicpu* i, taicpu* hp1);
+  bool mov_then_move(tai*& p, taicpu* i, taicpu* hp1);
+  bool mov_then_move_back(tai*& p, taicpu* i, taicpu* hp1);
+  std::optional<bool> mov_then_crosswise_move(tai*& p, taicpu* i, taicpu* hp1);
+  void mov_operate_store_back(tai*& p, taicpu* i, taicpu* hp1, taicpu* hp2);
+  bool mov_zero_bts_or(tai*& p, taicpu* i, taicpu* hp1, taicpu* hp2);
+  void mov_then_lea_sum(tai*& p, taicpu* i, taicpu* hp1);
 
   // --- The floating-point, second-pass and post-pass rules ---------------
   // (aoptx86_fpu.cpp and aoptx86_pass2.cpp)

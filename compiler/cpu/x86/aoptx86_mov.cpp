@@ -3,6 +3,7 @@
 // stores before the routine's return, load-operate-store sequences folded
 // into one memory operation, and masks turned into zero extensions.
 #include <cstdint>
+#include <optional>
 
 #include "codegen/procinfo.h"
 #include "cpu/x86/aoptx86.h"
@@ -71,6 +72,289 @@ bool is_stack_or_frame_reference(const treference& ref) {
 
 }  // namespace
 
+// 2. A move into a register followed by a mask of it.
+std::optional<bool> TX86AsmOptimizer::mov_then_mask(tai*& p, taicpu* i, taicpu* hp1) {
+  const toper& source = *i->operands[0];
+  const TRegister r = i->operands[1]->reg;
+  const TRegister r2 = operand_register(hp1, 1);
+  const std::int64_t c = operand_constant(hp1, 0);
+  if (r2 == r) {
+    const bool no_change = (hp1->opsize == S_L && constant_has_bits(c, 0xFFFFFFFFu, 32)) ||
+                           (hp1->opsize == S_Q && c == -1);
+    if (no_change && flags_dead_after(hp1, {next_list_item(p)})) {
+      remove_instruction(hp1);
+      return true;
+    }
+  } else if (is_same_super_register(r2, r) && source.operand_type != top_const &&
+             (subregister_of(r) == R_SUBL || subregister_of(r) == R_SUBW)) {
+    // Only a mask of a wider register keeps exactly the bits the move
+    // wrote into its low part: that is a zero extension.
+    topsize extension = S_NO;
+    if (i->opsize == S_B && c == 0xff && subregister_of(r) == R_SUBL) {
+      if (hp1->opsize == S_W) extension = S_BW;
+      if (hp1->opsize == S_L) extension = S_BL;
+    } else if (i->opsize == S_W && c == 0xffff && subregister_of(r) == R_SUBW) {
+      if (hp1->opsize == S_L) extension = S_WL;
+    }
+    if (extension != S_NO) {
+      i->opcode = A_MOVZX;
+      i->set_operand_size(extension);
+      i->set_register_operand(1, r2);
+      if (flags_dead_after(hp1, {next_list_item(p)})) remove_instruction(hp1);
+      return true;
+    }
+  }
+  return std::nullopt;
+}
+
+// 3. A copy through a register that dies: the value goes straight on.
+std::optional<bool> TX86AsmOptimizer::mov_copy_through_dying_register(tai*& p, taicpu* i, taicpu* hp1) {
+  const toper& source = *i->operands[0];
+  const toper& final_destination = *hp1->operands[1];
+  const bool into_register = final_destination.operand_type == top_reg;
+  bool allowed = false;
+  switch (source.operand_type) {
+    case top_reg: allowed = true; break;
+    case top_ref: allowed = into_register; break;
+    case top_const:
+      allowed = into_register || (source.val >= -2147483648LL && source.val <= 2147483647LL);
+      break;
+    default: break;
+  }
+  if (!allowed) return std::nullopt;
+  if (into_register) keep_register_allocated_between(final_destination.reg, p, hp1, used_regs);
+  i->set_operand_from(1, final_destination);
+  remove_instruction(hp1);
+  return true;
+}
+
+// 4. A copy tested for its value: the test looks at the original.
+std::optional<bool> TX86AsmOptimizer::mov_copy_tested(tai*& p, taicpu* i, taicpu* hp1) {
+  const TRegister a = i->operands[0]->reg;
+  const TRegister r = i->operands[1]->reg;
+  keep_register_allocated_between(a, p, hp1, used_regs);
+  taicpu* after = next_instruction_after(hp1);
+  const bool jump_follows = after != nullptr && (after->is_jump || after->opcode == A_Jcc || after->opcode == A_JMP);
+  const bool copy_dies = !register_used_after_advancing(r, hp1, {});
+  hp1->set_register_operand(0, a);
+  hp1->set_register_operand(1, a);
+  if (jump_follows && copy_dies) {
+    remove_instruction(i);
+    p = hp1;
+    return false;
+  }
+  return std::nullopt;
+}
+
+// 5. A store and what follows it.
+std::optional<bool> TX86AsmOptimizer::mov_store_then(tai*& p, taicpu* i, taicpu* hp1) {
+  const toper& source = *i->operands[0];
+  const toper& destination = *i->operands[1];
+  // 5.1 A store into the frame just before the routine returns.
+  if (source.operand_type == top_reg && destination.operand_type == top_ref && current_procinfo != nullptr &&
+      is_routine_exit_sequence(hp1)) {
+    const treference& mem = *destination.ref;
+    aint result_offset = 0;
+    const bool has_result = result_variable_frame_offset(result_offset);
+    if (mem.base == current_procinfo->frame_pointer && mem.index == NR_NO &&
+        (!has_result || mem.offset >= result_offset)) {
+      tai* before_store = previous_list_item(p);
+      remove_instruction(i);
+      p = hp1;
+      if (before_store != nullptr) remove_result_register_deallocations(*this, before_store);
+      return false;
+    }
+  }
+  // 5.2 A compare of the location just stored: the register holds it.
+  if (source.operand_type == top_reg && destination.operand_type == top_ref &&
+      (hp1->opcode == A_CMP || hp1->opcode == A_TEST) && hp1->opsize == i->opsize && hp1->operand_count == 2 &&
+      is_reference_operand(hp1, 1) && references_equal(*hp1->operands[1]->ref, *destination.ref)) {
+    hp1->set_register_operand(1, source.reg);
+    keep_register_allocated_between(source.reg, p, hp1, used_regs);
+  }
+  return std::nullopt;
+}
+
+// 6.1 mov A,B; mov B,A, and mov A,mem1; mov mem2,A; cmp mem1,A.
+bool TX86AsmOptimizer::mov_then_move_back(tai*& p, taicpu* i, taicpu* hp1) {
+  const toper& source = *i->operands[0];
+  const toper& destination = *i->operands[1];
+  const toper& hp1_source = *hp1->operands[0];
+  if (plain_operands_match(hp1_source, destination)) {
+    // mov A,B; mov B,A
+    if (source.operand_type == top_reg) keep_register_allocated_between(source.reg, p, hp1, used_regs);
+    remove_instruction(hp1);
+    return true;
+  }
+  // mov A,mem1; mov mem2,A; cmp mem1,A  becomes  mov A,mem1; cmp A,mem2
+  taicpu* hp2 = next_instruction_after(hp1);
+  if (destination.operand_type == top_ref && hp1_source.operand_type == top_ref &&
+      hp1_source.ref->address_kind == addr_no && source.operand_type == top_reg && hp2 != nullptr &&
+      hp2->opcode == A_CMP && hp2->opsize == i->opsize && hp2->operand_count == 2 &&
+      is_reference_operand(hp2, 0) && references_equal(*hp2->operands[0]->ref, *destination.ref) &&
+      is_register_operand(hp2, 1) && operand_register(hp2, 1) == source.reg &&
+      !register_used_after_advancing(source.reg, hp2, {next_list_item(hp1)})) {
+    const TRegister a = source.reg;
+    const treference mem2 = *hp1_source.ref;
+    remove_instruction(hp2);
+    hp1->opcode = A_CMP;
+    hp1->set_register_operand(0, a);
+    hp1->set_reference_operand(1, mem2);
+    keep_register_allocated_between(a, p, hp1, used_regs);
+  }
+  return false;
+}
+
+// 6.2 mov A,mem; mov mem,C, and mov mem1,R; mov R,mem2; mov mem2,S.
+std::optional<bool> TX86AsmOptimizer::mov_then_crosswise_move(tai*& p, taicpu* i, taicpu* hp1) {
+  const toper& source = *i->operands[0];
+  const toper& destination = *i->operands[1];
+  const toper& hp1_source = *hp1->operands[0];
+  const toper& hp1_destination = *hp1->operands[1];
+  const TRegister r = destination.operand_type == top_reg ? destination.reg : NR_NO;
+  if (destination.operand_type == top_ref && references_equal(*destination.ref, *hp1_source.ref) &&
+      source.operand_type == top_reg) {
+    // mov A,mem; mov mem,C  reads A instead of the memory.
+    keep_register_allocated_between(source.reg, p, hp1, used_regs);
+    hp1->set_register_operand(0, source.reg);
+    return false;
+  }
+  taicpu* hp2 = next_instruction_after(hp1);
+  if (!(source.operand_type == top_ref && destination.operand_type == top_reg && hp2 != nullptr &&
+        hp2->opcode == A_MOV && hp2->opsize == i->opsize && hp2->operand_count == 2 &&
+        is_reference_operand(hp2, 0) && is_register_operand(hp2, 1) &&
+        references_equal(*hp2->operands[0]->ref, *hp1_destination.ref) &&
+        is_register_operand(hp1, 0) && operand_register(hp1, 0) == r))
+    return std::nullopt;
+  // mov mem1,R; mov R,mem2; mov mem2,S
+  const TRegister s = operand_register(hp2, 1);
+  const treference mem1 = *source.ref;
+  const treference mem2 = *hp1_destination.ref;
+  if (!reference_uses_register(s, *hp2->operands[0]->ref) &&
+      !register_used_after_advancing(r, hp1, {next_list_item(p)})) {
+    keep_register_allocated_between(s, p, hp2, used_regs);
+    i->set_register_operand(1, s);
+    hp1->set_register_operand(0, s);
+    remove_instruction(hp2);
+  } else if (r != s && !reference_uses_register(r, mem1) && !reference_uses_register(s, mem2)) {
+    hp1->set_reference_operand(0, mem1);
+    hp1->set_register_operand(1, s);
+    hp2->set_register_operand(0, r);
+    hp2->set_reference_operand(1, mem2);
+    keep_register_allocated_between(r, p, hp2, used_regs);
+    keep_register_allocated_between(s, hp1, hp2, used_regs);
+    for (TRegister address : {mem1.base, mem1.index})
+      if (address != NR_NO && register_type_of(address) == R_INTREGISTER && superregister_of(address) <= 5)
+        keep_register_allocated_between(address, p, hp2, used_regs);
+  } else if (r == s) {
+    remove_instruction(hp2);
+  } else {
+    hp2->set_register_operand(0, r);
+    keep_register_allocated_between(r, p, hp2, used_regs);
+  }
+  return false;
+}
+
+// 6. Two moves of one size.
+bool TX86AsmOptimizer::mov_then_move(tai*& p, taicpu* i, taicpu* hp1) {
+  const toper& source = *i->operands[0];
+  const toper& destination = *i->operands[1];
+  const toper& hp1_source = *hp1->operands[0];
+  const toper& hp1_destination = *hp1->operands[1];
+  const bool destination_register = destination.operand_type == top_reg;
+  const TRegister r = destination_register ? destination.reg : NR_NO;
+  const bool crosswise = hp1_source.operand_type == destination.operand_type &&
+                         hp1_destination.operand_type == source.operand_type &&
+                         source.operand_type != top_const;
+  if (crosswise && plain_operands_match(hp1_destination, source)) return mov_then_move_back(p, i, hp1);
+  if (crosswise) {
+    if (const std::optional<bool> done = mov_then_crosswise_move(p, i, hp1)) return *done;
+  }
+  if (source.operand_type == top_const && destination.operand_type == top_ref &&
+      hp1_source.operand_type == top_ref && hp1_destination.operand_type == top_reg &&
+      references_equal(*hp1_source.ref, *destination.ref) &&
+      !reference_uses_register(hp1_destination.reg, *hp1_source.ref)) {
+    // mov $c,mem; mov mem,R  becomes  mov $c,R; mov R,mem
+    const TRegister target = hp1_destination.reg;
+    const treference mem = *destination.ref;
+    keep_register_allocated_between(target, p, hp1, used_regs);
+    i->set_register_operand(1, target);
+    hp1->set_register_operand(0, target);
+    hp1->set_reference_operand(1, mem);
+    hp1->position = i->position;
+    return false;
+  }
+  if (destination_register && hp1_destination.operand_type == top_reg && hp1_destination.reg == r &&
+      !operand_uses_register(r, hp1_source)) {
+    // mov X,R; mov Y,R
+    update_used_register_sets(used_regs, next_list_item(p));
+    remove_instruction(i);
+    p = hp1;
+    return true;
+  }
+  return false;
+}
+
+// 7. Load, operate, store back: the operation works on the location.
+void TX86AsmOptimizer::mov_operate_store_back(tai*& p, taicpu* i, taicpu* hp1, taicpu* hp2) {
+  const toper& source = *i->operands[0];
+  const TRegister r = i->operands[1]->reg;
+  // The stored part must be the operation's low bits: a narrower store of
+  // a right shift would take bits shifted in from above.
+  const TRegister stored = operand_register(hp2, 0);
+  const bool right_shift = hp1->opcode == A_SHR || hp1->opcode == A_SAR;
+  const bool low_part = subregister_of(stored) != R_SUBH && register_covers_register(r, stored) &&
+                        (!right_shift || hp2->opsize == hp1->opsize);
+  const bool other_has_size = hp2->opsize != S_B || hp1->operand_count != 2 || !is_register_operand(hp1, 0) ||
+                              right_shift || hp1->opcode == A_SHL || has_byte_register_form(operand_register(hp1, 0));
+  if (low_part && other_has_size && !register_used_after_advancing(r, hp2, {next_list_item(p), next_list_item(hp1)}) &&
+      (hp2->opsize == hp1->opsize || flags_dead_after(hp2, {next_list_item(p), next_list_item(hp1)}))) {
+    fold_operation_into_location(hp1, source, hp2);
+    remove_instruction(hp2);
+    remove_instruction(i);
+    p = hp1;
+  }
+}
+
+// 8. mov $0,R; bts N,R; or Y,R  becomes  mov Y,R; bts N,R
+bool TX86AsmOptimizer::mov_zero_bts_or(tai*& p, taicpu* i, taicpu* hp1, taicpu* hp2) {
+  const TRegister r = i->operands[1]->reg;
+  if (!(operand_is_constant(*i->operands[0], 0) && hp2 != nullptr && hp1->opcode == A_BTS &&
+        hp1->opsize == i->opsize && hp1->operand_count == 2 && is_register_operand(hp1, 1) &&
+        operand_register(hp1, 1) == r && !operand_uses_register(r, *hp1->operands[0]) && hp2->opcode == A_OR &&
+        hp2->opsize == i->opsize && hp2->operand_count == 2 && is_register_operand(hp2, 1) &&
+        operand_register(hp2, 1) == r && !operand_uses_register(r, *hp2->operands[0]) &&
+        flags_dead_after(hp2, {next_list_item(p), next_list_item(hp1)})))
+    return false;
+  hp2->opcode = A_MOV;
+  asm_list->unlink_item(hp1);
+  asm_list->link_after(hp1, hp2);
+  remove_instruction(i);
+  p = hp1;
+  return true;
+}
+
+// 9. mov mem,R; lea (D,R),D  becomes  add mem,D
+void TX86AsmOptimizer::mov_then_lea_sum(tai*& p, taicpu* i, taicpu* hp1) {
+  const toper& source = *i->operands[0];
+  const TRegister r = i->operands[1]->reg;
+  if (!(source.operand_type == top_ref && hp1->opcode == A_LEA && hp1->opsize == S_L && hp1->operand_count == 2 &&
+        is_reference_operand(hp1, 0) && is_register_operand(hp1, 1)))
+    return;
+  const treference& ref = *hp1->operands[0]->ref;
+  const TRegister d = operand_register(hp1, 1);
+  const bool sum = ref.offset == 0 && ref.scale_factor <= 1 && ref.segment == NR_NO && ref.symbol == nullptr &&
+                   ref.relative_symbol == nullptr && d != r &&
+                   ((ref.base == d && ref.index == r) || (ref.base == r && ref.index == d));
+  if (sum && !register_used_after_advancing(r, hp1, {}) && flags_dead_after(hp1, {})) {
+    const treference mem = *source.ref;
+    hp1->opcode = A_ADD;
+    hp1->set_reference_operand(0, mem);
+    remove_instruction(i);
+    p = hp1;
+  }
+}
+
 bool TX86AsmOptimizer::main_pass_mov(tai*& p) {
   taicpu* i = static_cast<taicpu*>(p);
   if (i->operand_count != 2) return false;
@@ -90,257 +374,39 @@ bool TX86AsmOptimizer::main_pass_mov(tai*& p) {
 
   const bool destination_register = destination.operand_type == top_reg;
   const TRegister r = destination_register ? destination.reg : NR_NO;
+  std::optional<bool> done;
   if (hp1 != nullptr && destination_register && hp1->opcode == A_AND && hp1->operand_count == 2 &&
       is_constant_operand(hp1, 0) && is_register_operand(hp1, 1)) {
-    // 2. A move into a register followed by a mask of it.
-    const TRegister r2 = operand_register(hp1, 1);
-    const std::int64_t c = operand_constant(hp1, 0);
-    if (r2 == r) {
-      const bool no_change = (hp1->opsize == S_L && constant_has_bits(c, 0xFFFFFFFFu, 32)) ||
-                             (hp1->opsize == S_Q && c == -1);
-      if (no_change && flags_dead_after(hp1, {next_list_item(p)})) {
-        remove_instruction(hp1);
-        return true;
-      }
-    } else if (is_same_super_register(r2, r) && source.operand_type != top_const &&
-               (subregister_of(r) == R_SUBL || subregister_of(r) == R_SUBW)) {
-      // Only a mask of a wider register keeps exactly the bits the move
-      // wrote into its low part: that is a zero extension.
-      topsize extension = S_NO;
-      if (i->opsize == S_B && c == 0xff && subregister_of(r) == R_SUBL) {
-        if (hp1->opsize == S_W) extension = S_BW;
-        if (hp1->opsize == S_L) extension = S_BL;
-      } else if (i->opsize == S_W && c == 0xffff && subregister_of(r) == R_SUBW) {
-        if (hp1->opsize == S_L) extension = S_WL;
-      }
-      if (extension != S_NO) {
-        i->opcode = A_MOVZX;
-        i->set_operand_size(extension);
-        i->set_register_operand(1, r2);
-        if (flags_dead_after(hp1, {next_list_item(p)})) remove_instruction(hp1);
-        return true;
-      }
-    }
+    done = mov_then_mask(p, i, hp1);
   } else if (hp1 != nullptr && destination_register && hp1->opcode == A_MOV && hp1->operand_count == 2 &&
              is_register_operand(hp1, 0) && operand_register(hp1, 0) == r &&
              !operand_uses_register(r, *hp1->operands[1]) &&
              !register_used_after_advancing(r, hp1, {next_list_item(p)})) {
-    // 3. A copy through a register that dies: the value goes straight on.
-    const toper& final_destination = *hp1->operands[1];
-    const bool into_register = final_destination.operand_type == top_reg;
-    bool allowed = false;
-    switch (source.operand_type) {
-      case top_reg: allowed = true; break;
-      case top_ref: allowed = into_register; break;
-      case top_const:
-        allowed = into_register || (source.val >= -2147483648LL && source.val <= 2147483647LL);
-        break;
-      default: break;
-    }
-    if (allowed) {
-      if (into_register) keep_register_allocated_between(final_destination.reg, p, hp1, used_regs);
-      i->set_operand_from(1, final_destination);
-      remove_instruction(hp1);
-      return true;
-    }
+    done = mov_copy_through_dying_register(p, i, hp1);
   } else if (hp1 != nullptr && is_plain_register_move(i) &&
              (hp1->opcode == A_OR || hp1->opcode == A_AND || hp1->opcode == A_TEST) && hp1->operand_count == 2 &&
              is_register_operand(hp1, 0) && is_register_operand(hp1, 1) && operand_register(hp1, 0) == r &&
              operand_register(hp1, 1) == r) {
-    // 4. A copy tested for its value: the test looks at the original.
-    const TRegister a = source.reg;
-    keep_register_allocated_between(a, p, hp1, used_regs);
-    taicpu* after = next_instruction_after(hp1);
-    const bool jump_follows = after != nullptr && (after->is_jump || after->opcode == A_Jcc || after->opcode == A_JMP);
-    const bool copy_dies = !register_used_after_advancing(r, hp1, {});
-    hp1->set_register_operand(0, a);
-    hp1->set_register_operand(1, a);
-    if (jump_follows && copy_dies) {
-      remove_instruction(i);
-      p = hp1;
-      return false;
-    }
+    done = mov_copy_tested(p, i, hp1);
   } else if (hp1 != nullptr) {
-    // 5.1 A store into the frame just before the routine returns.
-    if (source.operand_type == top_reg && destination.operand_type == top_ref && current_procinfo != nullptr &&
-        is_routine_exit_sequence(hp1)) {
-      const treference& mem = *destination.ref;
-      aint result_offset = 0;
-      const bool has_result = result_variable_frame_offset(result_offset);
-      if (mem.base == current_procinfo->frame_pointer && mem.index == NR_NO &&
-          (!has_result || mem.offset >= result_offset)) {
-        tai* before_store = previous_list_item(p);
-        remove_instruction(i);
-        p = hp1;
-        if (before_store != nullptr) remove_result_register_deallocations(*this, before_store);
-        return false;
-      }
-    }
-    // 5.2 A compare of the location just stored: the register holds it.
-    if (source.operand_type == top_reg && destination.operand_type == top_ref &&
-        (hp1->opcode == A_CMP || hp1->opcode == A_TEST) && hp1->opsize == i->opsize && hp1->operand_count == 2 &&
-        is_reference_operand(hp1, 1) && references_equal(*hp1->operands[1]->ref, *destination.ref)) {
-      hp1->set_register_operand(1, source.reg);
-      keep_register_allocated_between(source.reg, p, hp1, used_regs);
-    }
+    done = mov_store_then(p, i, hp1);
   }
+  if (done) return *done;
 
-  // 6. Two moves of one size.
-  if (hp1 != nullptr && hp1->opcode == A_MOV && hp1->opsize == i->opsize && hp1->operand_count == 2) {
-    toper& hp1_source = *hp1->operands[0];
-    toper& hp1_destination = *hp1->operands[1];
-    const bool crosswise = hp1_source.operand_type == destination.operand_type &&
-                           hp1_destination.operand_type == source.operand_type &&
-                           source.operand_type != top_const;
-    if (crosswise && plain_operands_match(hp1_destination, source)) {
-      if (plain_operands_match(hp1_source, destination)) {
-        // mov A,B; mov B,A
-        if (source.operand_type == top_reg) keep_register_allocated_between(source.reg, p, hp1, used_regs);
-        remove_instruction(hp1);
-        return true;
-      }
-      // mov A,mem1; mov mem2,A; cmp mem1,A  becomes  mov A,mem1; cmp A,mem2
-      taicpu* hp2 = next_instruction_after(hp1);
-      if (destination.operand_type == top_ref && hp1_source.operand_type == top_ref &&
-          hp1_source.ref->address_kind == addr_no && source.operand_type == top_reg && hp2 != nullptr &&
-          hp2->opcode == A_CMP && hp2->opsize == i->opsize && hp2->operand_count == 2 &&
-          is_reference_operand(hp2, 0) && references_equal(*hp2->operands[0]->ref, *destination.ref) &&
-          is_register_operand(hp2, 1) && operand_register(hp2, 1) == source.reg &&
-          !register_used_after_advancing(source.reg, hp2, {next_list_item(hp1)})) {
-        const TRegister a = source.reg;
-        const treference mem2 = *hp1_source.ref;
-        remove_instruction(hp2);
-        hp1->opcode = A_CMP;
-        hp1->set_register_operand(0, a);
-        hp1->set_reference_operand(1, mem2);
-        keep_register_allocated_between(a, p, hp1, used_regs);
-      }
-      return false;
-    }
-    if (crosswise) {
-      if (destination.operand_type == top_ref && references_equal(*destination.ref, *hp1_source.ref) &&
-          source.operand_type == top_reg) {
-        // mov A,mem; mov mem,C  reads A instead of the memory.
-        keep_register_allocated_between(source.reg, p, hp1, used_regs);
-        hp1->set_register_operand(0, source.reg);
-        return false;
-      }
-      taicpu* hp2 = next_instruction_after(hp1);
-      if (source.operand_type == top_ref && destination.operand_type == top_reg && hp2 != nullptr &&
-          hp2->opcode == A_MOV && hp2->opsize == i->opsize && hp2->operand_count == 2 &&
-          is_reference_operand(hp2, 0) && is_register_operand(hp2, 1) &&
-          references_equal(*hp2->operands[0]->ref, *hp1_destination.ref) &&
-          is_register_operand(hp1, 0) && operand_register(hp1, 0) == r) {
-        // mov mem1,R; mov R,mem2; mov mem2,S
-        const TRegister s = operand_register(hp2, 1);
-        const treference mem1 = *source.ref;
-        const treference mem2 = *hp1_destination.ref;
-        if (!reference_uses_register(s, *hp2->operands[0]->ref) &&
-            !register_used_after_advancing(r, hp1, {next_list_item(p)})) {
-          keep_register_allocated_between(s, p, hp2, used_regs);
-          i->set_register_operand(1, s);
-          hp1->set_register_operand(0, s);
-          remove_instruction(hp2);
-        } else if (r != s && !reference_uses_register(r, mem1) && !reference_uses_register(s, mem2)) {
-          hp1->set_reference_operand(0, mem1);
-          hp1->set_register_operand(1, s);
-          hp2->set_register_operand(0, r);
-          hp2->set_reference_operand(1, mem2);
-          keep_register_allocated_between(r, p, hp2, used_regs);
-          keep_register_allocated_between(s, hp1, hp2, used_regs);
-          for (TRegister address : {mem1.base, mem1.index})
-            if (address != NR_NO && register_type_of(address) == R_INTREGISTER && superregister_of(address) <= 5)
-              keep_register_allocated_between(address, p, hp2, used_regs);
-        } else if (r == s) {
-          remove_instruction(hp2);
-        } else {
-          hp2->set_register_operand(0, r);
-          keep_register_allocated_between(r, p, hp2, used_regs);
-        }
-        return false;
-      }
-    }
-    if (source.operand_type == top_const && destination.operand_type == top_ref &&
-        hp1_source.operand_type == top_ref && hp1_destination.operand_type == top_reg &&
-        references_equal(*hp1_source.ref, *destination.ref) &&
-        !reference_uses_register(hp1_destination.reg, *hp1_source.ref)) {
-      // mov $c,mem; mov mem,R  becomes  mov $c,R; mov R,mem
-      const TRegister target = hp1_destination.reg;
-      const treference mem = *destination.ref;
-      keep_register_allocated_between(target, p, hp1, used_regs);
-      i->set_register_operand(1, target);
-      hp1->set_register_operand(0, target);
-      hp1->set_reference_operand(1, mem);
-      hp1->position = i->position;
-      return false;
-    }
-    if (destination_register && hp1_destination.operand_type == top_reg && hp1_destination.reg == r &&
-        !operand_uses_register(r, hp1_source)) {
-      // mov X,R; mov Y,R
-      update_used_register_sets(used_regs, next_list_item(p));
-      remove_instruction(i);
-      p = hp1;
-      return true;
-    }
-    return false;
-  }
+  if (hp1 != nullptr && hp1->opcode == A_MOV && hp1->opsize == i->opsize && hp1->operand_count == 2)
+    return mov_then_move(p, i, hp1);
   if (hp1 == nullptr) return false;
 
-  // 7. Load, operate, store back: the operation works on the location.
   taicpu* hp2 = next_instruction_after(hp1);
   if (destination_register && hp2 != nullptr && hp2->opcode == A_MOV && hp2->operand_count == 2 &&
       is_register_operand(hp2, 0) && plain_operands_match(*hp2->operands[1], source) &&
       is_same_super_register(operand_register(hp2, 0), r) && is_foldable_arithmetic_on_register(hp1, r) &&
       source.operand_type != top_const && !operand_uses_register(r, source)) {
-    // The stored part must be the operation's low bits: a narrower store of
-    // a right shift would take bits shifted in from above.
-    const TRegister stored = operand_register(hp2, 0);
-    const bool right_shift = hp1->opcode == A_SHR || hp1->opcode == A_SAR;
-    const bool low_part = subregister_of(stored) != R_SUBH && register_covers_register(r, stored) &&
-                          (!right_shift || hp2->opsize == hp1->opsize);
-    const bool other_has_size = hp2->opsize != S_B || hp1->operand_count != 2 || !is_register_operand(hp1, 0) ||
-                                right_shift || hp1->opcode == A_SHL || has_byte_register_form(operand_register(hp1, 0));
-    if (low_part && other_has_size && !register_used_after_advancing(r, hp2, {next_list_item(p), next_list_item(hp1)}) &&
-        (hp2->opsize == hp1->opsize || flags_dead_after(hp2, {next_list_item(p), next_list_item(hp1)}))) {
-      fold_operation_into_location(hp1, source, hp2);
-      remove_instruction(hp2);
-      remove_instruction(i);
-      p = hp1;
-    }
+    mov_operate_store_back(p, i, hp1, hp2);
     return false;
   }
-
-  // 8. mov $0,R; bts N,R; or Y,R  becomes  mov Y,R; bts N,R
-  if (destination_register && operand_is_constant(source, 0) && hp2 != nullptr && hp1->opcode == A_BTS &&
-      hp1->opsize == i->opsize && hp1->operand_count == 2 && is_register_operand(hp1, 1) &&
-      operand_register(hp1, 1) == r && !operand_uses_register(r, *hp1->operands[0]) && hp2->opcode == A_OR &&
-      hp2->opsize == i->opsize && hp2->operand_count == 2 && is_register_operand(hp2, 1) &&
-      operand_register(hp2, 1) == r && !operand_uses_register(r, *hp2->operands[0]) &&
-      flags_dead_after(hp2, {next_list_item(p), next_list_item(hp1)})) {
-    hp2->opcode = A_MOV;
-    asm_list->unlink_item(hp1);
-    asm_list->link_after(hp1, hp2);
-    remove_instruction(i);
-    p = hp1;
-    return false;
-  }
-
-  // 9. mov mem,R; lea (D,R),D  becomes  add mem,D
-  if (destination_register && source.operand_type == top_ref && hp1->opcode == A_LEA && hp1->opsize == S_L &&
-      hp1->operand_count == 2 && is_reference_operand(hp1, 0) && is_register_operand(hp1, 1)) {
-    const treference& ref = *hp1->operands[0]->ref;
-    const TRegister d = operand_register(hp1, 1);
-    const bool sum = ref.offset == 0 && ref.scale_factor <= 1 && ref.segment == NR_NO && ref.symbol == nullptr &&
-                     ref.relative_symbol == nullptr && d != r &&
-                     ((ref.base == d && ref.index == r) || (ref.base == r && ref.index == d));
-    if (sum && !register_used_after_advancing(r, hp1, {}) && flags_dead_after(hp1, {})) {
-      const treference mem = *source.ref;
-      hp1->opcode = A_ADD;
-      hp1->set_reference_operand(0, mem);
-      remove_instruction(i);
-      p = hp1;
-    }
-  }
+  if (destination_register && mov_zero_bts_or(p, i, hp1, hp2)) return false;
+  if (destination_register) mov_then_lea_sum(p, i, hp1);
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/systems.h"
+#include "driver/utilroutines.h"
 #include "symbols/defutil.h"
 #include "symbols/symdef.h"
 #include "symbols/symsym.h"
@@ -43,11 +44,6 @@ bool cpupara_is_left_to_right(tproccalloption calloption) {
 // parameters where it expects them (the caller removes the slot).
 bool cpupara_is_nested_frame_pointer(const tabstractprocdef* def, const tparavarsym* para) {
   return para->var_options.contains(vo_is_parentfp) && def->routine_options.contains(po_delphi_nested_cc);
-}
-
-std::int64_t cpupara_align(std::int64_t value, std::int64_t alignment) {
-  if (alignment <= 1) return value;
-  return (value + alignment - 1) / alignment * alignment;
 }
 
 // The conventions with eax, ecx and edx destroyed by a call.
@@ -279,7 +275,7 @@ void tcpuparamanager::create_stack_location(tabstractprocdef* def, tcallercallee
     }
     std::int64_t slot = length;
     if (!register_rules && size == OS_F80 && darwin) slot = 16;
-    stack_size = cpupara_align(stack_size + slot, alignment);
+    stack_size = align_up_int64(stack_size + slot, alignment);
     return;
   }
 
@@ -314,7 +310,7 @@ void tcpuparamanager::create_stack_location(tabstractprocdef* def, tcallercallee
     }
     if (side == calleeside)
       part->reference.offset += no_stack_frame ? 4 : target_system.first_param_offset;
-    stack_size = cpupara_align(stack_size + part_length, alignment);
+    stack_size = align_up_int64(stack_size + part_length, alignment);
   }
 }
 

@@ -71,235 +71,304 @@ tnode* tx86innode::first_pass() {
   return nullptr;
 }
 
-void tx86innode::generate_code() {
-  TAsmList* list = current_asmdata->current_list;
-  tdef* const elementdef = left->resultdef;
-  auto* const setdef = static_cast<tsetdef*>(right->resultdef);
+namespace {
 
-  // The bit test of a set of at most 32 bits is enough for an unsigned
-  // element below 32.
+// `bt` of the bit number in a register against the set in a register or
+// memory; the internal error for a set anywhere else.
+void x86set_emit_bit_test(TAsmList* list, TRegister bit_number, const tlocation& set, std::int32_t error) {
+  if (x86set_in_register(set.kind))
+    x86set_emit(list, taicpu::create_with_two_registers(A_BT, S_L, bit_number, set.register_));
+  else if (x86set_in_memory(set.kind))
+    x86set_emit(list, taicpu::create_with_register_then_reference(A_BT, S_L, bit_number,
+                                                                  x86set_simple_reference(list, set.reference)));
+  else
+    report_internal_error(error);
+}
+
+// One `in` test's code: the form chosen for it, the types its operands'
+// locations hold, and a step per form.
+struct x86set_in_code {
+  tx86innode& node;
+  TAsmList* list = current_asmdata->current_list;
+  tdef* const elementdef = node.left->resultdef;
+  tsetdef* const setdef = static_cast<tsetdef*>(node.right->resultdef);
   bool small_form = false;
+  bool jump_form = false;
+  bool has_ranges = false;
+  tsetparts parts{};
+  std::int32_t part_count = 0;
+  bool signed_element = false;
+  tdef* operand_type = nullptr;
+  tdef* unsigned_type = nullptr;
+  TCgSize operand_size = OS_NO;
+  topsize operand_opsize = S_NO;
+  // What each operand's location holds now: its own type until it is
+  // forced into a register of another.
+  tdef* left_def = nullptr;
+  tdef* right_def = nullptr;
+  TCgSize element_size = OS_NO;
+  std::int64_t set_base = 0;
+  TAsmLabel* in_range = nullptr;
+  TAsmLabel* done = nullptr;
+
+  explicit x86set_in_code(tx86innode& n) : node(n) {}
+
+  void choose_form();
+  void generate_operands();
+  void set_operand_types();
+  void emit_compare_and_jump();
+  void not_in_range();
+  void clear_carry_to_done();
+  void emit_small_set_test();
+  void emit_constant_set_test();
+  void emit_constant_element_test();
+  void emit_bit_test();
+};
+
+// The bit test of a set of at most 32 bits is enough for an unsigned
+// element below 32; a constant set of few runs is tested by compares and
+// jumps.
+void x86set_in_code::choose_form() {
   if (is_small_set_type(setdef) && !is_signed_type(elementdef)) {
     if (elementdef->def_kind == orddef)
       small_form = constexprint_less(static_cast<torddef*>(elementdef)->high, constexprint_from_int64(32));
     else if (elementdef->def_kind == enumdef)
       small_form = static_cast<tenumdef*>(elementdef)->max_value < 32;
   }
-  tsetparts parts{};
-  std::int32_t part_count = 0;
-  bool has_ranges = false;
-  bool jump_form = false;
-  if (right->nodetype == setconstn) {
-    const auto* constant = static_cast<tsetconstnode*>(right);
+  if (node.right->nodetype == setconstn) {
+    const auto* constant = static_cast<tsetconstnode*>(node.right);
     if (constant->value_set != nullptr)
-      jump_form = analyse_set_constant(constant->value_set, small_form, parts, part_count, has_ranges);
+      jump_form = tx86innode::analyse_set_constant(constant->value_set, small_form, parts, part_count, has_ranges);
   }
+}
 
+void x86set_in_code::generate_operands() {
   if (jump_form) {
-    generate_node_code(left);
+    generate_node_code(node.left);
   } else {
-    order_binary_operands(this);
-    generate_node_code(left);
-    generate_node_code(right);
-    if (flags.contains(nf_swapped)) swap_operands();
+    order_binary_operands(&node);
+    generate_node_code(node.left);
+    generate_node_code(node.right);
+    if (node.flags.contains(nf_swapped)) node.swap_operands();
   }
-  if (code_generation_failed) return;
+}
 
-  const bool signed_element = is_signed_type(elementdef);
-  tdef* const operand_type = integer_type_for_ordtype(signed_element ? s32bit : u32bit);
-  tdef* const unsigned_type = integer_type_for_ordtype(u32bit);
-  const TCgSize operand_size = signed_element ? OS_S32 : OS_32;
-  const topsize operand_opsize = tcgsize_to_opsize[operand_size];
-  // What each operand's location holds now: its own type until it is
-  // forced into a register of another.
-  tdef* left_def = elementdef;
-  tdef* right_def = setdef;
-  const TCgSize element_size = left->location.size;
+void x86set_in_code::set_operand_types() {
+  signed_element = is_signed_type(elementdef);
+  operand_type = integer_type_for_ordtype(signed_element ? s32bit : u32bit);
+  unsigned_type = integer_type_for_ordtype(u32bit);
+  operand_size = signed_element ? OS_S32 : OS_32;
+  operand_opsize = tcgsize_to_opsize[operand_size];
+  left_def = elementdef;
+  right_def = setdef;
+  element_size = node.left->location.size;
+  set_base = setdef->set_base;
 
-  const TCGLoc left_kind = left->location.kind;
+  const TCGLoc left_kind = node.left->location.kind;
   if (left_kind != LOC_CONSTANT && !x86set_in_register(left_kind) && !x86set_in_memory(left_kind)) {
-    current_hlcg->force_location_into_register(list, left->location, left_def, operand_type, true);
+    current_hlcg->force_location_into_register(list, node.left->location, left_def, operand_type, true);
     left_def = operand_type;
   }
-  if (!jump_form && (right->location.kind == LOC_SUBSETREG || right->location.kind == LOC_CSUBSETREG)) {
-    current_hlcg->force_location_into_register(list, right->location, right_def, operand_type, true);
+  if (!jump_form && (node.right->location.kind == LOC_SUBSETREG || node.right->location.kind == LOC_CSUBSETREG)) {
+    current_hlcg->force_location_into_register(list, node.right->location, right_def, operand_type, true);
     right_def = operand_type;
   }
+}
 
-  if (jump_form) {
-    current_hlcg->force_location_into_register(list, left->location, left_def, operand_type, false);
-    const TRegister element = left->location.register_;
-    clear_location(location, LOC_FLAGS, OS_NO);
-    location.resflags = has_ranges ? F_C : F_E;
-    TAsmLabel* hit = nullptr;
-    current_asmdata->create_jump_label(hit);
-    std::int32_t adjustment = 0;
-    for (std::int32_t i = 0; i < part_count; ++i) {
-      const tsetpart& part = parts[i];
-      if (part.range && part.stop - part.start == 255 && element_size == OS_8) {
-        // Every value of a byte is a member.
-        x86set_emit(list, taicpu::create_without_operands(A_STC, S_NO));
-        current_hlcg->jump_always(list, hit);
-      } else if (part.range) {
-        if (part.start != 0)
-          current_cg->operation_constant_register(list, OP_SUB, operand_size, part.start - adjustment, element);
-        adjustment = part.start;
-        current_cg->compare_constant_register_and_branch(list, operand_size, OC_B, part.stop - part.start + 1,
-                                                         element, hit);
-      } else {
-        current_cg->mark_register_allocated(list, NR_EFLAGS);
-        x86set_emit(list, taicpu::create_with_constant_then_register(A_CMP, operand_opsize,
-                                                                     part.stop - adjustment, element));
-        // stc leaves the zero flag alone: with ranges about, the carry is
-        // the answer on every path to the common label.
-        if (has_ranges) x86set_emit(list, taicpu::create_without_operands(A_STC, S_NO));
-        current_hlcg->jump_on_flags(list, F_E, hit);
-        current_cg->mark_register_released(list, NR_EFLAGS);
-      }
+// The runs of a constant set as compares and jumps to one label.
+void x86set_in_code::emit_compare_and_jump() {
+  current_hlcg->force_location_into_register(list, node.left->location, left_def, operand_type, false);
+  const TRegister element = node.left->location.register_;
+  clear_location(node.location, LOC_FLAGS, OS_NO);
+  node.location.resflags = has_ranges ? F_C : F_E;
+  TAsmLabel* hit = nullptr;
+  current_asmdata->create_jump_label(hit);
+  std::int32_t adjustment = 0;
+  for (std::int32_t i = 0; i < part_count; ++i) {
+    const tsetpart& part = parts[i];
+    if (part.range && part.stop - part.start == 255 && element_size == OS_8) {
+      // Every value of a byte is a member.
+      x86set_emit(list, taicpu::create_without_operands(A_STC, S_NO));
+      current_hlcg->jump_always(list, hit);
+    } else if (part.range) {
+      if (part.start != 0)
+        current_cg->operation_constant_register(list, OP_SUB, operand_size, part.start - adjustment, element);
+      adjustment = part.start;
+      current_cg->compare_constant_register_and_branch(list, operand_size, OC_B, part.stop - part.start + 1,
+                                                       element, hit);
+    } else {
+      current_cg->mark_register_allocated(list, NR_EFLAGS);
+      x86set_emit(list, taicpu::create_with_constant_then_register(A_CMP, operand_opsize,
+                                                                   part.stop - adjustment, element));
+      // stc leaves the zero flag alone: with ranges about, the carry is
+      // the answer on every path to the common label.
+      if (has_ranges) x86set_emit(list, taicpu::create_without_operands(A_STC, S_NO));
+      current_hlcg->jump_on_flags(list, F_E, hit);
+      current_cg->mark_register_released(list, NR_EFLAGS);
     }
-    if (has_ranges && !parts[part_count - 1].range)
-      x86set_emit(list, taicpu::create_without_operands(A_CLC, S_NO));
-    current_hlcg->emit_label(list, hit);
+  }
+  if (has_ranges && !parts[part_count - 1].range)
+    x86set_emit(list, taicpu::create_without_operands(A_CLC, S_NO));
+  current_hlcg->emit_label(list, hit);
+}
+
+void x86set_in_code::not_in_range() {
+  current_asmdata->create_jump_label(in_range);
+  current_asmdata->create_jump_label(done);
+}
+
+void x86set_in_code::clear_carry_to_done() {
+  x86set_emit(list, taicpu::create_without_operands(A_CLC, S_NO));
+  current_hlcg->jump_always(list, done);
+  current_hlcg->emit_label(list, in_range);
+}
+
+// A set of at most 32 bits and an unsigned element below 32: `test` of a
+// mask for a constant element, else `bt`.
+void x86set_in_code::emit_small_set_test() {
+  tlocation& left_loc = node.left->location;
+  tlocation& right_loc = node.right->location;
+  if (left_loc.kind == LOC_CONSTANT) {
+    node.location.resflags = F_NE;
+    const auto mask = static_cast<std::int32_t>(
+        std::uint32_t{1} << (static_cast<std::uint64_t>(left_loc.value - set_base) & 31));
+    const topsize set_opsize = tcgsize_to_opsize[right_loc.size];
+    if (x86set_in_register(right_loc.kind))
+      x86set_emit(list, taicpu::create_with_constant_then_register(A_TEST, set_opsize, mask, right_loc.register_));
+    else if (x86set_in_memory(right_loc.kind))
+      x86set_emit(list, taicpu::create_with_constant_then_reference(
+                            A_TEST, set_opsize, mask, x86set_simple_reference(list, right_loc.reference)));
+    else
+      report_internal_error(200203312);
     return;
   }
-
-  clear_location(location, LOC_FLAGS, OS_NO);
-  const std::int64_t set_base = setdef->set_base;
-  TAsmLabel* in_range = nullptr;
-  TAsmLabel* done = nullptr;
-  auto not_in_range = [&]() {
-    current_asmdata->create_jump_label(in_range);
-    current_asmdata->create_jump_label(done);
-  };
-  auto clear_carry_to_done = [&]() {
-    x86set_emit(list, taicpu::create_without_operands(A_CLC, S_NO));
-    current_hlcg->jump_always(list, done);
-    current_hlcg->emit_label(list, in_range);
-  };
-
-  if (small_form) {
-    if (left->location.kind == LOC_CONSTANT) {
-      location.resflags = F_NE;
-      const auto mask = static_cast<std::int32_t>(
-          std::uint32_t{1} << (static_cast<std::uint64_t>(left->location.value - set_base) & 31));
-      const topsize set_opsize = tcgsize_to_opsize[right->location.size];
-      if (x86set_in_register(right->location.kind))
-        x86set_emit(list, taicpu::create_with_constant_then_register(A_TEST, set_opsize, mask,
-                                                                     right->location.register_));
-      else if (x86set_in_memory(right->location.kind))
-        x86set_emit(list, taicpu::create_with_constant_then_reference(
-                              A_TEST, set_opsize, mask, x86set_simple_reference(list, right->location.reference)));
-      else
-        report_internal_error(200203312);
-    } else {
-      current_hlcg->force_location_into_register(list, left->location, left_def, unsigned_type, true);
-      left_def = unsigned_type;
-      subtract_constant_from_register_location(list, unsigned_type, left->location, set_base);
-      if (tcgsize_byte_size[right->location.size] < 4 || right->location.kind == LOC_CONSTANT) {
-        current_hlcg->force_location_into_register(list, right->location, right_def, unsigned_type, true);
-        right_def = unsigned_type;
-      }
-      location.resflags = F_C;
-      if (x86set_in_register(right->location.kind))
-        x86set_emit(list, taicpu::create_with_two_registers(A_BT, S_L, left->location.register_,
-                                                            right->location.register_));
-      else if (x86set_in_memory(right->location.kind))
-        x86set_emit(list, taicpu::create_with_register_then_reference(
-                              A_BT, S_L, left->location.register_,
-                              x86set_simple_reference(list, right->location.reference)));
-      else
-        report_internal_error(2002032210);
-    }
-  } else if (right->location.kind == LOC_CONSTANT) {
-    // A constant set of too many runs: only elements 0 to 31 above the base
-    // can be members, tested in the constant loaded into a register.
-    location.resflags = F_C;
-    not_in_range();
-    if (left->location.kind == LOC_CONSTANT || set_base != 0) {
-      current_hlcg->force_location_into_register(list, left->location, left_def, operand_type, true);
-      left_def = operand_type;
-      subtract_constant_from_register_location(list, operand_type, left->location, set_base);
-    }
-    TRegister bit_number = 0;
-    if (x86set_in_register(left->location.kind)) {
-      bit_number = current_hlcg->new_integer_register(list, operand_type);
-      current_hlcg->move_register_to_register(list, left_def, operand_type, left->location.register_, bit_number);
-      current_cg->compare_constant_register_and_branch(list, operand_size, OC_BE, 31, bit_number, in_range);
-      clear_carry_to_done();
-    } else {
-      const treference element_ref = x86set_simple_reference(list, left->location.reference);
-      current_cg->mark_register_allocated(list, NR_EFLAGS);
-      x86set_emit(list, taicpu::create_with_constant_then_reference(A_CMP, tcgsize_to_opsize[element_size], 31,
-                                                                    element_ref));
-      current_hlcg->jump_on_flags(list, F_BE, in_range);
-      current_cg->mark_register_released(list, NR_EFLAGS);
-      clear_carry_to_done();
-      bit_number = current_cg->new_integer_register(list, OS_32);
-      current_cg->load_reference_to_register(list, tcgsize_unsigned[element_size], OS_32, left->location.reference,
-                                             bit_number);
-    }
-    const TRegister members = current_cg->new_integer_register(list, OS_32);
-    current_cg->load_constant_to_register(list, OS_32, static_cast<aint>(right->location.value), members);
-    x86set_emit(list, taicpu::create_with_two_registers(A_BT, S_L, bit_number, members));
-    current_hlcg->emit_label(list, done);
-  } else if (left->location.kind == LOC_CONSTANT) {
-    const std::int64_t value = left->location.value;
-    if (value < set_base ||
-        (static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(set_base)) / 8 >=
-            static_cast<std::uint64_t>(setdef->byte_size()))
-      report_internal_error(2007020201);
-    const auto bit = static_cast<std::uint64_t>(value - set_base);
-    location.resflags = F_NE;
-    if (x86set_in_memory(right->location.kind)) {
-      treference byte_ref = right->location.reference;
-      byte_ref.offset = wrap_add(byte_ref.offset, static_cast<aint>(bit >> 3));
-      x86set_emit(list, taicpu::create_with_constant_then_reference(A_TEST, S_B, static_cast<std::int32_t>(1u << (bit & 7)),
-                                                                    x86set_simple_reference(list, byte_ref)));
-    } else if (x86set_in_register(right->location.kind)) {
-      x86set_emit(list, taicpu::create_with_constant_then_register(
-                            A_TEST, tcgsize_to_opsize[right->location.size],
-                            static_cast<std::int32_t>(std::uint32_t{1} << (bit & 31)), right->location.register_));
-    } else {
-      report_internal_error(2007051901);
-    }
-  } else {
-    current_hlcg->force_location_into_register(list, left->location, left_def, operand_type, true);
-    left_def = operand_type;
-    subtract_constant_from_register_location(list, operand_type, left->location, set_base);
-    if (x86set_in_register(right->location.kind)) {
-      current_hlcg->force_location_into_register(list, right->location, right_def, operand_type, true);
-      right_def = operand_type;
-    }
-    // Elements the set cannot hold must not reach the bit test, which reads
-    // memory beyond the set for them.
-    bool guard = signed_element;
-    if (elementdef->def_kind == orddef) {
-      const auto* ord = static_cast<torddef*>(elementdef);
-      guard = guard || constexprint_less(ord->low, constexprint_from_int64(set_base)) ||
-              constexprint_greater(ord->high, constexprint_from_int64(setdef->set_max));
-    } else if (elementdef->def_kind == enumdef) {
-      const auto* en = static_cast<tenumdef*>(elementdef);
-      guard = guard || en->min_value < set_base || en->max_value > setdef->set_max;
-    }
-    location.resflags = F_C;
-    if (guard) {
-      not_in_range();
-      current_cg->compare_constant_register_and_branch(list, operand_size, OC_BE, setdef->set_max - set_base,
-                                                       left->location.register_, in_range);
-      clear_carry_to_done();
-    }
-    if (x86set_in_register(right->location.kind))
-      x86set_emit(list, taicpu::create_with_two_registers(A_BT, S_L, left->location.register_,
-                                                          right->location.register_));
-    else if (x86set_in_memory(right->location.kind))
-      x86set_emit(list, taicpu::create_with_register_then_reference(
-                            A_BT, S_L, left->location.register_,
-                            x86set_simple_reference(list, right->location.reference)));
-    else
-      report_internal_error(guard ? 2007020301 : 2007020302);
-    if (guard) current_hlcg->emit_label(list, done);
+  current_hlcg->force_location_into_register(list, left_loc, left_def, unsigned_type, true);
+  left_def = unsigned_type;
+  subtract_constant_from_register_location(list, unsigned_type, left_loc, set_base);
+  if (tcgsize_byte_size[right_loc.size] < 4 || right_loc.kind == LOC_CONSTANT) {
+    current_hlcg->force_location_into_register(list, right_loc, right_def, unsigned_type, true);
+    right_def = unsigned_type;
   }
-  release_location_temp(list, right->location);
+  node.location.resflags = F_C;
+  x86set_emit_bit_test(list, left_loc.register_, right_loc, 2002032210);
+}
+
+// A constant set of too many runs: only elements 0 to 31 above the base
+// can be members, tested in the constant loaded into a register.
+void x86set_in_code::emit_constant_set_test() {
+  tlocation& left_loc = node.left->location;
+  node.location.resflags = F_C;
+  not_in_range();
+  if (left_loc.kind == LOC_CONSTANT || set_base != 0) {
+    current_hlcg->force_location_into_register(list, left_loc, left_def, operand_type, true);
+    left_def = operand_type;
+    subtract_constant_from_register_location(list, operand_type, left_loc, set_base);
+  }
+  TRegister bit_number = 0;
+  if (x86set_in_register(left_loc.kind)) {
+    bit_number = current_hlcg->new_integer_register(list, operand_type);
+    current_hlcg->move_register_to_register(list, left_def, operand_type, left_loc.register_, bit_number);
+    current_cg->compare_constant_register_and_branch(list, operand_size, OC_BE, 31, bit_number, in_range);
+    clear_carry_to_done();
+  } else {
+    const treference element_ref = x86set_simple_reference(list, left_loc.reference);
+    current_cg->mark_register_allocated(list, NR_EFLAGS);
+    x86set_emit(list, taicpu::create_with_constant_then_reference(A_CMP, tcgsize_to_opsize[element_size], 31,
+                                                                  element_ref));
+    current_hlcg->jump_on_flags(list, F_BE, in_range);
+    current_cg->mark_register_released(list, NR_EFLAGS);
+    clear_carry_to_done();
+    bit_number = current_cg->new_integer_register(list, OS_32);
+    current_cg->load_reference_to_register(list, tcgsize_unsigned[element_size], OS_32, left_loc.reference,
+                                           bit_number);
+  }
+  const TRegister members = current_cg->new_integer_register(list, OS_32);
+  current_cg->load_constant_to_register(list, OS_32, static_cast<aint>(node.right->location.value), members);
+  x86set_emit(list, taicpu::create_with_two_registers(A_BT, S_L, bit_number, members));
+  current_hlcg->emit_label(list, done);
+}
+
+// A constant element: `test` of its bit in its byte of memory or in the
+// register.
+void x86set_in_code::emit_constant_element_test() {
+  tlocation& right_loc = node.right->location;
+  const std::int64_t value = node.left->location.value;
+  if (value < set_base ||
+      (static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(set_base)) / 8 >=
+          static_cast<std::uint64_t>(setdef->byte_size()))
+    report_internal_error(2007020201);
+  const auto bit = static_cast<std::uint64_t>(value - set_base);
+  node.location.resflags = F_NE;
+  if (x86set_in_memory(right_loc.kind)) {
+    treference byte_ref = right_loc.reference;
+    byte_ref.offset = wrap_add(byte_ref.offset, static_cast<aint>(bit >> 3));
+    x86set_emit(list, taicpu::create_with_constant_then_reference(A_TEST, S_B, static_cast<std::int32_t>(1u << (bit & 7)),
+                                                                  x86set_simple_reference(list, byte_ref)));
+  } else if (x86set_in_register(right_loc.kind)) {
+    x86set_emit(list, taicpu::create_with_constant_then_register(
+                          A_TEST, tcgsize_to_opsize[right_loc.size],
+                          static_cast<std::int32_t>(std::uint32_t{1} << (bit & 31)), right_loc.register_));
+  } else {
+    report_internal_error(2007051901);
+  }
+}
+
+// `bt` of the element's bit number, guarded where the element's type
+// reaches beyond the set.
+void x86set_in_code::emit_bit_test() {
+  tlocation& left_loc = node.left->location;
+  tlocation& right_loc = node.right->location;
+  current_hlcg->force_location_into_register(list, left_loc, left_def, operand_type, true);
+  left_def = operand_type;
+  subtract_constant_from_register_location(list, operand_type, left_loc, set_base);
+  if (x86set_in_register(right_loc.kind)) {
+    current_hlcg->force_location_into_register(list, right_loc, right_def, operand_type, true);
+    right_def = operand_type;
+  }
+  // Elements the set cannot hold must not reach the bit test, which reads
+  // memory beyond the set for them.
+  bool guard = signed_element;
+  if (elementdef->def_kind == orddef) {
+    const auto* ord = static_cast<torddef*>(elementdef);
+    guard = guard || constexprint_less(ord->low, constexprint_from_int64(set_base)) ||
+            constexprint_greater(ord->high, constexprint_from_int64(setdef->set_max));
+  } else if (elementdef->def_kind == enumdef) {
+    const auto* en = static_cast<tenumdef*>(elementdef);
+    guard = guard || en->min_value < set_base || en->max_value > setdef->set_max;
+  }
+  node.location.resflags = F_C;
+  if (guard) {
+    not_in_range();
+    current_cg->compare_constant_register_and_branch(list, operand_size, OC_BE, setdef->set_max - set_base,
+                                                     left_loc.register_, in_range);
+    clear_carry_to_done();
+  }
+  x86set_emit_bit_test(list, left_loc.register_, right_loc, guard ? 2007020301 : 2007020302);
+  if (guard) current_hlcg->emit_label(list, done);
+}
+
+}  // namespace
+
+void tx86innode::generate_code() {
+  x86set_in_code code(*this);
+  code.choose_form();
+  code.generate_operands();
+  if (code_generation_failed) return;
+  code.set_operand_types();
+  if (code.jump_form) {
+    code.emit_compare_and_jump();
+    return;
+  }
+  clear_location(location, LOC_FLAGS, OS_NO);
+  if (code.small_form)
+    code.emit_small_set_test();
+  else if (right->location.kind == LOC_CONSTANT)
+    code.emit_constant_set_test();
+  else if (left->location.kind == LOC_CONSTANT)
+    code.emit_constant_element_test();
+  else
+    code.emit_bit_test();
+  release_location_temp(code.list, right->location);
 }
 
 // ---------------------------------------------------------------------------

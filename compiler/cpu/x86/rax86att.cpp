@@ -423,18 +423,10 @@ void tx86attreader::read_identifier_operand(Tx86attInstruction& instruction, Tx8
         read_variable_suffixes(operand);
       } else if (name == "__HIGH") {
         expect_token(AS_LPAREN);
-        const std::string high_name = "high" + token_text;
-        if (!operand.set_from_pascal_identifier(shortstring(high_name), false))
-          emit_message1(sym_e_unknown_identifier, high_name);
+        operand.set_to_high_bound_of(token_text);
         read_next_token();
         expect_token(AS_RPAREN);
-      } else if (name == "__RESULT") {
-        operand.set_to_function_result();
-      } else if (name == "__SELF") {
-        operand.set_to_self();
-      } else if (name == "__OLDEBP") {
-        operand.set_to_parent_frame();
-      } else {
+      } else if (!operand.set_from_compiler_name(name)) {
         emit_message1(sym_e_unknown_identifier, name);
       }
     }
