@@ -141,14 +141,16 @@ bool modulecompile_memory_system = false;
 
 // Whether a module that finds no system unit compiles against the in-memory
 // one: only where the build makes no run-time library for the target (every
-// target of the compilers without a library yet, every target but Linux in
-// the others).
+// target of the compilers without a library yet, every target but Linux
+// and, for qxc386, Win32 in the others).
 bool modulecompile_memory_system_when_missing() {
 #if defined(QXC_RUNTIME_LIBRARY)
-  return target_os_name.view() != "linux";
-#else
-  return true;
+  if (target_os_name.view() == "linux") return false;
 #endif
+#if defined(QXC_RUNTIME_LIBRARY_WIN32)
+  if (target_os_name.view() == "win32") return false;
+#endif
+  return true;
 }
 
 }  // namespace
@@ -839,7 +841,7 @@ tmodule* modulecompile_finish_program_output(bool is_library, tstaticsymtable* t
   // The tables of all units that the run-time library walks at the start
   // and end of the program: initialisations and finalisations, thread
   // variables, resource strings and the constants initialised at start-up.
-  if (!is_library) write_program_initfinal_table(nodeutils_class);
+  write_program_initfinal_table(nodeutils_class);
   nodeutils_class->write_threadvar_tables();
   nodeutils_class->write_resourcestring_tables();
   nodeutils_class->write_wideinit_tables();

@@ -1,6 +1,8 @@
-{ The system unit for Linux: the processor-independent parts of inc/, the
-  Linux layer over raw system calls of this folder and the processor's
-  routines. }
+{ The system unit: the processor- and system-independent parts of this
+  folder, the layer of the operating system (osh.inc and os.inc of
+  rtl/<system>, which includes the processor's implementation part) and
+  the processor's interface part (cpuh.inc of rtl/<processor>), found on
+  the include path the build gives. }
 unit System;
 
 {$implicitexceptions off}
@@ -35,9 +37,6 @@ interface
 
 implementation
 
-{$i sysnr.inc}
-{$i cpu.inc}
-{$i os.inc}
 {$i system.inc}
 {$i prim.inc}
 {$i math.inc}
@@ -60,5 +59,6 @@ implementation
 {$i int64.inc}
 {$i variant.inc}
 {$i wideint.inc}
+{$i os.inc}
 
 end.
