@@ -515,6 +515,145 @@ void trgobj::insert_live_range_markers(TAsmList* list, TSuperRegister n) {
     list->link_before(tai_regalloc::create_release(r, instruction_of(p)), p);
 }
 
+namespace {
+
+// Items between instructions that neither read nor write registers.
+bool is_between_instructions(const tai* item) {
+  return item->item_kind == ait_regalloc || item->item_kind == ait_tempalloc || item->item_kind == ait_varloc;
+}
+
+bool is_allocation_marker_of(const tai* item, TRegAllocType type, TRegisterType register_type, TSuperRegister n) {
+  if (item->item_kind != ait_regalloc) return false;
+  auto marker = static_cast<const tai_regalloc*>(item);
+  return marker->allocation_type == type && register_type_of(marker->register_) == register_type &&
+         superregister_of(marker->register_) == n;
+}
+
+// What of an instruction's use of a register rgobj_use_of asks about.
+enum class tregisteruse { any, write, other_than_write };
+
+// Whether the instruction's operands use register n of the type so: at all,
+// to write it (also as a base that the address mode updates), or other than
+// by writing it as a register operand (reading it, also as a base or index).
+bool rgobj_use_of(const tai_cpu_abstract* instruction, TRegisterType type, TSuperRegister n, tregisteruse use) {
+  auto same = [&](TRegister r) { return r != 0 && register_type_of(r) == type && superregister_of(r) == n; };
+  for (int i = 0; i < instruction->operand_count; ++i) {
+    const toper* operand = instruction->operands[i];
+    if (operand == nullptr) continue;
+    if (operand->operand_type == top_reg && same(operand->reg)) {
+      const topertype access = instruction->get_operand_access_type(i);
+      if (use == tregisteruse::any || (use == tregisteruse::write && access != operand_read) ||
+          (use == tregisteruse::other_than_write && access != operand_write))
+        return true;
+    } else if (operand->operand_type == top_ref && operand->ref != nullptr) {
+      for (TRegister r : {operand->ref->base, operand->ref->index})
+        if (same(r) && (use != tregisteruse::write || instruction->get_reference_register_access_type(i, r) != operand_read))
+          return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// The ends of a move need not interfere where the move itself is what the
+// spans of their live ranges overlap in: the spans run from a register's
+// first to its last use in the list, so a source s that dies in the move
+// overlaps the destination r where r becomes live, and a register variable
+// r that keeps its span over a loop overlaps the temporary s its new value
+// was computed in.  The edge between them is left out
+// - at r's allocation right before the move and s's release beside it, when
+//   r becomes live at the move (the move is r's first value);
+// - at s's allocation and release, when s lives only from the instruction
+//   right before the move to the move, that instruction does not write r
+//   and r is virtual: r's old value is dead there, the move overwrites it.
+// Then coalescing can join s and r and the move disappears.
+void trgobj::note_move_ends(TAsmList* list) {
+  (void)list;
+  move_end_partner_.assign(next_virtual, 0xFFFF);
+  move_end_markers_.assign(2 * std::size_t{next_virtual}, nullptr);
+  for (std::uint32_t k = first_virtual; k < next_virtual; ++k) {
+    const auto s = static_cast<TSuperRegister>(k);
+    const Treginfo& info = reginfo[s];
+    if (info.live_end == nullptr || info.live_end->item_kind != ait_instruction || info.move_list == nullptr) continue;
+    auto* move = static_cast<tai_cpu_abstract*>(info.live_end);
+    if (move->operand_count != 2 || move->operands[0]->operand_type != top_reg ||
+        move->operands[1]->operand_type != top_reg)
+      continue;
+    const TRegister destination = move->operands[0]->reg;
+    const TRegister source = move->operands[1]->reg;
+    if (register_type_of(destination) != register_type || register_type_of(source) != register_type ||
+        superregister_of(source) != s || superregister_of(destination) == s ||
+        move->get_operand_access_type(0) != operand_write || move->get_operand_access_type(1) != operand_read)
+      continue;
+    const TSuperRegister r = superregister_of(destination);
+    bool recorded = false;
+    for (std::uint32_t i = 0; i < info.move_list->header.count && !recorded; ++i)
+      recorded = info.move_list->data[i]->move_source == s && info.move_list->data[i]->move_destination == r;
+    if (!recorded) continue;
+    // s's release beside the move, r's allocation right before it.
+    const tai* release = nullptr;
+    const tai* allocation = nullptr;
+    bool r_marked_before = false;
+    for (auto p = static_cast<tai*>(move->previous); p != nullptr && is_between_instructions(p);
+         p = static_cast<tai*>(p->previous)) {
+      if (is_allocation_marker_of(p, ra_dealloc, register_type, s)) release = p;
+      if (is_allocation_marker_of(p, ra_alloc, register_type, r)) allocation = p;
+      if (p->item_kind == ait_regalloc && register_type_of(static_cast<tai_regalloc*>(p)->register_) == register_type &&
+          superregister_of(static_cast<tai_regalloc*>(p)->register_) == r)
+        r_marked_before = true;
+    }
+    for (auto p = static_cast<tai*>(move->next); release == nullptr && p != nullptr && p->item_kind == ait_regalloc;
+         p = static_cast<tai*>(p->next))
+      if (is_allocation_marker_of(p, ra_dealloc, register_type, s)) release = p;
+    if (release == nullptr) continue;
+    if (allocation != nullptr) {
+      move_end_partner_[s] = r;
+      move_end_markers_[2 * std::size_t{s}] = allocation;
+      move_end_markers_[2 * std::size_t{s} + 1] = release;
+      continue;
+    }
+    if (!is_virtual(r) || r_marked_before || info.live_start == nullptr ||
+        info.live_start->item_kind != ait_instruction)
+      continue;
+    // From s's first instruction to the move: straight code (no label, no
+    // jump) in which nothing uses r, but the first instruction may read it.
+    auto* definition = static_cast<tai_cpu_abstract*>(info.live_start);
+    bool straight = true;
+    auto p = static_cast<tai*>(move->previous);
+    for (; p != nullptr && p != definition && straight; p = static_cast<tai*>(p->previous)) {
+      if (is_between_instructions(p)) {
+        straight = p->item_kind != ait_regalloc ||
+                   register_type_of(static_cast<tai_regalloc*>(p)->register_) != register_type ||
+                   superregister_of(static_cast<tai_regalloc*>(p)->register_) != r;
+      } else {
+        straight = p->item_kind == ait_instruction && !static_cast<tai_cpu_abstract*>(p)->is_jump &&
+                   !rgobj_use_of(static_cast<tai_cpu_abstract*>(p), register_type, r, tregisteruse::any);
+      }
+    }
+    if (!straight || p != definition || definition->is_jump ||
+        rgobj_use_of(definition, register_type, s, tregisteruse::other_than_write) ||
+        rgobj_use_of(definition, register_type, r, tregisteruse::write))
+      continue;
+    const tai* s_allocation = nullptr;
+    for (auto q = static_cast<tai*>(definition->previous); q != nullptr && is_between_instructions(q);
+         q = static_cast<tai*>(q->previous))
+      if (is_allocation_marker_of(q, ra_alloc, register_type, s)) s_allocation = q;
+    if (s_allocation == nullptr) continue;
+    move_end_partner_[s] = r;
+    move_end_markers_[2 * std::size_t{s}] = s_allocation;
+    move_end_markers_[2 * std::size_t{s} + 1] = release;
+  }
+}
+
+bool trgobj::move_end_exempts(const tai_regalloc* marker, TSuperRegister n, TSuperRegister m) const {
+  auto exempt = [&](TSuperRegister s, TSuperRegister r) {
+    return s >= first_virtual && s < move_end_partner_.size() && move_end_partner_[s] == r &&
+           (move_end_markers_[2 * std::size_t{s}] == marker || move_end_markers_[2 * std::size_t{s} + 1] == marker);
+  };
+  return exempt(n, m) || exempt(m, n);
+}
+
 void trgobj::build_graph(TAsmList* list) {
   live_registers.clear();
   for (TLinkedListItem* item = list->first; item != nullptr; item = item->next) {
@@ -531,7 +670,7 @@ void trgobj::build_graph(TAsmList* list) {
             else
               live_registers.remove(n);
             for (std::uint32_t i = 0; i < live_registers.length; ++i)
-              add_edge(n, live_registers.buffer[i]);
+              if (!move_end_exempts(marker, n, live_registers.buffer[i])) add_edge(n, live_registers.buffer[i]);
             break;
           case ra_markused:
             if (n < first_virtual) {
@@ -556,7 +695,10 @@ void trgobj::allocate_registers(TAsmList* list, tai* head) {
     insert_live_range_markers(list, static_cast<TSuperRegister>(n));
   free_and_nil(interference);
   interference = create<Tinterferencebitmap>();
+  note_move_ends(list);
   build_graph(list);
+  move_end_partner_.clear();
+  move_end_markers_.clear();
   if (current_settings.global_switches.contains(cs_no_regalloc)) return;
   std::int32_t spill_rounds = 0;
   for (;;) {

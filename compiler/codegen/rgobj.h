@@ -281,8 +281,15 @@ class trgobj : public TObject {
                              topertype access, bool& uses_spilled);
   void substitute_register(const tspillregsinfo& info, TRegister& r, topertype access) const;
   void free_move_lists();
+  void note_move_ends(TAsmList* list);
+  bool move_end_exempts(const tai_regalloc* marker, TSuperRegister n, TSuperRegister m) const;
 
   std::vector<bool> coloured_;
+  // Moves whose ends need not interfere (note_move_ends): for a virtual
+  // register s that dies in a move into r, r (0xFFFF for none) and the two
+  // allocation markers at which the graph leaves out the edge between them.
+  std::vector<TSuperRegister> move_end_partner_;
+  std::vector<const tai*> move_end_markers_;
   std::vector<bool> spilled_in_allocation_;
   // For each spilled register the register that reserved its temporary, and
   // for each reserving register every register holding that temporary.

@@ -839,8 +839,9 @@ tmodule* modulecompile_finish_program_output(bool is_library, tstaticsymtable* t
   nodeutils_class->write_unit_wideinit_list();
   nodeutils_class->write_unit_resstrinit_list();
   // The tables of all units that the run-time library walks at the start
-  // and end of the program: initialisations and finalisations, thread
-  // variables, resource strings and the constants initialised at start-up.
+  // and end of the program or library: initialisations and finalisations,
+  // thread variables, resource strings and the constants initialised at
+  // start-up.
   write_program_initfinal_table(nodeutils_class);
   nodeutils_class->write_threadvar_tables();
   nodeutils_class->write_resourcestring_tables();

@@ -57,6 +57,8 @@ bool in_generic_context() { return block_type == bt_type || block_type == bt_con
 
 bool mode_on(tmodeswitch m) { return current_settings.mode_switches.contains(m); }
 
+bool scanner_in_iso_mode() { return mode_on(m_iso) || mode_on(m_extpas); }
+
 // A fatal message normally ends the compilation by itself; when the
 // verbosity hides it the scanner must still not read on.
 [[noreturn]] void stop_after_fatal() { throw ECompilerAbort(); }
@@ -497,7 +499,7 @@ void tscannerfile::fail_at_end_of_file() {
   stop_after_fatal();
 }
 
-bool tscannerfile::comment_delimiters_interchangeable() { return mode_on(m_iso) || mode_on(m_extpas); }
+bool tscannerfile::comment_delimiters_interchangeable() { return scanner_in_iso_mode(); }
 
 // The rest of a brace comment, after its opener; in the ISO modes also of
 // a parenthesis comment, "(*" and "*)" then counting as "{" and "}".
@@ -848,6 +850,8 @@ bool tscannerfile::read_word_token() {
   current_id_token = _ID;
   if (token_upper_text[1] != '_' && token_upper_text.length() <= max_word_length) {
     ttoken word = search_word(token_upper_text.view());
+    // The ISO modes have no generics: their two words are plain names.
+    if ((word == _GENERIC || word == _SPECIALIZE) && scanner_in_iso_mode()) word = NOTOKEN;
     if (word != NOTOKEN) {
       current_id_token = word;
       if (is_reserved_word(word)) {

@@ -1,8 +1,8 @@
-{ The system unit: the processor- and system-independent parts of this
-  folder, the layer of the operating system (osh.inc and os.inc of
-  rtl/<system>, which includes the processor's implementation part) and
-  the processor's interface part (cpuh.inc of rtl/<processor>), found on
-  the include path the build gives. }
+{ The system unit: the layer of the operating system (osh.inc and os.inc of
+  rtl/<system>, which includes the processor's implementation part), the
+  processor's interface part (cpuh.inc of rtl/<processor>), found on the
+  include path the build gives, and the processor- and system-independent
+  parts of this folder. }
 unit System;
 
 {$implicitexceptions off}
@@ -37,6 +37,7 @@ interface
 
 implementation
 
+{$i os.inc}
 {$i system.inc}
 {$i prim.inc}
 {$i math.inc}
@@ -59,6 +60,5 @@ implementation
 {$i int64.inc}
 {$i variant.inc}
 {$i wideint.inc}
-{$i os.inc}
 
 end.

@@ -11,8 +11,10 @@ const
   dll_process_detach = 0;
   dll_process_attach = 1;
 
-{ The main routine of the program or library the unit is linked into. }
+{ The main routine of the program or library the unit is linked into,
+  and the end of a library. }
 procedure PascalMain; external name 'PASCALMAIN';
+procedure LibraryExit; external name 'KZR_LIB_EXIT';
 
 function GetModuleHandleW(lpModuleName: PWideChar): PtrUInt; stdcall;
   external 'kernel32.dll' name 'GetModuleHandleW';
@@ -20,7 +22,7 @@ function GetModuleHandleW(lpModuleName: PWideChar): PtrUInt; stdcall;
 { A console program's entry; the main routine ends the process. }
 procedure MainCRTStartup; public name '_mainCRTStartup';
 begin
-  kzr_win32_start(GetModuleHandleW(nil), false);
+  kzr_win32_start(GetModuleHandleW(nil));
   kzr_win32_run_main(@PascalMain);
   Halt(ExitCode)
 end;
@@ -39,11 +41,11 @@ begin
   case reason of
     dll_process_attach:
       begin
-        kzr_win32_start(instance, true);
+        kzr_win32_start(instance);
         kzr_win32_run_main(@PascalMain)
       end;
     dll_process_detach:
-      kzr_win32_library_end;
+      LibraryExit;
   end;
   DLLMainCRTStartup := true
 end;

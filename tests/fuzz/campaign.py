@@ -8,7 +8,8 @@
 
 Every .pas and .pp file under tests/ is a seed.  A mutant is a seed with a
 few edits: tokens deleted, repeated, swapped or replaced by other tokens of
-the language, lines deleted, repeated or swapped, deep nesting (parentheses,
+the language, lines deleted, repeated or swapped, lines of another seed put
+in, the text cut short, deep nesting (parentheses,
 blocks, nested specialisations), huge literals, a character 26 or a NUL
 byte, and inserted declarations of the kinds that once hung or crashed the
 compilers (long class, object and interface chains, generics whose
@@ -183,7 +184,26 @@ def odd_bytes(rng, text):
     return text[:pos] + rng.choice(('\x1a', '\x00', '\xff', '\r', '//\x1a')) + text[pos:]
 
 
-MUTATIONS = ((mutate_tokens, 4), (mutate_lines, 3), (insert_declaration, 3), (deepen, 1), (odd_bytes, 1))
+def truncate(rng, text):
+    return text[:rng.randrange(len(text) + 1)]
+
+
+# Lines of another seed, set by the campaign before each mutant.
+other_seed_lines = []
+
+
+def splice(rng, text):
+    if not other_seed_lines:
+        return text
+    start = rng.randrange(len(other_seed_lines))
+    piece = other_seed_lines[start:start + rng.randint(1, 30)]
+    lines = text.split('\n')
+    at = rng.randrange(len(lines) + 1)
+    return '\n'.join(lines[:at] + piece + lines[at:])
+
+
+MUTATIONS = ((mutate_tokens, 4), (mutate_lines, 3), (insert_declaration, 3), (splice, 3), (deepen, 1),
+             (odd_bytes, 1), (truncate, 1))
 
 
 def make_mutant(rng, text, edits):
@@ -276,6 +296,8 @@ def main():
             seed = rng.choice(seeds)
             with open(seed, encoding='latin-1') as f:
                 text = f.read()
+            with open(rng.choice(seeds), encoding='latin-1') as f:
+                other_seed_lines[:] = f.read().split('\n')
             mutant = make_mutant(random.Random(rng.getrandbits(64)), text, args.edits)
             for c in compilers_for(text):
                 yield number, seed, mutant, c

@@ -295,12 +295,13 @@ TEST_F(Ppc64Frames, ARoutineWithACallSavesTheLinkRegisterAndBuildsAFrame) {
   routine.cg->operation_register_register(&routine.body, OP_ADD, OS_64, called, sum);
   routine.cg->operation_constant_register(&routine.body, OP_SUB, OS_64, 24, sum);
   routine.finish(sum);
-  // The argument is live while the call claims the volatile registers, so
-  // it takes r29, which is saved too.
-  EXPECT_EQ(routine.entry_rows, (rows{"mflr r0", "std r31,-8(r1)", "std r30,-16(r1)", "std r29,-24(r1)",
-                                      "std r0,16(r1)", "stdu r1,-64(r1)"}));
-  EXPECT_EQ(routine.exit_rows, (rows{"addi r1,r1,64", "ld r31,-8(r1)", "ld r30,-16(r1)", "ld r29,-24(r1)",
-                                     "ld r0,16(r1)", "mtlr r0", "blr"}));
+  // The argument dies in its move into the argument register, which the
+  // call claims right there: it is loaded into that register itself and
+  // needs no saved register of its own.
+  EXPECT_EQ(routine.entry_rows,
+            (rows{"mflr r0", "std r31,-8(r1)", "std r30,-16(r1)", "std r0,16(r1)", "stdu r1,-48(r1)"}));
+  EXPECT_EQ(routine.exit_rows,
+            (rows{"addi r1,r1,48", "ld r31,-8(r1)", "ld r30,-16(r1)", "ld r0,16(r1)", "mtlr r0", "blr"}));
   EXPECT_EQ(run_program(file_text() + checking_driver("frame_routine")), 42);
 }
 

@@ -250,6 +250,68 @@ TEST_F(RegisterAllocator, NonInterferingMoveIsCoalescedAndVanishesWithItsMarkers
   EXPECT_EQ(run(be).load(rg_test_data_base, 8) & 0xFF, 7u);
 }
 
+// A value computed into a temporary and moved back into a register that
+// lives across the whole list (a register variable): the spans overlap, but
+// the variable's old value is dead from the temporary's first instruction
+// to the move, so the two share a register and the move disappears.  Not
+// when the old value is read in between.
+TEST_F(RegisterAllocator, TemporaryMovedBackIntoALongLivedRegisterSharesItUnlessTheOldValueIsRead) {
+  for (bool read_between : {false, true}) {
+    SCOPED_TRACE(read_between ? "old value read in between" : "old value dead in between");
+    ttestbackend be(4);
+    TRegister base = be.reg();
+    TRegister v = be.reg();
+    TRegister w = be.reg();
+    TRegister t = be.reg();
+    be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
+    be.movi(v, 5);
+    be.movi(w, 3);
+    be.add3(t, v, w);
+    be.addi(t, 1);
+    if (read_between) be.st(v, base, 0, 8);
+    be.mov(v, t);
+    be.st(v, base, 0, 0);
+    be.st(w, base, 0, 16);
+    be.rg->allocate_registers(&be.list, nullptr);
+    std::string text = testing_cpu::list_text(be.list);
+    const bool shared = be.rg->info_of(superregister_of(v)).colour == be.rg->info_of(superregister_of(t)).colour;
+    EXPECT_EQ(shared, !read_between) << text;
+    EXPECT_EQ(count_of(text, "mov "), read_between ? 1 : 0) << text;
+    ttestmachine m = run(be);
+    EXPECT_EQ(m.load(rg_test_data_base, 8), 9u);
+    if (read_between) {
+      EXPECT_EQ(m.load(rg_test_data_base + 8, 8), 5u);
+    }
+    EXPECT_EQ(m.load(rg_test_data_base + 16, 8), 3u);
+  }
+}
+
+// A value moved into a processor register that becomes live at the move (an
+// argument register claimed right before it) takes that register: the
+// source dies in the move, and the claim does not make them interfere.
+TEST_F(RegisterAllocator, ValueMovedIntoARegisterClaimedAtTheMoveTakesThatRegister) {
+  ttestbackend be(4);
+  TRegister arg = be.cpu(be.usable()[0]);
+  TRegister base = be.reg();
+  TRegister v = be.reg();
+  be.movi(base, static_cast<std::int64_t>(rg_test_data_base));
+  be.movi(v, 20);
+  // The call destroys the first two usable registers.
+  tcpuregisterset scratch;
+  scratch.include(static_cast<std::uint8_t>(be.usable()[0]));
+  scratch.include(static_cast<std::uint8_t>(be.usable()[1]));
+  be.rg->reserve_cpu_register_set(&be.list, scratch);
+  be.mov(arg, v);
+  be.call("twice");
+  be.st(arg, base, 0, 0);
+  be.rg->release_cpu_register_set(&be.list, scratch);
+  be.rg->allocate_registers(&be.list, nullptr);
+  std::string text = testing_cpu::list_text(be.list);
+  EXPECT_EQ(be.rg->info_of(superregister_of(v)).colour, be.usable()[0]) << text;
+  EXPECT_EQ(count_of(text, "mov "), 0) << text;
+  EXPECT_EQ(run(be).load(rg_test_data_base, 8), 41u);
+}
+
 TEST_F(RegisterAllocator, MoveFromRegisterOutsideTheUsableSetIsFrozen) {
   ttestbackend be(3);
   TRegister outside = be.cpu(ttestbackend::usable_order()[3]);

@@ -32,7 +32,7 @@ end.
 
 // TEXT: .stabs "TOTAL:S[[LONGINT:[0-9]+]]",38,0,{{[0-9]+}},U_$P$STABS_POWERPC64_$$_TOTAL
 // TEXT: .stabs "WEIGH:F[[LONGINT]]",36,0,16,P$STABS_POWERPC64_$$_WEIGH$LONGINT$$LONGINT
-// TEXT-NEXT: .stabs "COUNT:R[[LONGINT]]",64,0,16,3
+// TEXT-NEXT: .stabs "COUNT:R[[LONGINT]]",64,0,16,{{[0-9]+}}
 // TEXT: .stabs "I:r[[LONGINT]]",64,0,18,{{[0-9]+}}
 // TEXT-NEXT: .stabs "SUM:r[[LONGINT]]",64,0,18,{{[0-9]+}}
 

@@ -30,8 +30,8 @@
 // CHECK: P$PROG_$$___KZR_BLOCK_INVOKE_Q_[[Q]]$LONGINT:
 // CHECK: bl P$PROG_$$_Q$LONGINT
 // CHECK: P$PROG_$$___KZR_BLOCK_INVOKE_M_[[M]]$LONGINT:
-// CHECK: ldr x2,[x0, #40]
-// CHECK: ldr x19,[x1, #32]
+// CHECK: ldr x{{[0-9]+}},[x0, #40]
+// CHECK: ldr x19,[x{{[0-9]+}}, #32]
 // CHECK: blr x19
 // CHECK: TC_$P$PROG_$$___KZR_BLOCK_DESCRIPTOR_SIMPLE_[[QDESC:[0-9A-F]+]]:
 // CHECK-NEXT: .quad 0,32

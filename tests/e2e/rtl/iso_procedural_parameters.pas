@@ -3,7 +3,10 @@
 // and changes the variables of its own enclosing routine, a procedural
 // parameter is passed on as an actual parameter, and a recursive routine
 // passes its nested function to itself, each call reaching the frame it
-// was passed from (Knuth's man-or-boy test gives -67 for 10).
+// was passed from (Knuth's man-or-boy test gives -67 for 10).  Global and
+// nested functions whose parameters go on the stack (reals) are passed as
+// well: a global routine called as a nested one finds its parameters where
+// it expects them.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FU%t -FE%t %s && %run ./iso_procedural_parameters | FileCheck --match-full-lines %s
@@ -12,6 +15,7 @@
 // CHECK-NEXT: middle 105 outer 1007
 // CHECK-NEXT: inner 3 middle 1 outer 1010
 // CHECK-NEXT: man or boy -67
+// CHECK-NEXT: integrals 9.00000 1.00000 1.33333
 {$mode iso}
 program iso_procedural_parameters(output);
 
@@ -110,6 +114,39 @@ begin
     a := b
 end;
 
+function integrate(function g(x: real): real; low, high: real; steps: integer): real;
+var
+  sum, width: real;
+  k: integer;
+begin
+  width := (high - low) / steps;
+  sum := 0.0;
+  for k := 0 to steps - 1 do sum := sum + g(low + (k + 0.5) * width);
+  integrate := sum * width
+end;
+
+function square(x: real): real;
+begin
+  square := x * x
+end;
+
+procedure integrals(slope: real);
+
+  function line(x: real): real;
+  begin
+    line := slope * x
+  end;
+
+  function sum(x: real): real;
+  begin
+    sum := line(x) + square(x)
+  end;
+
+begin
+  writeln('integrals ', integrate(square, 0.0, 3.0, 1000):7:5, ' ', integrate(line, 0.0, 1.0, 10):7:5, ' ',
+          integrate(sum, 0.0, 1.0, 1000):7:5)
+end;
+
 function one: integer;
 begin
   one := 1
@@ -130,5 +167,6 @@ begin
   applyon(addglobal, 5);
   writeln('global ', g:1);
   outer;
-  writeln('man or boy ', a(10, one, minusone, minusone, one, zero):1)
+  writeln('man or boy ', a(10, one, minusone, minusone, one, zero):1);
+  integrals(2.0)
 end.

@@ -5,7 +5,8 @@
 // is also a type's outside; an array indexed by a value of another
 // subrange of its index's enumeration; string types (packed arrays of
 // characters from 1) longer than 255 characters, assigned, compared and
-// written; and `xor`, which is no word-symbol, as a variable.
+// written; and `xor` and the other words that are no word-symbols, those
+// of generics among them, as variables.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -Cr -FU%t -FE%t %s && %run ./iso_types | FileCheck --match-full-lines --strict-whitespace %s
@@ -17,7 +18,7 @@
 // CHECK-NEXT:long FALSE TRUE TRUE TRUE FALSE FALSE
 // CHECK-NEXT:long TRUE ab
 // CHECK-NEXT:written aaa|  abcdefghij|abcde|
-// CHECK-NEXT:xor 28
+// CHECK-NEXT:xor 39
 {$mode iso}
 program iso_types(output);
 
@@ -49,7 +50,7 @@ var
   a, b: s300;
   t: s10;
   f: s5;
-  xor, shl, shr, result, self, unit: integer;
+  xor, shl, shr, result, self, unit, generic, specialize: integer;
 
 begin
   rewrite(chars);
@@ -97,6 +98,6 @@ begin
   f := 'abcde';
   writeln('written ', a:3, '|', t:12, '|', f:5, '|');
 
-  xor := 1; shl := 2; shr := 3; result := 4; self := 5; unit := 7;
-  writeln('xor ', xor + shl + shr + result + self + unit + 6:1)
+  xor := 1; shl := 2; shr := 3; result := 4; self := 5; unit := 7; generic := 8; specialize := 9;
+  writeln('xor ', xor + shl + shr + result + self + unit + generic + specialize:1)
 end.

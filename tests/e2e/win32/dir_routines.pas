@@ -16,11 +16,11 @@
 program dir_routines;
 {$I-}
 var
-  f: file of LongInt;
-  t: Text;
-  i, v: LongInt;
-  home, here: ShortString;
-  long_home: AnsiString;
+  numbers: file of LongInt;
+  notes: Text;
+  n, value: LongInt;
+  start, inner: ShortString;
+  start_ansi: AnsiString;
 
 procedure report(const what: ShortString; error: LongInt);
 begin
@@ -28,10 +28,10 @@ begin
 end;
 
 begin
-  GetDir(0, home);
-  GetDir(0, long_home);
+  GetDir(0, start);
+  GetDir(0, start_ansi);
   report('getdir', IOResult);
-  writeln(home = long_home, ' ', Copy(home, Length(home) - 3, 4), ' ', home[2] = ':');
+  writeln(start = start_ansi, ' ', Copy(start, Length(start) - 3, 4), ' ', start[2] = ':');
   // CHECK:getdir 0
   // CHECK-NEXT:TRUE \run TRUE
   MkDir('sub');
@@ -40,8 +40,8 @@ begin
   report('mkdir existing', IOResult);
   ChDir('sub');
   report('chdir', IOResult);
-  GetDir(0, here);
-  writeln(here = home + '\sub');
+  GetDir(0, inner);
+  writeln(inner = start + '\sub');
   ChDir('..');
   report('chdir ..', IOResult);
   ChDir('nowhere');
@@ -52,51 +52,51 @@ begin
   // CHECK-NEXT:TRUE
   // CHECK-NEXT:chdir .. 0
   // CHECK-NEXT:chdir missing 2
-  assign(f, 'sub\data.bin');
-  rewrite(f);
-  for i := 1 to 10 do
-    write(f, i);
-  seek(f, 4);
-  Truncate(f);
+  assign(numbers, 'sub\data.bin');
+  rewrite(numbers);
+  for n := 1 to 10 do
+    write(numbers, n);
+  seek(numbers, 4);
+  Truncate(numbers);
   report('truncate', IOResult);
-  writeln(filesize(f), ' ', filepos(f), ' ', eof(f));
-  for i := 1 to 3 do
-    write(f, i * 10);
-  close(f);
-  Truncate(f);
+  writeln(filesize(numbers), ' ', filepos(numbers), ' ', eof(numbers));
+  for n := 1 to 3 do
+    write(numbers, n * 10);
+  close(numbers);
+  Truncate(numbers);
   report('truncate closed', IOResult);
   // CHECK-NEXT:truncate 0
   // CHECK-NEXT:4 4 TRUE
   // CHECK-NEXT:truncate closed 103
-  assign(t, 'sub\other.bin');
-  rewrite(t);
-  write(t, 'replaced');
-  close(t);
-  Rename(f, 'sub\other.bin');
+  assign(notes, 'sub\other.bin');
+  rewrite(notes);
+  write(notes, 'replaced');
+  close(notes);
+  Rename(numbers, 'sub\other.bin');
   report('rename over a file', IOResult);
-  reset(f);
-  while not eof(f) do
+  reset(numbers);
+  while not eof(numbers) do
   begin
-    read(f, v);
-    write(v, ' ')
+    read(numbers, value);
+    write(value, ' ')
   end;
   writeln;
-  close(f);
+  close(numbers);
   // CHECK-NEXT:rename over a file 0
   // CHECK-NEXT:1 2 3 4 10 20 30 
-  assign(t, 'sub\notes.txt');
-  rewrite(t);
-  writeln(t, 'kept');
-  close(t);
-  Rename(t, 'kept é.txt');
+  assign(notes, 'sub\notes.txt');
+  rewrite(notes);
+  writeln(notes, 'kept');
+  close(notes);
+  Rename(notes, 'kept é.txt');
   report('rename text', IOResult);
-  Rename(f, 'sub\none\moved.bin');
+  Rename(numbers, 'sub\none\moved.bin');
   report('rename into a missing folder', IOResult);
   RmDir('sub');
   report('rmdir not empty', IOResult);
-  Erase(f);
+  Erase(numbers);
   report('erase', IOResult);
-  Erase(f);
+  Erase(numbers);
   report('erase missing', IOResult);
   RmDir('sub');
   report('rmdir', IOResult);

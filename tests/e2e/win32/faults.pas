@@ -3,8 +3,9 @@
 // 216 at the faulting instruction (the finally block does not run, the
 // handler does not take it; the units are finalised), a division by zero
 // 200, a stack that runs out 202, an access violation in a routine of the
-// system that the program passed a bad address 216 too.  The reports,
-// statuses and output are the Linux program's.
+// system that the program passed a bad address 216 too.  The reports (the
+// backtrace from the faulting routine included), statuses and output are
+// the Linux program's.
 // REQUIRES: win32
 // RUN: rm -rf %t && mkdir -p %t/linux %t/win32 && cd %t
 // RUN: %qxc -Fu%S/Inputs -FU%t/linux -FE%t/linux %s
@@ -26,15 +27,18 @@
 // CHECK:      start nil
 // CHECK-NEXT: finalised
 // CHECK-NEXT: status 216
-// CHECK-NEXT: Runtime error 216 at ${{[0-9A-F]{8}$}}
-// CHECK-NEXT: start divide
+// CHECK-NEXT: Runtime error 216 at $[[NIL:[0-9A-F]{8}]]
+// CHECK-NEXT: {{^}}  $[[NIL]]
+// CHECK:      start divide
 // CHECK-NEXT: finalised
 // CHECK-NEXT: status 200
-// CHECK-NEXT: Runtime error 200 at ${{[0-9A-F]{8}$}}
-// CHECK-NEXT: start deep
+// CHECK-NEXT: Runtime error 200 at $[[DIVIDE:[0-9A-F]{8}]]
+// CHECK-NEXT: {{^}}  $[[DIVIDE]]
+// CHECK:      start deep
 // CHECK-NEXT: finalised
 // CHECK-NEXT: status 202
-// CHECK-NEXT: Runtime error 202 at ${{[0-9A-F]{8}$}}
+// CHECK-NEXT: Runtime error 202 at $[[DEEP:[0-9A-F]{8}]]
+// CHECK-NEXT: {{^}}  $[[DEEP]]
 // CHECK-NOT:  not reached
 // SYSTEM: Runtime error 216 at ${{[0-9A-F]{8}$}}
 program faults;

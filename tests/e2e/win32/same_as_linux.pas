@@ -20,10 +20,11 @@ program same_as_linux;
 {$mode objkzr}
 
 type
+  { An exception that tells when it is freed. }
   EShape = class
     msg: AnsiString;
     constructor Create(const m: AnsiString);
-    destructor Destroy; override;
+    procedure BeforeDestruction; override;
   end;
   EBadSize = class(EShape)
   end;
@@ -58,10 +59,9 @@ begin
   msg := m
 end;
 
-destructor EShape.Destroy;
+procedure EShape.BeforeDestruction;
 begin
-  writeln('  freed ', ClassName, ' ', msg);
-  inherited Destroy
+  writeln('  freed ', ClassName, ' ', msg)
 end;
 
 var
