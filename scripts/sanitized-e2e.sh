@@ -26,7 +26,7 @@ mkdir -p "$dir/bin"
 for exe in qxca64 qxc386 qxcppc64; do
   ln "$san/$exe" "$dir/bin/$exe" 2>/dev/null || cp "$san/$exe" "$dir/bin/$exe"
 done
-for file in "$lib"/*.qxu "$lib"/*.o "$lib/i386-linux" "$lib/powerpc64-linux"; do
+for file in "$lib"/*.qxu "$lib"/*.o "$lib/i386-linux" "$lib/i386-win32" "$lib/powerpc64-linux"; do
   [ -e "$file" ] && ln -s "$file" "$dir/bin/"
 done
 

@@ -93,8 +93,10 @@ if [ -n "$cpu" ] || [ $unit -eq 1 ] || [ $e2e -eq 1 ] || [ $difftest -eq 1 ]; th
   fi
   targets=()
   [ $unit -eq 1 ] && targets+=("qxc_unit_tests_$cpu")
-  # The run tests of rtl/ need the run-time library beside the compiler.
+  # The run tests of rtl/ need the run-time library beside the compiler
+  # (qxc386 the Win32 one too).
   [ $e2e -eq 1 ] || [ $difftest -eq 1 ] && targets+=("$exe" "qxc_rtl_$cpu")
+  [ $e2e -eq 1 ] && [ "$cpu" = i386 ] && targets+=(qxc_rtl_i386_win32)
   stage "build ${targets[*]}" ninja -C "$build_dir" -j "$jobs" "${targets[@]}"
   # Each test runs in a process of its own, as in CI: a test cannot pass or
   # fail because of what an earlier one left behind.
@@ -109,6 +111,10 @@ if [ -n "$cpu" ] || [ $unit -eq 1 ] || [ $e2e -eq 1 ] || [ $difftest -eq 1 ]; th
     # with the build's parallelism.
     stage "end-to-end run tests $exe at each optimisation level" env LIT_OPTS="-j $jobs" \
       ctest --test-dir "$build_dir" -R "^e2e\\.$exe\\." --output-on-failure
+    # qxc386's Win32 programs under wine.
+    if [ "$cpu" = i386 ]; then
+      stage "Win32 programs under wine" scripts/wine-tests.sh "$build_dir" "$jobs"
+    fi
   fi
   if [ $difftest -eq 1 ]; then
     if [ -n "$seeds" ]; then seed_option=(--seeds "$seeds"); else seed_option=(--ci); fi
@@ -123,6 +129,8 @@ stage "configure build-release" cmake -S . -B build-release -G Ninja -DCMAKE_BUI
 # Naming qxc_bench makes the build fail when the benchmarks were left out.
 stage "build build-release" ninja -C build-release -j "$jobs" all qxc_bench
 stage "unit and end-to-end tests (build-release)" ctest --test-dir build-release -j "$jobs" --output-on-failure
+# qxc386's Win32 programs under wine (skipped where wine is missing).
+stage "Win32 programs under wine (build-release)" scripts/wine-tests.sh build-release "$jobs"
 # Each compiler source of a unity batch on its own, syntax only: what a file
 # forgot to include shows here, not when new files shift the batches.
 stage "standalone check (build-release)" ninja -C build-release -j "$jobs" qxc_standalone_check

@@ -142,14 +142,16 @@ bool modulecompile_memory_system = false;
 
 // Whether a module that finds no system unit compiles against the in-memory
 // one: only where the build makes no run-time library for the target (every
-// target of the compilers without a library yet, every target but Linux in
-// the others).
+// target of the compilers without a library yet, every target but Linux
+// and, for qxc386, Win32 in the others).
 bool modulecompile_memory_system_when_missing() {
 #if defined(QXC_RUNTIME_LIBRARY)
-  return target_os_name.view() != "linux";
-#else
-  return true;
+  if (target_os_name.view() == "linux") return false;
 #endif
+#if defined(QXC_RUNTIME_LIBRARY_WIN32)
+  if (target_os_name.view() == "win32") return false;
+#endif
+  return true;
 }
 
 }  // namespace

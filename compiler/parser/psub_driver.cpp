@@ -2,9 +2,12 @@
 // pass, the node optimisations, the entry and exit blocks, code generation,
 // register allocation and the frame into the module's assembler data.
 #include <cstdint>
+#include <utility>
 
 #include "codegen/aasmdata.h"
 #include "codegen/aasmtai.h"
+#include "codegen/cg128.h"
+#include "codegen/cg64.h"
 #include "codegen/cgobj.h"
 #include "codegen/hlcgobj.h"
 #include "codegen/paramgr.h"
@@ -590,20 +593,37 @@ void store_inline_body(tcgprocinfo* info) {
 void compile_finally_filter_routine(tcgprocinfo* info, tcgprocinfo* filter) {
   if (filter->procdef->routine_kind != potype_exceptfilter) report_internal_error(201201141);
   (void)info;
-  tcg* saved_cg = current_cg;
-  thlcgobj* saved_hlcg = current_hlcg;
-  current_cg = nullptr;
-  current_hlcg = nullptr;
-  try {
-    filter->run_code_generation_passes();
-  } catch (...) {
-    current_cg = saved_cg;
-    current_hlcg = saved_hlcg;
-    throw;
-  }
+  // The parent's code generators go on after the filter's (which make and
+  // free their own, the wide-integer one too), and so does the recording
+  // of the registers its instructions use (its allocators' live ranges):
+  // the filter's allocators set the hook up and clear it.
+  struct saved_generators {
+    tcg* cg = nullptr;
+    thlcgobj* hlcg = nullptr;
+#if defined(QXC_CPU_I386)
+    tcg64* wide = nullptr;
+#else
+    tcg128* wide = nullptr;
+#endif
+    tadd_reg_instruction_proc hook = add_reg_instruction_hook;
+    // Puts the kept generators in place of the current ones (none at first).
+    void exchange() {
+      std::swap(cg, current_cg);
+      std::swap(hlcg, current_hlcg);
+#if defined(QXC_CPU_I386)
+      std::swap(wide, current_cg64);
+#else
+      std::swap(wide, current_cg128);
+#endif
+    }
+    saved_generators() { exchange(); }
+    ~saved_generators() {
+      exchange();
+      add_reg_instruction_hook = hook;
+    }
+  } saved;
+  filter->run_code_generation_passes();
   free_routine_code_tree(filter);
-  current_cg = saved_cg;
-  current_hlcg = saved_hlcg;
 }
 
 void assemble_body_with_entry_exit(tcgprocinfo* info) {

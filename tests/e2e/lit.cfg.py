@@ -76,6 +76,38 @@ if opt_levels:
 # unit's own expectations choose the units themselves.
 if re.search(r'-C[fp]', opt_level):
     config.available_features.add('fpu-options')
+# `--param target=win32` (qxc386 only) runs the tests named on the command
+# line as Win32 programs under wine, in the prefix that `--param
+# wine_prefix=DIR` names (scripts/wine-tests.sh runs the run tests that make
+# sense for Windows so, in one prefix made for the whole run): `%rtl_qxc`
+# compiles for Win32 against the library in the compiler's folder
+# i386-win32, and `%run` runs the program under wine with the line ends of
+# its output made LF (Inputs/wine_run.py); the feature "win32".  `--param
+# win32_linker=gnu` has the mingw binutils' GNU ld link them instead of the
+# compiler's own linker, without a relocation section (-WN: the link of an
+# image with one strips its symbols, which tests of error addresses read).
+# Each has its Output folders under a folder of its own.
+target = lit_config.params.get('target', '')
+if target not in ('', 'win32') or (target and config.qxc_cpu != 'i386'):
+    lit_config.fatal('target is win32 (for qxc386) or not given, not %r' % target)
+win32_linker = lit_config.params.get('win32_linker', '')
+win32_linker_options = {'': '', 'gnu': ' -Xe -XPi686-w64-mingw32- -WN'}
+if win32_linker not in win32_linker_options or (win32_linker and not target):
+    lit_config.fatal('win32_linker is gnu (with target=win32) or not given, not %r' % win32_linker)
+wine_prefix = lit_config.params.get('wine_prefix', '')
+if target and not wine_prefix:
+    lit_config.fatal('target=win32 needs wine_prefix=DIR')
+if target:
+    config.test_exec_root = os.path.join(config.test_exec_root, target + win32_linker)
+    os.makedirs(config.test_exec_root, exist_ok=True)
+    config.available_features.add('win32')
+# The Win32 library lies in qxc386's folder i386-win32 once it is built:
+# feature "rtl-win32"; the mingw binutils: feature "mingw-binutils".
+if config.qxc_cpu == 'i386' and os.path.exists(os.path.join(os.path.dirname(config.qxc_compiler), 'i386-win32',
+                                                            'system.qxu')):
+    config.available_features.add('rtl-win32')
+if shutil.which('i686-w64-mingw32-ld'):
+    config.available_features.add('mingw-binutils')
 # A run at -O2 or -O3 declares "opt-level-2", and each optimiser switch
 # -Oo<NAME> of the run the feature "Oo<NAME>".
 if re.search(r'-O[23]', opt_level):
@@ -214,7 +246,13 @@ config.substitutions.append(('%{i386_same_code}', 'python3 ' + os.path.join(run_
 # `%run program` runs a linked test program: under the user-mode emulator of
 # its processor, or directly where the machine runs it itself.
 emulators = {'aarch64': 'qemu-aarch64-static', 'i386': '', 'powerpc64': 'qemu-ppc64le-static'}
-config.substitutions.append(('%run', emulators[config.qxc_cpu]))
+if target:
+    config.substitutions.append(('%run', 'env WINEPREFIX=%s WINEDEBUG=-all '
+                                 'WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d python3 %s'
+                                 % (wine_prefix, os.path.join(config.test_source_root, 'win32', 'Inputs',
+                                                              'wine_run.py'))))
+else:
+    config.substitutions.append(('%run', emulators[config.qxc_cpu]))
 # Tests of what a written assembler file leads to with the default
 # assembler (scripts, objects): the GNU writers of the AArch64 and PowerPC64
 # compilers.
@@ -227,8 +265,12 @@ if has_writer and config.qxc_cpu != 'i386':
 # would fail on the system unit not found.  `%{rtl_dir}` is the library's
 # directory; `%{target_folder}` the name of the folder of the target in the
 # compiler's directory.
-config.substitutions.append(('%rtl_qxc', qxc_command))
-target_folders = {'aarch64': 'aarch64-linux', 'i386': 'i386-linux', 'powerpc64': 'powerpc64-linux'}
+if target:
+    config.substitutions.append(('%rtl_qxc', qxc_command + ' -Twin32' + win32_linker_options[win32_linker]))
+else:
+    config.substitutions.append(('%rtl_qxc', qxc_command))
+target_folders = {'aarch64': 'aarch64-linux', 'i386': 'i386-win32' if target else 'i386-linux',
+                  'powerpc64': 'powerpc64-linux'}
 config.substitutions.append(('%{target_folder}', target_folders[config.qxc_cpu]))
 rtl_dirs = {'aarch64': '', 'powerpc64': target_folders['powerpc64'], 'i386': target_folders['i386']}
 rtl_dir = os.path.join(os.path.dirname(config.qxc_compiler), rtl_dirs.get(config.qxc_cpu, ''))
@@ -236,7 +278,7 @@ config.substitutions.append(('%{rtl_dir}', rtl_dir.rstrip('/')))
 if config.qxc_runtime_library:
     if not os.path.exists(os.path.join(rtl_dir, 'system.qxu')):
         lit_config.fatal('the run-time library of %s is not built (ninja qxc_rtl_%s)'
-                         % (config.qxc_exe, config.qxc_cpu))
+                         % (config.qxc_exe, config.qxc_cpu + ('_' + target if target else '')))
     config.available_features.add('rtl')
 # Check lines of the prefix `<P>-%system_unit` hold for the tests compiled
 # against the library ("rtl") or against the in-memory system unit

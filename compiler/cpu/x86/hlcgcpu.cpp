@@ -196,6 +196,15 @@ void thlcgcpu::pass_location_value_to_parameter(TAsmList* list, tdef* def, const
   if (loc.kind == LOC_FPUREGISTER || loc.kind == LOC_CFPUREGISTER) {
     switch (part.loc) {
       case LOC_REFERENCE:
+        if (part.next != nullptr) {
+          // An extended pushed in 32-bit parts (no fixed outgoing area):
+          // from memory, part by part.
+          tlocation copy = loc;
+          force_location_into_memory(list, copy, def);
+          current_cg->load_reference_to_parameter(list, value_size, copy.reference, para);
+          release_location_temp(list, copy);
+          return;
+        }
         current_cg->store_fpu_register_to_reference(list, value_size, part.size, loc.register_, slot_for(part.size));
         return;
       case LOC_REGISTER:

@@ -10,7 +10,10 @@
 // routine has none: its record names "__KZR_except_safecall", and the
 // routine returns 0 or what the library's safecall handler answered.  A
 // re-raise is a call of "kzr_reraise".  The record is unlinked through a
-// register other than the one that holds the old head.
+// register other than the one that holds the old head.  The code after a
+// finally block, which its finaliser's code is made in the middle of,
+// keeps a value across a call in a register the call preserves, and has
+// its 64-bit operations.
 // REQUIRES: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t/O2 && cd %t
 // RUN: printf 'unit sysinitpas;\ninterface\nimplementation\nend.\n' > sysinitpas.pas
@@ -67,6 +70,25 @@ begin
   g := n;
 end;
 
+function twice(n: LongInt): LongInt;
+begin
+  twice := 2 * n;
+end;
+
+var
+  wide: Int64;
+
+procedure after(n: LongInt);
+begin
+  try
+    q;
+  finally
+    g := 1;
+  end;
+  g := twice(n) + twice(n + 1);
+  wide := wide + wide shl 2 + n;
+end;
+
 procedure rr(n: LongInt);
 begin
   try
@@ -81,6 +103,7 @@ begin
   p(4);
   r(1);
   rr(2);
+  after(3);
 end.
 
 // The inner finaliser: the parent's frame pointer from eax, g := g + 2 (at
@@ -107,8 +130,9 @@ end.
 // CHECK-NEXT:   popl [[S:%e[a-z]+]]
 // CHECK-NEXT:   addl $12,%esp
 // CHECK-NEXT:   movl [[S]],%fs:([[R2]])
-// CHECK-NEXT:   movl %ebp,%eax
-// CHECK-NEXT:   call [[INNER]]
+// CHECK-NEXT:   movl %ebp,%e{{[a-z]+}}
+// CHECK-NOT:    call
+// CHECK:        call [[INNER]]
 // CHECK-NEXT:   popl %ebp
 // CHECK-NEXT:   ret
 // The routine itself: its record names the outer finaliser, whose code is
@@ -122,8 +146,9 @@ end.
 // CHECK:        popl [[S3:%e[a-z]+]]
 // CHECK-NEXT:   addl $12,%esp
 // CHECK-NEXT:   movl [[S3]],%fs:(%e{{[a-z]+}})
-// CHECK-NEXT:   movl %ebp,%eax
-// CHECK-NEXT:   call [[OUTER]]
+// CHECK-NEXT:   movl %ebp,%e{{[a-z]+}}
+// CHECK-NOT:    call
+// CHECK:        call [[OUTER]]
 // CHECK:        call _KZR_leave
 // CHECK-NEXT:   jmp
 // CHECK:        call _KZR_leave
@@ -167,6 +192,15 @@ end.
 // CHECK-NEXT:   movl %eax,[[H]]
 // CHECK-NEXT: [[DONE]]:
 // CHECK-NEXT:   movl [[H]],%eax
+// After the finally block the first result of twice waits in memory or a
+// preserved register while twice runs again.
+// CHECK:      P$WIN32_FINALLY_$$_AFTER$LONGINT:
+// CHECK:        call P$WIN32_FINALLY$_$AFTER$LONGINT_$$_fin$
+// CHECK:        call P$WIN32_FINALLY_$$_TWICE$LONGINT$$LONGINT
+// CHECK-NEXT:   movl %eax,[[K:-[0-9]+\(%ebp\)|%ebx|%esi|%edi]]
+// CHECK:        call P$WIN32_FINALLY_$$_TWICE$LONGINT$$LONGINT
+// CHECK-NOT:    call
+// CHECK:        [[K]]
 // CHECK:      P$WIN32_FINALLY_$$_RR$LONGINT:
 // CHECK:        pushl $__KZR_except_handler
 // CHECK-NOT:    kzr_popaddrstack

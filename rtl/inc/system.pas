@@ -1,6 +1,8 @@
-{ The system unit for Linux: the processor-independent parts of inc/, the
-  Linux layer over raw system calls of this folder and the processor's
-  routines. }
+{ The system unit: the layer of the operating system (osh.inc and os.inc of
+  rtl/<system>, which includes the processor's implementation part), the
+  processor's interface part (cpuh.inc of rtl/<processor>), found on the
+  include path the build gives, and the processor- and system-independent
+  parts of this folder. }
 unit System;
 
 {$implicitexceptions off}
@@ -35,8 +37,6 @@ interface
 
 implementation
 
-{$i sysnr.inc}
-{$i cpu.inc}
 {$i os.inc}
 {$i system.inc}
 {$i prim.inc}
