@@ -124,5 +124,8 @@ void record_intrinsic_arguments_read(tinlinenode* node, std::int32_t count);
 // The assignment form of an Inc or Dec node after its first pass; the node
 // itself stays with the caller.
 tnode* expand_inc_dec(tinlinenode* node);
+// The assignment form of a NegAssign node under overflow or range
+// checking, x := -x with x evaluated once.
+tnode* expand_neg_assign(tinlinenode* node);
 
 }  // namespace qxc
