@@ -127,15 +127,9 @@ TSymtable* specialization_target_table(bool found_elsewhere) {
   // with no current routine or generic: the locals of the generic routine
   // around it take the specialisation.
   if (current_generic_def == nullptr) {
-    for (TSymtable* t = top; t != nullptr && t->owning_def != nullptr &&
-                             (t->table_kind == localsymtable || t->table_kind == parasymtable);
-         t = t->owning_def->owner) {
-      auto* routine = static_cast<tdef*>(t->owning_def);
-      if (routine->def_kind == procdef && routine->options.contains(df_generic) &&
-          static_cast<tprocdef*>(routine)->local_table != nullptr)
-        return static_cast<tprocdef*>(routine)->local_table;
-    }
-    report_internal_error(2014050901);
+    tprocdef* routine = generic_routine_around(top);
+    if (routine == nullptr || routine->local_table == nullptr) report_internal_error(2014050901);
+    return routine->local_table;
   }
   return specialization_table_of_generic(current_generic_def);
 }
