@@ -338,11 +338,15 @@ struct tsubsetregister {
 };
 
 // A bit field in memory; bit_index_register is 0 when the start bit is constant.
+// signed_field: the field's values extend by their top bit (a type whose
+// range has negative values); read by the 64-bit fields of the i386
+// compiler, whose operations on register pairs know no type.
 struct tsubsetreference {
   treference ref;
   TRegister bit_index_register;
   std::uint8_t start_bit;
   std::uint8_t bit_length;
+  bool signed_field;
 };
 
 // Any place an operand can be.  `kind` says which variant is valid; the

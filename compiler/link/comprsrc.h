@@ -12,6 +12,7 @@ namespace qxc {
 
 class TScript;  // link/cscript.h
 class tmodule;  // modules/fmodule.h
+struct tfileposinfo;  // driver/finput.h
 
 // The registered resource descriptions (their handler is set when a target
 // unit registers them).

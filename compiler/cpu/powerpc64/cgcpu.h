@@ -8,6 +8,10 @@
 
 #include "cpu/powerpc64/cgppc.h"
 
+namespace qxc {
+class tprocdef;  // symbols/symdef.h
+}
+
 namespace qxc::powerpc64 {
 
 class tcpuprocinfo;  // cpu/powerpc64/cpupi.h
@@ -50,6 +54,9 @@ class tcgppc : public tcgppcgen {
   void copy_block(TAsmList* list, const treference& source, const treference& destination, aint length) override;
   void emit_profiling_call(TAsmList* list) override;
   void emit_routine_entry(TAsmList* list, aint local_size, bool no_stack_frame) override;
+  // The ELFv2 global entry (TOC pointer from r12) and the local entries of
+  // the name and the routine's other names.
+  void emit_toc_global_entry(TAsmList* list, const shortstring& name, const tprocdef* procdef);
   void emit_routine_exit(TAsmList* list, aint parameter_size, bool no_stack_frame) override;
   void save_callee_saved_registers(TAsmList* list) override;
   void restore_callee_saved_registers(TAsmList* list) override;
