@@ -22,13 +22,16 @@ function Swapped<T>(const c: TCell<T>): TCell<T>;
 implementation
 
 function TStack<T>.Pair: TCell<T>;
-  function Make(x: T): TCell<T>;
+  // The method's own field, read from the nested function.
+  function Make: TCell<T>;
   begin
-    Result.first := x;
-    Result.second := x + x;
+    with Result do begin
+      first := top;
+      second := top + top;
+    end;
   end;
 begin
-  Result := Make(top);
+  Result := Make;
 end;
 
 function TStack<T>.Spawn: TStack<T>;
