@@ -7,7 +7,8 @@
 // its class record `tinlinenode_class_record`, `create_inline_node`,
 // `record_intrinsic_arguments_read`; `ninl_ordinal.cpp`: the ordinal, set,
 // bound and size intrinsics (word parts, Ord, Chr, Pred, Succ, Inc, Dec,
-// Include, Exclude, Low, High, SizeOf, TypeOf) and `expand_inc_dec`;
+// Include, Exclude, Low, High, SizeOf, TypeOf), `expand_inc_dec` and
+// `expand_neg_assign` (the checked forms in place);
 // `ninl_ordinal_fold.cpp`: `tinlinenode.try_simplify`, the folding of
 // constant intrinsics and of the const-expression intrinsics;
 // `ninl_ordinal_helpers.h`: the slot of an intrinsic's single argument;
@@ -142,5 +143,8 @@ void record_intrinsic_arguments_read(tinlinenode* node, std::int32_t count);
 // The assignment form of an Inc or Dec node after its first pass; the node
 // itself stays with the caller.
 tnode* expand_inc_dec(tinlinenode* node);
+// The assignment form of a NegAssign node under overflow or range
+// checking, x := -x with x evaluated once.
+tnode* expand_neg_assign(tinlinenode* node);
 
 }  // namespace qxc

@@ -17,6 +17,7 @@
 #include "nodes/ninl.h"
 #include "nodes/ninl_ordinal_helpers.h"
 #include "nodes/nld.h"
+#include "nodes/nmat.h"
 #include "nodes/nmem.h"
 #include "nodes/nutils.h"
 #include "nodes/passdriver.h"
@@ -464,29 +465,19 @@ tnode* tinlinenode::first_pass_include_exclude() {
 }
 
 // ---------------------------------------------------------------------------
-// The checked form of Inc and Dec: variable := type(range(variable +- amount))
+// The checked forms of the operations in place
 
-tnode* expand_inc_dec(tinlinenode* node) {
-  // The type check has reported an Inc or Dec without arguments.
-  if (node->left == nullptr) report_internal_error(2026122771);
-  tcallparanode* variable_para = as_para(node->left);
-  tcallparanode* amount_para = as_para(variable_para->right);
-  tnode* variable = variable_para->left;
+namespace {
+
+// variable := value_of(variable) in an internal block, checked as such an
+// assignment is.  A costly variable expression is evaluated once, through
+// a temporary that holds its address.
+template <typename ValueOf>
+tnode* assign_in_place_checked(tnode* variable, ValueOf value_of) {
   tdef* type = variable->resultdef;
-
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
 
-  tnode* amount;
-  if (amount_para != nullptr) {
-    if (amount_para->right != nullptr) emit_message_guarded(parser_e_illegal_expression);
-    amount = take_node(amount_para->left);
-  } else {
-    amount = constant(1, type, false);
-  }
-  check_types_in_place(amount);
-
-  // A costly variable expression is evaluated once, through its address.
   ttempcreatenode* address_temp = nullptr;
   auto variable_use = [&]() -> tnode* {
     if (address_temp == nullptr) return copy_node_tree(variable);
@@ -502,17 +493,11 @@ tnode* expand_inc_dec(tinlinenode* node) {
                                 temprefnode_class->create_temp_ref(address_temp), address));
   }
 
-  tnode* operand = variable_use();
-  if (!is_integer_type(type)) {
-    operand = internal_conversion(operand, native_sint_type);
-    amount = internal_conversion(amount, native_sint_type);
-  }
-  tnode* sum = binary(node->inlinenumber == in_inc_x ? addn : subn, operand, amount);
-  sum = convert_sum_back(sum, type, node->flags.contains(nf_internal));
-  exclude_node_flags_in_tree(sum, tnodeflags{nf_pass1_done, nf_write, nf_modify});
-  check_types_in_place(sum);
+  tnode* value = value_of(variable_use());
+  exclude_node_flags_in_tree(value, tnodeflags{nf_pass1_done, nf_write, nf_modify});
+  check_types_in_place(value);
 
-  tnode* assignment = assignmentnode_class->create_assignment(variable_use(), sum);
+  tnode* assignment = assignmentnode_class->create_assignment(variable_use(), value);
   assignment->flags.exclude(nf_pass1_done);
   first_pass_in_place(assignment);
   chain_statement(cursor, assignment);
@@ -521,6 +506,45 @@ tnode* expand_inc_dec(tinlinenode* node) {
   tnode* result = block;
   first_pass_in_place(result);
   return result;
+}
+
+}  // namespace
+
+// Inc and Dec: variable := type(range(variable +- amount)).
+tnode* expand_inc_dec(tinlinenode* node) {
+  // The type check has reported an Inc or Dec without arguments.
+  if (node->left == nullptr) report_internal_error(2026122771);
+  tcallparanode* variable_para = as_para(node->left);
+  tcallparanode* amount_para = as_para(variable_para->right);
+  tnode* variable = variable_para->left;
+  tdef* type = variable->resultdef;
+
+  tnode* amount;
+  if (amount_para != nullptr) {
+    if (amount_para->right != nullptr) emit_message_guarded(parser_e_illegal_expression);
+    amount = take_node(amount_para->left);
+  } else {
+    amount = constant(1, type, false);
+  }
+  check_types_in_place(amount);
+
+  return assign_in_place_checked(variable, [&](tnode* operand) {
+    if (!is_integer_type(type)) {
+      operand = internal_conversion(operand, native_sint_type);
+      amount = internal_conversion(amount, native_sint_type);
+    }
+    tnode* sum = binary(node->inlinenumber == in_inc_x ? addn : subn, operand, amount);
+    return convert_sum_back(sum, type, node->flags.contains(nf_internal));
+  });
+}
+
+// The negation in place: variable := -variable, whose negation and
+// conversion back are checked as in any such assignment.
+tnode* expand_neg_assign(tinlinenode* node) {
+  if (node->left == nullptr) report_internal_error(2017032501);
+  return assign_in_place_checked(single_argument_slot(node->left), [](tnode* operand) -> tnode* {
+    return unaryminusnode_class->create_negate(operand);
+  });
 }
 
 }  // namespace qxc

@@ -239,8 +239,8 @@ tnode* check_neg_not_assign(tinlinenode* node) {
   record_variable_access(variable, vs_readwritten, tvarstateflags{vsf_must_be_valid});
   tnode* result = nullptr;
   if (reject_non_integer_variable(variable, result)) return result;
-  // The negation and complement in place are not checked, whatever the
-  // range and overflow checking of the call.
+  // Under overflow or range checking the first pass makes the negation an
+  // assignment, checked as such (the complement has nothing to check).
   mark_left_index_unique(variable);
   return nullptr;
 }
@@ -589,6 +589,11 @@ tnode* tinlinenode::first_pass_op_assign() {
 tnode* tinlinenode::first_pass_neg_not_assign() {
   tnode** variable = argument_slot(left, 0);
   if (variable == nullptr) report_internal_error(2017032501);
+  // Under overflow or range checking the negation is that of x := -x; the
+  // complement in place has nothing to check.
+  if (inlinenumber == in_neg_assign_x &&
+      (localswitches.contains(cs_check_overflow) || localswitches.contains(cs_check_range)))
+    return expand_neg_assign(this);
   expectloc = (*variable)->expectloc;
   return nullptr;
 }

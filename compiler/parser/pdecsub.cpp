@@ -585,6 +585,25 @@ bool parse_routine_name(tabstractrecorddef* owner, tproctypeoption kind, bool is
   return pdecsub_read_parameters(def, st.owner, top);
 }
 
+tprocdef* generic_routine_around(TSymtable* table) {
+  for (TSymtable* t = table; t != nullptr && t->owning_def != nullptr &&
+                             (t->table_kind == localsymtable || t->table_kind == parasymtable);
+       t = t->owning_def->owner) {
+    auto* routine = static_cast<tdef*>(t->owning_def);
+    if (routine->def_kind == procdef && routine->options.contains(df_generic)) return static_cast<tprocdef*>(routine);
+  }
+  return nullptr;
+}
+
+tdef* generic_of_routine_body(tprocdef* def) {
+  return def->generic_params != nullptr || def->owner_struct == nullptr ? static_cast<tdef*>(def) : def->owner_struct;
+}
+
+bool is_nested_in_generic_routine(tprocdef* def) {
+  return !def->options.contains(df_generic) && !def->options.contains(df_specialization) &&
+         generic_routine_around(def->owner) != nullptr;
+}
+
 tdef* parse_result_type(tprocdef* def) {
   const tgenericcontextguard context;
   current_generic_def = nullptr;
@@ -598,7 +617,12 @@ tdef* parse_result_type(tprocdef* def) {
   // its type, where the type may name itself.
   const bool generic = def->options.contains(df_generic);
   parsing_generic = generic;
-  if (generic) {
+  if (is_nested_in_generic_routine(def)) {
+    // A routine nested in a generic routine's body is part of that generic:
+    // its result is read as its parameters are, in the generic's context.
+    parsing_generic = true;
+    current_generic_def = generic_of_routine_body(generic_routine_around(def->owner));
+  } else if (generic) {
     if (def->generic_params != nullptr) current_generic_def = def;
     else if (owner != nullptr) current_generic_def = owner;
     else report_internal_error(2016090202);

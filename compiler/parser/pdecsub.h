@@ -50,6 +50,7 @@ class TKZObjectList;
 class TKZHashObjectList;
 class tabstractprocdef;
 class tabstractrecorddef;
+class TSymtable;
 class tdef;
 class tprocdef;
 class tsym;
@@ -111,6 +112,16 @@ std::int32_t push_owner_struct_symtables(tabstractrecorddef* owner);
 std::int32_t pop_owner_struct_symtables(tabstractrecorddef* owner);
 // The result type of the heading, read in the scope of the owner.
 tdef* parse_result_type(tprocdef* def);
+// The generic routine whose body holds the table: the first generic
+// routine along the local and parameter tables from it outwards; nil when
+// there is none.
+tprocdef* generic_routine_around(TSymtable* table);
+// The generic that the body of a generic routine is part of: the routine
+// itself when it declares type parameters or is no method, else its type.
+tdef* generic_of_routine_body(tprocdef* def);
+// A routine that is not generic itself, nested in the body of a generic
+// routine: it is read as part of that generic.
+bool is_nested_in_generic_routine(tprocdef* def);
 // Skips the tokens up to `;` (03251 at a `:`) and consumes the `;`.
 void skip_to_semicolon();
 

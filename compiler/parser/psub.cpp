@@ -624,7 +624,7 @@ void parse_routine_block(tcgprocinfo* info) {
     // A generic routine, or a method of a generic type, is itself the
     // generic being parsed; a method of a specialisation names it.
     if (def->options.contains(df_generic)) {
-      current_generic_def = def->generic_params != nullptr || def->owner_struct == nullptr ? def : def->owner_struct;
+      current_generic_def = generic_of_routine_body(def);
       parsing_generic = true;
     } else if (def->owner_struct != nullptr && def->owner_struct->options.contains(df_specialization)) {
       current_specialization_def = def->owner_struct;

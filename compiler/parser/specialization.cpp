@@ -127,15 +127,9 @@ TSymtable* specialization_target_table(bool found_elsewhere) {
   // with no current routine or generic: the locals of the generic routine
   // around it take the specialisation.
   if (current_generic_def == nullptr) {
-    for (TSymtable* t = top; t != nullptr && t->owning_def != nullptr &&
-                             (t->table_kind == localsymtable || t->table_kind == parasymtable);
-         t = t->owning_def->owner) {
-      auto* routine = static_cast<tdef*>(t->owning_def);
-      if (routine->def_kind == procdef && routine->options.contains(df_generic) &&
-          static_cast<tprocdef*>(routine)->local_table != nullptr)
-        return static_cast<tprocdef*>(routine)->local_table;
-    }
-    report_internal_error(2014050901);
+    tprocdef* routine = generic_routine_around(top);
+    if (routine == nullptr || routine->local_table == nullptr) report_internal_error(2014050901);
+    return routine->local_table;
   }
   return specialization_table_of_generic(current_generic_def);
 }
@@ -167,17 +161,17 @@ tdef* specialization_lookup(const shortstring& search_name, TSymtable* table, td
 
 // A name that no symbol of the receiving or the interface table carries,
 // made from the cut internal name and a running number in the last
-// characters.
-shortstring specialization_unique_name(const shortstring& search_name, TSymtable* table, tdef* generic,
+// characters; its case as the internal name's.
+shortstring specialization_unique_name(const shortstring& internal_name, TSymtable* table, tdef* generic,
                                        TKZObjectList* arguments, tdef*& found) {
   found = nullptr;
   for (std::uint32_t n = 1;; ++n) {
     const std::string tail = "$" + std::to_string(n);
-    std::string base(search_name.view());
+    std::string base(internal_name.view());
     if (base.size() + tail.size() > specialization_name_limit) base.resize(specialization_name_limit - tail.size());
     shortstring candidate(base + tail);
     bool clash = false;
-    found = specialization_lookup(candidate, table, generic, arguments, clash);
+    found = specialization_lookup(upcase_shortstring(candidate), table, generic, arguments, clash);
     if (found != nullptr || !clash) return candidate;
   }
 }
@@ -424,7 +418,7 @@ tdef* specialization_replay(tdef* generic_def, tstoreddef* generic, tsym* new_sy
 // again under the arguments in the generic's context, what the reading
 // declared moved over; one outside a generic waits for its bodies.
 tdef* specialization_build_new(tdef* generic_def, TKZObjectList* arguments, bool parse_class_parent,
-                               const shortstring& search_name, TSymtable* table, const shortstring& symbol_name,
+                               const shortstring& internal_name, TSymtable* table, const shortstring& symbol_name,
                                const std::string& readable_name) {
   auto* generic = static_cast<tstoreddef*>(generic_def);
   const bool is_routine = generic_def->def_kind == procdef;
@@ -462,9 +456,9 @@ tdef* specialization_build_new(tdef* generic_def, TKZObjectList* arguments, bool
     tsym* new_sym = nullptr;
     ttypesym* sym = nullptr;
     if (is_routine) {
-      new_sym = tprocsymclass->construct(search_name);
+      new_sym = tprocsymclass->construct(internal_name);
     } else {
-      sym = ttypesymclass->construct(search_name, error_definition);
+      sym = ttypesymclass->construct(internal_name, error_definition);
       new_sym = sym;
     }
     table->insert_symbol(new_sym, true);
@@ -531,10 +525,13 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
 
   shortstring owner_prefix;
   if (!is_routine) owner_prefix = generic->owner_record_prefix();
-  shortstring search_name =
-      upcase_shortstring(specialization_internal_name(context->generic_name, context->specialization_suffix, owner_prefix));
-  if (search_name.view().size() > specialization_name_limit)
-    search_name = shortstring(search_name.view().substr(0, specialization_name_limit));
+  // The new specialisation's symbol keeps the case of the internal name,
+  // the generic's name as written; it is searched in upper case.
+  shortstring internal_name =
+      specialization_internal_name(context->generic_name, context->specialization_suffix, owner_prefix);
+  if (internal_name.view().size() > specialization_name_limit)
+    internal_name = shortstring(internal_name.view().substr(0, specialization_name_limit));
+  const shortstring search_name = upcase_shortstring(internal_name);
   tsym* generic_sym = is_routine ? static_cast<tsym*>(static_cast<tprocdef*>(generic_def)->routine_symbol)
                                  : generic_def->type_sym;
   if (generic_sym == nullptr) generic_sym = context->generic_sym;
@@ -548,7 +545,8 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
   if (table == nullptr) report_internal_error(2014050910);
   bool clash = false;
   if (result == nullptr) result = specialization_lookup(search_name, table, generic_def, arguments, clash);
-  if (result == nullptr && clash) search_name = specialization_unique_name(search_name, table, generic_def, arguments, result);
+  if (result == nullptr && clash)
+    internal_name = specialization_unique_name(internal_name, table, generic_def, arguments, result);
 
   // A generic type still being declared is not recorded yet: another
   // specialisation of it in its own declaration (a pointer to one) cannot be
@@ -559,7 +557,7 @@ tdef* build_specialization(tspecializationcontext* context, tdef* generic_def, b
   }
 
   if (result == nullptr)
-    result = specialization_build_new(generic_def, arguments, parse_class_parent, search_name, table, symbol_name,
+    result = specialization_build_new(generic_def, arguments, parse_class_parent, internal_name, table, symbol_name,
                                       readable_name);
 
   if (generic_sym != nullptr)

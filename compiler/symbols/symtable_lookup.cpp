@@ -908,7 +908,10 @@ void record_symbol_use(tsym* sym) {
     return;
   }
   ++module->unit_map[static_cast<std::size_t>(table->module_id)].use_count;
-  if (table != module->interface_symtable && table != module->implementation_symtable) module->note_external_symbol_use(sym);
+  // The table a specialisation is read into belongs to the module itself,
+  // and its symbols go away with it.
+  if (table != module->interface_symtable && table != module->implementation_symtable && !table->is_in_current_module())
+    module->note_external_symbol_use(sym);
 }
 
 // ---------------------------------------------------------------------------

@@ -49,7 +49,7 @@ begin
   read(q); result_of('qword', Int64(q));
   read(i); result_of('int64', i);
   read(i); result_of('int64', i);
-  read(d); result_of('real', trunc(d / 1e300));
+  read(d); result_of('real', round(d / 1e300));
   read(d); result_of('real', 0);
   read(d); result_of('real', 0);
 {$I+}

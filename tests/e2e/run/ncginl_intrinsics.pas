@@ -11,8 +11,8 @@
 // RUN: %qxc -Fu%{inputs:units} -Fu%{inputs} -Fi%{inputs} -FU%t -FE%t -al %s
 // RUN: %run ./ncginl_intrinsics | FileCheck %s
 // RUN: %{aarch64_filecheck} --check-prefix=ASM %s < ncginl_intrinsics.s
-// The in-place operations have nothing to check: with range and overflow
-// checking the program gives the same results (internal error 2017032701).
+// With range and overflow checking the in-place operations of these values
+// give the same results (internal error 2017032701).
 // RUN: %qxc -Cr -Co -Fu%{inputs:units} -Fu%{inputs} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./ncginl_intrinsics | FileCheck %s
 program ncginl_intrinsics;

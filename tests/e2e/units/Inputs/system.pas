@@ -106,6 +106,10 @@ procedure kzr_doneexception; compilerproc; external name 'kzr_doneexception';
 { The result of a safecall routine after an exception, from the object
   that answers for it (nil when none). }
 function kzr_safecallhandler(obj: Pointer): HRESULT; compilerproc; external name 'kzr_safecallhandler';
+{ A checked negation of the lowest value ends in it, and so does a signed
+  64-bit quotient of the 32-bit processor that does not fit (the lowest
+  value divided by -1). }
+procedure kzr_overflow; compilerproc; external name 'KZR_OVERFLOW';
 {$ifndef CPU64}
 { The 64-bit div and mod of the 32-bit processor, the divisor first: the
   run tests' helper object supplies them. }
@@ -113,9 +117,6 @@ function kzr_div_int64(d, n: Int64): Int64; compilerproc; external name 'kzr_div
 function kzr_div_qword(d, n: QWord): QWord; compilerproc; external name 'kzr_div_qword';
 function kzr_mod_int64(d, n: Int64): Int64; compilerproc; external name 'kzr_mod_int64';
 function kzr_mod_qword(d, n: QWord): QWord; compilerproc; external name 'kzr_mod_qword';
-{ A signed 64-bit quotient under the overflow check ends in it when it does
-  not fit (the lowest value divided by -1). }
-procedure kzr_overflow; compilerproc; external name 'KZR_OVERFLOW';
 { The 64-bit products that the 32-bit processor leaves to a call (under
   overflow checks or size optimisation). }
 function kzr_mul_int64(f1, f2: Int64): Int64; compilerproc; external name 'kzr_mul_int64';
