@@ -3,6 +3,30 @@
 // initialise, finalise and copy its values.  Code generation asks it for
 // the symbol of a table; the tables themselves are written at the end of
 // the module.
+//
+// rttiwriter_simple.cpp, rttiwriter_record.cpp, rttiwriter_object.cpp:
+// `TRTTIWriter`, the writer of run-time type information, and `rtti_writer`
+// (made by `start_parser_support`, freed by `stop_parser_support`):
+// `write_symtable_rtti` (which tables the types of a symbol table need: every
+// named type of an interface table, else those that need managed
+// initialisation or were asked for), `write_rtti` (one table once, the tables
+// it refers to first, under "RTTI"/"INIT" symbols in `al_rtti` with their
+// indirect pointers), `rtti_symbol_for_def` and `ref_rtti*` (the table
+// symbols code refers to; another module's recorded as referenced), the
+// header, type names and type references; `rttiwriter_simple.cpp`: ordinals,
+// floats, enumerations with their "_s2o" and "_o2s" lookup tables, strings,
+// sets, pointers, class references, variants; `TPropNameListItem`,
+// `TCompilerIntfFlag`; `rtti_module_source_name`.
+//
+// rttiwriter_record.cpp, rttiwriter_object.cpp: the tables of records (field
+// tables; the management-operator table after a record's initialisation
+// table; a class's operator-offset table), static and dynamic arrays,
+// procedure variables and method pointers (method kinds, calling conventions,
+// parameter flags, parameter locations pooled once per module;
+// `rtti_parameter_type`, the type a parameter description names); of objects,
+// classes, helpers and interfaces (object and class information, published
+// properties with their access descriptions, interface information with the
+// GUID's parts in place and the method tables).
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The GNU-syntax reader frame: its tokenizer, labels, data and section
+// directives, constant expressions and the statement loop of a block.
 #include "output/raatt.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The readers' toolkit: the integer expression evaluator, escapes and number
+// conversion, operands and instructions, Pascal-name lookups and data items.
 #include "output/rautils.h"
 
 #include <cerrno>

@@ -2,6 +2,20 @@
 // copies, static fields of records and classes, call-throughs of external
 // routines, the body of the library entry routine, and the bodies and
 // constants read from generated source text.
+//
+// Generated routines and symbols: `finish_copied_routine` (2011040601),
+// `make_field_static`, `make_external_redirect`, `build_dll_entry_body`;
+// bodies and constants read from generated source text: `tsavedscannerstate`,
+// `replace_scanner`/`restore_scanner` (a scanner "_Macro_." + name for a
+// batch, the fixed mode switches of generated text, a string token kept with
+// its text), `parse_method_body_text`(`_at`) and `parse_typed_constant_text`
+// (03319 with the routine's description, the text pushed as a macro and ended
+// by "const;" or "type "), `add_synthetic_method_implementations` (nothing
+// after an error or without compiler-made routines; `synthetic_body_text` for
+// call-throughs, block invocations and abstract stubs, the stubs read with
+// warnings off; nested routine, object and record tables),
+// `parameter_call_list`, `target_unit_prefix`; the module compilers ask for
+// the bodies of their tables at the end of a unit or program.
 #pragma once
 
 #include <cstdint>

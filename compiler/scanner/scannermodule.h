@@ -1,6 +1,15 @@
 // The part of a module that the scanner and its directives read and write:
 // header flags, module flags, local search paths, link lists, resource
 // files and the names the source gives; the module class builds on it.
+//
+// `tscannermodule`, the part of a module that the scanner and its directives
+// read and write (header flags, module flags, local search paths, resource
+// files, entry and namespace names), and the link lists `tlinkcontainer`
+// (each entry with the place of the directive that named it); the scanner
+// reaches the current module only as this class, through `scanner_module()`.
+//
+// Beyond the rule of scanner/ it includes link/link.h: the link flags of the
+// link lists (an exception still to be removed).
 #pragma once
 
 #include <cstdint>

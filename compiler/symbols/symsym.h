@@ -3,6 +3,22 @@
 // namespaces, routines, properties, the error symbol, constants, enumeration
 // members, type names, intrinsic routines and preprocessor macros, with the
 // class references through which they are created and loaded.
+//
+// Stored symbols: `tstoredsym` with the common entry head, `terrorsym`,
+// `tlabelsym`, `tunitsym`, `tprogramparasym`, `tnamespacesym`, `tprocsym`
+// (overload references, forward bodies, the procedure-variable match),
+// `tpropertysym` (entries 21, 27, 29, 30, 32) with their class references,
+// `emit_symbol_hints_at`, `find_high_companion_symbol`; the hooks
+// `make_symbol_jump_label` and `symbol_jump_label_name` (installed by
+// `aasmdata_initialisation`), `rate_routine_against_procvar_hook` and
+// `parent_member_table_of`; `symsym_const.cpp`: `tconstsym`, `tenumsym`,
+// `ttypesym`, `tsyssym` with the intrinsic registry, the macro symbol
+// `tmacro` (entries 20, 23, 24, 31, 35), `register_symbol_entry_loaders`,
+// `symsym_initialisation`; `symsym_var.cpp`: the variable symbols
+// `tabstractvarsym`, `tfieldvarsym`, `tabstractnormalvarsym`, `tlocalvarsym`,
+// `tparavarsym`, `tstaticvarsym`, `tabsolutevarsym` (entries 22, 26, 28, 33,
+// 34) with their class references, register kinds and assembler names,
+// `register_variable_entry_loaders`.
 #pragma once
 
 #include <cstdint>

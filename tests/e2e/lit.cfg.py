@@ -94,7 +94,9 @@ config.test_format = QxcShTest(execute_external=True, preamble_commands=preamble
 config.substitutions.append(('%{unoptimised}', ''))
 config.suffixes = ['.pas', '.pp', '.test']
 # Files that tests read (configuration files, units, option files) live in
-# Inputs/ folders and are not tests themselves.
+# Inputs/ folders and are not tests themselves.  A test reads them from a
+# copy of its own, `%{inputs}` (its area's folder) or `%{inputs:AREA}`
+# (another area's), which the test format makes (qxc_test_format.py).
 config.excludes = ['Inputs']
 config.test_source_root = os.path.dirname(os.path.abspath(__file__))
 
@@ -115,7 +117,9 @@ config.substitutions.append(('%target_name', config.qxc_target_name))
 # named with it.
 tool_prefixes = {'aarch64': 'aarch64-linux-gnu-', 'i386': '', 'powerpc64': 'powerpc64le-linux-gnu-'}
 config.substitutions.append(('%{tool_prefix}', tool_prefixes[config.qxc_cpu]))
-# What each compiler can do so far, one answer per feature.
+# What each compiler can do, one answer per feature.  The three compilers
+# now have every one of them: the older tests still name them (and
+# `%not_without_writer`, `%writer` below), new tests leave them out.
 # "default-writer": the module's default assembler writes its objects (the
 # AArch64 and PowerPC64 compilers through their GNU writers, qxc386 through
 # its internal assembler, which writes ELF objects).  The code-generation features name the node kinds whose code

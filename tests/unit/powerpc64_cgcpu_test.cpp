@@ -178,15 +178,16 @@ TEST_F(Ppc64Generator, LoadsStoresAndAddresses) {
       {"a signed byte load",
        [](tppcsession& s) { s.cg->load_reference_to_register(&s.list, OS_S8, OS_S64, ppc_reference(r(4), 1), r(3)); },
        {"lbz r3,1(r4)", "extsb r3,r3"}},
+      // A symbol's address comes from its entry in the table the TOC
+      // pointer addresses, also without position-independent code.
       {"a symbol without base",
        [x](tppcsession& s) {
          s.cg->load_reference_to_register(&s.list, OS_64, OS_64, ppc_reference(0, 8, addr_no, x), r(3));
        },
-       {"lis %1,(x+32776)@highest", "ori %1,%1,(x+32776)@higher", "sldi %1,%1,32", "oris %1,%1,(x+8)@ha",
-        "ld r3,(x+8)@l(%1)"}},
+       {"ld %1,(x)@got(r2)", "ld r3,8(%1)"}},
       {"the address of a symbol",
        [x](tppcsession& s) { s.cg->load_address_to_register(&s.list, ppc_reference(0, 0, addr_no, x), r(3)); },
-       {"lis r3,(x)@highest", "ori r3,r3,(x)@higher", "sldi r3,r3,32", "oris r3,r3,(x)@h", "ori r3,r3,(x)@l"}},
+       {"ld %1,(x)@got(r2)", "mr r3,%1"}},
       {"the address [r5] into r5",
        [](tppcsession& s) { s.cg->load_address_to_register(&s.list, ppc_reference(r(5), 0), r(5)); }, {}},
       {"the address of nothing",

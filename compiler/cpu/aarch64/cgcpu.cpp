@@ -52,10 +52,29 @@ tshifterop cgcpu_shifter(tshiftmode mode, std::uint8_t amount) {
 
 // Functions and labels bound in the module, and the module's own data, are
 // addressed directly; everything else through the global offset table.
+// The module's global data (its variables, its constants) needs the table
+// only in position-independent code, where the symbol may be another
+// module's in the end.
 bool cgcpu_addressed_directly(const TAsmSymbol* symbol) {
   const bool bound_here = symbol->binding == AB_LOCAL || symbol->binding == AB_GLOBAL;
   if ((symbol->symbol_type == AT_FUNCTION || symbol->symbol_type == AT_LABEL) && bound_here) return true;
-  return symbol->symbol_type == AT_DATA && symbol->binding == AB_LOCAL;
+  if (symbol->symbol_type != AT_DATA) return false;
+  return symbol->binding == AB_LOCAL ||
+         (symbol->binding == AB_GLOBAL && !current_settings.module_switches.contains(cs_create_pic));
+}
+
+// A plain load or store of a directly addressed symbol itself (no base,
+// index or offset) at an address aligned to the access: the page of the
+// symbol in a register and the access through its offset in that page
+// (adrp r, sym; ldr x, [r, :lo12:sym]) instead of the address computed
+// first.
+bool cgcpu_page_offset_access(TAsmOp op, TCgSize size, const treference& ref) {
+  if (op != A_LDR && op != A_STR && op != A_LDUR && op != A_STUR) return false;
+  if (ref.symbol == nullptr || ref.relative_symbol != nullptr || ref.symbol_data != nullptr || ref.base != 0 ||
+      ref.index != 0 || ref.offset != 0 || ref.address_mode != AM_OFFSET ||
+      (ref.address_kind != addr_no && ref.address_kind != addr_full) || !cgcpu_addressed_directly(ref.symbol))
+    return false;
+  return ref.alignment >= (std::uint32_t{1} << tcgsize_log2_size(size));
 }
 
 // A reference to the symbol alone, addressed as `kind`, based on `base`.
@@ -275,6 +294,14 @@ void tcgaarch64::make_simple_reference(TAsmList* list, TAsmOp& op, TCgSize size,
 treference tcgaarch64::emit_load_store(TAsmList* list, TAsmOp op, TCgSize size, TOpPostfix postfix, TRegister r,
                                        const treference& ref) {
   treference used = ref;
+  if (cgcpu_page_offset_access(op, size, used)) {
+    const TRegister page = new_address_register(list, OS_64);
+    cgcpu_emit(list, taicpu::create_reg_ref(A_ADRP, page, cgcpu_symbol_part(used.symbol, addr_page, 0)));
+    used.base = page;
+    used.address_kind = addr_pageoffset;
+    if (op == A_LDUR) op = A_LDR;
+    if (op == A_STUR) op = A_STR;
+  }
   make_simple_reference(list, op, size, postfix, used, 0);
   cgcpu_emit(list, taicpu::create_reg_ref(op, r, used))->set_postfix(postfix);
   return used;

@@ -178,9 +178,13 @@ bool tcgppcgen::fix_reference(TAsmList* list, treference& ref) {
         ref.relative_symbol = pic_base_label(current_procinfo);
         add_register_to_reference(list, ref, r);
       }
-    } else if ((target_system.system == system_powerpc64_linux &&
-                current_settings.module_switches.contains(cs_create_pic)) ||
-               cgppc_is_aix()) {
+    } else if (target_system.system == system_powerpc64_linux || cgppc_is_aix()) {
+      // Linux takes the address from the symbol's entry in the table the
+      // TOC pointer addresses also without position-independent code: one
+      // load instead of five instructions that build the 64-bit address.
+      // The routine's entry then sets the TOC pointer up.
+      if (target_system.system == system_powerpc64_linux && current_procinfo != nullptr)
+        current_procinfo->flags.include(pi_needs_got);
       const TRegister r = load_toc_symbol_address(list, ref.symbol->name_text(), indirect_symbol_flags(ref.symbol));
       ref.symbol = nullptr;
       add_register_to_reference(list, ref, r);

@@ -7,8 +7,8 @@
 // section gets one.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -FU%t %S/Inputs/classinit_first.pas
-// RUN: %rtl_qxc -Fu%t -FU%t %S/Inputs/classinit_second.pas
+// RUN: %rtl_qxc -FU%t %{inputs}/classinit_first.pas
+// RUN: %rtl_qxc -Fu%t -FU%t %{inputs}/classinit_second.pas
 // RUN: %rtl_qxc -Fu%t -FE%t -FU%t %s
 // RUN: %run ./class_constructors > out 2> err
 // RUN: FileCheck %s < out

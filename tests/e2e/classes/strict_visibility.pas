@@ -4,7 +4,7 @@
 // units.  Everywhere else, in the same module too, they are not found.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -FU%t %S/Inputs/strict_unit.pas
+// RUN: %rtl_qxc -FU%t %{inputs}/strict_unit.pas
 // RUN: %rtl_qxc -Fu%t -FE%t -FU%t %s
 // RUN: %run ./strict_visibility > out 2> err
 // RUN: FileCheck %s < out

@@ -11,7 +11,7 @@
 // RUN: %run %t/gdb_parameters | FileCheck %s --check-prefix=OUT
 // OUT: 25 25
 // OUT-NEXT: 46 46
-// RUN: %{unoptimised} %S/Inputs/debug_program.sh %cpu %t/gdb_parameters -ex 'break SHOW' -ex 'break SHOW_C' \
+// RUN: %{unoptimised} %{inputs}/debug_program.sh %cpu %t/gdb_parameters -ex 'break SHOW' -ex 'break SHOW_C' \
 // RUN:   -ex continue -ex 'info args' -ex 'print open[2]' -ex continue -ex 'info args' -ex kill | FileCheck %s
 program gdb_parameters;
 

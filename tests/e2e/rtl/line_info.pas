@@ -7,7 +7,7 @@
 // addresses alone.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -gl -Fu%S/Inputs -FE%t -FU%t %s
+// RUN: %rtl_qxc -gl -Fu%{inputs} -FE%t -FU%t %s
 // RUN: not %run ./line_info 2> div.err
 // RUN: FileCheck --check-prefix=DIV --match-full-lines %s < div.err
 // RUN: not %run ./line_info nil 2> nil.err
@@ -16,12 +16,12 @@
 // RUN: FileCheck --check-prefix=RANGE --match-full-lines %s < range.err
 // RUN: not %run ./line_info runerror 2> runerror.err
 // RUN: FileCheck --check-prefix=RUNERROR --match-full-lines %s < runerror.err
-// RUN: %rtl_qxc -O2 -gl -Fu%S/Inputs -FE%t -FU%t %s
+// RUN: %rtl_qxc -O2 -gl -Fu%{inputs} -FE%t -FU%t %s
 // RUN: not %run ./line_info 2> div.err
 // RUN: FileCheck --check-prefix=DIV --match-full-lines %s < div.err
 // RUN: not %run ./line_info nil 2> nil.err
 // RUN: FileCheck --check-prefix=NIL --match-full-lines %s < nil.err
-// RUN: rm -f %t/*.o %t/*.qxu && %rtl_qxc -Fu%S/Inputs -FE%t -FU%t %s
+// RUN: rm -f %t/*.o %t/*.qxu && %rtl_qxc -Fu%{inputs} -FE%t -FU%t %s
 // RUN: not %run ./line_info 2> plain.err
 // RUN: FileCheck --check-prefix=PLAIN --match-full-lines %s < plain.err
 // PLAIN:Runtime error 200 at $[[ADDRESS:[0-9A-F]+]]

@@ -8,7 +8,7 @@
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a prog.pas
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -a prog.pas
 // RUN: %run ./prog | FileCheck %s
 // RUN: %{unoptimised} %{aarch64_filecheck} %s --check-prefix=ASM --input-file=prog.s
 program prog;
@@ -28,11 +28,11 @@ begin
   u8 := 255; s8 := -128; u16 := 65535; s16 := -32768; u32 := 4000000000; s32 := -2147483647;
   u64 := 123456789; s64 := -987654321;
   // ASM-LABEL: main:
-  // ASM: ldurb w{{[0-9]+}},
+  // ASM: ld{{u?}}rb w{{[0-9]+}},
   // ASM: ucvtf d{{[0-9]+}},w
   d := u8; print_double(d);
   // CHECK: 255000
-  // ASM: ldursb w{{[0-9]+}},
+  // ASM: ld{{u?}}rsb w{{[0-9]+}},
   // ASM: scvtf d{{[0-9]+}},w
   d := s8; print_double(d);
   // CHECK-NEXT: -128000
@@ -69,10 +69,9 @@ begin
   // Narrowing a variable reads its first bytes in place.
   s64 := $1234567890ABCDEF;
   // ASM: movk x{{[0-9]+}},#4660,lsl #48
-  // ASM: stur x{{[0-9]+}},[x
+  // ASM: st{{u?}}r x{{[0-9]+}},[x
   // ASM-NEXT: adrp [[R8:x[0-9]+]],U_$P$PROG_$$_S64
-  // ASM-NEXT: add [[R8]],[[R8]],:lo12:U_$P$PROG_$$_S64
-  // ASM-NEXT: ldurb w{{[0-9]+}},{{\[}}[[R8]]{{\]}}
+  // ASM-NEXT: ldrb w{{[0-9]+}},{{\[}}[[R8]], :lo12:U_$P$PROG_$$_S64{{\]}}
   u8 := Byte(s64); print_int(u8);
   // CHECK-NEXT: 239
   s8 := ShortInt(s64); print_int(s8);
