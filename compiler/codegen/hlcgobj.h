@@ -564,6 +564,18 @@ extern tbranch_on_boolean_location_proc branch_on_boolean_location_hook;
 extern tstore_incoming_parameter_values_proc store_incoming_parameter_values_hook;
 extern tload_parameter_from_incoming_location_proc load_parameter_from_incoming_location_hook;
 
+// What the range check of a conversion from `fromdef` to `todef` comes to:
+// nothing, the error alone (no value of the source fits), or the test
+// unsigned(x - low) <= width of the value loaded as `work`.
+enum class trangechecktest : std::uint8_t { nothing, always_fails, compare };
+struct trangecheckplan {
+  trangechecktest test = trangechecktest::nothing;
+  tdef* work = nullptr;
+  std::uint64_t low = 0;
+  std::uint64_t width = 0;
+};
+trangecheckplan plan_range_check(tdef* fromdef, tdef* todef);
+
 // Whether the routine's arguments are loaded first to last: the i386
 // compiler's pascal and register conventions.
 bool pushes_parameters_left_to_right(tabstractprocdef* pd);

@@ -59,16 +59,22 @@ tnode* binary(tnodetype nodetype, tnode* left, tnode* right) {
   return addnode_class->create_binary_operator(nodetype, left, right);
 }
 
-// A signed ordinal type spanning the bounds of `type`, so that a range
-// check of a sum covers enumerations and characters too.  Bounds that fit
-// 32 bits take a 32-bit kind: the checks of a 32-bit processor compare a
-// value with a 64-bit type's signedness only, not with its bounds.
+// A signed 64-bit ordinal type spanning the bounds of `type`, so that a
+// range check of a sum covers enumerations and characters too.
 tdef* range_type_of(tdef* type) {
-  const Tconstexprint low = ordinal_type_low_bound(type);
-  const Tconstexprint high = ordinal_type_high_bound(type);
-  const bool fits_32_bits = constexprint_less_equal(constexprint_from_int64(INT32_MIN), low) &&
-                            constexprint_less_equal(high, constexprint_from_int64(INT32_MAX));
-  return new torddef(fits_32_bits ? s32bit : s64bit, low, high, true);
+  return new torddef(s64bit, ordinal_type_low_bound(type), ordinal_type_high_bound(type), true);
+}
+
+// The whole 64-bit integer type an Inc, Dec, Pred or Succ of a narrower
+// 64-bit subrange adds in, or nil: a sum of two such values keeps the
+// subrange type, and its conversion back would check nothing.
+tdef* whole_64bit_type_of(tdef* type) {
+  if (!is_64bit_integer_type(type)) return nullptr;
+  tdef* whole = is_signed_type(type) ? int64_type : qword_type;
+  if (constexprint_equal(ordinal_type_low_bound(type), ordinal_type_low_bound(whole)) &&
+      constexprint_equal(ordinal_type_high_bound(type), ordinal_type_high_bound(whole)))
+    return nullptr;
+  return whole;
 }
 
 // The conversion of an Inc, Dec, Pred or Succ sum back to the type: an
@@ -291,12 +297,15 @@ tnode* first_pass_pred_succ(tinlinenode* node) {
   if (!checking_overflow_or_range(node) || node->flags.contains(nf_internal)) return nullptr;
   tnode*& slot = single_argument_slot(node->left);
   tdef* type = slot->resultdef;
-  tnode* one = constant(1, type, false);
+  tdef* whole = whole_64bit_type_of(type);
+  tnode* one = constant(1, whole != nullptr ? whole : type, false);
   check_types_in_place(one);
   tnode* argument = take_node(slot);
   if (!is_integer_type(type)) {
     argument = internal_conversion(argument, native_sint_type);
     one = internal_conversion(one, native_sint_type);
+  } else if (whole != nullptr) {
+    argument = internal_conversion(argument, whole);
   }
   tnode* sum = binary(node->inlinenumber == in_succ_x ? addn : subn, argument, one);
   if (node->flags.contains(nf_internal)) sum->flags.include(nf_internal);
@@ -518,13 +527,14 @@ tnode* expand_inc_dec(tinlinenode* node) {
   tcallparanode* amount_para = as_para(variable_para->right);
   tnode* variable = variable_para->left;
   tdef* type = variable->resultdef;
+  tdef* whole = whole_64bit_type_of(type);
 
   tnode* amount;
   if (amount_para != nullptr) {
     if (amount_para->right != nullptr) emit_message_guarded(parser_e_illegal_expression);
     amount = take_node(amount_para->left);
   } else {
-    amount = constant(1, type, false);
+    amount = constant(1, whole != nullptr ? whole : type, false);
   }
   check_types_in_place(amount);
 
@@ -532,6 +542,8 @@ tnode* expand_inc_dec(tinlinenode* node) {
     if (!is_integer_type(type)) {
       operand = internal_conversion(operand, native_sint_type);
       amount = internal_conversion(amount, native_sint_type);
+    } else if (whole != nullptr) {
+      operand = internal_conversion(operand, whole);
     }
     tnode* sum = binary(node->inlinenumber == in_inc_x ? addn : subn, operand, amount);
     return convert_sum_back(sum, type, node->flags.contains(nf_internal));

@@ -401,6 +401,7 @@ TEST_F(OrdinalIntrinsics, LoweredTrees) {
   auto* bytes = create<tpointerdef>(byte_type);
   auto* set = create<tsetdef>(byte_type, 0, 255, true);
   const std::string ptr_sint = ptr_sint_type->type_display_name().str();
+  auto* big = create<torddef>(s64bit, constexprint_from_int64(-5000000000), constexprint_from_int64(5000000000), true);
   const tlowercase cases[] = {
       {"inc of a byte stays", false, [&] { return intrinsic(in_inc_x, para(var("b", byte_type))); },
        "inlinen:untyped in_inc_x(callparan:Byte(loadn:Byte b))"},
@@ -414,17 +415,24 @@ TEST_F(OrdinalIntrinsics, LoweredTrees) {
       {"inc of a pointer stays when checked", true,
        [&] { return intrinsic(in_inc_x, para(var("q", bytes), para(var("j", smallint_type)))); },
        "inlinen:untyped in_inc_x(callparan:^Byte(loadn:^Byte q, callparan:SmallInt(loadn:SmallInt j)))"},
-      {"inc of an enumeration, checked, through its range in 32 bits", true,
+      {"inc of an enumeration, checked, through its 64-bit range", true,
        [&] { return intrinsic(in_inc_x, para(var("e", colour))); },
        "blockn:untyped(statementn(nothingn:untyped), statementn(assignn:untyped(loadn:<enumeration type> e, "
-       "typeconvn:<enumeration type>(typeconvn:LongInt(addn:$S(typeconvn:$S(loadn:<enumeration type> e), "
+       "typeconvn:<enumeration type>(typeconvn:Int64(addn:$S(typeconvn:$S(loadn:<enumeration type> e), "
        "ordconstn:$S 1))))))"},
       {"dec of a word by 3, checked", true,
        [&] { return intrinsic(in_dec_x, para(var("w", word_type), para(ord(3, longint_type)))); },
        "blockn:untyped(statementn(nothingn:untyped), statementn(assignn:untyped(loadn:Word w, "
        "typeconvn:Word(subn:$S(typeconvn:$S(loadn:Word w), ordconstn:$S 3)))))"},
       {"succ of a char, checked", true, [&] { return intrinsic(in_succ_x, var("d", char_type)); },
-       "typeconvn:Char(typeconvn:LongInt(addn:$S(typeconvn:$S(loadn:Char d), ordconstn:$S 1)))"},
+       "typeconvn:Char(typeconvn:Int64(addn:$S(typeconvn:$S(loadn:Char d), ordconstn:$S 1)))"},
+      {"inc of a 64-bit subrange, checked, adds in Int64", true,
+       [&] { return intrinsic(in_inc_x, para(var("v", big))); },
+       "blockn:untyped(statementn(nothingn:untyped), statementn(assignn:untyped(loadn:Int64 v, "
+       "typeconvn:Int64(addn:Int64(loadn:Int64 v, ordconstn:Int64 1)))))"},
+      {"pred of a 64-bit subrange, checked, subtracts in Int64", true,
+       [&] { return intrinsic(in_pred_x, var("v", big)); },
+       "typeconvn:Int64(subn:Int64(loadn:Int64 v, ordconstn:Int64 1))"},
       {"pred of a char stays unchecked", false, [&] { return intrinsic(in_pred_x, var("f", char_type)); },
        "inlinen:Char in_pred_x(loadn:Char f)"},
       {"include converts the element", false,

@@ -2,17 +2,20 @@
 // its address, locations refused where memory must go through a pair,
 // whole bit-packed fields, parameters half by half (the higher half first),
 // the split of a parameter's parts, vector transfers, the constant
-// simplifier and the range checks by the high half.
+// simplifier and the range checks by the high half or the whole value.
 #include <gtest/gtest.h>
 
 #if defined(QXC_CPU_I386)
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "codegen/aasmtai.h"
 #include "codegen/cgutils.h"
 #include "codegen/parabase.h"
 #include "cpu/x86/cg64f32.h"
+#include "cpu/x86/itcpugas.h"
 #include "driver/globals.h"
 #include "x86_pair_fixture.h"
 
@@ -34,7 +37,16 @@ class tcg64f32_test_pairs : public tcg64f32 {
     list->append_item(taicpu::create_with_two_registers(op == OP_ADD ? A_ADD : A_NOP, S_L, source.reglo,
                                                         destination.reglo));
   }
-  void operation_constant_register_pair(TAsmList*, topcg, TCgSize, std::int64_t, tregister64) override {}
+  void operation_constant_register_pair(TAsmList* list, topcg op, TCgSize, std::int64_t value,
+                                        tregister64 pair) override {
+    if (op != OP_SUB) return;
+    const std::string text = "subtract " + std::to_string(value) + " from " + att_register_name(pair.reghi).str() +
+                             ":" + att_register_name(pair.reglo).str();
+    char* owned = new char[text.size() + 1];
+    std::copy(text.begin(), text.end(), owned);
+    owned[text.size()] = '\0';
+    list->append_item(tai_comment::create_with_text(owned));
+  }
 };
 
 class X86Pairs32 : public qxc_test::X86PairFixture {
@@ -314,6 +326,34 @@ TEST_F(X86Pairs32, RangeChecksLookAtTheHighHalf) {
   EXPECT_EQ(listing([&] { pairs->emit_range_check(&list, longword, u32, s64); }), "") << "always in range";
   EXPECT_EQ(listing([&] { pairs->emit_range_check(&list, pair, s64, s64); }), "");
   EXPECT_EQ(listing([&] { pairs->emit_range_check(&list, pair, u64, u64); }), "");
+}
+
+// A 64-bit subrange is checked against its bounds: the value less the low
+// bound, compared unsigned with the width, the high halves first and the low
+// halves when those are equal.  A 32-bit source none of whose values
+// fits fails without a test.
+TEST_F(X86Pairs32, RangeChecksOfSubrangesCompareTheWholeValue) {
+  current_settings.local_switches.include(cs_check_range);
+  auto* big = corddef->construct(s64bit, constexprint_from_int64(-5000000000), constexprint_from_int64(5000000000),
+                                 false);
+  auto* ubig = corddef->construct(s64bit, constexprint_from_int64(4000000000), constexprint_from_int64(10000000000),
+                                  false);
+  const tlocation pair = register_location(NR_EAX, NR_EDX);
+  EXPECT_EQ(listing([&] { pairs->emit_range_check(&list, pair, s64, big); }),
+            "\tmovl\t%eax,%ireg16d\n\tmovl\t%edx,%ireg17d\n\t; subtract -5000000000 from %ireg17d:%ireg16d\n"
+            "\t+eflags\n\tcmpl\t$2,%ireg17d\n\tjb\t.Lj3\n\t-eflags\n"
+            "\t+eflags\n\tcmpl\t$2,%ireg17d\n\tja\t.Lj4\n\t-eflags\n"
+            "\t+eflags\n\tcmpl\t$1410065408,%ireg16d\n\tjbe\t.Lj3\n\t-eflags\n"
+            ".Lj4:\n\tcall\tkzr_rangeerror\n.Lj3:\n")
+      << "x - low <= 10000000000 = $2540BE400 on a copy of the pair";
+  tlocation longint = location_of_kind(LOC_REGISTER);
+  longint.size = OS_S32;
+  longint.register_ = NR_EAX;
+  EXPECT_EQ(listing([&] { pairs->emit_range_check(&list, longint, s32, big); }), "") << "every LongInt fits";
+  EXPECT_EQ(listing([&] { pairs->emit_range_check(&list, longint, s32, ubig); }), "\tcall\tkzr_rangeerror\n")
+      << "no LongInt fits";
+  free_object(big);
+  free_object(ubig);
 }
 
 }  // namespace

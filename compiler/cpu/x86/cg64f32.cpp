@@ -271,6 +271,31 @@ void cg64f32_check_low_half(TAsmList* list, const tlocation& loc, tordtype kind,
   free_object(half_type);
 }
 
+// A source of at most 32 bits is loaded as a 32-bit value of its
+// signedness, so only the part of the target's bounds within that range can
+// hold it: the 32-bit check against that part is the whole check, and a
+// target without such a part takes no value of the source.
+void cg64f32_check_narrow_source(TAsmList* list, const tlocation& loc, tdef* from_def, tdef* to_def) {
+  const bool from_signed = is_signed_type(from_def);
+  Tconstexprint low, high, from_low, from_high;
+  type_value_range(to_def, low, high);
+  type_value_range(from_def, from_low, from_high);
+  if (constexprint_less_equal(low, from_low) && constexprint_less_equal(from_high, high)) return;
+  const Tconstexprint loaded_low = constexprint_from_int64(from_signed ? INT32_MIN : 0);
+  const Tconstexprint loaded_high =
+      from_signed ? constexprint_from_int64(INT32_MAX) : constexprint_from_qword(UINT32_MAX);
+  if (constexprint_less(low, loaded_low)) low = loaded_low;
+  if (constexprint_greater(high, loaded_high)) high = loaded_high;
+  if (constexprint_greater(low, high)) {
+    cg64f32_call_range_error(list);
+    return;
+  }
+  const bool negative = constexprint_less(low, constexprint_from_int64(0));
+  torddef* part = corddef->construct(negative ? s32bit : u32bit, low, high, false);
+  current_hlcg->emit_range_check(list, loc, from_def, part);
+  free_object(part);
+}
+
 TRegister cg64f32_half_register(TAsmList* list, tcg64f32& cg, const tlocation& loc, bool high) {
   if (is_integer_register_kind(loc.kind)) return high ? loc.register_high : loc.register_;
   TRegister r = current_cg->new_integer_register(list, OS_32);
@@ -755,29 +780,53 @@ void tcg64f32::emit_range_check(TAsmList* list, const tlocation& loc, tdef* from
     }
     return;
   }
-  // Between 64-bit types only a change of signedness can fail, and only
-  // by the top bit.
-  if (from_signed == to_signed) return;
-  if (!from_signed && !(from_def->def_kind == orddef && static_cast<torddef*>(from_def)->ord_kind == u64bit)) return;
-  TRegister top = 0;
-  TCgSize size = OS_32;
-  if (is_integer_register_kind(loc.kind)) {
-    if (is_64bit_ordinal_type(from_def)) {
-      top = loc.register_high;
-    } else {
-      top = loc.register_;
-      size = tcgsize_of_type(from_def);
-    }
-  } else {
-    top = current_cg->new_integer_register(list, OS_32);
-    if (loc.size == OS_64 || loc.size == OS_S64) load_high_half_from_reference(list, loc.reference, top);
-    else current_cg->load_reference_to_register(list, loc.size, OS_32, loc.reference, top);
+  // A 64-bit target: its bounds are compared with the whole value.
+  if (!is_64bit_ordinal_type(from_def)) {
+    cg64f32_check_narrow_source(list, loc, from_def, to_def);
+    return;
   }
-  TAsmLabel* in_range = nullptr;
-  current_asmdata->create_jump_label(in_range);
-  current_cg->compare_constant_register_and_branch(list, size, OC_GTE, 0, top, in_range);
+  const trangecheckplan plan = plan_range_check(from_def, to_def);
+  if (plan.test == trangechecktest::nothing) return;
+  if (plan.test == trangechecktest::always_fails) {
+    cg64f32_call_range_error(list);
+    return;
+  }
+  const auto low = static_cast<std::int64_t>(plan.low);
+  const auto width = static_cast<std::int64_t>(plan.width);
+  const aint width_high = cg64f32_high(width);
+  TAsmLabel* within = nullptr;
+  current_asmdata->create_jump_label(within);
+  if (low == 0 && cg64f32_low(width) == -1) {
+    // Every low half is within the width's: the value's high half alone
+    // decides; between the whole 64-bit types only its top bit does.
+    const TRegister high = cg64f32_half_register(list, *this, loc, true);
+    if (width_high == INT32_MAX)
+      current_cg->compare_constant_register_and_branch(list, OS_32, OC_GTE, 0, high, within);
+    else
+      current_cg->compare_constant_register_and_branch(list, OS_32, OC_BE, width_high, high, within);
+    cg64f32_call_range_error(list);
+    current_cg->emit_label(list, within);
+    return;
+  }
+  // unsigned(x - low) <= width on a copy of the value: the high halves
+  // decide unless they are equal, then the low halves do.
+  const tregister64 value = new_register_pair(list);
+  load_location_to_register_pair(list, loc, value);
+  if (low != 0) operation_constant_register_pair(list, OP_SUB, OS_64, low, value);
+  if (cg64f32_low(width) == -1) {
+    current_cg->compare_constant_register_and_branch(list, OS_32, OC_BE, width_high, value.reghi, within);
+  } else {
+    TAsmLabel* outside = nullptr;
+    current_asmdata->create_jump_label(outside);
+    if (width_high != 0)
+      current_cg->compare_constant_register_and_branch(list, OS_32, OC_B, width_high, value.reghi, within);
+    if (width_high != -1)
+      current_cg->compare_constant_register_and_branch(list, OS_32, OC_A, width_high, value.reghi, outside);
+    current_cg->compare_constant_register_and_branch(list, OS_32, OC_BE, cg64f32_low(width), value.reglo, within);
+    current_cg->emit_label(list, outside);
+  }
   cg64f32_call_range_error(list);
-  current_cg->emit_label(list, in_range);
+  current_cg->emit_label(list, within);
 }
 
 }  // namespace qxc

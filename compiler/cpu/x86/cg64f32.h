@@ -22,8 +22,11 @@
 // +4, two, four or eight parts), `swap_64bit_halves`, transfers to vector
 // registers through an 8-byte temporary, `simplify_constant_operation`
 // (identity halves dropped, shifts by 32 and more as a move and a register
-// swap) and the 64-bit range checks (by the high half against narrower types,
-// by the top bit between the signed and unsigned 64-bit types).
+// swap) and the 64-bit range checks (by the high half against narrower types;
+// into a 64-bit type the value less the low bound compared unsigned with the
+// width, high halves first, by the top bit alone between the signed and
+// unsigned 64-bit types; a 32-bit source in 32 bits against the part of the
+// bounds it can reach).
 #pragma once
 
 #include <cstdint>
