@@ -6,14 +6,16 @@
 #   scripts/test.sh --cpu CPU --lit        one deliverable's end-to-end suite (and its
 #                                          run tests at -O1..-O3 and with the switches)
 #   scripts/test.sh --cpu CPU --unit --lit both
-#   scripts/test.sh --cpu aarch64 --difftest   the random-program differential test
+#   scripts/test.sh --cpu CPU --difftest [--seeds 1-3000]
+#                                          the random-program differential test
+#                                          (CI's fixed seeds without --seeds)
 #
 # Without options: the Release configuration of the three compilers with
 # their unit tests and benchmarks, warnings as errors, and every test run on
 # it (the unit tests of each deliverable and the end-to-end suites of the
 # three binaries), and every compiler source of a unity batch compiled on its
 # own (syntax only), and the short run of the random-program differential
-# test of the AArch64 compiler (tests/difftest); then the unit tests once
+# test of each compiler (tests/difftest); then the unit tests once
 # more, built with assertions and the compiler at -O1, under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the end-to-end suites
 # with the three compilers of that build (scripts/sanitized-e2e.sh).  The
@@ -32,7 +34,7 @@ jobs=${JOBS:-$(nproc)}
 lit=/usr/lib/llvm-14/build/utils/lit/lit.py
 
 usage() {
-  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -40,6 +42,7 @@ cpu=""
 unit=0
 e2e=0
 difftest=0
+seeds=""
 build_dir=build
 while [ $# -gt 0 ]; do
   case $1 in
@@ -47,6 +50,7 @@ while [ $# -gt 0 ]; do
     --unit) unit=1; shift ;;
     --lit) e2e=1; shift ;;
     --difftest) difftest=1; shift ;;
+    --seeds) [ $# -ge 2 ] || usage; seeds=$2; shift 2 ;;
     --build) [ $# -ge 2 ] || usage; build_dir=$2; shift 2 ;;
     *) usage ;;
   esac
@@ -82,7 +86,7 @@ if [ -n "$cpu" ] || [ $unit -eq 1 ] || [ $e2e -eq 1 ] || [ $difftest -eq 1 ]; th
   esac
   [ $unit -eq 1 ] || [ $e2e -eq 1 ] || [ $difftest -eq 1 ] ||
     { echo "test.sh: --cpu needs --unit, --lit or --difftest" >&2; usage; }
-  [ $difftest -eq 0 ] || [ "$cpu" = aarch64 ] || { echo "test.sh: --difftest is for aarch64" >&2; usage; }
+  [ -z "$seeds" ] || [ $difftest -eq 1 ] || { echo "test.sh: --seeds goes with --difftest" >&2; usage; }
   if [ ! -f "$build_dir/build.ninja" ]; then
     stage "configure $build_dir" cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DQXC_WERROR=ON
@@ -107,8 +111,9 @@ if [ -n "$cpu" ] || [ $unit -eq 1 ] || [ $e2e -eq 1 ] || [ $difftest -eq 1 ]; th
       ctest --test-dir "$build_dir" -R "^e2e\\.$exe\\." --output-on-failure
   fi
   if [ $difftest -eq 1 ]; then
-    stage "differential test $exe" python3 tests/difftest/difftest.py --ci --jobs "$jobs" \
-      --compiler "$build_dir/$exe" --findings "$build_dir/difftest-findings"
+    if [ -n "$seeds" ]; then seed_option=(--seeds "$seeds"); else seed_option=(--ci); fi
+    stage "differential test $exe" python3 tests/difftest/difftest.py --cpu "$cpu" "${seed_option[@]}" \
+      --jobs "$jobs" --compiler "$build_dir/$exe" --findings "$build_dir/difftest-findings/$cpu"
   fi
   check_source_tree
   exit 0
@@ -123,8 +128,10 @@ stage "unit and end-to-end tests (build-release)" ctest --test-dir build-release
 stage "standalone check (build-release)" ninja -C build-release -j "$jobs" qxc_standalone_check
 # Random programs against their C twins: what a compiler change breaks in
 # generated code shows here even where no test covers it.
-stage "differential test (build-release)" python3 tests/difftest/difftest.py --ci --jobs "$jobs" \
-  --compiler build-release/qxca64 --findings build-release/difftest-findings
+for cpu_exe in aarch64:qxca64 i386:qxc386 powerpc64:qxcppc64; do
+  stage "differential test ${cpu_exe#*:} (build-release)" python3 tests/difftest/difftest.py --cpu "${cpu_exe%%:*}" \
+    --ci --jobs "$jobs" --compiler "build-release/${cpu_exe#*:}" --findings "build-release/difftest-findings/${cpu_exe%%:*}"
+done
 
 # The sanitizer build runs the unit tests only; -O1 keeps that run short, and
 # line tables (-g1) are all that the sanitizers' reports need.

@@ -1,6 +1,9 @@
 // The names assembler lists refer to: assembler symbols with their binding
 // and type, numbered labels, the section and label kinds, the smartlinking
 // tests of the target, and the LEB128 encodings the writers share.
+//
+// `TAsmSymbol`, `TAsmLabel`, symbol, section and label kinds, the
+// smartlinking tests, LEB128, symbol-name restrictions.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,8 @@
 // The call-frame-information items of assembler lists: one call-frame
 // directive each, with its arguments, printed by the assembler writers.
+//
+// The call-frame-information items `tai_cfi_base` and its eight argument
+// forms, `tcfikind` (header only).
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,22 @@
 // The typed-constant builder: producers of constant data open aggregates,
 // emit values in field order and get back a finished, padded assembler list
 // with its section, alignment and symbol.
+//
+// The typed-constant builder `ttai_typedconstbuilder` created through
+// `typed_const_builder_class`: the typed-constant items
+// (`tai_abstracttypedconst` family, string joining), the state of each open
+// aggregate (`taggregateinformation`, created through
+// `aggregate_information_class`), values checked against their aggregate and
+// records padded as their types' layouts say, chosen and named fields, layout
+// records defined field by field, the sealing of the data into a list
+// (`finalize_list`: sections, alignment, symbols, indirect symbols),
+// linker-collected sections with their boundary symbols
+// (`finalize_collected_list`), nested builders of internal data
+// (`aasmcnst.cpp`); the low-level builder `ttai_lowleveltypedconstbuilder`
+// that every producer gets, with position markers for nested anonymous
+// records and placeholders (`aasmcnst_lowlevel.cpp`); string records, dynamic
+// arrays, short strings, character data, GUIDs, routine addresses, pooled
+// literals and offset queries (`aasmcnst_strings.cpp`).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,10 @@
 // label counters, named lists, constant pools and call-frame-information
 // writer, through which every code producer defines symbols, creates labels
 // and appends items.
+//
+// `TAsmList`, `TAsmData` (symbols, alternative symbols, labels, constant
+// pools, the module's lists), `TAsmCFI` with `cfi_class`, `asm_data_class`,
+// `current_asmdata`.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,9 @@
 // The assembler data class that modules instantiate: it adds indirection
 // symbols (a pointer to a global data symbol) where data may be reached
 // through packages.
+//
+// `TAsmDataDef`, the assembler data class modules instantiate: indirection
+// symbols of global data.
 #pragma once
 
 #include "codegen/aasmdata.h"

@@ -1,5 +1,9 @@
 // The instruction class between the processor-independent instruction and
 // each processor's own: the base of every back end's `taicpu`.
+//
+// `tai_cpu_abstract_sym`, the instruction class every processor's `taicpu`
+// derives from: records and resolves the stored reference of a local-variable
+// operand's symbol (`local_symbol_ref`).
 #pragma once
 
 #include "codegen/aasmtai.h"

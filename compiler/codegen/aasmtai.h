@@ -2,6 +2,16 @@
 // section switch, a label, a symbol, an instruction, a constant, a directive)
 // or a marker only the compiler reads (register and temporary allocation,
 // positions, cut points, variable locations).
+//
+// The `tai` item classes of assembler lists, the item class variables
+// (`alignment_item_class`, `instruction_item_class`,
+// `seh_directive_item_class`), `add_reg_instruction_hook`, the section and
+// cut-marker list helpers (`aasmtai.cpp`); the items in compiled-unit
+// entries: item frames (`write_list_item`, `read_list_item`), each class's
+// stored data and the instruction operand records, local-variable operands by
+// the stored reference of their symbol, the classes that read each kind back
+// (`item_class_table`, `tai_class`), all through the compiler's compiled-unit
+// file `Tcompilerqxufile` (`aasmtai_unitfile.cpp`).
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,8 @@
 // The 128-bit pair generator of the 64-bit compilers: values in two 64-bit
 // registers, handled through the current low-level code generator.
+//
+// `tcg128`, the 128-bit pair generator of the 64-bit compilers, and
+// `current_cg128`.
 #pragma once
 
 #include "codegen/cgbase.h"

@@ -1,6 +1,10 @@
 // The 64-bit pair generator of the 32-bit compiler: the interface of the
 // operations on 64-bit integers in two 32-bit registers, with the generic
 // three-operand forms; the 32-bit back end supplies the rest.
+//
+// `tcg64`, the interface of the 64-bit pair generator of the i386 compiler
+// with its three-operand forms and bit-packed field operations, and
+// `current_cg64`.
 #pragma once
 
 #include "codegen/cgbase.h"

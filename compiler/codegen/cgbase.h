@@ -2,6 +2,13 @@
 // register sets, the super-register work list, operand sizes, location kinds,
 // operations and comparisons, vector shuffles, and the operand records
 // (references and locations) built from them.
+//
+// Register numbers (`TRegister`) with their packing and listing names,
+// register sets, the allocator's work list `Tsuperregisterworklist` (32-bit
+// counters), `TCgSize` and its tables, `TCGLoc`, `topcg`, `TOpCmp`, shuffles,
+// `aint`/`aword`, and the records `treference`, `tsubsetregister`,
+// `tsubsetreference`, `tlocation`; it includes the `cpubase` header of its
+// deliverable's back end.
 #pragma once
 
 #include <cstddef>
@@ -338,11 +345,15 @@ struct tsubsetregister {
 };
 
 // A bit field in memory; bit_index_register is 0 when the start bit is constant.
+// signed_field: the field's values extend by their top bit (a type whose
+// range has negative values); read by the 64-bit fields of the i386
+// compiler, whose operations on register pairs know no type.
 struct tsubsetreference {
   treference ref;
   TRegister bit_index_register;
   std::uint8_t start_bit;
   std::uint8_t bit_length;
+  bool signed_field;
 };
 
 // Any place an operand can be.  `kind` says which variant is valid; the

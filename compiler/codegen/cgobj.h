@@ -1,6 +1,17 @@
 // The low-level code generator: the register door to the allocators, the
 // abstract instruction core a back end supplies, and the loads, stores,
 // arithmetic, parameter transfers and routine support built on that core.
+//
+// `tcg`, the low-level code generator, and `current_cg`: registers through
+// one allocator per register type and the instruction hook,
+// processor-register claims and the volatile claims around helper calls, the
+// 21 abstract operations a back end supplies, the composite loads, stores and
+// arithmetic with `simplify_constant_operation`, unaligned accesses,
+// transfers between register files, the location dispatchers
+// (`cgobj_loadstore`), parameter passing on both sides (`cgobj_para`),
+// callee-saved registers, `self` adjustment, indirect symbols and division by
+// a constant (`cgobj_routine`); `make_register_pair` and `tregister64`
+// (i386).
 #pragma once
 
 #include <cstdint>

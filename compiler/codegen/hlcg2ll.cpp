@@ -62,13 +62,14 @@ void thlcg2ll::copy_block(TAsmList* list, tdef* def, const treference& source, c
 }
 
 void thlcg2ll::load_constant_to_location(TAsmList* list, tdef* def, aint value, const tlocation& loc) {
+#if defined(QXC_CPU_I386)
+  // A 64-bit destination takes both halves, a bit-packed field too.
+  if (loc.size == OS_64 || loc.size == OS_S64)
+    current_cg64->load_constant_to_location(list, value, loc);
+  else
+#endif
   if (is_bitpacked_kind(loc.kind))
     thlcgobj::load_constant_to_location(list, def, value, loc);
-#if defined(QXC_CPU_I386)
-  // A 64-bit destination takes both halves.
-  else if (loc.size == OS_64 || loc.size == OS_S64)
-    current_cg64->load_constant_to_location(list, value, loc);
-#endif
   else
     current_cg->load_constant_to_location(list, value, loc);
 }

@@ -2,6 +2,21 @@
 // type becomes its operand size and the operation of the same name on the
 // current low-level generator does the work.  Bit-packed locations still go
 // through the type-aware generator's own code.
+//
+// `thlcg2ll`, the bridge: each type becomes its operand size (for a vector
+// register its floating-point size, `float_size_for_mm_register`) and the
+// `tcg` operation of the same name does the work, for the integer,
+// floating-point and vector loads, stores, moves and operations and the
+// vector parameter loads, the memory-operand operations and comparisons, the
+// checked forms, bit scans, overflow checks and unaligned accesses;
+// bit-packed locations go to `thlcgobj`'s own code;
+// `force_location_into_memory` stores register pairs through the pair
+// generator; in the i386 build 64-bit constants into locations and 64-bit
+// values into result and parameter locations go to the pair generator too;
+// the routine-level operations through the hooks of `ncg/ncgutil` (internal
+// error 2026122851 while none is installed); `hlcg2ll_call.cpp`: the
+// caller-side parameter loads, the calls and the profiling call through
+// `tcg`.
 #pragma once
 
 #include "codegen/hlcgobj.h"

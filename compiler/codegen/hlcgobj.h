@@ -3,6 +3,63 @@
 // whose instructions only care about operand sizes derives from `thlcg2ll`
 // (codegen/hlcg2ll), which turns each type into an operand size and calls
 // the low-level generator.
+//
+// `thlcgobj`, the type-aware code generator, and `current_hlcg`:
+// `emit_interface_method_wrapper` (each back end's own),
+// `register_type_for_def` and register requests by type, the generic loads,
+// stores and copies (constants through a register of the destination type,
+// identical references copy nothing), `point_reference_at_field`, the
+// location dispatchers over every location kind, the generic operations and
+// comparisons on registers, memory, bit fields and locations (the
+// three-operand form keeps a first source that is its destination; the
+// checked forms give no overflow location), `force_location_into_register`
+// (jump locations give 1 or 0, all ones for a C-style Boolean; flags release
+// the flags register; narrowing in both byte orders), the hooks to the
+// code-generation utilities, `release_code_generators`; `hlcgobj_convert`:
+// floating-point and vector moves between locations (single and double copied
+// through the wider type), `force_location_into_memory` (a dynamic or open
+// array by its pointer; a vector register only for a floating-point type),
+// `force_location_into_fpu_register`, `force_location_into_mm_register` (a
+// 32- or 64-bit integer moved as the float of its size),
+// `reference_from_location`, `copy_location_to_new_registers` (the frame and
+// stack pointers stay), the record fields by name (`named_field_reference`
+// and the loads and stores through it); `give_register_variable_new_register`
+// with its step `rename_register_in_node` (a register variable still read by
+// an expression gets a new register; the walk stops below additions,
+// comparisons, calls, dereferences and address nodes; a variable-location
+// item notes the move), through `register_variable_access`; `hlcgobj_bits`:
+// bit fields in registers and in memory (`tsubsetloadopt`, load units of 1 to
+// 8 bytes, constant offsets and offsets in a bit-index register, fields
+// straddling two units, both byte orders; a constant is written without sign
+// extension into the field), single-bit tests and sets on registers, register
+// fields, memory and locations; `hlcgobj_ops`: operations and comparisons
+// with memory and bit-field operands, the vector operations with memory
+// operands, the unaligned and stack-slot accesses, the generic Boolean jump
+// of a node (`branch_on_boolean_node`: a constant gives one jump; through
+// `node_jump_access`, internal error 2026122851 while it is not installed)
+// and `evaluate_boolean_node_as_jump`; `hlcgobj_call.cpp`: values into
+// parameter locations part by part (odd sizes assembled from 4-, 2- and
+// 1-byte pieces in both byte orders, parts shifted to the high end of their
+// register, a last part on the stack, a single's bit pattern into an integer
+// part, floating-point and vector values into parts of every register file),
+// calls by name and through a register with their result locations,
+// `call_compiler_helper` (records the helper as used from the system unit
+// unless the system unit is compiled), `call_helper_with_arguments` (the
+// arguments of a support routine loaded in the order its convention pushes
+// them, `pushes_parameters_left_to_right`), forwarding routines;
+// `hlcgobj_managed.cpp`: initialisation, reference counting and finalisation
+// of managed values through the support routines with the type information of
+// the writer, short-string and variant assignment, the runs of array
+// elements, the nil-object check, the private copy of a value open array;
+// `hlcgobj_rangecheck.cpp`: `emit_range_check`; `hlcgobj_entry.cpp`: entry
+// and end symbols (Darwin aliases chained), the processor's entry and exit
+// sequences (`emit_routine_entry`, `emit_routine_exit`, through `tcg`), the
+// local wrapper of an external routine, the generic incoming-parameter moves,
+// value-parameter copies, managed parameters and temporaries at entry and
+// exit, a program's and library's start-up and exit calls, unit-level
+// register variables zeroed, the variable location comments, the function
+// result, the stack check, the insertion of a finished routine into
+// `al_procedures` or `al_pure_assembler`.
 #pragma once
 
 #include <functional>

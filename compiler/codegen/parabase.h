@@ -1,6 +1,10 @@
 // Parameter and result locations: a TCGPara is the list of registers and
 // memory slots over which one value is passed, as caller and callee see it,
 // and the list types in which a routine keeps its parameter symbols.
+//
+// `TCGPara`, the parts (`TCGParaLocation`) of a parameter or result location,
+// their conversion to a `tlocation` and their stored form in compiled-unit
+// entries; the parameter lists `tparalist` and `tvarargsparalist`.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,15 @@
 // convention (hidden results and upper bounds, passing sizes, destroyed and
 // preserved registers) and, through the back end's subclass, where every
 // parameter and result lives.
+//
+// `tparamanager`, the parameter manager, and `tbasiccpuparamanager`, the
+// answers the back ends share until their calling conventions exist: hidden
+// results and upper bounds, passing sizes, destroyed and preserved registers
+// by convention, the start of every result location
+// (`prepare_result_location`), argument locations for evaluation, explicit
+// register locations, register claims of locations, the description of
+// location parts; the current `paramanager` (created by the back end's
+// `cpupara_initialisation`, freed by `paramgr_finalisation`).
 #pragma once
 
 #include <cstdint>

@@ -22,6 +22,12 @@ bool current_routine_is_generic() {
   return current_procinfo != nullptr && current_procinfo->procdef != nullptr &&
          current_procinfo->procdef->options.contains(df_generic);
 }
+
+bool current_routine_within_generic() {
+  for (tprocinfo* info = current_procinfo; info != nullptr; info = info->parent)
+    if (info->procdef != nullptr && info->procdef->options.contains(df_generic)) return true;
+  return false;
+}
 tinternalroutinefunction internal_routine_creator = nullptr;
 
 namespace {

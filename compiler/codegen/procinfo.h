@@ -1,5 +1,14 @@
 // The state of the routine whose body is being compiled: its lists, labels,
 // frame sizes and flags, and the tree of the routines nested in it.
+//
+// `tprocinfo`, the state of the routine being compiled (lists, labels, frame
+// and parameter-area sizes, `pi_*` flags, save area, whether a constructor
+// calls another constructor of its object) and the tree of its nested
+// routines; the class variable `procinfo_class` (nil until the routine-body
+// driver's class is installed, as `tprocinfo` is abstract) and
+// `current_procinfo`; `procinfo_initialisation` installs the hooks through
+// which the symbol lookups reach the current routine;
+// `current_routine_is_generic`; `frame_size_of_temporaries`.
 #pragma once
 
 #include <cstdint>
@@ -123,6 +132,9 @@ extern tprocinfo* current_procinfo;
 // Whether that routine is a generic (or a method of one): its body is only
 // checked, and its specialisations are compiled.
 bool current_routine_is_generic();
+// The current routine or one it is nested in is a generic: parameters
+// there may have a type parameter's type, which has no location.
+bool current_routine_within_generic();
 
 // Unit initialisation: the symbol lookups reach the current routine through
 // the hooks this installs.

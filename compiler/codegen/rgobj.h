@@ -2,6 +2,24 @@
 // virtual registers onto processor registers by graph colouring with
 // iterated coalescing of moves, spills what finds no colour into frame
 // temporaries, and finally rewrites the instruction list with the colours.
+//
+// `trgobj`, the register allocator of one register type: virtual register
+// numbers, processor-register claims, live ranges from the instruction hook
+// and allocation markers (forward and backward recording), the sparse
+// interference bitmap `Tinterferencebitmap` (its 8 KiB blocks kept per thread
+// for the next routine, cleared), and `was_spilled`, which tells the debug
+// information the registers the last allocation spilled; the class reference
+// `spill_instruction_class` through which it makes the processor's spill
+// loads and stores, moves and move lists (`note_move_ends`: the graph leaves
+// out the edge between a move's ends where the move is what their live spans
+// overlap in, so that coalescing can join them), the colouring with iterated
+// coalescing, freezing and spill selection (`rgobj.cpp`); spilling into
+// `tt_noreuse` temporaries with load and store temporaries per instruction,
+// slot sharing of move-joined spills at `cs_opt_level3`, and the final
+// translation that drops moves onto the same register, reduces the markers
+// and turns variable locations into comments (`rgobj_spill.cpp`); the class
+// reference `spill_instruction_class` through which it makes the processor's
+// spill loads and stores.
 #pragma once
 
 #include <cstdint>

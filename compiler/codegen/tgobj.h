@@ -1,6 +1,10 @@
 // The temporary generator: slots in the current routine's stack frame for
 // intermediate values, reused, split and merged as they are reserved and
 // released, each reservation and release marked in the instruction list.
+//
+// `ttgobj`, the temporary generator: frame slots by kind (`ttemptype`),
+// reuse, splitting and merging of free slots, the allocation markers,
+// `current_tg`, `release_location_temp`.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,13 @@
 // File utilities: the directory cache and the file searches along search
 // paths, search-path lists, file-name conversions between host and target,
 // shell quoting and the starting of external programs.
+//
+// The directory cache, `TSearchPathList` and file search, file-name
+// utilities; quoting of command lines and running programs
+// (`cfileutl_exec.cpp`), and the tool runner `ttoolrunner` through which the
+// linkers, the resource compiler run and the external assembler start every
+// program (`tool_runner`, `install_tool_runner`; the real one starts
+// processes, a test installs one that records).
 #pragma once
 
 #include <cstdint>

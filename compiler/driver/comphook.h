@@ -1,6 +1,10 @@
 // Compiler hooks and the exceptions that end a compilation: the replaceable
 // procedures through which the compiler reports progress and messages, and
 // their console defaults.
+//
+// The exceptions that end a compilation (`ECompilerAbort`,
+// `ECompilerAbortSilent`, `EControlCAbort`), the replaceable hooks with their
+// console defaults, the level prefixes.
 #pragma once
 
 #include <cstdint>

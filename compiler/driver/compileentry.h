@@ -1,6 +1,12 @@
 // The compile entry: start-up and shutdown of the compiler around one
 // compilation, the mapping of every abort to its final message and exit code,
 // the statistics line, and the exit procedure for run-time errors.
+//
+// `run_compiler` with `init_compiler`/`done_compiler` (which also installs
+// the message output's module lookup and code-page conversion), the final
+// message of every abort, the statistics line, floating-point masking,
+// `report_runtime_error_on_exit`; `compile_main_module` is the compile step
+// that tests replace.
 #pragma once
 
 #include <cstdint>

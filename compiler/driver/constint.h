@@ -1,5 +1,8 @@
 // Constant integers: compile-time integers over the union of the signed and
 // unsigned 64-bit ranges, with an overflow flag instead of errors.
+//
+// `Tconstexprint`: compile-time integers over the signed and unsigned 64-bit
+// ranges with overflow flags.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,9 @@
 // Input files and the module base: source positions, input-file buffers and
 // the per-module file manager.
+//
+// Source positions (`tfileposinfo`), input files (`tinputfile`,
+// `tdosinputfile`), the per-module input-file manager, the module base
+// `tmodulebase` with its derived file names.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,12 @@
 // registry of per-unit start-up and shutdown procedures, path-macro
 // expansion, the name tables of the options and directives, date, time and
 // GUID texts, and the weighted link-string map.
+//
+// The settings record `tsettings` with `default_settings`,
+// `initial_settings`, `current_settings`; the run's global variables and
+// search-path lists; the per-unit start-up/shutdown registry;
+// `init_globals`/`done_globals`; path macros, name tables, dates, GUIDs and
+// the link-string map `TLinkStrMap` (`globals_pathmacros.cpp`).
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,11 @@
 // The shared enumerations of the compiler: switches of the settings record,
 // dialect modes, run-time features, calling conventions and the small kinds
 // that nearly every unit reads, each with its set type.
+//
+// The shared enumerations (global, module, local, mode, optimiser, debug and
+// target switches, features, calling conventions, float types, processor and
+// FPU types of the build) and their sets; their order is part of the
+// compiled-unit format.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,10 @@
 // names, counters, switches, output files), applies the verbosity letters,
 // the per-message states and the error limit, and provides the internal-error
 // entry of the consistency checks.
+//
+// `TCompilerStatus`, verbosity levels and letters, the emit routines (plain,
+// positioned, guarded), counting and the error limit, message-state changes,
+// redirection and the report file, `report_internal_error`.
 #pragma once
 
 #include <cstdint>

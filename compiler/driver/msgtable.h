@@ -1,6 +1,9 @@
 // The message table: the built-in block of numbered message texts or a
 // message file that replaces it, indexed by number, with a state byte per
 // message and the substitution of the $1..$9 placeholders.
+//
+// `TMessage`: the built-in message block (built from `msgtable_texts.def`),
+// message files, per-message states, argument substitution.
 #pragma once
 
 #include <cstddef>

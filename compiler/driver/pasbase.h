@@ -3,6 +3,17 @@
 // method-pointer type, and integer arithmetic that wraps.  See
 // docs/conventions.md for how these map the compiler's Pascal-style notions
 // into C++.
+//
+// Root object `TObject` with class identity (`TClassInfo`, `QXC_CLASS`), the
+// object pools behind its `new` and `delete`
+// (`allocate_pooled`/`release_pooled`: blocks in size classes of 8 bytes
+// (multiples of 16 on 16-byte boundaries), carved from 2 MiB slabs mapped in
+// small pages and kept to the end; `QXC_OBJECT_POOLS` is 0 under
+// AddressSanitizer; `QXC_POOLED_RECORD` gives them to a record type; every
+// object its own heap block under AddressSanitizer), `create`/`free_object`
+// (clean-up that never throws: `run_before_destruction`,
+// `fault_in_clean_up`), the root `Exception` and the run-time exceptions,
+// `method<>` delegates, wrapping arithmetic, rounding.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,12 @@
 // on: the program's parameters, the exit-procedure chain, and run-time errors
 // with the handlers that turn fatal conditions (stack overflow, memory
 // exhaustion, faults) into them.  See "Run-time errors" in docs/conventions.md.
+//
+// The runtime's process services: parameters, the exit-procedure chain,
+// run-time errors, the handlers of stack overflow, faults and memory
+// exhaustion, the main block on a thread with a large stack
+// (`run_main_block`, `main_block_stack_size`; see conventions, "Run-time
+// errors").
 #pragma once
 
 #include <cstddef>

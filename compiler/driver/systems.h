@@ -1,6 +1,15 @@
 // Descriptions of everything the compiler can target (operating systems,
 // assemblers, archivers, resource compilers, debug formats), their registries,
 // the host and current target descriptions, and target selection.
+//
+// The enumerations and records of targets, assemblers, archivers, resource
+// compilers, debug formats and ABIs; their registries; host and target
+// descriptions and their selection; the inline-assembler mode registry
+// (`add_asm_mode_to_registry` with its warning, `select_asm_mode_by_name`
+// with "DEFAULT" as "STANDARD", for `{$asmmode}` and `-R`; the back ends
+// register their modes at start-up) with the root of the readers,
+// `tbaseasmreader` (`read_assembler_block`) and its class record
+// `tbaseasmreader_class`.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,11 @@
 // The compiler's toolbox of small routines: integer and alignment arithmetic,
 // bit mirroring, case tables, short-string and text helpers, number texts,
 // zero-terminated texts, a small text compressor and the double neighbour.
+//
+// Small helpers: min/max, alignment, bit mirroring, case tables and
+// conversion, short-string and text helpers, quoting, comparisons, number
+// formatting, LZW text compression, IEEE neighbours; the constant-integer
+// helpers (min, max, power-of-two tests).
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,18 @@
 // the R_386 relocation numbers of the object model's relocations, the
 // executable output's PLT, GOT and relocations, and the registration of the
 // internal ELF assembler.
+//
+// The i386 ELF description (`install_i386_elf_target`: page size 0x1000,
+// image base 0x08048000, machine 3, implicit addends, the dynamic relocation
+// types), `i386_elf_relocation_type` (the R_386 numbers of the object model's
+// relocations; `RELOC_PIC_PAIR` as R_386_GOTOFF), the description of the
+// internal assembler `as_i386_elf32` ("ELF") registered with `TElfAssembler`
+// by `cpuelf_initialisation`, which also installs `TElfExeOutput386` as
+// `elf_exe_output_class`: the relocation scan (PLT and data-reference marks,
+// GOT slots, the dynamic records of a shared library), the PLT entries,
+// `write_got_entry_once` (a TLS slot of an imported variable always gets
+// R_386_TLS_TPOFF) and the relocation fix-up of every R_386 type the linker
+// knows (a field outside its section is an error naming it).
 #pragma once
 
 #include <cstdint>

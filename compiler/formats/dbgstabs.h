@@ -4,6 +4,30 @@
 // text is the operand of the assembler's .stabs, .stabn or .stabd
 // directive; the assembler writers print it and the internal assemblers
 // turn it into a .stab record.
+//
+// `TDebugInfoStabs`, the stabs writer registered as "STABS" (`-gs`) by
+// `dbgstabs_initialisation` (i386 and PowerPC builds; the registers' stabs
+// numbers through `stabs_register_number_hook`, which the start-up fills with
+// the lookup of the back end's own table): `expand_stab_template` ("$$",
+// "${variable}", "$1".."$9", a lone "$" dropped; 200509263, 200411152,
+// 200802031) with the type and symbol variables, type numbers per module (a
+// class owns two: its record part and its pointer) kept in the writer,
+// `write_type_stab` (the description is not expanded again, so "$vf" reaches
+// the debugger), the descriptions of every type kind with the dependencies
+// written first and a class queued behind an ancestor being written; a class
+// reference under its own number; `dbgstabs_syms.cpp`: variables, parameters
+// (incoming slot and frame copy), constants with escaped strings, type names,
+// labels, routine start and end stabs moved around the routine's code, line
+// stabs (stabn relative to the function name, stabd with absolute addresses)
+// with N_SOL for included files, the module's N_SO markers in
+// DEBUGSTART/DEBUGEND sections, the al_stabs section with DEBUGINFO, and the
+// "links" section of weak references to every unit's three markers.
+//
+// A debug writer like output/dbgdwarf, it includes, beyond the rule of
+// formats/, symbols/, codegen/ and modules/ (the module's tables, flags,
+// source files and used units) but no back end: each back end that writes
+// stabs installs the lookup of its registers' stabs numbers
+// (stabs_register_number_hook) at start-up.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,27 @@
 // relocation and symbol records, the record writers of the four flavours
 // (little- or big-endian, 32- or 64-bit), the helpers for section flags,
 // names, record sizes and relocation words, and a reader of Mach-O files.
+//
+// The Mach-O records (`TMachHeader`, `TMachoSegment`, `TMachoSection`,
+// `TMachoRoutine`, relocation pairs, symbol entries; `TSegmentName` of 16
+// characters), the helpers (`macho_section_flags_for`,
+// `macho_section_reserved1`/`2`, `macho_symbol_stub_size`,
+// `macho_pack_relocation`, `macho_pack_scattered_relocation`,
+// `macho_join_`/`macho_split_section_name`, the record sizes by CPU type),
+// the raw streams `TRawWriter`/`TRawReader`, the record writers
+// `TLE32`/`TLE64`/`TBE32`/`TBE64MachoWriter` chosen by `macho_create_writer`
+// (CPU types 7, 12, 18, 0x01000007, 0x01000012), the converters
+// `TLEMachoStructConverter`/`TBEMachoStructConverter` (the big-endian one
+// reads big-endian fields; `macho_struct_converter_for` knows the four magics
+// and nothing else; reserved1 and reserved2 are taken over) and
+// `TMachoReader`. The reader counts every position from its start position:
+// the first load command lies 28 or 32 bytes after it, each further one
+// cmdsize bytes after the one before, and `symbol_entry` takes a position
+// from it too (the file's own offsets, symoff and the like, are relative to
+// the image, so an image inside a larger stream reads as one on its own); it
+// grows its load-command table with the commands it could read, so a count
+// the file cannot hold, a command shorter than 8 bytes, or a magic it does
+// not know fail the header.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,33 @@
 // flags and long-name offsets, the object writer, the object reader, the
 // reader of a DLL's export names, and the internal assemblers with their
 // descriptions.
+//
+// COFF objects in two flavours chosen by one flag, go32 (`TDJCoff...`) and PE
+// (`TPECoff...`): the record sizes and codes, the section flag codecs
+// (`encode_`/`decode_go32_section_flags`,
+// `encode_`/`decode_pe_section_flags`: 2009050401 for the alignment field
+// 0xF00000), the long-name offsets (`coff_long_name_field`: "/" and decimal
+// below 10,000,000, else "//" and six base-64 digits,
+// `encode_`/`decode_base64_string_offset`), `TCoffObjSection` (original
+// address, relocation count and position of a file), `TCoffObjData` (section
+// names by type, read-only data in ".rdata" on Win32 and WinCE only, the
+// stabs sections, relocated values: a relative reference within its section
+// resolved, others against the target's section or the symbol, measured for
+// PE from the field's end), `TDJCoffAssembler` and `TPECoffassembler` with
+// the descriptions "COFF", "PECOFF", "PEWDOSX", "PECOFFWINCE" registered by
+// `ogcoff_initialisation`; `ogcoff_write.cpp`: `TCoffObjOutput` (the ".file"
+// record, section symbols, the big-object header above 32,767 PE sections,
+// the relocation overflow record above 65,535 PE relocations, fatal 08026 in
+// go32); `ogcoff_read.cpp`: `TCoffObjInput` (plain and big objects, long
+// names, kept ".idata"/".edata"/".rsrc"/".pdata"/".kzr" sections, ".idata"
+// names suffixed with the file's name, COMDAT selections 09210, 09212, 09213;
+// a file that does not hold together is a read error naming it) and
+// `read_dll_exports` (the name table of a PE DLL through a callback).
+//
+// Beyond the rule of formats/, ogcoff includes codegen/aasmbase.h (whether
+// sections are smart-linked) and modules/fmodule.h (the module's main source,
+// named in the file record); ogcoff_exe includes modules/fmodule.h (the
+// import libraries and their symbols).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,34 @@
 // The COFF executable writer of the internal linker: PE images (programs
 // and DLLs of Win32, WinCE and native NT, with their import tables, jump
 // stubs and base relocations) and go32 executables behind their stub.
+//
+// The COFF executable writer of the internal linker: `TCoffexeoutput` with
+// `TPECoffexeoutput` (PE programs and DLLs of Win32, WinCE and native NT) and
+// `TDJCoffexeoutput` (go32), installed by a linker through
+// `TPECoffexeoutput_record` and `TDJCoffexeoutput_record`; the 128-byte DOS
+// program in front of a PE image (`pe_dos_stub`, new header at 0x80) and the
+// 2,048-byte go32 stub loader (`go32_stub`, assembled from
+// `formats/go32stub.s` into `formats/go32stub.inc` by
+// `scripts/make_go32stub.sh`, see `docs/go32stub.md`); HEADER in the address
+// pass (`reserve_header_data`: 376 + 40 x (sections - 2) for PE, 0x1000 for
+// go32) and in the file-position pass (`reserve_header_memory`: the sections
+// numbered, the first behind their headers), input sections of a "$" pattern
+// sorted by name, the relocation fix-up (relative from the field's end in PE,
+// RVA and absolute less the original address of a section of the same object,
+// section offsets from the start of the target's image section whatever
+// object the reference comes from: 200205183, 200603061, 200604014), the file
+// (characteristics, the optional header with the directories of ".edata",
+// ".idata" up to its lookup tables, the address table, TLS, ".rsrc",
+// ".pdata", ".reloc"; section headers with decimal long names; the symbol and
+// string tables when kept: 200602231, 200602252, 200603053); PE imports from
+// the modules' import libraries (`generate_library_imports`,
+// `finish_section_layout`: directory, lookup and address tables, hint/name
+// entries, DLL names, a 16-byte-aligned FF 25 stub per routine, the address
+// slot for a variable) and the ".reloc" blocks made when the address pass
+// reaches ".reloc" (2012072401, 2007062701).
+//
+// Beyond the rule of formats/ it includes modules/fmodule.h: the import
+// libraries and their symbols.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,22 @@
 // symbol-table and dynamic-symbol-table commands, then the section data,
 // relocations, indirect symbols, symbols with the stab entries first, and
 // the strings), and the internal assembler "MACHO".
+//
+// I386 Mach-O objects: `TmachoObjSection` (segment and section names split
+// from the full name, section number, relocation offset and count, indirect
+// index, `TMachoSectionType`), `TmachoObjData` (section names by type,
+// "__TEXT __textcoal_nt" for "kzr_geteipasebx" and "kzr_geteipasecx", the
+// ".stabs"/".stabsstr" sections with `dbg_stabs`, relocated values: a
+// relative reference within its section resolved, a pc-relative field
+// measured from its end, a global's offset kept in a section relocation),
+// `TMachoObjectOutput` (header, one unnamed segment spanning every section,
+// symbol-table and dynamic-symbol-table commands; section data with the final
+// values, relocation entries in reverse order, scattered pairs for
+// `RELOC_PIC_PAIR`, the indirect symbol table, the stab entries first with
+// the function-relative line and block stabs completed, then the local,
+// defined and undefined symbols; both program-counter helpers entered though
+// local), `TMachoAssembler` with the description "MACHO" (`as_i386_macho`,
+// Darwin and the iPhone simulator) registered by `ogmacho_initialisation`.
 #pragma once
 
 #include <cstdint>

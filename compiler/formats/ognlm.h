@@ -3,6 +3,39 @@
 // images that both start at address 0; the loader tables (relocation
 // fixups, external references, module dependencies, publics) are built as
 // sections of the internal object data and laid out like any other section.
+//
+// NetWare Loadable Modules: the NLM COFF object classes
+// (`TNLMCoffObjSection`, `TNLMCoffObjData`, `TNLMCoffObjOutput`,
+// `TNLMCoffObjInput`, PE flavour) and the internal assembler
+// `TNLMCoffassembler` under "NLMCOFF" (`ognlm_initialisation`);
+// `TNLMexeoutput` (`TNLMexeoutput_record`), whose code and data images both
+// start at 0 (HEADER and ".data" set the address to 0 in the address pass, no
+// alignment between output sections): the import tables from the import
+// libraries (an `AB_IMPORT` symbol "_" + name in a `sec_idata5` section per
+// import, the provider module lower-cased with ".nlm" when it has no dot;
+// ".imports" and ".modules" always with their zero word) and the publics
+// (".exports": name, an absolute address word, bit 31 for routines set when
+// written, zero; "exported symbol ... not found" ends them), the NLM options
+// of the link script (`read_target_script_options`, with the files of CUSTOM,
+// MESSAGES, HELP and XDCDATA as sections), the ".reloc" fixups (bit 30 for a
+// field in code, bit 31 for a target in code; 2012072602, 2011030603) and the
+// external references with the module dependencies (a list of whole names;
+// calls patched to -4 after E8 or 0 at offset 0 and then `RELOC_NONE`;
+// 201103272) made when the address pass reaches those sections, the sections
+// of "_Stop" and "KZR_NW_CHECKFUNCTION" kept like the entry (the header names
+// them), the fix-up (absolute image-relative, relative from the field's end),
+// the header size 349 + texts and the section table with the padding to 16,
+// and the file (fixed, version, copyright, extended, custom and cygnus
+// headers; section data with 0x90 gaps in code; debug records unless
+// stripped: 200602231, 201103201 to 201103203, 201103061, 201103062,
+// 2012103001, 200602251, 200603042, 200603053); `nlm_kind_of_name` and the
+// link-script symbols `netware_script_symbols` that the NetWare internal
+// linker fills.
+//
+// Beyond the rule of formats/ it includes modules/fmodule.h (the import
+// libraries, the module's export list), link/export.h (the export entries),
+// link/link.h (the module whose file is written) and symbols/symtype.h (an
+// exported symbol's name in the map).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,25 @@
 // (strings, indexes, checksum), one class per record kind that decodes a raw
 // record into fields and encodes the fields back, the fixup sub-records with
 // their threads, and the hash of the library dictionary.
+//
+// The OMF record classes, which nothing in this build calls yet:
+// `TOmfRawRecord` (type, 16-bit length, up to 65,536 data bytes; strings,
+// indexes of one byte below 128 and two bytes with the high bit up to 32,767
+// (2015040303), the checksum that sums the record to 0, a checksum byte 0
+// always accepted; exact reads from a stream, reads and writes of a
+// `tdynamicarray`; 2015033101 to 2015033103), `TOmfOrderedNameCollection`
+// (names numbered from 1, with or without duplicates), the parsed records
+// `TOmfRecord_THEADR`, `_COMENT`, `_LNAMES`, `_SEGDEF` (the big bit for
+// exactly 64 KiB or 4 GiB, a length above 64 KiB moves to the 32-bit record),
+// `_GRPDEF`, `_PUBDEF` (global and local names in records of their own kind),
+// `_EXTDEF`, `_MODEND`, `_LINNUM` with `TOmfRecord_LINNUM_MsLink`, `_LIBHEAD`
+// (one page, no checksum) and `_LIBEND` (padding to a 512-byte boundary); the
+// list records encode from their next index and stop below 1,024 data bytes;
+// `TOmfSubRecord_THREAD`, `TOmfThreads`, `TOmfSubRecord_FIXUP` (thread or
+// explicit frame and target, resolved through the threads),
+// `omf_fixup_location_size` and `compute_library_hash` (the dictionary hash,
+// 37 buckets a block; 2015041801, and 2015041803 for a dictionary of no
+// blocks); every failure is an internal error of the caller.
 #pragma once
 
 #include <array>

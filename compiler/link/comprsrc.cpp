@@ -270,10 +270,14 @@ std::string first_non_empty_name(const std::string& override_name, const std::st
   return override_name.empty() ? default_name : override_name;
 }
 
-bool copy_resource_file(const std::string& source_name, const std::string& destination_name) {
+bool copy_resource_file(const std::string& source_name, const std::string& destination_name,
+                        const tfileposinfo& named_at) {
   std::ifstream source(source_name, std::ios::binary);
   if (!source) {
-    emit_message1(exec_e_cant_open_resource_file, source_name);
+    if (named_at.line != 0)
+      emit_message1_at(named_at, exec_e_cant_open_resource_file, source_name);
+    else
+      emit_message1(exec_e_cant_open_resource_file, source_name);
     switch_resources_to_script_mode();
     return false;
   }
@@ -306,15 +310,24 @@ void compile_module_resources() {
   const std::string output_directory =
       adapt_directory_path(module->output_path.empty() ? current_directory_path() : expand_file_name(module->output_path),
                            false);
+  // The messages about a file named in this compilation go to its
+  // directive.
+  const std::vector<tfileposinfo>& positions = module->resource_file_positions;
+  const bool positioned = static_cast<std::int32_t>(positions.size()) == module->resource_files->count;
+  std::size_t index = 0;
   for (auto* entry = module->resource_files->first_item(); entry != nullptr;
-       entry = static_cast<TCmdStrListItem*>(entry->next)) {
+       entry = static_cast<TCmdStrListItem*>(entry->next), ++index) {
     if (no_resources) {
       emit_message(scan_e_resource_files_not_supported);
       return;
     }
+    const tfileposinfo named_at = positioned ? positions[index] : tfileposinfo{};
     const std::string full_name = is_rooted_path(entry->str) ? entry->str : source_directory + entry->str;
     if (!file_exists_verbose(full_name, true)) {
-      emit_message1(exec_e_cant_open_resource_file, full_name);
+      if (named_at.line != 0)
+        emit_message1_at(named_at, exec_e_cant_open_resource_file, full_name);
+      else
+        emit_message1(exec_e_cant_open_resource_file, full_name);
       switch_resources_to_script_mode();
       return;
     }
@@ -323,7 +336,7 @@ void compile_module_resources() {
       free_object(handler);
       if (output_directory != source_directory) {
         entry->str = extract_file_name(entry->str);
-        if (!copy_resource_file(full_name, entry->str)) return;
+        if (!copy_resource_file(full_name, entry->str, named_at)) return;
       }
       continue;
     }

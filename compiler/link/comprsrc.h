@@ -1,6 +1,20 @@
 // Resource compilation: the resource scripts and compiled resources of the
 // modules of a program become one object file to link, through the
 // resource-script compiler and the resource tool of the description in use.
+//
+// Resource compilation: the ELF, Mach-O and external resource descriptions
+// (`res_elf_info`, `res_macho_info`, `res_ext_info`, registered by the target
+// units with `TWinLikeResourceFile_record`), `tresourcefile`,
+// `TWinLikeResourceFile` (the list file of a program's compiled resources),
+// `TJVMRawResourceFile`; the tool search (utilities directory, then the
+// compiler's directory and PATH, with and without the cross-tool prefix) and
+// run (09021, 09029, 09030: script mode, the call written to the script, the
+// object not linked); `compile_module_resources` (02053, 09031, 09032) and
+// `collect_resources`. `-FC` names the resource-script compiler, `-FR` the
+// resource tool.
+//
+// Beyond the rule of link/ it includes modules/fmodule.h: the modules'
+// resource files and link lists.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +26,7 @@ namespace qxc {
 
 class TScript;  // link/cscript.h
 class tmodule;  // modules/fmodule.h
+struct tfileposinfo;  // driver/finput.h
 
 // The registered resource descriptions (their handler is set when a target
 // unit registers them).
@@ -81,7 +96,8 @@ std::string windres_file_name(const std::string& name);
 // The override when it is not empty, else the default.
 std::string first_non_empty_name(const std::string& override_name, const std::string& default_name);
 // Copies the source into the current module's output directory under the name.
-bool copy_resource_file(const std::string& source_name, const std::string& destination_name);
+bool copy_resource_file(const std::string& source_name, const std::string& destination_name,
+                        const tfileposinfo& named_at);
 
 // At the end of every module: its resource scripts compiled, its compiled
 // resources copied into the output directory.

@@ -1,5 +1,14 @@
 // Text files of the link step: scripts collected in memory and written at
 // once, linker response files and GNU ld scripts, the assemble-and-link script.
+//
+// `TScript` (lines written at once to one file, mode 0755 for an executable
+// script; a file that cannot be created or written is error 09036 and does
+// not stay half-written), `TLinkRes` (linker response files and GNU ld
+// scripts: blocks whose header is written only before a file name, file names
+// guarded against being read as options), `TAsmScript` with its dialects
+// `TAsmScriptUnix`, `TAsmScriptDos`, `TAsmScriptAmiga`, `TAsmScriptMPW`, and
+// the compilation's `asm_link_script` (`create_script_for_type`,
+// `create_assemble_and_link_script`).
 #pragma once
 
 #include <string>

@@ -1,5 +1,18 @@
 // Export libraries: one entry of an exports clause, the per-target writer of
 // a module's exports with its registry, and the helpers the exports reader calls.
+//
+// `texported_item` (one export entry), `texportlib` (the generic writer:
+// exporting or writing the table reports 09019 once; `prepare_exports` only
+// keeps the module name; the library's initialisation and exit routine names;
+// `report_duplicate_export`, 03008), the registry of export-library classes,
+// the compilation's `active_export_library`, and the helpers of the exports
+// reader (`export_routine_by_name`, `export_variable_by_name`,
+// `export_name_only`, `export_routine_names`, `export_all_routine_names`,
+// `export_symbol_name`).
+//
+// Beyond the rule of link/ the export writers (export, expunix) include
+// symbols/, codegen/ and modules/fmodule.h: the exported symbols, the
+// forwarding routines, the module's export list.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,18 @@
 // The export writer of the Unix-like targets: a sorted export list,
 // forwarding routines for names that differ from the routine's own, and
 // the names for the linker's version script.
+//
+// `texportlibunix`: the module's export list (`tmodule.export_list`) in byte
+// order of name, indexed exports refused (03163), duplicates (03008); the
+// export table with global forwarding routines for names no routine
+// definition carries and the refused renamed variables (03247);
+// `exported_names`, the names of the linker's version script;
+// `make_export_code_generators`, the back end's generator factory for a table
+// written outside a routine.
+//
+// Beyond the rule of link/ the export writers (export, expunix) include
+// symbols/, codegen/ and modules/fmodule.h: the exported symbols, the
+// forwarding routines, the module's export list.
 #pragma once
 
 #include "link/export.h"

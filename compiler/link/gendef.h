@@ -1,5 +1,10 @@
 // Module-definition files: the ".def" file of a library's imports and
 // exports for the targets whose linkers read one.
+//
+// `tdeffile`, the module-definition file: OS/2 and Windows-like header lines,
+// IMPORTS and EXPORTS sections, written once, removed by its destructor
+// unless the link is left to the script; `active_def_file`, made at parser
+// start-up.
 #pragma once
 
 #include <string>

@@ -1,5 +1,11 @@
 // Import libraries: the per-target generator of the import data of a module,
 // and the registries of import-library and library-scanner classes.
+//
+// `timportlib` (the generic one reports 09019 once), `TDLLScanner`, the
+// registries of import-library and library-scanner classes by system
+// (`register_import_library_class`, `register_dll_scanner_class`) and the
+// compilation's `active_import_library` (`create_import_library` takes the
+// class registered for the target).
 #pragma once
 
 #include <string>

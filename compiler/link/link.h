@@ -1,6 +1,57 @@
 // The linker driver: the one linker object of a compilation, the collecting
 // of files and libraries from the modules, the file searches of the linkers,
 // and the external linker and archiver.
+//
+// `TLinker` (what the modules give to the link: `add_module_files` with the
+// link mask of the global link switches and the unit's flags, 09023 to 09027,
+// every imported name of the module's import libraries to `add_import_symbol`
+// and its ordered symbols to `add_ordered_symbol`; objects and libraries
+// added by name; `reorder_entries` by library aliases and weights;
+// `write_symbol_order_file`), the link flags `lf_always` ... `lf_shared` of
+// the link lists, the linker class table (`register_linker_class`) and the
+// one linker object of a compilation (`create_target_linker`,
+// `free_target_linker`), the archiver descriptions (`link_initialisation`),
+// the file searches `find_object_file`, `find_library_file`, `find_dll_file`
+// (direct file tests: the directory cache does not see files written during
+// the compilation; a rooted name is tried as it is first) and `file_crc32`;
+// the hooks `linker_module_hooks` through which it reads the modules, their
+// import libraries (`tlinkerimportsymbol`) and the smart-link object list
+// (installed by `modules/modulecompile_link.cpp`).
+//
+// link_external.cpp: `TExternalLinker`: response and script file names,
+// `find_utility` (09016), `response_file_argument`, `execute_tool` (through
+// the installed tool runner; 09013, 09014) and script mode (`cs_link_nolink`,
+// for the rest of the compilation), `make_static_library` (the archiver in
+// calls of shell-quoted names below 2,047 characters with their quotes, a
+// longer name alone; placeholders replaced in one pass, so that a name
+// holding "$FILES" stays as it is; a failed packing is no success even when
+// the finishing command only went into the script).
+//
+// link_internal.cpp, link_ldscript.cpp: `TInternalLinker`: the link without
+// outside tools over the image of `exe_output_class` (`current_exe_output`
+// while it runs): the check pass (09040 unknown part, 09041 unknown keyword),
+// the load pass (READOBJECT, READSTATICLIBRARY, GROUP/ENDGROUP, ENTRYNAME,
+// ISSHAREDLIBRARY, IMAGEBASE, STABS, SYMBOL, PROVIDE), the resolution, the
+// order pass, the address and file-position passes (the image's crossed pass
+// names), the separate debug file with its debug link, lines no pass handled
+// (09042) and the sizes (09130 to 09133); every step after the load pass only
+// while no error is counted; an executable gets mode 0755;
+// `add_import_symbol` keeps the first of a name per library;
+// `add_inputs_to_script`, `script_add_exe_sections`; `read_static_library`
+// (archives, objects and shared objects, else a GNU ld script) and
+// `read_ld_script` over `TScriptLexer` (OUTPUT_FORMAT, GROUP, AS_NEEDED, `-`
+// options skipped, other statements passed over; an unreadable script 09047,
+// a script named again while it is read 09048, more than 16 nested or 256
+// scripts in one link 09049); the script lines: `split_script_line` reads
+// keyword and parameter on long strings (nothing is cut), `script_quoted`
+// writes a name so that it comes back as it was (double quotes, a doubled
+// quote for one).
+//
+// Beyond the rule of link/, the internal linker (link_internal.cpp,
+// link_ldscript.cpp) includes output/ (the image, object and archive readers
+// and the map file it drives) and modules/fmodule.h (the import libraries it
+// keeps); link.cpp includes modules/qxu.h for the unit flags (it includes
+// only driver/), an exception still to be removed.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,19 @@
 // system dynamic linker; the import libraries; the export library with the
 // JNI entry of libraries loaded from Java; the registration of the Android
 // target of the build's processor (the PowerPC64 build has none).
+//
+// The Android target unit: `tlinkerandroid`, a GNU ld with a linker script
+// (`write_response_file`: SEARCH_DIR lines, the version block of a library or
+// PIE, the start-up object and Android's crtbegin and crtend files by kind,
+// static libraries, the C library, the kept .kzr sections inserted after
+// .data1, `KZR_JNI_ON_LOAD` and `KZR_LIB_MAIN_ANDROID`) and `run_link` (the
+// link options kept whole, an `ld.bfd` beside the found ld preferred, the
+// separate debug file's objcopy and strip runs); `timportlibandroid`,
+// `texportlibandroid` (a library's one `JNI_OnLoad` becomes the linker's
+// `jni_onload_target`, and the exported "JNI_OnLoad" is a forwarding routine
+// to `KZR_JNI_ON_LOAD_PROXY`); the initialisation registers the linker of
+// `ld_android`, the classes and description of the build's Android system
+// (none in the PowerPC64 build) and the ELF resource handler.
 #pragma once
 
 #include <string>

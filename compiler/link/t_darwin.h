@@ -3,6 +3,22 @@
 // an exported-symbols file, run through a generated link script; the
 // Darwin import and export libraries; the registration of the Darwin, iOS
 // and simulator targets of the build's processor.
+//
+// The Darwin and iOS target unit: `tlinkerdarwin`, Apple's ld with an option
+// file (`write_response_file`: -syslibroot, -arch, the deployment version, -L
+// and -F directories, static libraries, "-l" lines and frameworks; a name the
+// shell's `cat` expansion would split or expand, or a line break in a listed
+// object, is refused with 09037 and nothing is written), the object file
+// list, the exported-symbols file of a dynamic library, the start-up object
+// by system, output kind and deployment version (`darwin_startup_object`,
+// `darwin_compare_version`: equal versions compare as 0), and the link script
+// `qxaslink.sh` that runs ld and `dsymutil` through the shell (in script mode
+// the commands go to the assemble-and-link script), `strip -x` run directly;
+// `timportlibdarwin` (no import data) and `texportlibdarwin` (the library's
+// start and exit routines as pointers in the init and term function
+// sections); the initialisation registers the linker of `ld_darwin`, the
+// classes and descriptions of the build's Darwin-family systems and the
+// Mach-O and external resource handlers.
 #pragma once
 
 #include <cstdint>

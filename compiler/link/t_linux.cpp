@@ -268,14 +268,20 @@ void detect_linux_dynamic_linker(std::string& name, std::uint8_t& libc_kind) {
     return file_exists_verbose(system_root_directory + candidate, false);
   };
   if constexpr (build_cpu == tbuild_cpu::aarch64) {
+    // The C library's own name for its AArch64 dynamic linker lies in
+    // /lib: a system (or a cross sysroot) without the /lib64 copy has only
+    // that one, and it is what a program names when nothing is found.
     if (exists("/lib64/ld-linux-aarch64.so.1")) {
       name = "/lib64/ld-linux-aarch64.so.1";
+      libc_kind = 1;
+    } else if (exists("/lib/ld-linux-aarch64.so.1")) {
+      name = "/lib/ld-linux-aarch64.so.1";
       libc_kind = 1;
     } else if (exists("/lib/ld-uClibc.so.0")) {
       name = "/lib/ld-uClibc.so.0";
       libc_kind = 3;
     } else {
-      name = "/lib64/ld-linux-aarch64.so.1";
+      name = "/lib/ld-linux-aarch64.so.1";
       libc_kind = 1;
     }
   } else if constexpr (build_cpu == tbuild_cpu::i386) {
@@ -377,6 +383,13 @@ struct linux_startup_choice {
   const char* startup_object = "";
 };
 
+// The GNU C library's dynamic linker looks up the C library's allocator
+// in every process it starts, and ends one without it: a program that
+// loads shared libraries without the C library of its own still takes it
+// as a dependency (not a static one, which no dynamic linker starts).
+// uClibc's needs nothing of the kind.
+bool linux_dynamic_linker_needs_libc(std::uint8_t libc_kind) { return libc_kind != 3; }
+
 linux_startup_choice choose_linux_startup(const TLinker& linker, std::uint8_t libc_kind) {
   linux_startup_choice choice;
   choice.link_libc = modules_link_libc();
@@ -468,6 +481,9 @@ bool tlinkerlinux::write_response_file(bool is_library) {
           link_libc = true;
         }
       }
+      if (!is_library && !link_libc && !linux_global_switch(cs_link_staticflag) &&
+          linux_dynamic_linker_needs_libc(libc_kind))
+        names_held &= add_linker_script_library(*script, "c");
       script->end_block(")");
     }
     const bool static_flag = linux_global_switch(cs_link_staticflag);
@@ -727,6 +743,9 @@ void TInternalLinkerLinux::set_default_script() {
     const std::string entry = shared_lib_files->take_first();
     if (entry != "c" || reorder_libraries) add_library_to_script(entry);
   }
+  if (!is_shared_library && had_shared_libraries && !link_libc && !linux_global_switch(cs_link_staticflag) &&
+      linux_dynamic_linker_needs_libc(libc_kind))
+    add_library_to_script("c");
 
   const bool static_flag = linux_global_switch(cs_link_staticflag);
   if (static_flag || (link_libc && !reorder_libraries)) {

@@ -1,6 +1,49 @@
 // The Linux target unit: the external Linux linker that drives GNU ld with a
 // linker script as its response file, the Linux import and export libraries,
 // and the registration of the Linux target of the build's processor.
+//
+// The Linux target unit: `tlinkerlinux`, the external linker driving GNU ld
+// with the build's emulation (`set_default_commands`), the start-up choice
+// (`init_startup_settings`: prt0, dllprt0 or the C library's start-up objects
+// by `libc_kind`), the link-order weights of the standard libraries, the ld
+// script it writes as its response file (`write_response_file`: SEARCH_DIR
+// lines, the version block of a library, INPUT and GROUP blocks, the C
+// start-up files (09034), the short SECTIONS script, or with a system root
+// the build's complete script of `t_linux_script.cpp`) and the ld, debug-file
+// and strip runs of `make_executable` and `make_shared_library` (placeholders
+// expanded in one pass); `add_linux_library_directories`,
+// `detect_linux_dynamic_linker`, `modules_link_libc` (a module importing from
+// the C library or naming it among its shared libraries);
+// `linux_script_word`: a name the ld script syntax cannot hold (a double
+// quote, a control character; for `-l` libraries anything but one bare word)
+// is refused with 09037 and the script is not written; the frame the GNU ld
+// linkers of the Unix targets share (`module_is_library`,
+// `exported_symbol_names`, `add_linker_script_file`,
+// `add_linker_script_library`, `add_static_library_group`,
+// `shared_library_stem`, `add_search_dir_lines`, `add_version_node_lines`,
+// `expand_command_template`, `link_imported_libraries_as_shared`);
+// `timportliblinux` (each library a module imports from becomes one of its
+// other shared libraries, linked always) and `texportliblinux` (the Unix
+// export writer; a library's exit routine is referenced from the "links" data
+// section so that smart linking keeps it); `TInternalLinkerLinux`, the
+// internal linker of Linux (the same start-up choice, library directories and
+// dynamic linker; its script: the start-up and C start-up objects found, the
+// inputs, each shared library through `add_library_to_script` (the shared one
+// on the library path unless linking statically, else the static one, else
+// 09043), the C library's group, the entry or ISSHAREDLIBRARY, and the
+// section layout of a Linux ELF image; the dynamic linker becomes the image's
+// interpreter); the initialisation registers the linker classes of `ld_linux`
+// and `ld_int_linux`, the import and export classes of the build's Linux
+// system, the ELF resource handler and the build's description, and installs
+// `internal_linker_on_request` (driver/systems), through which -Xi links with
+// `ld_int_linux` on a Linux target whose processor registers an ELF image
+// writer (qxc386), although the description names no internal linker: the
+// default stays GNU ld.
+//
+// Beyond the rule of link/ it includes, for the internal linker's Linux
+// script, output/ and modules/fmodule.h; codegen/ (the exit routine's
+// reference in a library) and symbols/symmodule.h (whether the module linked
+// is a library).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Target descriptions of the Android family, one constant record per processor.
+//
+// Each deliverable registers the descriptions of its own processor.
 #pragma once
 
 #include "driver/systems.h"

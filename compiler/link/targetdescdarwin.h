@@ -1,5 +1,7 @@
 // Target descriptions of the Darwin (macOS), iOS and iPhone-simulator
 // family, one constant record per processor.
+//
+// Each deliverable registers the descriptions of its own processor.
 #pragma once
 
 #include "driver/systems.h"

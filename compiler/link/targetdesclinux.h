@@ -1,5 +1,7 @@
 // Target descriptions of the Linux family, one constant record per
 // processor; the initialisation makes the build's own the host description.
+//
+// Each deliverable registers the descriptions of its own processor.
 #pragma once
 
 #include "driver/systems.h"

@@ -1,5 +1,23 @@
 // Resource strings: the records of a module's resource strings in the
 // linker-collected "RESSTR" sections and the .rsj file beside its unit.
+//
+// The resource strings of a finished module: `generate_resource_strings`
+// (called by the module compiler at the end of a unit or program; interface
+// strings, then implementation strings, in declaration order; with any, flag
+// `mf_has_resourcestrings`), `TResourceStringItem` (lower-case "unit.name", a
+// copy of the value, `compute_hash`, the ELF symbol hash with 0 made
+// 0xFFFFFFFF), `Tresourcestrings` (`collect`, `write_tables`: the start
+// record naming the module, one record of name, value twice and hash per
+// string and the empty "$emptyrec" end record in the collected "RESSTR"
+// sections of `al_resourcestrings`, the texts as ansistring data in
+// `al_const`; `write_rsj_file`: the JSON lines of the `.rsj` file beside the
+// compiled unit, 01010, and 01011 when it cannot be created, written or
+// closed), `rsj_escaped_value` (the value decoded with the source code page,
+// short escapes, `\u` with four upper-case digits, surrogate pairs);
+// `take_resource_string_value`, the typed-constant reader's step for a
+// resource string (its current text, and for a global or constant-section
+// constant of a long string kind an item in the module's resource-string
+// initialisations and `vo_force_finalize`).
 #pragma once
 
 #include <cstdint>

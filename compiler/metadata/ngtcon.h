@@ -1,6 +1,34 @@
 // The readers of typed-constant values: the common reader that parses an
 // initialiser and dispatches on the declared type, the assembler-data
 // builder (static data) and the node-tree builder (assignment statements).
+//
+// The typed-constant readers: `tparsedtypedconstbuilder` (`read_value`, the
+// dispatch on the declared type: 03039 for files, routines, formal and
+// variant types, the error type skipped; the field lists of records and
+// objects with the order checks 05035, 05000, 03078, 03175/03176, 03177 and
+// the GUID record, 03165), `tasmlisttypedconstbuilder`
+// (`tasmlisttypedconstbuilder_record`), installed as
+// `typed_const_reader_class` by `ngtcon_initialisation`, which module
+// compilation calls at start-up: the data symbol global or local in its
+// declared section, read-only constants without addresses in
+// `sec_rodata_norel`, with addresses in `sec_rodata`, writable ones in
+// `sec_data`; `ngtcon_scalars.cpp`: ordinals fitted to their range,
+// characters, currency (04109 and 0 beyond 64 bits), floating-point values,
+// class references to the table symbol, pointers (nil, ordinal values,
+// character and wide-character data in the internal list, addresses of
+// variables, other constants' fields and elements, routines, labels and
+// resource strings through the offset query, which an error ends with nil:
+// 03203, 03040, 04004, 04050), sets (mirrored and byte-swapped for big-endian
+// targets), enumerations, short, ansi and wide strings (03141, 03293; a
+// Windows-compatible wide string nil with an item in the module's wide-string
+// initialisations); `ngtcon_struct.cpp`: static arrays (03285), character
+// arrays (03142), dynamic arrays in the internal list, bit-packed arrays and
+// records through the bit stream `tbitpackedconststream` in both byte orders
+// (04109 for negative values), records, objects with their table pointer
+// (04065, 03230), routine variables (03183, 03296); `ngtcon_nodes.cpp`:
+// `tnodetreetypedconstbuilder` (`tnodetreetypedconstbuilder_record`),
+// assignments to each element and field for the targets that initialise data
+// by code.
 #pragma once
 
 #include <cstdint>

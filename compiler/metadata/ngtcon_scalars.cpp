@@ -185,9 +185,13 @@ void tasmlisttypedconstbuilder::emit_ordinal_constant(tdef* def, tnode*& node) {
           value = v.is_signed ? v.svalue * 10000 : static_cast<std::int64_t>(v.uvalue) * 10000;
         }
       } else if (node->nodetype == realconstn) {
-        const bestreal real = static_cast<trealconstnode*>(node)->value_real;
-        value = ngtcon_checked_int64(real * 10000, "-922337203685477.5808", "922337203685477.5807",
-                                     ngtcon_real_text(real));
+        // The constant's value times 10000 is exact (a literal's from its
+        // digits); 0 for a value that is not 0 is one beyond the range.
+        const auto* constant = static_cast<trealconstnode*>(node);
+        value = constant->value_currency;
+        if (value == 0 && !(std::fabs(constant->value_real) < 1))
+          emit_message3(type_e_range_check_error_while, ngtcon_real_text(constant->value_real),
+                        "-922337203685477.5808", "922337203685477.5807");
       } else {
         ngtcon_report_bad_value(node, def);
       }

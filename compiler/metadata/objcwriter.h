@@ -1,6 +1,36 @@
 // The Objective-C metadata of a module: the string pools and reference
 // entries that code generation shares, and the writer of classes,
 // categories, protocols and their method and protocol lists.
+//
+// The Objective-C metadata of a module: `write_objc_metadata` (called by the
+// module compiler at the end of a unit or program; nothing without
+// `m_objectivec1`; the image-info record, then a writer by run-time ABI over
+// the interface and implementation tables), the string pools
+// `objc_pool_string`/`objc_pool_shortstring` (each text once per pool in its
+// own section of `al_objc_pools`), the reference entries
+// `objc_make_string_reference` (class-name and selector references, with the
+// lazy class reference of the fragile run time) and
+// `objc_make_class_reference` (the non-fragile class reference to
+// "_OBJC_CLASS_$_" + name), the protocol symbols
+// (`objc_lookup_protocol_symbol`, `objc_remember_protocol_symbol`); the
+// writer base `tobjcrttiwriter`: the classes and categories of a table (04092
+// through the type check, external classes skipped), method lists of classes
+// and categories, the four method-description lists of a protocol, protocol
+// lists (each protocol written once), and the helpers the two writers share;
+// `objcwriter_fragile.cpp`: `tobjcrttiwriter_fragile`, protocols with their
+// extension of optional methods, categories, classes with their metaclasses
+// (info flags 1 and 2, 0x20000 in a unit's implementation part, metaclass
+// instance size 48) and instance-variable lists, the symbol table and the
+// module information (version 7, four pointer-sized fields), one lazy
+// reference per distinct parent and the
+// ".objc_class_name_"/".objc_category_name_" symbols;
+// `objcwriter_nonfragile.cpp`: `tobjcrttiwriter_nonfragile`, weak protocol
+// records with their list entries, categories, classes and metaclasses with
+// their read-only parts (flags 1, 2 and 0x10; global symbols for classes of a
+// unit's interface, private-extern ones otherwise; nil vtables where the run
+// time has none), instance variables with one offset symbol each (the
+// alignment as a power of two), the class, non-lazy class, category and
+// non-lazy category lists.
 #pragma once
 
 #include <cstdint>

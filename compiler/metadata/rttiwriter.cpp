@@ -72,6 +72,15 @@ TRTTIWriter::TRTTIWriter() {
 void TRTTIWriter::write_symtable_rtti(TSymtable* table, bool is_interface_table) {
   if (target_system.system == system_jvm_java32 || target_system.system == system_jvm_android32) return;
   if (table == nullptr) return;
+  // The answers kept for the classes of the walk go with its outermost
+  // table: the definitions of a module may be freed after it.
+  struct twalkscope {
+    TRTTIWriter* writer;
+    explicit twalkscope(TRTTIWriter* w) : writer(w) { ++writer->table_walk_depth; }
+    ~twalkscope() {
+      if (--writer->table_walk_depth == 0) writer->published_in_chain.clear();
+    }
+  } scope(this);
   // Writing tables adds the layout records to the module's tables; those are
   // the writer's own and carry their written state already.
   const std::int32_t count = table->definitions->item_count();

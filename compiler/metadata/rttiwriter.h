@@ -3,9 +3,34 @@
 // initialise, finalise and copy its values.  Code generation asks it for
 // the symbol of a table; the tables themselves are written at the end of
 // the module.
+//
+// rttiwriter_simple.cpp, rttiwriter_record.cpp, rttiwriter_object.cpp:
+// `TRTTIWriter`, the writer of run-time type information, and `rtti_writer`
+// (made by `start_parser_support`, freed by `stop_parser_support`):
+// `write_symtable_rtti` (which tables the types of a symbol table need: every
+// named type of an interface table, else those that need managed
+// initialisation or were asked for), `write_rtti` (one table once, the tables
+// it refers to first, under "RTTI"/"INIT" symbols in `al_rtti` with their
+// indirect pointers), `rtti_symbol_for_def` and `ref_rtti*` (the table
+// symbols code refers to; another module's recorded as referenced), the
+// header, type names and type references; `rttiwriter_simple.cpp`: ordinals,
+// floats, enumerations with their "_s2o" and "_o2s" lookup tables, strings,
+// sets, pointers, class references, variants; `TPropNameListItem`,
+// `TCompilerIntfFlag`; `rtti_module_source_name`.
+//
+// rttiwriter_record.cpp, rttiwriter_object.cpp: the tables of records (field
+// tables; the management-operator table after a record's initialisation
+// table; a class's operator-offset table), static and dynamic arrays,
+// procedure variables and method pointers (method kinds, calling conventions,
+// parameter flags, parameter locations pooled once per module;
+// `rtti_parameter_type`, the type a parameter description names); of objects,
+// classes, helpers and interfaces (object and class information, published
+// properties with their access descriptions, interface information with the
+// GUID's parts in place and the method tables).
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "codegen/aasmbase.h"
@@ -55,6 +80,12 @@ class TPropNameListItem : public TKZHashObject {
   std::int32_t property_index = 0;      // position of the name in the list, from 0
   TSymtable* declaring_table = nullptr;  // the member table that first brought the name
 };
+
+// Whether the class or an ancestor has what `own` asks of one class; the
+// answer for each class met is kept in `known`, so that the classes of a
+// long chain ask each ancestor once.
+bool answer_along_ancestors(std::unordered_map<const tobjectdef*, bool>& known, tobjectdef* def,
+                            bool (*own)(tobjectdef*));
 
 class TRTTIWriter : public TObject {
   QXC_CLASS(TRTTIWriter, TObject)
@@ -159,6 +190,14 @@ class TRTTIWriter : public TObject {
   // Numbers every distinct published property name of the class and its
   // ancestors (TPropNameListItem).
   void collect_property_names(TKZHashObjectList* list, tobjectdef* def);
+  // Whether the class or an ancestor declares published properties.  While
+  // write_symtable_rtti walks a module's tables each class's answer is kept
+  // (published_in_chain), so that the classes of a long chain do not each
+  // look at all their ancestors' tables; outside the walk (a table written
+  // on demand) the answer is true and the names are collected as they are.
+  bool chain_has_published_properties(tobjectdef* def);
+  std::unordered_map<const tobjectdef*, bool> published_in_chain;
+  std::int32_t table_walk_depth = 0;
   void write_published_properties(ttai_typedconstbuilder* builder, TKZHashObjectList* list, TSymtable* table);
   // One access of a property; its two bits go into access_bits at shift.
   void write_property_access(ttai_typedconstbuilder* builder, tpropertysym* property,

@@ -161,6 +161,7 @@ void TRTTIWriter::write_class_information(ttai_typedconstbuilder* builder, tobje
 }
 
 void TRTTIWriter::collect_property_names(TKZHashObjectList* list, tobjectdef* def) {
+  if (!chain_has_published_properties(def)) return;
   if (def->parent != nullptr) collect_property_names(list, def->parent);
   rttiobj_for_published_properties(def->member_table, [list](tpropertysym* property) {
     const shortstring name = property->lookup_name();
@@ -168,6 +169,36 @@ void TRTTIWriter::collect_property_names(TKZHashObjectList* list, tobjectdef* de
     auto* item = create<TPropNameListItem>(list, name);
     item->property_index = list->item_count() - 1;
     item->declaring_table = property->owner;
+  });
+}
+
+bool answer_along_ancestors(std::unordered_map<const tobjectdef*, bool>& known, tobjectdef* def,
+                            bool (*own)(tobjectdef*)) {
+  // The classes up to the first one with a known answer, then the answers
+  // from the top down.
+  std::vector<tobjectdef*> unknown;
+  bool answer = false;
+  for (tobjectdef* d = def; d != nullptr; d = d->parent) {
+    auto found = known.find(d);
+    if (found != known.end()) {
+      answer = found->second;
+      break;
+    }
+    unknown.push_back(d);
+  }
+  for (auto it = unknown.rbegin(); it != unknown.rend(); ++it) {
+    answer = answer || own(*it);
+    known.emplace(*it, answer);
+  }
+  return answer;
+}
+
+bool TRTTIWriter::chain_has_published_properties(tobjectdef* def) {
+  if (table_walk_depth == 0) return true;
+  return answer_along_ancestors(published_in_chain, def, [](tobjectdef* d) {
+    bool found = false;
+    rttiobj_for_published_properties(d->member_table, [&found](tpropertysym*) { found = true; });
+    return found;
   });
 }
 

@@ -7,6 +7,18 @@
 // type (its entry list, the routines' slot numbers and visibility, the
 // implemented-interface entries, the instance size), from which the table
 // writer later emits the table.
+//
+// `TVMTBuilder`, the layout of an object type's virtual method table, run by
+// the type declarations of the parser (`pdecl`) and for the in-memory system
+// unit's classes and interfaces: the slots (the parent's copied, overrides in
+// the inherited slot, new virtual methods in the next; hiding,
+// reintroduction, final methods, visibility and overload checks: 03006,
+// 03029, 03057, 03058, 03250, 03257, the Objective-C forms 03273 to 03280),
+// the routines implementing each interface (05042, 04116), interfaces with
+// equal or prefix routine lists sharing one table and one instance slot, and
+// the layout record "$vmtdef$" + `tdef.mangling_type_name` (uncut; header
+// from the system record "TVMT", 10065/10066), which
+// `tobjectdef.vmt_layout_record_def` finds.
 #pragma once
 
 #include "driver/pasbase.h"

@@ -3,6 +3,7 @@
 #include "metadata/vmtwriter.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "codegen/aasmcnst.h"
 #include "codegen/aasmdata.h"
@@ -91,6 +92,24 @@ void vmtwriter_make_generators_for(tobjectdef* def) {
   vmtwriter_generators_made = true;
 }
 
+// While write_vmts walks a module's tables: whether a class or an ancestor
+// implements interfaces, kept per class, so that the classes of a long chain
+// do not each walk to the root.  Outside the walk nothing is kept.
+bool vmtwriter_walk_active = false;
+std::unordered_map<const tobjectdef*, bool> vmtwriter_interface_entries;
+
+bool vmtwriter_has_interface_entries(tobjectdef* def) {
+  if (!vmtwriter_walk_active) return def->has_interface_entries();
+  return answer_along_ancestors(vmtwriter_interface_entries, def, [](tobjectdef* d) {
+    return d->implemented_interfaces != nullptr && d->implemented_interfaces->item_count() > 0;
+  });
+}
+
+void vmtwriter_end_walk() {
+  vmtwriter_walk_active = false;
+  vmtwriter_interface_entries.clear();
+}
+
 void vmtwriter_release_generators() {
   if (!vmtwriter_generators_made) return;
   vmtwriter_generators_made = false;
@@ -112,12 +131,15 @@ bool TVMTWriter::writes_vmts() { return true; }
 
 void TVMTWriter::write_vmts(TSymtable* table, bool is_interface_table) {
   vmtwriter_generators_made = false;
+  vmtwriter_walk_active = true;
   try {
     write_symtable_vmts(table, is_interface_table);
   } catch (...) {
+    vmtwriter_end_walk();
     vmtwriter_release_generators();
     throw;
   }
+  vmtwriter_end_walk();
   vmtwriter_release_generators();
 }
 
@@ -191,7 +213,7 @@ void TVMTWriter::write_vmt() {
     TAsmLabel* int_message_label = nullptr;
     if (is_class) {
       name_label = write_class_name(builder);
-      if (def->has_interface_entries()) interface_label = write_interface_table(builder);
+      if (vmtwriter_has_interface_entries(def)) interface_label = write_interface_table(builder);
       method_label = write_published_method_table(builder);
       field_label = write_field_tables(builder);
       if (def->object_options.contains(oo_has_msgstr)) string_message_label = write_string_message_table(builder);

@@ -1,6 +1,52 @@
 // The writer of virtual method tables: for every class-like type of a module
 // its table with class name, message, method, field, class and interface
 // tables, the identifiers of its interfaces and the interface wrappers.
+//
+// `TVMTWriter`, the writer of virtual method tables, reached through
+// `vmt_writer_class` (`TVMTWriter_class`: `create_writer`, the hook
+// `writes_vmts`): `write_vmts` (the module-level code generators made for the
+// first class with interfaces, for its wrappers, and released at the end),
+// called by `finish_unit_compilation` for the interface and implementation
+// tables and by `compile_program` for its table when there were no errors;
+// the walk `write_symtable_vmts` (records, routines' local and parameter
+// tables, object types once each by `ds_vmt_written`, generics and forward
+// declarations skipped); `write_vmt` (the layout record of
+// `tobjectdef.vmt_layout_record_def` filled in field order, 2015052501 from
+// the lookup, 2015071403: sizes, the parent through its indirect symbol, for
+// classes the class name, message, method and field tables as internal data
+// in `al_const`, type information and initialisation table marked used, the
+// interface table and string message table typed by the system's
+// "PINTERFACETABLE"/"PSTRINGMESSAGETABLE"; the entries; a nil terminator; the
+// global symbol in `al_globals`, in a section named after it);
+// `write_vmt_entries` (200611082, 200611083; "KZR_ABSTRACTERROR" with
+// `alias_abstract_method` (the generated body calling "ABSTRACTERROR"; none
+// when the helper has a "$" name no source reaches, as in the system unit
+// held in memory), "KZR_EMPTYMETHOD" with `can_use_empty_method`,
+// whole-program replacements, the routine's own name); the message search
+// tree (`message_tree_node`, `collect_message_handlers`, 03145),
+// `write_int_message_table`, `write_string_message_table`,
+// `write_published_method_table`, `write_field_tables`
+// ("$kzr_intern_classtable_" + classes - 1, "$kzr_intern_fieldinfo_" + name
+// length; 200611032, 200611033); the interface operations are declared here
+// and built in `vmtwriter_intf.cpp`.
+//
+// vmtwriter_intf.cpp: the interface half of `TVMTWriter`: the "IID" (GUID)
+// and "IIDSTR" (identifier string, empty without one) data of each interface
+// in `al_globals` (`write_interface_ids`, names from
+// `interface_iid_name`/`interface_iidstr_name`); a class's interface table
+// for VMT field 11 (`write_interface_table`: count and one "TINTERFACEENTRY"
+// per implemented interface, fields chosen by name, an entry sharing
+// another's method table taking its label, offsets or getter slot offsets or
+// getter addresses by entry kind (200802162), references to another unit's
+// identifiers recorded as external); one method table per owning entry
+// (`write_interface_vtable`, the wrappers' addresses, or one zero pointer
+// without a routine list); the wrapper routines in `al_procedures`
+// (`write_interface_wrappers`, through
+// `thlcgobj.emit_interface_method_wrapper`, their called slots recorded for
+// whole-program optimisation, none without code generators) and their names
+// (`wrapper_name`: class, interface, index and routine, over 100 characters
+// cut with "$CRC" and the CRC-32 of the rest; upper case as every table
+// symbol).
 #pragma once
 
 #include <cstdint>

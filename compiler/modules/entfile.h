@@ -1,6 +1,12 @@
 // The buffered file of numbered entries under the compiled-unit and package
 // files: a header of the subclass, then entries of typed values, each behind
 // a 6-byte entry header, all through one 16 KB buffer.
+//
+// `tentryfile`: the buffered file of numbered entries under the compiled-unit
+// and package files: entry headers, typed readers and writers (integers,
+// target-width integers, the best real type `bestreal`, short and long
+// strings, sets, raw bytes), reading of files of the other byte order, the
+// error flag of damaged files.
 #pragma once
 
 #include <cstdint>

@@ -237,6 +237,7 @@ void tmodule::reinitialise() {
   dependent_units = create<TLinkedList>();
   free_object(resource_files);
   resource_files = create<TCmdStrList>();
+  resource_file_positions.clear();
   linker_collected_symbols.clear();
   if (waits_for->item_count() != 0) report_internal_error(2016070501);
   pending_specializations->clear_all();

@@ -5,6 +5,32 @@
 // scanner, local macros, used and dependent units, its assembler data, routine
 // information and debug writer (reached through hooks), and the assembler
 // symbols it defines and references.
+//
+// `tmodule` (built on the scanner's `tscannermodule` and the symbols'
+// `tsymbolmodule`), `tused_unit`, `tdependent_unit` and the current module
+// (`active_module`, `main_source_module`, `make_module_current`, which keeps
+// the current scanner, assembler data, debug writer, position and source file
+// name in step); `fmodule_initialisation` installs the hooks through which
+// the scanner, the macros and the switches reach the current module, and the
+// hook `module_by_table_id`. A module holds its kind, numbers, checksums,
+// heading hints, scanner, local macros, used and dependent units, the object
+// files and libraries to link, its assembler data, routine information and
+// debug writer (reached through `module_code_hooks`, which module compilation
+// installs, as this folder does not include `codegen/` or `output/`), the
+// saved state of a waiting unit and the assembler symbols it defines and
+// references (`tmoduleasmsymbol`); the import libraries (`TImportLibrary`,
+// `TImportSymbol`, `record_library_import` with 05084), the unit map with the
+// deref map (`update_unit_map`, `deref_index_of_unit`,
+// `module_of_deref_index`, which the reference records reach as
+// `unit_number_for_module` and `module_for_unit_number`), the waiting lists
+// and `implicit_routines` of a waiting unit; `reinitialise` (also the
+// exports, the pending specialisations and the module's helpers and generic
+// dummies by name), `discard_parse_data`, `add_used_unit`,
+// `add_dependent_unit` (10048), `update_unit_map`, `report_unused_units`
+// (05023), `report_used_unit_hints` (05074 to 05079),
+// `flag_dependents_for_reload` (10049 to 10051), `find_loaded_unit`; the
+// lists `loaded_modules` (with `register_loaded_module`, `module_by_number`,
+// `source_file_of_module`) and `unloaded_modules`.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,9 @@
 // Packages: a named set of units built into one shared library, with the
 // packages it needs.
+//
+// `tpackage`: a package's name, its contained units (`tcontainedunit`:
+// module, compiled-unit file name, offset and size in the package file) and
+// required packages.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,23 @@
 // The module object of every unit the compiler loads or compiles: the search
 // for its compiled-unit file or sources, loading, the reload and recompile
 // decisions, and writing the compiled-unit file of a compiled unit.
+//
+// The unit module object `tqxumodule` (every unit the compiler loads or
+// compiles, and the main module): `register_unit` (10057, 10020), `load_unit`
+// (10027, 10052 to 10059, 10021, 10022 after the queued lines at the loader's
+// place, compiling through `unit_source_compiler`; a damaged file, found by
+// its data checksum at the header checks or by a reader, is not used: the
+// unit is compiled from its source, without one 10014 names the file), the
+// search (`kzqxu_search.cpp`: ".", the output directory, the main module's
+// directory, the unit paths and the unit scopes, compiled-unit file before
+// source, the 8-character name, the "in" file name with ".qx" first), opening
+// and the header checks, the interface and implementation header parts, used
+// units and symbol tables (`kzqxu_load.cpp`: every stored count bounded by
+// its entry, a damaged file 10014), `reload_flagged_modules` and the load
+// stamps, the queued comments, and the writer of the compiled-unit file and
+// the checksum pass (`kzqxu_write.cpp`); `program_used_units` ;
+// `load_from_package`: a unit of a loaded package read from the package
+// file's window on it (10064; 2013053103, 2015103002).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,16 @@
 // The package object of a package file: searching, reading and writing the
 // ".pcp" file and handing out the compiled-unit files it carries.
+//
+// `tpcppackage`: the package object of a `.pcp` file: `set_file_name`, `load`
+// (the search along the package path, then the 8-character name of a long
+// one; the header checks 13013 to 13017, 13001, 13002, 13007, 13020 with
+// 424242, 2014110901, 2014110902, 2015103001; counts and unit ranges bounded
+// by their entry and the file; "Package was renamed: "), `save` (entries 93,
+// 92, 244 to 247 under the checksum, 243 patched with the units' ranges,
+// units aligned to 16 bytes; a unit the rewrite refuses removes the file and
+// `save` fails), `add_unit`, `add_required_package` (2015112302),
+// `set_library_name`, `unit_file_stream`; the file is written under the
+// package's lower-case name, which the search tries.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,19 @@
 // then in the system unit; "@native_sint", "@native_uint", "@size_sint" and
 // "@size_uint" stand for the target-dependent integer types.  A parameter may
 // begin with "var ", "const " or "out ".
+//
+// The in-memory system unit: the rows (`tsystemrow`, `system_unit_rows`:
+// `TGUID`, `JMP_BUF`, `TEXCEPTADDR`; the root class `TObject` and the
+// interfaces `IUnknown` and `IDispatch`, the default parents, with their
+// method tables laid out; the virtual-method-table record `TVMT` (rows of
+// kind `record_more` add further fields to a record of an earlier row); the
+// integer, method-pointer and variant types and the run-time helpers that
+// parsed trees and their type checks call by name: heap memory,
+// initialisation and finalisation of managed values, SetString, strings,
+// dynamic arrays, dispatch calls, file buffers, variant arrays, text input
+// and output), `enter_system_rows` (also used by the unit tests' fixture
+// system unit) and `build_memory_system_unit` (built-in types, intrinsics,
+// rows).
 #pragma once
 
 #include <cstddef>

@@ -30,6 +30,7 @@
 #include "modules/packagesupport.h"
 #include "modules/qxu.h"
 #include "modules/statesnapshot.h"
+#include "ncg/ncgutil.h"
 #include "nodes/nbas.h"
 #include "nodes/ngenutil.h"
 #include "nodes/node.h"
@@ -338,6 +339,36 @@ void release_routine_bodies(TSymtable* table) {
   }
 }
 
+void remove_unregistered_implementation_entries(TSymtable* table) {
+  if (table == nullptr) return;
+  // Freed slots are dropped at the end, once: the walk stays linear.
+  bool dropped = false;
+  if (table->definitions != nullptr) {
+    for (std::int32_t i = table->definitions->item_count() - 1; i >= 0; --i) {
+      auto* def = static_cast<tstoreddef*>(table->definitions->item_at(i));
+      if (def == nullptr || def->has_index() || def->options.contains(df_not_registered_no_free)) continue;
+      if (def->def_kind == procdef) {
+        tprocsym* symbol = static_cast<tprocdef*>(def)->routine_symbol;
+        if (symbol != nullptr && symbol->is_registered() && symbol->overloads != nullptr)
+          symbol->overloads->remove_object(def);
+      }
+      def->owner = nullptr;
+      table->definitions->set_item_at(i, nullptr);
+      dropped = true;
+    }
+    if (dropped) table->definitions->drop_nil_entries();
+  }
+  if (table->symbols == nullptr) return;
+  dropped = false;
+  for (std::int32_t i = table->symbols->item_count() - 1; i >= 0; --i) {
+    auto* symbol = static_cast<tsym*>(table->symbols->item_at(i));
+    if (symbol == nullptr || symbol->is_registered()) continue;
+    table->symbols->set_item_at(i, nullptr);
+    dropped = true;
+  }
+  if (dropped) table->symbols->drop_nil_entries();
+}
+
 tcgprocinfo* create_implicit_init_final(std::int32_t kind, TSymtable* table) {
   tcgprocinfo* info = nullptr;
   if (kind == 1) {
@@ -368,7 +399,10 @@ bool modulecompile_body_has_code(const tcgprocinfo* info) {
 void finish_init_final_routine(tcgprocinfo*& info, std::int32_t kind, bool needs_management, bool forced,
                                std::uint32_t flag, TSymtable* table) {
   tmodule* module = active_module;
+  // A routine that produces nothing leaves no symbols behind: neither the
+  // empty one an implicit routine replaces nor one that is not compiled.
   if ((needs_management || forced) && !modulecompile_body_has_code(info)) {
+    if (info != nullptr && info->procdef != nullptr) remove_routine_alias_symbols(info->procdef);
     free_main_routine(info);
     info = create_implicit_init_final(kind, table);
   }
@@ -379,6 +413,8 @@ void finish_init_final_routine(tcgprocinfo*& info, std::int32_t kind, bool needs
     module->routine_info = info;
     compile_routine_tree(info);
     module->flags |= flag;
+  } else if (info->procdef != nullptr) {
+    remove_routine_alias_symbols(info->procdef);
   }
   free_routine_code_tree(info);
   free_main_routine(info);
@@ -837,9 +873,10 @@ tmodule* modulecompile_finish_program_output(bool is_library, tstaticsymtable* t
   nodeutils_class->write_unit_wideinit_list();
   nodeutils_class->write_unit_resstrinit_list();
   // The tables of all units that the run-time library walks at the start
-  // and end of the program: initialisations and finalisations, thread
-  // variables, resource strings and the constants initialised at start-up.
-  if (!is_library) write_program_initfinal_table(nodeutils_class);
+  // and end of the program or library: initialisations and finalisations,
+  // thread variables, resource strings and the constants initialised at
+  // start-up.
+  write_program_initfinal_table(nodeutils_class);
   nodeutils_class->write_threadvar_tables();
   nodeutils_class->write_resourcestring_tables();
   nodeutils_class->write_wideinit_tables();
@@ -870,6 +907,9 @@ void compile_program(bool is_library) {
   symtable_stack->push_table(table);
   modulecompile_compile_program_block(modulecompile_create_program_main_routine(is_library, table), is_library,
                                       table);
+  // The program's closing "." comes first: another token there (a string
+  // would be lost to the generated bodies' own scanner) is the syntax error.
+  if (current_token != _POINT) consume_expected_token(_POINT);
   add_synthetic_method_implementations(table);
   symtable_stack->pop_table(table);
   consume_expected_token(_POINT);

@@ -3,6 +3,60 @@
 // PIC macros, the main and implicit routines, the output of a module).
 // Like the compile entry, this unit runs a module's whole pipeline and may
 // include every folder.
+//
+// The module compilers: `compile_program` (heading with its program
+// parameters, the program's own unit symbol, system unit, main block and
+// finalisation through the routine pipeline, the label, unused-symbol,
+// private-member and forward checks of its table, the implicit initialisation
+// and finalisation of its managed variables, the output stage; the
+// main-routine names of the Darwin, iOS, AIX, NetWare and Windows targets;
+// what the export library is told), `compile_unit` with
+// `finish_unit_compilation` (in mode macpas the interface's macros exported
+// with the unit, and a used unit's seen after the uses clause; the forward
+// and private-member checks of the interface, the unused-symbol,
+// private-member, forward and label checks of the implementation),
+// `parse_uses_clause` (05002, 03226, 03149; a unit whose implementation uses
+// a unit still being compiled waits for it), `add_unit_by_name`,
+// `add_default_unit`, `add_units_from_option`, `add_variants_unit_if_needed`,
+// `parse_unit_hint_directives`, `module_has_code` and the unit-name check
+// (10018) in `modulecompile_unit.cpp`, and `compile_package` (requires and
+// contains lists, the checks of the units it holds, its unit symbol, the
+// label, unused-symbol and forward checks of its table, "EDATA" and the
+// library entry stub on the Windows-like targets, its export table written
+// with duplicates allowed, the package file and the link);
+// `load_system_unit`, `add_default_units`, `define_feature_macros` (units,
+// programs and packages), `define_pic_macros`, `create_main_routine`,
+// `free_main_routine`, `create_implicit_init_final`, `release_routine_bodies`
+// (once the output and the compiled-unit file are written, the implementation
+// data of the table's routines and the local tables of those neither generic
+// nor kept for inlining, nested ones first; a unit's two tables, a package's
+// table unless it keeps its modules),
+// `remove_unregistered_implementation_entries` (before that, a unit's
+// implementation entries that its file does not hold),
+// `finish_init_final_routine` (a module's initialisation or finalisation at
+// its end, made implicit where management needs one; one that produces
+// nothing leaves no alias symbols behind), `add_module_object_to_link`,
+// `generate_module_import_data` (the target's import data at the end of a
+// program, library or unit that imports from libraries),
+// `prepare_call_frame_list`, `write_module_output` (first the library scan of
+// the targets with `tf_has_dllscanner`: a library that provides routines
+// declared without one is dropped from the link list and the import data are
+// made again); the link step of a program or library (units without an
+// interface unloaded, the variants unit added when the program uses variants
+// (03211), the resource unit unloaded when neither the program nor a unit has
+// resources (`unload_unneeded_resource_unit` with `uses_resources_check`;
+// 10060, 200801071, 200801072), the program's tables of all units
+// (initialisations and finalisations, resource strings, the wide-string and
+// resource-string initialisations), the linker's start-up settings and the
+// system-initialisation unit of the targets whose start-up code lives in one,
+// the start-up unit and then every loaded module not in a library given to
+// the linker and the others freed unless whole-program optimisation keeps
+// them, 09208, the executable or shared library; against the in-memory system
+// unit 09026 and no link, in script mode nothing);
+// `modulecompile_initialisation` installs the module hooks of the assembler
+// data and the debug writer; `modulecompile_link.cpp`:
+// `install_linker_module_hooks` (the module lists, import libraries, local
+// paths and smart-link objects as the linker driver reads them).
 #pragma once
 
 #include <cstdint>
@@ -84,6 +138,11 @@ tcgprocinfo* create_implicit_init_final(std::int32_t kind, TSymtable* table);
 // the module holds no more than one loaded from its compiled-unit file.
 // Generic routines keep theirs for their specialisations.
 void release_routine_bodies(TSymtable* table);
+// Once a unit's compiled-unit file is written: frees the definitions and
+// symbols of its implementation table that the file does not hold (never
+// registered; the shared cached definitions marked df_not_registered_no_free
+// stay), a routine definition leaving its registered routine symbol first.
+void remove_unregistered_implementation_entries(TSymtable* table);
 // A module's initialisation (kind 1) or finalisation (kind 2) routine at
 // its end: made implicit when management code is needed or forced and it
 // has none, compiled when it has code (setting the module flag), freed in

@@ -257,6 +257,9 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
     delete outer_state;
     throw;
   }
+  // The unit's closing "." comes first: another token there (a string would
+  // be lost to the generated bodies' own scanner) is the syntax error.
+  if (current_token != _POINT) consume_expected_token(_POINT);
   add_synthetic_method_implementations(interface_table);
   add_synthetic_method_implementations(implementation_table);
   symtable_stack->pop_table(implementation_table);
@@ -310,6 +313,7 @@ void finish_unit_compilation(tmodule* module, bool state_is_current) {
       emit_message1(unit_d_indirect_interface_objects_classes, module->unit_file_name);
   }
   // The bodies have been written: the unit keeps what a loaded one has.
+  remove_unregistered_implementation_entries(module->implementation_symtable);
   release_routine_bodies(module->interface_symtable);
   release_routine_bodies(module->implementation_symtable);
   if (compiler_status.error_count > 0)

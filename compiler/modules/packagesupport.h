@@ -1,5 +1,30 @@
 // Package support: the list of packages a compilation uses and the adding
 // of package names to it.
+//
+// The packages of a compilation: the list of packages (`add_package_name`,
+// 13003; `find_package_entry`), `load_packages` (each listed package's file
+// and those it requires, appended while loading; 2013053104, 2015111301 to
+// 2015111303; on a target without packages 03344 and the list dropped),
+// `mark_package_used` (2015100301), `add_package_libraries` (the libraries of
+// used packages without the target's prefix and extension; none on the
+// Windows-like targets), `warn_indirect_package_units` (13028, 2015112304),
+// `rewrite_unit_file_for_library` (a unit's compiled-unit file copied into a
+// package with `mf_in_library` and `mf_shared_linked` or, for GO32V2 units,
+// `mf_static_linked`, its library as entry 7 or 6 "imp" + the package's name,
+// its objects and shared libraries given to the package module; the six error
+// texts); `packagesupport_symbols.cpp`: `create_package_imports` (the foreign
+// symbols a module of no package uses from a unit in a library, variables and
+// resource strings as "$indirect" variables, routines under their assembler
+// or alias names, external library routines as declared; then its external
+// assembler symbols that a package's unit defines globally; 2014101001,
+// 2014101002, 2016062401) and `export_unit_for_package` (interface symbols,
+// public implementation variables and routines, resource strings, record and
+// object members with virtual-method tables, the type-information and
+// initialisation-table names of types whose tables were written, an
+// interface's "IID" (with a GUID) and "IIDSTR" names, the unit's
+// initialisation, finalisation and thread-variable names and the bounds of
+// its resource-string table, its indirect symbols except on the Windows-like
+// targets).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,10 @@
 // The package file: the entry file with the 32-byte package header and one
 // running checksum over the descriptive entries.
+//
+// `tpcpfile`: the package file with its 32-byte header `tpcpheader` ("PCP",
+// "003", processor, target, byte order, checksum, the two counts), the
+// checksum of the descriptive entries, and the raw writes of the unit data
+// behind them.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,11 @@
 // The compiled-unit file: the entry file with the 40-byte unit header, the
 // module flag word and the three running checksums of the written data.
+//
+// The compiled-unit file `tqxufile`: the module flag word (`mf_*`), the
+// 40-byte header `tqxuheader` with its checks (10007 to 10010), the three
+// nested running checksums, the checksum-only mode, the data checksum (entry
+// 254 before the closing header: the CRC-32 of every byte before it, header
+// included; `store_header` writes it, `data_checksum_matches` checks it).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,12 @@
 // The saved global state of a compilation: what a nested compilation of a
 // used unit must leave as it found it, and what a waiting unit keeps until it
 // is finished.
+//
+// `tglobalstate`, `snapshot_global_state` and `reinstate_global_state`: the
+// parsing part of the global state (tokens, positions, block type, lookup
+// stacks, routine information, settings, the PUSH stack, verbosity, the
+// interface flag `parsing_unit_interface`) and, with `full`, the module part
+// (assembler data, debug writer, scanner, source file name).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,24 @@
 // The code generation of the binary operator nodes: operand evaluation,
 // boolean, small-set, 64-bit and ordinal operations with their overflow checks.
+//
+// `tcgaddnode`, the code-generating class of the binary operator nodes,
+// installed by `ncgadd_initialisation` (after `ncgcal`): dispatch by the left
+// operand's type and operation versus comparison; `generate_operands`
+// (operands ordered, a constant left operand swapped to the right, jumps and
+// flags forced into registers), `load_operands_into_registers` (a constant
+// stays only on the right); booleans full (xor, `cs_full_boolean_eval`
+// without `nf_short_bool`: register operations) or short-circuit (a jump
+// location, the right side branched on under `fc_inflowcontrol`); small sets
+// (union, intersection, symmetric difference, difference as AND with the
+// complement, computed at compile time for a constant subtrahend; one element
+// added as a shifted bit, little- or big-endian); 64-bit and ordinal
+// operations through the checked operations with the overflow check for +, -
+// and * unless pointer arithmetic or compiler-made, a product signed only for
+// two signed operands; floating-point, vector and comparison slots left to
+// the back end (run-time error 211); in the i386 build a 64-bit result is a
+// register pair, 64-bit operations (and fully evaluated 64-bit Booleans) go
+// through the pair generator (`current_cg64`), and the slot `generate_mmx_op`
+// (abstract) serves MMX-able arrays.
 #pragma once
 
 #include "codegen/cgbase.h"

@@ -1,5 +1,17 @@
 // The code generation of the basic nodes: the empty statement, statement
 // lists, blocks, inline assembler blocks and the compiler's temporaries.
+//
+// The code-generating classes of the basic nodes, installed by
+// `ncgbas_initialisation` into the class variables: nothing, statement lists,
+// blocks (a block with its own exit label swaps the routine's exit label and
+// turns an exit inside into `fc_gotolabel`), inline assembler blocks (between
+// two `asd_cpu` directives, volatile registers claimed unless the block lists
+// its registers; an inline routine's block copied with fresh labels per
+// expansion; local operands resolved by the variable's location,
+// `tcgasmnode.resolve_asm_operand`), position markers, and the temporaries
+// (create: a float of the i386 x87 stack always in memory; reference: a temp
+// in a plain register once only; delete); `relabel_for_inline_copy`,
+// `move_temp_to_reference`.
 #pragma once
 
 #include "codegen/cgbase.h"

@@ -321,7 +321,9 @@ bool tcgcallnode::emit_direct_or_virtual_call(TAsmList* list, const tcallregiste
 bool tcgcallnode::convention_is_syscall() const { return proc->calling_convention == pocall_syscall; }
 
 // The caller removes the parameters of some conventions itself; the hook
-// is told how many bytes.
+// is told how many bytes.  The callee removes a hidden result address; the
+// caller removes a nested routine's parent frame pointer.  Each is one
+// pointer-sized slot.
 void tcgcallnode::release_parameter_space() {
   const tproccalloption convention = proc->calling_convention;
   const bool nested_cc = proc->routine_options.contains(po_delphi_nested_cc);
@@ -330,13 +332,14 @@ void tcgcallnode::release_parameter_space() {
     std::int64_t size = pushed_parameter_size;
     const bool safecall_exceptions =
         convention == pocall_safecall && target_system.flags.contains(tf_safecall_exceptions);
-    if (!safecall_exceptions && paramanager->returns_result_in_hidden_parameter(proc->result_def, proc)) size -= 8;
+    if (!safecall_exceptions && paramanager->returns_result_in_hidden_parameter(proc->result_def, proc))
+      size -= build_pointer_size;
     release_parameter_stack(size);
   } else if (fixed_area && !proc->routine_options.contains(po_interrupt) &&
              target_system.abi == abi_i386_dynalignedstack) {
-    release_parameter_stack(nested_cc ? 8 : 0);
+    release_parameter_stack(nested_cc ? build_pointer_size : 0);
   } else if (nested_cc && !fixed_area) {
-    release_parameter_stack(8);
+    release_parameter_stack(build_pointer_size);
   }
 }
 

@@ -1,6 +1,39 @@
 // The code generation of calls: the argument nodes that evaluate each
 // argument into a temporary parameter location, and the call node that moves
 // them to their final places, emits the call and takes the result.
+//
+// The code-generating classes of calls and their arguments, installed by
+// `ncgcal_initialisation` (after `ncgld`: `tcgcallparanode`, then
+// `tcgcallnode`); each argument evaluated into its temporary parameter
+// location (`ncgcal_para.cpp`: its initialisation first, a register
+// variable's register renamed; a stack part built in its outgoing slot unless
+// a later argument's call needs the stack; by address the result parameter,
+// the hidden `self` of a C++-style class, by-reference kinds and what the
+// convention passes by address, the caller's own reference parameter passed
+// on as its pointer register, a dynamic array for an array of const by value;
+// untyped parameters by address, an untyped const given a constant or
+// register through a temporary; variable arguments by the value's type; the
+// rest by value, jumps, flags and bit fields through a register, values of
+// size 0 not at all; the result parameter and a record constructor's `self`
+// become the call's location; `reorder_register_arguments` moves the register
+// arguments before the last one behind it), then the call (`ncgcal.cpp`): the
+// registers the convention destroys and the result's registers reserved, the
+// arguments moved to their final registers and stack slots after all are
+// evaluated (memory arguments first), the call direct by name (inherited
+// calls static, `po_weakexternal` weak, a fixed target name or a
+// whole-program devirtualisation direct), through the virtual method table
+// (the entry at the slot's offset loaded into a fresh code-address register;
+// the slot's use recorded for whole-program optimisation) or through a
+// routine variable (the code half of a method pointer in a register pair by
+// byte order); the result taken from its registers into fresh registers or a
+// temporary, or left in the memory of the hidden result argument, moved to a
+// result node when there is one; an unused result finalised when managed and
+// its registers released; argument copy-back, temporaries freed,
+// `KZR_SAFECALLCHECK` with the result register on targets with
+// `tf_safecall_exceptions`, "kzr_iocheck" after a `po_iocheck` routine unless
+// the caller is one or the call is indirect or virtual; the back-end hooks
+// empty (AArch64 uses the class as it is); a call of a block is internal
+// error 2027010540 (no block-literal records on these targets).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,27 @@
 // conversions only retype their operand's location, the others extend or
 // narrow integers, normalise booleans, move reals between register files,
 // load addresses or build routine values.
+//
+// The code-generating conversion and `as` classes `tcgtypeconvnode`,
+// `tcgasnode`, installed by `ncgcnv_initialisation` (after `ncgcal`); the
+// operand generated first except for the Boolean kinds; most kinds adopt the
+// operand's location with the new size (a float value that is not in a
+// floating-point register, or a non-float value that is, forced into memory);
+// integers: a range check for implicit conversions, equal sizes retyped (a
+// register of another size moved), memory narrowed in place (offset grown on
+// big-endian targets), a 64-bit register narrowed to 32 bits renamed to its
+// low word, every other register narrowing moved into a new register of the
+// new size so that it holds the value extended from that size; Booleans: a
+// cast of the same size keeps the value, otherwise 0/1 (all ones for the
+// kinds where any non-zero value is true) set on the two sides of a branch on
+// the value, a jump kept for a Pascal Boolean; string constants and arrays as
+// addresses, a nil ansistring as the address of "KZR_EMPTYCHAR" (recorded as
+// referenced), pointers as memory, a character into a short-string temporary,
+// reals moved between the floating-point and vector registers, routine
+// addresses and method-pointer or nested-routine records with a nil data
+// half, nil method pointers as two zero registers, classes to interfaces
+// offset unless nil; `system_data_is_indirect`; the kinds that never reach
+// code generation internal errors.
 #pragma once
 
 #include "nodes/ncnv.h"

@@ -1,6 +1,17 @@
 // The code generation of the constant nodes: ordinals, pointers, nil and
 // small sets become immediate constants; reals, strings, large sets and
 // GUIDs are written once per module as read-only data and referred to.
+//
+// The code-generating classes of the constant nodes, installed by
+// `ncgcon_initialisation`: ordinals, pointers, nil and small sets (1, 2 or 4
+// bytes; mirrored for a target of the other byte order) as `LOC_CONSTANT`;
+// reals, short and constant strings, large sets and GUIDs written once per
+// module into `al_typedconsts` through the typed-constant builder and shared
+// through the constant pools (`LOC_CREFERENCE` to the label);
+// reference-counted strings as their string records, the characters' address
+// loaded into a register (`tcgstringconstnode.load_string_data_address`);
+// empty reference-counted strings nil; comp and currency values from 2^63 up
+// (and below -2^63) error 03035 with the label and no data.
 #pragma once
 
 #include "nodes/ncon.h"

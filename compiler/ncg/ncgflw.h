@@ -1,5 +1,46 @@
 // The code generation of the statements that change the flow of control:
 // loops, if, exit, break, continue, goto and labels; the exception nodes.
+//
+// The code-generating classes of the flow-control nodes, installed by
+// `ncgflw_initialisation` (after `ncgbas`, before `ncgcon`): while and repeat
+// (a jump to the condition for a while loop, the loop alignment unless
+// `cs_opt_size`, break and continue labels swapped and restored,
+// `synchronise_loop_register_variables` with `cs_opt_regvar` in a routine
+// without labels), if (the condition as a jump, the jump alignment after an
+// if without else, the jump over the else part at the last source line of the
+// then part), exit (`fc_gotolabel` under `fc_no_direct_exit`, the unwinding
+// jump under `fc_unwind_exit`), break and continue (06044, 06045 without a
+// loop, the node failing), goto and labels (`tcglabelnode.get_asm_label`: a
+// module-prefixed label for the target of a goto from a nested routine; the
+// symbol's own label emitted too); a for node is internal error 2015082501;
+// the exception node classes and `exceptionstatehandler_class`, the record of
+// `tcgexceptionstatehandler`.
+//
+// ncgflw_except.cpp: protected regions: `tcgexceptionstatehandler` (its class
+// methods in slot order in `tcgexceptionstatehandler_class`: the frame
+// temporaries `texceptiontemps`, the jump buffer, exception-address record
+// and signed 64-bit reason, persistent; `emit_try_entry` with
+// "kzr_pushexceptaddr" (1, jump buffer, record) and "kzr_setjmp", the reason
+// stored and a non-zero one jumping to the region's exception label;
+// `end_protected_region`; `emit_pop_exception_frame` with "kzr_popaddrstack"
+// and the reason test; `emit_done_exception` ("kzr_doneexception");
+// `emit_nested_raise_handler` ("kzr_raise_nested"); 2027011000 without the
+// frame records, 2027011001 for a helper result that is not in one register),
+// `current_except_end_label`, `reset_ncgflw_state`; try/except (the handlers
+// after the frame is popped, each matching on clause jumping to the
+// except-end label, "kzr_reraise" when none matches and there is no else
+// block, the else block in a frame of its own, an empty else or except part
+// finishing the exception; the routes of exit, break and continue out of the
+// protected block pop the frame, out of a handler also finish the exception),
+// on clauses ("kzr_catches" with the class's method table, an external data
+// symbol recorded for a class of another unit, typed as its layout record;
+// the exception variable in a persistent temporary while the handler runs in
+// its own frame; 2011020401), try/finally (the finally block after the pop,
+// reasons 2, 3, 4 for exit, break and continue of an explicit frame, which
+// set the reason and run the finally block first; an implicit frame leaves
+// through its finally label and re-raises, or with `pocall_safecall` on
+// `tf_safecall_exceptions` targets runs `emit_safecall_handler`; 06040 for
+// control flow leaving a finally block, a goto allowed).
 #pragma once
 
 #include "codegen/cgbase.h"

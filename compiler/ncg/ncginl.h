@@ -1,5 +1,28 @@
 // The code generation of the intrinsic routines that stay intrinsic nodes
 // after the first pass, one operation per family of intrinsic numbers.
+//
+// `tcginlinenode`, the code-generating class of the intrinsic nodes,
+// installed by `ncginl_initialisation` (after `ncgset`): dispatch by
+// intrinsic number, the location void first; Length of a short string its
+// length byte in place, of the managed kinds the field below the data read
+// into the pointer's register after a nil test (nil is 0 without a load): a
+// dynamic array's stored high index + 1, a WideString's 32-bit byte count
+// halved only with `tf_winlikewidestring` (elsewhere it shares the unicode
+// string's header and its pointer-sized character count), every other kind
+// the native-integer count; Pred and Succ into a new register; Inc and Dec in
+// place by 1, the pointed-to size of a typed pointer, or that times the
+// amount (a constant product wraps; a variable amount multiplied into a new
+// register), internal error 10081 for other types and 2006111010 for checked
+// integers; the in-place and, or, xor, shifts and rotations (constant counts
+// masked to 63 or 31), negate and not of registers and memory; Include and
+// Exclude as the bit element - set base; Get_Frame, the caller's frame (the
+// word at 0 of the frame, or the frame-pointer register for a constant frame
+// or a frame on the stack pointer) and the return address one word above the
+// frame pointer; integer Abs as (x xor m) - m; rotations and arithmetic
+// shifts (count 1 by default, a constant masked to the width); bit scans
+// through the code generator; Unaligned and Aligned only change the
+// reference's alignment; the intrinsics of the first pass and of the
+// processor internal errors, SetLength, boxing and Seg abstract.
 #pragma once
 
 #include "codegen/cgbase.h"

@@ -454,6 +454,12 @@ void ncgld_assign_from_memory(TAsmList* list, tnode* left, tnode* right) {
       break;
     case LOC_SUBSETREF:
     case LOC_CSUBSETREF:
+#if defined(QXC_CPU_I386)
+      if (ncgld_assign_is_pair_size(destination.size)) {
+        current_cg64->copy_reference_to_subset_reference(list, source, destination.sref);
+        break;
+      }
+#endif
       current_hlcg->load_reference_to_memory_bitfield(list, fromdef, todef, source, destination.sref);
       break;
     case LOC_REFERENCE:
@@ -482,8 +488,9 @@ void ncgld_assign_value(TAsmList* list, tnode* left, tnode* right) {
     case LOC_CONSTANT:
 #if defined(QXC_CPU_I386)
       // A 64-bit constant takes both halves, which a constant of the
-      // machine word's size cannot carry.
-      if (ncgld_assign_is_pair_size(left->location.size) && !is_bitpacked_kind(left->location.kind)) {
+      // machine word's size cannot carry; so does a bit-packed field of a
+      // 64-bit type.
+      if (ncgld_assign_is_pair_size(left->location.size)) {
         current_cg64->load_constant_to_location(list, source.value, left->location);
         break;
       }
@@ -528,6 +535,19 @@ void ncgld_assign_value(TAsmList* list, tnode* left, tnode* right) {
       break;
     case LOC_SUBSETREF:
     case LOC_CSUBSETREF:
+#if defined(QXC_CPU_I386)
+      // A field of a 64-bit type goes through a register pair.
+      if (ncgld_assign_is_pair_size(source.size)) {
+        tlocation pair;
+        clear_location(pair, LOC_REGISTER, source.size);
+        pair.register_ = current_cg->new_integer_register(list, OS_32);
+        pair.register_high = current_cg->new_integer_register(list, OS_32);
+        current_cg64->load_location_to_register_pair(list, source,
+                                                     make_register_pair(pair.register_, pair.register_high));
+        ncgld_assign_store_pair_to_location(list, pair, left->location);
+        break;
+      }
+#endif
       current_hlcg->store_memory_bitfield_to_location(list, right->resultdef, left->resultdef, source.sref,
                                                       left->location);
       break;

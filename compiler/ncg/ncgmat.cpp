@@ -315,7 +315,9 @@ void tcgshlshrnode::generate_code() {
     generate_mmx_shift();
     return;
   }
-  if (is_64bit_ordinal_type(left->resultdef)) {
+  // The narrowing of a 32-bit result leaves a 64-bit shift of a narrow
+  // operand, which is widened first.
+  if (is_64bit_ordinal_type(left->resultdef) || is_64bit_ordinal_type(resultdef)) {
     generate_int64_shift();
     return;
   }
@@ -340,6 +342,9 @@ void tcgshlshrnode::generate_integer_shift() {
   const bool wide = left->resultdef->byte_size() > 4;
   tdef* operation_def = wide ? (is_signed ? static_cast<tdef*>(int64_type) : static_cast<tdef*>(qword_type))
                              : (is_signed ? static_cast<tdef*>(longint_type) : ulong_type);
+  // A shift whose operand the narrowing of a 32-bit result made narrow
+  // still shifts the whole width of its result: the count may exceed 31.
+  if (!wide && resultdef->byte_size() > 4 && is_integer_type(resultdef)) operation_def = resultdef;
   const TCgSize size = tcgsize_of_type(operation_def);
   if (!is_integer_register_kind(left->location.kind) || left->location.size != size)
     current_hlcg->force_location_into_register(list, left->location, left->resultdef, operation_def, true);

@@ -1,6 +1,23 @@
 // The code generation of negation, div and mod, the shifts and not: operand
 // sizes, the overflow and division-by-zero checks, divisions by powers of two
 // as shifts, floating-point negation through memory and not of a jump.
+//
+// The code-generating classes of negation, div and mod, the shifts and not,
+// installed by `ncgmat_initialisation` (after `ncgcal`): integer negation at
+// the native signed width (Int64 for wider operands) with the overflow check
+// calling "kzr_overflow" for the lowest value, float negation by flipping the
+// sign word of a temporary (offset 4 of a little-endian double), soft-float
+// negation on the integer bit pattern; div and mod at the native width of the
+// dividend's signedness, a div by a positive power of two as shifts (biased
+// by 2^n - 1 below 1 when signed), every other divisor loaded and, when not a
+// constant, checked for zero ("KZR_HANDLEERROR" with 200), then the back
+// end's `emit_div`/`emit_mod`; shifts at 32 or 64 bits with constant counts
+// masked to the width; `not` of integers, and `negate_jump_operand` (a jump's
+// labels exchanged) for the back ends' Boolean not; in the i386 build also
+// the choice of MMX vectors (`cs_mmx`, each x86 back end's own operations)
+// and of 64-bit integers, whose negation (with the overflow check of the
+// lowest value) and not go to register pairs through the pair generator, and
+// `emit_div64` (200109052).
 #pragma once
 
 #include "codegen/cgbase.h"

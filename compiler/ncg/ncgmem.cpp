@@ -529,6 +529,7 @@ void tcgsubscriptnode::access_field_in_memory() {
       location.sref.bit_index_register = 0;
       location.sref.start_bit = static_cast<std::uint8_t>(offset % 8);
       location.sref.bit_length = static_cast<std::uint8_t>(bits);
+      location.sref.signed_field = is_signed_type(field_def);
       return;
     }
   }

@@ -1,5 +1,33 @@
 // The code generation of the nodes that compute and use addresses: method-table
 // addresses, enclosing frames, address-of, dereference, fields and indexing.
+//
+// The code-generating classes of the memory-access nodes, installed by
+// `ncgmem_initialisation` (after `ncgcnv`): the method-table address of a
+// class (its table symbol, recorded as referenced when the class is another
+// module's, through the import indirection of package targets of the Windows
+// family; an Objective-C class through its entry in the module's
+// class-reference pool, completed as a class or a class-name reference by
+// run-time ABI), the frame of an enclosing routine (the own frame register,
+// or the hidden `parentfp` parameters read outwards one level at a time),
+// address-of (a value not in memory forced there only for compiler-made
+// nodes), dereference (a constant added to or subtracted from the pointer
+// taken out of the tree into the offset; the heap-tracing check
+// "KZR_CHECKPOINTER" of unit HEAPTRC with the address, only with heap
+// tracing, pointer checks and outside the system unit), field access
+// (instances through their pointer with the same check, records in registers
+// as subset registers of one register or one half of a pair, fields across
+// the halves and records that cannot live in registers forced into memory,
+// bit-packed fields in memory as subset references, non-fragile Objective-C
+// instance variables through their offset symbol; `back_end_field_hook`);
+// `ncgmem_vec.cpp`: `tcgvecnode`, indexing of static, open, dynamic and
+// bit-packed arrays and of ansi, wide and unicode strings (from index 1
+// unless `cs_zerobasedstrings`): the low bound and constant indexes folded
+// into the offset (wrapping), a constant added to the index folded too at
+// `-O1` without range checks, register indexes scaled by the element size,
+// bit-packed elements of sizes that are no whole power-of-two bytes as subset
+// references of a 1-, 2-, 4- or 8-byte unit with a bit-index register (or a
+// constant start bit); under `{$R+}` "kzr_dynarray_rangecheck" and "kzr_" +
+// string kind + "_rangecheck" called with the pointer and the index.
 #pragma once
 
 #include "codegen/cgbase.h"

@@ -155,6 +155,7 @@ void tcgvecnode::add_bitpacked_index_to_reference(TRegister index, tdef* index_d
   location.sref.bit_index_register = bit_offset;
   location.sref.start_bit = 0;
   location.sref.bit_length = static_cast<std::uint8_t>(resultdef->bits_when_packed());
+  location.sref.signed_field = is_signed_type(resultdef);
 }
 
 // ---------------------------------------------------------------------------
@@ -282,6 +283,7 @@ void tcgvecnode::index_by_constant(aint byte_step) {
     location.sref.bit_index_register = 0;
     location.sref.start_bit = static_cast<std::uint8_t>(bit & ((std::uint64_t{1} << (a + 3)) - 1));
     location.sref.bit_length = static_cast<std::uint8_t>(resultdef->bits_when_packed());
+    location.sref.signed_field = is_signed_type(resultdef);
     return;
   }
   const aint displacement = wrap_mul<aint>(index, byte_step);

@@ -1,5 +1,13 @@
 // The code generation of the Objective-C selector and protocol nodes: a
 // selector is read from its module-wide selector reference.
+//
+// `tcgobjcselectornode` and `tcgobjcprotocolnode`, installed by
+// `ncgobjc_initialisation` (after `ncginl`): a selector (the message name of
+// a loaded method, or a string's characters) is a read-only reference to its
+// entry of the module's selector-reference pool, made once per name
+// (2009051701 for an overloaded routine symbol, 2009051602 for another loaded
+// symbol, 2009030701 for another operand); a protocol node never reaches code
+// generation (2009072601).
 #pragma once
 
 #include "nodes/nobjc.h"

@@ -1,5 +1,22 @@
 // The code generation of set elements, of the `in` test (jumps for a
 // constant set of few runs, else a bit test) and of the case statement.
+//
+// The code-generating classes of set elements, `in` and the case statement,
+// installed by `ncgset_initialisation` (after `ncgcal`); `in` against a
+// constant set of few runs of members (3 beside a small-set bit test, else 5,
+// or 8 under `cs_opt_size`; `tcginnode.analyse_set_ranges`) as comparisons
+// and jumps without set data, all 256 values of a byte one jump; otherwise a
+// bit test, the element reduced by the set's base; a set held in the
+// instruction tests only elements 0 to 31 (compared unsigned, so a negative
+// element is outside), a set in memory guards elements its range may not
+// hold; the case statement: the selector once into a register, then a
+// subtracting test sequence (without `-O1`, or few labels), the comparison
+// sequence (a signed selector with a negative lowest label), a jump table
+// where the back end has one and the labels lie close, or a balanced search
+// tree from 64 labels on; a 64-bit selector of the i386 build, a register
+// pair, always by the comparison sequence, half by half
+// (`compare_selector_pair_and_branch`); blocks, else block and end label laid
+// out after the tests.
 #pragma once
 
 #include <array>

@@ -4,6 +4,48 @@
 // registers for a location and the incoming parameters of a routine, and the
 // routine-level work: variable locations, entry and exit code, callee-saved
 // registers, alias symbols and the register variables of loops.
+//
+// `release_location_registers`, `order_binary_operands`,
+// `branch_on_boolean_location` (constants, jump locations relabelled, flags,
+// registers and memory, 128-bit pairs and on i386 64-bit pairs or-ed, bit
+// fields in registers and memory),
+// `subtract_constant_from_register_location`,
+// `force_location_into_vector_register` (a fresh `OS_M128` register unless
+// the value is in one), `allocate_register_location`,
+// `allocate_variable_registers`, `announce_register_variable`,
+// `release_parameter_part_register`/`reserve_parameter_part_register`,
+// `load_parameter_from_incoming_location` (into memory part by part, into
+// registers: 128-bit values in two 8-byte or four 4-byte parts, a float part
+// through memory, several parts through a temporary; in the i386 build a
+// 64-bit integer into a register pair, two 4-byte parts half by half, one
+// memory part by one pair load, other shapes through a temporary; register
+// variables, loop synchronisation and released locations treat those pairs
+// like the 128-bit ones), `store_incoming_parameter_values` (every incoming
+// register claimed before any parameter moves, then the moves, the
+// variable-location notes of register parameters, value-parameter copies and
+// managed parameters), installed by `ncgutil_initialisation` as the
+// type-aware code generator's hooks, together with `node_jump_access`, what
+// the generic Boolean jump reads and changes of a node (error flag, position,
+// result type, Boolean constant, location, tree dump), and
+// `register_variable_access`, the renaming's walk and per-node step over
+// loads of variables and temporaries and its view of `active_flow_control`;
+// `ncgutil_routine.cpp`: the routine-level work in the driver's order:
+// `allocate_variable_locations` (static and local variables and parameters
+// into register variables, persistent frame temporaries or the incoming
+// memory used in place; the result of a frameless assembler function in its
+// result location, the unused result of a Delphi-mode assembler function in
+// integer register 0; an exception filter's parent frame in the frame
+// register; an open array's upper bound kept alive),
+// `release_variable_locations`,
+// `save_used_callee_saved_registers`/`restore_used_callee_saved_registers`,
+// `emit_routine_entry_code` (call-frame entry, the "Temps allocated between"
+// comment under `cs_asm_source`, 03324, the processor's entry) and
+// `emit_routine_exit_code` (the parameter bytes the callee removes, the
+// processor's exit, result registers released, call-frame entry closed),
+// `emit_routine_alias_symbols`/`remove_routine_alias_symbols`,
+// `procedure_code_alignment`, and the loops' register variables
+// (`tloopregistersets`, `collect_loop_register_variables`,
+// `synchronise_register_sets`).
 #pragma once
 
 #include <cstdint>

@@ -286,12 +286,15 @@ void emit_routine_exit_code(TAsmList* list) {
   if (caller_cleanup_conventions.contains(convention)) {
     const bool safecall_exceptions =
         convention == pocall_safecall && target_system.flags.contains(tf_safecall_exceptions);
-    if (!safecall_exceptions && paramanager->returns_result_in_hidden_parameter(pd->result_def, pd)) removed = 8;
+    if (!safecall_exceptions && paramanager->returns_result_in_hidden_parameter(pd->result_def, pd))
+      removed = build_pointer_size;
   } else {
+    // The caller removes the parent frame pointer of a nested routine: one
+    // pointer-sized slot.
     removed = current_procinfo->parameter_area_size;
     if (pd->routine_options.contains(po_delphi_nested_cc) &&
         (!paramanager->has_fixed_outgoing_area() || target_system.abi == abi_i386_dynalignedstack))
-      removed -= 8;
+      removed -= build_pointer_size;
   }
   current_hlcg->emit_routine_exit(list, static_cast<aint>(removed), pd->routine_options.contains(po_nostackframe));
   if (pd->result_def != nullptr && !is_void_type(pd->result_def))

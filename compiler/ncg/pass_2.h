@@ -1,5 +1,12 @@
 // The drivers of code generation over the node tree, and the state the
 // code-generating nodes share while a routine's code is generated.
+//
+// `generate_node_code` (a marked node only counts as failed; each node runs
+// under its own position and local switches with a clear failure flag, its
+// failure marks it and reaches its parent) and `generate_tree_code` (into the
+// empty current list), the shared states `code_generation_failed` and
+// `active_flow_control` (`tflowcontrol` over `tenumflowcontrol`),
+// `reset_pass_2_state`.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,10 @@
 // The numbers of the intrinsic routines.  Intrinsic nodes carry them, they
 // are stored in compiled-unit files, and the run-time library's system unit
 // declares intrinsic routines by them, so every value is fixed.
+//
+// `tinlinenumber`, the intrinsic numbers (fixed values; the i386 build adds
+// its processor intrinsics from 10000), and `inline_number_names` with
+// `inline_number_name` for dumps.
 #pragma once
 
 #include <cstddef>

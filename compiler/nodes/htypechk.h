@@ -1,5 +1,22 @@
 // The checks the node type checks share: overload resolution of calls and
 // operators, assignability and variable-state checks, and operator overloading.
+//
+// Overload resolution (`htypechk_overload.cpp`: `tcallcandidates`,
+// `tcandidate`, the collection of candidates through member tables, helpers
+// and the scopes, the argument ratings with their distances, the variant
+// ranks, the choice of the best and the messages for a call that fits no
+// overload); the assignability and variable-state checks
+// (`htypechk_assign.cpp`: `tvarstateflag`, `tregableinfoflag`,
+// `assignability_options`, `valid_for_options` and its wrappers,
+// `record_variable_access` with the state transitions and the
+// uninitialised-variable messages, `mark_unfit_for_register`,
+// `mark_left_index_unique`, `check_nested_procvar_assignment`,
+// `check_size_reducing_conversion`, `type_supports_default`,
+// `routine_of_procvar_conversion`, `routine_of_result_variable`); operator
+// overloading (`operator_table`, `management_operator_table`,
+// `toverload_check_flag`; `htypechk_operator.cpp`: the overloadability tests,
+// `operator_declaration_acceptable`, the operator searches that replace
+// operator nodes by calls, `enum_operation_allowed`).
 #pragma once
 
 #include <cstddef>

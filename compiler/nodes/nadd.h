@@ -1,5 +1,16 @@
 // The binary-operator node of every operator that is not a division, modulo
 // or shift (`taddnode`), with the float-type choice and range tests of its type check.
+//
+// The binary-operator node `taddnode` (`addnode_class`) of every operator but
+// div, mod and the shifts, with `wider_float_type`,
+// `constant_comparison_outcome` and `fit_constant_to_type`.  Split into
+// `nadd.cpp` (class, stored form, copy), `nadd_check.cpp` (type check of
+// numbers, booleans, characters, currency; result type and currency scaling),
+// `nadd_check_refs.cpp` (sets, pointers, strings, references, routine values,
+// dynamic arrays; `nadd_check_rules.h` is what the two halves share),
+// `nadd_simplify.cpp` (folding) and `nadd_firstpass.cpp` (the first pass:
+// locations and the lowerings of strings, large sets, dynamic arrays, 64-bit
+// products, fused multiply-add and software floating point).
 #pragma once
 
 #include "nodes/node.h"

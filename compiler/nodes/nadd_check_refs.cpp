@@ -270,6 +270,10 @@ tstringchoice choose_string_kind(const taddnode& node) {
       }))
     return tstringchoice::wide;
   if (any([](const tnode* n) { return is_ansistring_type(n->resultdef); })) return tstringchoice::ansi;
+  // A character array too long for a short string is compared as what
+  // can hold it, also where strings are short by default.
+  if (any([](const tnode* n) { return is_char_array_type(n->resultdef) && n->resultdef->byte_size() >= 256; }))
+    return tstringchoice::ansi;
   if (refcounted && any([](const tnode* n) {
         tdef* d = n->resultdef;
         return is_pointer_to_char_type(d) || (is_char_array_type(d) && d->byte_size() >= 256) ||
@@ -577,7 +581,14 @@ tnode* check_reference_operands(taddnode& node, bool& stop) {
     return nullptr;
   }
   if (is_enumeration_type(l) && is_enumeration_type(r)) {
-    if (enum_operation_allowed(node.nodetype) || node.flags.contains(nf_internal))
+    if (is_comparison(node.nodetype) && !types_are_equal(l, r)) {
+      // Values of two subranges, or of a subrange and a value outside it,
+      // are compared in the whole enumeration: a comparison assigns
+      // nothing, so neither operand is checked against the other's range.
+      tenumdef* root = static_cast<tenumdef*>(l)->root_enumeration();
+      wrap_in_type_conversion(node.left, root);
+      wrap_in_type_conversion(node.right, root);
+    } else if (enum_operation_allowed(node.nodetype) || node.flags.contains(nf_internal))
       wrap_in_type_conversion(node.right, l);
     else
       report_unsupported_operation(node);

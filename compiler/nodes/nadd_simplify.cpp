@@ -305,13 +305,19 @@ tnode* fold_constant_operands(taddnode* node, bool forinline) {
     case orn:
     case xorn:
     case andn: {
-      const Tconstexprint r = nt == orn    ? constexprint_or(lv, rv)
-                              : nt == xorn ? constexprint_xor(lv, rv)
-                                           : constexprint_and(lv, rv);
-      if (!left_integer)
+      Tconstexprint r = nt == orn    ? constexprint_or(lv, rv)
+                        : nt == xorn ? constexprint_xor(lv, rv)
+                                     : constexprint_and(lv, rv);
+      if (!left_integer) {
         t = ordconstnode_class->create_ordinal_constant(r, resultdef, true);
-      else
+      } else if (!forinline && is_64bit_integer_type(resultdef)) {
+        // The bits of 64-bit operands keep their type, so that a shift or
+        // a division of them folds as it computes at run time.
+        r.is_signed = is_signed_type(resultdef);
+        t = ordconstnode_class->create_ordinal_constant(r, resultdef, false);
+      } else {
         t = integer_result(r, false);
+      }
       break;
     }
     case slashn:

@@ -2,6 +2,16 @@
 // placeholder, statement lists and blocks, inline assembler blocks, the
 // parser's specialisation placeholder, the compiler's temporaries and the
 // builders of statement lists.
+//
+// The basic nodes `tnothingnode`, `terrornode`, `tstatementnode` (statement
+// lists, freed element by element), `tblocknode`, `tasmnode` (with position
+// markers, `nf_get_asm_position`) and `tspecializenode` with their class
+// records and class variables, `tree_has_no_exit`; the temp information
+// record `ttempinfo` with `ttempinfoflag`, `ttempinfoaccessor`
+// (`tempinfoaccessor_class`), the temp node classes `ttempcreatenode`,
+// `ttemprefnode`, `ttempdeletenode` with the temp flag helpers, and the
+// statement-list builders (`create_internal_block`, `chain_statement`,
+// `last_statement_of_block`, `replace_complex_expression_by_temp`).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,26 @@
 // Calls: the argument nodes of a call and their chain, the call node with
 // its constructors for run-time helper calls, and the call globals.
+//
+// The argument node `tcallparanode` (`tcallparaflag`) with its chain routines
+// and the passes the call runs over its arguments (`ncal_para.cpp`), the call
+// node `tcallnode` (`tcallnodeflag`) with the helper-call constructors of its
+// class record, its type check (`ncal_check.cpp`: the routine chosen,
+// procedure-variable argument counts, default parameters, intrinsics written
+// as calls, the method pointer checks, the abstract-method check with
+// `tobjectinfoitem`, `type_has_undefined_part`, `count_required_arguments`),
+// the binding of its arguments (`ncal_check_hidden.cpp`: hidden arguments and
+// their values, C-style variable arguments, complex expressions evaluated
+// once into temps), its first pass (`ncal_firstpass.cpp`: removal of
+// empty-routine calls, the result's location and the reuse of an assignment's
+// destination, argument order, the method-table entry load,
+// `current_routine_may_be_live`), its expansion in place of inline routines
+// (`ncal_inline.cpp`: the size limit `inline_node_limit` by expansion depth,
+// the reasons that cancel it, the argument and local temps, the body copy's
+// walks `is_changed_by_body`, `clear_usercode_entry`,
+// `note_foreign_symbol_use`, the constant-result shortcut), the calls on
+// dispatch interfaces and variants (`ncal_dispatch.cpp`: the packed argument
+// record, the call descriptor written as a typed constant of the module, the
+// call of the run-time dispatcher), `current_call_node` and `inline_depth`.
 #pragma once
 
 #include <cstdint>
@@ -179,6 +200,7 @@ class tcallnode : public tbinarynode {
   bool check_procvar_arguments();
   void append_default_parameters();
   tnode* make_intrinsic_from_call();
+  tnode* make_checked_square();
   void determine_result_type();
   tnode* check_method_pointer();
   tnode* make_dispatch_call();

@@ -10,6 +10,7 @@
 #include "driver/utilroutines.h"
 #include "nodes/compinnr.h"
 #include "nodes/htypechk.h"
+#include "nodes/nadd.h"
 #include "nodes/nbas.h"
 #include "nodes/ncal.h"
 #include "nodes/ncnv.h"
@@ -117,6 +118,14 @@ bool is_constant_intrinsic_call(const tabstractprocdef* routine, tnode* argument
   return true;
 }
 
+// The integer square of the system unit, called where overflows or ranges
+// are checked: it is computed in place as a product, so that the checks
+// of the product apply.
+bool is_checked_integer_square(const tprocdef* routine, const tlocalswitches& switches) {
+  return routine->routine_options.contains(po_internconst) && routine->intrinsic_number == in_const_sqr &&
+         (switches.contains(cs_check_overflow) || switches.contains(cs_check_range));
+}
+
 bool is_typed_file_reset_or_rewrite(std::int32_t number) {
   return number == in_reset_typedfile || number == in_rewrite_typedfile || number == in_reset_typedfile_name ||
          number == in_rewrite_typedfile_name;
@@ -216,6 +225,8 @@ tnode* tcallnode::check_types() {
   if (is_procdef(proc) &&
       (proc->calling_convention == pocall_internproc || is_constant_intrinsic_call(proc, left)))
     return make_intrinsic_from_call();
+  if (is_procdef(proc) && is_checked_integer_square(static_cast<tprocdef*>(proc), localswitches))
+    return make_checked_square();
 
   determine_result_type();
   if (tnode* replacement = check_method_pointer(); replacement != nullptr) return replacement;
@@ -385,6 +396,41 @@ void tcallnode::append_default_parameters() {
     check_types_in_place(static_cast<tcallparanode*>(left)->left);
     left->resultdef = static_cast<tcallparanode*>(left)->left->resultdef;
   }
+}
+
+// sqr(x) of an integer as x * x converted to the routine's result type; an
+// argument whose evaluation has an effect is evaluated once, into a
+// temporary.
+tnode* tcallnode::make_checked_square() {
+  bind_parameters();
+  static_cast<tcallparanode*>(left)->insert_argument_conversions();
+  tnode* value = static_cast<tcallparanode*>(left)->left;
+  static_cast<tcallparanode*>(left)->left = nullptr;
+  tdef* result_type = proc->result_def;
+  if (!tree_has_side_effects(value))
+    return typeconvnode_class->create_conversion(
+        addnode_class->create_binary_operator(muln, copy_node_tree(value), value), result_type);
+  tstatementnode* cursor = nullptr;
+  tblocknode* block = create_internal_block(cursor);
+  ttempcreatenode* argument =
+      tempcreatenode_class->create_temp(value->resultdef, value->resultdef->byte_size(), tt_persistent, true);
+  chain_statement(cursor, argument);
+  chain_statement(cursor,
+                  assignmentnode_class->create_internal_assignment(temprefnode_class->create_temp_ref(argument), value));
+  ttempcreatenode* square =
+      tempcreatenode_class->create_temp(result_type, result_type->byte_size(), tt_persistent, true);
+  chain_statement(cursor, square);
+  chain_statement(cursor, assignmentnode_class->create_internal_assignment(
+                              temprefnode_class->create_temp_ref(square),
+                              typeconvnode_class->create_conversion(
+                                  addnode_class->create_binary_operator(muln,
+                                                                        temprefnode_class->create_temp_ref(argument),
+                                                                        temprefnode_class->create_temp_ref(argument)),
+                                  result_type)));
+  chain_statement(cursor, tempdeletenode_class->create_temp_delete(argument));
+  chain_statement(cursor, tempdeletenode_class->create_release_to_normal(square));
+  chain_statement(cursor, temprefnode_class->create_temp_ref(square));
+  return block;
 }
 
 // A call of a compiler intrinsic becomes the intrinsic node.

@@ -63,14 +63,26 @@ TCGLoc argument_location_kind(tcallparanode* para) {
 
 bool is_register_kind(TCGLoc loc) { return loc == LOC_REGISTER || loc == LOC_FPUREGISTER || loc == LOC_MMREGISTER; }
 
-// Whether argument `a` (location kind `la`) is evaluated before `c`.
+// The stack offset of an argument passed in memory (its first part).
+std::int64_t argument_stack_offset(tcallparanode* para) {
+  return para->parameter_symbol->caller_loc->first_part->reference.offset;
+}
+
+// Whether argument `a` (location kind `la`) is evaluated before `c`.  Where
+// the arguments on the stack are pushed, the order of evaluation is the
+// order of the pushes, which the calling convention fixes: the argument
+// farthest from the return address first.
 bool goes_before(tcallparanode* a, TCGLoc la, tcallparanode* c) {
-  if (paramanager->has_fixed_outgoing_area() && a->contains_stack_argument_call) return true;
+  const bool fixed_area = paramanager->has_fixed_outgoing_area();
+  if (fixed_area && a->contains_stack_argument_call) return true;
   const TCGLoc lc = argument_location_kind(c);
   if (is_register_kind(la)) return lc != LOC_REFERENCE && estimate_tree_cost(a->left) > estimate_tree_cost(c->left);
   if (la == LOC_REFERENCE) {
     if (is_register_kind(lc)) return true;
-    if (lc == LOC_REFERENCE) return estimate_tree_cost(a->left) < estimate_tree_cost(c->left);
+    if (lc == LOC_REFERENCE) {
+      if (!fixed_area) return argument_stack_offset(a) > argument_stack_offset(c);
+      return estimate_tree_cost(a->left) < estimate_tree_cost(c->left);
+    }
   }
   return false;
 }

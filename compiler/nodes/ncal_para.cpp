@@ -185,10 +185,16 @@ bool tcallparanode::compare_contents(const tnode* other) const {
 // The block before the argument is copied first: the value refers to the
 // temps it creates (a copy of an array or record passed by value), and a
 // reference copied before its temp's creation would keep the original temp.
+// A copy of an ordered chain (a for loop's bounds, the branch of a case
+// whose selector is constant) keeps what the ordering found: without it
+// the code generator builds a stack argument in its slot before a later
+// argument's call has written its own arguments there.
 tnode* tcallparanode::copy_node() const {
   tnode* init = parainit != nullptr ? copy_node_tree(parainit) : nullptr;
   auto* n = static_cast<tcallparanode*>(ttertiarynode::copy_node());
   n->argument_flags = argument_flags;
+  n->contains_stack_argument_call = contains_stack_argument_call;
+  n->followed_by_stack_argument_call = followed_by_stack_argument_call;
   n->parameter_symbol = parameter_symbol;
   n->parainit = init;
   if (fparacopyback != nullptr) n->fparacopyback = copy_node_tree(fparacopyback);

@@ -1,6 +1,26 @@
 // Type conversions: the conversion node with its per-kind operations and
 // dispatch tables, the routines that put conversions on operands, and the
 // is and as nodes.
+//
+// The type-conversion node `ttypeconvnode` (`ttypeconvnodeflag`; the per-kind
+// type-check, first-pass, dispatch and generate-code operations and the types
+// of the three tables indexed by `tconverttype`, whose dump names
+// `tconverttype_names` live here), the conversion-insertion routines, the
+// 32-bit narrowing and the array-constructor-to-set routines, the `is`/`as`
+// nodes `tasisnode`, `tisnode`, `tasnode`, their class records and class
+// variables.
+//
+// ncnv_kinds.cpp, ncnv_kinds_string.cpp, ncnv_kinds_firstpass.cpp,
+// ncnv_fold.cpp: the work of each conversion kind: its type check (ordinal,
+// currency, float, set, interface, array, variant and routine kinds, a
+// fitting routine converted to a block type becoming its block literal;
+// string and character kinds in `ncnv_kinds_string.cpp`), its first pass
+// (locations and lowerings to helper calls), the builders the kinds share
+// (`ncnv_kinds_helpers.h`: argument chains, code-page arguments, result-temp
+// blocks); `ttypeconvnode.try_simplify` with the constant folding,
+// `expression_fits_32bit`, `retype_expression_to_32bit` (only addition,
+// subtraction, multiplication and the bit operators are narrowed) and
+// `swap_constant_bytes`.
 #pragma once
 
 #include <cstddef>

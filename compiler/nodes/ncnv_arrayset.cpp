@@ -35,13 +35,15 @@ struct set_builder {
   std::int64_t high = 0;
 
   // One constant member; a value outside 0..255 or one already present is
-  // reported, and its low eight bits still enter the map.
+  // reported, and its low eight bits still enter the map.  In the ISO modes
+  // a member may be denoted more than once: the set is the union.
   void add_set_element_value(std::int64_t v) {
     if (v < 0 || v > highest_member) emit_message(parser_e_range_check_error_set);
     if (v > high) high = v;
     if (v < low) low = v;
     const auto bit = static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) & 0xff);
-    if (v >= 0 && v <= highest_member && (members[bit / 8] & (1u << (bit % 8))) != 0)
+    if (v >= 0 && v <= highest_member && (members[bit / 8] & (1u << (bit % 8))) != 0 &&
+        !current_settings.mode_switches.contains(m_iso) && !current_settings.mode_switches.contains(m_extpas))
       emit_message(parser_e_range_check_error_set);
     members[bit / 8] = static_cast<std::uint8_t>(members[bit / 8] | (1u << (bit % 8)));
   }

@@ -248,7 +248,7 @@ tnode* ttypeconvnode::try_simplify(bool after_first_pass) {
       if (convtype == tc_int_2_int && is_currency_type(targetdef)) {
         Tconstexprint value = constant->value;
         if (!flags.contains(nf_internal) && !is_currency_type(constant->resultdef))
-          value = constexprint_multiply(value, constexprint_from_int64(10000));
+          value = integer_as_currency_constant(value);
         return ordconstnode_class->create_ordinal_constant(value, targetdef, false);
       }
       break;

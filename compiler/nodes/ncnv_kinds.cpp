@@ -2,6 +2,9 @@
 // conversion kind (ordinal, floating-point, set, interface, array, variant
 // and routine kinds here; strings and characters in ncnv_kinds_string.cpp)
 // and the first pass of each kind (ncnv_kinds_firstpass.cpp).
+#include <cmath>
+#include <cstdio>
+
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "nodes/nadd.h"
@@ -28,6 +31,15 @@ namespace qxc {
 
 // ---------------------------------------------------------------------------
 // Helpers shared by the kind files.
+
+Tconstexprint integer_as_currency_constant(Tconstexprint value) {
+  const Tconstexprint scaled = constexprint_multiply(value, constexprint_from_int64(10000));
+  const bool fits = !scaled.overflow && (scaled.is_signed || scaled.uvalue <= static_cast<std::uint64_t>(INT64_MAX));
+  if (fits) return scaled;
+  emit_message3(type_e_range_check_error_while, constexprint_to_text(value).view(), "-922337203685477",
+                "922337203685477");
+  return constexprint_from_int64(0);
+}
 
 tnode* argument_chain(std::initializer_list<tnode*> arguments) {
   // The chain's head is the last argument: each further one goes in front.
@@ -152,7 +164,7 @@ tnode* ttypeconvnode::check_types_int_2_int() {
   const Tconstexprint scale = constexprint_from_int64(10000);
   if (left->nodetype == ordconstn) {
     Tconstexprint v = static_cast<tordconstnode*>(left)->value;
-    if (is_currency_type(targetdef) && !internal) v = constexprint_multiply(v, scale);
+    if (is_currency_type(targetdef) && !internal) v = integer_as_currency_constant(v);
     if (targetdef->def_kind == pointerdef)
       return pointerconstnode_class->create_pointer_constant(static_cast<aword>(v.uvalue), targetdef);
     if (is_currency_type(left->resultdef) && !internal)
@@ -166,7 +178,7 @@ tnode* ttypeconvnode::check_types_int_2_int() {
     const aword value = static_cast<tpointerconstnode*>(left)->value;
     if (targetdef->def_kind == pointerdef) return pointerconstnode_class->create_pointer_constant(value, targetdef);
     Tconstexprint v = constexprint_from_qword(value);
-    if (is_currency_type(targetdef) && !internal) v = constexprint_multiply(v, scale);
+    if (is_currency_type(targetdef) && !internal) v = integer_as_currency_constant(v);
     return ordinal_constant(v, targetdef, false);
   }
   const bool to_currency = is_currency_type(targetdef);
@@ -258,6 +270,18 @@ tnode* ttypeconvnode::check_types_real_2_real() {
 
 tnode* ttypeconvnode::check_types_real_2_currency() {
   if (!is_currency_type(targetdef)) report_internal_error(200304221);
+  if (left->nodetype == realconstn) {
+    // A constant keeps its value times 10000 exactly (a literal's from its
+    // digits); 0 for a value that is not 0 is one beyond the range.
+    const auto* constant = static_cast<trealconstnode*>(left);
+    std::int64_t scaled = constant->value_currency;
+    if (scaled == 0 && !(std::fabs(constant->value_real) < 1)) {
+      char shown[64];
+      std::snprintf(shown, sizeof shown, "%.15g", static_cast<double>(constant->value_real));
+      emit_message3(type_e_range_check_error_while, shown, "-922337203685477.5808", "922337203685477.5807");
+    }
+    return ordinal_constant(constexprint_from_int64(scaled), targetdef, false);
+  }
   tdef* operand_type = left->resultdef;
   left = binary_operator(muln, left, real_constant(currency_scale, operand_type));
   left->flags.include(nf_is_currency);

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "driver/constint.h"
 #include "driver/shortstr.h"
 #include "nodes/node.h"
 
@@ -31,5 +32,8 @@ tnode* conversion_like(const ttypeconvnode* model, tnode* operand, tdef* def);
 tnode* binary_operator(tnodetype kind, tnode* left, tnode* right);
 // Detaches and returns the node's operand.
 tnode* take_left(tunarynode* node);
+// An integer constant as a Currency constant: its value times 10000; error
+// 04109 and 0 when that is beyond the range of Currency.
+Tconstexprint integer_as_currency_constant(Tconstexprint value);
 
 }  // namespace qxc

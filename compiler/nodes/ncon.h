@@ -1,5 +1,14 @@
 // The constant leaves of the node tree: ordinal, real, string, set, pointer,
 // nil and GUID constants, and the routines that build them and read them.
+//
+// The constant leaves `tordconstnode`, `trealconstnode`, `tstringconstnode`
+// (`tconststringtype`), `tsetconstnode`, `tpointerconstnode`, `tnilnode`,
+// `tguidconstnode` with their class records and class variables; building
+// constants from values and constant symbols, reading ordinal and boolean
+// values, string kind and code-page changes (`change_string_constant_type`),
+// string comparison, set shifting, counting and retyping
+// (`retype_set_constant`: a constant taken as another set type is laid out in
+// it).
 #pragma once
 
 #include <cstdint>

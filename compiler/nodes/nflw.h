@@ -1,5 +1,26 @@
 // The statement nodes of control flow: loops, if, for, exit, break,
 // continue, goto and label, raise and the exception blocks.
+//
+// The control-flow statement nodes: `tloopnode` with `tloopflag`,
+// `twhilerepeatnode`, `tifnode`, `tfornode`, `texitnode`, `tbreaknode`,
+// `tcontinuenode`, `tgotonode`, `tlabelnode`, `traisenode`, `ttryexceptnode`,
+// `ttryfinallynode`, `tonnode`, their class records and class variables; the
+// stored form of goto and label nodes (exception-block numbers in 32 bits),
+// the re-linking of a loaded goto to its label and the label copy link
+// (`nflw_initialisation` installs its clearing into tree copying); the jump
+// rules (labels of the same scope, jumps into or out of exception blocks,
+// gotos out of nested routines), the lowering of raise, of a goto to an
+// enclosing routine's label ("kzr_longjmp") and of exit with a value, the
+// routine flags and exception-frame space the exception blocks record;
+// `nflw_loops.cpp`: the loop base (four children, stored form, copy,
+// comparison, dump), the type checks of if, while/repeat and for (boolean
+// conditions, constant conditions folded by `simplify_constant_if`, loops
+// that cannot run removed) and the lowering of the counting loop to a guarded
+// repeat loop; `nflw_forin.cpp`: the lowering of for-in loops
+// (`create_for_in_loop` choosing between a type, a string, an array,
+// flattened when the variable fits only the innermost elements, a set, an
+// enumerator from an operator, a helper or the type, and Objective-C fast
+// enumeration).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,12 @@
 // The generators of code and data that no source text spells out: the
 // class methods of `tnodeutils`, called through `nodeutils_class`.
+//
+// `tnodeutils` and its class record `tnodeutils_class` (`nodeutils_class`):
+// the generators of implicit code, entry stubs, static storage and the data
+// tables; `tinitfinalentry`, `add_variable_initialisations`,
+// `add_variable_finalisations`, `write_program_initfinal_table`; the
+// program's tables list the units in the order their loading finished (the
+// program's list of used units).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,23 @@
 // The intrinsic node: a call of a routine that the compiler knows by its
 // number and handles itself, with the dispatchers of its passes.
+//
+// The intrinsic node `tinlinenode`: construction, stored number, copy,
+// comparison, dump, the type-check and first-pass dispatch by intrinsic
+// number to the per-family checks and per-intrinsic first-pass operations,
+// its class record `tinlinenode_class_record`, `create_inline_node`,
+// `record_intrinsic_arguments_read`; `ninl_ordinal.cpp`: the ordinal, set,
+// bound and size intrinsics (word parts, Ord, Chr, Pred, Succ, Inc, Dec,
+// Include, Exclude, Low, High, SizeOf, TypeOf) and `expand_inc_dec`;
+// `ninl_ordinal_fold.cpp`: `tinlinenode.try_simplify`, the folding of
+// constant intrinsics and of the const-expression intrinsics;
+// `ninl_ordinal_helpers.h`: the slot of an intrinsic's single argument;
+// `ninl_string.cpp`: the string, dynamic-array and heap intrinsics (Length,
+// SetLength, Copy, Insert, Delete, Concat, Slice, Pack, Unpack, New);
+// `ninl_float.cpp`: the floating-point intrinsics (type check and the generic
+// lowering to helper calls); `ninl_io.cpp` lowers Write, Read, WriteStr,
+// ReadStr, Str, Val, the typed-file openers and SetTextBuf to helper calls;
+// `ninl_other.cpp` holds the bit, in-place, pointer, frame, type-query,
+// Default and Assert intrinsics.
 #pragma once
 
 #include <cstdint>

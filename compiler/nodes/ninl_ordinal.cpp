@@ -58,10 +58,16 @@ tnode* binary(tnodetype nodetype, tnode* left, tnode* right) {
   return addnode_class->create_binary_operator(nodetype, left, right);
 }
 
-// An ordinal type spanning the bounds of `type` in 64 bits, so that a range
-// check of a sum covers enumerations and characters too.
+// A signed ordinal type spanning the bounds of `type`, so that a range
+// check of a sum covers enumerations and characters too.  Bounds that fit
+// 32 bits take a 32-bit kind: the checks of a 32-bit processor compare a
+// value with a 64-bit type's signedness only, not with its bounds.
 tdef* range_type_of(tdef* type) {
-  return new torddef(s64bit, ordinal_type_low_bound(type), ordinal_type_high_bound(type), true);
+  const Tconstexprint low = ordinal_type_low_bound(type);
+  const Tconstexprint high = ordinal_type_high_bound(type);
+  const bool fits_32_bits = constexprint_less_equal(constexprint_from_int64(INT32_MIN), low) &&
+                            constexprint_less_equal(high, constexprint_from_int64(INT32_MAX));
+  return new torddef(fits_32_bits ? s32bit : s64bit, low, high, true);
 }
 
 // The conversion of an Inc, Dec, Pred or Succ sum back to the type: an
@@ -71,6 +77,19 @@ tnode* convert_sum_back(tnode* sum, tdef* type, bool internal) {
   tdef* checked = is_integer_type(type) ? type : range_type_of(type);
   sum = internal ? internal_conversion(sum, checked) : typeconvnode_class->create_conversion(sum, checked);
   return internal_conversion(sum, type);
+}
+
+// In the ISO modes a value of a subrange is one of its host type: Pred
+// and Succ of it give a value of the host, which only the host's range
+// limits.
+tdef* iso_host_type(tdef* type) {
+  if (type->def_kind == orddef && is_integer_type(type)) {
+    tdef* standard = integer_type_for_ordtype(static_cast<torddef*>(type)->ord_kind);
+    if (constexprint_equal(ordinal_type_low_bound(type), ordinal_type_low_bound(standard)) &&
+        constexprint_equal(ordinal_type_high_bound(type), ordinal_type_high_bound(standard)))
+      return type;
+  }
+  return ordinal_base_type(type);
 }
 
 // The type name a message shows.
@@ -349,6 +368,8 @@ tnode* tinlinenode::check_types_ordinal() {
         emit_message_guarded(type_e_ordinal_expression_expected);
         return nullptr;
       }
+      if (current_settings.mode_switches.contains(m_iso) || current_settings.mode_switches.contains(m_extpas))
+        resultdef = iso_host_type(type);
       if (type->def_kind == enumdef && static_cast<tenumdef*>(type)->has_gaps &&
           !current_settings.mode_switches.contains(m_delphi) && !flags.contains(nf_internal))
         emit_message_guarded(type_e_succ_pred_enums_assignments);

@@ -543,21 +543,23 @@ tnode* tinlinenode::try_simplify(bool after_first_pass) {
     case in_lo_word:
       if (!constant_argument) return nullptr;
       return constant(constexprint_and(v, unsigned_value(0xFF)), byte_type, true);
+    // The high part of a signed value is that of its two's complement in
+    // the operand's width.
     case in_hi_word:
       if (!constant_argument) return nullptr;
-      return constant(constexprint_shift_right(v, 8), byte_type, true);
+      return constant(constexprint_shift_right(constexprint_and(v, unsigned_value(0xFFFF)), 8), byte_type, true);
     case in_lo_long:
       if (!constant_argument) return nullptr;
       return constant(constexprint_and(v, unsigned_value(0xFFFF)), word_type, true);
     case in_hi_long:
       if (!constant_argument) return nullptr;
-      return constant(constexprint_shift_right(v, 16), word_type, true);
+      return constant(constexprint_shift_right(constexprint_and(v, unsigned_value(0xFFFFFFFF)), 16), word_type, true);
     case in_lo_qword:
       if (!constant_argument) return nullptr;
       return constant(constexprint_and(v, unsigned_value(0xFFFFFFFF)), ulong_type, true);
     case in_hi_qword:
       if (!constant_argument) return nullptr;
-      return constant(constexprint_shift_right(v, 32), ulong_type, true);
+      return constant(constexprint_and(constexprint_shift_right(v, 32), unsigned_value(0xFFFFFFFF)), ulong_type, true);
 
     case in_ord_x: {
       if (argument == nullptr || argument->resultdef == nullptr) return nullptr;

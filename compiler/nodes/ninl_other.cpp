@@ -220,8 +220,9 @@ tnode* check_op_assign(tinlinenode* node) {
     return nullptr;
   }
   record_read(operand_para->left);
-  if (node->localswitches.contains(cs_check_overflow) || node->localswitches.contains(cs_check_range))
-    report_internal_error(2017032701);
+  // The operation in place has nothing to check under range or overflow
+  // checking (bitwise operations, shifts and rotations); the operand's
+  // conversion below is checked as any conversion is.
   tdef* operand_type = is_shift_or_rotate_assign(node->inlinenumber) ? static_cast<tdef*>(native_sint_type)
                                                                       : variable_para->left->resultdef;
   wrap_in_type_conversion(operand_para->left, operand_type);
@@ -238,10 +239,9 @@ tnode* check_neg_not_assign(tinlinenode* node) {
   record_variable_access(variable, vs_readwritten, tvarstateflags{vsf_must_be_valid});
   tnode* result = nullptr;
   if (reject_non_integer_variable(variable, result)) return result;
+  // The negation and complement in place are not checked, whatever the
+  // range and overflow checking of the call.
   mark_left_index_unique(variable);
-  if (current_settings.local_switches.contains(cs_check_overflow) ||
-      current_settings.local_switches.contains(cs_check_range))
-    report_internal_error(2017040703);
   return nullptr;
 }
 

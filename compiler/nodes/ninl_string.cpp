@@ -675,8 +675,48 @@ tnode* tinlinenode::first_pass_new() {
   return block;
 }
 
+namespace {
+
+// The type a computed index of the unpacked array is converted to before
+// indexing: the whole enumeration, the character type or an integer, so
+// that the indexing checks it against the array's bounds.
+tdef* pack_unpack_index_base(tdef* range) {
+  if (range->def_kind == enumdef) return static_cast<tenumdef*>(range)->root_enumeration();
+  if (range->def_kind == orddef) {
+    switch (static_cast<torddef*>(range)->ord_kind) {
+      case uchar: return char_type;
+      case uwidechar: return widechar_type;
+      case s64bit:
+      case u64bit: return int64_type;
+      default:
+        if (is_integer_type(range)) return native_sint_type;
+        return range;  // a Boolean index: its range is the whole type
+    }
+  }
+  return range;
+}
+
+// An array argument of Pack or Unpack, evaluated once: one whose
+// evaluation has an effect is reached through a temporary holding its
+// address.
+tnode* pack_unpack_array_operand(tnode*& argument, tstatementnode*& cursor, std::vector<ttempcreatenode*>& temps) {
+  if (!tree_has_side_effects(argument)) return copy_node_tree(argument);
+  tdef* pointer_type = tpointerdef::shared_pointer_to(argument->resultdef);
+  ttempcreatenode* temp = tempcreatenode_class->create_temp(pointer_type, pointer_type->byte_size(), tt_persistent, true);
+  chain_statement(cursor, temp);
+  chain_statement(cursor, assignmentnode_class->create_internal_assignment(
+                              temprefnode_class->create_temp_ref(temp),
+                              addrnode_class->create_internal_address_of(take_node(argument))));
+  temps.push_back(temp);
+  return derefnode_class->create_deref(temprefnode_class->create_temp_ref(temp));
+}
+
+}  // namespace
+
 // for j := Low(z) to High(z) do z[j] := a[k] (Pack) or a[k] := z[j]
-// (Unpack), with k = i - Low(z) + j in the unpacked array's index type.
+// (Unpack), with k = i - Low(z) + j of the unpacked array's index type,
+// which the indexing checks.  Each argument is evaluated once, in source
+// order.
 tnode* tinlinenode::first_pass_pack_unpack() {
   std::vector<tcallparanode*> elements = arguments_as_linked(left);
   const bool pack = inlinenumber == in_pack_x_y_z;
@@ -688,30 +728,53 @@ tnode* tinlinenode::first_pass_pack_unpack() {
 
   tstatementnode* cursor = nullptr;
   tblocknode* block = create_internal_block(cursor);
+  std::vector<ttempcreatenode*> temps;
+  ttempcreatenode* start = nullptr;
+  tnode* packed_array = nullptr;
+  tnode* unpacked_array = nullptr;
+  for (tcallparanode* element : elements) {
+    if (element == index) {
+      start = tempcreatenode_class->create_temp(native_sint_type, native_sint_type->byte_size(), tt_persistent, true);
+      chain_statement(cursor, start);
+      chain_statement(cursor, assignmentnode_class->create_internal_assignment(
+                                  temprefnode_class->create_temp_ref(start),
+                                  typeconvnode_class->create_explicit_conversion(take_node(index->left),
+                                                                                 native_sint_type)));
+      temps.push_back(start);
+    } else if (element == packed) {
+      packed_array = pack_unpack_array_operand(packed->left, cursor, temps);
+    } else {
+      unpacked_array = pack_unpack_array_operand(unpacked->left, cursor, temps);
+    }
+  }
+
   tdef* loop_type = packed_def->range_def;
-  ttempcreatenode* loop_variable = tempcreatenode_class->create_temp(loop_type, loop_type->byte_size(), tt_persistent, true);
+  ttempcreatenode* loop_variable =
+      tempcreatenode_class->create_temp(loop_type, loop_type->byte_size(), tt_persistent, true);
   chain_statement(cursor, loop_variable);
 
+  const auto bound = [loop_type](asizeint value) {
+    return make_ordinal_constant_node(constexprint_from_int64(value), loop_type, true, false);
+  };
   tnode* offset = binary_operator(
-      subn, typeconvnode_class->create_conversion(take_node(index->left), native_sint_type),
-      create_inline_node(in_low_x, false, copy_node_tree(packed->left)));
-  tnode* position = binary_operator(addn, offset, temprefnode_class->create_temp_ref(loop_variable));
-  tdef* span = smallest_integer_type_for_range(constexprint_from_int64(unpacked_def->low_range),
-                                                constexprint_from_int64(unpacked_def->high_range));
-  tnode* k = typeconvnode_class->create_conversion(
-      typeconvnode_class->create_explicit_conversion(position, span), unpacked_def->range_def);
+      subn, temprefnode_class->create_temp_ref(start),
+      make_ordinal_constant_node(constexprint_from_int64(packed_def->low_range), native_sint_type, true, false));
+  tnode* position = binary_operator(
+      addn, offset,
+      typeconvnode_class->create_explicit_conversion(temprefnode_class->create_temp_ref(loop_variable),
+                                                     native_sint_type));
+  tnode* k =
+      typeconvnode_class->create_explicit_conversion(position, pack_unpack_index_base(unpacked_def->range_def));
 
-  tnode* packed_element =
-      vecnode_class->create_index(copy_node_tree(packed->left), temprefnode_class->create_temp_ref(loop_variable));
-  tnode* unpacked_element = vecnode_class->create_index(copy_node_tree(unpacked->left), k);
+  tnode* packed_element = vecnode_class->create_index(packed_array, temprefnode_class->create_temp_ref(loop_variable));
+  tnode* unpacked_element = vecnode_class->create_index(unpacked_array, k);
   tnode* body = pack ? assignmentnode_class->create_assignment(packed_element, unpacked_element)
                      : assignmentnode_class->create_assignment(unpacked_element, packed_element);
   tnode* loop = fornode_class->create_for(temprefnode_class->create_temp_ref(loop_variable),
-                                          create_inline_node(in_low_x, false, copy_node_tree(packed->left)),
-                                          create_inline_node(in_high_x, false, copy_node_tree(packed->left)), body,
-                                          false);
+                                          bound(packed_def->low_range), bound(packed_def->high_range), body, false);
   chain_statement(cursor, loop);
   chain_statement(cursor, tempdeletenode_class->create_temp_delete(loop_variable));
+  for (ttempcreatenode* temp : temps) chain_statement(cursor, tempdeletenode_class->create_temp_delete(temp));
   return block;
 }
 

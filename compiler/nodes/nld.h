@@ -1,5 +1,17 @@
 // The nodes that name declared things: loads of symbols, type nodes, type
 // information addresses, assignments and array constructors.
+//
+// The load node `tloadnode` (flags `tloadnodeflag`; type check and first pass
+// by symbol kind (a "self" typed as the Objective-C object reference
+// `objc_id_type` is a class reference in a class method), the frame-pointer
+// child of loads from nested routines, `set_load_self_node`,
+// `set_routine_load_definition`), the type node `ttypenode`, the
+// type-information node `trttinode` (`Trttidatatype`), with their passes,
+// copy, comparison, stored form and dumps; the assignment node
+// `tassignmentnode` (`tassigntype`) with `current_assignment_node`
+// (`nld_assign.cpp`: its checks and the lowering of managed destinations to
+// helper calls), the array-constructor nodes `tarrayconstructornode` and
+// `tarrayconstructorrangenode`, their class records and class variables.
 #pragma once
 
 #include <cstdint>

@@ -691,7 +691,9 @@ tnode* tunaryminusnode::try_simplify(bool forinline) {
   if (left->nodetype == realconstn) {
     auto* constant = static_cast<trealconstnode*>(left);
     constant->value_real = -constant->value_real;
-    constant->value_currency = wrap_neg(constant->value_currency);
+    // The lowest Currency value has no positive counterpart.
+    constant->value_currency =
+        constant->value_currency == INT64_MIN ? 0 : wrap_neg(constant->value_currency);
     left = nullptr;
     return constant;
   }

@@ -1,5 +1,12 @@
 // The integer operators that are not additive: div and mod, the shifts,
 // unary minus and plus, and not.
+//
+// `tmoddivnode`, `tshlshrnode`, `tunaryminusnode`, `tunaryplusnode`,
+// `tnotnode` with their class variables: type checks, constant folding,
+// powers of two as shifts and masks, the i386 helper calls of 64-bit division
+// and shifts, the ISO `mod`; a constant zero divisor that a later pass puts
+// in (an inlined argument, a propagated constant) held in a temp, so that the
+// division keeps its run-time check.
 #pragma once
 
 #include "nodes/node.h"

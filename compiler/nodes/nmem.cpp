@@ -625,7 +625,8 @@ tdef* index_type_for_indexing(tdef* operand_type, tnode* index) {
           static_cast<tenumdef*>(range)->root_enumeration() == static_cast<tenumdef*>(index_type)->root_enumeration()) {
         auto* range_enum = static_cast<tenumdef*>(range);
         if (array->low_range == range_enum->min_value && array->high_range == range_enum->max_value) return range;
-        return tenumdef::construct_subrange(static_cast<tenumdef*>(index_type), array->low_range, array->high_range);
+        return tenumdef::construct_subrange(static_cast<tenumdef*>(index_type)->root_enumeration(), array->low_range,
+                                            array->high_range);
       }
       if (range != nullptr && range->def_kind == orddef && index_type != nullptr && index_type->def_kind == orddef &&
           !is_boolean_type(index_type)) {

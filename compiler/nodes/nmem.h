@@ -1,5 +1,13 @@
 // The nodes that compute or use addresses: the method-table address of a
 // class, enclosing frames, address-of, dereference, field access and indexing.
+//
+// The memory-access nodes `tloadvmtaddrnode`, `tloadparentfpnode`
+// (`tloadparentfpkind`), `taddrnode` (`taddrnodeflag` with its dump names),
+// `tderefnode`, `tsubscriptnode`, `tvecnode` with their passes, copy,
+// comparison, stored form and dumps, their class records and class variables;
+// `is_big_untyped_address`; `index_type_for_indexing` (the type an index is
+// converted to, by the indexed type); the parser's hook
+// `lookup_current_specialization`.
 #pragma once
 
 #include <cstdint>

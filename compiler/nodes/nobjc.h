@@ -1,4 +1,8 @@
 // Objective-C selector and protocol expressions as nodes.
+//
+// The Objective-C selector and protocol nodes with their class records
+// (`tobjcselectornode_class_record`, `tobjcprotocolnode_class_record`); their
+// class variables stay nil until code generation installs its classes.
 #pragma once
 
 #include "nodes/node.h"

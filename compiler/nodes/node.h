@@ -1,5 +1,34 @@
 // The root of the node tree: node kinds and flags, the node base classes with
 // their virtual pass, copy, comparison, unit-file and dump operations.
+//
+// The node kinds' flags `tnodeflag`, the root `tnode` and the structural
+// classes `tunarynode`, `tbinarynode`, `ttertiarynode`, `tbinopnode` with
+// their construction (a new node takes the current block type, position,
+// local switches and verbosity), ownership, copy (`copy_node_tree`),
+// comparison (`node_trees_equal`, crosswise for swapable operators), parent
+// links and operand swapping; the class-record head `tnode_class` with
+// `finish_loading_node`; `get_node_optinfo`, `toggle_node_flag`,
+// `constant_node_types`, `equality_flags` and the constant predicates
+// (`node.cpp`); `node_initialisation`, which installs the tree copy as the
+// hook through which records and objects copy their attached trees; the node
+// class table `node_classes`, filled by `register_node_classes` from the
+// class variables (`node_classes.cpp`).
+//
+// node_unitfile.cpp: node trees in compiled-unit files: the node record
+// (marker, kind, number, common fields, then the class's fields and nested
+// child records), entry 80 (`write_node_tree_entry`, `load_node_tree_entry`),
+// `write_node`/`read_node`, the numbering of nodes that others refer to
+// (`node_index_of`, `register_loaded_node`, `node_by_index`,
+// `node_index_list`) and the link pass after loading;
+// `node_tree_storage_initialisation` installs them in the inline-body hooks
+// of routine definitions (`inline_tree_writer`, `inline_tree_loader` and the
+// reference hooks); damaged entries (cut, oversized numbers, two records
+// under one number, nesting beyond 10000 levels, unknown block types, bytes
+// left over) end with 10014.
+//
+// node_dump.cpp: the tree dumps: `tnode.dump_header`, `dump_tree`, the
+// structural classes' children, `dump_child_or_nil`, `dump_statement_list`,
+// `dump_node_to_output`, `dump_indent` and `node_type_names`.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,9 @@
 // append a character or a constant string to a short string.
 #include "nodes/nopt.h"
 
+#include <vector>
+
+
 #include "codegen/procinfo.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
@@ -227,7 +230,50 @@ tnode* make_string_concat_multi(taddnode* node) {
 }
 
 tnode* make_dynarray_concat_multi(taddnode* node) {
-  return concat_multi_call(node, "kzr_dynarray_concat_multi", dynarray_arguments);
+  // The helper takes the operands as plain pointers, which hold no
+  // reference: an operand computed into a temp (an array constructor, a
+  // call) is kept in a temp of its own until the helper has run, else the
+  // next operand's temp may take its place and free it first.
+  tstatementnode* cursor = nullptr;
+  tblocknode* block = nullptr;
+  std::vector<ttempcreatenode*> held;
+  auto hold = [&](tnode*& operand) {
+    if (operand->nodetype == loadn) return;
+    if (block == nullptr) block = create_internal_block(cursor);
+    tdef* type = operand->resultdef;
+    ttempcreatenode* temp = tempcreatenode_class->create_temp(type, type->byte_size(), tt_persistent, true);
+    chain_statement(cursor, temp);
+    chain_statement(cursor, assignmentnode_class->create_internal_assignment(temprefnode_class->create_temp_ref(temp),
+                                                                             operand));
+    operand = temprefnode_class->create_temp_ref(temp);
+    held.push_back(temp);
+  };
+  tnode* n = node;
+  while (n->nodetype == addn) {
+    auto* add = static_cast<tbinarynode*>(n);
+    hold(add->right);
+    if (add->left->nodetype != addn) hold(add->left);
+    n = add->left;
+  }
+  tnode* call = concat_multi_call(node, "kzr_dynarray_concat_multi", dynarray_arguments);
+  if (block == nullptr) return call;
+  tdef* type = node->resultdef;
+  ttempcreatenode* value = nullptr;
+  if (call->nodetype == blockn) {
+    // The value outlives the held operands.
+    value = tempcreatenode_class->create_temp(type, type->byte_size(), tt_persistent, true);
+    chain_statement(cursor, value);
+    chain_statement(cursor,
+                    assignmentnode_class->create_internal_assignment(temprefnode_class->create_temp_ref(value), call));
+  } else {
+    chain_statement(cursor, call);
+  }
+  for (ttempcreatenode* temp : held) chain_statement(cursor, tempdeletenode_class->create_temp_delete(temp));
+  if (value != nullptr) {
+    chain_statement(cursor, tempdeletenode_class->create_release_to_normal(value));
+    chain_statement(cursor, temprefnode_class->create_temp_ref(value));
+  }
+  return block;
 }
 
 // ---------------------------------------------------------------------------

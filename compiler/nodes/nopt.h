@@ -1,5 +1,9 @@
 // String-concatenation optimisation: chains of string or dynamic-array
 // additions as one helper call, and the short-string append nodes.
+//
+// The append nodes (`taddoptnode`, `taddsstringoptnode`,
+// `taddsstringcharoptnode`, `taddsstringcsstringoptnode`, `tsubnodetype`) and
+// the string and dynamic-array concatenation chains.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,9 @@
 // Set and case nodes: set elements and ranges, the `in` test, and the case
 // statement with its tree of labels and its list of statement blocks.
+//
+// `tsetelementnode`, `tinnode`, `trangenode`, `tcasenode` with the case label
+// tree (`tcaselabel`, `tcaseblock`, `TLinkedListCaseLabelItem`) and its
+// queries and services.
 #pragma once
 
 #include <cstdint>

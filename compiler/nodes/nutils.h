@@ -1,6 +1,13 @@
 // Operations on node trees that many node classes share: the tree walkers,
 // cost estimates, loads of the hidden symbols, procedure-variable calls,
 // property access paths and small predicates and rewrites.
+//
+// The tree walkers (`foreachnoderesult`, `tforeachprocmethod`),
+// `side_effect_intrinsics` and `node_counter`, the cost estimates, the
+// hidden-symbol loads, the checked method-table load
+// (`make_checked_vmt_load`, with the object checks), the procedure-variable,
+// property-access (both ways) and static-member rewrites, `current_routine`,
+// and small rewrites and predicates.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,10 @@
 // Objective-C helpers of the node tree: selector names, field and
 // superclass loads, method type encodings and the export of class symbols.
+//
+// The Objective-C helpers: `is_valid_objc_selector_name`, object-field and
+// superclass loads, method type encodings, the export of class and
+// instance-variable symbols; `ncal_objc.cpp` (of `ncal`) rewrites calls of
+// Objective-C methods as message sends.
 #pragma once
 
 #include <cstdint>

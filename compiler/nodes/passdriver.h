@@ -1,6 +1,12 @@
 // The drivers of the type check and the first pass over a node slot: they
 // follow replacements, make the node's position and switches current and
 // turn reported errors into nf_error.
+//
+// The type-check and first-pass drivers over a node slot
+// (`check_types_in_place`, `first_pass_in_place` and their report forms):
+// replacements followed to the end, the node's position, local switches and
+// verbosity current during its pass, reported errors turned into `nf_error`
+// and the error type, the first pass run once.
 #pragma once
 
 #include "nodes/node.h"

@@ -1,6 +1,18 @@
 // The assembler-list optimiser of a routine's code, made through the
 // optimiser class variable that the back end sets at start-up, and the
 // instruction scheduler made through its own class variable.
+//
+// `TAsmOptimizer` (block preparation with the label table and the repair of
+// allocation notes, `run_all_passes` over the blocks between inline assembler
+// blocks), its class reference `TAsmOptimizer_class` in `asmoptimizer_class`
+// (set by the back end at start-up), `TAsmScheduler` with
+// `asmscheduler_class` (nil: no processor has a scheduler, and
+// `schedule_assembler_list` then keeps the order), `optimize_assembler_list`.
+//
+// The assembler-list optimiser (aopt, aoptobj, aoptbase) includes, beyond the
+// rule of optimise/, codegen/ (the lists and instructions it works on) and
+// the back end's aoptcpub.h (the register or jump queries its object class
+// derives from).
 #pragma once
 
 #include "optimise/aoptobj.h"

@@ -1,5 +1,22 @@
 // The register and list queries of the assembler-list optimiser, which a
 // back end overrides where it knows better.
+//
+// `TAoptBase`, the optimiser's register and list queries
+// (`instruction_uses_register`, `instruction_writes_register`,
+// `instruction_reads_register`, `instruction_loads_new_value`,
+// `step_to_next_instruction`, `step_to_previous_instruction`, the operand and
+// reference tests) and what the jump optimisations ask of a processor's jumps
+// (`jump_label_of`, `is_unconditional_jump_to_label`,
+// `is_conditional_jump_to_label`, `inverse_jump_condition`,
+// `same_jump_condition`, `conditional_jump_may_target`; a processor that
+// answers none keeps its jumps), which a back end's `TAoptBaseCpu` overrides;
+// the item classifications (non-code, position-less, skippable and jump
+// labels).
+//
+// The assembler-list optimiser (aopt, aoptobj, aoptbase) includes, beyond the
+// rule of optimise/, codegen/ (the lists and instructions it works on) and
+// the back end's aoptcpub.h (the register or jump queries its object class
+// derives from).
 #pragma once
 
 #include "codegen/aasmtai.h"

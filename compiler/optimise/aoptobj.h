@@ -2,6 +2,23 @@
 // the per-instruction hooks of its passes, the sets of registers allocated
 // at the current item and the list helpers the processor rules use.  It
 // builds on the back end's register queries where the back end has them.
+//
+// `TUsedRegs` and the eight used-register sets, `TLabelInfo`, and `TAOptObj`,
+// the optimiser object of one block: the four passes with their hooks
+// (`pre_pass_instruction` ... `post_pass_instruction`), register tracking
+// (`track_used_registers_to`, `is_register_used_after`,
+// `register_life_ends_at`, `keep_register_allocated_between`,
+// `register_used_between`, `register_modified_between`), the list helpers
+// (allocation-note searches, `remove_current_item`, `insert_item_between`,
+// `find_label`, `label_item_of`, `skip_non_code_and_marked_blocks`,
+// `operands_are_equal`) and the generic jump optimisations of the main pass
+// with `get_final_destination` (depth 20); it derives from the back end's
+// `TAoptBaseCpu`.
+//
+// The assembler-list optimiser (aopt, aoptobj, aoptbase) includes, beyond the
+// rule of optimise/, codegen/ (the lists and instructions it works on) and
+// the back end's aoptcpub.h (the register or jump queries its object class
+// derives from).
 #pragma once
 
 #include <array>

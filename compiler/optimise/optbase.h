@@ -1,6 +1,9 @@
 // The sets of the data-flow analysis: sets of small indexes held as bytes,
 // index i being bit (i mod 8) of byte (i div 8).  A shorter set stands for
 // the same set padded with zero bytes; sets only grow.
+//
+// `tdfaset`, the byte sets of the data-flow analysis, and their operations
+// (`dfa_set_include` ... `dfa_set_not_equal`, `dfa_set_text`).
 #pragma once
 
 #include <cstdint>

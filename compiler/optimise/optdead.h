@@ -1,5 +1,18 @@
 // Symbol liveness: which code symbols the linked program still holds, as
 // the symbol listing of nm or objdump shows them.
+//
+// Symbol liveness (section "live_symbols"): `twpodeadcodeinfo` (the live
+// names), `twpodeadcodeinfofromexternallinker` (12013, 12014, 12018 at
+// start-up; `find_liveness_tool`: "gnm", "nm", on Linux targets "objdump",
+// the utilities directory first, 12015; the listing through the shell into
+// "KZRWPO.SYM" beside the executable, 12017, the columns of nm and objdump
+// found from the first lines, the AIX fields, 12016; the symbol file always
+// removed).
+//
+// The whole-program units (wpoinfo, optvirt, optdead, wposetup) include,
+// beyond the rule of optimise/, symbols/ and modules/fmodule.h: the object
+// types, their references in compiled-unit files, the loaded modules and the
+// executable they read after the link.
 #pragma once
 
 #include <cstdint>

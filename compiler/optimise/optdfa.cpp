@@ -96,9 +96,10 @@ bool routine_has_result(const tprocdef* routine) {
   return routine != nullptr && routine->result_def != nullptr && !is_void_type(routine->result_def);
 }
 
+// An instance constructor, whose result is self; a class constructor has
+// neither self nor result.
 bool is_constructor(const tprocdef* routine) {
-  return routine != nullptr &&
-         (routine->routine_kind == potype_constructor || routine->routine_kind == potype_class_constructor);
+  return routine != nullptr && routine->routine_kind == potype_constructor;
 }
 
 // The node kinds of exception handling: the analysis does not follow

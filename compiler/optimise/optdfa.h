@@ -1,5 +1,13 @@
 // Data-flow analysis of a routine's node tree: the life information of its
 // variables and the warnings about variables read before they are written.
+//
+// `TDFABuilder` (`create_dfa_info`: the result node, successors and the
+// fixed-point life computation; `check_and_warn`: the path search for reads
+// before writes, warnings 05036/05037/05089/05090, hints
+// 05057/05058/05091/05092 for var arguments, 05059/05093 for a result never
+// set), `check_uninitialised_use` and `dfa_applies_to` (not through exception
+// handling or assembler), run by the routine-body driver, which writes
+// `dump_dfa_info` into "tree.log" under `-vp`.
 #pragma once
 
 #include <vector>

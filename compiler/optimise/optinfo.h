@@ -1,5 +1,9 @@
 // The optimisers' per-node record that a node allocates on request and frees
 // with itself.
+//
+// `toptinfo`, the optimisers' record that a node allocates on request: index,
+// def, use, life and definition-summary sets, successor and a counting loop's
+// iteration point (its destructor is in `optutils.cpp`).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,11 @@
 // Helpers of the node optimisers: the routine's indexed node set, the
 // successors of its statements, subtree definition summaries, execution
 // weights and the dumps of the data-flow information.
+//
+// `TIndexedNodeSet` (the routine's variable map by `node_trees_equal`),
+// `set_successors`, `calc_def_sum`, `calc_execution_weights` (run right
+// before code generation; the weight is the node's own field, no optimiser
+// record), `dump_indexed_node_set`, `dump_dfa_info`.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,22 @@
 // Devirtualisation information: which virtual-method-table entries of
 // which classes can reach only one routine in the whole program, and which
 // none.
+//
+// Devirtualisation information `tprogdevirtinfo` (section
+// "contextinsensitive_devirtualization"): the inheritance tree
+// (`tinheritancetree`, `tinheritancetreenode`), the merge of every loaded
+// module's facts, the entry states from the leaves (kept beside the analysis,
+// the classes' entry lists untouched), the unit and class information
+// (`tunitdevirtinfo`, `tclassdevirtinfo`; "P$" for the program's classes,
+// dotted keys; a class no unit table holds is not recorded), the section
+// written and read (2008100501 to 2008101901), `lookup_static_target`
+// ("KZR_ABSTRACTERROR" for the entries of classes never instantiated, class
+// methods and published methods kept; calls of class methods stay virtual).
+//
+// The whole-program units (wpoinfo, optvirt, optdead, wposetup) include,
+// beyond the rule of optimise/, symbols/ and modules/fmodule.h: the object
+// types, their references in compiled-unit files, the loaded modules and the
+// executable they read after the link.
 #pragma once
 
 #include <cstdint>

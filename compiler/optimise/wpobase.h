@@ -3,6 +3,21 @@
 // virtual-method entries it calls), the components that gather and store
 // one kind of whole-program information in the feedback file, and the
 // manager through which the compiler asks its questions.
+//
+// The per-module facts of whole-program optimisation: `tunitwpoinfobase` (the
+// created, class-reference-created and table-referenced object types, the
+// called virtual-method entries per table name in `tcalledvmtentries`), which
+// the module holds and the object types fill, made through
+// `unitwpoinfo_class`; the components (`twpocomponentbase` with its class
+// record `twpocomponentbase_class`, `twpodevirtualisationhandler`,
+// `twpodeadcodehandler`); the manager `twpoinfomanagerbase` (component
+// classes by section name, `set_input_file` 12000, `check_and_load_feedback`
+// 12006 to 12010 and 12007, `collect_and_write_feedback`, the sections met
+// 12004, 12005, 12011, 12012; neutral answers) and `twpoinfomanager` (answers
+// from the loaded components under the current switches); the feedback file:
+// `twpofilereader` (comments dropped, lines cut at 255 characters, an empty
+// last line is no line, 12001 to 12003), `twpofilewriter` (12019; a file that
+// could not be written whole is removed).
 #pragma once
 
 #include <cstdint>

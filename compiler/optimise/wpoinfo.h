@@ -1,4 +1,16 @@
 // The whole-program facts of a module as its compiled-unit file keeps them.
+//
+// `tunitwpoinfo`, the unit information of a compilation: entry 83 of the
+// compiled-unit file (the three lists and the called-entry records by their
+// references, `build_deref`, `write_to_unit_file`, `read_from_unit_file`,
+// skipped unless gathering, `resolve_deref`; 10014 for counts the entry
+// cannot hold, 2009060301), `reset_registration_flags`; the base's empty
+// entry; types that no unit table holds are not stored.
+//
+// The whole-program units (wpoinfo, optvirt, optdead, wposetup) include,
+// beyond the rule of optimise/, symbols/ and modules/fmodule.h: the object
+// types, their references in compiled-unit files, the loaded modules and the
+// executable they read after the link.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,19 @@
 // The GNU assembler text writer: turns a module's assembler lists into GNU
 // assembler source, with the Apple and a.out variants of its section naming.
+//
+// The GNU assembler text writer `TGNUAssembler` (the whole file with its list
+// comments, weak declarations and stack note; every list item as text:
+// alignment, strings, constants packed in data sections, data blocks, symbols
+// with types and sizes, labels, directives, comments, register and variable
+// notes, smart-link cuts, exception and call-frame directives), the Apple
+// variant `TAppleGNUAssembler`, `TAoutGNUAssembler`, the instruction-writer
+// base `TCPUInstrWriter`, the target families it tells apart;
+// `write_handed_over_routines` (after each routine's hand-over, the items of
+// `al_procedures` that nothing later changes become `tai_written_text` and
+// are freed; the module's `TAsmData.early_routine_writer` writes them; off
+// with debug or line information, source or allocation comments, smart-linked
+// libraries, Darwin and AIX); `aggas_sections.cpp`: section names and section
+// directives.
 #pragma once
 
 #include <cstdint>

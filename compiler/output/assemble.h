@@ -2,6 +2,30 @@
 // object file through the back end registered for the target's assembler,
 // and the buffered text output and external-program handling that the
 // assembler-text writers build on.
+//
+// The assembler back end `TAssembler` (names taken from the module, smartlink
+// piece names and directory) with its class reference `TAssembler_class`; the
+// internal assembler `TInternalAssembler` (`assemble_internal.cpp`: the lists
+// to assemble, the first sizing pass with alignments at their largest and
+// jumps to targets not placed yet short, further sizing passes until no
+// instruction or alignment changes size (symbol definitions carry alternating
+// pass numbers 1 and 3), the write pass with constants, relocated values,
+// LEB128 checks (200709271), real constants and stabs (the string read with
+// the assembler's backslash escapes, a stabd valued at the current address of
+// the code's section), one object or one per smartlink piece into an
+// archive); the external assembler `TExternalAssembler` (finding the program
+// once per kind, 09005 and the switch to the script, running it, 09007/09008,
+// the command line from the description's template in one pass over its
+// placeholders, the pipe, the real-constant, source-line and temporary
+// comments of the writers) and its buffered output
+// `TExternalAssemblerOutputFile` (131,072-byte buffer, file or pipe, the
+// compiled-unit file's date, a half-written file removed when writing fails);
+// `target_triplet`, `smartlink_object_file_names`, `generate_module_object`
+// (fatal 08001 without a back end for the target's assembler);
+// `assemble_output.cpp`: the output file.
+//
+// Beyond the rule of output/ it includes link/cscript.h: the
+// assemble-and-link script it appends to (which includes only driver/).
 #pragma once
 
 #include <cstdint>

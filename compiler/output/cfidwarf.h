@@ -3,6 +3,19 @@
 // written as a .debug_frame section of the module's own (one common entry,
 // one frame entry per routine), or, on targets whose assembler builds the
 // section, as assembler call-frame directives.
+//
+// The call-frame writer `TDwarfAsmCFIHighLevel` (base `TDwarfAsmCFILowLevel`,
+// `TDwarfAsmCFI`), installed as `cfi_class` by `cfidwarf_initialisation` in
+// the AArch64 build (the i386 and PowerPC64 frame code reports no events yet,
+// so those builds keep the empty base): the frame code's events recorded per
+// routine as `tdwarfitem` call-frame instructions behind labels in the
+// routine's list, the module's `.debug_frame` (one common entry with the
+// build's return-address column, stack pointer and data alignment factor; one
+// frame entry per routine, its common-entry pointer 32 bits and its range
+// address-sized), or the assembler's directives on `tf_use_hlcfi` targets;
+// `call_frame_information_wanted` (targets with `tf_needs_dwarf_cfi`, else
+// only modules compiled with DWARF debug information);
+// `dwarf_number_of_register`, the build's DWARF register numbers.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,22 @@
 // The debug-information writer base, the registry of the writers of each
 // debug format and the writer of each module.
+//
+// `TDebugInfo`, the debug-information writer base: the per-kind operations a
+// format overrides (the base writes nothing, a class reference as the pointer
+// to the internal VMT record), `append_definition` and `append_symbol` (once
+// each, generic types never, a self-referring type stopped by its writing
+// state, internal errors 200601281 and 200601242), the table walks
+// (`write_symtable_definitions` repeated until no used definition is left,
+// `write_symtable_symbols`, `write_parameter_symbols`,
+// `write_symtable_routines`) with their "Defs"/"Syms" comments, the queue
+// `write_queued_definitions` (a postponed object waits for its parent), the
+// used-unit walk (`reset_unit_type_info`, `write_used_unit_type_info` through
+// `tmodule.debug_info_handled`, package units skipped); its class reference
+// `TDebugInfo_class` (registered for `dbg_none` as "NONE" by
+// `dbgbase_initialisation`, which also lets every new module create the
+// writer of the current format, none when the format has no class),
+// `current_debug_info`, `create_module_debug_info` and
+// `free_module_debug_info`.
 #pragma once
 
 #include "driver/pasbase.h"

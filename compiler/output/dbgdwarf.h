@@ -3,6 +3,35 @@
 // the file table, the descriptions of types and symbols, the compile unit
 // and the line-number program.  TDebugInfoDwarf2, 3 and 4 choose the
 // version.
+//
+// `TDebugInfoDwarf` and its versions `TDebugInfoDwarf2`, `TDebugInfoDwarf3`
+// (names as written in the source, references of 32 bits, strings and dynamic
+// arrays with computed bounds, sets always as set types, file types) and
+// `TDebugInfoDwarf4` (section offsets in their own form), registered for
+// `dbg_dwarf2`, 3 and 4 by `dbgdwarf_initialisation`: entries whose
+// abbreviation codes are shared through the abbreviation tree
+// (`append_entry`, `append_attribute` and the other attribute writers,
+// `abbrev_step`, `finish_entry`, `finish_children`), the forms' encodings,
+// the labels of definitions (`def_label`, `def_ref_label`,
+// `def_struct_label`: global "DBG", "DBGREF" and "DBG2" labels for a type of
+// the compiled unit's interface, marked `ds_dwarf_dbg_info_written` so that
+// the units and programs compiled later refer to them instead of describing
+// the type again; labels local to the object for every other type and on
+// targets with `tf_dwarf_only_local_labels`), the line table's directories
+// and files (`file_index_of`, `debug_directory_name`); `dbgdwarf_types.cpp`:
+// the framing of definitions (typedef of a named type, reference type after
+// every one), ordinals, floats, enumerations, pointers, short, long, ansi and
+// wide strings, arrays, routine types and method pointers, untyped
+// parameters, records with their fields (bit fields of bit-packed records),
+// objects and classes with inheritance, the table pointer and their methods,
+// interfaces, sets, files and variants (the system unit's `TVARDATA`; in
+// version 3 its 27 variant parts); `dbgdwarf_module.cpp`: routines with their
+// parameters, locals, nested routines and address range, variables with their
+// location expressions (address, base register and offset, register,
+// by-address parameters), constants, properties and absolute variables
+// (`resolve_access_path`), the compile unit with its header, address ranges,
+// start and end markers and the references to the used units' markers, the
+// line-number program of every routine and the line section's header.
 #pragma once
 
 #include <cstdint>

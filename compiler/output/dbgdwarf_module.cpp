@@ -215,7 +215,9 @@ void TDebugInfoDwarf::append_variable_with_name_type_offset(tabstractnormalvarsy
             put_uleb(static_cast<std::uint64_t>(b));
           }
           put_sleb(value);
-          if (by_address()) bytes.push_back(DW_OP_deref);
+          // A value the callee copied lies at the location itself: only
+          // the address that came in must be followed.
+          if (by_address() && !sym->var_options.contains(vo_has_local_copy)) bytes.push_back(DW_OP_deref);
           break;
         }
         default: break;

@@ -3,6 +3,39 @@
 // the format-independent halves of object-file output and input.  The
 // internal assembler fills it from the assembler lists, the object-file
 // readers from files; the object-file writers serialise it.
+//
+// The object model: `TObjSymbol` (`set_address`: 08016, the common rules, a
+// symbol of the write pass where the sizing put it, 200603014),
+// `TObjSymbolList`, `TObjRelocation` (the i386 build's `RELOC_GOTPC`,
+// `RELOC_GOT32`, `RELOC_PLT32`), `TObjSection`, `TObjSectionGroup`,
+// `TObjData` (default section options and alignments, sections by type,
+// symbols through assembler symbols, the pass brackets with the stab header,
+// whose string is the main source's file name as ".file" gives it),
+// `tstabentry`, the byte swaps of records in the target's order, `TObjOutput`
+// (archive index, section contents) and `TObjInput` ("Can't read object
+// data") with their class references.
+//
+// ogbase_exe.cpp, ogbase_link.cpp, ogbase_write.cpp: the internal linker's
+// image model: `TExeSection` (options from the first input section,
+// "Incompatible section options" on a later one that differs in `oso_Data`,
+// the largest alignment), `TExeSymbol` (state, `used`, table, the formats'
+// `dynamic_index`, `got_offset`, `format_flags`), `TExeVTable`,
+// `TStaticLibrary` (archive, shared object, group; 2012071501 to 2012071503),
+// `TExeOutput` with the class references `TExeSection_class` and
+// `TExeOutput_class`: the load-pass and ordering-pass commands ("*Internal*",
+// script symbols, PROVIDE, the image base, patterns, "*align"/"*zeros" and
+// "*values" sections; script numbers with the run time's prefixes, "Invalid
+// number "), the two layout passes under their callers' crossed names
+// (`begin_data_position_pass` and `position_exe_section_data` make addresses,
+// `begin_memory_position_pass` and `position_exe_section_memory` file
+// positions; 09200), symbol resolution (archive members on demand in one
+// walk, groups swept until nothing enters, COMDAT groups and selections 09209
+// and 09214 to 09220, PROVIDE, COMMON symbols at their largest size, the
+// entry, "Undefined symbol: "), the garbage collection of sections from
+// `oso_keep`, debug sections and the entry (".kzr.n_links" keeps without
+// being kept) and of table entries through the VTINHERIT, VTENTRY and VTREF
+// markers, the stabs merge, the relocation fix-up frame, the debug link, the
+// writing of section contents and the memory map.
 #pragma once
 
 #include <cstdint>
@@ -391,7 +424,9 @@ class TExeSection : public TKZHashObject {
   // Places the input section here.  Unless the image section keeps its own
   // properties it takes the first section's options ("Incompatible section
   // options" when a later one differs in oso_Data) and the largest
-  // alignment.
+  // alignment.  Options that only a fill or value section of the script
+  // gave (which has nothing but oso_Data and oso_keep) give way to those
+  // of the first input section.
   virtual void add_object_section(TObjSection* section, bool keep_own_properties);
 
   std::uint32_t format_word = 0;
@@ -402,6 +437,7 @@ class TExeSection : public TKZHashObject {
   std::int32_t alignment = 0;
   bool disabled = false;
   TObjSectionOptions options;
+  bool options_from_fill = false;  // set by a fill section placed first
 };
 
 // The class reference of an image-section class.

@@ -109,6 +109,9 @@ void TExeSection::add_object_section(TObjSection* section, bool keep_own_propert
     options = section->options;
   } else if (options.contains(oso_Data) != section->options.contains(oso_Data)) {
     report_message_text(vl_error, "Incompatible section options");
+  } else if (options_from_fill) {
+    options = section->options;
+    options_from_fill = false;
   }
   if (section->alignment > alignment) alignment = section->alignment;
 }
@@ -404,7 +407,12 @@ TObjSection* TExeOutput::internal_section(const std::string& name, std::int32_t 
 
 void TExeOutput::add_internal_fill_section(TObjSection* section) {
   if (current_exe_section == nullptr) report_internal_error(200602181);
-  current_exe_section->add_object_section(section, false);
+  // Placed first, a fill knows nothing of the section's kind: the loaded,
+  // writable or executable options come from the first input section.
+  TExeSection& exe_section = *current_exe_section;
+  const bool only_fills = exe_section.options.empty() || exe_section.options_from_fill;
+  exe_section.add_object_section(section, false);
+  exe_section.options_from_fill = only_fills;
 }
 
 void TExeOutput::insert_alignment(const std::string& text) {

@@ -126,9 +126,12 @@ void TExeOutput::merge_stabs() {
           entry.string_offset = static_cast<std::uint32_t>(start);
         }
         if (relocation != nullptr) {
+          // Its offset is the merged section's now: the cursor moves past
+          // it, so that no later entry of this section takes it again.
           moved[static_cast<std::size_t>(cursor)] = true;
           relocation->data_offset = 12 * static_cast<std::uint64_t>(next_entry) + 8;
           merged_stab->relocations->append(relocation);
+          ++cursor;
         }
         swap_stab_entry(entry);
         merged_stab->write_data(&entry, 12);

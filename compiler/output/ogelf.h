@@ -3,6 +3,30 @@
 // the writer of relocatable objects, the internal ELF assembler and the
 // reader of relocatable and shared objects.  The word size is the build's:
 // 32-bit ELF in the i386 compiler, 64-bit ELF in the others.
+//
+// ELF objects of the build's word size: the records and their byte-order
+// family, `TElfTarget` (`elf_target`, all zero until a processor fills it),
+// `TElfObjSection`, `TElfSymtab`, `TElfObjData` (section names: the GNU
+// writer's standard table, `gas_standard_section_name`, with the stubs in
+// ".text"; relocated values: a relative reference to a local symbol of its
+// own section resolved, others against the section or the symbol, PLT32
+// measured from the field's end like a relative one), `TElfObjectOutput`
+// (symbol table, section names shared with relocation sections, the stack
+// note, a common symbol with its index like any other) and `TElfAssembler`;
+// `ogelf_read.cpp`: `TElfObjInput` (objects with groups and relocations,
+// shared objects with DT_SONAME and version definitions,
+// `TElfDynamicObjData`, `TVersionedObjSymbol`; a file that does not hold
+// together is a read error naming it); `ogelf_exe.cpp`: the internal linker's
+// ELF images, `TElfExeSection` (header fields from its first input),
+// `TElfSegment`, `TElfExeOutput` (GOT and PLT sections, shared objects taken
+// in with their DT_NEEDED rule, orphan sections after their anchors, the kept
+// array sections, `.dynamic` in two parts (no DT_RELCOUNT: relative records
+// are not written first), hash table, version needs, copy relocations into
+// `.dynbss`, segments, the image sorted text segment, data segment, then the
+// unloaded sections, the address layout by segment with the GOT and dynamic
+// relocations laid out at the scan's sizes, the file layout, the separate
+// debug file's NOBITS headers, `elf_hash`), `elf_exe_output_class` (set by
+// the processor).
 #pragma once
 
 #include <cstdint>

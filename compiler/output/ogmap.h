@@ -1,6 +1,11 @@
 // The map file of the internal linker: the libraries used, the archive
 // members included and why, COMMON symbols, kept and removed sections and
 // the memory map of image sections, input sections and symbols.
+//
+// The map file `texemap` (`exemap`, the link's one map or none): its headers,
+// the COMMON-symbol, image-section, input-section and symbol lines in their
+// columns, `map_hex_text`, `pad_left_short`; a failed write is run-time error
+// 101.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,11 @@
 // table of long member names): the writer into which the internal
 // assembler puts the smartlink objects of a unit, and the reader that finds
 // the member defining a symbol and serves it like a file of its own.
+//
+// Ar archives: `tarobjectwriter` (the "/" index with offsets of member
+// headers, counting the index's padding byte, the "//" table of names over 15
+// characters, 09004) and `tarobjectreader` (the index and long names, members
+// through a symbol, relative positions, its four read errors).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,13 @@
 // file (`tobjectwriter`) and a whole-file input (`tobjectreader`).  The ar
 // archive writer and reader (output/owar) derive from them and serve archive
 // members through the same operations.
+//
+// The object-file writer `tobjectwriter` (32,768-byte buffer, 09003, a file
+// that got no byte or whose writing failed is removed at close) and reader
+// `tobjectreader` (the whole file in memory; every offset and length bounded,
+// a seek outside the data refused; `read_end` is the end of an archive's
+// member) with their class references `tobjectwriter_class`,
+// `tobjectreader_class`.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The GNU-syntax reader frame: its tokenizer, labels, data and section
+// directives, constant expressions and the statement loop of a block.
 #include "output/raatt.h"
 
 #include <cctype>
@@ -716,8 +718,10 @@ TAsmList* tattreader::read_assembler_block() {
   statement_start = true;
   build_opcode_table();
   current_list = TAsmList::create_list();
-  // Operands may name parameters: their locations must be known.
-  if (current_procinfo != nullptr && current_procinfo->procdef != nullptr)
+  // Operands may name parameters: their locations must be known.  Those of
+  // a generic routine (whose block is an error already) are not: a
+  // parameter's type may be one of its type parameters.
+  if (current_procinfo != nullptr && current_procinfo->procdef != nullptr && !current_routine_within_generic())
     current_procinfo->compute_parameter_area_size();
   last_section_ = sec_code;
   read_next_token();

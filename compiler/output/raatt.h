@@ -2,6 +2,29 @@
 // tokens, reads labels, local labels and the data and section directives,
 // evaluates constant expressions, and leaves instructions to the
 // processor's subclass.
+//
+// `tattreader`, the GNU-syntax reader frame the processor readers derive
+// from: the tokens `tasmtoken` with their names, the token reader over the
+// scanner's characters (`next_asm_char`; comments, strings 02001, numbers
+// with prefixes 07067, statement words: labels, local labels, directives
+// 07076, opcodes through the processor 07053, in qxca64 with the condition
+// suffix after '.', in qxcppc64 with the record form's '.' and a hint '+' or
+// '-'), `expect_token` (02003), `skip_to_statement_end`, the expression
+// builder `evaluate_expression_tokens` (07006, 07007, 07009 to 07013, 07022,
+// 07078; in qxcppc64 an expression ends before "@", and 07049 when it ends
+// with an operator), `parse_constant_expression`,
+// `parse_constant_or_symbol_operand`, `parse_record_field_offset` (07004),
+// the directives `.byte` `.word` `.long` `.quad` `.globl` `.align` (07080)
+// `.balign` `.p2align` `.ascii` `.asciz` `.lcomm` `.comm` `.single` `.double`
+// `.tfloat` `.tcfloat` `.data` `.text` `.init` `.fini` `.rva` (07115) `.set`
+// `.weak` `.section`, the block loop `read_assembler_block` (07000/07001,
+// Pascal labels 07062, 07047, 07075); the processor gives
+// `parse_instruction`, `recognise_opcode`, `try_register_name` and its opcode
+// names.
+//
+// The inline-assembler readers (rasm, rautils, raatt) include, beyond the
+// rule of output/, symbols/ (the Pascal names operands refer to) and
+// scanner/scanner.h (the characters of the block).
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The inline-assembler readers' common base: local labels and their
+// assembler labels, the end-of-block label check, field access through parameters.
 #include "output/rasm.h"
 
 #include "codegen/aasmdata.h"

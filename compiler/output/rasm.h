@@ -1,6 +1,16 @@
 // The base of the inline-assembler readers: a block's local labels, the
 // reader's opcode table, and the check of field accesses through
 // parameters that every syntax shares.
+//
+// `tasmreader`, the base of the inline-assembler readers: the block's local
+// labels (`TLocalLabel`, `find_or_create_local_label` with 07060,
+// `check_local_labels` with 07062 at the block's end; each label's jump label
+// made on first use and counted as used), the reader's opcode table,
+// `check_parameter_field_access` (07081).
+//
+// The inline-assembler readers (rasm, rautils, raatt) include, beyond the
+// rule of output/, symbols/ (the Pascal names operands refer to) and
+// scanner/scanner.h (the characters of the block).
 #pragma once
 
 #include <string>

@@ -1,3 +1,5 @@
+// The readers' toolkit: the integer expression evaluator, escapes and number
+// conversion, operands and instructions, Pascal-name lookups and data items.
 #include "output/rautils.h"
 
 #include <cerrno>
@@ -510,7 +512,9 @@ bool TOperand::set_from_pascal_identifier(const shortstring& identifier, bool ge
         for (tprocinfo* info = current_procinfo; info != nullptr; info = info->parent) {
           tprocdef* r = info->procdef;
           if (r != nullptr && (table == r->local_table || table == r->parameter_table)) {
-            r->ensure_parameter_locations(calleeside);
+            // A generic's parameters, whose types may be type parameters,
+            // have no locations (its block is an error already).
+            if (!current_routine_within_generic()) r->ensure_parameter_locations(calleeside);
             break;
           }
         }

@@ -3,6 +3,32 @@
 // operand and instruction records a statement is read into before it
 // becomes a processor instruction, the lookups that turn Pascal names into
 // operand values, and the helpers that append data items to a list.
+//
+// The readers' toolkit: `TExprParse` and `calculate_expression` (decimal
+// numbers and % & * + - / < > ^ \| ~ with brackets; 07025 gives 1, 07026;
+// 64-bit arithmetic wraps, '>' shifts logically), `unescape_string` (07027),
+// `parse_number_in_base` (07035 to 07038; the bases 2, 8 and 16 keep the bit
+// pattern beyond the signed range), `pad_string_with_zeros`; the operand
+// record `TOprRec`/`TOperand` (`apply_byte_size`,
+// `set_from_pascal_identifier` for static and local variables, parameters,
+// fields, record and object types, routines (07032), ordinal constants and
+// absolute variables at an address (other absolute variables 07033),
+// `set_to_function_result`/`_self`/`_parent_frame` (07043, 07084, 07041,
+// 07042), `add_constant_offset`, `make_memory_reference` and
+// `mark_invalid_operand` (07021), `convert_register_parameter_to_reference`),
+// `TInstruction` (six operands of a class the reader gives, `emit_to_list`
+// through the back end's instruction class; processor kinds through
+// `set_item_operand`); the lookups `search_assembler_identifier`
+// (unit-qualified names, the result variable), `find_type_size_by_name`,
+// `get_constant_of_identifier`, `get_label_of_pascal_label` (05020, non-local
+// labels), `record_offset_and_size` (fields, bit-packed records 07100, VMT
+// offsets 07106, a trailing type name as a cast),
+// `is_register_parameter_of_assembler_routine`, `is_record_or_object_name`;
+// the `concat_` helpers (07034).
+//
+// The inline-assembler readers (rasm, rautils, raatt) include, beyond the
+// rule of output/, symbols/ (the Pascal names operands refer to) and
+// scanner/scanner.h (the characters of the block).
 #pragma once
 
 #include <cstdint>

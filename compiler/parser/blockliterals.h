@@ -2,6 +2,22 @@
 // literal record (a global constant for a plain routine, a stack record for
 // a method) with its descriptor and the invoke routine the block runtime
 // calls; the flags word, the generated names and the constants' texts.
+//
+// Block literals: `create_block_literal` (the conversion of a routine to a
+// block type: a plain routine's block the address of a global constant
+// literal, a method's a literal in a persistent temporary with the routine
+// value in `PV`), the steps `block_literal_base_type`, `block_isa_symbol`
+// (the `BLOCKRTL` records and isa variables), `block_invoke_routine_for` (a
+// C-style copy of the routine with `po_is_block`, a call-through or, for a
+// method, a call of the literal's routine value through the type
+// `__KZR_BLOCK_INVOKE_PV_TYPE`), `block_descriptor_for`,
+// `global_block_literal_for`, `build_stack_block_literal`, each made once per
+// module and reused; the flags word (`block_literal_flags`: signature always,
+// hidden result from the parameter manager, global for a plain routine), the
+// generated names (`block_invoke_routine_name` with 60 characters of the
+// routine's name, `block_descriptor_name`, `global_block_literal_name`) and
+// the constant texts of descriptor and global literal
+// (`block_descriptor_text`, `global_block_literal_text`).
 #pragma once
 
 #include <cstdint>

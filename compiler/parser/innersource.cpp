@@ -12,6 +12,7 @@
 #include "driver/messageout.h"
 #include "driver/systems.h"
 #include "driver/utilroutines.h"
+#include "driver/widechars.h"
 #include "modules/fmodule.h"
 #include "nodes/nbas.h"
 #include "nodes/ncon.h"
@@ -149,13 +150,16 @@ void leave_generated_text() {
 }  // namespace
 
 void replace_scanner(const shortstring& name, tsavedscannerstate& saved) {
-  if (current_token == _CSTRING || current_token == _CWSTRING || current_token == _CWCHAR)
-    report_internal_error(2011032201);
   saved.scanner = active_scanner;
   saved.position = current_file_position;
   saved.token = current_token;
   saved.character = current_char;
   saved.original_text = token_original_text;
+  // A string token's text is the scanner's until the next string.
+  saved.string_text = string_token_text;
+  saved.wide_text.clear();
+  for (std::int64_t i = 0; wide_token_text != nullptr && i < widestring_unit_count(wide_token_text); ++i)
+    saved.wide_text.push_back(widestring_unit_at(wide_token_text, i));
   saved.mode_switches = current_settings.mode_switches;
   saved.id_token = current_id_token;
   saved.valid = true;
@@ -177,6 +181,11 @@ void restore_scanner(tsavedscannerstate& saved) {
   token_original_text = saved.original_text;
   token_upper_text = upcase_shortstring(saved.original_text);
   current_id_token = saved.id_token;
+  string_token_text = saved.string_text;
+  if (wide_token_text != nullptr) {
+    widestring_resize(wide_token_text, 0);
+    for (std::uint16_t unit : saved.wide_text) widestring_append_unit(wide_token_text, unit);
+  }
   saved.valid = false;
 }
 

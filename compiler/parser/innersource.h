@@ -2,10 +2,25 @@
 // copies, static fields of records and classes, call-throughs of external
 // routines, the body of the library entry routine, and the bodies and
 // constants read from generated source text.
+//
+// Generated routines and symbols: `finish_copied_routine` (2011040601),
+// `make_field_static`, `make_external_redirect`, `build_dll_entry_body`;
+// bodies and constants read from generated source text: `tsavedscannerstate`,
+// `replace_scanner`/`restore_scanner` (a scanner "_Macro_." + name for a
+// batch, the fixed mode switches of generated text, a string token kept with
+// its text), `parse_method_body_text`(`_at`) and `parse_typed_constant_text`
+// (03319 with the routine's description, the text pushed as a macro and ended
+// by "const;" or "type "), `add_synthetic_method_implementations` (nothing
+// after an error or without compiler-made routines; `synthetic_body_text` for
+// call-throughs, block invocations and abstract stubs, the stubs read with
+// warnings off; nested routine, object and record tables),
+// `parameter_call_list`, `target_unit_prefix`; the module compilers ask for
+// the bodies of their tables at the end of a unit or program.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "driver/finput.h"
 #include "driver/globtype.h"
@@ -45,14 +60,17 @@ struct tsavedscannerstate {
   ttoken token = NOTOKEN;
   char character = 0;
   shortstring original_text;
+  // The text of a string token (8-bit and wide).
+  std::string string_text;
+  std::vector<std::uint16_t> wide_text;
   tmodeswitches mode_switches;
   ttoken id_token = NOTOKEN;
   bool valid = false;
 };
 
 // Makes a scanner named "_Macro_." + name current for a batch of generated
-// texts, read with a fixed set of mode switches (2011032201 at a string
-// token, whose text would be lost).
+// texts, read with a fixed set of mode switches; the current token, a
+// string one with its text, comes back with restore_scanner.
 void replace_scanner(const shortstring& name, tsavedscannerstate& saved);
 // Frees the batch's scanner and brings the saved one back with its token.
 void restore_scanner(tsavedscannerstate& saved);

@@ -88,6 +88,7 @@ void start_parser_support() {
   current_generic_def = nullptr;
   current_specialization_def = nullptr;
   lookup_current_specialization = &current_specialization_for_nodes;
+  lookup_current_structure = &structure_being_compiled;
   queue_specialization_for_generation = &queue_call_specialization;
   lookup_generic_being_specialised = &generic_being_specialised;
   if (loaded_modules == nullptr) loaded_modules = create<TLinkedList>();

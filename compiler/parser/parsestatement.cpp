@@ -507,6 +507,14 @@ void pstmt_check_for_bound(tnode* bound, tdef* vardef) {
   current_file_position = saved;
 }
 
+// Both bounds are constants and the body never runs.
+bool pstmt_loop_never_runs(const tnode* start, const tnode* end, bool downwards) {
+  if (start->nodetype != ordconstn || end->nodetype != ordconstn) return false;
+  const Tconstexprint& from = static_cast<const tordconstnode*>(start)->value;
+  const Tconstexprint& to = static_cast<const tordconstnode*>(end)->value;
+  return downwards ? constexprint_less(from, to) : constexprint_less(to, from);
+}
+
 // Sets or clears the loop-counter mark of a variable or field.
 void pstmt_mark_counter(tabstractvarsym* sym, bool on) {
   if (sym == nullptr) return;
@@ -589,8 +597,11 @@ tnode* parse_for_to_loop(tnode* counter) {
   owned.slot(2) = parse_typed_expression(texprflags{ef_accept_equal});
   consume_expected_token(_DO);
 
-  pstmt_check_for_bound(owned.slot(1), vardef);
-  pstmt_check_for_bound(owned.slot(2), vardef);
+  // A loop between two constants that never runs assigns neither of them.
+  if (!pstmt_loop_never_runs(owned.slot(1), owned.slot(2), downwards)) {
+    pstmt_check_for_bound(owned.slot(1), vardef);
+    pstmt_check_for_bound(owned.slot(2), vardef);
+  }
   check_types_report_error(owned.slot(1));
   check_types_report_error(owned.slot(2));
   record_variable_access(owned.slot(1), vs_read, tvarstateflags{vsf_must_be_valid});
@@ -824,7 +835,13 @@ tnode* parse_case_statement() {
       st.node->set_else_block(parse_statement_list_until_end());
       break;
     }
-    if (consume_token_if(_END)) break;
+    if (consume_token_if(_END)) {
+      // In the ISO modes a selector that no label names is an error,
+      // found when ranges are checked.
+      if ((pstmt_mode(m_iso) || pstmt_mode(m_extpas)) && current_settings.local_switches.contains(cs_check_range))
+        st.node->set_else_block(callnode_class->create_helper_call("kzr_rangeerror", nullptr));
+      break;
+    }
     ++block;
   }
   return owned.release(0);

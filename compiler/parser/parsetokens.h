@@ -2,6 +2,17 @@
 // tokens, skipping, identifiers with their unit or namespace qualifiers,
 // unknown identifiers, the hint directives after a declaration, and the one
 // nesting-depth guard of the recursive readers.
+//
+// The token readers: `consume_expected_token` (02003 with what was found),
+// `consume_token_if`, `skip_tokens_until`, `skip_semicolons`, the position of
+// the last `end` (`last_end_position`), `report_identifier_not_found` (05000,
+// 03162), `read_identifier_symbol` with `resolve_unit_qualifier` (unit and
+// namespace qualifiers, default namespaces, `System.string`),
+// `parse_symbol_hint_directives` (03333); the one nesting guard of the
+// recursive readers, `tparsernestingguard` (fatal 03001 beyond
+// `max_parser_nesting`), and the depth of operator chains, argument lists and
+// set constructors, `texpressionchain` (fatal 03001 beyond
+// `max_expression_depth` levels of reading and chains together).
 #pragma once
 
 #include <cstdint>

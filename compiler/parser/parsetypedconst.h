@@ -1,6 +1,18 @@
 // The one entry through which the parser reads the value of a typed
 // constant or of an initialised variable, and the interface of the
 // builders that read such a value.
+//
+// The typed-constant entry `read_typed_constant` (the symbol marked, messages
+// at its declaration, the builder chosen by the target, hints, `;`, the
+// linkage directives with `m_cvar_support` or in mode macpas, the section
+// directive on embedded and managed-VM targets in global tables with 03305
+// and 03306, a public constant among the module's defined symbols, the
+// builder's data list and constants list attached); the builder interface
+// `ttypedconstbuilder` (`read_constant`, `finish_constant`,
+// `take_statements`) with its class record and the class variable
+// `typed_const_reader_class`; the initialisation blocks of the node-tree
+// builder (`typed_const_init_statements`); the linkage directives through the
+// variable section's `read_var_linkage`.
 #pragma once
 
 #include <cstdint>

@@ -427,10 +427,11 @@ tobjectdef* pdecobj_parent_helper(tobjectdef* def) {
 // A class (or interface) a helper extends: below its parent helper's class.
 tdef* pdecobj_class_extension(tobjectdef* def, tdef* type, const tfileposinfo& pos) {
   tobjectdef* parent = pdecobj_parent_helper(def);
-  if (parent == nullptr || parent->extended_def == error_definition) return type;
+  if (parent == nullptr || parent->extended_def == error_definition || parent->extended_def == nullptr) return type;
   tdef* base = parent->extended_def;
-  if (base == nullptr || base->def_kind != objectdef) report_internal_error(2011021101);
-  if (type_derives_from(type, base)) return type;
+  // A parent helper of another kind (a record or type helper) extends no
+  // class this one could extend a subclass of.
+  if (base->def_kind == objectdef && type_derives_from(type, base)) return type;
   emit_message1_at(pos, type_e_derived_class_helper_must, type_name_for_message(base, nullptr).str());
   return error_definition;
 }

@@ -10,6 +10,7 @@
 #include "driver/msgidx.h"
 #include "driver/utilroutines.h"
 #include "modules/fmodule.h"
+#include "modules/qxu.h"
 #include "nodes/htypechk.h"
 #include "parser/parsetokens.h"
 #include "parser/pgentype.h"
@@ -772,9 +773,12 @@ void pdecsub_check_structor_heading(tprocdef* def, tabstractrecorddef* owner) {
   switch (def->routine_kind) {
     case potype_class_constructor:
       if (has_parameters) emit_message_at(at, parser_e_class_constructors_cannot_parameters);
+      // The module's initialisation and finalisation call them.
+      if (active_module != nullptr) active_module->flags |= mf_classinits;
       break;
     case potype_class_destructor:
       if (has_parameters) emit_message_at(at, parser_e_class_destructors_cannot_parameters);
+      if (active_module != nullptr) active_module->flags |= mf_classinits;
       break;
     case potype_constructor: {
       if (required_names && name != shortstring("INIT")) emit_message_at(at, parser_e_constructor_name_must_init);

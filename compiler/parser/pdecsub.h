@@ -1,5 +1,38 @@
 // Routine headings: names, parameter lists, results, the routine directives
 // with their table and handlers, and the import and public names of routines.
+//
+// Routine headings: `parse_routine_declaration`,
+// `parse_record_method_declaration`, `parse_routine_name` (qualified method
+// names, operator names, 03045, 03047, 03027, 05002, 03081, 03089; generic
+// routines and generic methods with their type parameters, the count in the
+// name, the placeholder under the plain name and the recorded heading and
+// directives (04003, 03297); methods of generic types made generic, 03341 for
+// a hand-made method of a specialisation; a specialisation's heading read
+// again without a name, its parameters naming the arguments; `specialize
+// I<A>.M = N` method resolutions through the specialised interface, and in
+// the Delphi mode `I<A>.M = N`, whose list is read as a generic method's
+// parameters and then taken as the interface's arguments),
+// `parse_result_and_finish` (03083, 03084, 03116, 03234, 03251, 03303),
+// `parse_result_type`,
+// `push_owner_struct_symtables`/`pop_owner_struct_symtables`,
+// `skip_to_semicolon`, the flag `parsing_declarations_only`;
+// `pdecsub_params.cpp`: `parse_parameter_list`,
+// `parse_default_parameter_value` (03184, 03185, 03337, 04001, 04119, 06012).
+//
+// `pdecsub_directives.cpp`: the routine directive table
+// `routine_directive_table` (52 rows; a convention the processor lacks is
+// replaced by stdcall for the run, 03195, and `reset_routine_directive_table`
+// puts it back), `find_routine_directive`, `is_routine_directive`,
+// `parse_routine_directive` (03094, 03117, 03118, 03119, 03128, 03182),
+// `parse_routine_directives` (03251, 03323), `parse_procvar_type_directives`,
+// `parse_object_method_directives`, `parse_record_method_directives`;
+// `pdecsub_handlers.cpp`: the directive handlers `directive_abstract` ...
+// `directive_winapi` (the internal routine number of `internconst` and
+// `internproc` within 0 to 65534, 04109); `pdecsub_import.cpp`:
+// `directive_external` (library names with the shared-library prefix before
+// the file name, 03035, 03136, 03174), `external_import_name`,
+// `set_routine_assembler_names` (assembler names of external and compiler
+// routines, public aliases by convention and target).
 #pragma once
 
 #include <cstdint>

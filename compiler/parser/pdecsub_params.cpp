@@ -90,7 +90,13 @@ bool pdecsub_params_no_default_for(tdef* t) {
 // The routine type of a parameter written as a heading: its parameters,
 // the result of a function and its directives.
 tdef* pdecsub_params_inline_routine_type(bool is_function) {
-  tprocvardef* type = cprocvardef->construct(2, true);
+  // In the ISO modes, which have no routine variables, the parameter takes
+  // nested routines as well as global ones: its type is nested, one level
+  // above a routine's.
+  const bool iso_like =
+      current_settings.mode_switches.contains(m_iso) || current_settings.mode_switches.contains(m_extpas);
+  const std::uint8_t level = iso_like && current_settings.mode_switches.contains(m_nested_procvars) ? 3 : 2;
+  tprocvardef* type = cprocvardef->construct(level, true);
   symtable_stack->push_table(type->parameter_table);
   const tblock_type saved = block_type;
   try {

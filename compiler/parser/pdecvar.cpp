@@ -807,34 +807,47 @@ void pdecvar_read_field_group(tabstractrecordsymtable* table, bool in_variant, t
   pdecvar_settle_anonymous_procvar(def);
 }
 
-// The tag of a variant part: a field of an ordinal type, unless the name
-// is a type, which is then the tag's type alone.
+// The tag field of a variant part, its name read already: `:` and an
+// ordinal type.
+void pdecvar_read_tag_field(tabstractrecordsymtable* table, tvariantrecdesc* desc, const tpdecvar_name& tag) {
+  consume_expected_token(_COLON);
+  tdef* tag_type = read_anonymous_type();
+  if (!is_ordinal_type(tag_type)) {
+    // The field takes no type that is not ordinal: the record itself
+    // would contain itself.
+    if (tag_type != error_definition) emit_message(type_e_ordinal_expression_expected);
+    tag_type = error_definition;
+  }
+  const tfileposinfo saved_pos = current_file_position;
+  current_file_position = tag.pos;
+  tfieldvarsym* f = tfieldvarsymclass->construct(tag.written, vs_value, tag_type, tvaroptions());
+  table->insert_symbol(f, true);
+  table->insert_field(f, vis_public);
+  if (desc != nullptr) desc->variant_selector = f;
+  current_file_position = saved_pos;
+}
+
+// The tag of a variant part: a field of an ordinal type, or a type alone.
+// A name followed by `:` is the tag field's, a new identifier of the
+// record also where it names a type outside.
 void pdecvar_read_variant_tag(tabstractrecordsymtable* table, tvariantrecdesc* desc) {
   tsym* sym = nullptr;
   TSymtable* found = nullptr;
-  if (current_token == _ID &&
-      !(lookup_symbol(token_upper_text, sym, found) && (sym->sym_kind == typesym || sym->sym_kind == unitsym))) {
+  const bool known = current_token == _ID && lookup_symbol(token_upper_text, sym, found);
+  if (current_token == _ID && !(known && sym->sym_kind == unitsym)) {
     const tpdecvar_name tag{token_original_text, current_token_position};
     consume_expected_token(_ID);
-    consume_expected_token(_COLON);
-    tdef* tag_type = read_anonymous_type();
-    if (!is_ordinal_type(tag_type)) {
-      // The field takes no type that is not ordinal: the record itself
-      // would contain itself.
-      if (tag_type != error_definition) emit_message(type_e_ordinal_expression_expected);
-      tag_type = error_definition;
+    if (!known || sym->sym_kind != typesym || current_token == _COLON) {
+      pdecvar_read_tag_field(table, desc, tag);
+      return;
     }
-    const tfileposinfo saved_pos = current_file_position;
-    current_file_position = tag.pos;
-    tfieldvarsym* f = tfieldvarsymclass->construct(tag.written, vs_value, tag_type, tvaroptions());
-    table->insert_symbol(f, true);
-    table->insert_field(f, vis_public);
-    if (desc != nullptr) desc->variant_selector = f;
-    current_file_position = saved_pos;
-  } else {
-    tdef* tag_type = read_anonymous_type();
+    tdef* tag_type = static_cast<ttypesym*>(sym)->type_def;
+    if (current_token == _POINT && tag_type != error_definition) parse_qualified_type_reference(tag_type);
     if (!is_ordinal_type(tag_type) && tag_type != error_definition) emit_message(type_e_ordinal_expression_expected);
+    return;
   }
+  tdef* tag_type = read_anonymous_type();
+  if (!is_ordinal_type(tag_type) && tag_type != error_definition) emit_message(type_e_ordinal_expression_expected);
 }
 
 // The branches of a variant part, each read into the union table, which

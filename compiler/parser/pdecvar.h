@@ -1,5 +1,46 @@
 // Variable and field sections: the entries of `var` sections and the field
 // lists of records with their variant parts.
+//
+// Variable and field entries: `parse_var_entries` (static, local and thread
+// variables; initial values (03097, 03192) through `read_typed_constant`, a
+// local variable's through its hidden constant "$default" and its name;
+// `absolute` over a variable path with `.field` and `[i]` steps, an
+// expression reaching a variable through conversions, fields and constant
+// indexes (03096 where it leaves the variable's storage: dereferences, class
+// instances, string and dynamic-array elements, value-making conversions), an
+// assembler name or an address; the linkage directives (`read_var_linkage`,
+// also after typed constants) with C names, assembler names, Windows library
+// variables and the Darwin C prefix, 03095, 03121, 03209, 03233, 03248; a
+// library variable imported from its library (named with the target's
+// extension where it has none; the library-qualified name on the targets that
+// import by library name), one without a library a scan name on
+// library-scanner targets; `section` on the targets that have sections,
+// 03305, 03306; the directives of a variable's or field's anonymous routine
+// type before and after its `;`, a variable's convention settled before an
+// initial value, which may also follow them; the storage of static variables
+// in the module's global data and the module's record of public ones),
+// `read_access_path_steps` (the `[i]` and `.field` steps of variable and
+// property paths, 03205, 04007, 03220, 05098, 05035), `read_record_fields`
+// with the variant part laid out after the fixed fields (03151) and described
+// for New and Dispose (the record's `variant_desc`: tag field, branch labels
+// without ranges, nested parts), the completeness check of field types
+// against the records being declared (04042; a dynamic array of the record
+// and a class or interface type are complete) through
+// `push_declared_structure`/`pop_declared_structure`;
+// `read_object_field_entry` (one field entry of an object type or a
+// class-field entry of a record: `static;`, published checks, class fields
+// through `make_field_static`, thread and final fields, the reorder list);
+// `pdecvar_property.cpp`: `read_property_declaration` (parameters, type,
+// index 03158, redeclaration 03109, 03134, `read`/`write` access paths 03061,
+// 03181, 05035, 05098 with routine accessors matched against the getter and
+// setter templates, `stored` 03154, 03155 with a boolean function, defaults
+// 03131, 03132, 04109 with 0x80000000 for no default, `nodefault`) the
+// dispinterface accessors `get$`/`put$` with `readonly`, `writeonly` and
+// `dispid` (04109, 03219, 04078), `implements` delegating an interface to a
+// field or a getter (03281) (03246, 03239, 03238, 03245, 03240, 03241, 03242,
+// 03243, 03311, 03312) and `parse_structure_property` (03000 outside the
+// structures that have properties, `default;` 03110, 03111, 03251,
+// `enumerator Current` 03259, 03260, 03262, 03264, hint directives).
 #pragma once
 
 #include "driver/enumset.h"

@@ -162,6 +162,8 @@ bool pexpr_is_arithmetic_operator(const tnode* n) {
 // Set by pexpr_less_than when its `<` began a specialisation.
 bool pexpr_less_began_specialisation = false;
 
+tnode* pexpr_specialised_type_operand(tnode* right);
+
 // `<` after an operand: a specialisation in mode delphi, otherwise `ltn`.
 tnode* pexpr_less_than(tnode* left, tnode* right, const tfileposinfo& pos) {
   pexpr_less_began_specialisation = false;
@@ -208,6 +210,10 @@ tnode* pexpr_less_than(tnode* left, tnode* right, const tfileposinfo& pos) {
     }
   }
   tsym* generic_sym = pexpr_generic_symbol_of(left);
+  // `Name<Inner<T>>`: the first argument is itself a specialisation, whose
+  // arguments are read as types, so that `>>` closes both.
+  if (generic_sym != nullptr && current_settings.mode_switches.contains(m_delphi))
+    right = pexpr_specialised_type_operand(right);
   if (generic_sym != nullptr && pexpr_is_type_operand(right) && current_settings.mode_switches.contains(m_delphi) &&
       (current_token == _GT || current_token == _COMMA || current_token == _RSHARPBRACKET)) {
     tdef* generic = nullptr;
@@ -374,6 +380,15 @@ tnode* parse_sub_expression(toperator_precedence level, texprflags flags, tnode*
                                    : pexpr_level_operand(level, texprflags{ef_accept_equal}, nullptr));
         continue;
       }
+      // With array operators, `a + [x]` appends to the dynamic array a: the
+      // list is read as an array value of a's type.
+      tdef* appended_to = nullptr;
+      if (op == _PLUS && current_token == _LECKKLAMMER &&
+          current_settings.mode_switches.contains(m_array_operators)) {
+        if (left->resultdef == nullptr && left->nodetype == addn) check_types_report_error(left);
+        appended_to = left->resultdef;
+      }
+      tpexprarrayvalueguard array_value(appended_to);
       tnode* right = level == oppower ? parse_factor(false, texprflags{})
                                       : pexpr_level_operand(level, flags + texprflags{ef_accept_equal}, nullptr);
       if (op == _OP_AS || op == _OP_IS) right = pexpr_specialised_type_operand(right);

@@ -1,5 +1,62 @@
 // Expressions: operator levels, factors, identifiers, postfix qualifiers,
 // routine calls, property accesses, member reads and built-in routine calls.
+//
+// Expressions as node trees; the reader state (`in_value_context`,
+// `in_parameter_list`, `in_named_parameter`, `last_argument_was_named`,
+// `in_address_operand`, `expected_procvar_type`, `anonymous_inherited`,
+// `inherited_message_handler`) and the flags `texprflags`. `pexpr.cpp`: the
+// four operator levels (`parse_sub_expression`, `parse_typed_expression`; a
+// stray `^` after a literal or set constructor is 03203 at the caret),
+// `parse_expression_or_assignment` (`:=`, `..`, compound assignments through
+// `expand_compound_assignment`: 04004 for a property, a target holding a call
+// evaluated once through a temp), `match_procvar_assignment_source`,
+// `parse_integer_constant`, `parse_string_constant`, `parse_constant_operand`
+// for the declarations (a type name stays a type, not a cast),
+// `parse_inline_specialisation` (Name<T, ...> after `<` in mode delphi, also
+// the right operand of `is` and `as`: a type, a member of an operand's
+// structure or a generic routine's call), and
+// `consume_expected_token_freeing` (a fatal error frees the node read so far;
+// every reader restores its flags and frees its partial tree on the way out);
+// `pexpr_factor.cpp`: `parse_factor` (literals with their kinds, 03204, unary
+// operators, parentheses and set constructors inside the nesting guard, `@`,
+// `inherited` (also `inherited specialize Name<T>`, and in the Delphi mode
+// `inherited Name<T>` left to the operator level as a `specializen` whose
+// `structure_context` is the parent, read as an inherited member), `return`
+// 03080, `string`/`file` casts), `parse_set_constructor`,
+// `parse_string_type_declaration` (03041, 03252), `create_real_constant_node`
+// (03050, 03244), `is_self_identifier`; `pexpr_ident.cpp`:
+// `parse_identifier_factor` by symbol kind (`specialize Name<...>`, a generic
+// named without arguments 03236, a generic dummy standing for a plain type),
+// `implicit_member_context`, `implicit_self_node`,
+// `specialise_symbol_in_expression` (05038, 04003, 03203 for a generic
+// routine outside a body), `handle_type_symbol_in_expression` (casts,
+// Type.Member and Type.specialize Member, class references),
+// `with_table_on_stack`, `parse_qualified_type_reference` (Type.Member for
+// the type reader, a specialised member in mode delphi too);
+// `pexpr_postfix.cpp`: `parse_postfix_operators` (`^` 03205, indexing with
+// default properties 03113, member selection 05038 and `.specialize
+// Member<...>`, 03205 with 03126, scoped enumeration values, variant
+// dispatch, real literals written `7.` or `1.E5`, `TDynArr.Create` and fatal
+// 02003 for another name, calls through procedure variables),
+// `try_type_helper_member`, `build_dynamic_array_constructor`,
+// `build_variant_array_access`, `skip_designator_rest`.
+//
+// pexpr_call.cpp, pexpr_builtin.cpp: `pexpr_call.cpp`: `build_routine_call`
+// (a call with its arguments, a routine's address as a procedure variable
+// when one is expected or `@` asks for it, the parameters of a bare
+// `inherited`), `parse_call_parameters` (colon arguments of the text
+// routines, empty and named arguments of dispatch calls: a name is read as a
+// factor so that `Name := -2` keeps its whole value),
+// `handle_property_access` (index and parameters, field or routine accessors,
+// 03059 without the accessor wanted, 04000 for another kind; reads marked
+// `nf_no_lvalue`), `read_member` (fields 03053/03054, types and casts,
+// routines with 03349, 03053, 03318, 04122, constants, absolute variables,
+// properties); `pexpr_builtin.cpp`: `parse_builtin_routine_call`, the
+// argument forms of the built-in routines by intrinsic number (chains in
+// source order for Inc, Dec, Include, Exclude, Assert, Pack and Unpack;
+// 03024, 03045, 03080, 03215, 05000 for the Macintosh-mode words and the
+// Objective-C intrinsics outside their mode; SizeOf and BitSizeOf constants,
+// packed bit sizes; Exit with a value or, in mode macpas, a routine name).
 #pragma once
 
 #include <cstddef>

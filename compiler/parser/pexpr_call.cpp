@@ -415,7 +415,10 @@ void read_member(tabstractrecorddef* structure, bool address, tsym* sym, tnode*&
       pexpr_call_read_field(static_cast<tfieldvarsym*>(sym), node, through_class_reference);
       return;
     case typesym:
+      // The cast's operand is read next: a fatal error there must not find
+      // the freed node.
       delete node;
+      node = nullptr;
       node = pexpr_call_read_type_member(static_cast<ttypesym*>(sym));
       return;
     case procsym: {

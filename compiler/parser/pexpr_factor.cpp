@@ -175,8 +175,10 @@ void pexpr_factor_postfix(tnode*& n, bool address) {
 // `-` before an operand.
 tnode* pexpr_factor_minus() {
   consume_expected_token(_MINUS);
-  if (current_token == _INTCONST && !current_settings.mode_switches.contains(m_isolike_unary_minus)) {
-    // The literal is read negative, so that the lowest signed value fits.
+  if ((current_token == _INTCONST || current_token == _REALNUMBER) &&
+      !current_settings.mode_switches.contains(m_isolike_unary_minus)) {
+    // The literal is read negative, so that the lowest signed value (and
+    // the lowest Currency value) fits.
     token_upper_text = shortstring("-" + token_upper_text.str());
     tnode* n = parse_sub_expression(oppower, texprflags{}, nullptr);
     if (n->nodetype != starstarn) return n;
@@ -691,6 +693,76 @@ bool all_decimal_digits(std::string_view text) {
   return i == text.size();
 }
 
+namespace {
+
+// The value of a real literal's text (digits, an optional point and
+// decimals, an optional exponent) times 10000, rounded half to even, when
+// it fits 64 bits: the exact value of a Currency constant.
+bool pexpr_factor_text_to_currency(std::string_view text, std::int64_t& scaled) {
+  std::size_t i = 0;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  std::string digits;
+  std::int64_t exponent = 4;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) digits += text[i];
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      digits += text[i];
+      --exponent;
+    }
+  }
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    const bool negative_exponent = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    std::int64_t e = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+      if (e < 100000) e = e * 10 + (text[i] - '0');
+    exponent += negative_exponent ? -e : e;
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) {
+    scaled = 0;
+    return true;
+  }
+  digits.erase(0, first);
+  // The digits of the whole part, and whether what is dropped rounds up.
+  bool round_up = false;
+  if (exponent < 0) {
+    const auto dropped = static_cast<std::size_t>(-exponent);
+    if (dropped > digits.size()) {
+      scaled = 0;
+      return true;
+    }
+    const std::string rest = digits.substr(digits.size() - dropped);
+    digits.erase(digits.size() - dropped);
+    const bool above_half = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+    const bool half = rest[0] == '5' && !above_half;
+    const bool odd = !digits.empty() && (digits.back() - '0') % 2 != 0;
+    round_up = above_half || (half && odd);
+  } else {
+    if (digits.size() + static_cast<std::size_t>(exponent) > 20) return false;
+    digits.append(static_cast<std::size_t>(exponent), '0');
+  }
+  if (digits.size() > 20) return false;
+  std::uint64_t magnitude = 0;
+  for (char c : digits) {
+    const auto d = static_cast<std::uint64_t>(c - '0');
+    if (magnitude > (UINT64_MAX - d) / 10) return false;
+    magnitude = magnitude * 10 + d;
+  }
+  if (round_up) {
+    if (magnitude == UINT64_MAX) return false;
+    ++magnitude;
+  }
+  const std::uint64_t limit = negative ? UINT64_C(9223372036854775808) : UINT64_C(9223372036854775807);
+  if (magnitude > limit) return false;
+  scaled = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+  return true;
+}
+
+}  // namespace
+
 tnode* create_real_constant_node(const shortstring& text) {
   bestreal value = 0;
   const bool valid = pexpr_factor_text_to_real(text.str(), value);
@@ -704,10 +776,10 @@ tnode* create_real_constant_node(const shortstring& text) {
   }
   trealconstnode* n = realconstnode_class->create_real_constant(real_literal_type(value), value);
   n->typed_by_value = true;
-  // A text that is also a currency value keeps it exactly.
-  const long double scaled = (valid ? std::strtold(text.str().c_str(), nullptr) : 1.0L) * 10000.0L;
-  if (std::isfinite(scaled) && std::fabs(scaled) < 9.2233720368547758e18L)
-    n->value_currency = static_cast<std::int64_t>(std::llroundl(scaled));
+  // A text that is also a currency value keeps it exactly; one beyond the
+  // range of Currency keeps 0, which a conversion to Currency refuses.
+  std::int64_t scaled = 0;
+  n->value_currency = valid && pexpr_factor_text_to_currency(text.view(), scaled) ? scaled : 0;
   return n;
 }
 

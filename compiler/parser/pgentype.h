@@ -1,6 +1,29 @@
 // Generic type parameters and their constraints, the names of generics and
 // specialisations, the first phase of a specialisation (its type arguments
 // and the generic they specialise) and the check of the arguments.
+//
+// Generic parameters: `tspecializationcontext` (arguments, positions,
+// readable arguments, suffix, generic name, symbol and table),
+// `parse_generic_parameters` (groups, constraints `class`, `record`,
+// `constructor`, class and interface types with the made "$gendef" constraint
+// types; 03203, 04041), `insert_generic_parameters` (into an array's element
+// table, a record's or object's members, a routine's parameters; a
+// specialisation's arguments under the generic's parameter names),
+// `add_generic_short_name` (a private member of the structure, so that its
+// declaration and specialisations find it), the module's generic dummies
+// (`record_generic_dummy`, `resolve_generic_dummy`, `is_generic_dummy_name`,
+// installed by `pgentype_initialisation`;
+// `structure_named_in_own_declaration`: the generic or specialisation a dummy
+// stands for inside its own declaration and methods), `split_generic_count`,
+// the names of specialisations (`specialization_suffix_part`,
+// `specialization_readable_argument`, `specialization_internal_name` within
+// 127 characters; on a checksum hit `specialization_matches` compares generic
+// and arguments and `unique_specialization_name` gives a free name), the
+// first phase `find_generic_for_specialization` with
+// `parse_specialization_parameters`, and `find_generic_for_named_arguments`
+// for arguments read as parameter names (05000, 04003, 04098),
+// `parse_specialization_parameter_list` (04003, 03229, 04096),
+// `check_generic_constraints` (04100, 04009, 04034, 04041, 03245, 04001).
 #pragma once
 
 #include <cstdint>

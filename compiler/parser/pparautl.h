@@ -1,6 +1,20 @@
 // Calling conventions and hidden parameters of routine definitions, the
 // result local, compiler-made routines, and the matching of a routine
 // heading against the earlier declarations of its name.
+//
+// Calling conventions and hidden parameters: `handle_calling_convention`
+// (`thccflags`: the convention settled and checked, 03005, 03016, 03124,
+// 03178, 03187, 03188, 03190, 03191), the hidden parameters
+// `insert_high_and_typinfo_parameter`, `insert_self_and_vmt_parameters` (a
+// block's first parameter "$_block_literal", a pointer to its literal record,
+// read in a routine as `KZR_BLOCK_SELF`), `insert_result_parameter`,
+// `insert_parentfp_parameter`, the result local with its aliases
+// `insert_result_local`, `handle_struct_method_conventions`,
+// `create_internal_routine`, `pparautl_initialisation` (installs the node
+// utilities' hidden-result insertion); `pparautl_match.cpp`: forward and
+// overload matching, `add_routine_definition` (03006, 03088, 03028, 03029,
+// 03030, 03098, 03120, 03128, 03129, 03210, 03227, 04077),
+// `generic_routine_signatures_match`, `check_generic_parameter_names_equal`.
 #pragma once
 
 #include <cstdint>

@@ -38,6 +38,8 @@ tdef* current_generic_def = nullptr;
 tdef* current_specialization_def = nullptr;
 bool parsing_generic = false;
 
+tdef* structure_being_compiled() { return current_structure_def; }
+
 namespace {
 
 tprocinfo* psub_create_cgprocinfo(tprocinfo* parent) { return create<tcgprocinfo>(parent); }

@@ -2,6 +2,54 @@
 // (`tcgprocinfo`), the declaration loops of an interface and of an
 // implementation or body, the block of a routine, the routine-body pipeline
 // and the node-tree log "tree.log".
+//
+// `tcgprocinfo` (the routine information of a body, with its `code_tree`),
+// installed as the routine-information class when the back end installs none;
+// the parser's current types (`current_structure_def`, `current_generic_def`,
+// `current_specialization_def`, `parsing_generic`); the declaration loops
+// `parse_interface_declarations` and `parse_implementation_declarations`
+// (03194, 03212); the routine reader `parse_routine` (03048, 03029),
+// `parse_routine_body` (03049, 03123, 03124, 200304274; FAIL a keyword in
+// every mode while a constructor's body is read),
+// `record_external_routine_import` (2015121101: a routine of a library is
+// imported under its import name with the index negated, or by index under
+// its composed import name; one without a library is an external function
+// symbol of the module and, on library-scanner targets, a scan name);
+// `parse_routine_block`, `parse_block_statements` (the body of a routine
+// declared `assembler` through `parse_assembler_routine_body`),
+// `push_routine_scope`/`pop_routine_scope` (10065, 03034); the end-of-scope
+// checks of a routine's tables (`psub_check_routine_declarations`: forwards,
+// labels, unused locals and parameters), of the declaration loops (05009 in
+// mode kzr) and of a generic's body that a unit's interface declares (03339),
+// and the body kept for inlining of a routine marked inline;
+// `compile_routine_tree`, `free_routine_code_tree`; the node-tree log
+// (`start_tree_log`, `write_tree_log_section`); `psub_driver.cpp`:
+// `write_external_routine_stub` (the forwarding routine of an external
+// routine that completes an earlier declaration, with generators of its own
+// at module level), the body pipeline (the implicit try/finally frame around
+// the body of a routine with managed values,
+// `tcgprocinfo.run_code_generation_passes` with its markers and
+// `dfa_builder`, `compile_routine_tree`, `store_inline_body` with 06055,
+// `compile_finally_filter_routine`, `assemble_body_with_entry_exit`; the
+// register-allocation markers are dropped from a finished routine's list
+// unless they are written as comments) and `code_generator_maker`, which the
+// AArch64 start-up sets to `make_code_generators`; `psub_blocks.cpp`: the
+// entry and exit blocks (`build_constructor_entry_block`: NEWINSTANCE when
+// `vmt` is 1, "kzr_help_constructor", BEFOREDESTRUCTION, the "kzr_setjmp"
+// jump-back points of non-local labels; `build_destructor_exit_block`:
+// FREEINSTANCE, "kzr_help_destructor"; `wrap_constructor_body`:
+// "$vmt_afterconstruction_local" and AFTERCONSTRUCTION, the try-except
+// failure handler of classes and objects, which destroys what a raising
+// constructor made; 200305103-200305108), the initial values
+// (`add_variable_initial_values`, `add_initial_value_or_zero_fill`,
+// `add_default_var_zero_fill` with "kzr_zeromem"; 2027010240 for a target
+// that is no block) and `check_inlining_possible` (03123, 03124);
+// `register_exported_routine_names` (on OS/2 and EMX an exported routine's
+// body adds its name as written to its aliases and, with a definition file,
+// its assembler name to the file's exports).
+//
+// Beyond the rule of parser/, psub_driver.cpp includes codegen/, ncg/ and
+// optimise/: the passes it drives.
 #pragma once
 
 #include <string_view>
@@ -51,6 +99,8 @@ extern const tprocinfo_class tcgprocinfo_record;
 // body is generated; nil outside one.  Every reader that changes one saves
 // and restores it.
 extern tdef* current_structure_def;
+// The hook through which the symbol lookup asks for it.
+tdef* structure_being_compiled();
 extern tdef* current_generic_def;
 extern tdef* current_specialization_def;
 extern bool parsing_generic;

@@ -220,6 +220,14 @@ tdef* ptype_read_enumeration() {
   consume_expected_token(_LKLAMMER);
   auto* def = cenumdef->construct(true);
   TSymtable* owner = symtable_stack->top->symtable;
+  // In the ISO modes the members of an enumeration written as a field's
+  // type belong to the scope of the record's definition, outside its
+  // fields and variants.
+  if (current_settings.mode_switches.contains(m_iso) || current_settings.mode_switches.contains(m_extpas)) {
+    const TSymtablestackitem* item = symtable_stack->top;
+    while (item->next != nullptr && item->symtable->table_kind == recordsymtable) item = item->next;
+    owner = item->symtable;
+  }
   std::int64_t running = -1;
   bool first = true;
   bool ascending_reported = false;
@@ -716,12 +724,29 @@ tdef* ptype_read_record(ttypesym* sym, tdef* counterpart, TKZHashObjectList* par
   return record;
 }
 
+// `file`, the system's untyped file, or `file of` a type that needs no
+// initialisation.
+tdef* ptype_read_file() {
+  consume_expected_token(_FILE);
+  if (current_token != _OF) return file_type;
+  if (!ptype_take_type_definition()) emit_message(parser_e_parameters_result_types_cannot);
+  consume_expected_token(_OF);
+  tdef* element = read_anonymous_type();
+  if (element == error_definition) return element;
+  if (is_managed_type(element)) {
+    emit_message(parser_e_typed_files_cannot_contain);
+    return error_definition;
+  }
+  return tfiledef::construct_typed(element);
+}
+
 tdef* ptype_read_packed(ttypesym* sym, tdef* counterpart, TKZHashObjectList* params) {
   const bool bit_packed =
       current_token == _BITPACKED || current_settings.local_switches.contains(cs_bitpacking);
   consume_expected_token(current_token);
   if (current_token == _ARRAY) return ptype_read_array(bit_packed, counterpart, params);
   if (current_token == _SET) return ptype_read_set();
+  if (current_token == _FILE) return ptype_read_file();
   const std::int8_t saved_packing = current_settings.record_packing;
   current_settings.record_packing = bit_packed ? static_cast<std::int8_t>(-2) : static_cast<std::int8_t>(1);
   tdef* result = nullptr;
@@ -738,22 +763,6 @@ tdef* ptype_read_packed(ttypesym* sym, tdef* counterpart, TKZHashObjectList* par
   }
   current_settings.record_packing = saved_packing;
   return result;
-}
-
-// `file`, the system's untyped file, or `file of` a type that needs no
-// initialisation.
-tdef* ptype_read_file() {
-  consume_expected_token(_FILE);
-  if (current_token != _OF) return file_type;
-  if (!ptype_take_type_definition()) emit_message(parser_e_parameters_result_types_cannot);
-  consume_expected_token(_OF);
-  tdef* element = read_anonymous_type();
-  if (element == error_definition) return element;
-  if (is_managed_type(element)) {
-    emit_message(parser_e_typed_files_cannot_contain);
-    return error_definition;
-  }
-  return tfiledef::construct_typed(element);
 }
 
 // The object types: the keyword that names the kind, then the declaration.

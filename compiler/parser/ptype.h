@@ -1,6 +1,31 @@
 // Type definitions: the right-hand side of a type declaration, anonymous
 // types written where a type is expected, and the resolution of the forward
 // types of a type section at its end.
+//
+// Type definitions: `read_type_definition`/`read_anonymous_type` (a generic's
+// parameters or a specialisation's generic with the arguments by parameter
+// name go to the record, object, array and routine-type readers, which put
+// them into the definition's own table, a generic array's into its element
+// table seen while the element type is read; pointers and class references to
+// a specialisation, built at once also in a type section, and to a generic:
+// inside its declaration the generic, inside a specialisation of it that
+// specialisation, elsewhere 03236; pointers, with the section's forward
+// targets on the module's pending list (`pending_type_list`, installed for
+// each section by `ttypesectionguard`); enumerations with 03031 once and
+// members in the enclosing scope unless scoped; subranges 03206, 04011;
+// static arrays 03140, 03170, 03220, 04038, dynamic arrays 03222; sets 05021;
+// files 03282; records and packed or bit-packed records 04064; `class`,
+// `object`, `interface` and `dispinterface` (03162), `cppclass`, `objcclass`,
+// `objccategory` and `objcprotocol` (03272) and `class`/`record helper`
+// through `pdecobj`, and `type helper` right after `type` in mode switch
+// `typehelpers`, which then makes no unique copy); `resolve_type_forwards`
+// (05009 at the target's name; 04042 for a class declared ahead whose body
+// never came, outside mode kzr); every reader enters the nesting guard;
+// `tgenericcontextguard`, the generic context of the record, object, array
+// and routine-type readers (the current structure, the generic being
+// declared, the specialisation being built, whether a generic is being
+// parsed: a structure inside a generic or a specialisation is one too, and
+// inside a generic a structure is the generic its members see).
 #pragma once
 
 namespace qxc {

@@ -3,6 +3,8 @@
 #include "parser/specialization.h"
 
 #include "driver/globals.h"
+#include "driver/messageout.h"
+#include "driver/msgidx.h"
 #include "driver/utilroutines.h"
 #include "metadata/vmtbuilder.h"
 #include "modules/fmodule.h"
@@ -121,7 +123,20 @@ TSymtable* specialization_target_table(bool found_elsewhere) {
   if (current_procinfo != nullptr && current_procinfo->procdef != nullptr &&
       current_procinfo->procdef->options.contains(df_generic) && current_procinfo->procdef->local_table != nullptr)
     return current_procinfo->procdef->local_table;
-  if (current_generic_def == nullptr) report_internal_error(2014050901);
+  // The heading of a routine nested in a generic routine's body is read
+  // with no current routine or generic: the locals of the generic routine
+  // around it take the specialisation.
+  if (current_generic_def == nullptr) {
+    for (TSymtable* t = top; t != nullptr && t->owning_def != nullptr &&
+                             (t->table_kind == localsymtable || t->table_kind == parasymtable);
+         t = t->owning_def->owner) {
+      auto* routine = static_cast<tdef*>(t->owning_def);
+      if (routine->def_kind == procdef && routine->options.contains(df_generic) &&
+          static_cast<tprocdef*>(routine)->local_table != nullptr)
+        return static_cast<tprocdef*>(routine)->local_table;
+    }
+    report_internal_error(2014050901);
+  }
   return specialization_table_of_generic(current_generic_def);
 }
 
@@ -413,6 +428,7 @@ tdef* specialization_build_new(tdef* generic_def, TKZObjectList* arguments, bool
                                const std::string& readable_name) {
   auto* generic = static_cast<tstoreddef*>(generic_def);
   const bool is_routine = generic_def->def_kind == procdef;
+  const tspecializationnestingguard nesting;
   tgenericcontextstate state;
   enter_generic_context(generic_def, state);
   auto* replay_table = create<tspecializesymtable>(active_module->module_name.view(), active_module->module_number);
@@ -473,6 +489,18 @@ tdef* specialization_build_new(tdef* generic_def, TKZObjectList* arguments, bool
 }
 
 }  // namespace
+
+std::int32_t specialization_nesting_depth = 0;
+
+tspecializationnestingguard::tspecializationnestingguard() {
+  ++specialization_nesting_depth;
+  if (specialization_nesting_depth > max_specialization_nesting) {
+    --specialization_nesting_depth;
+    emit_message(parser_f_source_nested_too_deeply);
+    // A fatal message always aborts; the guard is never left half entered.
+    ++specialization_nesting_depth;
+  }
+}
 
 void specialize_type(tdef*& def, bool parse_class_parent, const shortstring& symbol_name, tdef* generic_def,
                      tdef* first_argument) {

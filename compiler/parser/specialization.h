@@ -1,5 +1,31 @@
 // Building specialisations from a generic's recorded tokens in the context
 // of the generic's own unit, and their routine bodies at the end of a module.
+//
+// The second phase of specialisations: `specialize_type`,
+// `build_specialization` (the current structure and the specialisations being
+// built, then the receiving table and the module's interface by the cut
+// internal name; a hit must be for the very generic and argument definitions,
+// else the build goes under a counted name free in the module; the replay of
+// the generic's tokens in a `tspecializesymtable`: a type's definition read
+// with the generic and the arguments by parameter name
+// (`specialization_parameter_map`), a routine's heading above a table naming
+// the parameters; the declarations moved to the receiving table, the type
+// added to the module's `pending_specializations`, the generic's hints at
+// each use; a generic routine's heading, directives, calling convention and
+// hidden parameters read again into a routine symbol of the internal name and
+// added to the pending bodies; a specialised record's or object's methods
+// paired with the generic's by place, a routine type's calling convention
+// settled, an object's method table built; an enclosing specialisation of the
+// generic with equal arguments found from the current generic outwards, and
+// inside its declaration the generic named with its own parameters is the
+// generic itself); `specialization_bodies.cpp`: the generic context
+// (`tgenericcontextstate`, `enter_generic_context`, `leave_generic_context`),
+// `register_generic_dependency`, `clear_forward_flags`,
+// `register_pending_specialization`, `generate_pending_specializations`,
+// `specialize_routine_body` (05005, also when the generic never got a body),
+// `specialize_method_bodies` (at the module's end nothing of the module's own
+// generics is left waiting), and `current_specialization_for_nodes`, which
+// the parser start-up installs as the nodes' `lookup_current_specialization`.
 #pragma once
 
 #include "driver/shortstr.h"
@@ -17,6 +43,23 @@ struct tgenericcontextstate {
   TSymtablestack* symtable_stack = nullptr;
   TKZHashList* extended_type_helpers = nullptr;
   TKZHashList* generic_dummy_symbols = nullptr;
+};
+
+// Specialisations nest: reading a generic's declaration again specialises
+// the types of its fields and routine headings, a specialised routine's
+// body those of its locals, and a body's specialisations get their bodies
+// before the routine's code is made.  A generic whose specialisations keep
+// making deeper ones would never end: beyond max_specialization_nesting
+// levels of building and of bodies together the source is too deep (fatal
+// 03001 at the specialisation that went beyond), as for any other reading.
+inline constexpr std::int32_t max_specialization_nesting = 1000;
+extern std::int32_t specialization_nesting_depth;
+class tspecializationnestingguard {
+ public:
+  tspecializationnestingguard();
+  ~tspecializationnestingguard() { --specialization_nesting_depth; }
+  tspecializationnestingguard(const tspecializationnestingguard&) = delete;
+  tspecializationnestingguard& operator=(const tspecializationnestingguard&) = delete;
 };
 
 // The first and second phase in one: def becomes the specialisation or

@@ -163,6 +163,7 @@ void register_pending_specialization(tdef* def) {
 }
 
 void specialize_routine_body(tprocdef* def) {
+  const tspecializationnestingguard nesting;
   tdef* generic = static_cast<tstoreddef*>(def)->generic_def;
   if (generic != nullptr && generic->def_kind == procdef) {
     auto* generic_routine = static_cast<tprocdef*>(generic);

@@ -1,6 +1,16 @@
 // System-call conventions: how a routine declared `syscall` passes the base
 // of its system library, the targets each convention may be used on, and
 // the default convention of the compilation.
+//
+// The system-call conventions: their table with the targets each may be used
+// on, the target defaults and the default convention of a compilation;
+// `parse_syscall_convention` (the default, or a keyword valid on the target),
+// `syscall_base_parameter_options`, `syscall_base_register_name` (2016090101,
+// 2016090201), and `read_syscall_arguments`, what the i386 compiler reads
+// after `syscall` (PalmOS and Atari numbers, 03035; the library-base
+// variable, 03200, as hidden parameter "$syscalllib" first for `basefirst`
+// and last otherwise, in its register where the convention has one,
+// 2016120301; the call number, 04109, four times it on AROS).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,16 @@
 // The handlers of the compiler directives that are not part of conditional
 // compilation, macros or include files, and their registration.
+//
+// The handlers of the `$` directives that are not conditional compilation,
+// macros or includes, registered by `register_directive_handlers`: the switch
+// helpers and the directives of settings, switches and messages
+// (`directives.cpp`), with the PUSH stack (`switches_state_stack`,
+// `switches_state_stack_position`) that the state snapshot saves; those of
+// module, target and executable data (`directives_module.cpp`).
+//
+// Beyond the rule of scanner/ it includes parser/parsestatement.h and
+// parser/syscallconv.h, and directives_module.cpp link/link.h and
+// modules/qxu.h (exceptions still to be removed).
 #pragma once
 
 #include <cstdint>

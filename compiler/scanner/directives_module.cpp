@@ -497,7 +497,9 @@ void directive_profile() {
     undefine_predefined_macro("KZR_PROFILE");
 }
 
+// The file keeps the directive's place for the messages about it.
 void directive_resource() {
+  const tfileposinfo position = current_file_position;
   std::string name = read_file_name_argument();
   if (!name.empty() && name[0] == '*' && scanner_module() != nullptr)
     name = change_file_ext(extract_file_name(scanner_module()->main_source), "") + name.substr(1);
@@ -513,8 +515,12 @@ void directive_resource() {
   scanner_module()->flags |= mf_has_resourcefiles;
   if (target_resource_compiler.resource_flags.contains(res_single_file) && !scanner_module()->resource_files->is_empty())
     emit_message(scan_w_only_one_resource_file);
-  else
-    scanner_module()->resource_files->append_string(name);
+  else {
+    TCmdStrList* files = scanner_module()->resource_files;
+    const std::int32_t before = files->count;
+    files->append_string(name);
+    if (files->count > before) scanner_module()->resource_file_positions.push_back(position);
+  }
 }
 
 // SETPEFLAGS, SETPEOPTFLAGS: 16 bits OR-ed into a flag word of the

@@ -1,5 +1,9 @@
 // The single-letter switches ({$R+}, {$I-}, ...) and the pending state:
 // local switches and directive values that take effect at the next token.
+//
+// The single-letter switches and the pending switch changes, applied by
+// `flush_pending_switches`; the calling conventions the processor supports
+// (`supported_calling_conventions`).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,19 @@
 // Option processing: the command line, the configuration file, option files
 // and environment options, the information and help output, and the
 // predefined macros, all read before the first source line.
+//
+// `TOption` and `read_arguments`: the option reader's state, its reporting
+// members and the reading of the parameters with the one dispatch of `!`, `@`
+// and options (`options.cpp`); the interpreters of the option letters
+// (`options_letters.cpp`); the start-up sequence as named steps, from the
+// first pass to the derived settings (`options_startup.cpp`); the
+// configuration file, option files and environment options
+// (`options_cfg.cpp`); help, logo and information output
+// (`options_info.cpp`); the predefined macros and target-dependent defaults
+// (`options_macros.cpp`).
+//
+// Beyond the rule of scanner/ the option letters and the start-up sequence
+// include modules/packagesupport.h (an exception still to be removed).
 #pragma once
 
 #include <cstdint>

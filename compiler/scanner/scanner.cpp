@@ -57,6 +57,8 @@ bool in_generic_context() { return block_type == bt_type || block_type == bt_con
 
 bool mode_on(tmodeswitch m) { return current_settings.mode_switches.contains(m); }
 
+bool scanner_in_iso_mode() { return mode_on(m_iso) || mode_on(m_extpas); }
+
 // A fatal message normally ends the compilation by itself; when the
 // verbosity hides it the scanner must still not read on.
 [[noreturn]] void stop_after_fatal() { throw ECompilerAbort(); }
@@ -327,7 +329,17 @@ void tscannerfile::advance_input() {
     current_char = end_of_input_char;
     return;
   }
-  if (input_exhausted()) return;
+  if (input_exhausted()) {
+    // A character 26 in the text of the outermost file ends the input where
+    // it stands: the end's position is its place, taken when first met.
+    if (read_pointer != ended_input && final_end_position_.line == 0) {
+      compute_position(end_of_input_offset_, end_of_input_position_);
+      final_end_offset_ = end_of_input_offset_;
+      final_end_position_ = end_of_input_position_;
+      if (!in_token_) publish_end_of_input_position();
+    }
+    return;
+  }
   for (;;) {
     std::int32_t consumed = static_cast<std::int32_t>(read_pointer - buffer_base);
     // A zero byte inside the text of a disk file reads as a blank.
@@ -487,11 +499,12 @@ void tscannerfile::fail_at_end_of_file() {
   stop_after_fatal();
 }
 
-void tscannerfile::skip_brace_comment(bool read_first) {
-  current_comment_style = comment_tp;
-  if (read_first) read_char();
-  enter_comment();
-  if (current_char == '$') handle_directive();
+bool tscannerfile::comment_delimiters_interchangeable() { return scanner_in_iso_mode(); }
+
+// The rest of a brace comment, after its opener; in the ISO modes also of
+// a parenthesis comment, "(*" and "*)" then counting as "{" and "}".
+void tscannerfile::skip_brace_comment_rest() {
+  const bool either = comment_delimiters_interchangeable();
   while (comment_depth > 0) {
     switch (current_char) {
       case 10:
@@ -508,12 +521,34 @@ void tscannerfile::skip_brace_comment(bool read_first) {
       case '}':
         leave_comment();
         break;
+      case '(':
+        if (either) {
+          read_char();
+          if (current_char != '*') continue;  // judge the character after "("
+          enter_comment();
+        }
+        break;
+      case '*':
+        if (either) {
+          read_char();
+          if (current_char != ')') continue;  // judge the character after "*"
+          leave_comment();
+        }
+        break;
       default:
         break;
     }
     read_char();
   }
   current_comment_style = comment_none;
+}
+
+void tscannerfile::skip_brace_comment(bool read_first) {
+  current_comment_style = comment_tp;
+  if (read_first) read_char();
+  enter_comment();
+  if (current_char == '$') handle_directive();
+  skip_brace_comment_rest();
 }
 
 void tscannerfile::skip_paren_comment(bool read_first) {
@@ -523,6 +558,7 @@ void tscannerfile::skip_paren_comment(bool read_first) {
   if (read_first) read_char();
   enter_comment();
   if (current_char == '$') handle_directive();
+  if (comment_delimiters_interchangeable()) return skip_brace_comment_rest();
   while (comment_depth > 0) {
     int state = plain;
     do {
@@ -814,6 +850,8 @@ bool tscannerfile::read_word_token() {
   current_id_token = _ID;
   if (token_upper_text[1] != '_' && token_upper_text.length() <= max_word_length) {
     ttoken word = search_word(token_upper_text.view());
+    // The ISO modes have no generics: their two words are plain names.
+    if ((word == _GENERIC || word == _SPECIALIZE) && scanner_in_iso_mode()) word = NOTOKEN;
     if (word != NOTOKEN) {
       current_id_token = word;
       if (is_reserved_word(word)) {

@@ -1,6 +1,15 @@
 // The scanner: source input, comments and positions, conditional compilation
 // and directive dispatch, macros and include files, token recording and
 // replay, compiler modes, and the token reader.
+//
+// `tscannerfile`: input, comments and positions, the token reader and the
+// token globals (`scanner.cpp`); compiler modes and mode switches
+// (`scanner_modes.cpp`); conditional compilation and the directive tables
+// with their dispatch, `init_scanner`/`done_scanner` (`scanner_cond.cpp`);
+// token recording and replay (`scanner_record.cpp`); the compile-time
+// expressions of `$IF`/`$ELSEIF` (`scanner_expr.cpp`); macros, macro
+// expansion, include files and the output-name directives
+// (`scanner_macros.cpp`).
 #pragma once
 
 #include <cstdint>
@@ -214,6 +223,10 @@ class tscannerfile : public TObject {
   void skip_brace_comment(bool read_first);
   void skip_paren_comment(bool read_first);
   void skip_line_comment();
+  // In the ISO modes "{" and "(*" open the same comment, which "}" and "*)"
+  // close alike.
+  static bool comment_delimiters_interchangeable();
+  void skip_brace_comment_rest();
   void enter_comment();
   void leave_comment();
   // Reports the open conditional blocks, then fatal 02000.

@@ -366,7 +366,8 @@ void tscannerfile::skip_until_directive() {
         }
         break;
       case '}':
-        if (current_comment_style == comment_tp) {
+        if (current_comment_style == comment_tp ||
+            (current_comment_style == comment_oldtp && comment_delimiters_interchangeable())) {
           leave_comment();
           if (comment_depth == 0) current_comment_style = comment_none;
         }
@@ -395,6 +396,11 @@ void tscannerfile::skip_until_directive() {
           if (current_char != ')') continue;  // judge the character after "*"
           leave_comment();
           current_comment_style = comment_none;
+        } else if (current_comment_style == comment_tp && comment_delimiters_interchangeable()) {
+          read_char();
+          if (current_char != ')') continue;
+          leave_comment();
+          if (comment_depth == 0) current_comment_style = comment_none;
         }
         break;
       case '/':
@@ -444,7 +450,9 @@ shortstring tscannerfile::read_comment_text() { return shortstring(read_whole_co
 
 std::string tscannerfile::read_whole_comment_text(bool read_closing_char) {
   std::string text;
-  bool paren = current_comment_style == comment_oldtp;
+  const bool paren = current_comment_style == comment_oldtp;
+  // Where the two kinds close alike, "}" and "*)" end either.
+  const bool either = comment_delimiters_interchangeable();
   for (;;) {
     switch (current_char) {
       case end_of_input_char:
@@ -459,7 +467,7 @@ std::string tscannerfile::read_whole_comment_text(bool read_closing_char) {
         if (!paren) enter_comment();
         break;
       case '}':
-        if (!paren) {
+        if (!paren || either) {
           leave_comment();
           if (comment_depth <= 0) {
             if (read_closing_char) read_char();
@@ -468,7 +476,7 @@ std::string tscannerfile::read_whole_comment_text(bool read_closing_char) {
         }
         break;
       case '*':
-        if (paren) {
+        if (paren || either) {
           read_char();
           if (current_char == ')') {
             leave_comment();

@@ -1,10 +1,20 @@
 // The part of a module that the scanner and its directives read and write:
 // header flags, module flags, local search paths, link lists, resource
 // files and the names the source gives; the module class builds on it.
+//
+// `tscannermodule`, the part of a module that the scanner and its directives
+// read and write (header flags, module flags, local search paths, resource
+// files, entry and namespace names), and the link lists `tlinkcontainer`
+// (each entry with the place of the directive that named it); the scanner
+// reaches the current module only as this class, through `scanner_module()`.
+//
+// Beyond the rule of scanner/ it includes link/link.h: the link flags of the
+// link lists (an exception still to be removed).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "driver/classes/cclasses.h"
 #include "driver/finput.h"
@@ -76,6 +86,9 @@ class tscannermodule : public tsymbolmodule {
 
   // Named in the source (owned).
   TCmdStrList* resource_files = nullptr;
+  // Where each of resource_files was named, in its order, for the messages
+  // about the file; the names read from a compiled unit have none.
+  std::vector<tfileposinfo> resource_file_positions;
   tlinkcontainer* other_object_files = nullptr;
   tlinkcontainer* other_shared_libraries = nullptr;
   tlinkcontainer* other_static_libraries = nullptr;

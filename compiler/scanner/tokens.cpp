@@ -138,7 +138,7 @@ constexpr tokensource token_source[ttoken_count] = {
     {"SHR", false, tp_like_dialects, _OP_SHR},
     {"TRY", false, with_except, NOTOKEN},
     {"VAR", false, all_dialects, NOTOKEN},
-    {"XOR", false, all_dialects, _OP_XOR},
+    {"XOR", false, all_but_iso, _OP_XOR},
     {"CASE", false, all_dialects, NOTOKEN},
     {"COPY", false, never_reserved, NOTOKEN},
     {"CVAR", false, never_reserved, NOTOKEN},

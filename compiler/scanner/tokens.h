@@ -1,5 +1,9 @@
 // Tokens: every token the scanner hands to the parser and every reserved and
 // directive word of the language, with the keyword table and its index.
+//
+// `ttoken` (281 tokens), the keyword table and its index;
+// `exchange_keyword_modes`, which the parser uses to reserve FAIL in
+// constructor bodies.
 #pragma once
 
 #include <cstddef>

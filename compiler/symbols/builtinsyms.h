@@ -1,6 +1,20 @@
 // The built-in system types and their global variables, made when the system
 // unit is compiled and found by name when it is loaded; the intrinsic
 // routine symbols; the class tables of the stored node trees and lists.
+//
+// The built-in system types: one variable per built-in definition
+// (`byte_type`, `void_type`, `shortstring_type`, ... with the aliases
+// `native_sint_type`, `size_uint_type`, `ptr_sint_type`, `code_pointer_type`,
+// ...), `create_builtin_types` in the system unit being compiled (with the
+// virtual-method-table and routine-pointer records) and `load_builtin_types`
+// from a loaded one; `create_intrinsic_symbols` (the intrinsic routines by
+// number, the constants False and True); `register_assembler_item_classes`,
+// which the parser start-up runs to fill the class table of stored assembler
+// lists from the class variables the back end installed.
+//
+// Beyond the rule of symbols/ it includes codegen/aasmtai.h: it fills the
+// item class table there from the back end's class variables (an exception
+// still to be removed).
 #pragma once
 
 #include "driver/shortstr.h"

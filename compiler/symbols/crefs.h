@@ -1,5 +1,7 @@
 // Cross references: the list items that record where a symbol is used, kept
 // only while cross-reference information is asked for.
+//
+// The cross-reference items `TrefItem` and their list.
 #pragma once
 
 #include "driver/classes/cclasses.h"

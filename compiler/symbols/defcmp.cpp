@@ -879,34 +879,44 @@ bool specialisation_still_undefined(tstoreddef* generic) {
   return true;
 }
 
-}  // namespace
-
-tequaltype rate_type_conversion_full(tdef* from, tdef* to, tnodetype from_node, tconverttype& conversion,
-                                     tprocdef*& operator_routine, tcompare_defs_options options) {
-  conversion = tc_not_possible;
-  if (from == nullptr || to == nullptr) return te_incompatible;
-  // A formally declared class stands for its full definition.
+// The rules by which two definitions are one type whatever their kinds: a
+// formal class and its full definition (from and to are replaced by what
+// they stand for), a definition and itself, generic placeholders and
+// constrained parameters, equal specialisations, a generic and its
+// specialisation with undefined arguments.  True when one of them decided
+// the rating, which is then in result.
+bool rate_as_one_type(tdef*& from, tdef*& to, tnodetype from_node, tcompare_defs_options options,
+                      tconverttype& conversion, tequaltype& result) {
   if (from->def_kind == objectdef) from = resolve_formal_class(static_cast<tobjectdef*>(from), false);
   if (to->def_kind == objectdef) to = resolve_formal_class(static_cast<tobjectdef*>(to), false);
   if (from == to) {
     conversion = tc_equal;
-    return te_exact;
+    result = te_exact;
+    return true;
   }
   const bool from_generic = from->def_kind == undefineddef || has_constraints(from);
   const bool to_generic = to->def_kind == undefineddef || has_constraints(to);
   if (from_generic || to_generic) {
-    if (options.contains(cdo_strict_undefined_check)) return te_incompatible;
+    if (options.contains(cdo_strict_undefined_check)) {
+      result = te_incompatible;
+      return true;
+    }
     if (from->def_kind == undefineddef || to->def_kind == undefineddef) {
       conversion = tc_equal;
-      return te_exact;
+      result = te_exact;
+      return true;
     }
-    if (from->def_kind != to->def_kind && !is_constant_node(from_node)) return te_incompatible;
+    if (from->def_kind != to->def_kind && !is_constant_node(from_node)) {
+      result = te_incompatible;
+      return true;
+    }
     const bool constraint_against_generic =
         (from->options.contains(df_genconstraint) && is_generic_only(to)) ||
         (to->options.contains(df_genconstraint) && is_generic_only(from));
     if (!constraint_against_generic) {
       conversion = tc_equal;
-      return te_exact;
+      result = te_exact;
+      return true;
     }
   }
   if (from->is_a(tstoreddef::static_class()) && to->is_a(tstoreddef::static_class())) {
@@ -918,7 +928,8 @@ tequaltype rate_type_conversion_full(tdef* from, tdef* to, tnodetype from_node, 
         sfrom->generic_def != nullptr && sfrom->generic_def == sto->generic_def &&
         sfrom->generic_params != nullptr && sto->generic_params != nullptr && specialisations_equal(sfrom, sto)) {
       conversion = tc_equal;
-      return te_equal;
+      result = te_equal;
+      return true;
     }
     tstoreddef* generic = nullptr;
     if (from->options.contains(df_generic) && to->options.contains(df_specialization) && sto->generic_def == from)
@@ -928,9 +939,21 @@ tequaltype rate_type_conversion_full(tdef* from, tdef* to, tnodetype from_node, 
       generic = sto;
     if (generic != nullptr && specialisation_still_undefined(generic)) {
       conversion = tc_equal;
-      return te_equal;
+      result = te_equal;
+      return true;
     }
   }
+  return false;
+}
+
+}  // namespace
+
+tequaltype rate_type_conversion_full(tdef* from, tdef* to, tnodetype from_node, tconverttype& conversion,
+                                     tprocdef*& operator_routine, tcompare_defs_options options) {
+  conversion = tc_not_possible;
+  if (from == nullptr || to == nullptr) return te_incompatible;
+  tequaltype one_type = te_incompatible;
+  if (rate_as_one_type(from, to, from_node, options, conversion, one_type)) return one_type;
 
   tcomparison c{from, to, from_node, options};
   tequaltype result = c.by_target_kind();
@@ -960,6 +983,16 @@ bool types_are_equal(tdef* a, tdef* b) {
   // set-up.
   if (a == b) return a != nullptr;
   tconverttype conversion = tc_not_possible;
+  // Between two object types the rows of the target kinds rate no more than
+  // a conversion (to an ancestor, to an implemented interface), never
+  // equality: only the rules of one type can make them equal.  The ancestor
+  // walk of a derivation test compares each ancestor through here, so this
+  // keeps it linear in the depth of the chain (the whole rating would walk
+  // each ancestor's own ancestors again).
+  if (a != nullptr && b != nullptr && a->def_kind == objectdef && b->def_kind == objectdef) {
+    tequaltype one_type = te_incompatible;
+    return rate_as_one_type(a, b, nothingn, {}, conversion, one_type) && one_type >= te_equal;
+  }
   tprocdef* unused = nullptr;
   return rate_type_conversion_full(a, b, nothingn, conversion, unused, {}) >= te_equal;
 }

@@ -1,5 +1,18 @@
 // How a value of one type becomes a value of another: the rating of type
 // conversions, of parameter lists and of routines against routine variables.
+//
+// The type comparison: `tconverttype` (the one list of conversion kinds,
+// which the node tree's conversion tables share), `rate_type_conversion_full`
+// with `types_are_equal`, `rate_implicit_conversion` and
+// `same_ordinal_family` (`defcmp.cpp`); `rate_parameter_lists`,
+// `rate_routine_against_procvar`, `univ_types_incompatible`,
+// `generic_parameters_correspond`, `type_derives_from` (protocols through the
+// protocols they extend, formal foreign classes, the Objective-C `ID` type,
+// the Java base classes of records and strings), `type_equal_or_derived`,
+// `is_java_vm_target`, `implemented_interface_entry_for`
+// (`defcmp_paras.cpp`); `interface_named_as_type` (an interface's type name,
+// a class reference in an expression, converts to its GUID or identifier
+// string).
 #pragma once
 
 #include <cstdint>

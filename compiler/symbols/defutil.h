@@ -1,6 +1,14 @@
 // Questions asked of type definitions all over the compiler: the type
 // predicates, value ranges of ordinal types, the choice of standard integer
 // types for ranges, range adaptation of constants, operand sizes and type kinds.
+//
+// The type predicates (float, ordinal, native-width, string, array, pointer,
+// record and routine tests), value ranges and storage masks, the standard
+// integer type of a range (`integer_kind_for_range`,
+// `common_integer_type_of_ranges`, `ordinal_base_type`), range adaptation of
+// constants with 04109/04110, `fold_constant_not`, the operand size of a type
+// (`tcgsize_of_type`, `vector_tcgsize_of_type`) and the run-time type kind
+// (`TTypeKind`).
 #pragma once
 
 #include <cstdint>

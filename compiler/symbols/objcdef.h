@@ -1,5 +1,10 @@
 // Type encodings of the Objective-C run time: the text that describes a type
 // to the run time ("i", "^{R=ii}", ...) and the test whether a type has one.
+//
+// Objective-C type encodings: `encode_objc_type_string` and
+// `append_objc_type_encoding` (variant parts as unions, `trecordinfostate`
+// for what lies behind pointers), `check_objc_type` and
+// `check_objc_var_type`, which answer without building the text.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,10 @@
 // The roots of the symbol tables: the hashed identifier, the symbol and
 // definition entries, the symbol table that owns them and the stack of
 // tables visible at a point of the source.
+//
+// `THashedIDString`, `TSymEntry`, `TDefEntry`, `TSymtable` (with
+// `closed_to_definitions`, set on a unit's interface table when its interface
+// part is complete), `TSymtablestack`; the symbol and macro lookup stacks.
 #pragma once
 
 #include <cstdint>

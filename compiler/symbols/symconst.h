@@ -1,5 +1,10 @@
 // The enumerations of the symbol and definition classes and of the symbol
 // tables: kinds, visibilities, options, with their set types.
+//
+// The symbol and definition enumerations (`tsymtyp`, `tdeftyp`,
+// `tvisibility`, table types and options, symbol, definition and routine
+// options (`tprocoption`), states, management operators; string, ordinal,
+// file and variant kinds, array options, generic-constraint flags).
 #pragma once
 
 #include <cstddef>

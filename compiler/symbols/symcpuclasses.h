@@ -3,6 +3,13 @@
 // a back end can add to them, and the installer that makes the symbol
 // code's class variables create them.  Included only by the back ends'
 // symcpu units.
+//
+// The 34 processor symbol and definition classes every back end declares in
+// its own namespace (`QXC_PROCESSOR_SYMBOL_CLASSES`,
+// `QXC_DECLARE_PROCESSOR_SYMBOL_CLASS`) and `tprocessorsymbolrecords<C>`, the
+// class records and installer of a back end's classes named after their bases
+// (`QXC_NAME_PROCESSOR_SYMBOL_CLASS`); included only by the back ends'
+// `symcpu` units (header only).
 #pragma once
 
 #include "driver/widechars.h"

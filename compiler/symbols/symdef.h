@@ -2,6 +2,59 @@
 // with the common head of definition entries, assembler and import names,
 // the scalar, string, file, variant, pointer, set, formal, array and record
 // types, the forward, undefined and error types and the object-kind tests.
+//
+// Stored definitions: `tstoreddef` with registration, the common entry head
+// with generic parameters, constraint data (`tgenericconstraintdata`) and
+// recorded tokens, distinct copies and the shared-definition end;
+// `compose_assembler_name`, `compose_import_name`, the register-candidate
+// predicates; `symdef_scalar.cpp`: `tstringdef`, `tenumdef`, `torddef`,
+// `tfloatdef`, `tfiledef`, `tvariantdef` (entries 40, 44, 46, 49, 52, 54 to
+// 57, 59); the class references of the kinds without a processor-specific
+// part (`corddef`, `cfloatdef`, `cstringdef`, `cenumdef`, `csetdef`,
+// `cfiledef`, `cvariantdef`, `cformaldef`, `cclassrefdef`,
+// `cimplementedinterface`; the base records and the entry loaders through
+// every class reference in `symdef.cpp`); `symdef_ref.cpp`:
+// `tabstractpointerdef`, `tpointerdef`, `tclassrefdef`, `tsetdef`,
+// `tformaldef`, `tarraydef` (entries 41, 42, 47, 50, 53) with the module's
+// pointer and array caches; the class references `cpointerdef`, `carraydef`;
+// `symdef_record.cpp`: `tabstractrecorddef` (member table, names, display
+// names of generics and specialisations, enumerator members, appended fields)
+// and `trecorddef` (entry 45, distinct copies sharing the member table), the
+// variant descriptions, the compiler's internal records
+// (`get_internal_record_def` and its array and thread-variable forms), the
+// system unit's `TGUID`, `JMP_BUF` and `TEXCEPTADDR` records, the record
+// tests of the register candidates, the class reference `crecorddef`;
+// `symdef_forward.cpp`: `tforwarddef`, `tundefineddef` (entry 58),
+// `terrordef` with their class references, the object-kind tests and
+// `floats_in_vector_registers`; `symdef_proc.cpp`: `tabstractprocdef`,
+// `tprocvardef`, `tprocdef` (entries 43, 51) with parameter-list texts,
+// mangled suffixes, signature copies, parameter locations through the
+// parameter manager, routine descriptions and assembler, C++ and Objective-C
+// names, the module's procedure-variable cache, the class references
+// `cprocdef`, `cprocvardef`; `symdef_stack.cpp`: the lookup stack
+// `tdefawaresymtablestack` with `tgenericdummyentry` and the parser's hook
+// `register_generic_dummy_hook`; `register_definition_entry_loaders`.
+//
+// symdef_object.cpp: object, class and interface types: `tobjectdef` (entry
+// 48) with parents and the inherited layout, the hidden table-pointer field,
+// virtual-method slots (`tvmtentry`; a routine's `virtual_slot_number`, taken
+// again from the entry list on loading) and their byte offsets, the layout
+// record's name (`vmt_layout_record_name`) and lookup, GUIDs, helpers'
+// extended types, distinct copies sharing the member table, the well-known
+// root classes and interfaces registered on loading (`class_tobject_type`,
+// `interface_iunknown_type`, ..., `java_jlstring_type`);
+// `TImplementedInterface` records (offsets, delegation, name mappings,
+// routine lists, shared method prefixes, the entry whose table one shares);
+// the class reference `cobjectdef`.
+//
+// symdef_objc.cpp: the foreign object models: Objective-C metadata names by
+// run-time ABI (`objc_nonfragile_targets` of `driver/systems.h`), the unit's
+// "CH$" selector routine symbols, the completion and type check of
+// Objective-C methods (03266, 05070, 03178, 04092), the binding unit's types
+// (`objc_id_type`, `objc_sel_type`, `objc_class_pointer_type`, ..., the
+// fast-enumeration types), the mangled names and imports of C++ methods
+// (under the class's import library, which `package_path` holds for a C++
+// class).
 #pragma once
 
 #include <cstdint>

@@ -27,7 +27,10 @@ bool takes_part(const TSymtable* table) {
 // The helpers named in the table go to the module's lists of helpers per
 // extended type; the other types and routines (top level only) to the
 // parser's registration of generic dummies, and the member tables of its
-// records and objects that declare helpers are visited the same way.
+// records and objects that declare helpers are visited the same way.  Only
+// the types declared in the table lead further: a name for another type
+// (an alias, a generic's own name among its members) may lead back to a
+// table being visited.
 void register_symbols(TSymtable* table, bool top_level) {
   for (std::int32_t i = 0; i < table->symbols->item_count(); ++i) {
     auto* sym = static_cast<tsym*>(table->symbols->item_at(i));
@@ -40,7 +43,7 @@ void register_symbols(TSymtable* table, bool top_level) {
       continue;
     }
     if (top_level && register_generic_dummy_hook != nullptr) register_generic_dummy_hook(sym);
-    if (def == nullptr || (def->def_kind != recorddef && def->def_kind != objectdef)) continue;
+    if (def == nullptr || (def->def_kind != recorddef && def->def_kind != objectdef) || def->owner != table) continue;
     TSymtable* members = def->symtable_of_kind(gs_record);
     if (members != nullptr && members->table_options.contains(sto_has_helper)) register_symbols(members, false);
   }

@@ -1,6 +1,10 @@
 // Small services around symbols: function-result tests, the equality of
 // constant symbols, the names of routine options in messages and the hidden
 // type symbols of anonymous records on the JVM targets.
+//
+// Symbol utilities: `is_function_result_symbol`, `const_symbols_equal`,
+// `routine_option_text` and `routine_kind_text` (the texts of message 03128),
+// `add_jvm_anonymous_record_type`.
 #pragma once
 
 #include "driver/shortstr.h"

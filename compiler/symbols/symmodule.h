@@ -1,6 +1,20 @@
 // The part of a module that the symbol tables and the reference records of
 // compiled-unit files read and write: the module's symbol and definition
 // lists, its reference data, its unit tables and its reference map.
+//
+// `tsymbolmodule`, the part of a module that the tables and reference records
+// use (symbol and definition lists, the unit map and the foreign symbols
+// used, reference data, unit tables, the reference map's operations, the
+// shared pointer, array and procedure-variable caches, the code-page
+// ansistring, the helper and generic-dummy tables, the whole-program unit
+// information (`wpo_info`), the in-interface, program, library and
+// interface-only questions, the module's namespace), reached through
+// `symbol_module()`; the module of a table (`owning_module_of_symtable`: the
+// current module for its own tables, else through the hook
+// `module_by_table_id`); whether a table is the implementation table of a
+// unit whose interface declares generics
+// (`is_implementation_table_of_generics_unit`: its routines and variables get
+// global symbols); the scanner's module part builds on it.
 #pragma once
 
 #include <cstdint>

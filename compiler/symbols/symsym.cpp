@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "codegen/parabase.h"
 #include "driver/globals.h"
 #include "driver/messageout.h"
 #include "driver/msgidx.h"
@@ -627,6 +628,53 @@ void tpropertysym::add_index_parameter(std::int32_t& count, tdef* read_routine, 
                    [&] { return tparavarsymclass->construct("$index", number, vs_value, index_def, tvaroptions()); });
 }
 
+namespace {
+
+// The parameters a caller writes: hidden ones (self, the result) left out.
+std::vector<tparavarsym*> written_parameters(tparalist* list) {
+  std::vector<tparavarsym*> result;
+  for (std::int32_t i = 0; list != nullptr && i < list->item_count(); ++i) {
+    auto* para = static_cast<tparavarsym*>(list->item_at(i));
+    if (!para->var_options.contains(vo_is_hidden_para)) result.push_back(para);
+  }
+  return result;
+}
+
+bool integer_holds(tdef* def, std::int32_t value) {
+  if (!is_integer_type(def)) return false;
+  Tconstexprint low;
+  Tconstexprint high;
+  type_value_range(def, low, high);
+  const Tconstexprint v = constexprint_from_int64(value);
+  return constexprint_less_equal(low, v) && constexprint_less_equal(v, high);
+}
+
+}  // namespace
+
+tprocdef* tpropertysym::find_accessor_taking_index(tprocsym* sym, tabstractprocdef* wanted,
+                                                   tcompare_paras_options options) {
+  if (!property_options.contains(ppo_indexed) || !is_integer_type(index_def)) return nullptr;
+  const std::vector<tparavarsym*> template_parameters = written_parameters(wanted->parameters);
+  std::size_t position = 0;
+  while (position < template_parameters.size() && template_parameters[position]->source_name().view() != "$index")
+    ++position;
+  if (position == template_parameters.size()) return nullptr;
+  tparavarsym* index_parameter = template_parameters[position];
+  tdef* const template_type = index_parameter->var_def;
+  tprocdef* found = nullptr;
+  for (std::int32_t i = 0; found == nullptr && i < sym->overloads->item_count(); ++i) {
+    auto* candidate = static_cast<tprocdef*>(sym->overloads->item_at(i));
+    const std::vector<tparavarsym*> parameters = written_parameters(candidate->parameters);
+    if (parameters.size() != template_parameters.size()) continue;
+    tdef* taken = parameters[position]->var_def;
+    if (taken == template_type || !integer_holds(taken, index_value)) continue;
+    index_parameter->var_def = taken;
+    found = tprocsym::routine_matches(candidate, wanted->parameters, wanted->result_def, options);
+    index_parameter->var_def = template_type;
+  }
+  return found;
+}
+
 void tpropertysym::bind_accessor(tpropaccesslisttypes kind, tsym* sym, tdef* type, tdef* routine) {
   const bool is_static = options.contains(sp_static);
   switch (sym == nullptr ? abstractsym : sym->sym_kind) {
@@ -648,6 +696,7 @@ void tpropertysym::bind_accessor(tpropaccesslisttypes kind, tsym* sym, tdef* typ
         compare.include(cpo_ignorevarspez);
       tprocdef* found =
           static_cast<tprocsym*>(sym)->find_matching_routine(wanted->parameters, wanted->result_def, compare);
+      if (found == nullptr) found = find_accessor_taking_index(static_cast<tprocsym*>(sym), wanted, compare);
       access[kind]->proc_def = found;
       if (found == nullptr || found->has_no_self() != is_static) break;
       on_accessor_bound(kind, sym, type, routine);

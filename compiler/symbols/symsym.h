@@ -3,6 +3,22 @@
 // namespaces, routines, properties, the error symbol, constants, enumeration
 // members, type names, intrinsic routines and preprocessor macros, with the
 // class references through which they are created and loaded.
+//
+// Stored symbols: `tstoredsym` with the common entry head, `terrorsym`,
+// `tlabelsym`, `tunitsym`, `tprogramparasym`, `tnamespacesym`, `tprocsym`
+// (overload references, forward bodies, the procedure-variable match),
+// `tpropertysym` (entries 21, 27, 29, 30, 32) with their class references,
+// `emit_symbol_hints_at`, `find_high_companion_symbol`; the hooks
+// `make_symbol_jump_label` and `symbol_jump_label_name` (installed by
+// `aasmdata_initialisation`), `rate_routine_against_procvar_hook` and
+// `parent_member_table_of`; `symsym_const.cpp`: `tconstsym`, `tenumsym`,
+// `ttypesym`, `tsyssym` with the intrinsic registry, the macro symbol
+// `tmacro` (entries 20, 23, 24, 31, 35), `register_symbol_entry_loaders`,
+// `symsym_initialisation`; `symsym_var.cpp`: the variable symbols
+// `tabstractvarsym`, `tfieldvarsym`, `tabstractnormalvarsym`, `tlocalvarsym`,
+// `tparavarsym`, `tstaticvarsym`, `tabsolutevarsym` (entries 22, 26, 28, 33,
+// 34) with their class references, register kinds and assembler names,
+// `register_variable_entry_loaders`.
 #pragma once
 
 #include <cstdint>
@@ -275,6 +291,10 @@ class tpropertysym : public tstoredsym {
   // Anything else is error 03061.  Internal error 200310071 for a field
   // without type.
   void bind_accessor(tpropaccesslisttypes kind, tsym* sym, tdef* type, tdef* routine);
+  // The index of an indexed property is an integer constant: an accessor
+  // of the routine symbol that takes it as any integer type holding it, and
+  // otherwise matches the template; nil when none does.
+  tprocdef* find_accessor_taking_index(tprocsym* sym, tabstractprocdef* wanted, tcompare_paras_options options);
 
   // Called when an accessor has been accepted and when a part of the
   // declaration has been processed; empty here.

@@ -2,6 +2,48 @@
 // operations the module compiler runs over whole tables, the start-up and
 // shutdown of the symbol tables, and the define, undefine and lookup
 // operations of the preprocessor macros.
+//
+// The symbol-table classes (stored, record and object, local and parameter,
+// unit, specialisation, with, exception, macro, enumeration and array tables)
+// with their compiled-unit sections (91, 94, 248 to 251), reference building
+// and resolving, registration and the management options; the duplicate
+// checks of each table kind with the dialect exceptions (hiding, renaming out
+// of reach, generic placeholders), the undefined-label and unused-symbol
+// hints, `count_referenced_variables` (`symtable_dup.cpp`); the entry loaders
+// by number (each entry must be read whole and without a failed read, else
+// 10014; a second entry under an index already taken is 10014 too;
+// `load_owned_table` for the tables a loading object owns); the record and
+// object layout in the member tables (`symtable_layout.cpp`): field offsets
+// under packing limits, the C, Macintosh and bit-packed layouts, variant
+// parts (which mark their record, `has_variant_parts`), the fields that need
+// a management operator (`list_operator_fields`), field reordering, padding,
+// single-field records; the error symbol and definition;
+// `symtable_init`/`symtable_done` (`symtable_init` runs the back end's
+// `back_end_symbol_class_installer` after it has reset the class variables);
+// the predefined-macro operations; the symbol search (`symtable_lookup.cpp`):
+// lookups along the stack, in a module, a named unit and in records and
+// objects, member visibility, the recording of uses with the unit map, the
+// system-unit and unit-qualified types, type names for messages and 04001,
+// qualified structure names, `helper_list_key` and
+// `register_extended_type_helper` (the module's helpers per extended type),
+// the member search through active helpers and their parents
+// (`find_active_helper_for_type`, `lookup_in_active_helpers`,
+// `lookup_helper_member`) and through Objective-C categories
+// (`lookup_objc_category_method`, `lookup_any_objc_category_method`), the
+// operator-name table by token ordinal (`overloaded_operator_names`; the
+// scanner's `tokens.cpp` checks the ordinals against `ttoken`), the
+// management operators' tokens and `find_management_operator`, the conversion
+// and enumerator operator searches along the stack
+// (`search_conversion_operator`, which `symtable_init` installs as the type
+// comparison's `conversion_operator_search`, `search_operator_overload`,
+// `search_enumerator_operator`); the hooks through which it asks the scanner
+// (`lookup_scanner_state`, installed by `init_scanner`), the parser
+// (`lookup_current_structure`, `lookup_generic_being_specialised` for the
+// unit-symbol rule of a specialisation being parsed, which the parser
+// start-up installs as `generic_being_specialised` of `specialization`: the
+// generic being replayed, else that of the specialisation whose method body
+// is compiled) and the per-routine state (`lookup_current_routine`,
+// `note_static_symtable_use`, installed by `procinfo_initialisation`).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,17 @@
 // property access paths, the reference records with which symbols and
 // definitions point at each other inside compiled-unit files, and the
 // compiled-unit file with typed access to the compiler's records.
+//
+// `tdef` and `tsym` with their virtual operations, `tderef` and the reference
+// records (`resolve_reference<T>`, which every resolution of a stored
+// reference uses: a record that does not parse or names an object of another
+// class is a damaged file, 10014), `tpropaccesslist`, the table walks
+// (`enclosing_unit_table`, `definition_home_table`, `outermost_table_of`),
+// `tchecksumpause`, and `Tcompilerqxufile` with positions, references, GUIDs,
+// constant integers and access lists; damaged files: the file a loader reads
+// (`unit_file_being_read`, `tunitfilereading`), `report_damaged_unit_file`
+// (`EUnitFileDamaged` for a loader that compiles the unit from source
+// instead, else 10014 naming the file and the entry).
 #pragma once
 
 #include <cstdint>

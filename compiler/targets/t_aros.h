@@ -1,5 +1,11 @@
 // The AROS target unit: programs linked by the AROS tool collect-aros
 // through a GNU ld script, stripped on request.
+//
+// `TLinkeraros` (`ld_aros`): the linker script without start-up object
+// (SEARCH_DIR lines quoted only when needed, the inputs, GROUP, the
+// libraries), collect-aros with "-e _start" and "--gc-sections" when
+// assembler and target collect sections, strip with -Xs, "si_prc"; the
+// registrations of AROS and the ELF resource handler.
 #pragma once
 
 #include "link/link.h"

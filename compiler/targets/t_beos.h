@@ -2,6 +2,21 @@
 // through a plain response file, library exports kept in order of name with
 // jump stubs for renamed exports.  The Haiku unit shares this design; the
 // shared steps are the beos_family_ routines below.
+//
+// `tlinkerbeos` (`ld_beos`): BELIBRARIES below the system root at the front
+// of the library path (empty items left out), ld with a plain response file
+// read through a back-quoted `cat` ("-m", "elf_i386_haiku", "-shared",
+// "-Bsymbolic", "-L" lines (empty directories left out), prt0, cprt0 or
+// "dllprt.o", the C library's crt files with "root", "-l" lines, "-lroot" for
+// a library; a name the shell would split or expand is refused with 09037),
+// "$INIT" and "$FINI" replaced by nothing, strip after a library;
+// `timportlibbeos`, `texportlibbeos` (the export list in byte order of name,
+// 03163 by index, 03164 for variables, a jump stub for an export under
+// another name than the routine's); the `beos_family_` steps that `t_haiku`
+// shares; the registrations of BeOS.
+//
+// Beyond the rule of targets/ it includes codegen/, cpu/x86/aasmcpu.h,
+// symbols/ and modules/fmodule.h: the export list and its jump stubs.
 #pragma once
 
 #include <string>

@@ -1,5 +1,15 @@
 // The BSD target unit: FreeBSD, NetBSD and OpenBSD programs and libraries
 // linked by GNU ld through a linker script.
+//
+// `tlinkerbsd`: the library directories below the system root, ld (ld.bfd on
+// OpenBSD) with FreeBSD's object format and emulation, the dynamic linkers of
+// NetBSD and OpenBSD, the start-up choice (prt0, cprt0, gprt0 with "-lc_p",
+// dllprt0), the linker script (SEARCH_DIR lines, a library's version script,
+// the start-up object except on OpenBSD, the C library's crt files found on
+// the library path, GROUP, the libraries with "-lc" last, the end files) and
+// the ld and strip runs; `timportlibbsd`, `texportlibbsd`; the initialisation
+// registers the linker of `ld_bsd`, the classes and descriptions of the three
+// BSD targets and the ELF resource handler.
 #pragma once
 
 #include "driver/shortstr.h"

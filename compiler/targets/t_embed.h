@@ -1,5 +1,16 @@
 // The embedded target unit: bare-metal i386 images linked by GNU ld through
 // a complete linker script, and the section sizes of the image reported.
+//
+// `TlinkerEmbedded` (`ld_embedded`): the complete linker script (SEARCH_DIR
+// lines for the module's and the global directories, "cprt0" and the C
+// library's crt files only with "c", the inputs (off the target a name that
+// is no file as it stands looked up on the object path), the libraries as
+// "lib....a" or on the target as "-l" lines in an INPUT block, the fixed
+// layout from 0x100000), ld with "--gc-sections" always and the image
+// "....elf"; `report_image_sizes` reads the ELF32 section headers, every
+// offset checked against the file, and reports 09130 to 09132 (09129, fatal,
+// for a file that is missing or no whole little-endian ELF32 image); the
+// registrations of embedded i386.
 #pragma once
 
 #include <string>

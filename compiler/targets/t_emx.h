@@ -2,6 +2,24 @@
 // tiny a.out members written by the compiler itself, and the two-step link
 // (ld makes an a.out file, emxbind turns it into an OS/2 executable).  The
 // native OS/2 target (t_os2) shares the archive writer and the link.
+//
+// OS/2 programs on the EMX runtime, and the pieces both OS/2 targets share:
+// `TOS2ImportArchive` (the import archive of a.out members written by the
+// compiler: "!<arch>", members "IMPORT#1" ... with the DOS-packed local time,
+// mode "100666", magic 0x107, the routine's mangled name as a symbol of type
+// 0x69 and its import text of type 0x6B, an odd member padded by one byte
+// that its size leaves out; a table overflow is the internal error the unit
+// names, a file that cannot be written an input/output error),
+// `TImportLibEMX` (one archive per import library in the output directory,
+// named after the library without its directory, imports by name or by
+// ordinal), `os2_write_response_file` (the `@` file of ld: "-L" lines, prt0,
+// objects, static libraries, "-l" names, each word escaped for ld's reading
+// of response files), `os2_make_executable` (ld to the ".out" file, then
+// emxbind with the strip, map, "-p"/"-f"/"-w" and "-r" texts and the stack in
+// KB, "del" on a DOS host only; a failing step ends the link), `TLinkerEMX`
+// (`ld_emx`), `res_watcom_wrc_os2_info` ("wrc"); the initialisation registers
+// the linker, the import class, the resource description and the EMX
+// description.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,10 @@
 // The Haiku target unit: the BeOS design (t_beos) with Haiku's library
 // directories, its system-initialisation units and no start-up object.
+//
+// `tlinkerhaiku` (`ld_haiku`), `timportlibhaiku`, `texportlibhaiku` over the
+// `beos_family_` steps of `t_beos`: BELIBRARIES as given and Haiku's
+// development directories after the others, "si_c" and "si_dllc", no start-up
+// object; the registrations of Haiku.
 #pragma once
 
 #include <string>

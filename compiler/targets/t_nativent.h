@@ -1,6 +1,11 @@
 // The native NT target unit of the i386 build: programs and drivers that
 // import from DLLs and export as Win32 ones do, linked by the compiler
 // itself.
+//
+// `TInternalLinkerNativeNT` (`ld_int_nativent`: the Win32 script with the
+// entry points of native programs and drivers and one "ISSHAREDLIBRARY"),
+// `TImportLibNativeNT`, `TExportLibNativeNT` and the registration of native
+// NT.
 #pragma once
 
 #include "targets/t_win.h"

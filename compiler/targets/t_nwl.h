@@ -1,6 +1,15 @@
 // The NetWare target unit of the libc runtime: programs and NLM libraries
 // made in the two steps of the clib target (ld, then nlmconv under a
 // definition file) with the libc preludes and a module's XDC data.
+//
+// NetWare with libc: `timportlibnetwlibc`, `texportlibnetwlibc` (as those of
+// `t_nwm`), `tlinkernetwlibc` (`ld_netwlibc`: the two steps of `t_nwm` with
+// "~link~tmp.o", the preludes "nwplibc" and "nwl_main" or, for a library,
+// "nwl_dlle", the libc entry points and "REENTRANT", "FLAG_ON 1024" for a
+// library, the module's ".xdc" file or a new one of the 128-byte default
+// block (`netwlibc_default_xdc`) named in "XDCDATA" and removed after a
+// successful link; none when it cannot be made); the registration of the
+// linker, the classes and NetWare libc.
 #pragma once
 
 #include <cstdint>

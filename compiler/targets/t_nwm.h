@@ -4,6 +4,45 @@
 // under a definition file, or by the internal linker through the NLM
 // writer; the import and export libraries; and the link files that the
 // libc target (t_nwl) writes the same way.
+//
+// NetWare with clib: `timportlibnetware` (the imported libraries become other
+// shared libraries), `texportlibnetware` (the export list in byte order of
+// name, "can't export with index under netware", 03008 for a second entry;
+// 03164 for a variable; an aligned jump stub in `al_procedures` for a routine
+// exported under another name than its own), `tlinkernetware` (`ld_netware`:
+// "ld -Ur -T $RES $STRIP -o $TMPOBJ" making "link~tmp._o_", then "nlmconv
+// -T$RES" with the definition file "n" + response-file name, written only
+// once ld has succeeded; the ld script's INPUT block of the prelude "nwpre"
+// and the objects and GROUP of the archives, quoted as one word each (09037
+// for what it cannot hold); the definition file's texts without double
+// quotes, "VERSION a,b,c", STACKSIZE raised to 32768, INPUT, OUTPUT (the
+// output name whole, the extension appended only when missing),
+// START/EXIT/CHECK, DEBUG unless stripping, "IMPORT @" for the ".imp" lists
+// of import libraries and shared libraries, "MODULE" unless the name begins
+// with "!", EXPORT lines and the linker options split at ";"; a name it
+// cannot hold (blank, control character, quote, "#") is refused with 09037
+// and nothing is written or run); the helpers the libc target shares
+// (`write_netware_link_files`, `run_netware_link_steps`,
+// `netware_export_routine`, `netware_generate_export_table`); in
+// `t_nwm_internal.cpp` `TInternalLinkerNetware` (NLM COFF objects and
+// archives into a `TNLMexeoutput`; owns `netware_script_symbols`; shared
+// libraries refused; its script: the prelude found from a "PRELUDE name"
+// linker-option part or options-file line (default "nwpre", ".o" added), the
+// inputs, the entry of `add_entry_lines`, "IMAGEBASE $00000000", "HEADER",
+// the layout of the code and data images and of the loader tables with its
+// symbols entered as code or data, the prefixed sections, `.stab`,
+// `.stabstr`, "STABS", "SYMBOLS", an empty line, the linker options
+// (";"-separated parts, "@file" options files along the include path; these
+// and the lines below are the NLM writer's, which `is_target_option_line`, a
+// hook of `TInternalLinker`, keeps the script reader from calling unknown or
+// unhandled), the COPYRIGHT, SCREENNAME, THREADNAME, VERSION, DESCRIPTION and
+// STACKSIZE lines of the directives that no option gave, and the prelude's
+// ".imp" names imported from "!clib"); the registration of both linkers
+// (`ld_netware`, `ld_int_netware`), the classes and NetWare clib.
+//
+// Beyond the rule of targets/ it includes formats/ognlm.h (the NLM image
+// class and the link-script symbols), codegen/, cpu/x86/aasmcpu.h, symbols/
+// and modules/fmodule.h (the export list and its jump stubs).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,16 @@
 // The Solaris target unit: i386 Solaris programs and libraries linked by
 // GNU ld through a linker script, or with -Xn by the system's own linker,
 // which takes every input on its command line.
+//
+// `tlinkersolaris`: gld with its linker script, or with -Xn the native ld
+// with every input pasted into the command (`native_inputs`, never on disk; a
+// library's version file under the response-file name); the C library always
+// linked, "crti.o" and "crtn.o" only as a pair; -Xm through a redirect and
+// the shell on the native linker, beside -Xs on gld; init and fini names
+// quoted when scripting or redirecting; gstrip after a library;
+// `timportlibsolaris`, `texportlibsolaris`; the initialisation registers the
+// linker of `ld_solaris`, the classes and description of i386 Solaris and the
+// ELF resource handler.
 #pragma once
 
 #include "link/expunix.h"

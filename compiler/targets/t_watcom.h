@@ -1,6 +1,14 @@
 // The target unit of the DOS extenders compatible with the Watcom linker:
 // programs linked by "wlink" from a directive file that names the start-up
 // object, the objects and the static libraries.
+//
+// Watcom-compatible extenders: `tlinkerwatcom` (`ld_watcom`: "wlink system
+// causeway option quiet option nocaseexact $OPT $STRIP name $EXE @$RES" run
+// directly, "debug dwarf all" without -Xs; the directive file of "file" lines
+// for "prt0", the objects and the static libraries, names through
+// `watcom_directive_name` (double quotes where needed; one with a double
+// quote or a control character 09037 and no link), deleted after a successful
+// link); the registrations of the linker and the description.
 #pragma once
 
 #include <string>

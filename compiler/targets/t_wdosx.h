@@ -1,6 +1,15 @@
 // The WDOSX DOS extender target unit of the i386 build: PE programs linked
 // as for Win32, then given the extender's stub by "stubit"; imports from
 // DLLs and exports work as for Win32.
+//
+// WDOSX: `TExternalLinkerwdosx` (`ld_wdosx`: the Windows link of
+// `TExternalLinkerWin`, then "stubit" without the binutils prefix run
+// directly on the quoted executable name; the link's result whatever the stub
+// tool does), `timportlibwdosx` and `tDLLScannerWdosx` (the Windows classes
+// unchanged); the registrations with `TExportLibWin` and the description.
+//
+// Beyond the rule of targets/ it includes targets/t_win.h: the classes it
+// derives from.
 #pragma once
 
 #include "link/link.h"

@@ -4,6 +4,31 @@
 // a complete linker script (and dlltool for a relocation section or a
 // definition file) and patches the PE file ld wrote, or links them itself,
 // and finds routines declared without a DLL in the DLLs that export them.
+//
+// Win32 and WinCE: `TImportLibWin` (`t_win_import.cpp`: the import library of
+// PE members, or the import sections in `al_imports` with `-WI`),
+// `TExportLibWin` (`t_win_export.cpp`: ordinals for the exports without one,
+// the export directory in `al_exports`), `TExternalLinkerWin` (the complete
+// linker script, ld with `-T`, dlltool and a second ld for a relocation
+// section or definition file with temporary files named for the link, the
+// patching of the PE file with 09128 for anything that is not a whole 32-bit
+// PE file), `TInternalLinkerWin` (the default linker `ld_int_windows`: PE
+// COFF objects and archives into a `TPECoffexeoutput` image; its script: the
+// inputs with every shared library through its import library (09043 when
+// none is found), "ISSHAREDLIBRARY" for a DLL, the entry point of
+// `add_entry_name`, the image base (default 0x400000, 0x10000 for WinCE,
+// 0x10000000 for a DLL, written into the setting; one the 32-bit header
+// cannot hold is 09200), the section layout of a PE image, the prefixed
+// sections from `.edata` to the DWARF ones, `.stab`, `.stabstr`, "STABS" and
+// "SYMBOLS"), `choose_windows_startup_unit`, `TDLLScannerWin`,
+// `res_gnu_windres_info`; the registrations of both targets.
+//
+// Beyond the rule of targets/ it includes formats/ogcoff.h and
+// formats/ogcoff_exe.h (the PE image class of its internal linker),
+// output/owar.h, codegen/, cpu/x86/aasmcpu.h, symbols/ and modules/fmodule.h
+// (the members of an import library, the import and export lists with their
+// jump, the exported symbols, the module's import libraries, export list and
+// names to scan).
 #pragma once
 
 #include <cstdint>

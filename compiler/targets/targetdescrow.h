@@ -1,6 +1,11 @@
 // The row form in which the i386 build's description units write their
 // target descriptions: the Unix file profile with the differences a target
 // has, its tools, numbers and flags.
+//
+// `tsystemrow` and `make_system_description`: a description written as one
+// table row (identity, the differences from the Unix file profile of
+// `set_unix_file_conventions`, tools, alignments, stack, ABI, data layout,
+// flags); the data-layout texts the i386 rows name.
 #pragma once
 
 #include <cstdint>

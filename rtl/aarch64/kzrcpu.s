@@ -261,11 +261,13 @@ KZR_EMPTYMETHOD:
 // kzr_signal_entry: the handler of the signals that faults raise (on its
 // own stack, with the signal information): passes the signal, the code
 // address of the fault and the faulting data address to kzr_signal_error,
-// which does not return.  The context's pc and fault address lie at 440
-// and 176 in the kernel's ucontext.
+// which does not return, with the frame pointer (x29) of the code that
+// faulted.  The context's pc, x29 and fault address lie at 440, 416 and
+// 176 in the kernel's ucontext.
 	.type	kzr_signal_entry, %function
 kzr_signal_entry:
 	ldr	x1, [x2, #440]
+	ldr	x3, [x2, #416]
 	ldr	x2, [x2, #176]
 	b	kzr_signal_error
 	.size	kzr_signal_entry, .-kzr_signal_entry
@@ -292,6 +294,13 @@ kzr_caller_address:
 	ldr	x0, [x29, #8]
 	ret
 	.size	kzr_caller_address, .-kzr_caller_address
+// kzr_current_frame: the frame pointer of the routine that calls it.
+	.globl	kzr_current_frame
+	.type	kzr_current_frame, %function
+kzr_current_frame:
+	mov	x0, x29
+	ret
+	.size	kzr_current_frame, .-kzr_current_frame
 // kzr_call_method1(code, self, arg): calls the method at code with self
 // and one argument, as the message dispatch calls handlers.
 	.globl	kzr_call_method1

@@ -290,17 +290,20 @@ kzr_fpu_init:
 # kzr_signal_entry: the handler of the signals that faults raise (on its
 # own stack, with the signal information; called as handler(sig, info,
 # context) with its arguments on the stack): restores the floating-point
-# state, then passes the signal, the code address of the fault and the
-# faulting data address to kzr_signal_error, which does not return.  The
-# context's eip and cr2 lie at 76 and 104 in the kernel's i386 ucontext.
+# state, then passes the signal, the code address of the fault, the
+# faulting data address and the frame pointer (ebp) of the code that
+# faulted to kzr_signal_error, which does not return (the frame on the
+# stack, so that it is called).  The context's eip, cr2 and ebp lie at
+# 76, 104 and 44 in the kernel's i386 ucontext.
 	.type	kzr_signal_entry, @function
 kzr_signal_entry:
 	call	kzr_fpu_init
 	movl	4(%esp), %eax
 	movl	12(%esp), %ecx
 	movl	76(%ecx), %edx
+	pushl	44(%ecx)
 	movl	104(%ecx), %ecx
-	jmp	kzr_signal_error
+	call	kzr_signal_error
 	.size	kzr_signal_entry, .-kzr_signal_entry
 	.globl	kzr_signal_entry_address
 	.type	kzr_signal_entry_address, @function
@@ -316,6 +319,14 @@ KZR_HANDLEERROR:
 	movl	(%esp), %edx
 	jmp	kzr_runerror_at
 	.size	KZR_HANDLEERROR, .-KZR_HANDLEERROR
+
+# kzr_current_frame: the frame pointer (ebp) of the routine that calls it.
+	.globl	kzr_current_frame
+	.type	kzr_current_frame, @function
+kzr_current_frame:
+	movl	%ebp, %eax
+	ret
+	.size	kzr_current_frame, .-kzr_current_frame
 
 # kzr_caller_address: the return address of the routine that calls it,
 # for run-time errors raised from Pascal (RunError, the I/O check).

@@ -21,9 +21,12 @@ interface
 {$i threadvarh.inc}
 {$i osh.inc}
 {$i mathh.inc}
+{$i randomh.inc}
 {$i textioh.inc}
 {$i fileh.inc}
 {$i stringsh.inc}
+{$i memh.inc}
+{$i dirh.inc}
 {$i ustringsh.inc}
 {$i varianth.inc}
 {$i setsh.inc}
@@ -38,6 +41,7 @@ implementation
 {$i system.inc}
 {$i prim.inc}
 {$i math.inc}
+{$i random.inc}
 {$i strings.inc}
 {$i ustrings.inc}
 {$i rtti.inc}
@@ -50,6 +54,8 @@ implementation
 {$i strval.inc}
 {$i textio.inc}
 {$i file.inc}
+{$i dir.inc}
+{$i mem.inc}
 {$i sets.inc}
 {$i int64.inc}
 {$i variant.inc}

@@ -5,14 +5,7 @@
 # code on.  None of them uses the TOC; calls through a code address put it
 # in r12 for the callee's global entry.
 	.abiversion 2
-# address reg, sym: the absolute address of sym in reg.
-	.macro	address reg, sym
-	lis	\reg, \sym@highest
-	ori	\reg, \reg, \sym@higher
-	sldi	\reg, \reg, 32
-	oris	\reg, \reg, \sym@h
-	ori	\reg, \reg, \sym@l
-	.endm
+	.include "startup.inc"
 # routine name: starts the global routine name.
 	.macro	routine name
 	.globl	\name
@@ -288,9 +281,10 @@
 # own stack, with the signal in r3, its information in r4 and the context
 # in r5; the kernel gives the handler's address in r12): passes the
 # signal, the code address of the fault and the faulting data address to
-# kzr_signal_error, which does not return.  The information's data address
+# kzr_signal_error, which does not return, with the stack pointer (r1,
+# the frame) of the code that faulted.  The information's data address
 # lies at 16, the context's saved pc (the 33rd general register of its
-# machine context) at 488.
+# machine context) at 488 and its r1 at 240.
 	.type	kzr_signal_entry, @function
 kzr_signal_entry:
 	addis	2, 12, (.TOC.-kzr_signal_entry)@ha
@@ -298,7 +292,9 @@ kzr_signal_entry:
 	.localentry	kzr_signal_entry, .-kzr_signal_entry
 	ld	6, 16(4)
 	ld	4, 488(5)
+	mr	7, 5
 	mr	5, 6
+	ld	6, 240(7)
 	b	kzr_signal_error
 	.size	kzr_signal_entry, .-kzr_signal_entry
 	routine	kzr_signal_entry_address
@@ -312,6 +308,13 @@ kzr_signal_entry:
 	mflr	4
 	b	kzr_runerror_at
 	.size	KZR_HANDLEERROR, .-KZR_HANDLEERROR
+
+# kzr_current_frame: the stack pointer (the frame) of the routine that
+# calls it.
+	routine	kzr_current_frame
+	mr	3, 1
+	blr
+	.size	kzr_current_frame, .-kzr_current_frame
 
 # kzr_caller_address: the return address of the routine that calls it,
 # for run-time errors raised from Pascal (RunError, the I/O check): that

@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
-"""The random-program differential test of the AArch64 compiler.
+"""The random-program differential test of the compilers.
 
-Each seed gives a program in Pascal and its twin in C (progen.py).  The C
-program, compiled by the host's gcc with -fwrapv, prints what the Pascal
-program must print.  The Pascal program is compiled by the compiler under
-test at each optimisation level, linked with its run-time library and run
-under qemu-aarch64-static.  A seed fails when a compilation takes more than
-the time limit, reports an error (an internal error, an assembler or linker
-error, any other message that stops it), or the program prints anything else
-than the C program or ends with another exit code.  The sources, the
-compiler's messages and both outputs of a failing seed are kept in the
-findings directory.
+Each seed gives a program in Pascal and its twin in C (progen.py), written
+for the integer model of the processor: a native integer of 64 bits on
+AArch64 and PowerPC64, of 32 bits on i386.  The C program, compiled
+unoptimised with -fwrapv by the C compiler of the processor's model (the
+host's gcc for AArch64, gcc -m32 for i386, the PowerPC64 cross compiler,
+static, run under qemu-ppc64le-static), prints what the Pascal program must
+print.  The Pascal program is compiled by the compiler under test at each
+optimisation level, linked with its run-time library and run (under
+qemu-aarch64-static or qemu-ppc64le-static, natively on i386).  A seed
+fails when a compilation takes more than the time limit, reports an error
+(an internal error, an assembler or linker error, any other message that
+stops it), or the program prints anything else than the C program or ends
+with another exit code.  The sources, the compiler's messages and both
+outputs of a failing seed are kept in the findings directory.
 
-    difftest.py [--compiler build/qxca64] [--seeds 1-200] [--jobs 4]
-                [--levels default,-O1,-O2,-O3,-O4,-Os] [--findings difftest-findings]
-    difftest.py --ci        the short run of CI: fixed seeds, every level
+    difftest.py [--cpu aarch64|i386|powerpc64] [--compiler build/qxca64]
+                [--seeds 1-200] [--jobs 4] [--levels -O-,-O1,-O2,-O3,-O4,-Os]
+                [--findings difftest-findings]
+    difftest.py --cpu CPU --ci    the short run of CI: fixed seeds, every level
 
 Exit status 0 when every seed passed, 1 otherwise.
 """
@@ -35,6 +40,19 @@ import progen  # noqa: E402
 CI_SEEDS = "1-300"
 COMPILE_LIMIT = 10.0
 RUN_LIMIT = 20.0
+LEVELS = "-O-,-O1,-O2,-O3,-O4,-Os"
+
+# Per processor: the compiler's name in the build directory, what runs its
+# programs, the C compiler and options of the twin, what runs the twin and
+# the width of the native integer.
+CPUS = {
+    "aarch64": {"compiler": "qxca64", "emulator": "qemu-aarch64-static", "cc": ["gcc"],
+                "c_emulator": "", "native_bits": 64},
+    "i386": {"compiler": "qxc386", "emulator": "", "cc": ["gcc", "-m32"], "c_emulator": "", "native_bits": 32},
+    "powerpc64": {"compiler": "qxcppc64", "emulator": "qemu-ppc64le-static",
+                  "cc": ["powerpc64le-linux-gnu-gcc", "-static"], "c_emulator": "qemu-ppc64le-static",
+                  "native_bits": 64},
+}
 
 
 def parse_seeds(text):
@@ -79,17 +97,17 @@ def check_seed(seed, args):
     """None when the seed passes, else (seed, what, details)."""
     work = tempfile.mkdtemp(prefix="qxc-difftest-%d-" % seed, dir=args.tmp)
     try:
-        pas, c = progen.generate(seed)
+        pas, c = progen.generate(seed, native_bits=args.native_bits)
         with open(os.path.join(work, "prog.pas"), "w") as f:
             f.write(pas)
         with open(os.path.join(work, "prog.c"), "w") as f:
             f.write(c)
         # Unoptimised: gcc's own optimisers have lost a nested function's
         # store to its outer function's array (seed 3445, gcc 12 -O1).
-        rc, out, _ = run(["gcc", "-std=gnu11", "-O0", "-fwrapv", "-w", "-o", "ref", "prog.c"], work, 60)
+        rc, out, _ = run(args.cc + ["-std=gnu11", "-O0", "-fwrapv", "-w", "-o", "ref", "prog.c"], work, 60)
         if rc != 0:
             return keep(args, seed, work, "oracle does not compile", out)
-        rc, expected, _ = run(["./ref"], work, RUN_LIMIT)
+        rc, expected, _ = run(args.c_emulator + ["./ref"], work, RUN_LIMIT)
         if rc != 0:
             return keep(args, seed, work, "oracle fails (status %s)" % rc, expected)
         with open(os.path.join(work, "expected.txt"), "w") as f:
@@ -110,7 +128,7 @@ def check_seed(seed, args):
                             last_lines(messages))
             if "internal error" in messages.lower():
                 return keep(args, seed, work, "internal error at %s" % name, last_lines(messages))
-            rc, actual, _ = run([args.qemu, os.path.join(out_dir, "prog")], work, RUN_LIMIT)
+            rc, actual, _ = run(args.emulator + [os.path.join(out_dir, "prog")], work, RUN_LIMIT)
             with open(os.path.join(work, "actual-%s.txt" % name), "w") as f:
                 f.write(actual)
             if rc != 0:
@@ -153,23 +171,30 @@ def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(os.path.dirname(here))
     ap = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
-    ap.add_argument("--compiler", default=os.path.join(root, "build", "qxca64"))
+    ap.add_argument("--cpu", default="aarch64", choices=sorted(CPUS))
+    ap.add_argument("--compiler", default=None, help="default: build/ and the processor's compiler")
     ap.add_argument("--seeds", default=None, help="e.g. 1-200 or 5,9,100-120")
-    ap.add_argument("--levels", default="default,-O1,-O2,-O3,-O4,-Os")
+    ap.add_argument("--levels", default=LEVELS, help="options, or 'default' for none (%s)" % LEVELS)
     ap.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
     ap.add_argument("--findings", default="difftest-findings",
                     help="directory for the failing seeds ('' keeps none)")
     ap.add_argument("--compile-limit", type=float, default=COMPILE_LIMIT)
-    ap.add_argument("--qemu", default="qemu-aarch64-static")
+    ap.add_argument("--qemu", default=None, help="what runs the programs ('' runs them directly)")
     ap.add_argument("--tmp", default=None)
     ap.add_argument("--ci", action="store_true", help="the fixed seeds of CI (%s)" % CI_SEEDS)
     args = ap.parse_args(argv)
-    args.compiler = os.path.abspath(args.compiler)
+    cpu = CPUS[args.cpu]
+    args.compiler = os.path.abspath(args.compiler or os.path.join(root, "build", cpu["compiler"]))
+    emulator = cpu["emulator"] if args.qemu is None else args.qemu
+    args.emulator = emulator.split()
+    args.cc = list(cpu["cc"])
+    args.c_emulator = cpu["c_emulator"].split()
+    args.native_bits = cpu["native_bits"]
     args.levels = [x.strip() for x in args.levels.split(",") if x.strip()]
     if args.findings:
         args.findings = os.path.abspath(args.findings)
     seeds = parse_seeds(args.seeds or (CI_SEEDS if args.ci else "1-200"))
-    for tool in (args.compiler, args.qemu, "gcc"):
+    for tool in [args.compiler, args.cc[0]] + args.emulator[:1] + args.c_emulator[:1]:
         if shutil.which(tool) is None:
             print("difftest: %s not found" % tool, file=sys.stderr)
             return 2
@@ -182,8 +207,9 @@ def main(argv):
                 failures.append(result)
                 seed, what, details = result
                 print("seed %d: %s\n  %s" % (seed, what, details.replace("\n", "\n  ")), flush=True)
-    print("difftest: %d programs at %s, %d failed, %.0f s" %
-          (len(seeds), " ".join(level_name(x) for x in args.levels), len(failures), time.monotonic() - start))
+    print("difftest: %d programs for %s at %s, %d failed, %.0f s" %
+          (len(seeds), args.cpu, " ".join(level_name(x) for x in args.levels), len(failures),
+           time.monotonic() - start))
     if failures and args.findings:
         print("difftest: the failing programs are in %s" % args.findings)
     return 1 if failures else 0

@@ -9,12 +9,21 @@ nested routines with value and var parameters, recursion, arrays, records
 and pointers, and print their variables as they go, so that the output of the
 compiled Pascal program must equal that of the C program byte for byte.
 
-The C text models the integer rules of the AArch64 compiler's default mode:
-`+`, `-` and `*` compute in Int64 or QWord; `and`, `or`, `xor` and the
-comparisons in the type the operand widening chooses; `div` and `mod` in
-Int64 or QWord; shifts in 32 or 64 bits, logically, after the left operand
-went to LongInt or LongWord when narrower than 32 bits; unary minus in Int64;
-`not` in the operand's own type.  Every intermediate value in the C text is
+The C text models the integer rules of the compilers' default mode.  With a
+native integer of 64 bits (AArch64, PowerPC64): `+`, `-` and `*` compute in
+Int64 or QWord; `and`, `or`, `xor` and the comparisons in the type the
+operand widening chooses; `div` and `mod` in Int64 or QWord; shifts in 32 or
+64 bits, logically, after the left operand went to LongInt or LongWord when
+narrower than 32 bits; unary minus in Int64; `not` in the operand's own
+type.  With a native integer of 32 bits (i386) the operations of operands
+narrower than 64 bits compute in LongInt or LongWord instead: in LongWord
+when no operand is signed (and it is no subtraction), in Int64 when a
+LongWord meets a signed operand (a constant of at least 0 counts as a
+LongWord there), otherwise in LongInt; `div` and `mod` likewise, in the
+divisor's type; unary minus in LongInt (in Int64 for a 64-bit operand), so
+that `x div -1`, a unary minus, too.  Divisors of 32-bit divisions are never
+-1 where the dividend can be the smallest LongInt (that quotient traps).
+Every intermediate value in the C text is
 cast to the exact C type of its Pascal type.  Divisors are never zero, shift
 counts stay below the operation's width, indices within their array's bounds
 and expressions have no side effects (a call of a routine with side effects
@@ -22,12 +31,18 @@ is a whole statement or right-hand side; functions of their value parameters
 alone stand in expressions), so that no result depends on an order of
 evaluation either language leaves open.
 
-    python3 progen.py SEED [DIR] [--trace] [--mark-inits]
+    python3 progen.py SEED [DIR] [--trace] [--mark-inits] [--native-bits 32]
         writes DIR/prog.pas and DIR/prog.c
 """
 
 import random
 import sys
+import threading
+
+# The width of the native integer of the compiler the programs are for: 64
+# or 32.  Set by `generate` for the time it writes one program.
+NATIVE_BITS = 64
+_native_bits_lock = threading.Lock()
 
 # ---------------------------------------------------------------------------
 # Integer types.
@@ -85,15 +100,23 @@ def common_type(a, b, keep_sign):
     return t
 
 
-def additive_type(a, b, is_sub):
-    """The operation type of + - * (and of or/xor outside the narrow rule)."""
+def additive_type(a, b, is_sub, left=None, right=None):
+    """The operation type of + - * (and of or/xor outside the narrow rule);
+    left and right are the operand nodes when their constants count."""
     if a is S64 or b is S64:
         return S64
     if a is U64 or b is U64:
         return U64
-    if a.signed or b.signed or is_sub:
-        return S64
-    return U64
+    if NATIVE_BITS == 64:
+        return S64 if a.signed or b.signed or is_sub else U64
+    if a is U32 or b is U32:
+        # A constant of at least 0 beside a LongWord becomes a LongWord.
+        if left is not None and left.const is not None and left.const >= 0:
+            a = U32
+        if right is not None and right.const is not None and right.const >= 0:
+            b = U32
+        return S64 if a.signed or b.signed or is_sub else U32
+    return S32 if a.signed or b.signed or is_sub else U32
 
 
 def compare_type(left, right):
@@ -105,7 +128,7 @@ def compare_type(left, right):
             return b
         if right.const is not None and a.fits(right.const):
             return a
-    return additive_type(a, b, False)
+    return additive_type(a, b, False, left, right)
 
 
 def fixed_comparison(op, left, right, t):
@@ -218,7 +241,8 @@ def c_of(n):
     if n.kind == "conv":
         return c_conversion(n.kids[0], t)
     if n.kind == "neg":
-        return "((int64_t)(0 - (uint64_t)%s))" % c_of(n.kids[0])
+        unsigned = "uint64_t" if t.bits == 64 else "uint32_t"
+        return "((%s)(0 - (%s)%s))" % (t.c, unsigned, c_of(n.kids[0]))
     if n.kind == "not":
         return "((%s)~%s)" % (t.c, c_of(n.kids[0]))
     if n.kind == "shift":
@@ -237,7 +261,8 @@ def c_operation(op, t, a, b):
     if op in ("and", "or", "xor"):
         return "((%s)(%s %s %s))" % (t.c, a, {"and": "&", "or": "|", "xor": "^"}[op], b)
     if t.signed:
-        return "%s(%s, %s)" % ({"div": "sdiv64", "mod": "smod64"}[op], a, b)
+        names = {"div": "sdiv64", "mod": "smod64"} if t.bits == 64 else {"div": "sdiv32", "mod": "smod32"}
+        return "%s(%s, %s)" % (names[op], a, b)
     return "((%s)(%s %s %s))" % (t.c, a, "/" if op == "div" else "%", b)
 
 
@@ -265,7 +290,7 @@ def make_binary(op, left, right):
     a, b = left.t, right.t
     internal_left = internal_right = False
     if op in ("+", "-", "*"):
-        t = additive_type(a, b, op == "-")
+        t = additive_type(a, b, op == "-", left, right)
     elif op == "and" or (a.bits < 64 and b.bits < 64 and a.signed == b.signed):
         # An unsigned 32- or 64-bit operand at least as wide as a signed one
         # takes it over (an internal conversion); else the common type.
@@ -276,7 +301,7 @@ def make_binary(op, left, right):
         else:
             t = common_type(a, b, True)
     else:
-        t = additive_type(a, b, False)
+        t = additive_type(a, b, False, left, right)
     l = convert(left, t, internal=internal_left)
     r = convert(right, t, internal=internal_right)
     # The compiler's simplifications of a constant operand.
@@ -311,7 +336,9 @@ def retext(n, p):
 
 
 def make_negation(n, p=None):
-    return Node("neg", S64, p or "(-%s)" % n.p, [convert(n, S64)])
+    """-n, computed in the native signed integer, in Int64 for a 64-bit n."""
+    t = S64 if NATIVE_BITS == 64 or n.t.bits == 64 else S32
+    return Node("neg", t, p or "(-%s)" % n.p, [convert(n, t)])
 
 
 def make_not(n):
@@ -390,8 +417,14 @@ def make_divmod(op, left, right):
     l, r = convert(left, a), convert(right, b)
     if a.bits == 64 or b.bits == 64:
         t = U64 if not a.signed and not b.signed else S64
-    else:
+    elif NATIVE_BITS == 64:
         t = S64
+    elif (a is U32 and b.signed) or (b is U32 and a.signed):
+        t = S64
+    else:
+        # Operands other than LongInt and LongWord go to LongInt; the
+        # divisor's type is the result's.
+        t = b if b in (S32, U32) else S32
     return Node("bin", t, p, [convert(l, t), convert(r, t)], op=op)
 
 
@@ -739,22 +772,27 @@ class Generator:
             e = narrowing_barrier(e)
         return make_cast(e, t)
 
-    def nonzero_divisor(self, depth):
+    def nonzero_divisor(self, depth, op):
         r = self.rnd.random()
         if r < 0.45:
             v = self.pick([1, -1, 2, 3, 7, 8, 10, 16, 100, 255, 256, -3, -8, 1000, 65536, 65535,
                            4294967296, 4294967295, -2147483648, 1000000007, 9223372036854775807,
                            18446744073709551615, -9223372036854775807 - 1])
+            if v == -1 and op == "mod" and NATIVE_BITS == 32:
+                v = -3  # a 32-bit mod by -1 may divide and trap
             return constant(v)
         e = self.non_constant(self.expr(depth - 1), depth - 1)
-        # An odd value, or one of 1 .. 16: never zero, in any width.
+        # An odd value, or one of 1 .. 16: never zero, in any width; in the
+        # 32-bit model never -1 either (bit 1 clear).
         if r < 0.75:
+            if NATIVE_BITS == 32:
+                e = make_binary("and", e, constant(-4))
             return make_binary("or", e, constant(1))
         return make_binary("+", make_binary("and", e, constant(15)), constant(1))
 
     def divmod(self, op, depth):
         left = self.expr(depth - 1)
-        right = self.nonzero_divisor(depth)
+        right = self.nonzero_divisor(depth, op)
         if left.const is not None and right.const is not None:
             left = self.variable_leaf(depth - 1)
         return make_divmod(op, left, right)
@@ -1585,6 +1623,10 @@ class Generator:
         out = ["/* Generated from seed %d. */" % self.seed, "#include <stdint.h>", "#include <stdio.h>", ""]
         out.append("static int64_t sdiv64(int64_t a, int64_t b) { return b == -1 ? (int64_t)(0 - (uint64_t)a) : a / b; }")
         out.append("static int64_t smod64(int64_t a, int64_t b) { return b == -1 ? 0 : a % b; }")
+        if NATIVE_BITS == 32:
+            out.append("static int32_t sdiv32(int32_t a, int32_t b) "
+                       "{ return b == -1 ? (int32_t)(0 - (uint32_t)a) : a / b; }")
+            out.append("static int32_t smod32(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }")
         for rt in self.record_types:
             fields = " ".join("%s %s;" % (t.c, f) for f, t in rt.fields)
             if rt.array_field is not None:
@@ -1607,9 +1649,18 @@ class Generator:
         return "\n".join(out) + "\n"
 
 
-def generate(seed, features=None):
-    """The Pascal and the C text of the program of the seed."""
-    return Generator(seed, features).generate()
+def generate(seed, features=None, native_bits=64):
+    """The Pascal and the C text of the program of the seed, for a compiler
+    whose native integer has native_bits (64 or 32) bits."""
+    global NATIVE_BITS
+    if native_bits not in (32, 64):
+        raise ValueError("native_bits is 32 or 64")
+    with _native_bits_lock:
+        NATIVE_BITS = native_bits
+        try:
+            return Generator(seed, features).generate()
+        finally:
+            NATIVE_BITS = 64
 
 
 def main(argv):
@@ -1621,8 +1672,13 @@ def main(argv):
         if option in argv:
             argv = [a for a in argv if a != option]
             setattr(features, option[2:].replace("-", "_"), True)
+    native_bits = 64
+    if "--native-bits" in argv:
+        k = argv.index("--native-bits")
+        native_bits = int(argv[k + 1])
+        argv = argv[:k] + argv[k + 2:]
     seed = int(argv[1])
-    pas, c = generate(seed, features)
+    pas, c = generate(seed, features, native_bits)
     if len(argv) > 2:
         import os
         os.makedirs(argv[2], exist_ok=True)

@@ -94,7 +94,9 @@ config.test_format = QxcShTest(execute_external=True, preamble_commands=preamble
 config.substitutions.append(('%{unoptimised}', ''))
 config.suffixes = ['.pas', '.pp', '.test']
 # Files that tests read (configuration files, units, option files) live in
-# Inputs/ folders and are not tests themselves.
+# Inputs/ folders and are not tests themselves.  A test reads them from a
+# copy of its own, `%{inputs}` (its area's folder) or `%{inputs:AREA}`
+# (another area's), which the test format makes (qxc_test_format.py).
 config.excludes = ['Inputs']
 config.test_source_root = os.path.dirname(os.path.abspath(__file__))
 
@@ -115,7 +117,9 @@ config.substitutions.append(('%target_name', config.qxc_target_name))
 # named with it.
 tool_prefixes = {'aarch64': 'aarch64-linux-gnu-', 'i386': '', 'powerpc64': 'powerpc64le-linux-gnu-'}
 config.substitutions.append(('%{tool_prefix}', tool_prefixes[config.qxc_cpu]))
-# What each compiler can do so far, one answer per feature.
+# What each compiler can do, one answer per feature.  The three compilers
+# now have every one of them: the older tests still name them (and
+# `%not_without_writer`, `%writer` below), new tests leave them out.
 # "default-writer": the module's default assembler writes its objects (the
 # AArch64 and PowerPC64 compilers through their GNU writers, qxc386 through
 # its internal assembler, which writes ELF objects).  The code-generation features name the node kinds whose code
@@ -257,3 +261,22 @@ if native_gdb:
 # say so ("i386-dynamic-linker").
 if os.path.exists('/lib/ld-linux.so.2') and os.path.exists('/lib32/libc.so.6'):
     config.available_features.add('i386-dynamic-linker')
+# The C library of the compiler's processor, to link programs against and
+# to load shared objects with: the host's 32-bit one for i386, the cross
+# sysroots of the Debian packages for the others.  Tests of programs that
+# are linked dynamically require "c-library"; `%run_dynamic` runs such a
+# program (under the emulator with the sysroot's dynamic linker; a run
+# test as those of `%run`, and substituted before it),
+# `%{sysroot_option}` gives a library's link the sysroot whose dynamic
+# linker it names as its input, and `%{libc_option}` a program's link the
+# folder of the host's 32-bit C library, which qxc386's own linker does not
+# search by itself (GNU ld does).
+c_sysroots = {'aarch64': '/usr/aarch64-linux-gnu', 'powerpc64': '/usr/powerpc64le-linux-gnu', 'i386': ''}
+c_sysroot = c_sysroots[config.qxc_cpu]
+c_library = os.path.join(c_sysroot, 'lib', 'libc.so') if c_sysroot else '/usr/lib32/libc.so'
+if os.path.exists(c_library) and (c_sysroot or os.path.exists('/lib/ld-linux.so.2')):
+    config.available_features.add('c-library')
+config.substitutions.insert(0, ('%run_dynamic', 'env QEMU_LD_PREFIX=%s %s' % (c_sysroot, emulators[config.qxc_cpu])
+                                if c_sysroot else ''))
+config.substitutions.append(('%{sysroot_option}', '-XR' + c_sysroot if c_sysroot else ''))
+config.substitutions.append(('%{libc_option}', '' if c_sysroot else '-Fl/usr/lib32'))

@@ -2,6 +2,15 @@
 // back end's generators, allocators and parameter manager as the current
 // ones, expected instructions as rows (opcode, postfix, condition, operands),
 // and a small interpreter for the integer sequences the generator emits.
+//
+// (AArch64 build) `a64session` (the back end's low-level, pair and type-aware
+// generators as the current ones, with allocators, a routine whose frame
+// pointer is sp, a temporary generator and the processor's parameter
+// manager), `A64CgFixture`, `a64row` and `rows_of` (a list as rows of opcode,
+// postfix, condition and operand text, virtual registers numbered per file by
+// appearance, "x%1"/"w%1"), the register helpers `x`, `w`, `d`, `s`, and
+// `a64interpreter`, which runs the straight-line integer sequences of
+// constants, addresses, moves and bit fields.
 #pragma once
 
 #include <gtest/gtest.h>

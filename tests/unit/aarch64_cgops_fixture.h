@@ -2,6 +2,13 @@
 // top of the shared generator session: guarded settings, references and
 // used registers, and an interpreter that runs a whole list (flags,
 // branches, calls, loads and stores) over registers and a byte memory.
+//
+// (AArch64 build) `a64cgsession` (a current `tcgaarch64` with its allocators,
+// a `tcpuprocinfo` and the processor's parameter manager), `A64CgFixture`,
+// `rows_of` (a list as rows of opcode, postfix, condition and operand text,
+// virtual registers numbered by appearance) and `a64machine`, an interpreter
+// of the integer, load/store, branch and call instructions the generator
+// emits, over registers, NZCV and a byte memory.
 #pragma once
 
 #if defined(QXC_CPU_AARCH64)

@@ -3,6 +3,20 @@
 // writes the module's lists through the assembler-text writer, assembles
 // them, links them with a C harness and a start-up file, and runs the
 // program under qemu, whose exit code says whether the routines agree.
+//
+// (AArch64 build) `AArch64RunFixture` (the back end's code generators,
+// parameter manager and spill instructions over the fixture system unit, a
+// fresh work directory per test) and `ta64routinebuilder`, which builds one
+// routine in the routine-body driver's order (variable locations, incoming
+// parameters, the test's body, release, saves and restores, register
+// allocation, entry and exit code, insertion into the module's code); the
+// module's lists are written by the AArch64 text writer, assembled with
+// `aarch64-linux-gnu-as`, disassembled with `aarch64-linux-gnu-objdump`, or
+// linked with the C harness of `tests/unit/aarch64_harness/` (built by
+// `clang-14 --target= aarch64-linux-gnu -ffreestanding`, with the start-up
+// file `start.s` that exits through svc with `harness_main`'s result and
+// `support.c`'s run-time routines) and run under `qemu-aarch64-static`; a
+// missing tool fails the test with its name.
 #pragma once
 
 #if defined(QXC_CPU_AARCH64)

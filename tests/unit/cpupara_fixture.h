@@ -2,6 +2,10 @@
 // ("reg OS_64 x0", "ref OS_S64 sp+16"), the built-in types of a Linux system
 // unit, the build's tcpuparamanager as the current manager, and records,
 // arrays and routines made of parameters of given types.
+//
+// (AArch64 and PowerPC64 builds) the build's `tcpuparamanager` over a Linux
+// system unit, records, arrays and routines of given parameter types, and
+// location parts as rows ("reg OS_64 r3", "ref OS_64 r1+96").
 #pragma once
 
 #include <gtest/gtest.h>

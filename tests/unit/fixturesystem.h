@@ -8,6 +8,16 @@
 // an earlier row); the names "@native_sint", "@native_uint", "@size_sint"
 // and "@size_uint" stand for the target-dependent integer types.
 // A parameter may begin with "var ", "const " or "out ".
+//
+// The system unit of the node-tree tests, the built-in types plus the
+// run-time helpers and system types that lowering finds by name, made from
+// one table of rows (`fixture_system_rows`: name, kind, result type,
+// parameter types); `SystemUnitFixture` registers it as the system unit. New
+// helpers are new rows. `enter_fixture_rows` fills another unit's table from
+// rows of the same form. The rows have the form of the compiler's in-memory
+// system unit (`modules/memsystem`), whose own rows (`system_unit_rows`, with
+// the helpers of parsed trees) the fixture enters first; a helper is a row of
+// one table or the other, never both.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,11 @@
 // the standard integer, floating-point and pointer types the generator
 // looks up by kind, an assembler data, and helpers that put values into
 // registers and memory of the machine.
+//
+// `HlCgFixture`, the symbol-table fixture with the standard integer,
+// floating-point and pointer types that the type-aware code generator looks
+// up by kind, an assembler data, references to machine memory and a test
+// machine whose frame register points at the session's temporaries.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "driver/comphook.h"
 #include "driver/messageout.h"
 #include "driver/utilroutines.h"
+#include "driver/widechars.h"
 #include "modulecompile_fixture.h"
 #include "modules/fmodule.h"
 #include "parser/innersource.h"
@@ -173,12 +174,29 @@ TEST_F(GeneratedBodies, NoBodyIsMadeAfterAnError) {
   compiler_status.error_count = 0;
 }
 
-TEST_F(GeneratedBodies, TheScannerIsNotReplacedAtAStringToken) {
+// A string token (here of a source that goes on after a block literal
+// made in the middle of a statement) comes back with its text, which the
+// generated text's own strings replaced in between.
+TEST_F(GeneratedBodies, AStringTokenComesBackWithItsText) {
   const ttoken saved = current_token;
-  current_token = _CSTRING;
-  tsavedscannerstate state;
-  EXPECT_EQ(qxc_test::internal_error_of([&] { replace_scanner(shortstring("t"), state); }), 2011032201);
-  EXPECT_FALSE(state.valid);
+  for (ttoken token : {_CSTRING, _CWSTRING}) {
+    current_token = token;
+    string_token_text = "ab";
+    widestring_resize(wide_token_text, 0);
+    widestring_append_unit(wide_token_text, 0x263A);
+    widestring_append_unit(wide_token_text, 'x');
+    tsavedscannerstate state;
+    replace_scanner(shortstring("t"), state);
+    EXPECT_TRUE(state.valid);
+    string_token_text = "zzz";
+    widestring_resize(wide_token_text, 0);
+    restore_scanner(state);
+    EXPECT_EQ(current_token, token);
+    EXPECT_EQ(string_token_text, "ab");
+    ASSERT_EQ(widestring_unit_count(wide_token_text), 2);
+    EXPECT_EQ(widestring_unit_at(wide_token_text, 0), 0x263A);
+    EXPECT_EQ(widestring_unit_at(wide_token_text, 1), 'x');
+  }
   current_token = saved;
 }
 

@@ -522,6 +522,7 @@ TEST_F(InternalLinker, TheLinuxScriptReadsTheInputsThenTheLibrariesFoundOnTheLib
   const std::string libm = s.write("lib/libm.so");
   const std::string libz6 = s.write("lib/libz.so.6");
   const std::string only_static = s.write("lib/libonlystatic.a");
+  const std::string libc = s.write("lib/libc.so");
   const std::vector<std::string> startup = linux_startup_lines(s);
   TInternalLinkerLinux& linker = s.make_linker();
   const std::string object = s.write("my dir/prog.o");
@@ -531,11 +532,12 @@ TEST_F(InternalLinker, TheLinuxScriptReadsTheInputsThenTheLibrariesFoundOnTheLib
   linker.init_startup_settings();
   linker.set_default_script();
   // A program that links shared libraries but no C library starts at the
-  // dynamic entry; a name the reader would take apart is quoted.
+  // dynamic entry, with the C library as a dependency for the dynamic
+  // linker; a name the reader would take apart is quoted.
   EXPECT_EQ(joined(linux_script_head(linker)),
             joined(startup + std::vector<std::string>{"READOBJECT \"" + object + "\"", "READSTATICLIBRARY " + s.dir + "libstuff.a",
                     "READSTATICLIBRARY " + libm, "READSTATICLIBRARY " + libz6, "READSTATICLIBRARY " + only_static,
-                    "ENTRYNAME _dynamic_start"}));
+                    "READSTATICLIBRARY " + libc, "ENTRYNAME _dynamic_start"}));
   EXPECT_EQ(messages(), "9043 ");
   EXPECT_EQ(shown_text(9043), "Import library not found for missing");
   EXPECT_TRUE(linker.object_files->is_empty());

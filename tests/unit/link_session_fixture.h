@@ -2,6 +2,43 @@
 // scratch directory, read by the linker through the test's module hooks,
 // with the messages captured and the link settings put back afterwards;
 // the real host tools that assemble and link the harness's objects.
+//
+// The frame of the linker tests: `tlinksession<linker class>` (one program or
+// library module in a scratch directory for a given target description, read
+// through test module hooks, messages captured, the link settings put back),
+// `LinkerTest`, and the host tools that assemble and link the harness's
+// objects (`link_assemble`, `link_shell`).
+// `tests/unit/recording_tool_runner.h`: `trecordingtoolrunner`, installed for
+// its lifetime, records each run (program, parameters, shell and link-step
+// flags, the bytes of the files its arguments name at that moment, the
+// program itself when it is a file, and its `watched_files`: what a script
+// that is run reads) and answers per program with success, failure or
+// cannot-start; the BSD, Solaris, Darwin and Android linkers are checked
+// through it.
+//
+// The harness folder `tests/unit/link_harness/` holds what the linker tests
+// link and run: per processor a start-up object from a test source
+// (`prt0_aarch64.s`, found as "prt0" on the object path; `start_i386.s`,
+// `start_powerpc64.s`, passed as objects) that calls `main` and exits with
+// its result, the main routines of the i386 and PowerPC64 tests
+// (`main_<cpu>.s`, result 42), the Android test's main object
+// (`main_android_aarch64.s`: `main` enters `KZR_LIB_MAIN_ANDROID`, the
+// script's name for its `PASCALMAIN`, result 42) and an empty object
+// (`empty_aarch64.s`) for the C files, and `tools/`: fake linkers `ld`,
+// `gld`, `ld.bfd` (fail, or with `QXC_FAKE_LD_SUCCEEDS=1` write the file
+// after `-o`), `gstrip`, `dsymutil`, `windres`, `vivovi` and `nlmconv` (write
+// the file after `-o`, if any) for a `-FD` directory, each logging its name
+// and every argument in brackets, one per line, to `$QXC_FAKE_TOOL_LOG`
+// (default "tools.log"). `t_linux_test.cpp` links with the build's real ld
+// and runs the program natively (i386) or under `qemu-aarch64-static` /
+// `qemu-ppc64le-static`; `t_bsd_test.cpp` gives the BSD scripts of programs
+// without the C library to the host's ld with its own emulation and runs the
+// result; `t_embed_test.cpp` links an embedded image of the i386 objects with
+// the host's ld (`-m elf_i386` among the extra options) and compares the
+// sizes reported with readelf's; `t_beos_test.cpp` links a Haiku library
+// through the real shell with the fake ld and assembles the export stubs with
+// `as --32`; `t_android_test.cpp` links a static program's script with
+// `aarch64-linux-gnu-ld` and runs it under `qemu-aarch64-static`.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -3,6 +3,15 @@
 // registered, the parser's and module compilation's hooks installed, on a
 // Linux target of the deliverable.  Modules made with new_module are loaded
 // (numbered) and freed at the end.
+//
+// `ModuleFixture`, the scanner fixture with the symbol tables started, the
+// directive handlers registered and the parser's and module compilation's
+// hooks installed, on a Linux target; `new_module` makes loaded modules,
+// `start_caller` the state of a main program in the middle of its source (for
+// nested compilations); `set_aside_declaration_messages` moves the
+// end-of-scope checks' messages (05005, 05014, the unused-symbol hints and
+// notes) that programs of declarations alone give into
+// `declaration_messages`, so that their fixtures compare the other messages.
 #pragma once
 
 #include <gtest/gtest.h>

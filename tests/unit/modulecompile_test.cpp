@@ -1,6 +1,7 @@
 // Tests of program and library compilation: the main routine and its names
 // on the targets that name or start programs differently, what the export
-// library is told, and the relocation rules of the Windows targets.  Each
+// library is told, the relocation rules of the Windows targets, and what a
+// written unit's implementation table keeps.  Each
 // compilation runs through its main block and stops at the output stage,
 // which has no assembler yet.
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ namespace {
 using testing_nodes::build_linux_target;
 using testing_modules::ModuleFixture;
 using testing_scanner::shown_messages;
+
+using ImplementationEntries = ModuleFixture;
 
 class ProgramCompilation : public ModuleFixture {
  protected:
@@ -332,6 +335,50 @@ TEST_F(ProgramCompilation, AFatalMessageHalfwayLeavesNothingBehind) {
     EXPECT_EQ(compile_level, 0);
     loaded_modules->free_all_items();
   }
+}
+
+// Once a unit's file is written, its implementation table keeps what the
+// file holds: what was never registered is freed, but for a shared cached
+// definition that could not be registered, and a routine leaves the
+// overloads of a registered routine symbol before it goes.
+TEST_F(ImplementationEntries, WhatTheFileDoesNotHoldGoesOnceItIsWritten) {
+  tmodule* unit = new_module("U", true);
+  make_module_current(unit);
+  auto* table = create<tstaticsymtable>("U", unit->module_index);
+  auto ordinal = [&](bool registered) {
+    auto* def = create<torddef>(u8bit, constexprint_from_int64(0), constexprint_from_int64(255), registered);
+    table->add_definition(def);
+    return def;
+  };
+  torddef* kept = ordinal(true);
+  ordinal(false);
+  torddef* cached = ordinal(false);
+  cached->options.include(df_not_registered_no_free);
+  auto* shown = create<tprocsym>(shortstring("Shown"));
+  table->insert_symbol(shown, false);
+  shown->register_in_module();
+  auto* routine = create<tprocdef>(1, false);
+  routine->routine_symbol = shown;
+  shown->overloads->append(routine);
+  table->add_definition(routine);
+  auto* hidden = create<tprocsym>(shortstring("Hidden"));
+  table->insert_symbol(hidden, false);
+  auto* hidden_routine = create<tprocdef>(1, false);
+  hidden_routine->routine_symbol = hidden;
+  hidden->overloads->append(hidden_routine);
+  table->add_definition(hidden_routine);
+  table->insert_symbol(create<tstaticvarsym>(shortstring("Gone"), vs_value, kept, tvaroptions()), false);
+
+  remove_unregistered_implementation_entries(table);
+  ASSERT_EQ(table->definitions->item_count(), 2);
+  EXPECT_EQ(table->definitions->item_at(0), kept);
+  EXPECT_EQ(table->definitions->item_at(1), cached);
+  ASSERT_EQ(table->symbols->item_count(), 1);
+  EXPECT_EQ(table->symbols->item_at(0), shown);
+  EXPECT_EQ(shown->overloads->item_count(), 0);
+  EXPECT_EQ(table->find_plain(symbol_lookup_name(shortstring("Gone"))), nullptr);
+  EXPECT_EQ(table->find_plain(symbol_lookup_name(shortstring("Shown"))), shown);
+  TSymtable::release(table);
 }
 
 }  // namespace

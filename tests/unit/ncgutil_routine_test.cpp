@@ -381,14 +381,16 @@ TEST_F(NcgRoutineTest, EntryAndExitCodeSurroundTheFrameAndRemoveTheCalleesParame
     tprocoptions options;
     bool hidden_result;
     bool safecall_exceptions;
-    std::int64_t removed;  // -1: the area less 8 unless outgoing parameters have a fixed area
+    // -1: the area less the frame pointer's slot unless outgoing parameters
+    // have a fixed area; -2: the hidden result's address (one pointer).
+    std::int64_t removed;
   };
   const exit_case cases[] = {
       {"the callee removes its parameter area", pocall_stdcall, {}, false, false, 24},
       {"a Delphi-nested routine leaves the frame pointer's slot", pocall_stdcall, {po_delphi_nested_cc}, false,
        false, -1},
       {"the caller removes C parameters", pocall_cdecl, {}, false, false, 0},
-      {"a hidden result's address is removed by the callee", pocall_cdecl, {}, true, false, 8},
+      {"a hidden result's address is removed by the callee", pocall_cdecl, {}, true, false, -2},
       {"not for safecall with safecall exceptions", pocall_safecall, {}, true, true, 0},
   };
   for (const auto& c : cases) {
@@ -416,7 +418,10 @@ TEST_F(NcgRoutineTest, EntryAndExitCodeSurroundTheFrameAndRemoveTheCalleesParame
     emit_routine_entry_code(&entry);
     emit_routine_exit_code(&exit);
     EXPECT_EQ(comments(entry), (std::vector<std::string>{"cfi open", "entry 0"}));
-    const std::int64_t removed = c.removed >= 0 ? c.removed : paramanager->has_fixed_outgoing_area() ? 24 : 16;
+    const std::int64_t removed = c.removed >= 0    ? c.removed
+                                 : c.removed == -2 ? build_pointer_size
+                                 : paramanager->has_fixed_outgoing_area() ? 24
+                                                                          : 24 - build_pointer_size;
     EXPECT_EQ(comments(exit), (std::vector<std::string>{"exit " + std::to_string(removed), "cfi close"}));
     entry.free_all_items();
     exit.free_all_items();

@@ -414,17 +414,17 @@ TEST_F(OrdinalIntrinsics, LoweredTrees) {
       {"inc of a pointer stays when checked", true,
        [&] { return intrinsic(in_inc_x, para(var("q", bytes), para(var("j", smallint_type)))); },
        "inlinen:untyped in_inc_x(callparan:^Byte(loadn:^Byte q, callparan:SmallInt(loadn:SmallInt j)))"},
-      {"inc of an enumeration, checked, through its 64-bit range", true,
+      {"inc of an enumeration, checked, through its range in 32 bits", true,
        [&] { return intrinsic(in_inc_x, para(var("e", colour))); },
        "blockn:untyped(statementn(nothingn:untyped), statementn(assignn:untyped(loadn:<enumeration type> e, "
-       "typeconvn:<enumeration type>(typeconvn:Int64(addn:$S(typeconvn:$S(loadn:<enumeration type> e), "
+       "typeconvn:<enumeration type>(typeconvn:LongInt(addn:$S(typeconvn:$S(loadn:<enumeration type> e), "
        "ordconstn:$S 1))))))"},
       {"dec of a word by 3, checked", true,
        [&] { return intrinsic(in_dec_x, para(var("w", word_type), para(ord(3, longint_type)))); },
        "blockn:untyped(statementn(nothingn:untyped), statementn(assignn:untyped(loadn:Word w, "
        "typeconvn:Word(subn:$S(typeconvn:$S(loadn:Word w), ordconstn:$S 3)))))"},
       {"succ of a char, checked", true, [&] { return intrinsic(in_succ_x, var("d", char_type)); },
-       "typeconvn:Char(typeconvn:Int64(addn:$S(typeconvn:$S(loadn:Char d), ordconstn:$S 1)))"},
+       "typeconvn:Char(typeconvn:LongInt(addn:$S(typeconvn:$S(loadn:Char d), ordconstn:$S 1)))"},
       {"pred of a char stays unchecked", false, [&] { return intrinsic(in_pred_x, var("f", char_type)); },
        "inlinen:Char in_pred_x(loadn:Char f)"},
       {"include converts the element", false,

@@ -554,20 +554,21 @@ TEST_F(StringIntrinsics, PackChecksWhichArrayIsPacked) {
 }
 
 // Pack copies z[j] := a[k] over every index j of z, Unpack a[k] := z[j],
-// with k = i - Low(z) + j in the unpacked array's index type.
+// with k = i - Low(z) + j converted to the unpacked array's index type's
+// host, which the indexing checks; i is evaluated once, into a temporary.
 TEST_F(StringIntrinsics, PackAndUnpackLoopOverThePackedArray) {
   tlocalvarsym* a = local("a", static_array_of(boolean_type, 1, 16));
   tlocalvarsym* z = local("z", static_array_of(boolean_type, 0, 7, true));
   const std::string packed = "loadn:BitPacked Array[0..7] Of Boolean z";
   const std::string packed_element = "vecn(" + packed + ", temprefn)";
   const std::string unpacked_element =
-      "vecn(loadn:Array[1..16] Of Boolean a, typeconvn(typeconvn(addn(subn(typeconvn(typeconvn:LongInt(loadn:LongInt "
-      "i)), inlinen in_low_x(" +
-      packed + ")), temprefn))))";
+      "vecn(loadn:Array[1..16] Of Boolean a, typeconvn(addn(subn(temprefn, ordconstn 0), typeconvn(temprefn))))";
   auto loop = [&](const std::string& body) {
-    return "blockn(statementn(nothingn), statementn(tempcreaten size=4), statementn(forn testatbegin(temprefn, inlinen "
-           "in_low_x(" +
-           packed + "), inlinen in_high_x(" + packed + "), " + body + ")), statementn(tempdeleten))";
+    return "blockn(statementn(nothingn), statementn(tempcreaten size=" +
+           std::to_string(native_sint_type->byte_size()) + "), statementn(assignn(temprefn, "
+           "typeconvn(typeconvn:LongInt(loadn:LongInt i)))), statementn(tempcreaten size=4), statementn(forn "
+           "testatbegin(temprefn, ordconstn 0, ordconstn 7, " +
+           body + ")), statementn(tempdeleten), statementn(tempdeleten))";
   };
   struct tcase {
     tinlinenumber number;

@@ -19,6 +19,17 @@
 // Extending the dump: a node kind with fields of its own gets one row in
 // the table in nodetestkit.cpp (detail and/or extra children); the dump
 // itself does not change.
+//
+// The node-tree test kit, linked into every unit-test binary: builders that
+// create through the class variables (`ord`, `nothing`, `error_node`,
+// `statements`, `block`, `asm_block`, `position_marker`, `temp`, `temp_ref`,
+// `temp_delete`), `normalised_dump` (a one-line text of node kinds, error
+// marks, result types and per-kind details, independent of positions and
+// addresses; a kind with fields of its own adds a row to its table),
+// `NodeTreeFixture` (the fixture system unit, a current routine on request,
+// trees freed at the end), `RoutineBodyFixture` (a current routine whose
+// locals a test declares, settings restored at the end) and
+// `shown_message_numbers`.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,10 @@
 // A fixture for the Objective-C nodes and message sends: the binding unit
 // "OBJC" made from a table of rows, Objective-C classes and methods, and
 // the selector and protocol node classes installed as code generation does.
+//
+// The Objective-C binding unit "OBJC" (its types and run-time routines as
+// rows), Objective-C classes, categories, protocols and methods, and the
+// selector and protocol node classes installed (`ObjcFixture`).
 #pragma once
 
 #include <initializer_list>

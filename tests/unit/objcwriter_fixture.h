@@ -2,6 +2,12 @@
 // binding unit's metadata records, classes with fields and methods, the
 // items of an assembler list as text, and the module written as Apple
 // assembler text and assembled for the Apple target.
+//
+// The Objective-C metadata tests' fixture (`ObjcWriter`, on `ObjcFixture`):
+// the binding unit's metadata records, classes of the interface and the
+// implementation part with fields and methods, the items of an assembler list
+// and of one record as text, and the module written by the target's Apple
+// writer for the Apple target's assembler.
 #pragma once
 
 #include <gtest/gtest.h>

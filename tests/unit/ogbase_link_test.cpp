@@ -328,6 +328,23 @@ TEST_F(ExeModel, ValueListsHoldAtMost127Values) {
   EXPECT_EQ(image->internal_object_data->find_section("*values2")->size, 8u);
 }
 
+TEST_F(ExeModel, AnImageSectionOpenedByValuesTakesTheKindOfItsFirstInput) {
+  TObjData* a = object("a.o");
+  section(a, ".data", data_options);
+  load({a});
+  image->start_exe_section(".data");
+  image->Order_values(4, "0");
+  image->insert_zero_fill("4");
+  EXPECT_EQ(image->find_exe_section(".data")->options, (TObjSectionOptions{oso_Data, oso_keep}));
+  image->add_object_sections(".data");
+  image->Order_values(4, "0");
+  image->end_exe_section();
+  // Loaded and writable as the input is: the values alone said neither.
+  EXPECT_EQ(image->find_exe_section(".data")->options, data_options);
+  EXPECT_EQ(placed(".data"), (std::vector<std::string>{"*Internal*(*values1)", "*Internal*(*zeros1)", "a.o(.data)",
+                                                       "*Internal*(*values2)"}));
+}
+
 TEST_F(ExeModel, DataInsertedAmongUninitialisedSectionsIsIncompatible) {
   TObjData* a = object("a.o");
   section(a, ".bss", bss_options);

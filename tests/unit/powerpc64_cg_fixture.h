@@ -3,6 +3,19 @@
 // of text with virtual registers numbered by appearance, and routines built
 // in the routine driver's order (body, register allocation, entry and exit
 // code) into the module's code, ready to be written, assembled and run.
+//
+// (PowerPC64 build) `tppcsession` (the back end's generator, a routine state
+// and temporaries as the current ones), `ppc_rows` (a list as the writer
+// spells it, virtual registers %1, %2 ... and labels L1, L2 ... by
+// appearance), `tppcroutine` (a routine with its arguments taken from r3, r4
+// ...: calls with the volatile registers claimed around them, then register
+// allocation, entry and exit code with their rows, and the routine under its
+// global name in the module's code), `Ppc64CgFixture` (the low-level and
+// type-aware generators as the current ones) and `Ppc64RunFixture` (the
+// module's routines called by a driver on input pairs in r3 and r4, their
+// results written to standard output and compared with the host's);
+// `powerpc64_routine_test.cpp` also links routines with drivers of its own
+// (r14-r31 and f14-f31 checked after the call).
 #pragma once
 
 #if defined(QXC_CPU_POWERPC64)

@@ -3,6 +3,19 @@
 // assembler writers make of instructions and whole modules, and what the
 // cross tools make of that text (the disassembly of the object, the exit
 // code of a program linked with a small start-up file and run under qemu).
+//
+// (PowerPC64 build) registers and references by their parts (`r`, `f`,
+// `ppc_reference`), and `PpcAsmFixture` (a current assembler data on the
+// build's Linux target, a fresh work directory): the text the GNU, Apple or
+// AIX writer makes of instructions, of one list or of the whole module,
+// `expect_golden` against the files of `tests/unit/powerpc64_golden/`
+// (rewritten from the test with `QXC_UPDATE_GOLDEN` set), `disassembled` (the
+// text after the writer's start of a file through `powerpc64le-linux-gnu-as`
+// and `objdump -d`, as "mnemonic operands" lines) and `run_program`
+// (assembled, linked with the link harness's `start_powerpc64.s`, run under
+// `qemu-ppc64le-static`: the exit code); a missing tool fails the test with
+// its name. `tests/unit/test_support.h` has `run_command` and `shell_quoted`
+// for such tool runs.
 #pragma once
 
 #if defined(QXC_CPU_POWERPC64)

@@ -144,7 +144,7 @@ TEST_F(LinuxLinker, SharedLibrariesTheCLibraryAndOldBinutilsChangeTheScriptAndTh
     std::string warnings;
   };
   const std::vector<variant> variants = {
-      {"m.so", {}, {"m.so"}, false, false, {"INPUT(", "-lm", ")"}, " -e _dynamic_start", "prt0", ""},
+      {"m.so", {}, {"m.so"}, false, false, {"INPUT(", "-lm", "-lc", ")"}, " -e _dynamic_start", "prt0", ""},
       {"libc only, start-up files found",
        {"c"},
        {"c"},
@@ -216,7 +216,7 @@ TEST_F(LinuxLinker, ImportLibrariesBecomeSharedLibrariesOfTheLink) {
   };
   const std::vector<variant> variants = {
       {"m.so and z.so", {"libm.so", "libz.so", "libm.so"}, {"libm.so", "libz.so"}, false,
-       {"INPUT(", "-lm", "-lz", ")"}, " -e _dynamic_start"},
+       {"INPUT(", "-lm", "-lz", "-lc", ")"}, " -e _dynamic_start"},
       {"the C library", {"libc.so"}, {"libc.so"}, true, {"GROUP(", "-lc", ")"}, " -e _start"},
       {"nothing imported", {}, {}, false, {}, " -e _start"},
   };
@@ -299,6 +299,42 @@ TEST_F(LinuxLinker, WithASystemRootTheCompleteScriptReplacesTheShortOneAndTheLib
   EXPECT_EQ(tail[2], build_cpu == tbuild_cpu::aarch64
                          ? "  /* Read-only sections, merged into text segment: */"
                          : "  PROVIDE (__executable_start = 0x010000); . = 0x010000 + SIZEOF_HEADERS;");
+}
+
+// The dynamic linker is the first candidate found below the system root,
+// the C library's own name when none is there.  AArch64 takes its /lib
+// name where the system root has no /lib64 copy (as Debian's cross
+// sysroot), and names it when nothing is found.
+TEST_F(LinuxLinker, TheDynamicLinkerIsTheFirstCandidateBelowTheSystemRoot) {
+  tlinuxlinksession s;
+  system_root_directory = s.dir + "root";
+  std::string name;
+  std::uint8_t kind = 0;
+  detect_linux_dynamic_linker(name, kind);
+  if constexpr (build_cpu == tbuild_cpu::aarch64) {
+    EXPECT_EQ(name, "/lib/ld-linux-aarch64.so.1");
+    s.write("root/lib/ld-uClibc.so.0");
+    detect_linux_dynamic_linker(name, kind);
+    EXPECT_EQ(name, "/lib/ld-uClibc.so.0");
+    EXPECT_EQ(kind, 3);
+    s.write("root/lib/ld-linux-aarch64.so.1");
+    detect_linux_dynamic_linker(name, kind);
+    EXPECT_EQ(name, "/lib/ld-linux-aarch64.so.1");
+    EXPECT_EQ(kind, 1);
+    s.write("root/lib64/ld-linux-aarch64.so.1");
+    detect_linux_dynamic_linker(name, kind);
+    EXPECT_EQ(name, "/lib64/ld-linux-aarch64.so.1");
+  } else if constexpr (build_cpu == tbuild_cpu::i386) {
+    EXPECT_EQ(name, "/lib/ld-linux.so.2");
+    EXPECT_EQ(kind, 2);
+    s.write("root/lib/ld-linux.so.1");
+    detect_linux_dynamic_linker(name, kind);
+    EXPECT_EQ(name, "/lib/ld-linux.so.1");
+    EXPECT_EQ(kind, 1);
+  } else {
+    EXPECT_EQ(name, "/lib64/ld64.so.2");
+    EXPECT_EQ(kind, 1);
+  }
 }
 
 TEST_F(LinuxLinker, ALibraryGetsAVersionBlockTheDynamicLinkerAndItsInitFiniSonameAndStrip) {

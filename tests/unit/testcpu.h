@@ -4,6 +4,24 @@
 // three-address arithmetic, compare-and-branch, jumps and calls by name, and
 // an interpreter that runs a list over virtual or processor registers and a
 // memory of either byte order.
+//
+// The test back end, a small register machine that the code-generator tests
+// build and run code on before a real back end exists. `ttestinstruction`
+// (moves, constants, base-and-index loads and stores, two- and three-address
+// arithmetic, compare-and-branch, jumps, jumps on flags, taken for the
+// conditions a test puts in the machine's `flags_holding`, calls by name)
+// answers the operand access and same-register-move queries; `ttestbackend`
+// builds instructions for one register allocator (registers asked from it,
+// uses told through the instruction hook with a settable weight, moves
+// recorded) and while it lives is the current routine, its temporary
+// generator, the spill-instruction class and the instruction hook;
+// `ttestmachine` interprets a list over virtual or processor registers (keyed
+// by type and number, as wide as their sub-register) and a memory of either
+// byte order, with routines called by name, and reports reads of unset
+// registers and accesses outside memory. `rgobj_test.cpp` runs generated
+// programs (fixed seeds, branches, loops, calls, more live values than
+// registers, long-lived values moved to new registers) before and after
+// allocation for two to six colours.
 #pragma once
 
 #include <cstdint>

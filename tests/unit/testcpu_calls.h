@@ -3,6 +3,18 @@
 // class for a routine being compiled, and routines called by name whose
 // arguments the machine reads from their caller-side locations and hands to
 // a test callback.
+//
+// Calls on the test machine: `ttestcallparamanager` (parameter i in integer
+// register i up to 7, then 8-byte stack slots; by address above 8 bytes;
+// results in register 0), `ttestcallprocinfo`, `ttestcallsession` (a
+// code-generation session with both, whose bridge moves incoming parameters
+// itself), and `ttestcallrecorder`, which gives every helper a machine
+// routine under its assembler name that reads the arguments from their
+// caller-side locations and hands them to a test callback, whose answer is
+// the function result. `tests/unit/hlcgcall_fixture.h`: `HlCallFixture`, the
+// fixture system unit with a current assembler data and type-information
+// writer, and `run`, which runs a list with every fixture helper answering by
+// name.
 #pragma once
 
 #include <cstdint>

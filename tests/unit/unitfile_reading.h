@@ -17,6 +17,12 @@
 // What is loaded is freed at once.  Damaged data ends the reading with the
 // compilation's end (ECompilerAbort) after a message or an internal error;
 // the caller decides which of those it accepts.
+//
+// The reading of a whole compiled-unit file that the damaged-file tests
+// (`symtable_loading_test.cpp`) and the compiled-unit fuzz target share:
+// announced symbol tables and node trees, assembler lists, typed values, a
+// tally of what came back, and the internal errors the list-item and node
+// readers give by design.
 #pragma once
 
 #include <cstdint>

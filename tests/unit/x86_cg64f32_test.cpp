@@ -128,8 +128,10 @@ TEST_F(X86Pairs32, WholeBitPackedFieldsAtBitZeroArePlainMemory) {
     tsubsetreference sref;
     std::int32_t load, store, constant;
   };
-  const tfault faults[] = {{field(0, 0, 63), 2006082310, 2006082311, 2006082312},
-                           {field(0, 0, 64, NR_ECX), 2006082310, 2006082311, 2006082312}};
+  // Fields of 1 to 64 bits, at any start and indexed, are read and written
+  // (the run tests check their values); none has no bits or more than 64.
+  const tfault faults[] = {{field(0, 0, 0), 2006082310, 2006082311, 2006082312},
+                           {field(0, 0, 65, NR_ECX), 2006082310, 2006082311, 2006082312}};
   for (const tfault& f : faults) {
     EXPECT_EQ(internal_error_of([&] { pairs->load_subset_reference_to_register_pair(&list, f.sref, pair); }), f.load);
     EXPECT_EQ(internal_error_of([&] { pairs->store_register_pair_to_subset_reference(&list, pair, f.sref); }),

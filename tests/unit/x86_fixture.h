@@ -3,6 +3,20 @@
 // template of the instruction table (registers, a base+index+displacement
 // reference, immediates at their bounds), which the tests against the host
 // assembler print and assemble.
+//
+// (i386 build) register and reference helpers, `X86WriterFixture` (the AT&T
+// writer's lines of instructions for a description of the registry) and
+// `x86_template_instances`, one instance of every template of the instruction
+// table (registers of its classes, the reference 8(%ebx,%esi,4), immediates
+// at their bounds, jump targets at the label after the instance), with a
+// second instance holding a register for a register-or-memory operand
+// (immediates of a template's byte and word code steps at their bounds);
+// `x86_templates_as_test.cpp` prints them, assembles them with `as --32` and
+// compares objdump's disassembly, the templates as refuses being rows with
+// their reason, then assembles the same instances with the internal assembler
+// and compares `objdump -dr` of both objects instance by instance, and does
+// the same for references to symbols (the relocation types as writes
+// otherwise being rows).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -2,6 +2,16 @@
 // Linux target with the ELF description installed, lists to fill, the
 // internal assembler run on them into a scratch directory, and the object
 // read back through the ELF reader.
+//
+// (i386 build) `X86ObjectFixture`, an assembler data on the Linux target with
+// the ELF description installed and a scratch directory: lists to fill
+// (`emit`, labels and symbols), the internal assembler run on them
+// (`assemble`, smartlinked into an archive), the object read back through the
+// ELF reader (`read_object`, `section_bytes`) and the messages and texts
+// shown; the encoder, object model, ELF and archive tests
+// (`x86_encoder_test`, `ogbase_test`, `ogbase_link_test` with a test image
+// and an archive in memory, `ogelf_test`, `owar_test`) build on it, the last
+// two also with the host's readelf, ld, ar and nm.
 #pragma once
 
 #include <gtest/gtest.h>

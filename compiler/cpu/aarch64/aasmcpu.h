@@ -4,6 +4,15 @@
 // reference directly, the checks of shifter operands, and the alignment item
 // class, installed into the class variables through which
 // processor-independent code makes such items.
+//
+// `taicpu` (postfix, one constructor per operand pattern, owned shifter
+// operands, condition operands, operand access for spilling, compiled-unit
+// storage of every operand kind with the postfix and the AArch64 address
+// parts), `classify_reference`/`classify_symbol_reference`,
+// `is_valid_shifter_operand`, `shifter_operand_position_allowed`, `tai_align`
+// and their installation; `init_processor_assembler` and
+// `done_processor_assembler` (the assembler-support start-up and shutdown; no
+// instruction table on this processor).
 #pragma once
 
 #include "codegen/aasmsym.h"

@@ -1,5 +1,8 @@
 // The AArch64 spill instructions that the register allocator inserts: the
 // reload of a spilled register from its frame temporary and the store into it.
+//
+// `spilling_create_load`/`_store`: `ldur`/`stur` for small offsets without
+// index, else `ldr`/`str`, with the size and offset checks.
 #pragma once
 
 #include "codegen/aasmtai.h"

@@ -1,6 +1,12 @@
 // The AArch64 assembler-text writers: GNU syntax for Linux and Android (as)
 // and for the Darwin family (clang), their instruction writer, and the
 // registration of both assembler descriptions.
+//
+// The AArch64 text writers `TAArch64Assembler` (GNU `as`, Linux and Android)
+// and `TAArch64AppleAssembler` (`clang`, the Darwin family), their
+// instruction writer `TAArch64InstrWriter` (operands, references with the ELF
+// or Apple relocation operators), the descriptions "AS" and "CLANG",
+// registered by `agcpugas_initialisation`.
 #pragma once
 
 #include <string>

@@ -1,4 +1,10 @@
 // The AArch64 answers to the optimiser's register queries.
+//
+// `TAoptBaseCpu` (which registers an instruction writes, by super-register,
+// and the bases that pre- and post-indexing update; the branches `b` and
+// `b.cond` to a label as the jumps the framework optimises, a conditional
+// branch retargeted only to a local label) and `TCpuAsmOptimizer` (no rules
+// of its own), installed by `aoptcpu_initialisation`.
 #pragma once
 
 #include "optimise/aoptbase.h"

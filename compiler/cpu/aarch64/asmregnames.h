@@ -1,6 +1,10 @@
 // The register names of the AArch64 assembler syntax: looking a name up in
 // the register table (for the inline-assembler reader) and the name written
 // for a register.
+//
+// The register names of the assembler syntax:
+// `assembler_register_index_by_name`, `assembler_register_by_name` (for the
+// inline-assembler reader), `assembler_register_name`.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,45 @@
 // made encodable, loads, stores, moves, constants, addresses and vector moves
 // (cgcpu.cpp); arithmetic, comparisons, jumps, calls and checks
 // (cgcpu_ops.cpp); routine frames and block copies (cgcpu_frame.cpp).
+//
+// `tcgaarch64`, the AArch64 low-level generator, and
+// `create_low_level_code_generators` (it and the 128-bit pair generator as
+// the current ones): allocators `trgintcpu` (x0-x17, x19-x28) and `trgcpu`
+// (v0-v31), vector registers by precision; `make_simple_reference` (symbols
+// through adrp with the page offset or the global offset table, the module's
+// global data directly without `cs_create_pic`, base plus index with shifter
+// operands, unscaled `ldur`/`stur` for small offsets, far offsets split at
+// bit 12 or added whole, pair offsets, pre-indexed bases moved first,
+// absolute addresses loaded with the alignment of their value),
+// `emit_load_store` (a plain load or store of a directly addressed symbol
+// through its page offset, `adrp`; `ldr [x, :lo12:sym]`),
+// `emit_immediate_operation` (12-bit, shifted 12-bit, else
+// through a scratch or new register), constants in at most four of
+// movz/movn/movk/orr, loads and stores with the access width and extension,
+// zero stored from the zero register, unaligned 64-bit values in two halves
+// (a pair where the alignment is 4), moves between sizes (plain moves for
+// coalescing, `uxt`/`sxt`/`ubfiz`), addresses, floating point only in vector
+// registers (`fmov`, `fcvt` after the exception check, `ins`, `umov`, `movi`
+// of 0); `cgcpu_ops.cpp` and `cgcpu_frame.cpp` below.
+//
+// cgcpu_ops.cpp: `tcgaarch64`'s operations with constants and registers
+// (immediates, the add/subtract swap for negative constants where the
+// overflow test keeps its meaning, logical immediates, shifts and rotations,
+// re-extension of 8- and 16-bit results), the checked forms with their
+// overflow flags (carry, borrow, signed overflow, high half of the product),
+// the bit scan, comparisons with constants (compare-negative for negative
+// values but the most negative, which is compared through a register), jumps,
+// `cset`, calls, the overflow check and the floating-point exception check.
+//
+// cgcpu_frame.cpp: `tcgaarch64`'s routine entry and exit (x29/x30 pair,
+// callee-saved x19-x28 and d8-d15 in pairs, the odd one paired with itself
+// and restored alone, locals rounded to 16 and kept as the routine's
+// `final_local_size`, sp-based variables moved onto x29 when nested routines
+// reach the frame; the call-frame writer told of the frame address, the frame
+// record and every saved register, and after the epilogue of sp as the frame
+// address again) and block copies (one access, unrolled loads before stores,
+// loops with post-indexed bases, tails of 8, 4, 2, 1 bytes, and "KZR_MOVE"
+// beyond the inline limits).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,13 @@
 // conditions, operand postfixes, address, shift and extend modes, and the
 // operand-size helpers, among them the logical-immediate test.  Everything
 // here is constant tables and pure functions.
+//
+// The AArch64 vocabulary: the 231-entry register table with names and DWARF
+// numbers and its searches by number and name, `TAsmOp` with the mnemonics
+// (`opcode_text`), `TAsmCond`, `TResFlags` and their inversions,
+// `TOpPostfix`, address, shift and extend modes, `tshifterop`, the address
+// parts of references, `subregister_for_tcgsize`, `tcgsize_of_register`,
+// `tcgsize_log2_size` and `is_logical_immediate`.
 #pragma once
 
 #include <cstdint>

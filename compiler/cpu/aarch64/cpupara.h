@@ -2,6 +2,20 @@
 // (and its Darwin/iOS variant) places every parameter and result, and the
 // registers a call destroys and a routine preserves.  Installed as the
 // current parameter manager at start-up.
+//
+// The AArch64 parameter manager `tcpuparamanager` (made the current
+// `paramanager` by `cpupara_initialisation`): x0-x7 and v0-v7 in order, a
+// value never split between registers and stack and a register file closed
+// once a value of its class went to the stack, homogeneous float aggregates
+// of one to four floats in vector registers
+// (`is_homogeneous_float_aggregate`), by-address passing of larger records,
+// arrays and sets, the hidden result address in x8, stack slots from sp
+// (caller) or x29 + 16 (callee) rounded to 8 (exact and naturally aligned for
+// Darwin/iOS non-variadic values), small ordinals widened on the receiving
+// side (Linux: the callee takes all 64 bits unsigned; Darwin/iOS: the caller
+// widens to 32), the array-of-const placeholder under the C conventions,
+// variadic calls (on Darwin/iOS all on the stack), the destroyed and
+// preserved registers.
 #pragma once
 
 #include <cstdint>

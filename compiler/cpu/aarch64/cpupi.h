@@ -1,5 +1,9 @@
 // The AArch64 state of the routine being compiled: its frame of locals and
 // temporaries is addressed from sp.
+//
+// `tcpuprocinfo` (frame pointer sp, temporaries above the outgoing parameter
+// area rounded to 16), installed as `procinfo_class` by `set_procinfo_class`
+// at start-up.
 #pragma once
 
 #include "parser/psub.h"

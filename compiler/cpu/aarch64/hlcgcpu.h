@@ -1,6 +1,13 @@
 // The AArch64 type-aware code generator: register bit fields through the
 // bit-field instructions, interface method wrappers, and the creation of all
 // code-generator objects of this back end.
+//
+// `thlcgaarch64`, the bridge with register bit fields through `ubfx`/`sbfx`,
+// `bfi`, `bfxil` (a plain move only for a field that fills its container) and
+// interface method wrappers (self adjusted through x16, then a branch to the
+// method or through its method-table slot);
+// `widen_register_pair_to_common_size`; `make_code_generators`, which makes
+// the current type-aware, low-level and pair generators.
 #pragma once
 
 #include "codegen/hlcg2ll.h"

@@ -1,5 +1,15 @@
 // The AArch64 code generator of the binary operator nodes: comparisons into
 // the flags, floating-point arithmetic and the widening 32-bit multiplication.
+//
+// `taarch64addnode`, installed by `ncpuadd_initialisation` after `ncgadd`:
+// integer, boolean and 64-bit comparisons into `LOC_FLAGS` (`cmp` register or
+// immediate, a negative constant as `cmn` of its magnitude except the most
+// negative 32- or 64-bit value, compared from a register; the flags by node
+// type, signedness and `nf_swapped`), small-set equality and subset tests
+// (AND then compare, `F_EQ`), floating-point arithmetic and `fcmpe`
+// comparisons in vector registers (operands swapped back to source order;
+// unordered operands make every comparison but `<>` false), a 32 x 32 ->
+// 64-bit product as one `smull`/`umull`; 64-bit operations as ordinal ones.
 #pragma once
 
 #include "cpu/aarch64/cpubase.h"

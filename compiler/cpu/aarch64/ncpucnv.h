@@ -1,6 +1,13 @@
 // The AArch64 code of the integer-to-real and integer-to-boolean
 // conversions: one convert instruction from an integer register, and a
 // compare with zero turned into 0/1 or all ones.
+//
+// `taarch64typeconvnode`, installed by `ncpucnv_initialisation` after
+// `ncgcnv`: integer to real through a double for currency results, operands
+// below 32 bits widened to longint or ulong during type checking, then one
+// `ucvtf`/`scvtf` from an integer register into a vector register; integer to
+// Boolean by `cmp` with 0 (or the operand's own flags) and `cset`, or `csetm`
+// for the kinds where any non-zero value is true, the flags released.
 #pragma once
 
 #include "ncg/ncgcnv.h"

@@ -1,5 +1,12 @@
 // The AArch64 intrinsic node: Abs, Sqr, Sqrt, Round and Trunc of reals kept
 // inline, Abs of an ordinal by a flag-setting negation, and the frame pointer.
+//
+// `taarch64inlinenode`, installed by `ncpuinl_initialisation` after
+// `ncpucnv`: Abs, Sqr and Sqrt of reals (`fabs`, `fmul`, `fsqrt` in vector
+// registers of the operand's size, so Single stays single), Round (`frintx`
+// in the current rounding mode, then `fcvtzs`) and Trunc (`fcvtzs`) kept as
+// nodes instead of helper calls, Abs of an ordinal by `negs` and `csel` on
+// `ge` (the lowest value stays itself), Get_Frame in x29.
 #pragma once
 
 #include "ncg/ncginl.h"

@@ -1,5 +1,15 @@
 // The AArch64 code generation of div and mod (with the division-by-zero and
 // overflow checks), Boolean not and floating-point negation.
+//
+// The AArch64 classes of div and mod, Boolean not and float negation,
+// installed by `ncpumat_initialisation` after `ncgmat`: `sdiv`/`udiv` into a
+// new register, a divisor that is not a constant checked for zero after the
+// division ("KZR_DIVBYZERO"), with overflow checking the lowest value divided
+// by -1 found by `cmp` with the lowest value and `ccmn` of the divisor with 1
+// ("KZR_OVERFLOW"), the remainder by one `msub`; the first pass marks the
+// routine as making calls; Boolean not as the inverted flags or a compare
+// with 0 (jumps through `negate_jump_operand`); float negation by `fneg` in a
+// vector register.
 #pragma once
 
 #include "ncg/ncgmat.h"

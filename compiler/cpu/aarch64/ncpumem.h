@@ -1,6 +1,16 @@
 // The AArch64 code generation of enclosing frames and of indexing: the frame
 // register in place of the stack pointer, and index registers scaled and
 // extended by the addressing mode.
+//
+// `taarch64loadparentfpnode` and `taarch64vecnode`, installed by
+// `ncpumem_initialisation` after `ncpucnv`: the stack pointer as an enclosing
+// frame replaced by a copy in a new register (for a load) or by x29 (for a
+// parameter); index registers used as they are for elements of 1, 2, 4, 8 and
+// 16 bytes, scaled by the addressing mode (`lsl` for a 64-bit index, `sxtw`
+// for a signed narrower one, `uxtw` for an unsigned one, or its 64-bit
+// register unscaled), the reference's address taken first when it has no base
+// or already an index; other element sizes and bit-packed arrays through the
+// generic multiplication.
 #pragma once
 
 #include "ncg/ncgmem.h"

@@ -1,5 +1,14 @@
 // The AArch64 case statement: jump tables of 32-bit distances and the
 // longer linear test lists this processor affords.
+//
+// `taarch64casenode`, installed by `ncpuset_initialisation` (last of the node
+// units): up to 10 labels tested one by one; jump tables of 32-bit distances
+// from the table label (`ldrsw`, `add`, `br`), the selector widened to 64
+// bits before the lowest label is subtracted and the range checked unsigned
+// (none when the labels cover the selector's type), the holes pointing to the
+// else block; the table in the routine's local data, a read-only section
+// named after the routine (a code section between data-region directives on
+// the Darwin family).
 #pragma once
 
 #include "ncg/ncgset.h"

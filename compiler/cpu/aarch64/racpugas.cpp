@@ -1,3 +1,5 @@
+// The AArch64 GNU-syntax reader: opcodes with conditions and postfixes,
+// registers, operands and references, and the reader's mode registration.
 #include "cpu/aarch64/racpugas.h"
 
 #include "cpu/aarch64/aasmcpu.h"

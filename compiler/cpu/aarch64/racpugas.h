@@ -1,6 +1,19 @@
 // The AArch64 inline-assembler reader in GNU syntax: opcodes with their
 // conditions and postfixes, the register names and aliases, the operand and
 // reference grammar, and the registration of the reader's modes.
+//
+// The AArch64 inline-assembler reader `taarch64attreader` over `tattreader`:
+// opcodes with the postfixes SB SH SW B H W S and `b.cond`, registers with
+// the aliases fp, lr, ip0, ip1, condition operands of the conditional
+// instructions, shifter operands at the positions the opcode takes them
+// (07099), operands (07021, 07049, 07054, 07057, 05004; `__RESULT`, `__SELF`,
+// `__OLDEBP`, `__HIGH`), memory references with offsets, pre- and
+// post-indexing, index registers with LSL, UXTW, SXTW, SXTX (07014, 07125)
+// and `@PAGEOFF`/`@GOTPAGEOFF`, symbols with `@PAGE`, `@PAGEOFF`, `@GOTPAGE`,
+// `@GOTPAGEOFF` (07026), label operands of branches and of `ldr`, `adr`,
+// `adrp`, record fields of locals and parameters; `TAArch64Instruction` (the
+// postfix, condition and shifter operands of the item), `TAArch64Operand`;
+// `racpugas_initialisation` registers the modes "GAS" and "STANDARD".
 #pragma once
 
 #include "cpu/aarch64/cpubase.h"

@@ -1,6 +1,13 @@
 // The AArch64 register allocators: spill code that reaches every spill slot,
 // and the integer allocator's rule that keeps sp out of instructions that
 // cannot encode it.
+//
+// `trgcpu` (vector allocator: spilled vector registers keep their view) and
+// `trgintcpu` (integer allocator); spill loads and stores that reach a slot
+// the access cannot encode through an index register holding its offset
+// (`spill_through_index_register`); the interference edges with sp for
+// operands that cannot encode it and between a transferred register and a
+// written-back base.
 #pragma once
 
 #include "codegen/rgobj.h"

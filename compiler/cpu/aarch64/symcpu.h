@@ -1,6 +1,12 @@
 // The AArch64 symbol and definition classes: subclasses of every symbol and
 // definition kind that the symbol code creates through its class variables,
 // so that the back end can add to them; they add nothing yet.
+//
+// The 34 processor symbol and definition classes (`tcpuprocdef`,
+// `tcpuparavarsym`, ...) of `symbols/symcpuclasses.h`, which add nothing yet;
+// `install_cpu_symbol_classes` puts them into the class variables, and
+// `symcpu_initialisation` also makes it `back_end_symbol_class_installer`,
+// which `symtable_init` runs after resetting the variables.
 #pragma once
 
 #include "symbols/symcpuclasses.h"

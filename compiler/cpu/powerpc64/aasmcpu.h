@@ -3,6 +3,15 @@
 // access, the fix-up of conditional branches whose target is out of reach,
 // and the alignment item class, installed into the class variables through
 // which processor-independent code makes such items.
+//
+// `taicpu` (the constructors of every operand pattern, `set_bool_operand`,
+// moves onto the same register, operand and update-form base access,
+// compiled-unit storage of the whole condition and of Boolean operands),
+// `fix_out_of_range_branches` (lists above 8,191 items: a conditional branch
+// to a label 8,192 or more instructions away becomes the inverted branch over
+// `b` to the target, repeated until nothing changes), `tai_align` and the
+// installation of both; empty
+// `init_processor_assembler`/`done_processor_assembler`.
 #pragma once
 
 #include "codegen/aasmsym.h"

@@ -1,5 +1,8 @@
 // The PowerPC spill instructions that the register allocator inserts: the
 // reload of a spilled register from its frame temporary and the store into it.
+//
+// `create_spill_load`/`_store`: `ld`/`std` and `lfd`/`stfd`, installed as the
+// allocator's `spill_instruction_class`.
 #pragma once
 
 #include "codegen/aasmtai.h"

@@ -2,6 +2,17 @@
 // ELFv2 ABI version and the register aliases), the Apple variant for Darwin,
 // the AIX variant for XCOFF, their instruction writer, and the registration
 // of the six assembler descriptions.
+//
+// `TPPCInstrWriter` (operands, references with `@l` ... `@highesta` or the
+// Darwin `lo16`/`hi16`/`ha16`, branch mnemonics built from the condition and
+// the branch mode, the traps `tw` and `twi` as plain instructions, Boolean
+// operands as 1 and 0), `TPPCGNUAssembler` (ELF: `.abiversion 2` under ELFv2
+// and the `.set` aliases of r0-r31 and f0-f31; `$ARCH` as "-a64"),
+// `TPPCAppleGNUAssembler` (`$ARCH` as "ppc64"), `TPPCAIXAssembler` (csects
+// aligned to the largest alignment their items ask, found by a survey before
+// writing, the CR aliases, the TOC and the text position), the six
+// descriptions "AS", "AS-LEGACY", "AS-DARWIN", "AS-AIX", "GAS" and "CLANG",
+// registered by `agppcgas_initialisation`.
 #pragma once
 
 #include <array>

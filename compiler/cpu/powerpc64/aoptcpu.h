@@ -1,5 +1,12 @@
 // The PowerPC assembler-list optimiser: no peephole rules of its own, so
 // only the framework's generic passes change a list.
+//
+// `TAoptBaseCpu` (the framework's register queries as they are; `b` and the
+// simple `bc` on a condition-register field, with a label, as the jumps the
+// framework optimises, the opposite test with the opposite hint, a
+// conditional branch retargeted only to a local label; the optimiser object's
+// parent in this build) and `TCpuAsmOptimizer` (no rules), installed by
+// `aoptcpu_initialisation`.
 #pragma once
 
 #include "optimise/aopt.h"

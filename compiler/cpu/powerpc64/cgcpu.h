@@ -2,11 +2,39 @@
 // moves, loads and stores with any displacement, addresses (cgcpu.cpp);
 // operations, division by constants, comparisons and jumps (cgcpu_ops.cpp);
 // routine entry and exit, profiling and block copies (cgcpu_frame.cpp).
+//
+// `tcgppc`, the 64-bit generator, and `create_low_level_code_generators`:
+// allocators (r3-r12 then r31-r14, Darwin r2 first; f0-f13 then f31-f14),
+// calls by name (`bl` and `nop`; Darwin stubs, AIX dot names), descriptor
+// calls under the old ABI (`.ptrgl` under size optimisation), jumps,
+// constants (`load_32bit_constant`: li/addis, lis, or lis/ori where the
+// adjusted high half would wrap; 64-bit values in at most five instructions
+// through r0), moves with extension (only plain copies offered for
+// coalescing), loads by size with sign extension, addresses in five
+// instructions for symbols, `load_store` with `fix_ds_displacement` and far
+// displacements (the upper pieces of a symbol's address computed from the
+// address plus 0x8000, so that the or-ed high part and the signed low
+// displacement add up), `adjust_self_parameter`; `cgcpu_ops.cpp`: operations
+// with constants and registers, results narrower than 64 bits re-extended
+// (`normalise_result`, for every operation that can leave bits above the
+// size), division by constants (shifts, `addze`, multiply-high with the magic
+// numbers), compares with branches; `cgcpu_frame.cpp`:
+// `saved_register_range`, routine entry and exit (ELFv2 global and local
+// entry with `pi_needs_got`, saves below the caller's stack pointer, inline
+// or through `_savegpr0_`/`_savegpr1_`/`_savefpr_` and
+// `_restgpr0_`/`_restgpr1_`/`_restfpr_`, `stdu` or five instructions and
+// `stdux` beyond 32 KiB), the profiling call ("_mcount"), block copies
+// (pieces up to 8 bytes, words of 8 or, with an alignment of 1, 2 or 4, of 4
+// bytes, a counted `ldu`/`stdu` loop from 5 words on, tails of 4, 2, 1).
 #pragma once
 
 #include <cstdint>
 
 #include "cpu/powerpc64/cgppc.h"
+
+namespace qxc {
+class tprocdef;  // symbols/symdef.h
+}
 
 namespace qxc::powerpc64 {
 
@@ -50,6 +78,9 @@ class tcgppc : public tcgppcgen {
   void copy_block(TAsmList* list, const treference& source, const treference& destination, aint length) override;
   void emit_profiling_call(TAsmList* list) override;
   void emit_routine_entry(TAsmList* list, aint local_size, bool no_stack_frame) override;
+  // The ELFv2 global entry (TOC pointer from r12) and the local entries of
+  // the name and the routine's other names.
+  void emit_toc_global_entry(TAsmList* list, const shortstring& name, const tprocdef* procdef);
   void emit_routine_exit(TAsmList* list, aint parameter_size, bool no_stack_frame) override;
   void save_callee_saved_registers(TAsmList* list) override;
   void restore_callee_saved_registers(TAsmList* list) override;

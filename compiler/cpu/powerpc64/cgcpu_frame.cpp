@@ -81,26 +81,42 @@ void tcgppc::restore_callee_saved_registers(TAsmList*) {}
 // ---------------------------------------------------------------------------
 // Entry.
 
+// The global entry of an ELFv2 routine: the TOC pointer computed from
+// r12, which holds the entry's address, then the local entry of the name
+// and of the routine's other names (a program's PASCALMAIN, a unit's INIT$
+// entries), which lie at the same address: without their own local entry a
+// direct call through one of them would enter at the global entry with
+// whatever r12 holds.
+void tcgppc::emit_toc_global_entry(TAsmList* list, const shortstring& name, const tprocdef* procdef) {
+  TAsmLabel* global_entry = nullptr;
+  current_asmdata->create_label_of_type(global_entry, alt_addr);
+  emit_label(list, global_entry);
+  treference toc;
+  clear_reference(toc, 8, tvolatilityset());
+  toc.symbol = current_asmdata->reference_external_symbol(shortstring(".TOC."), AT_DATA);
+  toc.relative_symbol = global_entry;
+  toc.address_kind = addr_higha;
+  emit(list, taicpu::create_reg_reg_ref(a_addis, NR_RTOC, NR_R12, toc));
+  toc.address_kind = addr_low;
+  emit(list, taicpu::create_reg_reg_ref(a_addi, NR_RTOC, NR_RTOC, toc));
+  list->append_item(tai_symbolpair::create_pair(spk_localentry, name, name));
+  if (procdef != nullptr && procdef->alias_names != nullptr)
+    for (auto* item = procdef->alias_names->first_item(); item != nullptr;
+         item = static_cast<TCmdStrListItem*>(item->next)) {
+      const shortstring alias(item->str);
+      list->append_item(tai_symbolpair::create_pair(spk_localentry, alias, alias));
+    }
+}
+
 void tcgppc::emit_routine_entry(TAsmList* list, aint, bool no_stack_frame) {
   tcpuprocinfo& routine = cgframe_routine();
   if (target_system.abi == abi_powerpc_elfv2 && routine.flags.contains(pi_needs_got) && !no_stack_frame) {
     // The global entry computes the TOC pointer from r12; callers with the
     // same TOC enter at the local entry.
-    TAsmLabel* global_entry = nullptr;
-    current_asmdata->create_label_of_type(global_entry, alt_addr);
     reserve_cpu_register(list, NR_R12);
     reserve_cpu_register(list, NR_RTOC);
-    emit_label(list, global_entry);
-    treference toc;
-    clear_reference(toc, 8, tvolatilityset());
-    toc.symbol = current_asmdata->reference_external_symbol(shortstring(".TOC."), AT_DATA);
-    toc.relative_symbol = global_entry;
-    toc.address_kind = addr_higha;
-    emit(list, taicpu::create_reg_reg_ref(a_addis, NR_RTOC, NR_R12, toc));
-    toc.address_kind = addr_low;
-    emit(list, taicpu::create_reg_reg_ref(a_addi, NR_RTOC, NR_RTOC, toc));
-    const shortstring name = routine.procdef != nullptr ? routine.procdef->assembler_name() : shortstring();
-    list->append_item(tai_symbolpair::create_pair(spk_localentry, name, name));
+    emit_toc_global_entry(list, routine.procdef != nullptr ? routine.procdef->assembler_name() : shortstring(),
+                          routine.procdef);
   }
   const tsavedregisters saved = saved_registers(routine, no_stack_frame);
   const int first_fpu = saved.first_fpu;

@@ -3,6 +3,25 @@
 // floating-point values, indirect calls with the TOC pointer, jumps on
 // flags and flags as values, overflow checks, Darwin call stubs and PIC
 // base, and the AIX table of contents with its module data class.
+//
+// `tcgppcgen`, the word-size-independent part of the low-level generator:
+// `fix_reference` (Darwin indirections and PIC base, GOT entries on Linux
+// (also without `cs_create_pic`: one load relative to the TOC pointer
+// instead of the five instructions of a full address), TOC entries on AIX,
+// base and index combined),
+// `load_toc_symbol_address`, `toc_entry_reference` (the main TOC of 3,595
+// entries, then sub-tables of 8,192 reached through their own main entry),
+// the AIX low-address check, `load_address_to_parameter`, integer and
+// floating-point stores and loads through `load_store` (addis of the high
+// part beyond 16 bits), `frsp`/`fmr`, indirect calls (AIX descriptors, ELFv2
+// through r12 with the TOC slot at 24(r1), Darwin), `bit_scan_register` (255
+// for 0), `jump_on_flags` (the float flags reduced by `cror`),
+// `flags_to_register` (`mfcr`, `rlwinm`), `emit_overflow_check`
+// ("KZR_OVERFLOW"), the Darwin call stubs and PIC base;
+// `emit_conditional_jump`, `emit_jump_on_comparison`,
+// `condition_of_comparison`, `lr_saved_in_prologue`; `TPPCAsmData` (the TOC
+// counters, the modules' assembler data class, installed by
+// `cgppc_initialisation`) and `TTOCAsmSymbol`.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,22 @@
 //
 // The back end lives in namespace qxc::powerpc64; the end of this header
 // names in qxc the vocabulary that the processor-independent code uses.
+//
+// The PowerPC vocabulary: `TAsmOp` (`A_NONE` names `A_None` for the
+// processor-independent code), `TAsmCondFlag`, `TDirHint`, the four-byte
+// `TAsmCond` (hint, simple, condition and field or bit, or BO and BI;
+// `no_condition`), `TResFlags` (field and outcome); the 110-entry register
+// table, built at compile time from one description of its groups (standard,
+// assembler and numeric names, number, stabs and DWARF numbers) with its
+// sorted standard-name index; `register_index_by_number`,
+// `find_register_by_name` (case-sensitive), `standard_name_of_register`,
+// `dwarf_register_number`(`_unchecked`), `stabs_register_number`,
+// `tcgsize_of_register` (vector registers of the table's type 3 as well as
+// `R_MMREGISTER`), `subregister_for_tcgsize` (always `R_SUBNONE`),
+// `is_cr_field_register`; `opcode_transfers_control`, `invert_result_flags`,
+// `invert_condition` (a BO/BI condition by its "branch if true" bit, only
+// where the counter is not tested and the condition is), `same_condition`,
+// `condition_from_flags`, `condition_from_bo_bi`, `condition_for_cr_field`.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,19 @@
 // aggregates, records in registers, hidden results, variable arguments,
 // and the registers a call destroys and a routine preserves.  Installed as
 // the current parameter manager at start-up.
+//
+// `tcpuparamanager`, the parameter manager of the ELFv2, 64-bit ELF, AIX and
+// Darwin conventions: by-address passing, hidden results by ABI (ELFv2: float
+// aggregates of up to eight members and other records up to 16 bytes in
+// registers), `compute_location_of_type` (r3-r10, f1-f13, float aggregates
+// element by element taking their doublewords of the save area, records as
+// integer data with the big-endian shifts and tail padding, the save area
+// above the linkage area through r1 or, on the callee side, r12 with
+// `keeps_caller_stack_pointer`), lists (a C-style array of const ends them),
+// results, variable arguments (floats in integer registers, an area of at
+// least 64 bytes), helper-call locations by number, r0/r3-r12 and f0-f13
+// destroyed, r14-r31 kept; made the current `paramanager` by
+// `cpupara_initialisation`.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,17 @@
 // it needs a frame at all (a leaf routine lives in the 288 bytes below the
 // stack pointer), where its temporaries start, and the branch fix-up of its
 // code.
+//
+// `tcpuprocinfo` (frame pointer r1, `needs_stack_frame`,
+// `keeps_caller_stack_pointer`, `stack_frame_size`: a routine without calls
+// or temporaries whose saves fit 288 bytes needs no frame;
+// `compute_frame_size` keeps `stack_frame_size` for 18 general and 18
+// floating-point registers in `frame_size`, the answer of
+// `computed_frame_size` for the stack checker and the warning of a routine
+// without a frame; temporaries above the linkage area of 32 or 48 bytes and
+// the outgoing parameters; the Darwin PIC base register; `post_process_code`
+// runs `fix_out_of_range_branches`), `pic_base_label`, `linkage_area_size`,
+// installed by `set_procinfo_class`.
 #pragma once
 
 #include <cstdint>

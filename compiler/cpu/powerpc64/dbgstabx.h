@@ -6,6 +6,18 @@
 // from the routine's first line, with .bi/.ei around included code.  The
 // module markers, label stabs, VMT symbol stabs and the unit links of the
 // stabs writer are not written.
+//
+// `TDebugInfoStabx`, the XCOFF flavour of the stabs writer, registered as
+// "STABX" by `dbgstabx_initialisation`: `.stabx` items whose fields are the
+// value, the XCOFF storage class and 0; a tagged type of another unit's
+// interface as a tagged stab under a fresh number and a named one equal to
+// it; static variables in `.bs`/`.es` blocks (".data[RW]" for a global,
+// "_data.bss_" otherwise); `.line` items counted from the line before the
+// routine's first one, `.bi`/`.ei` around included runs, `.bf`/`.ef` around
+// each function; the routine's `.function` item with its size up to the local
+// end symbol "LT.." + name, its global symbols, include begin and `.bf` moved
+// in front of its stabs; no module markers, label or VMT stabs, no "links"
+// section.
 #pragma once
 
 #include <string>

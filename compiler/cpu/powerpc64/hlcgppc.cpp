@@ -6,6 +6,7 @@
 #include "codegen/cgobj.h"
 #include "codegen/procinfo.h"
 #include "cpu/powerpc64/aasmcpu.h"
+#include "cpu/powerpc64/cgcpu.h"
 #include "cpu/powerpc64/cgppc.h"
 #include "cpu/powerpc64/cpupi.h"
 #include "driver/globals.h"
@@ -116,6 +117,27 @@ void thlcgppcgen::jump_to_symbol(TAsmList* list, const shortstring& name) {
   hlcgppc_emit(list, taicpu::create_reg_ref(A_LD, NR_R0, ppc_based_reference(NR_R1, 16)));
   hlcgppc_emit(list, taicpu::create_reg(a_mtlr, NR_R0));
   hlcgppc_emit(list, taicpu::create_none(a_blr));
+}
+
+// A forwarding routine is entered from elsewhere (an exported name called
+// by a program through its PLT stub, which sets r12 but keeps the
+// program's TOC pointer): on ELFv2 it computes its own TOC pointer before
+// it calls the routine at the routine's local entry.
+void thlcgppcgen::emit_forwarding_routine(TAsmList* list, tprocdef* pd, const shortstring& symbol_name,
+                                          const shortstring& target_name, bool global) {
+  if (target_system.abi != abi_powerpc_elfv2) {
+    thlcg2ll::emit_forwarding_routine(list, pd, symbol_name, target_name, global);
+    return;
+  }
+  append_cut_marker_if_smartlinking(list);
+  append_section_with_alignment(list, sec_code, symbol_name,
+                                static_cast<std::uint8_t>(target_system.default_alignment.proc_align), secorder_default);
+  TAsmSymbol* symbol =
+      current_asmdata->enter_plain_symbol_definition(symbol_name, global ? AB_GLOBAL : AB_LOCAL, AT_FUNCTION, pd);
+  list->append_item(global ? tai_symbol::start_global_symbol(symbol, 0) : tai_symbol::start_local_symbol(symbol, 0));
+  static_cast<tcgppc*>(current_cg)->emit_toc_global_entry(list, symbol_name, nullptr);
+  jump_to_symbol(list, target_name);
+  list->append_item(tai_symbol_end::create_for_symbol(symbol));
 }
 
 void thlcgppcgen::store_incoming_parameters(TAsmList* list) {

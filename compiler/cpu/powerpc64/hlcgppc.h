@@ -3,6 +3,14 @@
 // wrappers (a virtual method reached through its VMT slot at any 32-bit
 // offset), tail jumps by name in a minimal frame on Linux and AIX, and r12
 // kept while incoming parameters are copied from the caller's frame.
+//
+// `thlcgppcgen` (the big-endian merge of split memory bit fields, interface
+// wrappers: self adjusted, a virtual method through r11/r12 with `addis` for
+// VMT offsets beyond 16 bits and the descriptor load under the old ABI and
+// AIX, else a branch to the method or its Darwin stub; the tail jump by name
+// in a 112-byte frame on Linux and AIX; r12 reserved while parameters are
+// copied when the callee reads them through it) and `thlcgcpu` (register bit
+// fields by `rldicl`, sign extension and `insrdi`), `make_code_generators`.
 #pragma once
 
 #include "codegen/hlcg2ll.h"
@@ -19,6 +27,8 @@ class thlcgppcgen : public thlcg2ll {
   void emit_interface_method_wrapper(TAsmList* list, tprocdef* procdef, const shortstring& labelname,
                                      aint ioffset) override;
   void jump_to_symbol(TAsmList* list, const shortstring& name) override;
+  void emit_forwarding_routine(TAsmList* list, tprocdef* pd, const shortstring& symbol_name,
+                               const shortstring& target_name, bool global) override;
   void store_incoming_parameters(TAsmList* list) override;
 };
 

@@ -3,6 +3,18 @@
 // condition-register field (the signedness of an equality test chosen by
 // the immediate that fits), Boolean, floating-point and small-set
 // operators.
+//
+// `tgenppcaddnode` and `tppcaddnode`: ordinal operators at the result's size
+// (o-forms and `mulldo` for signed overflow checks, the carry compares and
+// `mulhdu.` for unsigned ones), comparisons into CR0
+// (`cmpd`/`cmpw`/`cmpld`/`cmplw` and their immediate forms; an equality test
+// whose constant fits no immediate of its signedness takes the other one; 8-
+// and 16-bit operands widened to 32 bits, a variable's register into a copy),
+// Boolean operators under full evaluation, floating-point operators and
+// comparisons into CR1 (`fcmpo`, `fcmpu` for the clang assemblers; the
+// ordering as one CR1 bit, or-ed with the equal bit by `cror`, so that its
+// negation holds for a NaN), small sets (the big-endian element bits, `andc`
+// subset tests).
 #pragma once
 
 #include "cpu/powerpc64/cpubase.h"

@@ -1,6 +1,12 @@
 // The PowerPC conversion nodes: integers to Booleans without branches
 // (carry arithmetic), and integers to reals through memory and fcfid, an
 // unsigned 64-bit value split in halves joined by fmadd.
+//
+// `tgenppctypeconvnode` (integers to Booleans by `subic`/`subfic` and
+// `subfe`, explicit casts reinterpreting memory at the big-endian offset) and
+// `tppctypeconvnode` (integers to reals widened to 64 bits first, `fcfid`
+// through a temporary, an unsigned 64-bit value as its halves joined by
+// `fmadd` with 2^32, `frsp` for singles).
 #pragma once
 
 #include "ncg/ncgcnv.h"

@@ -1,6 +1,14 @@
 // The PowerPC intrinsic node: Abs and Sqr of reals inline, Sqrt, Round and
 // Trunc inline on a PPC970 or later (fsqrt, fctid and fctidz, the integer
 // read back from memory), Prefetch as dcbt, and the frame pointer.
+//
+// `tppccallnode` (the code address of indirect calls in r12, `pi_needs_got`
+// for every routine that calls under ELFv2, no system calls), `tgppccasenode`
+// (linear tests up to 10 labels, jump tables of 32-bit distances following
+// `bctr` in the code, the record-form subtraction chain for 32-bit signed
+// selectors), `tgppcinlinenode` (Abs and Sqr inline; Sqrt, Round and Trunc
+// inline on a PPC970 or later, the integers of `fctid`/`fctidz` read back
+// from a temporary; Prefetch as `dcbt`).
 #pragma once
 
 #include "ncg/ncginl.h"

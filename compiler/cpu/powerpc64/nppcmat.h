@@ -1,6 +1,13 @@
 // The PowerPC code generation of div and mod (the zero test in CR7, the
 // record and o-forms under overflow checking, remainders of constants
 // without a division), shl and shr, unary minus and not.
+//
+// `tppcmoddivnode` (`divd`/`divdu`, the record and o-forms under overflow
+// checks, the zero test `cmpdi cr7` and "KZR_DIVBYZERO", constant divisors
+// through the generator's operations at optimisation level 1, signed
+// remainders of powers of two without division), `tppcshlshrnode` (constant
+// counts masked to the width), `tppcunaryminusnode` (`neg`/`nego.`, `fneg`),
+// `tppcnotnode` (a Boolean as `cmpdi` against 0).
 #pragma once
 
 #include "ncg/ncgmat.h"

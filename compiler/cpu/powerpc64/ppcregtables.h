@@ -1,5 +1,11 @@
 // The PowerPC names of the assembler syntax: register names with their
 // search, the mnemonic of every opcode and the condition names.
+//
+// The assembler names: `find_register_by_assembler_name` (the stepping search
+// over the assembler-name index), `assembler_name_of_register` (bare numbers
+// for r and f when the module is cut into pieces outside Darwin),
+// `opcode_text` (the mnemonic made from the opcode's name), the lower- and
+// upper-case condition names.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The PowerPC GNU-syntax reader: mnemonics with branch hints, operands and
+// references with relocation modifiers, branch fix-ups and the mode registration.
 #include "cpu/powerpc64/rappcgas.h"
 
 #include "codegen/aasmdata.h"

@@ -4,6 +4,25 @@
 // fields and bits, Pascal symbols, local labels), the fix-ups of branch
 // operands, the ELFv2 directive ".localentry", and the registration of the
 // reader's modes.
+//
+// The PowerPC inline-assembler reader `tppcattreader` over `tattreader`:
+// mnemonics from the opcode table (a hint on one is 07053 and leaves the
+// statement out; `bt` and `bf` read as the branches on a condition bit), the
+// conditional branches from "b", the condition name and "lr" or "ctr" with
+// their hints (field conditions on CR0 unless a CR field operand names
+// another), condition bits as `crN*4+lt|gt|eq|so`, the explicit BO and BI
+// form (two operands for the branches to the link and count registers),
+// registers by assembler name with `sp` and `rtoc`, constants, references
+// with displacement, base and index, the relocation pieces `@l` ...
+// `@highesta` (on Darwin only `@l` and `@ha`), `sym(r2)` as a TOC reference
+// (entered into the TOC on AIX), local labels, Pascal labels, variables,
+// fields, routines, `__RESULT`, `__SELF`, `__OLDEBP`, `__HIGH`; jump targets
+// as symbols (the dot names under function descriptors); what the writer
+// cannot take (an empty operand, a branch without condition or target, a
+// displacement beyond 16 bits, a memory operand's symbol without the piece of
+// its address, which the writer would drop) is 07049 or 07014; `.localentry`
+// under ELFv2; `TPPCInstruction`, `TPPCOperand`; `rappcgas_initialisation`
+// registers the modes "GAS" and "STANDARD".
 #pragma once
 
 #include <string>

@@ -1,6 +1,12 @@
 // The PowerPC register allocators: spill loads and stores that reach a spill
 // temporary beyond the 16-bit displacement through addis into a helper
 // register.
+//
+// `trgcpu` (floating-point and vector allocators) and `trgintcpu`: spill
+// slots beyond the 16-bit displacement through `addis` of the high part into
+// a helper register (a new register of the integer allocator confined to the
+// two instructions, or from the current generator for the other types) and
+// the access at the low part.
 #pragma once
 
 #include "codegen/rgobj.h"

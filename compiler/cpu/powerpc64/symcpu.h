@@ -2,6 +2,10 @@
 // definition kind that the symbol code creates through its class variables,
 // which add nothing; and the analysis of records made only of floating-point
 // values that the ELFv2 parameter manager asks.
+//
+// The processor symbol classes of `symbols/symcpuclasses.h` and their
+// installation; `find_homogeneous_float_type`,
+// `record_has_homogeneous_floats`.
 #pragma once
 
 #include "symbols/symcpuclasses.h"

@@ -2,6 +2,18 @@
 // GNU ld through a linker script or by the AIX system linker through a plain
 // response file, with the link run from a generated shell script; a shared
 // library is linked into "shr_64.o" and put into its archive with ar.
+//
+// `TLinkerAIX`: GNU ld (with the cross-tool prefix, "gld" on an AIX host)
+// unless -Xn on AIX or on the target picks the system linker; the library
+// directories and start-up object below the system root ("/usr/lib/profiled"
+// and "gcrt0_64.o" when profiling); the response file as a GNU ld script,
+// read by name, or the system linker's lines of arguments, read through a
+// back-quoted `cat`; -Xm's "-bmap:" in place of "-s"; the "qxaslink" script
+// that runs the link (and for a library: ld into "shr_64.o" with
+// "-binitfini:", the old archive deleted, ar "-X32_64 -q"), the export list
+// "linksyms.kzr" passed by "-bE:"; `timportlibaix`, `texportlibaix`,
+// `res_xcoff_info`; the initialisation registers the linker of `ld_aix`, the
+// classes and description of 64-bit AIX and the XCOFF resource handler.
 #pragma once
 
 #include <string>

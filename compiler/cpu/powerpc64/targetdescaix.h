@@ -1,5 +1,9 @@
 // The AIX target descriptions of the PowerPC build: 32-bit and 64-bit AIX,
 // which differ only in name, processor, alignments, stack and data layout.
+//
+// Data only: the descriptions of 32-bit and 64-bit AIX (XCOFF assembler,
+// `ld_aix`, ".a" shared libraries, stabx, big-endian, the AIX ABI); only the
+// 64-bit one is registered.
 #pragma once
 
 #include "driver/systems.h"

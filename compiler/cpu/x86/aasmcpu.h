@@ -5,6 +5,33 @@
 // attribute tables, the spill instructions of the register allocator, the
 // alignment item that pads code with no-operation sequences, and the helpers
 // on memory references.
+//
+// `taicpu` (operand size, operand order, segment prefix from stored
+// references, the chosen template, offsets and size of the size passes; one
+// constructor per operand pattern; compiled-unit storage of the operand size
+// and of a reference's segment), the template table
+// `x86_instruction_templates` (61-byte records) and the property table
+// `x86_opcode_properties` (`TInsChange` sets) of the definitions, the
+// start-up tables (`init_x86_assembler_tables`: first template of each
+// opcode, operand access, the attribute bytes of
+// `get_x86_opcode_attribute_bytes`), operand types and matching
+// (`compute_operand_types`, `template_matches`, `find_template` with 07048,
+// 08006, 08007), `x86_operand_types_text`, `x86_fpu_opcode_for_intel_syntax`,
+// the reference helpers (`optimize_x86_reference`, default segments, address
+// sizes), `tai_align` with code padding by no-operation sequences of the
+// processor (`x86_cpu_capabilities`), the NASM writer's external names
+// (indexed by name; `undefined_nasm_external_names` in order of mention,
+// newest first), and the installation of both item classes.
+//
+// aasmcpu_encode.cpp: the encoder of the internal assembler:
+// `taicpu.compute_encoded_size` (the template's code counted, prefixes),
+// `write_encoded_bytes` and `generate_code` (prefixes, VEX, ModRM and SIB by
+// `encode_x86_modrm_operand` with the 32- and 16-bit address forms,
+// displacements, immediates with 08011, short targets with 08012,
+// relocations: GOTPC for `_GLOBAL_OFFSET_TABLE_`, GOT32 and PLT32 for
+// position-independent references), `x86_register_encoding` (08019); jumps
+// choose their short or near form in each sizing pass
+// (`jump_target_operand_type`, growing only after the first).
 #pragma once
 
 #include <cstdint>

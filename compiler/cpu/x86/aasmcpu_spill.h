@@ -1,5 +1,10 @@
 // The x86 spill instructions that the register allocator inserts: the
 // reload of a spilled register from its frame temporary and the store into it.
+//
+// The spill load and store
+// `create_spill_load_instruction`/`_store_instruction`: mov of the register's
+// size (a high byte one above its slot), movq/movss/movsd or their VEX forms
+// with AVX for vector registers.
 #pragma once
 
 #include "codegen/aasmtai.h"

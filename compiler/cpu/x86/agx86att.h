@@ -2,6 +2,13 @@
 // writer that turns one x86 instruction into one line, the ELF, Darwin and
 // a.out writer classes, and the registration of the seven assembler
 // descriptions the i386 build offers for them.
+//
+// `Tx86InstrWriter` (one AT&T line per instruction: mnemonic, condition, size
+// suffix, operands, references, jump targets; the Solaris and Darwin
+// spellings) and the writers `Tx86ATTAssembler` (with `$FORMAT`),
+// `Tx86AppleGNUAssembler`, `Tx86AoutGNUAssembler`; `agx86att_initialisation`
+// registers the seven descriptions "AS", "GAS", "YASM", "AS-DARWIN", "CLANG",
+// "AS_AOUT", "AS-SOL".
 #pragma once
 
 #include <string>

@@ -2,6 +2,22 @@
 // "tasm", "masm" and "wasm": one writer class for the three dialects, told
 // apart by the selected description, and the registration of the three
 // descriptions.
+//
+// `Tx86IntelAssembler`, the Intel-syntax writer of the three dialects TASM,
+// MASM and WASM told apart by the description: the header (`.386p`, TASM's
+// `LOCALS @@`, WASM's `.686p`/`.xmm`), `EXTRN` lines (MASM and WASM with `:
+// NEAR`), every list between "Begin/End asmlist" comments, segments (`_CODE`,
+// `_DATA`, `_BSS`, `_TLS` with `intel_alignment_text`, WASM always DWORD)
+// opened and closed, strings in lines of 70 bytes, constants packed 25 a line
+// up to 70 characters, LEB128 constants as their bytes
+// (`leb128_byte_list_text`; of a symbol distance, internal error 2026123040),
+// reals in exponent form (WASM's infinities and NaNs as bytes, comp as its
+// integer), labels and symbols without colon before their data, WASM's
+// case-duplicate names, prefixes joined with their instruction, operands with
+// `ptr` size keywords, `offset`, far and indirect jumps; register variables
+// as comments; `run_assembler` moves MASM's and WASM's ".obj" to the object
+// name (a quoted `mv` in the script); `agx86int_initialisation` registers
+// "TASM", "MASM", "WASM".
 #pragma once
 
 #include <cstdint>

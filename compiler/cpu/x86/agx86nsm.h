@@ -1,6 +1,20 @@
 // The writer of source text for the Netwide Assembler "nasm", and the
 // registration of its eight descriptions (one per object format and target
 // family).
+//
+// `TX86NasmAssembler`, the NASM writer: `BITS 32` and `CPU`
+// (`nasm_processor_name`), `EXTERN` lines, `SECTION` lines
+// (`nasm_section_name`; smart-link section names with code/rdata/data and
+// their alignment, Windows `.tls`), `ALIGN`/`ALIGNB`, strings in lines of 64
+// bytes, constants up to 64 characters a line, LEB128 constants as bytes,
+// reals as bytes, `GLOBAL` names, `%LINE` directives, NASM register names
+// (`nasm_register_name`: st0 ... st7), size prefixes without `ptr`, lock on
+// its instruction's line, the x87, string, `xlatb`, return and segment-prefix
+// forms; with smart assembly every name used is declared `EXTERN` in the
+// piece that does not define it; `$FORMAT` by target (coff, win32, macho32,
+// obj, elf); `agx86nsm_initialisation` registers the eight descriptions
+// "NASMCOFF", "NASMWIN32", "NASMWDOSX", "NASMOBJ", "NASMELF" (BeOS, Haiku,
+// Linux) and "NASM".
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // The x86 optimiser's register queries and the helpers its rules share.
 #include "cpu/x86/aoptx86.h"
 
+#include <array>
+
 #include "codegen/procinfo.h"
 #include "cpu/x86/cpubase.h"
 #include "driver/globals.h"
@@ -379,11 +381,15 @@ bool is_routine_exit_sequence(const tai* item) {
   return ret != nullptr && ret->opcode == A_RET && ret->opsize == S_NO;
 }
 
-void remove_result_register_deallocations(TX86AsmOptimizer& optimiser, tai* item) {
-  if (current_procinfo == nullptr || current_procinfo->procdef == nullptr) return;
+namespace {
+
+// The integer registers that may hold the current routine's result when it
+// returns, by the kind of its result type (NR_NO where there is none).
+std::array<TRegister, 2> current_result_registers() {
+  std::array<TRegister, 2> registers{NR_NO, NR_NO};
+  if (current_procinfo == nullptr || current_procinfo->procdef == nullptr) return registers;
   tdef* result = current_procinfo->procdef->result_def;
-  if (result == nullptr) return;
-  TRegister registers[2] = {NR_NO, NR_NO};
+  if (result == nullptr) return registers;
   switch (result->def_kind) {
     case arraydef: case recorddef: case pointerdef: case stringdef: case enumdef: case procdef: case objectdef:
     case errordef: case filedef: case setdef: case procvardef: case classrefdef: case forwarddef:
@@ -396,9 +402,15 @@ void remove_result_register_deallocations(TX86AsmOptimizer& optimiser, tai* item
       break;
     }
     default:
-      return;
+      break;
   }
-  for (TRegister r : registers) {
+  return registers;
+}
+
+}  // namespace
+
+void remove_result_register_deallocations(TX86AsmOptimizer& optimiser, tai* item) {
+  for (TRegister r : current_result_registers()) {
     if (r == NR_NO) continue;
     for (tai* p = next_list_item(item); p != nullptr; p = next_list_item(p)) {
       if (p->item_kind == ait_regalloc) {
@@ -437,6 +449,13 @@ bool TX86AsmOptimizer::instruction_reads_register(TRegister r, const tai* item) 
       return operand0_uses || (of_eax && !(r == NR_AH && i->opsize == S_B));
     case A_CALL:
       return true;
+    case A_RET:
+      // The return hands the result registers to the caller: a value put
+      // there is used even where the allocation notes let it die earlier.
+      if (is_integer_register(r))
+        for (TRegister result : current_result_registers())
+          if (result != NR_NO && superregister_of(result) == superregister_of(r)) return true;
+      return false;
     default:
       break;
   }

@@ -10,6 +10,38 @@
 // when it moves past it; a rule that replaces the current item stores the
 // replacement before it returns.  A rule that removes the current item
 // leaves in it the item that followed, which is nil at the list's end.
+//
+// `TX86AsmOptimizer`, the base of the i386 peephole optimiser: the register
+// queries the rules rest on (`instruction_reads_register` by opcode, change
+// set and operands, `xor`/`sub`/`sbb` of a register with itself reading
+// nothing, flags read one by one by the condition of a jump, `set`cc or
+// `cmov`cc; `instruction_loads_new_value` for moves from independent sources,
+// pops, products into `ah`/`dx`/`edx`, the fixed-register instructions and
+// the flags an instruction writes), the matching helpers
+// (`instruction_matches`, `operands_match`, `references_equal`,
+// `reference_matches`, `register_covers_register`, `registers_overlap`,
+// `is_foldable_arithmetic_on_register`, `is_routine_exit_sequence`,
+// `may_read_flags_or_is_label` ...), `remove_result_register_deallocations`,
+// and the list surgery and liveness helpers of the rules (`flags_dead_after`:
+// the flags an instruction leaves are not read next and not kept allocated);
+// `aoptx86_int.cpp`: the pre-pass rules (products by 3, 5, 9 and, for the
+// 80386, 6, 10, 12 as `lea`; a right shift and a left shift as masks; `xor`
+// of a register with itself as a move of 0) and the main-pass integer rules
+// (`and` pairs only where the first mask's bits lie in the second one's
+// register, masks before extensions and shifts, `and` before a jump as
+// `test`, `cmp` of the smallest number as `neg` and `jo`, `cmp
+// $0`/`jbe`/`dec`/`jmp` as `sub`/`jae` only for a register dead at the label,
+// `lea` as `mov`, or as `add`/`sub`/`inc`/`dec` only with dead flags, `sub
+// $2,%esp` into a register or constant `pushw`, combined stack adjustments
+// with dead flags, shifts with the additions that follow as `lea` with dead
+// flags, `set`cc/`test`/`j`cc, word pushes of constants); `aoptx86_mov.cpp`:
+// the move rules (copies through a dying register, masks after byte and word
+// loads as zero extensions, tests of a copy, dead frame stores before the
+// return, loads and stores of one location, load-operate-store as one memory
+// operation (narrower stores only of low bits, never of right shifts), `bts`
+// setting, load and `lea` as `add`) and the extension rules
+// (extend-operate-store, extensions of a register's low part as masks, masked
+// extensions from the stack or frame as wider loads).
 #pragma once
 
 #include <cstdint>

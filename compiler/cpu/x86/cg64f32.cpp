@@ -50,9 +50,199 @@ treference cg64f32_address_kept_from(TAsmList* list, const treference& ref, TReg
   return copy;
 }
 
-// Internal error `code` unless the field is a whole unindexed 64-bit one.
-void cg64f32_check_whole_field(const tsubsetreference& sref, std::int32_t code) {
-  if (sref.bit_index_register != 0 || sref.bit_length != 64) report_internal_error(code);
+// Internal error `code` for a field of no bits or of more than 64.
+void cg64f32_check_field_length(const tsubsetreference& sref, std::int32_t code) {
+  if (sref.bit_length == 0 || sref.bit_length > 64) report_internal_error(code);
+}
+
+// A whole 64-bit field at a constant start bit: two 32-bit fields.
+bool cg64f32_is_whole_field(const tsubsetreference& sref) {
+  return sref.bit_index_register == 0 && sref.bit_length == 64;
+}
+
+// The 32-bit type a field of at most 32 bits is read and written as.
+tdef* cg64f32_narrow_field_type(const tsubsetreference& sref) {
+  return integer_type_for_ordtype(sref.signed_field ? s32bit : u32bit);
+}
+
+// A field of 33 to 63 bits, or of 64 at a start bit in a register, seen as
+// 32-bit words (the target is little-endian): the reference of the word
+// that holds the field's first bit, and where in it the field starts, a
+// constant or (0 to 31) in a register.  The field's bits lie in that word,
+// the next one and, when they reach past 64 bits, the one after.
+struct cg64f32_field_words {
+  treference ref;
+  TRegister shift_register;  // 0: the constant shift
+  std::int32_t shift;
+};
+
+cg64f32_field_words cg64f32_locate_words(TAsmList* list, const tsubsetreference& sref) {
+  if (cg64f32_big_endian()) report_internal_error(2026123140);
+  cg64f32_field_words words{sref.ref, 0, 0};
+  const TRegister bit = sref.bit_index_register;
+  if (bit == 0) {
+    const std::int32_t word = sref.start_bit / 32;
+    words.ref.offset += 4 * word;
+    words.ref.alignment = static_cast<std::uint8_t>(
+        largest_dividing_alignment(words.ref.alignment == 0 ? 1 : words.ref.alignment, 4 * word));
+    words.shift = sref.start_bit % 32;
+    return words;
+  }
+  // The word's byte offset is (bit shr 5) shl 2, the shift bit and 31.
+  const TRegister offset = current_cg->new_address_register(list, OS_32);
+  current_cg->operation_constant_register_to_register(list, OP_SHR, OS_32, 5, bit, offset);
+  current_cg->operation_constant_register(list, OP_SHL, OS_32, 2, offset);
+  if (words.ref.index == 0) {
+    words.ref.index = offset;
+    words.ref.scale_factor = 1;
+  } else {
+    const TRegister base = current_cg->new_address_register(list, OS_32);
+    current_cg->load_address_to_register(list, words.ref, base);
+    make_base_reference(words.ref, base, 0, sref.ref.temp_position, sref.ref.alignment, sref.ref.volatility);
+    words.ref.index = offset;
+    words.ref.scale_factor = 1;
+  }
+  words.ref.alignment = static_cast<std::uint8_t>(
+      largest_dividing_alignment(words.ref.alignment == 0 ? 1 : words.ref.alignment, 4));
+  words.shift_register = current_cg->new_integer_register(list, OS_32);
+  current_cg->operation_constant_register_to_register(list, OP_AND, OS_32, 31, bit, words.shift_register);
+  return words;
+}
+
+tregister64 cg64f32_new_pair(TAsmList* list) {
+  return make_register_pair(current_cg->new_integer_register(list, OS_32),
+                            current_cg->new_integer_register(list, OS_32));
+}
+
+// The third word, four bytes after the second.
+treference cg64f32_third_word(const cg64f32_field_words& words) {
+  treference third = words.ref;
+  third.offset += 8;
+  return third;
+}
+
+// Code that runs only when the field reaches into the third word (shift +
+// length > 64): the label to emit after it, or nil when that is known at
+// compile time (`needed` then says whether it runs).
+TAsmLabel* cg64f32_begin_third_word(TAsmList* list, const cg64f32_field_words& words, std::int32_t length,
+                                    bool& needed) {
+  needed = true;
+  if (words.shift_register == 0) {
+    needed = words.shift + length > 64;
+    return nullptr;
+  }
+  TAsmLabel* skip = nullptr;
+  current_asmdata->create_jump_label(skip);
+  current_cg->compare_constant_register_and_branch(list, OS_32, OC_BE, 64 - length, words.shift_register, skip);
+  return skip;
+}
+
+// r := constant - the shift (a count of 1 to 31 where it is used).
+TRegister cg64f32_count_from_shift(TAsmList* list, const cg64f32_field_words& words, std::int32_t constant) {
+  const TRegister r = current_cg->new_integer_register(list, OS_32);
+  current_cg->load_constant_to_register(list, OS_32, constant, r);
+  current_cg->operation_register_register(list, OP_SUB, OS_32, words.shift_register, r);
+  return r;
+}
+
+// The field's words, with the field moved down to bit 0 of the pair and
+// extended from its top bit or with zeros.
+void cg64f32_load_wide_field(TAsmList* list, tcg64f32& cg, const tsubsetreference& sref, tregister64 pair) {
+  const std::int32_t n = sref.bit_length;
+  cg64f32_field_words words = cg64f32_locate_words(list, sref);
+  // The third word is read after the pair is written.
+  words.ref = cg64f32_address_kept_from(list, words.ref, pair.reglo);
+  words.ref = cg64f32_address_kept_from(list, words.ref, pair.reghi);
+  cg.load_reference_to_register_pair(list, words.ref, pair);
+  if (words.shift_register != 0)
+    cg.operation_register_pair_register_pair(list, OP_SHR, OS_64,
+                                             make_register_pair(words.shift_register, words.shift_register), pair);
+  else if (words.shift != 0)
+    cg.operation_constant_register_pair(list, OP_SHR, OS_64, words.shift, pair);
+  bool needed = false;
+  TAsmLabel* skip = cg64f32_begin_third_word(list, words, n, needed);
+  if (needed) {
+    // Its low bits go above the second word's, at 32 - shift (1 to 31).
+    const TRegister third = current_cg->new_integer_register(list, OS_32);
+    current_cg->load_reference_to_register(list, OS_32, OS_32, cg64f32_third_word(words), third);
+    if (words.shift_register != 0)
+      current_cg->operation_register_register(list, OP_SHL, OS_32, cg64f32_count_from_shift(list, words, 32), third);
+    else
+      current_cg->operation_constant_register(list, OP_SHL, OS_32, 32 - words.shift, third);
+    current_cg->operation_register_register(list, OP_OR, OS_32, third, pair.reghi);
+  }
+  if (skip != nullptr) current_cg->emit_label(list, skip);
+  if (n == 64) return;
+  // The high word holds the field's top n - 32 bits.
+  if (sref.signed_field) {
+    current_cg->operation_constant_register(list, OP_SHL, OS_32, 64 - n, pair.reghi);
+    current_cg->operation_constant_register(list, OP_SAR, OS_32, 64 - n, pair.reghi);
+  } else {
+    current_cg->operation_constant_register(list, OP_AND, OS_32,
+                                            static_cast<aint>((std::uint32_t{1} << (n - 32)) - 1), pair.reghi);
+  }
+}
+
+// The low n bits of the pair put into the field's words; the other bits of
+// the words stay.
+void cg64f32_store_wide_field(TAsmList* list, tcg64f32& cg, tregister64 source, const tsubsetreference& sref) {
+  const std::int32_t n = sref.bit_length;
+  const cg64f32_field_words words = cg64f32_locate_words(list, sref);
+  const tregister64 value = cg64f32_new_pair(list);
+  cg.move_register_pair_to_register_pair(list, source, value);
+  if (n < 64)
+    current_cg->operation_constant_register(list, OP_AND, OS_32,
+                                            static_cast<aint>((std::uint32_t{1} << (n - 32)) - 1), value.reghi);
+  // The bits that go into the third word, before the shift drops them.
+  bool needed = false;
+  TRegister top = 0;
+  {
+    TAsmLabel* skip = cg64f32_begin_third_word(list, words, n, needed);
+    if (needed) {
+      top = current_cg->new_integer_register(list, OS_32);
+      current_cg->move_register_to_register(list, OS_32, OS_32, value.reghi, top);
+      if (words.shift_register != 0)
+        current_cg->operation_register_register(list, OP_SHR, OS_32, cg64f32_count_from_shift(list, words, 32), top);
+      else
+        current_cg->operation_constant_register(list, OP_SHR, OS_32, 32 - words.shift, top);
+    }
+    if (skip != nullptr) current_cg->emit_label(list, skip);
+  }
+  const tregister64 mask = cg64f32_new_pair(list);
+  cg.load_constant_to_register_pair(
+      list, n == 64 ? -1 : static_cast<std::int64_t>((std::uint64_t{1} << n) - 1), mask);
+  if (words.shift_register != 0) {
+    const tregister64 count = make_register_pair(words.shift_register, words.shift_register);
+    cg.operation_register_pair_register_pair(list, OP_SHL, OS_64, count, value);
+    cg.operation_register_pair_register_pair(list, OP_SHL, OS_64, count, mask);
+  } else if (words.shift != 0) {
+    cg.operation_constant_register_pair(list, OP_SHL, OS_64, words.shift, value);
+    cg.operation_constant_register_pair(list, OP_SHL, OS_64, words.shift, mask);
+  }
+  cg.operation_register_pair_register_pair(list, OP_NOT, OS_64, mask, mask);
+  const tregister64 old = cg64f32_new_pair(list);
+  cg.load_reference_to_register_pair(list, words.ref, old);
+  cg.operation_register_pair_register_pair(list, OP_AND, OS_64, mask, old);
+  cg.operation_register_pair_register_pair(list, OP_OR, OS_64, value, old);
+  cg.store_register_pair_to_reference(list, old, words.ref);
+  TAsmLabel* skip = cg64f32_begin_third_word(list, words, n, needed);
+  if (needed) {
+    // The third word's low shift + n - 64 bits (1 to 31) are the field's.
+    const TRegister third = current_cg->new_integer_register(list, OS_32);
+    current_cg->load_reference_to_register(list, OS_32, OS_32, cg64f32_third_word(words), third);
+    if (words.shift_register != 0) {
+      const TRegister count = current_cg->new_integer_register(list, OS_32);
+      current_cg->operation_constant_register_to_register(list, OP_ADD, OS_32, n - 64, words.shift_register, count);
+      current_cg->operation_register_register(list, OP_SHR, OS_32, count, third);
+      current_cg->operation_register_register(list, OP_SHL, OS_32, count, third);
+    } else {
+      current_cg->operation_constant_register(list, OP_SHR, OS_32, words.shift + n - 64, third);
+      current_cg->operation_constant_register(list, OP_SHL, OS_32, words.shift + n - 64, third);
+    }
+    current_cg->operation_register_register(list, OP_OR, OS_32, top, third);
+    current_cg->store_register_to_reference(list, OS_32, OS_32, third, cg64f32_third_word(words));
+  }
+  if (skip != nullptr) current_cg->emit_label(list, skip);
 }
 
 // The field's first 32 bits, and the same four bytes further on.
@@ -231,7 +421,20 @@ void tcg64f32::store_register_pair_to_location(TAsmList* list, tregister64 pair,
 
 void tcg64f32::load_subset_reference_to_register_pair(TAsmList* list, const tsubsetreference& sref,
                                                       tregister64 pair) {
-  cg64f32_check_whole_field(sref, 2006082310);
+  cg64f32_check_field_length(sref, 2006082310);
+  if (sref.bit_length <= 32) {
+    tdef* narrow = cg64f32_narrow_field_type(sref);
+    current_hlcg->load_memory_bitfield_to_register(list, narrow, narrow, sref, pair.reglo);
+    if (sref.signed_field)
+      current_cg->operation_constant_register_to_register(list, OP_SAR, OS_32, 31, pair.reglo, pair.reghi);
+    else
+      current_cg->load_constant_to_register(list, OS_32, 0, pair.reghi);
+    return;
+  }
+  if (!cg64f32_is_whole_field(sref)) {
+    cg64f32_load_wide_field(list, *this, sref, pair);
+    return;
+  }
   if (sref.start_bit == 0) {
     load_reference_to_register_pair(list, sref.ref, pair);
     return;
@@ -248,7 +451,16 @@ void tcg64f32::load_subset_reference_to_register_pair(TAsmList* list, const tsub
 
 void tcg64f32::store_register_pair_to_subset_reference(TAsmList* list, tregister64 pair,
                                                        const tsubsetreference& sref) {
-  cg64f32_check_whole_field(sref, 2006082311);
+  cg64f32_check_field_length(sref, 2006082311);
+  if (sref.bit_length <= 32) {
+    tdef* narrow = cg64f32_narrow_field_type(sref);
+    current_hlcg->store_register_to_memory_bitfield(list, narrow, narrow, pair.reglo, sref);
+    return;
+  }
+  if (!cg64f32_is_whole_field(sref)) {
+    cg64f32_store_wide_field(list, *this, pair, sref);
+    return;
+  }
   if (sref.start_bit == 0) {
     store_register_pair_to_reference(list, pair, sref.ref);
     return;
@@ -260,10 +472,21 @@ void tcg64f32::store_register_pair_to_subset_reference(TAsmList* list, tregister
   current_hlcg->store_register_to_memory_bitfield(list, ulong_type, ulong_type, big ? pair.reglo : pair.reghi, half);
 }
 
-// Always two 32-bit field stores, whatever the start bit.
+// A whole 64-bit field: always two 32-bit field stores, whatever the start
+// bit.  Other fields take the constant as a register pair.
 void tcg64f32::store_constant_to_subset_reference(TAsmList* list, std::int64_t value,
                                                   const tsubsetreference& sref) {
-  cg64f32_check_whole_field(sref, 2006082312);
+  cg64f32_check_field_length(sref, 2006082312);
+  if (sref.bit_length <= 32) {
+    current_hlcg->load_constant_to_memory_bitfield(list, cg64f32_narrow_field_type(sref), cg64f32_low(value), sref);
+    return;
+  }
+  if (!cg64f32_is_whole_field(sref)) {
+    const tregister64 pair = new_register_pair(list);
+    load_constant_to_register_pair(list, value, pair);
+    cg64f32_store_wide_field(list, *this, pair, sref);
+    return;
+  }
   const bool big = cg64f32_big_endian();
   tsubsetreference half = cg64f32_half_field(sref);
   current_hlcg->load_constant_to_memory_bitfield(list, ulong_type, big ? cg64f32_high(value) : cg64f32_low(value),
@@ -315,7 +538,11 @@ void tcg64f32::load_high_half_from_location(TAsmList* list, const tlocation& loc
   else if (is_integer_register_kind(loc.kind))
     current_cg->move_register_to_register(list, OS_32, OS_32, loc.register_high, r);
   else if (is_memory_kind(loc.kind)) load_high_half_from_reference(list, loc.reference, r);
-  else report_internal_error(200203244);
+  else if (is_subset_reference_kind(loc.kind)) {
+    const tregister64 pair = new_register_pair(list);
+    load_subset_reference_to_register_pair(list, loc.sref, pair);
+    current_cg->move_register_to_register(list, OS_32, OS_32, pair.reghi, r);
+  } else report_internal_error(200203244);
 }
 
 void tcg64f32::load_low_half_from_location(TAsmList* list, const tlocation& loc, TRegister r) {
@@ -323,7 +550,11 @@ void tcg64f32::load_low_half_from_location(TAsmList* list, const tlocation& loc,
   else if (is_integer_register_kind(loc.kind))
     current_cg->move_register_to_register(list, OS_32, OS_32, loc.register_, r);
   else if (is_memory_kind(loc.kind)) load_low_half_from_reference(list, loc.reference, r);
-  else report_internal_error(200203244);
+  else if (is_subset_reference_kind(loc.kind)) {
+    const tregister64 pair = new_register_pair(list);
+    load_subset_reference_to_register_pair(list, loc.sref, pair);
+    current_cg->move_register_to_register(list, OS_32, OS_32, pair.reglo, r);
+  } else report_internal_error(200203244);
 }
 
 void tcg64f32::operation_reference_register_pair(TAsmList* list, topcg op, TCgSize size, const treference& ref,
@@ -354,6 +585,7 @@ void tcg64f32::operation_constant_location(TAsmList* list, topcg op, TCgSize siz
                                            const tlocation& loc) {
   if (is_integer_register_kind(loc.kind)) operation_constant_register_pair(list, op, size, value, cg64f32_pair_of(loc));
   else if (is_memory_kind(loc.kind)) operation_constant_reference(list, op, size, value, loc.reference);
+  else if (is_subset_reference_kind(loc.kind)) operation_constant_subset_reference(list, op, size, value, loc.sref);
   else report_internal_error(200203292);
 }
 
@@ -362,6 +594,7 @@ void tcg64f32::operation_register_pair_location(TAsmList* list, topcg op, TCgSiz
   if (is_integer_register_kind(loc.kind))
     operation_register_pair_register_pair(list, op, size, pair, cg64f32_pair_of(loc));
   else if (is_memory_kind(loc.kind)) operation_register_pair_reference(list, op, size, pair, loc.reference);
+  else if (is_subset_reference_kind(loc.kind)) operation_register_pair_subset_reference(list, op, size, pair, loc.sref);
   else report_internal_error(2002032422);
 }
 
@@ -371,7 +604,11 @@ void tcg64f32::operation_location_register_pair(TAsmList* list, topcg op, TCgSiz
   else if (is_integer_register_kind(loc.kind))
     operation_register_pair_register_pair(list, op, size, cg64f32_pair_of(loc), pair);
   else if (is_memory_kind(loc.kind)) operation_reference_register_pair(list, op, size, loc.reference, pair);
-  else report_internal_error(200203242);
+  else if (is_subset_reference_kind(loc.kind)) {
+    const tregister64 field = new_register_pair(list);
+    load_subset_reference_to_register_pair(list, loc.sref, field);
+    operation_register_pair_register_pair(list, op, size, field, pair);
+  } else report_internal_error(200203242);
 }
 
 void tcg64f32::load_register_pair_to_parameter(TAsmList* list, tregister64 pair, const TCGPara& location) {
@@ -414,7 +651,11 @@ void tcg64f32::load_location_to_parameter(TAsmList* list, const tlocation& loc, 
   if (loc.kind == LOC_CONSTANT) load_constant_to_parameter(list, loc.value, location);
   else if (is_integer_register_kind(loc.kind)) load_register_pair_to_parameter(list, cg64f32_pair_of(loc), location);
   else if (is_memory_kind(loc.kind)) load_reference_to_parameter(list, loc.reference, location);
-  else report_internal_error(200203287);
+  else if (is_subset_reference_kind(loc.kind)) {
+    const tregister64 pair = new_register_pair(list);
+    load_subset_reference_to_register_pair(list, loc.sref, pair);
+    load_register_pair_to_parameter(list, pair, location);
+  } else report_internal_error(200203287);
 }
 
 void tcg64f32::move_register_pair_to_mm_register(TAsmList* list, TCgSize mmsize, tregister64 pair, TRegister r) {

@@ -1,10 +1,29 @@
 // 64-bit integers on a 32-bit processor: every pair operation that two
 // 32-bit operations of the low-level code generator can do (loads, stores
-// and moves of pairs, whole 64-bit bit-packed fields, parameters half by
+// and moves of pairs, bit-packed fields of 64-bit types, parameters half by
 // half, transfers to vector registers, the dispatch over locations, the
 // simplifier of operations with a constant and the 64-bit range check).
 // The operations that carry between the halves belong to the processor's
 // own pair generator.
+//
+// `tcg64f32`, the 64-bit pairs of two 32-bit operations: pair loads that keep
+// an address held in the register loaded first, stores and moves in the
+// target's byte order, the dispatch over locations (memory to memory only
+// through a pair: 200203288), bit-packed fields of a 64-bit type (a whole
+// 64-bit field: plain memory at bit 0, else two 32-bit fields of the
+// type-aware generator, a constant always by two fields; one of 33 to 64
+// bits at another start or at a start in a bit-index register: up to three
+// 32-bit words shifted through the pair, the third only when the field
+// reaches into it, tested at run time for an indexed field, extended by the
+// subset reference's `signed_field`; one of at most 32 bits: the 32-bit
+// field operations, the high half from the sign or 0), parameters half by
+// half with the half at the higher
+// address first, `split_64bit_parameter_location` (one stack part at +0 and
+// +4, two, four or eight parts), `swap_64bit_halves`, transfers to vector
+// registers through an 8-byte temporary, `simplify_constant_operation`
+// (identity halves dropped, shifts by 32 and more as a move and a register
+// swap) and the 64-bit range checks (by the high half against narrower types,
+// by the top bit between the signed and unsigned 64-bit types).
 #pragma once
 
 #include <cstdint>

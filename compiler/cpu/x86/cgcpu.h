@@ -2,6 +2,21 @@
 // pushed onto the stack, the global-offset-table register of position-
 // independent code, the copy of a value open array onto the stack and the
 // routine exit with the calling convention's return.
+//
+// `tcg386`, the i386 low-level code generator, and
+// `create_low_level_code_generators` (makes `tcg386` and the pair generator
+// `tcg64f386`): the allocators (ebp usable under `cs_useebp` without an ebp
+// frame; MMX, vector, x87), parameters pushed by part size and alignment
+// where there is no fixed outgoing area (doubles high half first, blocks
+// through `allocate_stack_space` and `copy_block`, widening pushes through a
+// register, addresses by form with GOT entries under PIC),
+// `set_up_got_register` (Darwin's PIC base label; elsewhere
+// "kzr_geteipasecx", or "kzr_geteipasebx" with ebx saved when a parameter
+// arrives in ecx, recorded in
+// `tmodule.calls_geteip_as_ebx`/`calls_geteip_as_ecx`),
+// `copy_value_open_array_to_stack` (esp rounded down to the stack alignment
+// where that exceeds 4), `emit_routine_exit` (emms, frame release, iret, `ret
+// $4` for a hidden result of a caller-cleanup convention, `ret $n`, 06009).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,12 @@
 // The i386 pair generator: 64-bit operations whose low half carries into
 // the high half (add/adc, sub/sbb, neg/sbb), shifts across the halves, and
 // the forms that operate on memory directly.
+//
+// `tcg64f386`, the i386 pair generator (part of the i386 code generator unit,
+// beside `tcg386`): add/adc, sub/sbb and neg/sbb with the flags register
+// marked held, `x86_64bit_opcode_pair`, shifts by cl with both branches (ecx
+// reserved), constant shifts by processor and size optimisation, the memory
+// forms in place (complement and negation ignore the source pair).
 #pragma once
 
 #include <cstdint>

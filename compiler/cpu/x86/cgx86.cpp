@@ -202,17 +202,32 @@ void tcgx86::choose_load_opcode(TCgSize fromsize, TCgSize tosize, topsize& opsiz
 
 void tcgx86::append_instruction(TAsmList* list, tai_cpu_abstract* instruction) { list->append_item(instruction); }
 
+namespace {
+
+// A constant cut to the operand size, as the move stores it: a folded value
+// that its 8- or 16-bit destination does not hold keeps its low bits.
+std::int32_t cgx86_constant_of_size(TCgSize size, aint value) {
+  switch (tcgsize_byte_size[size]) {
+    case 1: return static_cast<std::int32_t>(static_cast<std::uint8_t>(value));
+    case 2: return static_cast<std::int32_t>(static_cast<std::uint16_t>(value));
+    default: return static_cast<std::int32_t>(value);
+  }
+}
+
+}  // namespace
+
 void tcgx86::load_constant_to_register(TAsmList* list, TCgSize size, aint value, TRegister r) {
   check_register_size(size, r);
   append_instruction(list, taicpu::create_with_constant_then_register(A_MOV, tcgsize_to_opsize[size],
-                                                                     static_cast<std::int32_t>(value), r));
+                                                                     cgx86_constant_of_size(size, value), r));
 }
 
 void tcgx86::store_constant_to_reference(TAsmList* list, TCgSize size, aint value, const treference& ref) {
   treference simplified = ref;
   simplify_reference(list, simplified);
   append_instruction(list, taicpu::create_with_constant_then_reference(A_MOV, tcgsize_to_opsize[size],
-                                                                      static_cast<std::int32_t>(value), simplified));
+                                                                      cgx86_constant_of_size(size, value),
+                                                                      simplified));
 }
 
 void tcgx86::store_register_to_reference(TAsmList* list, TCgSize fromsize, TCgSize tosize, TRegister r,

@@ -3,6 +3,44 @@
 // computation, and references brought into a form the encoder accepts
 // (global offset table, Darwin indirection, indirect symbols, thread
 // variables).  The i386 build's code generator object derives from it.
+//
+// `tcgx86`, the x86 low-level code generator (its object is the i386 `tcg386`
+// of `cpu/x86/cgcpu`): its own operand sizes `tcgsize_to_opsize` (64-bit
+// integers as 32-bit halves), `x86_avx_available`, `x86_prefer_inc_dec`,
+// `x86_prefer_leave`, the allocator rules (the x87 stack's "st", vector
+// sub-registers by size, no FPU reservations), `check_register_size`,
+// `choose_load_opcode`, constant loads and stores, loads, stores that widen
+// through a new register, register moves (none onto the same register, no
+// coalescing into esp or the frame pointer), addresses (a register move,
+// `lea`, `mov` of a constant or a symbol, the GOT entry plus offset under
+// PIC, Darwin non-lazy pointers and PIC base), `simplify_reference` (GOT
+// entries, Darwin indirection), `resolve_indirect_symbol_reference`, thread
+// variables through "___kzr_threadvar_offset" in gs or 06013; `cgx86_int`:
+// `topcg_to_asmop`, `opcmp_to_condition`, the integer operations on registers
+// and memory (inc/dec for size or the 80386, not for xor -1, shifts through
+// cl, lea for sums and for multiplication by 3, 5, 9, three-operand imul,
+// rorx/shlx/shrx with BMI2, the forms the processor lacks as internal
+// errors), compare and branch (test for 0 in a register),
+// `jump_on_comparison`, jumps and flag results with the parity of
+// floating-point comparisons, bit scans (255 for zero), overflow checks by
+// carry or overflow; `cgx86_call`: calls by name (PIC through the PLT,
+// marking the GOT as needed; Darwin through one "L<name>$stub" per module in
+// the import list, `darwin_call_stub`), static calls, calls through a
+// register, jumps to named routines, profiling calls by target (the counter
+// cell in edx on Win32, wdosx and the BSDs), block copies through registers,
+// MMX or AVX registers or the string instructions (segment overrides through
+// es and ds); `cgx86_float`: the x87 stack model (depth 0 to 7,
+// `x86_float_load_opcode`, `x86_float_store_opcode`,
+// `emit_float_load`/`emit_float_store` with fwait, in-place rounding through
+// a temporary), SSE/AVX/MMX register moves, loads and stores by size and
+// alignment, `scalar_mm_opcode`, conversions through a new register, the two-
+// and three-operand vector operations; `cgx86_frame`: `allocate_stack_space`
+// (lea; Win32/WinCE page probes, the edi loop from six pages),
+// `emit_routine_entry` (interrupt pushes, ebp frame with its call-frame
+// notes, locals aligned with the frame to the stack alignment, callee-saved
+// pushes below the locals, the exception filter's parent frame),
+// `restore_saved_registers`, `emit_frame_release`, callee-saved registers in
+// temporaries only with a fixed outgoing area.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,18 @@
 // jump, call and string opcodes.  The opcodes themselves come from the
 // instruction definitions (x86ins.dat), through the generated x86ops.def.
 // Everything here is constant data and pure functions.
+//
+// The x86 vocabulary: `TAsmOp` from the definitions, `TAsmCond` and
+// `TResFlags` with their inversions and condition names, `topsize` with
+// `tcgsize_to_topsize` and `topsize_bits`, the register numbers (`NR_EAX` ...
+// with the integer super-registers eax 0, ecx 1, edx 2, ebx 3, esi 4, edi 5,
+// ebp 6, esp 7), the register table with its number- and name-sorted indexes
+// and searches (`find_x86_register_index`, `find_x86_register_by_name`,
+// `x86_register_name`, DWARF numbers), register sizes
+// (`x86_cgsize_to_subregister`, `x86_register_cgsize`,
+// `x86_register_operand_size`, which also answer `subregister_for_tcgsize`
+// and `tcgsize_of_register`), segment registers and their equivalence, the
+// jump, call and string-instruction classes.
 #pragma once
 
 #include <array>

@@ -37,6 +37,14 @@ bool cpupara_is_left_to_right(tproccalloption calloption) {
   return calloption == pocall_pascal || calloption == pocall_register;
 }
 
+// The parent frame pointer of a routine called as a nested routine value:
+// always on the stack, in the slot farthest from the return address, so
+// that a global routine called through such a value finds its own
+// parameters where it expects them (the caller removes the slot).
+bool cpupara_is_nested_frame_pointer(const tabstractprocdef* def, const tparavarsym* para) {
+  return para->var_options.contains(vo_is_parentfp) && def->routine_options.contains(po_delphi_nested_cc);
+}
+
 std::int64_t cpupara_align(std::int64_t value, std::int64_t alignment) {
   if (alignment <= 1) return value;
   return (value + alignment - 1) / alignment * alignment;
@@ -316,14 +324,20 @@ void tcpuparamanager::create_stack_locations(tabstractprocdef* def, tcallercalle
   if (def->routine_options.contains(po_interrupt) && side == calleeside) stack_size += 40;
   const std::int32_t count = parameters->item_count();
   const bool backwards = cpupara_is_left_to_right(def->calling_convention);
+  tparavarsym* frame_pointer = nullptr;
   for (std::int32_t n = 0; n < count; ++n) {
     auto* para = static_cast<tparavarsym*>(parameters->item_at(backwards ? count - 1 - n : n));
     if (para->var_options.contains(vo_has_explicit_paraloc)) {
       if (!para->var_options.contains(vo_is_syscall_lib)) report_internal_error(2016090105);
       continue;
     }
+    if (backwards && cpupara_is_nested_frame_pointer(def, para)) {
+      frame_pointer = para;
+      continue;
+    }
     create_stack_location(def, side, para, stack_size, false);
   }
+  if (frame_pointer != nullptr) create_stack_location(def, side, frame_pointer, stack_size, false);
 }
 
 void tcpuparamanager::create_register_locations(tabstractprocdef* def, tcallercallee side, std::int64_t& stack_size,
@@ -342,7 +356,7 @@ void tcpuparamanager::create_register_locations(tabstractprocdef* def, tcallerca
     tdef* type = para->var_def;
     const bool by_address = passes_by_address(para->var_spez, type, calloption);
     if (!by_address && type != nullptr && cpupara_is_value_aggregate_or_float(type)) continue;
-    if (para->var_options.contains(vo_is_parentfp) && def->routine_options.contains(po_delphi_nested_cc)) continue;
+    if (cpupara_is_nested_frame_pointer(def, para)) continue;
     const std::int64_t length = by_address ? 4 : parameter_passing_size(para->var_spez, type, calloption);
     if (length > 4) continue;
     TCgSize size = OS_32;
@@ -360,12 +374,18 @@ void tcpuparamanager::create_register_locations(tabstractprocdef* def, tcallerca
                                                subregister_for_tcgsize(R_INTREGISTER, size)));
     ++used;
   }
+  tparavarsym* frame_pointer = nullptr;
   for (std::int32_t i = count - 1; i >= 0; --i) {
     auto* para = static_cast<tparavarsym*>(parameters->item_at(i));
     if (para->var_options.contains(vo_has_explicit_paraloc)) continue;
     if (cpupara_side_location(para, side).first_part != nullptr) continue;
+    if (cpupara_is_nested_frame_pointer(def, para)) {
+      frame_pointer = para;
+      continue;
+    }
     create_stack_location(def, side, para, stack_size, true);
   }
+  if (frame_pointer != nullptr) create_stack_location(def, side, frame_pointer, stack_size, true);
 }
 
 std::int64_t tcpuparamanager::compute_parameter_locations(tabstractprocdef* def, tcallercallee side) {

@@ -4,6 +4,21 @@
 // slots otherwise, results in eax, eax:edx or st), and the registers a call
 // destroys and a routine preserves.  Installed as the current parameter
 // manager at start-up.
+//
+// The i386 parameter manager `tcpuparamanager` (made the current
+// `paramanager` by `cpupara_initialisation`): by-address passing per
+// convention and target, the register convention's eax, edx, ecx
+// (`create_register_locations`: no records, arrays or floats by value, the
+// rest on the stack from the last), stack slots (`create_stack_locations`:
+// from the last parameter under pascal and register, the parent frame pointer
+// of a nested routine value always in the slot farthest from the return
+// address, one part per value with a fixed outgoing area, else parts of at
+// most 4 bytes, esp on the caller side, ebp + the first-parameter offset or
+// esp + 4 without a frame on the callee side, 40 more for interrupt routines,
+// Darwin callers widening 1-3 bytes), results in eax, eax:edx or st, records
+// returned in registers by target (Win32, OS/2, the BSDs, Darwin) and
+// one-float records as floats, variadic arguments after the declared ones,
+// the destroyed and preserved registers.
 #pragma once
 
 #include <cstdint>

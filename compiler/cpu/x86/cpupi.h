@@ -1,6 +1,17 @@
 // The i386 state of the routine being compiled: the register that holds the
 // global offset table's address, the frame size, the start of the
 // temporaries and the parameter area the routine removes on return.
+//
+// `tcpuprocinfo` (installed by `set_procinfo_class`): the GOT register ebx, a
+// fresh address register with PIC (`reserve_got_base_register`); Darwin's PIC
+// base label `pic_base_label` (nil until the i386 generator sets it up);
+// `compute_frame_size` into `frame_size`, answered by `computed_frame_size`
+// (the temporaries plus the largest outgoing area with a fixed outgoing area,
+// else the temporaries rounded to at most 4); the temporaries growing
+// downwards below an ebp frame (offset by 8 with a fixed outgoing area) and
+// upwards above the outgoing area from esp; no parameters removed on return
+// with a fixed outgoing area unless the ABI aligns the stack dynamically (the
+// Linux target's).
 #pragma once
 
 #include <cstdint>

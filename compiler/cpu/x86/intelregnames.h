@@ -1,6 +1,13 @@
 // The Intel-syntax spelling of the x86 registers, both ways: the name of a
 // register number for the Intel-syntax writers, and the register of a name
 // typed in an Intel-syntax assembler block.
+//
+// The Intel spelling of the x86 registers: `intel_register_names` and
+// `intel_register_name_index` (the register table's standard names and
+// name-sorted index, which the Intel names equal letter for letter),
+// `find_intel_register_index` (exact, case-sensitive lower-bound search; 0
+// for unknown names), `intel_register_by_name`, `intel_register_name` (the
+// listing text for registers outside the table).
 #pragma once
 
 #include <array>

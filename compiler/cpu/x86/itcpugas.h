@@ -2,6 +2,11 @@
 // the AT&T inline-assembler reader: the opcode names, the size-suffix
 // classes and texts, the suffix tables of the reader, and the register names
 // with their search.
+//
+// The AT&T spelling: `att_opcode_names`, the suffix classes
+// `att_opcode_suffix_classes`, the suffix texts, the reader's suffix tables,
+// the AT&T register names with their name-sorted index,
+// `find_att_register_by_name` and `att_register_name`.
 #pragma once
 
 #include <cstdint>

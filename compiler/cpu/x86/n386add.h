@@ -1,6 +1,20 @@
 // The i386 binary operator node: 64-bit operators and comparisons on
 // register pairs and the multiplications whose double-width product or
 // carry is wanted.
+//
+// `ti386addnode` (installed by `register_n386add_classes` after `nx86add`):
+// 64-bit operators on register pairs (add/adc, sub/sbb, the reversed
+// subtraction through one register, the overflow check on the high halves),
+// 64-bit comparisons as two 32-bit ones into a jump location (the high halves
+// with the operands' signedness, the low halves unsigned, and no low
+// comparison for >= or < against a constant whose low half is 0), the 64-bit
+// product from three 32-bit products (a constant's zero halves skipped; by
+// the constant 0 the constant result, the other operand still evaluated), 32
+// x 32-bit products into edx:eax by one-operand mul or imul where the 64-bit
+// result or the carry check is wanted; `int64_multiply_by_helper` false, so
+// that the first pass keeps narrowed 64-bit products inline, and 64-bit
+// products left to the run-time routines under overflow checking or size
+// optimisation.
 #pragma once
 
 #include "cpu/x86/nx86add.h"

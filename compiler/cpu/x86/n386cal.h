@@ -2,6 +2,16 @@
 // the caller removes itself, and with a fixed outgoing area the room the
 // callee took away from it given back; calls of interrupt routines and of
 // library routines through their library base.
+//
+// `ti386callnode` (installed by `n386cal_initialisation` after `ncgcal`): the
+// stack clean-up after a call (with a fixed outgoing area esp lowered again
+// by what a callee-cleanup routine removed, `lea` keeping the flags;
+// otherwise the caller's bytes by one or two pops or an add, Win32's hidden
+// result address); `pushf` and `push cs` before calling an interrupt routine;
+// library calls of the AROS convention (the hidden library-base parameter a
+// load of the routine's library variable; the call through the entry below
+// the base with eax as work register; 2014081801 on other targets, 2016090104
+// without a base option).
 #pragma once
 
 #include "cpu/x86/nx86cal.h"

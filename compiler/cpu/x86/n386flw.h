@@ -3,6 +3,25 @@
 // it into the thread's chain at fs:[0]; the library's handler routines
 // named in the record take over when an exception passes.  Every other
 // target runs the portable code of the parent classes.
+//
+// The i386 classes of raise, on, try..except and try..finally (installed by
+// `n386flw_initialisation` after `ncgflw`, in that order); on
+// `system_i386_Win32` a protected region pushes a 16-byte registration record
+// linked at fs:[0] (`emit_seh_frame_push`, `emit_seh_frame_pop`):
+// "__KZR_finally_handler", "__KZR_except_safecall" (ebx, esi, edi marked
+// used; 0 in eax on the normal path), "__KZR_on_handler" with a filter table
+// in the routine's data (count, class VMT and clause label pairs, -1 and the
+// else label), "__KZR_except_handler"; exit, break and continue out of an
+// explicit finally frame through "_KZR_leave", out of handlers through
+// "KZR_DONEEXCEPTION"; a re-raise without an object a call of "kzr_reraise"
+// that does not return; a finally block becomes the finaliser routine "$fin$"
+// (an exception filter of the routine, register convention, its frame pointer
+// in eax moved into ebp; made with the statement, filled and replaced by its
+// call when the statement's first pass simplifies it, a copy with a copy of
+// its own; compiled after the frame's pop for an explicit frame, at the
+// routine's exit as its exit-time finalisation for an implicit one;
+// 2013012501 for an implicit frame in a generic routine) whose symbol is the
+// record's data word; every other target the parent classes' code.
 #pragma once
 
 #include "ncg/ncgflw.h"

@@ -1,5 +1,10 @@
 // The i386 intrinsic node: arithmetic shift right and Abs of 64-bit
 // integers on register pairs; everything else as on x86.
+//
+// `ti386inlinenode`, installed by `n386inl_initialisation` after `n386mat`
+// (in the intrinsic-node class variable, replacing `ncginl`'s): the x86 class
+// with the 64-bit arithmetic shift right and Abs on register pairs (their
+// bodies in `nx86inl_int.cpp`).
 #pragma once
 
 #include "cpu/x86/nx86inl.h"

@@ -1,5 +1,13 @@
 // The i386 load node: absolute variables declared with a segment are
 // fs-relative.
+//
+// `tx86loadnode` (installed by `nx86ld_initialisation` after `ncgld`): thread
+// variables of targets with a thread-variable section, on Win32 and Win64
+// through "KZR_TLS_ADD" called with the variable's address (the helper looked
+// up as `kzr_tls_add` for its parameter; the address in eax copied to the
+// base), on i386 Linux and Android gs-relative; `ti386loadnode` (installed by
+// `n386ld_initialisation` after `nx86ld`): absolute variables declared with a
+// segment are fs-relative.
 #pragma once
 
 #include "cpu/x86/nx86ld.h"

@@ -80,9 +80,12 @@ void ti386shlshrnode::generate_int64_shift() {
 
   if (is_ordinal_constant(right)) {
     const std::uint32_t k = static_cast<std::uint32_t>(static_cast<tordconstnode*>(right)->value.uvalue & 63);
-    // A register variable whose halves only change places is not copied.
+    // A register variable whose halves only change places is not copied;
+    // a narrow operand (left so by the narrowing of a 32-bit result) is
+    // widened first.
+    const bool pair = left->location.size == OS_64 || left->location.size == OS_S64;
     const bool in_place =
-        left->location.kind == LOC_REGISTER || (left->location.kind == LOC_CREGISTER && (k & 31) == 0);
+        pair && (left->location.kind == LOC_REGISTER || (left->location.kind == LOC_CREGISTER && (k & 31) == 0));
     if (!in_place) current_hlcg->force_location_into_register(list, left->location, left->resultdef, resultdef, false);
     clear_location(location, left->location.kind, size);
     const TRegister lo = left->location.register_;

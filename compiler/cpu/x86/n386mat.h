@@ -1,6 +1,15 @@
 // The i386 classes of div and mod, the shifts, negation and not: 64-bit
 // shifts on register pairs, always inline, and a short signed division by
 // a power of two for the 80386 or for size.
+//
+// The i386 classes, installed by `n386mat_initialisation` after `ncgmat`:
+// `ti386moddivnode` (a signed div by a positive power of two as `test`, a
+// jump over `inc` or the add of 2^p - 1, `sar` when optimising for the 80386
+// or for size; 64-bit quotients are the first pass's helper calls, 200109052
+// here), `ti386shlshrnode` (64-bit shifts always inline: constant counts by
+// `shld`/`shrd` or a move across the halves, a register variable whose halves
+// only change places left in place; counts in ecx tested for bit 5; `shr`
+// logical also for signed values), `ti386unaryminusnode`, `ti386notnode`.
 #pragma once
 
 #include "cpu/x86/nx86mat.h"

@@ -1,5 +1,12 @@
 // The x86 call node: function results on the x87 stack and calls through a
 // code address in memory.
+//
+// `tx86callnode` (the parent of the i386 call node, installed by no unit of
+// its own): a result on the x87 stack stays there (the modelled stack one
+// deeper), an unused one is popped by `fstp` of st; a code address in memory
+// is called through its simplified reference (`call` with the memory
+// operand), except where a far16 or old-register convention would need a
+// virtual register there.
 #pragma once
 
 #include "ncg/ncgcal.h"

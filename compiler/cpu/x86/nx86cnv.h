@@ -5,6 +5,18 @@
 // implicit conversion to comp, and the rounding of an x87 value to its own
 // type before it is widened) and from integers to Booleans (the truth of
 // the operand in the flags, then 0 or 1, or 0 or all ones).
+//
+// `tx86typeconvnode`: integers to reals (operands below 32 bits widened to
+// LongInt in the first pass; one `cvtsi2ss`/`cvtsi2sd`, or the AVX forms, for
+// a LongInt where the result lives in a vector register; otherwise an x87
+// `fild` from memory, a LongWord through a zero-extended 64-bit temporary, a
+// QWord with its top bit set corrected by adding 2^64, a single-precision
+// constant; 2007120901), reals to reals (the result's register file by its
+// own type; warning 04014 for an implicit conversion to comp), integers to
+// Booleans (an explicit cast keeps the value; otherwise the truth in the
+// flags by `or`, register pairs and 64-bit memory or-ed half by half, then
+// `set`cc, negated for the Booleans whose every non-zero value is true, both
+// halves of a 64-bit result; 10062); installed by `nx86cnv_initialisation`.
 #pragma once
 
 #include "ncg/ncgcnv.h"

@@ -1,5 +1,10 @@
 // The x86 real constant: 0.0, -0.0 and 1.0 kept on the x87 stack are loaded
 // by one instruction instead of being read from constant data.
+//
+// `tx86realconstnode`: 0.0, -0.0 (`fldz`, `fchs`) and 1.0 (`fld1`, not for
+// currency, which the stack holds scaled) of a type kept on the x87 stack
+// loaded by instruction, every other real constant from constant data;
+// installed by `nx86con_initialisation`.
 #pragma once
 
 #include "ncg/ncgcon.h"

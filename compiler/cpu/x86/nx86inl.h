@@ -2,6 +2,24 @@
 // x87 register stack or in SSE/AVX registers, and the processor's own
 // intrinsics (ports, interrupt flag, segment registers), Prefetch, PopCnt,
 // Abs of an integer, Include and Exclude.
+//
+// `tx86inlinenode`, the x86 parent of the i386 intrinsic node (installed by
+// no unit of its own); `nx86inl.cpp`: the real intrinsics kept inline: Pi,
+// ArcTan, Ln, Cos and Sin by the x87 instructions (`fldpi`, `fpatan`,
+// `fyl2x`, `fcos`, `fsin`) only where the preferred real type is extended,
+// otherwise the generic helper calls; Abs, Sqr and Sqrt of every real, on the
+// x87 stack (`fabs`, `fmul`, `fsqrt`) or in vector registers (`andps`/`andpd`
+// with "KZR_ABSMASK_SINGLE"/"KZR_ABSMASK_DOUBLE", the multiplication,
+// `sqrtss`/`sqrtsd`, with AVX their three-operand forms); Round by `fistp`
+// into a 64-bit temporary in the current rounding mode, Trunc by `fisttp`
+// from SSE3 on, before it with the control word saved, forced to truncation
+// and 64-bit precision and restored, and a helper call under size
+// optimisation; Int and Frac of singles and doubles from SSE4.1 on by
+// `roundss`/`roundsd` with immediate 3 (Frac subtracting it), whose implicit
+// widening to extended `try_simplify` removes; fused multiply-adds with FMA
+// in the 231 or 213 form with at most one memory operand, unary minus signs
+// of the parameters folded into `vfmsub`, `vfnmadd`, `vfnmsub`;
+// `nx86inl_int.cpp`: the integer, port and segment intrinsics.
 #pragma once
 
 #include "ncg/ncginl.h"

@@ -1,6 +1,17 @@
 // The x86 code generation of the integer, port and segment intrinsics,
 // Prefetch, PopCnt, Abs of an integer, Include and Exclude, and the i386
 // forms on register pairs.
+//
+// The integer half of `tx86inlinenode`/`ti386inlinenode`: port input and
+// output (al/ax/eax; an immediate port below 256, else dx), CLI, STI, segment
+// reads; Prefetch (`prefetchnta` through an address register from the Pentium
+// III, pointer checks off for its operand); PopCnt inline with the
+// instruction below 64 bits (16-bit form for a byte), else the helper call;
+// Abs of an integer by a sign mask or, with CMOV, `neg` and `cmovns`, of a
+// 64-bit pair by mask, `xor`, `sub`/`sbb`; Include/Exclude by `or`/`and` with
+// a mask on memory or a register variable (200405022 otherwise), by
+// `bts`/`btr` for a variable element (32 bits at least); SarInt64 by a
+// constant count inline on the pair.
 #include <cstdint>
 
 #include "codegen/aasmdata.h"

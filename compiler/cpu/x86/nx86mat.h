@@ -4,6 +4,28 @@
 // the x87 stack or in vector registers, and not of Booleans through the
 // flags and of MMX vectors.  These classes are the parents of the i386
 // ones; they are installed by no unit of their own.
+//
+// The x86 parents of the i386 classes of div and mod, the shifts, negation
+// and not (installed by no unit of their own): `tx86moddivnode` (both
+// operands generated here, no zero test; divisors that are powers of two by
+// shifts with the bias of a signed dividend, unsigned divisors with the top
+// bit set by `cmp` and `setae` for the quotient and by `cmovae` for the
+// remainder when the processor type has conditional moves, the others by a
+// multiplication with the magic number of `cgutils` (add-and-`rcr` for the
+// unsigned ones that need it), signed remainders and everything else by
+// `idiv`/`div` after `cdq` or a cleared edx; a remainder by 1 or -1 is 0,
+// without `idiv`, which would stop the program on the lowest value by -1),
+// `tx86shlshrnode` (MMX shifts of words and doublewords),
+// `tx86unaryminusnode` (floats expected in a vector register or on the x87
+// stack, MMX vectors subtracted from 0 with or without saturation, a vector
+// register's sign flipped by `xorps`/`xorpd` with a 16-byte, 16-aligned mask
+// in read-only data, in AVX's three-operand form straight from memory, `fchs`
+// on the x87 stack), `tx86notnode` (Boolean not as the inverted flags (the
+// negation of a floating-point ordering true for a NaN: above and above or
+// equal become the integer below or equal and below, below and below or equal
+// are taken as a value and tested), a test against 0 (`or` of the halves of a
+// 64-bit Boolean), a jump's labels exchanged; MMX not by `pxor` with all
+// ones).
 #pragma once
 
 #include "ncg/ncgmat.h"

@@ -1,3 +1,5 @@
+// The i386 AT&T-syntax reader's class record and its registration under the
+// modes "ATT" and "STANDARD".
 #include "cpu/x86/ra386att.h"
 
 namespace qxc {

@@ -1,5 +1,8 @@
 // The i386 reader of Intel-syntax assembler blocks and its registration as
 // the inline-assembler mode "INTEL".
+//
+// `ti386intreader`, and `ra386int_initialisation`, which registers it as the
+// inline-assembler mode "INTEL".
 #pragma once
 
 #include "cpu/x86/rax86int.h"

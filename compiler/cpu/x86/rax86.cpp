@@ -1,3 +1,5 @@
+// The x86 reader operand and instruction: operand and instruction sizes, their
+// agreement checks, the x87 short forms and the making of the instruction item.
 #include "cpu/x86/rax86.h"
 
 #include <string>

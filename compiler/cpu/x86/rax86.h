@@ -5,6 +5,21 @@
 // without their stack operands, and the making of the instruction item.
 // Both syntaxes fill the operands in AT&T order (source first, destination
 // last) before any of these operations run.
+//
+// The x86 operand and instruction of the inline-assembler readers, operands
+// in AT&T order: `Tx86Operand` (the x86 size beside the generic one: 16 and
+// 32 bytes as vector memory, the x87 and integer sizes of the opcode's suffix
+// class, the frame-offset warnings 07102 to 07105 and the
+// position-independence check 07107, the global offset table as the one
+// PIC-safe global), `Tx86Instruction` (`check_non_commutative_opcodes` for
+// the Intel reader; `add_reference_sizes`: vector memory against the opcode's
+// size 07121 to 07123, unsized operands from the opcode's size class
+// 07124/07083, from the neighbouring register or the instruction 07098/07083;
+// `set_instruction_opsize`, `check_operand_sizes` 07046/07045;
+// `emit_to_list`: the item's size, the x87 forms without stack operands
+// 07030, 07086 to 07088, 07135, 07031, references simplified, the size bits
+// of memory operands, jumps marked, also the short-only ones),
+// `is_x86_prefix_opcode`, `is_x86_override_opcode`.
 #pragma once
 
 #include "cpu/x86/aasmcpu.h"

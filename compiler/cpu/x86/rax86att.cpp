@@ -1,3 +1,5 @@
+// The x86 AT&T-syntax reader: mnemonics with suffixes, registers, operand and
+// reference forms, prefixes and the string instructions' operand checks.
 #include "cpu/x86/rax86att.h"
 
 #include <cctype>

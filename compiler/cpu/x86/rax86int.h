@@ -3,6 +3,30 @@
 // relocatable symbol, memory references in square brackets and the operand
 // grammar.  Instructions are read into the common x86 instruction model,
 // operands reversed into source-first order before its checks run.
+//
+// `tx86intreader`, the Intel-syntax inline-assembler reader over
+// `tasmreader`: its own tokens (`tx86intreader::tasmtoken`, 57 kinds, and
+// their message names), directive and operator keyword tables, the opcode
+// table from the Intel opcode names (the condition families only with a
+// condition: `CMOV`, `J`, `SET` and a condition name), the scanner (statement
+// words and labels, `@` local labels, 07002, 07053, 07076; numbers with the
+// suffixes H, O and B and `$` hexadecimal; strings with doubled quotes,
+// 02001; `ST(n)` with 07064; unit-qualified names; comments), the statement
+// loop (Pascal and local labels, `PUBLIC` with 07137 and 07138, `ALIGN`,
+// `DB`/`DW`/`DD` with strings padded to the element size and symbol constants
+// with 07052; `DQ` is 07047), instructions (prefixes and overrides emitted on
+// their own, `pushf`/`popf`/`pusha`/`popa` as their 16-bit forms, operands
+// read right to left and handed to `Tx86Instruction` source first, far
+// constants, NEAR/FAR, the string-instruction segment and address-size
+// checks, vector-index references); `rax86int_operands.cpp`: constant-symbol
+// expressions (`tconstsymbolexpressioninputflag`, one relocatable symbol,
+// OFFSET, SIZEOF, TYPE, VMTOFFSET, record fields, global array elements),
+// memory references (base, index, scales 1, 2, 4 and 8 only, 07019 for any
+// other, pending scales written before the register, nested and adjacent
+// groups merged, 07020, segment overrides 07139/07140), and operands (size
+// keywords and PTR, type casts, registers, labels, `@RESULT`, `RESULT`,
+// `SELF`, `@CODE`/`@DATA` 07023, `SEG` 07044) into `Tx86IntelOperand` (the
+// x86 operand with the size a keyword or cast gave).
 #pragma once
 
 #include <cstdint>

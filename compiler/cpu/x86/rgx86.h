@@ -2,6 +2,14 @@
 // frame temporaries where the instruction takes a memory operand there,
 // spill loads and stores of the exact sub-register, and the model of the
 // x87 register stack.
+//
+// `trgx86`: spill loads and stores of the register's own width, and
+// `try_spill_operand_in_place`, the spilled register replaced by its
+// temporary inside the instruction where it takes memory there (a high byte
+// one above the slot, lea of spilled base plus destination as an add, aligned
+// vector moves as scalar ones; 200410101, 200704282, 200704283); `trgx86fpu`,
+// the x87 stack (always "st", `correct_register` to st(n), the depth and used
+// set); `trgcpu`: new byte registers interfere with esi, edi and ebp.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,15 @@
 // and absolute variables of the x86 and i386 classes, and subclasses of
 // every other symbol and definition kind that add nothing; their
 // installation into the symbol code's class variables and entry loaders.
+//
+// The i386 processor symbol classes (`tcpupointerdef`, `tcpuprocdef`,
+// `tcpuabsolutevarsym` ... over the x86 and i386 classes, the rest over the
+// base classes; `tcpuprocdef` stores a system-call routine's numbers and
+// library-base variable in its target extra, read through `tprocdef`'s
+// loading constructor that stops before the target extra and
+// `tprocdef::load_tables`) and `install_cpu_symbol_classes`, which also makes
+// the compiled-unit entries of pointers, routine types and routines load
+// them; `symcpu_initialisation`.
 #pragma once
 
 #include "cpu/x86/symi86.h"

@@ -1,5 +1,15 @@
 // The i386 routine and variable classes: routine types and routines of the
 // x86 kind, and absolute variables at an address with their segment flag.
+//
+// `tx86pointerdef` with its kind `tx86pointertyp` (near in a segment, far,
+// huge): ";far", ";near 'FS'" ... in its name, 6 bytes far or huge, the kind
+// stored after the pointer's entry, `construct_with_kind`,
+// `shared_pointer_of_kind` (one per definition and kind; the default kind is
+// the plain shared pointer), `same_address_kind_as`, `x86_pointer_kind_of`;
+// `tx86procvardef`/`tx86procdef` (a plain address fits a pointer of its
+// code-pointer kind); `ti86procvardef`, `ti86procdef`,
+// `i386_pushes_parameters_left_to_right` (pascal, register),
+// `ti86absolutevarsym` (the segment flag of a variable at an address).
 #pragma once
 
 #include <cstdint>

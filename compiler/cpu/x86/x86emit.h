@@ -2,6 +2,11 @@
 // procedure per operand form; operands in AT&T order (sources first).
 // A memory operand is brought into encodable form on a copy first, which
 // may append instructions of its own before the new one.
+//
+// `emit_x86_none` ... `emit_x86_symbol`: one instruction in each operand form
+// appended to the current list, memory operands simplified on a copy first; a
+// move onto its own register appends nothing, a move between registers is
+// offered for coalescing.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,13 @@
 // The compiler's containers: pointer and object lists, hash lists with the
 // name hash, linked lists and string lists, dynamic arrays, hash sets and bit
 // sets, plus the field splitter and the memory meter.
+//
+// The containers: name hash; `TKZList`, `TKZObjectList`; `TKZHashList`,
+// `TKZHashObject`, `TKZHashObjectList`; `TLinkedList`, `TCmdStrList`;
+// `tdynamicarray`, `THashSet`, `TTagHashSet`, `tbitset`; the field splitter
+// and the memory meter.  Split into `cclasses.cpp` (hash, pointer lists),
+// `cclasses_hash.cpp`, `cclasses_linked.cpp`, `cclasses_dynarray.cpp`,
+// `cclasses_util.cpp`.
 #pragma once
 
 #include <cstddef>

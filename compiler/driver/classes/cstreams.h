@@ -1,6 +1,9 @@
 // The compiler's own byte streams: the abstract stream with file, window
 // (range) and memory implementations.  Failures never throw: they leave a
 // code in stream_error and show in the counts returned.
+//
+// The compiler's streams: `TCStream`, file, range and memory streams,
+// `stream_error`.
 #pragma once
 
 #include <cstdint>

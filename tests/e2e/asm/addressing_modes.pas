@@ -5,7 +5,7 @@
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FU%t -FE%t %s
 // RUN: %{tool_prefix}objdump -d --no-show-raw-insn addressing_modes.o | sed -n '/<P\$ADDRESSING_MODES_\$\$_MODES>:/,/ret/p' | sed -n 's/^ *[0-9a-f]*:\s*//p' | sed 's/\s*\/\/.*//; s/[0-9a-f]* <[^>]*>$//' > block.txt
-// RUN: %{tool_prefix}as -o modes.o %S/Inputs/modes.s
+// RUN: %{tool_prefix}as -o modes.o %{inputs}/modes.s
 // RUN: %{tool_prefix}objdump -d --no-show-raw-insn modes.o | sed -n '/<modes>:/,/ret/p' | sed -n 's/^ *[0-9a-f]*:\s*//p' | sed 's/\s*\/\/.*//; s/[0-9a-f]* <[^>]*>$//' > reference.txt
 // RUN: test -s reference.txt && diff reference.txt block.txt
 program addressing_modes;

@@ -12,7 +12,7 @@
 // RUN: FileCheck %s < powerpc64_forms.s
 // RUN: %{tool_prefix}readelf -sW powerpc64_forms.o | FileCheck --check-prefix=ENTRY %s
 // RUN: %{tool_prefix}objdump -d --no-show-raw-insn powerpc64_forms.o | sed -n '/<POWERPC64_FORMS_\$\$_FORMS>:/,/trap/p' | sed -n 's/^ *[0-9a-f]*:\s*//p' | sed 's/\s*#.*//; s/[0-9a-f]* <[^>]*>$//' > block.txt
-// RUN: %{tool_prefix}as -a64 -mregnames -o forms.o %S/Inputs/powerpc64_forms.s
+// RUN: %{tool_prefix}as -a64 -mregnames -o forms.o %{inputs}/powerpc64_forms.s
 // RUN: %{tool_prefix}objdump -d --no-show-raw-insn forms.o | sed -n '/<forms>:/,/trap/p' | sed -n 's/^ *[0-9a-f]*:\s*//p' | sed 's/\s*#.*//; s/[0-9a-f]* <[^>]*>$//' > reference.txt
 // RUN: test $(wc -l < reference.txt) -eq 62 && diff reference.txt block.txt
 // CHECK:      {{^}}	.localentry POWERPC64_FORMS_$$_FORMS, .-POWERPC64_FORMS_$$_FORMS

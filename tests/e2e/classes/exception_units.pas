@@ -4,7 +4,7 @@
 // and parents come from the other unit's tables.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -FU%t %S/Inputs/exception_unit.pas
+// RUN: %rtl_qxc -FU%t %{inputs}/exception_unit.pas
 // RUN: %rtl_qxc -Fu%t -FE%t -FU%t %s
 // RUN: %run ./exception_units > out 2> err
 // RUN: FileCheck %s < out

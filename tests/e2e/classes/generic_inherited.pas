@@ -6,7 +6,7 @@
 // RUN: %rtl_qxc -FE%t -FU%t %s
 // RUN: %run ./generic_inherited | FileCheck %s
 // CHECK: 12 102
-// RUN: %rtl_qxc -FE%t -FU%t %S/Inputs/generic_inherited_objkzr.pas
+// RUN: %rtl_qxc -FE%t -FU%t %{inputs}/generic_inherited_objkzr.pas
 // RUN: %run ./generic_inherited_objkzr | FileCheck %s --check-prefix=OBJKZR
 // OBJKZR: 12
 program generic_inherited;

@@ -10,10 +10,10 @@
 // from the compiled unit.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -FE%t -FU%t -Fu%S/Inputs %s
+// RUN: %rtl_qxc -FE%t -FU%t -Fu%{inputs} %s
 // RUN: %run ./generic_nested | FileCheck %s
 // RUN: rm generic_nested generic_nested.o
-// RUN: %rtl_qxc -FE%t -FU%t -Fu%S/Inputs %s 2>&1 | FileCheck %s --check-prefix=AGAIN --allow-empty
+// RUN: %rtl_qxc -FE%t -FU%t -Fu%{inputs} %s 2>&1 | FileCheck %s --check-prefix=AGAIN --allow-empty
 // RUN: %run ./generic_nested | FileCheck %s
 // AGAIN-NOT: {{Error|Fatal}}
 // CHECK: 41 41

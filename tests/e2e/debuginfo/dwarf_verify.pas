@@ -6,17 +6,17 @@
 // assembler file carries no debug section at all.
 // REQUIRES: rtl, llvm-dwarfdump, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t/2 %t/3 %t/4 %t/none %t/o2
-// RUN: cd %t/2 && %rtl_qxc -gw2 -Fu%S/Inputs -FU%t/2 -FE%t/2 %s && %run ./dwarf_verify | FileCheck --check-prefix=OUT %s
+// RUN: cd %t/2 && %rtl_qxc -gw2 -Fu%{inputs} -FU%t/2 -FE%t/2 %s && %run ./dwarf_verify | FileCheck --check-prefix=OUT %s
 // RUN: llvm-dwarfdump-14 --verify %t/2/dwarf_verify %t/2/dwshapes.o | FileCheck --check-prefix=VERIFY %s
-// RUN: cd %t/3 && %rtl_qxc -gw3 -Fu%S/Inputs -FU%t/3 -FE%t/3 %s && %run ./dwarf_verify | FileCheck --check-prefix=OUT %s
+// RUN: cd %t/3 && %rtl_qxc -gw3 -Fu%{inputs} -FU%t/3 -FE%t/3 %s && %run ./dwarf_verify | FileCheck --check-prefix=OUT %s
 // RUN: llvm-dwarfdump-14 --verify %t/3/dwarf_verify %t/3/dwshapes.o | FileCheck --check-prefix=VERIFY %s
-// RUN: cd %t/4 && %rtl_qxc -gw4 -Fu%S/Inputs -FU%t/4 -FE%t/4 %s && %run ./dwarf_verify | FileCheck --check-prefix=OUT %s
+// RUN: cd %t/4 && %rtl_qxc -gw4 -Fu%{inputs} -FU%t/4 -FE%t/4 %s && %run ./dwarf_verify | FileCheck --check-prefix=OUT %s
 // RUN: llvm-dwarfdump-14 --verify %t/4/dwarf_verify %t/4/dwshapes.o | FileCheck --check-prefix=VERIFY %s
 // RUN: llvm-dwarfdump-14 -v --debug-info %t/4/dwarf_verify.o | FileCheck --check-prefix=V4 %s
 // RUN: llvm-dwarfdump-14 --debug-info %t/3/dwshapes.o | FileCheck --check-prefix=UNIT %s
-// RUN: cd %t/none && %rtl_qxc -a -Fu%S/Inputs -FU%t/none -FE%t/none %s && %run ./dwarf_verify | FileCheck --check-prefix=OUT %s
+// RUN: cd %t/none && %rtl_qxc -a -Fu%{inputs} -FU%t/none -FE%t/none %s && %run ./dwarf_verify | FileCheck --check-prefix=OUT %s
 // RUN: not grep -e '\.debug_' -e DEBUGSTART %t/none/dwarf_verify.s %t/none/dwshapes.s
-// RUN: cd %t/o2 && %rtl_qxc -O2 -g -Fu%S/Inputs -FU%t/o2 -FE%t/o2 %s && %run ./dwarf_verify | FileCheck --check-prefix=OUT %s
+// RUN: cd %t/o2 && %rtl_qxc -O2 -g -Fu%{inputs} -FU%t/o2 -FE%t/o2 %s && %run ./dwarf_verify | FileCheck --check-prefix=OUT %s
 // RUN: llvm-dwarfdump-14 --verify %t/o2/dwarf_verify %t/o2/dwshapes.o | FileCheck --check-prefix=VERIFY %s
 
 // VERIFY-NOT: error

@@ -8,9 +8,9 @@
 // REQUIRES: rtl, gdb-multiarch, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t/0 %t/2
 // RUN: cd %t/0 && %rtl_qxc -g -FU%t/0 -FE%t/0 %s
-// RUN: %{unoptimised} %S/Inputs/debug_under_qemu.sh %run %t/0/gdb_frames -x %S/Inputs/frames.gdb | FileCheck %s
+// RUN: %{unoptimised} %{inputs}/debug_under_qemu.sh %run %t/0/gdb_frames -x %{inputs}/frames.gdb | FileCheck %s
 // RUN: cd %t/2 && %rtl_qxc -O2 -g -FU%t/2 -FE%t/2 %s
-// RUN: %{unoptimised} %S/Inputs/debug_under_qemu.sh %run %t/2/gdb_frames -x %S/Inputs/frames.gdb | FileCheck %s
+// RUN: %{unoptimised} %{inputs}/debug_under_qemu.sh %run %t/2/gdb_frames -x %{inputs}/frames.gdb | FileCheck %s
 program gdb_frames;
 {$mode objkzr}
 

@@ -6,7 +6,7 @@
 // REQUIRES: rtl, gdb-multiarch, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -g -FU%t -FE%t %s
-// RUN: %{unoptimised} %S/Inputs/debug_under_qemu.sh %run %t/gdb_session \
+// RUN: %{unoptimised} %{inputs}/debug_under_qemu.sh %run %t/gdb_session \
 // RUN:   -ex 'break gdb_session.pas:40' -ex continue -ex 'info locals' -ex 'print count' \
 // RUN:   -ex 'print ratio' -ex 'print stext' -ex 'print atext' -ex 'print pt.y' -ex 'print arr[3]' \
 // RUN:   -ex 'print box.size' -ex bt -ex next -ex kill | FileCheck %s

@@ -8,7 +8,7 @@
 // REQUIRES: rtl, gdb-multiarch, cpu-aarch64
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -O2 -g -FU%t -FE%t %s && %run %t/gdb_spilled | FileCheck --check-prefix=OUT %s
-// RUN: %{unoptimised} %S/Inputs/debug_under_qemu.sh %run %t/gdb_spilled -x %S/Inputs/spilled.gdb | FileCheck %s
+// RUN: %{unoptimised} %{inputs}/debug_under_qemu.sh %run %t/gdb_spilled -x %{inputs}/spilled.gdb | FileCheck %s
 program gdb_spilled;
 
 function mix(k: LongInt): LongInt;

@@ -7,7 +7,7 @@
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -O2 -gs -a -FU%t -FE%t %s && %run %t/stabs_powerpc64 | FileCheck --check-prefix=OUT %s
 // RUN: %{unoptimised} FileCheck --check-prefix=TEXT --input-file=%t/stabs_powerpc64.s %s
-// RUN: %{unoptimised} %S/Inputs/debug_under_qemu.sh %run %t/stabs_powerpc64 -x %S/Inputs/stabs_powerpc64.gdb | FileCheck %s
+// RUN: %{unoptimised} %{inputs}/debug_under_qemu.sh %run %t/stabs_powerpc64 -x %{inputs}/stabs_powerpc64.gdb | FileCheck %s
 program stabs_powerpc64;
 
 var

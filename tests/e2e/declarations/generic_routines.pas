@@ -5,8 +5,8 @@
 // specialised record whose generic method never got a body is reported at
 // the generic's declaration when the program ends.
 // RUN: not %qxc %s 2>&1 | FileCheck %s --implicit-check-not=Error:
-// RUN: not %qxc %S/Inputs/generic_in_generic.pas 2>&1 | FileCheck %s --check-prefix=NESTED
-// RUN: rm -rf %t && mkdir -p %t && %not_without_writer %qxc -s -FU%t -FE%t %S/Inputs/generic_routines_delphi.pas 2>&1 | FileCheck %s --check-prefix=DELPHI --allow-empty
+// RUN: not %qxc %{inputs}/generic_in_generic.pas 2>&1 | FileCheck %s --check-prefix=NESTED
+// RUN: rm -rf %t && mkdir -p %t && %not_without_writer %qxc -s -FU%t -FE%t %{inputs}/generic_routines_delphi.pas 2>&1 | FileCheck %s --check-prefix=DELPHI --allow-empty
 // CHECK: generic_routines.pas(51,24) Error: Type identifier expected
 // CHECK-NEXT: generic_routines.pas(55,28) Error: Duplicate identifier "T"
 // CHECK-NEXT: generic_routines.pas(60,11) Error: Explicit implementation of methods for specializations of generics is not allowed
@@ -15,7 +15,7 @@
 // NESTED: generic_in_generic.pas(6,30) Fatal: Declaration of generic inside another generic is not allowed
 // A method resolution names a specialised interface, which must be one the
 // class implements; the methods of a specialised interface need no bodies.
-// RUN: not %qxc %S/Inputs/generic_method_resolution.pas 2>&1 | FileCheck %s --check-prefix=RESOLVE --implicit-check-not=Error:
+// RUN: not %qxc %{inputs}/generic_method_resolution.pas 2>&1 | FileCheck %s --check-prefix=RESOLVE --implicit-check-not=Error:
 // RESOLVE: generic_method_resolution.pas(15,37) Error: interface identifier expected
 // RESOLVE-NEXT: generic_method_resolution.pas(13,3) Error: No matching implementation for interface method "{{.*}}.Put(LongInt);" found
 // RESOLVE-NEXT: Fatal: There were 2 errors compiling module, stopping

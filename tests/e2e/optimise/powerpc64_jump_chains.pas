@@ -8,8 +8,8 @@
 // RUN: %rtl_qxc -O- -a -FE%t -FU%t %s > /dev/null && mv %t/powerpc64_jump_chains.s plain.s
 // RUN: %rtl_qxc -O1 -a -FE%t -FU%t %s > /dev/null
 // RUN: %run ./powerpc64_jump_chains | FileCheck --check-prefix=OUT %s
-// RUN: %{unoptimised} awk -f %S/Inputs/jump_chains.awk plain.s | FileCheck --check-prefix=PLAIN %s
-// RUN: %{unoptimised} awk -f %S/Inputs/jump_chains.awk powerpc64_jump_chains.s | FileCheck --check-prefix=O1 --allow-empty %s
+// RUN: %{unoptimised} awk -f %{inputs}/jump_chains.awk plain.s | FileCheck --check-prefix=PLAIN %s
+// RUN: %{unoptimised} awk -f %{inputs}/jump_chains.awk powerpc64_jump_chains.s | FileCheck --check-prefix=O1 --allow-empty %s
 // OUT: 3959 1869059
 // PLAIN: branch over a jump
 // PLAIN: jump to a jump

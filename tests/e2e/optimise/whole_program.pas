@@ -9,7 +9,7 @@
 // describe is refused.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -FU%t %S/Inputs/wpo_animals.pas
+// RUN: %rtl_qxc -FU%t %{inputs}/wpo_animals.pas
 // RUN: %rtl_qxc -Fu%t -FE%t -FU%t -OWdevirtcalls,optvmts -FW%t/first.wpo %s
 // RUN: %run ./whole_program > plain.txt
 // RUN: %rtl_qxc -Fu%t -FE%t -FU%t -a -Owdevirtcalls,optvmts -Fw%t/first.wpo -OWdevirtcalls,optvmts -FW%t/second.wpo %s
@@ -33,7 +33,7 @@
 // LIVE:     {{^}}P$WHOLE_PROGRAM$_$TPUPPY_$__$$_SOUND$$SHORTSTRING{{$}}
 // The feedback of this program does not describe another one: a class that
 // program creates is unknown to it.
-// RUN: not %rtl_qxc -FE%t -FU%t -Owdevirtcalls,optvmts -Fw%t/first.wpo %S/Inputs/wpo_other.pas 2>&1 | FileCheck --check-prefix=OTHER %s
+// RUN: not %rtl_qxc -FE%t -FU%t -Owdevirtcalls,optvmts -Fw%t/first.wpo %{inputs}/wpo_other.pas 2>&1 | FileCheck --check-prefix=OTHER %s
 // OTHER: Error: No collected information necessary to perform "devirtualization" whole program optimization found
 program whole_program;
 {$mode objkzr}

@@ -5,8 +5,8 @@
 // flagged with a signature only, holding the invoke routine, which calls
 // the method value stored behind the literal's base.
 // REQUIRES: gas-writer, statement-codegen, conversion-codegen, memory-codegen, cpu-aarch64
-// RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas && cp %S/Inputs/blockrtl.pas .
-// RUN: %qxc -Cn -a -Fu%S/../units/Inputs -FU%t prog.pas 2>&1 | FileCheck %s --check-prefix=MSG --allow-empty --implicit-check-not=Error: --implicit-check-not=Fatal:
+// RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas && cp %{inputs}/blockrtl.pas .
+// RUN: %qxc -Cn -a -Fu%{inputs:units} -FU%t prog.pas 2>&1 | FileCheck %s --check-prefix=MSG --allow-empty --implicit-check-not=Error: --implicit-check-not=Fatal:
 // RUN: FileCheck %s --input-file=prog.s
 // MSG-NOT: Warning:
 // CHECK-LABEL: PASCALMAIN:

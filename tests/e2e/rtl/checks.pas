@@ -6,49 +6,49 @@
 // inside the routine that failed, and nothing after the failure runs.
 // REQUIRES: rtl, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t %s
 // RUN: %run ./checks > none.out 2> none.err
 // RUN: FileCheck --check-prefix=NONE %s < none.out
 // RUN: count 0 < none.err
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dRANGE %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -dRANGE %s
 // RUN: %run ./checks > range.out 2> range.err; test $? -eq 201
 // RUN: FileCheck --check-prefix=FIRED %s < range.out
 // RUN: FileCheck --check-prefix=REPORT%{ptr_hex} -DN=201 %s < range.err
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_STORE_BYTE$LONGINT' < range.err
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dDIVZERO %s
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_STORE_BYTE$LONGINT' < range.err
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -dDIVZERO %s
 // RUN: %run ./checks > div.out 2> div.err; test $? -eq 200
 // RUN: FileCheck --check-prefix=FIRED %s < div.out
 // RUN: FileCheck --check-prefix=REPORT%{ptr_hex} -DN=200 %s < div.err
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_DIVIDE$INT64$INT64$$INT64' < div.err
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dOVERFLOW %s
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_DIVIDE$INT64$INT64$$INT64' < div.err
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -dOVERFLOW %s
 // RUN: %run ./checks > ovf.out 2> ovf.err; test $? -eq 215
 // RUN: FileCheck --check-prefix=FIRED %s < ovf.out
 // RUN: FileCheck --check-prefix=REPORT%{ptr_hex} -DN=215 %s < ovf.err
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_ADD$INT64$INT64$$INT64' < ovf.err
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dSTACK %s
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_ADD$INT64$INT64$$INT64' < ovf.err
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -dSTACK %s
 // RUN: %run ./checks > stack.out 2> stack.err; test $? -eq 202
 // RUN: FileCheck --check-prefix=FIRED %s < stack.out
 // RUN: FileCheck --check-prefix=REPORT%{ptr_hex} -DN=202 %s < stack.err
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_DEEP$LONGINT' < stack.err
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dNILPTR %s
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_DEEP$LONGINT' < stack.err
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -dNILPTR %s
 // RUN: %run ./checks > nil.out 2> nil.err; test $? -eq 216
 // RUN: FileCheck --check-prefix=FIRED %s < nil.out
 // RUN: FileCheck --check-prefix=REPORT%{ptr_hex} -DN=216 %s < nil.err
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_STORE_THROUGH$PLONGINT' < nil.err
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dENDLESS %s
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_STORE_THROUGH$PLONGINT' < nil.err
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -dENDLESS %s
 // RUN: %run ./checks > endless.out 2> endless.err; test $? -eq 202
 // RUN: FileCheck --check-prefix=FIRED %s < endless.out
 // RUN: FileCheck --check-prefix=REPORT%{ptr_hex} -DN=202 %s < endless.err
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_ENDLESS$LONGINT' < endless.err
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dABSTRACT %s
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm checks 'P$CHECKS_$$_ENDLESS$LONGINT' < endless.err
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -dABSTRACT %s
 // RUN: %run ./checks > abstract.out 2> abstract.err; test $? -eq 211
 // RUN: FileCheck --check-prefix=FIRED %s < abstract.out
 // RUN: FileCheck --check-prefix=REPORT%{ptr_hex} -DN=211 %s < abstract.err
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks main < abstract.err
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dRUNERROR %s
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm checks main < abstract.err
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -dRUNERROR %s
 // RUN: %run ./checks > run.out 2> run.err; test $? -eq 106
 // RUN: FileCheck --check-prefix=REPORT%{ptr_hex} -DN=106 %s < run.err
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm checks main < run.err
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm checks main < run.err
 program checks;
 {$I say.inc}
 

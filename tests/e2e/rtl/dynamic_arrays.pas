@@ -7,9 +7,9 @@
 // the report written only once) leave the heap as they found it.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t %s
 // RUN: %run ./dynamic_arrays | FileCheck --match-full-lines %s
-// RUN: %rtl_qxc -O2 -Fi%S/Inputs -FE%t -FU%t %s
+// RUN: %rtl_qxc -O2 -Fi%{inputs} -FE%t -FU%t %s
 // RUN: %run ./dynamic_arrays | FileCheck --match-full-lines %s
 program dynamic_arrays;
 {$mode objkzr}

@@ -11,11 +11,11 @@
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FE%t -FU%t %s
 // RUN: %run ./exit_statuses | FileCheck --check-prefix=NONE %s
-// RUN: sh %S/Inputs/exit_table.sh "%run ./exit_statuses" %{ptr_hex} %s
+// RUN: sh %{inputs}/exit_table.sh "%run ./exit_statuses" %{ptr_hex} %s
 // RUN: FileCheck --check-prefix=EXCEPTION%{ptr_hex} %s < exception.err
 // RUN: %rtl_qxc -O2 -FE%t -FU%t %s
 // RUN: %run ./exit_statuses | FileCheck --check-prefix=NONE %s
-// RUN: sh %S/Inputs/exit_table.sh "%run ./exit_statuses" %{ptr_hex} %s
+// RUN: sh %{inputs}/exit_table.sh "%run ./exit_statuses" %{ptr_hex} %s
 // RUN: FileCheck --check-prefix=EXCEPTION%{ptr_hex} %s < exception.err
 //
 // The table: case, status, what standard error starts with ("-" for

@@ -4,9 +4,9 @@
 // and a program specialises them.  A second build, at -O2, loads the unit.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fu%S/Inputs/generic_delphi -FU%t -FE%t %s
+// RUN: %rtl_qxc -Fu%{inputs}/generic_delphi -FU%t -FE%t %s
 // RUN: %run ./generic_units_delphi | FileCheck --match-full-lines --strict-whitespace %s
-// RUN: %rtl_qxc -Fu%S/Inputs/generic_delphi -FU%t -FE%t -O2 %s
+// RUN: %rtl_qxc -Fu%{inputs}/generic_delphi -FU%t -FE%t -O2 %s
 // RUN: %run ./generic_units_delphi | FileCheck --match-full-lines --strict-whitespace %s
 // CHECK:21 42 2
 // CHECK-NEXT:ab ba

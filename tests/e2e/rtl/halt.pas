@@ -3,21 +3,21 @@
 // them writes a report.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dHALT3 %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -dHALT3 %s
 // RUN: %run ./halt > out 2> err; test $? -eq 3
 // RUN: FileCheck --check-prefix=HALT %s < out
 // RUN: count 0 < err
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dHALT %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -dHALT %s
 // RUN: %run ./halt > out 2> err; test $? -eq 0
 // RUN: FileCheck --check-prefix=HALT %s < out
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dEXITCODE %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -dEXITCODE %s
 // RUN: %run ./halt > out 2> err; test $? -eq 7
 // RUN: FileCheck --check-prefix=END %s < out
 // RUN: count 0 < err
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dNESTED %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -dNESTED %s
 // RUN: %run ./halt > out 2> err; test $? -eq 44
 // RUN: FileCheck --check-prefix=HALT %s < out
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t %s
 // RUN: %run ./halt > out 2> err
 // RUN: FileCheck --check-prefix=END %s < out
 // RUN: count 0 < err

@@ -5,14 +5,14 @@
 // a block that is not the heap's (204) and of a size no heap holds (203).
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t %s
 // RUN: %run ./heap > out 2> err
 // RUN: FileCheck %s < out
 // RUN: count 0 < err
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dBADFREE %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -dBADFREE %s
 // RUN: %run ./heap > out 2> err; test $? -eq 204
 // RUN: FileCheck --check-prefix=REPORT%{ptr_hex} -DN=204 %s < err
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -dHUGE %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -dHUGE %s
 // RUN: %run ./heap > out 2> err; test $? -eq 203
 // RUN: FileCheck --check-prefix=REPORT%{ptr_hex} -DN=203 %s < err
 program heap;

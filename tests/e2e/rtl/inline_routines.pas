@@ -8,11 +8,11 @@
 // routine of another unit read from its compiled file.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fu%S/Inputs/inlined -FU%t -FE%t -Aas -a %s
+// RUN: %rtl_qxc -Fu%{inputs}/inlined -FU%t -FE%t -Aas -a %s
 // RUN: %run ./inline_routines | FileCheck --match-full-lines --strict-whitespace %s
 // RUN: FileCheck --check-prefix=ASM %s < inline_routines.s
 // RUN: FileCheck --check-prefix=KEPT %s < inline_routines.s
-// RUN: %rtl_qxc -Fu%S/Inputs/inlined -FU%t -FE%t -O2 -Aas -a %s
+// RUN: %rtl_qxc -Fu%{inputs}/inlined -FU%t -FE%t -O2 -Aas -a %s
 // RUN: %run ./inline_routines | FileCheck --match-full-lines --strict-whitespace %s
 // RUN: FileCheck --check-prefix=ASM %s < inline_routines.s
 // RUN: FileCheck --check-prefix=KEPT %s < inline_routines.s

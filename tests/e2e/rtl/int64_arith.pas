@@ -6,7 +6,7 @@
 // that does not fit is run-time error 215 and a zero divisor is 200.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: gcc -O1 -o twin %S/Inputs/int64_arith_twin.c && ./twin > expected
+// RUN: gcc -O1 -o twin %{inputs}/int64_arith_twin.c && ./twin > expected
 // RUN: %rtl_qxc -FE%t -FU%t %s
 // RUN: %run ./int64_arith > actual && diff expected actual
 // RUN: %run ./int64_arith mul-int64; test $? -eq 215

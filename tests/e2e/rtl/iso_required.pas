@@ -31,7 +31,7 @@
 // RUN:     test $status -eq $code || { echo "$name: status $status"; exit 1; }; \
 // RUN:     test "$(cat $name.out)" = before || { echo "$name: output $(cat $name.out)"; exit 1; }; \
 // RUN:     grep -qx "Runtime error $code at \$[0-9A-F]\{%{ptr_hex}\}" $name.err || { echo "$name: $(cat $name.err)"; exit 1; }; \
-// RUN:     python3 %S/Inputs/in_routine.py %{tool_prefix}nm iso_required main < $name.err > /dev/null || exit 1; \
+// RUN:     python3 %{inputs}/in_routine.py %{tool_prefix}nm iso_required main < $name.err > /dev/null || exit 1; \
 // RUN:   done; \
 // RUN: done
 {$mode iso}

@@ -17,21 +17,21 @@
 // RUN: %run ./managed_checks > out 2> err; test $? -eq 210
 // RUN: FileCheck --check-prefix=FIRED %s < out
 // RUN: FileCheck --check-prefix=REPORT -DN=210 %s < err
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm managed_checks 'P$MANAGED_CHECKS_$$_CALL_HELLO$TBASE' < err
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm managed_checks 'P$MANAGED_CHECKS_$$_CALL_HELLO$TBASE' < err
 // RUN: %rtl_qxc -FE%t -FU%t -O2 -dNILCALL %s
 // RUN: %run ./managed_checks > out 2> err; test $? -eq 210
 // RUN: FileCheck --check-prefix=FIRED %s < out
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm managed_checks 'P$MANAGED_CHECKS_$$_CALL_HELLO$TBASE' < err
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm managed_checks 'P$MANAGED_CHECKS_$$_CALL_HELLO$TBASE' < err
 // RUN: %rtl_qxc -FE%t -FU%t -CR -dBADTABLE %s
 // RUN: %run ./managed_checks > out 2> err; test $? -eq 210
 // RUN: %rtl_qxc -FE%t -FU%t -CR -dOTHERCLASS %s
 // RUN: %run ./managed_checks > out 2> err; test $? -eq 219
 // RUN: FileCheck --check-prefix=FIRED %s < out
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm managed_checks 'P$MANAGED_CHECKS_$$_CALL_HELLO$TBASE' < err
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm managed_checks 'P$MANAGED_CHECKS_$$_CALL_HELLO$TBASE' < err
 // RUN: %rtl_qxc -FE%t -FU%t -dSTRHIGH %s
 // RUN: %run ./managed_checks > out 2> err; test $? -eq 201
 // RUN: FileCheck --check-prefix=FIRED %s < out
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm managed_checks 'P$MANAGED_CHECKS_$$_CHAR_AT$ANSISTRING$LONGINT$$CHAR' < err
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm managed_checks 'P$MANAGED_CHECKS_$$_CHAR_AT$ANSISTRING$LONGINT$$CHAR' < err
 // RUN: %rtl_qxc -FE%t -FU%t -O2 -dSTRZERO %s
 // RUN: %run ./managed_checks > out 2> err; test $? -eq 201
 // RUN: %rtl_qxc -FE%t -FU%t -dSTREMPTY %s
@@ -39,14 +39,14 @@
 // RUN: %rtl_qxc -FE%t -FU%t -dARRHIGH %s
 // RUN: %run ./managed_checks > out 2> err; test $? -eq 201
 // RUN: FileCheck --check-prefix=FIRED %s < out
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm managed_checks 'P$MANAGED_CHECKS_$$_STORE_AT$TINTS$LONGINT' < err
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm managed_checks 'P$MANAGED_CHECKS_$$_STORE_AT$TINTS$LONGINT' < err
 // RUN: %rtl_qxc -FE%t -FU%t -O2 -dARRNEG %s
 // RUN: %run ./managed_checks > out 2> err; test $? -eq 201
 // RUN: %rtl_qxc -FE%t -FU%t -dASSERT %s
 // RUN: %run ./managed_checks > out 2> err; test $? -eq 227
 // RUN: FileCheck --check-prefix=FIRED %s < out
 // RUN: FileCheck --check-prefix=ASSERT %s < err
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm managed_checks 'P$MANAGED_CHECKS_$$_CHECK$LONGINT' < err
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm managed_checks 'P$MANAGED_CHECKS_$$_CHECK$LONGINT' < err
 // RUN: %rtl_qxc -FE%t -FU%t -O2 -dASSERTBARE %s
 // RUN: %run ./managed_checks > out 2> err; test $? -eq 227
 // RUN: FileCheck --check-prefix=BARE %s < err

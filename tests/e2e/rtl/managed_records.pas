@@ -7,9 +7,9 @@
 // locals.  100,000 rounds leave the heap as they found it.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t %s
 // RUN: %run ./managed_records | FileCheck --match-full-lines %s
-// RUN: %rtl_qxc -O2 -Fi%S/Inputs -FE%t -FU%t %s
+// RUN: %rtl_qxc -O2 -Fi%{inputs} -FE%t -FU%t %s
 // RUN: %run ./managed_records | FileCheck --match-full-lines %s
 program managed_records;
 {$mode objkzr}

@@ -3,11 +3,11 @@
 // bits and MaxInt its largest value.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t %s
 // RUN: %run ./modes | FileCheck --check-prefix=DEFAULT %s
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -Mobjkzr %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -Mobjkzr %s
 // RUN: %run ./modes | FileCheck --check-prefix=OBJKZR %s
-// RUN: %rtl_qxc -Fi%S/Inputs -FE%t -FU%t -Miso %s
+// RUN: %rtl_qxc -Fi%{inputs} -FE%t -FU%t -Miso %s
 // RUN: %run ./modes | FileCheck --check-prefix=OBJKZR %s
 program modes;
 {$I say.inc}

@@ -20,8 +20,8 @@
 // RUN:   grep -q "^case $n$" $n.out && ! grep -q after $n.out || { echo "case $n: output"; cat $n.out; exit 1; }; \
 // RUN:   FileCheck --check-prefix=REPORT%{ptr_hex} -DN=215 %s < $n.err || exit 1; \
 // RUN: done
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm overflow 'P$OVERFLOW_$$_MUL_U64$QWORD$QWORD$$QWORD' < 8.err
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm overflow 'P$OVERFLOW_$$_DEC_U64$QWORD$QWORD' < 19.err
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm overflow 'P$OVERFLOW_$$_MUL_U64$QWORD$QWORD$$QWORD' < 8.err
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm overflow 'P$OVERFLOW_$$_DEC_U64$QWORD$QWORD' < 19.err
 // RUN: %run ./overflow 28 > 28.out 2> 28.err; test $? -eq 201
 // RUN: FileCheck --check-prefix=REPORT%{ptr_hex} -DN=201 %s < 28.err
 program overflow;

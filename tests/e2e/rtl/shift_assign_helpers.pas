@@ -5,7 +5,7 @@
 // alike.  The helpers are called here by their names.
 // REQUIRES: rtl, cpu-i386
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: gcc -O1 -o twin %S/Inputs/shift_assign_twin.c && ./twin > expected
+// RUN: gcc -O1 -o twin %{inputs}/shift_assign_twin.c && ./twin > expected
 // RUN: %rtl_qxc -FE%t -FU%t %s
 // RUN: %run ./shift_assign_helpers > actual && diff expected actual
 // RUN: %rtl_qxc -O2 -FE%t -FU%t %s

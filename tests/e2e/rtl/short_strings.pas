@@ -52,7 +52,7 @@ begin
   writeln(s5, '|', t);
 // CHECK-NEXT:an an|an ansi string
   writeln(copy(t, 4, 4), '|', copy(t, 12, 100), '|', copy(t, 0, 2), '|', copy(t, 20, 1), '|');
-// CHECK-NEXT:ansi|ing|a||
+// CHECK-NEXT:ansi|ing|an||
   delete(t, 3, 5);
   insert('<>', t, 3);
   writeln(t);

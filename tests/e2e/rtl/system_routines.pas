@@ -111,7 +111,7 @@ end.
 // CHECK-NEXT:big world
 // CHECK-NEXT:big world
 // CHECK-NEXT:big
-// CHECK-NEXT:wor|i||b|bc
+// CHECK-NEXT:wor|i||bi|bc
 // CHECK-NEXT:Q7 BIG mixed 42 BIG WORLD z
 // CHECK-NEXT:*****|0
 // CHECK-NEXT:-42|    42

@@ -6,10 +6,10 @@
 // variables.  The program's table lists the unit's and its own variables.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -FU%t %S/Inputs/rtl_threadvar_unit.pas
+// RUN: %rtl_qxc -FU%t %{inputs}/rtl_threadvar_unit.pas
 // RUN: %rtl_qxc -Fu%t -FU%t -FE%t %s
 // RUN: %run ./threadvars | FileCheck --match-full-lines %s
-// RUN: %rtl_qxc -O2 -FU%t %S/Inputs/rtl_threadvar_unit.pas
+// RUN: %rtl_qxc -O2 -FU%t %{inputs}/rtl_threadvar_unit.pas
 // RUN: %rtl_qxc -O2 -Fu%t -FU%t -FE%t %s
 // RUN: %run ./threadvars | FileCheck --match-full-lines %s
 program threadvars;

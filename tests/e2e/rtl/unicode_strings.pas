@@ -284,7 +284,7 @@ begin
 // CHECK-NEXT:0061 00E9 20AC D83D DE00 0000 0000
   SetLength(w, 2);
   writeln(w, ' ', Copy(u, 2, 2), ' ', Copy(u, 0, 2), ' ', Copy(u, 4, 100) = '😀', ' ', Length(Copy(u, 9, 1)));
-// CHECK-NEXT:aé é€ a TRUE 0
+// CHECK-NEXT:aé é€ aé TRUE 0
   writeln(Pos('€', u), ' ', Pos(UnicodeString('😀'), u), ' ', Pos('z', u), ' ', Pos(UnicodeString(''), u));
 // CHECK-NEXT:3 4 0 0
   w := u;

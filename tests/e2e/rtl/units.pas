@@ -5,12 +5,12 @@
 // files and compiles only the program.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fi%S/Inputs -FU%t %S/Inputs/rtl_units_a.pas
-// RUN: %rtl_qxc -Fi%S/Inputs -Fu%t -FU%t %S/Inputs/rtl_units_b.pas
-// RUN: %rtl_qxc -Fu%t -Fu%S/Inputs -FU%t -FE%t -vi %s | FileCheck --check-prefix=FIRST %s
+// RUN: %rtl_qxc -Fi%{inputs} -FU%t %{inputs}/rtl_units_a.pas
+// RUN: %rtl_qxc -Fi%{inputs} -Fu%t -FU%t %{inputs}/rtl_units_b.pas
+// RUN: %rtl_qxc -Fu%t -Fu%{inputs} -FU%t -FE%t -vi %s | FileCheck --check-prefix=FIRST %s
 // RUN: %run ./units > out; test $? -eq 8
 // RUN: FileCheck %s < out
-// RUN: %rtl_qxc -Fu%t -Fu%S/Inputs -FU%t -FE%t -vi %s | FileCheck --check-prefix=SECOND %s --implicit-check-not=rtl_units
+// RUN: %rtl_qxc -Fu%t -Fu%{inputs} -FU%t -FE%t -vi %s | FileCheck --check-prefix=SECOND %s --implicit-check-not=rtl_units
 // RUN: %run ./units > out; test $? -eq 8
 // RUN: FileCheck %s < out
 program units;

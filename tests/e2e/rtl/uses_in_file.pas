@@ -4,7 +4,7 @@
 // written, from the current directory, not from the search path.  A second
 // build, at -O2, loads the compiled units.
 // REQUIRES: rtl
-// RUN: rm -rf %t && mkdir -p %t && cd %t && cp -r %S/Inputs/uses_in .
+// RUN: rm -rf %t && mkdir -p %t && cd %t && cp -r %{inputs}/uses_in .
 // RUN: %rtl_qxc -FU%t -FE%t %s
 // RUN: %run ./uses_in_file | FileCheck --match-full-lines --strict-whitespace %s
 // RUN: %rtl_qxc -FU%t -FE%t -O2 %s

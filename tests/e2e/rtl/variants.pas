@@ -19,7 +19,7 @@
 // RUN: %rtl_qxc -dSTRING_PLUS_NUMBER -FE%t -FU%t -oplus %s
 // RUN: not %run ./plus > plus.err 2>&1
 // RUN: FileCheck --check-prefix=PLUS %s < plus.err
-// RUN: python3 %S/Inputs/in_routine.py %{tool_prefix}nm plus 'P$VARIANTS_$$_FAIL$VARIANT' < plus.err
+// RUN: python3 %{inputs}/in_routine.py %{tool_prefix}nm plus 'P$VARIANTS_$$_FAIL$VARIANT' < plus.err
 // PLUS:Invalid variant type conversion from String to Double
 // PLUS-NEXT:Runtime error 220 at ${{[0-9A-F]+}}
 // RUN: %rtl_qxc -dNULL_AS_INTEGER -FE%t -FU%t -onull %s

@@ -10,10 +10,10 @@
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen, cpu-powerpc64
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %{tool_prefix}gcc -O2 -ffreestanding -fno-builtin -fno-stack-protector -c -o c_side.o %S/Inputs/abi_c.c
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %{tool_prefix}gcc -O2 -ffreestanding -fno-builtin -fno-stack-protector -c -o c_side.o %{inputs}/abi_c.c
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./abi_c | FileCheck %s
-// RUN: %qxc -O2 -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -O2 -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./abi_c | FileCheck %s
 program abi_c;
 {$mode objkzr}

@@ -6,22 +6,22 @@
 // QWord count is a call even there).
 // REQUIRES: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t/i386 %t/p2 %t/corei %t/text && cd %t
-// RUN: gcc -m32 -O2 -ffreestanding -fno-builtin -fno-stack-protector -fno-pic -c -o bits.o %S/Inputs/bit_intrinsics_i386.c
+// RUN: gcc -m32 -O2 -ffreestanding -fno-builtin -fno-stack-protector -fno-pic -c -o bits.o %{inputs}/bit_intrinsics_i386.c
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Cp80386 -Fu%S/../units/Inputs -Fi%S/Inputs -Fu%S/Inputs -FU%t/i386 -FE%t/i386 %s
+// RUN: %qxc -Cp80386 -Fu%{inputs:units} -Fi%{inputs} -Fu%{inputs} -FU%t/i386 -FE%t/i386 %s
 // RUN: %run ./i386/bit_intrinsics | FileCheck %s
-// RUN: %qxc -CpPENTIUM2 -Fu%S/../units/Inputs -Fi%S/Inputs -Fu%S/Inputs -FU%t/p2 -FE%t/p2 %s
+// RUN: %qxc -CpPENTIUM2 -Fu%{inputs:units} -Fi%{inputs} -Fu%{inputs} -FU%t/p2 -FE%t/p2 %s
 // RUN: %run ./p2/bit_intrinsics | FileCheck %s
-// RUN: %qxc -CpCOREI -Fu%S/../units/Inputs -Fi%S/Inputs -Fu%S/Inputs -FU%t/corei -FE%t/corei %s
+// RUN: %qxc -CpCOREI -Fu%{inputs:units} -Fi%{inputs} -Fu%{inputs} -FU%t/corei -FE%t/corei %s
 // RUN: %run ./corei/bit_intrinsics | FileCheck %s
 // CHECK-NOT: mismatch
 // CHECK: checks, 0000000000000000 mismatches
 //
-// RUN: %{unoptimised} %qxc -Cp80386 -Fu%S/../units/Inputs -Fi%S/Inputs -Fu%S/Inputs -FU%t/text -FE%t/text -Aas -s -al %s
+// RUN: %{unoptimised} %qxc -Cp80386 -Fu%{inputs:units} -Fi%{inputs} -Fu%{inputs} -FU%t/text -FE%t/text -Aas -s -al %s
 // RUN: %{unoptimised} FileCheck --check-prefixes=ASM,NOCMOV --implicit-check-not=cmov %s < text/bit_intrinsics.s
-// RUN: %{unoptimised} %qxc -CpPENTIUM2 -Fu%S/../units/Inputs -Fi%S/Inputs -Fu%S/Inputs -FU%t/text -FE%t/text -Aas -s -al %s
+// RUN: %{unoptimised} %qxc -CpPENTIUM2 -Fu%{inputs:units} -Fi%{inputs} -Fu%{inputs} -FU%t/text -FE%t/text -Aas -s -al %s
 // RUN: %{unoptimised} FileCheck --check-prefixes=ASM,CMOV %s < text/bit_intrinsics.s
-// RUN: %{unoptimised} %qxc -CpCOREI -Fu%S/../units/Inputs -Fi%S/Inputs -Fu%S/Inputs -FU%t/text -FE%t/text -Aas -s -al %s
+// RUN: %{unoptimised} %qxc -CpCOREI -Fu%{inputs:units} -Fi%{inputs} -Fu%{inputs} -FU%t/text -FE%t/text -Aas -s -al %s
 // RUN: %{unoptimised} FileCheck --check-prefixes=ASM,POPCNT %s < text/bit_intrinsics.s
 //
 // Without the instruction every count is a call.

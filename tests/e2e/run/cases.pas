@@ -8,10 +8,10 @@
 // REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -a %s
 // RUN: %run ./cases | FileCheck %s
 // RUN: %{unoptimised} %{aarch64_filecheck} --check-prefix=ASM-O0 %s < cases.s
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -O2 %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -a -O2 %s
 // RUN: %run ./cases | FileCheck %s
 // RUN: %{unoptimised} %{aarch64_filecheck} --check-prefix=ASM-O2 %s < cases.s
 // RUN: %{unoptimised} %{aarch64_filecheck} --check-prefix=TABLE %s < cases.s

@@ -8,14 +8,14 @@
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -FU%t %S/../units/Inputs/heaptrc.pas
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -gh -gc -dTRACE %s
+// RUN: %qxc -Fu%{inputs:units} -FU%t %{inputs:units}/heaptrc.pas
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -a -gh -gc -dTRACE %s
 // RUN: %run ./checkpointer | FileCheck --check-prefix=TRACE %s
 // RUN: %{aarch64_filecheck} --check-prefix=ASM %s < checkpointer.s
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -gc %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -a -gc %s
 // RUN: %run ./checkpointer | FileCheck --check-prefix=PLAIN %s
 // RUN: nm checkpointer.o | FileCheck --check-prefix=NOCHECK %s
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -gh %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -a -gh %s
 // RUN: %run ./checkpointer | FileCheck --check-prefix=PLAIN %s
 // RUN: nm checkpointer.o | FileCheck --check-prefix=NOCHECK %s
 // NOCHECK-NOT: KZR_CHECKPOINTER

@@ -8,25 +8,25 @@
 // REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -a %s
 // RUN: %run ./checks | FileCheck %s
 // RUN: %{aarch64_filecheck} --check-prefix=ASM %s < checks.s
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dOVF_ADD %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -dOVF_ADD %s
 // RUN: %run ./checks > add.out; test $? -eq 215
 // RUN: FileCheck --check-prefix=FIRED %s < add.out
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dOVF_SUB %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -dOVF_SUB %s
 // RUN: %run ./checks > sub.out; test $? -eq 215
 // RUN: FileCheck --check-prefix=FIRED %s < sub.out
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dOVF_MUL %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -dOVF_MUL %s
 // RUN: %run ./checks > mul.out; test $? -eq 215
 // RUN: FileCheck --check-prefix=FIRED %s < mul.out
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dOVF_DIV %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -dOVF_DIV %s
 // RUN: %run ./checks > div.out; test $? -eq 215
 // RUN: FileCheck --check-prefix=FIRED %s < div.out
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dDIV_ZERO %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -dDIV_ZERO %s
 // RUN: %run ./checks > zero.out; test $? -eq 200
 // RUN: FileCheck --check-prefix=FIRED %s < zero.out
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dRANGE %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -dRANGE %s
 // RUN: %run ./checks > range.out; test $? -eq 201
 // RUN: FileCheck --check-prefix=FIRED %s < range.out
 program checks;

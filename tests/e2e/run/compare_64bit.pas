@@ -5,8 +5,8 @@
 // REQUIRES: statement-codegen, cpu-i386
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: gcc -m32 -O2 -ffreestanding -fno-builtin -fno-pic -fno-stack-protector -c -o c_side.o %S/Inputs/compare_64bit.c
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: gcc -m32 -O2 -ffreestanding -fno-builtin -fno-pic -fno-stack-protector -c -o c_side.o %{inputs}/compare_64bit.c
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./compare_64bit | FileCheck %s
 // CHECK-NOT: mismatch
 // CHECK: checked 576

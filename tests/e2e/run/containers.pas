@@ -8,12 +8,12 @@
 // the library's exceptions caught in the program.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fu%S/Inputs -FU%t -FE%t %s
+// RUN: %rtl_qxc -Fu%{inputs} -FU%t -FE%t %s
 // RUN: %run ./containers > out.txt
 // RUN: FileCheck --match-full-lines --strict-whitespace %s < out.txt
 // RUN: %rtl_qxc -O2 -Fu%t -FU%t -FE%t %s
 // RUN: %run ./containers | cmp - out.txt
-// RUN: rm -f %t/*.qxu %t/*.o && %rtl_qxc -O2 -Cr -Co -CR -Fu%S/Inputs -FU%t -FE%t %s
+// RUN: rm -f %t/*.qxu %t/*.o && %rtl_qxc -O2 -Cr -Co -CR -Fu%{inputs} -FU%t -FE%t %s
 // RUN: %run ./containers | cmp - out.txt
 // CHECK:ints: 7 1 8 2 9 3 10 4 11 5 12 6
 // CHECK-NEXT:ascending: 1 2 3 4 5 6 7 8 9 10 11 12

@@ -7,9 +7,9 @@
 // holds the same after the loop).
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fu%S/Inputs -FU%t -FE%t %s
+// RUN: %rtl_qxc -Fu%{inputs} -FU%t -FE%t %s
 // RUN: %run ./default_values | FileCheck --match-full-lines --strict-whitespace %s
-// RUN: %rtl_qxc -O2 -Fu%S/Inputs -FU%t -FE%t %s
+// RUN: %rtl_qxc -O2 -Fu%{inputs} -FU%t -FE%t %s
 // RUN: %run ./default_values | FileCheck --match-full-lines --strict-whitespace %s
 // CHECK:main 0 || 0.0 0 0
 // CHECK-NEXT:routine 0 || 0.0 0 0 / 0 ||

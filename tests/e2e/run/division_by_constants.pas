@@ -9,27 +9,27 @@
 // -1 is 0 also for the lowest value, under size optimisation too.
 // REQUIRES: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t/default %t/cmov %t/i386 %t/size %t/text && cd %t
-// RUN: gcc -m32 -O2 -ffreestanding -fno-builtin -fno-stack-protector -fno-pic -c -o dividends.o %S/Inputs/dividends_i386.c
+// RUN: gcc -m32 -O2 -ffreestanding -fno-builtin -fno-stack-protector -fno-pic -c -o dividends.o %{inputs}/dividends_i386.c
 // RUN: %{prt0_object}
-// RUN: %qxc -Fu%S/../units/Inputs -FU%t/default -FE%t/default %s
+// RUN: %qxc -Fu%{inputs:units} -FU%t/default -FE%t/default %s
 // RUN: %run ./default/division_by_constants | FileCheck %s
-// RUN: %qxc -CpPENTIUM2 -Fu%S/../units/Inputs -FU%t/cmov -FE%t/cmov %s
+// RUN: %qxc -CpPENTIUM2 -Fu%{inputs:units} -FU%t/cmov -FE%t/cmov %s
 // RUN: %run ./cmov/division_by_constants | FileCheck %s
-// RUN: %qxc -Cp80386 -Op80386 -Fu%S/../units/Inputs -FU%t/i386 -FE%t/i386 %s
+// RUN: %qxc -Cp80386 -Op80386 -Fu%{inputs:units} -FU%t/i386 -FE%t/i386 %s
 // RUN: %run ./i386/division_by_constants | FileCheck %s
-// RUN: %qxc -Os -Fu%S/../units/Inputs -FU%t/size -FE%t/size %s
+// RUN: %qxc -Os -Fu%{inputs:units} -FU%t/size -FE%t/size %s
 // RUN: %run ./size/division_by_constants | FileCheck %s
 // CHECK-NOT: mismatch
 // CHECK: {{[0-9]+}} checks, 0 mismatches
 //
 // The instructions, in the assembler text of the same builds.
-// RUN: %{unoptimised} %qxc -Fu%S/../units/Inputs -FU%t/text -FE%t/text -Aas -s -al %s
+// RUN: %{unoptimised} %qxc -Fu%{inputs:units} -FU%t/text -FE%t/text -Aas -s -al %s
 // RUN: %{unoptimised} FileCheck --check-prefixes=ASM,NOCMOV %s < text/division_by_constants.s
-// RUN: %{unoptimised} %qxc -CpPENTIUM2 -Fu%S/../units/Inputs -FU%t/text -FE%t/text -Aas -s -al %s
+// RUN: %{unoptimised} %qxc -CpPENTIUM2 -Fu%{inputs:units} -FU%t/text -FE%t/text -Aas -s -al %s
 // RUN: %{unoptimised} FileCheck --check-prefixes=ASM,CMOV %s < text/division_by_constants.s
-// RUN: %{unoptimised} %qxc -Cp80386 -Op80386 -Fu%S/../units/Inputs -FU%t/text -FE%t/text -Aas -s -al %s
+// RUN: %{unoptimised} %qxc -Cp80386 -Op80386 -Fu%{inputs:units} -FU%t/text -FE%t/text -Aas -s -al %s
 // RUN: %{unoptimised} FileCheck --check-prefixes=SHORT,NOCMOV --implicit-check-not=cmov %s < text/division_by_constants.s
-// RUN: %{unoptimised} %qxc -Os -Fu%S/../units/Inputs -FU%t/text -FE%t/text -Aas -s -al %s
+// RUN: %{unoptimised} %qxc -Os -Fu%{inputs:units} -FU%t/text -FE%t/text -Aas -s -al %s
 // RUN: %{unoptimised} FileCheck --check-prefix=SIZE %s < text/division_by_constants.s
 //
 // A divisor in a variable: edx:eax divided by its memory, signed after

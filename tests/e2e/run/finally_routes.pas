@@ -9,10 +9,10 @@
 // REQUIRES: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t/as && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: clang-14 --target=i386-linux-gnu -O2 -ffreestanding -fno-builtin -fno-stack-protector -fno-pic -c -o frames.o %S/Inputs/frames_i386.c
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: clang-14 --target=i386-linux-gnu -O2 -ffreestanding -fno-builtin -fno-stack-protector -fno-pic -c -o frames.o %{inputs}/frames_i386.c
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./finally_routes | FileCheck %s
-// RUN: %qxc -Aas -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/as -FE%t/as %s
+// RUN: %qxc -Aas -Fu%{inputs:units} -Fi%{inputs} -FU%t/as -FE%t/as %s
 // RUN: %run ./as/finally_routes | FileCheck %s
 program finally_routes;
 {$mode objkzr}

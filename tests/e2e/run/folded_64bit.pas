@@ -2,7 +2,8 @@
 // give at run time: each line shows the folded value and the value computed
 // from variables of the same types.  A QWord result stays unsigned through
 // the operations that follow (shifts into the top bit, division, a
-// difference below zero), an Int64 one wraps into the sign bit; a counting
+// difference below zero), an Int64 one wraps into the sign bit (also the
+// bits of `or`, `xor` and `and` of Int64 operands shifted); a counting
 // loop whose start only becomes constant while it is compiled does not run
 // when the start lies beyond the end.
 // REQUIRES: rtl
@@ -21,6 +22,9 @@
 // CHECK-NEXT:big 1844674407370955161 1844674407370955161
 // CHECK-NEXT:int64 -1537228672809129301 -1537228672809129301
 // CHECK-NEXT:sign TRUE TRUE
+// CHECK-NEXT:int64 or -1125899906842624 -1125899906842624 160842843834660 160842843834660
+// CHECK-NEXT:int64 xor -4611686018427387904 -4611686018427387904 -922337203685477580 -922337203685477580
+// CHECK-NEXT:int64 and -4611686018427387904 -4611686018427387904 -768614336404564650 -768614336404564650
 // CHECK-NEXT:loops 0 0 0 0 1
 // CHECK-EMPTY:
 program folded_64bit;
@@ -56,6 +60,16 @@ begin
   x := 3; y := 1;
   writeln('int64 ', ((Int64(3) * Int64(1)) shl 62) div 3, ' ', ((x * y) shl 62) div 3);
   writeln('sign ', ((qa or qb) shl 62) div 3 > 0, ' ', ((a or b) shl 62) div 3 > 0);
+  // Int64 bits stay Int64: the shift wraps into the sign bit.
+  x := 39334; y := 42591;
+  writeln('int64 or ', (Int64(39334) or Int64(42591)) shl 50, ' ', (x or y) shl 50, ' ',
+          ((Int64(39334) or Int64(42591)) shl 50) div (-7), ' ', ((x or y) shl 50) div (-7));
+  x := 5; y := 3;
+  writeln('int64 xor ', (Int64(5) xor Int64(3)) shl 61, ' ', (x xor y) shl 61, ' ',
+          ((Int64(5) xor Int64(3)) shl 61) div 5, ' ', ((x xor y) shl 61) div 5);
+  x := -1;
+  writeln('int64 and ', (Int64(-1) and Int64(3)) shl 62, ' ', (x and y) shl 62, ' ',
+          ((Int64(-1) and Int64(3)) shl 62) div 6, ' ', ((x and y) shl 62) div 6);
 
   // The start folds to 100 only once the multiplication by 2^32 is seen to
   // vanish under "and 3".

@@ -7,7 +7,7 @@
 // loaded from its compiled file.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fu%S/Inputs -FU%t -FE%t %s
+// RUN: %rtl_qxc -Fu%{inputs} -FU%t -FE%t %s
 // RUN: %run ./generic_other_arguments | FileCheck --match-full-lines --strict-whitespace %s
 // RUN: %rtl_qxc -O2 -Fu%t -FU%t -FE%t %s
 // RUN: %run ./generic_other_arguments | FileCheck --match-full-lines --strict-whitespace %s

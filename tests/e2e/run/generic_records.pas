@@ -6,12 +6,12 @@
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fu%S/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Fu%{inputs:units} -Fu%{inputs} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./generic_records | FileCheck %s
 // CHECK: 42 600 -8 7 42 16
 // A second build loads the unit and its generic from the compiled unit.
 // RUN: rm generic_records generic_records.o
-// RUN: %qxc -Fu%S/../units/Inputs -Fu%S/Inputs -Fi%S/Inputs -FU%t -FE%t %s 2>&1 | FileCheck %s --check-prefix=AGAIN --allow-empty
+// RUN: %qxc -Fu%{inputs:units} -Fu%{inputs} -Fi%{inputs} -FU%t -FE%t %s 2>&1 | FileCheck %s --check-prefix=AGAIN --allow-empty
 // AGAIN-NOT: Error
 // RUN: %run ./generic_records | FileCheck %s
 program generic_records;

@@ -7,14 +7,14 @@
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fu%S/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Fu%{inputs:units} -Fu%{inputs} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./generic_routines | FileCheck %s
 // CHECK: 42 600 7 42 9 15 -6 2 3
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %S/Inputs/generic_methods_delphi.pas
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %{inputs}/generic_methods_delphi.pas
 // RUN: %run ./generic_methods_delphi | FileCheck %s --check-prefix=DELPHI
 // DELPHI: 42 2 3
 // RUN: rm generic_routines generic_routines.o
-// RUN: %qxc -Fu%S/../units/Inputs -Fu%S/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Fu%{inputs:units} -Fu%{inputs} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./generic_routines | FileCheck %s
 program generic_routines;
 {$mode objkzr}

@@ -6,9 +6,9 @@
 // declared in a unit and specialised in the program.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fu%S/Inputs -FU%t -FE%t %s
+// RUN: %rtl_qxc -Fu%{inputs} -FU%t -FE%t %s
 // RUN: %run ./generic_short_names | FileCheck --match-full-lines %s
-// RUN: %rtl_qxc -O2 -Fu%S/Inputs -FU%t -FE%t %s
+// RUN: %rtl_qxc -O2 -Fu%{inputs} -FU%t -FE%t %s
 // RUN: %run ./generic_short_names | FileCheck --match-full-lines %s
 // CHECK:int64 7 1234567890123 16
 // CHECK-NEXT:combined 1234567890130 1234567890130

@@ -7,7 +7,7 @@
 // A second build loads both units and compiles neither.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: cp %S/../units/Inputs/generic_units/genstacka.pas %S/../units/Inputs/generic_units/genstackb.pas . && touch -d 2020-01-01 genstacka.pas genstackb.pas
+// RUN: cp %{inputs:units}/generic_units/genstacka.pas %{inputs:units}/generic_units/genstackb.pas . && touch -d 2020-01-01 genstacka.pas genstackb.pas
 // RUN: %rtl_qxc -vu -Fu%t -FU%t -FE%t %s 2>&1 | FileCheck %s --check-prefix=FIRST
 // FIRST: Writing genstacka
 // FIRST-NEXT: Writing genstackb

@@ -6,7 +6,7 @@
 // program uses both.  A second build loads both units and compiles neither.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: cp %S/../units/Inputs/generic_units/genwaita.pas %S/../units/Inputs/generic_units/genwaitb.pas . && touch -d 2020-01-01 genwaita.pas genwaitb.pas
+// RUN: cp %{inputs:units}/generic_units/genwaita.pas %{inputs:units}/generic_units/genwaitb.pas . && touch -d 2020-01-01 genwaita.pas genwaitb.pas
 // RUN: %rtl_qxc -vu -Fu%t -FU%t -FE%t %s 2>&1 | FileCheck %s --check-prefix=FIRST
 // FIRST: Loading unit GENWAITA
 // FIRST: Loading unit GENWAITB

@@ -6,7 +6,7 @@
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./inc_dec_64bit | FileCheck %s
 program inc_dec_64bit;
 {$mode objkzr}

@@ -8,28 +8,28 @@
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -a %s
 // RUN: %run ./index_checks | FileCheck %s
 // RUN: %{aarch64_filecheck} --check-prefix=ASM %s < index_checks.s
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dDYN_PAST %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -dDYN_PAST %s
 // RUN: %run ./index_checks > dyn_past.out; test $? -eq 201
 // RUN: FileCheck --check-prefix=FIRED %s < dyn_past.out
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dDYN_NEGATIVE %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -dDYN_NEGATIVE %s
 // RUN: %run ./index_checks > dyn_negative.out; test $? -eq 201
 // RUN: FileCheck --check-prefix=FIRED %s < dyn_negative.out
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dDYN_CONSTANT %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -dDYN_CONSTANT %s
 // RUN: %run ./index_checks > dyn_constant.out; test $? -eq 201
 // RUN: FileCheck --check-prefix=FIRED %s < dyn_constant.out
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dDYN_NIL %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -dDYN_NIL %s
 // RUN: %run ./index_checks > dyn_nil.out; test $? -eq 201
 // RUN: FileCheck --check-prefix=FIRED %s < dyn_nil.out
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dSTR_ZERO %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -dSTR_ZERO %s
 // RUN: %run ./index_checks > str_zero.out; test $? -eq 201
 // RUN: FileCheck --check-prefix=FIRED %s < str_zero.out
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dSTR_PAST %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -dSTR_PAST %s
 // RUN: %run ./index_checks > str_past.out; test $? -eq 201
 // RUN: FileCheck --check-prefix=FIRED %s < str_past.out
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -dWIDE_PAST %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -dWIDE_PAST %s
 // RUN: %run ./index_checks > wide_past.out; test $? -eq 201
 // RUN: FileCheck --check-prefix=FIRED %s < wide_past.out
 program index_checks;

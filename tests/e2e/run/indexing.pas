@@ -9,10 +9,10 @@
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -a %s
 // RUN: %run ./indexing | FileCheck %s
 // RUN: %{unoptimised} %{aarch64_filecheck} --check-prefixes=ASM,O0 %s < indexing.s
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -O1 %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -a -O1 %s
 // RUN: %run ./indexing | FileCheck %s
 // RUN: %{unoptimised} %{aarch64_filecheck} --check-prefixes=ASM,O1 %s < indexing.s
 program indexing;

@@ -11,19 +11,19 @@
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -FU%t %S/Inputs/inline_parts.pas
-// RUN: %qxc -Fu%S/../units/Inputs -Fu%t -Fi%S/Inputs -FU%t -FE%t -Aas -a %s
+// RUN: %qxc -Fu%{inputs:units} -FU%t %{inputs}/inline_parts.pas
+// RUN: %qxc -Fu%{inputs:units} -Fu%t -Fi%{inputs} -FU%t -FE%t -Aas -a %s
 // RUN: %run ./inline_calls | FileCheck %s
 // RUN: FileCheck --check-prefix=ASM %s < inline_calls.s
-// RUN: %qxc -O2 -Fu%S/../units/Inputs -Fu%t -Fi%S/Inputs -FU%t -FE%t -Aas -a %s
+// RUN: %qxc -O2 -Fu%{inputs:units} -Fu%t -Fi%{inputs} -FU%t -FE%t -Aas -a %s
 // RUN: %run ./inline_calls | FileCheck %s
 // RUN: FileCheck --check-prefix=ASM %s < inline_calls.s
-// RUN: %qxc -OoCONSTPROP -Fu%S/../units/Inputs -Fu%t -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -OoCONSTPROP -Fu%{inputs:units} -Fu%t -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./inline_calls | FileCheck %s
-// RUN: %qxc -Fu%S/../units/Inputs -Fu%t -Fi%S/Inputs -FU%t -FE%t -dDIV_ZERO %s
+// RUN: %qxc -Fu%{inputs:units} -Fu%t -Fi%{inputs} -FU%t -FE%t -dDIV_ZERO %s
 // RUN: %run ./inline_calls > zero.out; test $? -eq 200
 // RUN: FileCheck --check-prefix=ZERO %s < zero.out
-// RUN: %qxc -O2 -Fu%S/../units/Inputs -Fu%t -Fi%S/Inputs -FU%t -FE%t -dDIV_ZERO %s
+// RUN: %qxc -O2 -Fu%{inputs:units} -Fu%t -Fi%{inputs} -FU%t -FE%t -dDIV_ZERO %s
 // RUN: %run ./inline_calls > zero.out; test $? -eq 200
 // RUN: FileCheck --check-prefix=ZERO %s < zero.out
 // CHECK:49

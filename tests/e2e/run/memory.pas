@@ -10,7 +10,7 @@
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -a %s
 // RUN: %run ./memory | FileCheck %s
 // RUN: %{aarch64_filecheck} --check-prefix=ASM %s < memory.s
 program memory;

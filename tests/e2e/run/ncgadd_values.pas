@@ -6,7 +6,7 @@
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -a -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./ncgadd_values | FileCheck %s
 // RUN: %{aarch64_filecheck} %s --check-prefix=ASM --input-file=ncgadd_values.s
 program ncgadd_values;

@@ -8,7 +8,7 @@
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t && cp %s prog.pas
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a prog.pas
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -a prog.pas
 // RUN: %run ./prog | FileCheck %s
 // RUN: %{unoptimised} %{aarch64_filecheck} %s --check-prefix=ASM --input-file=prog.s
 program prog;

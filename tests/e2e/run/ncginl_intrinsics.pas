@@ -8,9 +8,13 @@
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fu%S/Inputs -Fi%S/Inputs -FU%t -FE%t -al %s
+// RUN: %qxc -Fu%{inputs:units} -Fu%{inputs} -Fi%{inputs} -FU%t -FE%t -al %s
 // RUN: %run ./ncginl_intrinsics | FileCheck %s
 // RUN: %{aarch64_filecheck} --check-prefix=ASM %s < ncginl_intrinsics.s
+// The in-place operations have nothing to check: with range and overflow
+// checking the program gives the same results (internal error 2017032701).
+// RUN: %qxc -Cr -Co -Fu%{inputs:units} -Fu%{inputs} -Fi%{inputs} -FU%t -FE%t %s
+// RUN: %run ./ncginl_intrinsics | FileCheck %s
 program ncginl_intrinsics;
 {$mode objkzr}
 uses ncginl_decls;

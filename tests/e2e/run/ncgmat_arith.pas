@@ -5,16 +5,16 @@
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t/values %t/zero %t/lowest %t/constant && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/values -FE%t/values -al %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t/values -FE%t/values -al %s
 // RUN: %run ./values/ncgmat_arith | FileCheck %s
 // RUN: %{aarch64_filecheck} --check-prefix=ASM %s < values/ncgmat_arith.s
-// RUN: %qxc -dZERO -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/zero -FE%t/zero %s
+// RUN: %qxc -dZERO -Fu%{inputs:units} -Fi%{inputs} -FU%t/zero -FE%t/zero %s
 // RUN: %run ./zero/ncgmat_arith > zero.out; test $? -eq 200
 // RUN: FileCheck --check-prefix=ZERO %s < zero.out
-// RUN: %qxc -dLOWEST -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/lowest -FE%t/lowest %s
+// RUN: %qxc -dLOWEST -Fu%{inputs:units} -Fi%{inputs} -FU%t/lowest -FE%t/lowest %s
 // RUN: %run ./lowest/ncgmat_arith > lowest.out; test $? -eq 215
 // RUN: FileCheck --check-prefix=LOWEST %s < lowest.out
-// RUN: %qxc -dCONSTANT -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/constant -FE%t/constant %s
+// RUN: %qxc -dCONSTANT -Fu%{inputs:units} -Fi%{inputs} -FU%t/constant -FE%t/constant %s
 // RUN: %run ./constant/ncgmat_arith | FileCheck --check-prefix=CONSTANT %s
 program ncgmat_arith;
 {$mode objkzr}

@@ -7,10 +7,10 @@
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t/plain %t/folded && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/plain -FE%t/plain -al %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t/plain -FE%t/plain -al %s
 // RUN: %run ./plain/ncgmem_access | FileCheck %s
 // RUN: %{aarch64_filecheck} --check-prefix=ASM %s < plain/ncgmem_access.s
-// RUN: %qxc -O1 -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/folded -FE%t/folded -al %s
+// RUN: %qxc -O1 -Fu%{inputs:units} -Fi%{inputs} -FU%t/folded -FE%t/folded -al %s
 // RUN: %run ./folded/ncgmem_access | FileCheck %s
 // RUN: %{aarch64_filecheck} --check-prefix=FOLDED %s < folded/ncgmem_access.s
 program ncgmem_access;

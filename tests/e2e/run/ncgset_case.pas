@@ -9,13 +9,13 @@
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -a -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./ncgset_case | FileCheck %s
 // RUN: %{unoptimised} %{aarch64_filecheck} --check-prefix=SEQ %s --input-file=ncgset_case.s
-// RUN: %qxc -O1 -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -O1 -a -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./ncgset_case | FileCheck %s
 // RUN: %{unoptimised} %{aarch64_filecheck} --check-prefix=O1 %s --input-file=ncgset_case.s
-// RUN: %qxc -Os -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Os -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./ncgset_case | FileCheck %s
 // CHECK-NOT: !
 // CHECK: {{^}}-1{{$}}

@@ -6,10 +6,10 @@
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -a -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./ncgset_in | FileCheck %s
 // RUN: %{aarch64_filecheck} --check-prefix=ASM %s --input-file=ncgset_in.s
-// RUN: %qxc -Os -a -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Os -a -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./ncgset_in | FileCheck %s
 // RUN: %{aarch64_filecheck} --check-prefix=SIZE %s --input-file=ncgset_in.s
 // CHECK-NOT: !

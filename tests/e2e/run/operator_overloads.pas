@@ -5,9 +5,9 @@
 // names, in a unit.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fu%S/Inputs -FU%t -FE%t %s
+// RUN: %rtl_qxc -Fu%{inputs} -FU%t -FE%t %s
 // RUN: %run ./operator_overloads | FileCheck --match-full-lines --strict-whitespace %s
-// RUN: %rtl_qxc -O2 -Fu%S/Inputs -FU%t -FE%t %s
+// RUN: %rtl_qxc -O2 -Fu%{inputs} -FU%t -FE%t %s
 // RUN: %run ./operator_overloads | FileCheck --match-full-lines --strict-whitespace %s
 // CHECK:version 1.2.3 1.10.0 ynynny nynyny nnyyyn TRUE
 // CHECK-NEXT:sum 2.2.3 7.0.0

@@ -7,7 +7,7 @@
 // UNSUPPORTED: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./packed_arrays_wide | FileCheck %s
 program packed_arrays_wide;
 {$mode objkzr}

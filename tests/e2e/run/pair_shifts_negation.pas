@@ -7,21 +7,21 @@
 // REQUIRES: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t/x87 %t/sse2 %t/avx2 %t/text && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/x87 -FE%t/x87 %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t/x87 -FE%t/x87 %s
 // RUN: %run ./x87/pair_shifts_negation | FileCheck %s
-// RUN: %qxc -CfSSE2 -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/sse2 -FE%t/sse2 %s
+// RUN: %qxc -CfSSE2 -Fu%{inputs:units} -Fi%{inputs} -FU%t/sse2 -FE%t/sse2 %s
 // RUN: %run ./sse2/pair_shifts_negation | FileCheck %s
-// RUN: %qxc -CfAVX2 -CpCOREAVX2 -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/avx2 -FE%t/avx2 %s
+// RUN: %qxc -CfAVX2 -CpCOREAVX2 -Fu%{inputs:units} -Fi%{inputs} -FU%t/avx2 -FE%t/avx2 %s
 // RUN: %run ./avx2/pair_shifts_negation | FileCheck %s
 //
 // The instructions, in the assembler text of the same builds.
-// RUN: %{unoptimised} %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/text -FE%t/text -Aas -s -al %s
+// RUN: %{unoptimised} %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t/text -FE%t/text -Aas -s -al %s
 // RUN: %{unoptimised} FileCheck --check-prefixes=ASM,X87 %s < text/pair_shifts_negation.s
-// RUN: %{unoptimised} %qxc -CfSSE2 -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/text -FE%t/text -Aas -s -al %s
+// RUN: %{unoptimised} %qxc -CfSSE2 -Fu%{inputs:units} -Fi%{inputs} -FU%t/text -FE%t/text -Aas -s -al %s
 // RUN: %{unoptimised} FileCheck --check-prefix=SSE %s < text/pair_shifts_negation.s
-// RUN: %{unoptimised} %qxc -CfAVX2 -CpCOREAVX2 -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/text -FE%t/text -Aas -s -al %s
+// RUN: %{unoptimised} %qxc -CfAVX2 -CpCOREAVX2 -Fu%{inputs:units} -Fi%{inputs} -FU%t/text -FE%t/text -Aas -s -al %s
 // RUN: %{unoptimised} FileCheck --check-prefix=AVX %s < text/pair_shifts_negation.s
-// RUN: %{unoptimised} %qxc -O2 -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/text -FE%t/text -Aas -s -al %s
+// RUN: %{unoptimised} %qxc -O2 -Fu%{inputs:units} -Fi%{inputs} -FU%t/text -FE%t/text -Aas -s -al %s
 // RUN: %{unoptimised} FileCheck --check-prefix=REGVAR %s < text/pair_shifts_negation.s
 program pair_shifts_negation;
 {$mode objkzr}

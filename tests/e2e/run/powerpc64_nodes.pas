@@ -11,13 +11,13 @@
 // REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t/o0 %t/o2 %t/ovf && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/o0 -FE%t/o0 -a %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t/o0 -FE%t/o0 -a %s
 // RUN: %run ./o0/powerpc64_nodes | FileCheck %s
 // RUN: %{unoptimised} %{powerpc64_filecheck} --check-prefixes=ASM,ASM-O0 %s < o0/powerpc64_nodes.s
-// RUN: %qxc -O2 -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/o2 -FE%t/o2 -a %s
+// RUN: %qxc -O2 -Fu%{inputs:units} -Fi%{inputs} -FU%t/o2 -FE%t/o2 -a %s
 // RUN: %run ./o2/powerpc64_nodes | FileCheck %s
 // RUN: %{unoptimised} %{powerpc64_filecheck} --check-prefixes=ASM,ASM-O2 %s < o2/powerpc64_nodes.s
-// RUN: %qxc -dOVERFLOW -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/ovf -FE%t/ovf %s
+// RUN: %qxc -dOVERFLOW -Fu%{inputs:units} -Fi%{inputs} -FU%t/ovf -FE%t/ovf %s
 // RUN: %run ./ovf/powerpc64_nodes > ovf.out; test $? -eq 215
 // RUN: FileCheck --check-prefix=OVF %s < ovf.out
 program powerpc64_nodes;

@@ -7,7 +7,7 @@
 // LEVELS-EXCLUDE: -O4 (at level 4 a product with 0 is 0 without its side effects)
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./products_64bit | FileCheck %s
 program products_64bit;
 {$mode objkzr}

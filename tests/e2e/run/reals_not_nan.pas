@@ -7,9 +7,9 @@
 // REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./reals_not_nan | FileCheck --match-full-lines %s
-// RUN: %qxc -O2 -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -O2 -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./reals_not_nan | FileCheck --match-full-lines %s
 program reals_not_nan;
 {$mode objkzr}

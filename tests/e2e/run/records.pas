@@ -4,10 +4,10 @@
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./records | FileCheck %s
 // The same module through the GNU assembler: the same output and code.
-// RUN: mkdir -p as && %qxc -Aas -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/as -FE%t/as %s
+// RUN: mkdir -p as && %qxc -Aas -Fu%{inputs:units} -Fi%{inputs} -FU%t/as -FE%t/as %s
 // RUN: %run ./as/records | FileCheck %s
 // RUN: %{i386_same_code} records.o as/records.o
 program records;

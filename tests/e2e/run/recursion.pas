@@ -3,14 +3,14 @@
 // REQUIRES: statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./recursion | FileCheck %s
 // The same module through the GNU assembler: the same output and code.
-// RUN: mkdir -p as && %qxc -Aas -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/as -FE%t/as %s
+// RUN: mkdir -p as && %qxc -Aas -Fu%{inputs:units} -Fi%{inputs} -FU%t/as -FE%t/as %s
 // RUN: %run ./as/recursion | FileCheck %s
 // RUN: %{i386_same_code} recursion.o as/recursion.o
 // Position-independent code.
-// RUN: mkdir -p pic && %qxc -Cg -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/pic -FE%t/pic %s
+// RUN: mkdir -p pic && %qxc -Cg -Fu%{inputs:units} -Fi%{inputs} -FU%t/pic -FE%t/pic %s
 // RUN: %run ./pic/recursion | FileCheck %s
 program recursion;
 {$mode objkzr}

@@ -7,10 +7,10 @@
 // REQUIRES: statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -a %s
 // RUN: %run ./sets | FileCheck %s
 // RUN: %{unoptimised} %{aarch64_filecheck} --check-prefixes=ASM,ASM-SPEED %s < sets.s
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t -a -Os %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t -a -Os %s
 // RUN: %run ./sets | FileCheck %s
 // RUN: %{unoptimised} %{aarch64_filecheck} --check-prefixes=ASM,ASM-SIZE %s < sets.s
 program sets;

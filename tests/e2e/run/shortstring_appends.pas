@@ -9,11 +9,11 @@
 // REQUIRES: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t/text && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./shortstring_appends | FileCheck %s
-// RUN: %qxc -O1 -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -O1 -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./shortstring_appends | FileCheck %s
-// RUN: %{unoptimised} %qxc -O1 -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/text -FE%t/text -Aas -s -al %s
+// RUN: %{unoptimised} %qxc -O1 -Fu%{inputs:units} -Fi%{inputs} -FU%t/text -FE%t/text -Aas -s -al %s
 // RUN: %{unoptimised} FileCheck --check-prefix=ASM %s < text/shortstring_appends.s
 //
 // CHECK: 4

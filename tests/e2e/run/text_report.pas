@@ -7,12 +7,12 @@
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FU%t -FE%t %s
-// RUN: %run ./text_report %S/Inputs/text_report.txt > out.txt
+// RUN: %run ./text_report %{inputs}/text_report.txt > out.txt
 // RUN: FileCheck --match-full-lines --strict-whitespace %s < out.txt
 // RUN: %rtl_qxc -O2 -FU%t -FE%t %s
-// RUN: %run ./text_report %S/Inputs/text_report.txt | cmp - out.txt
+// RUN: %run ./text_report %{inputs}/text_report.txt | cmp - out.txt
 // RUN: %rtl_qxc -O2 -Cr -Co -Ci -FU%t -FE%t %s
-// RUN: %run ./text_report %S/Inputs/text_report.txt | cmp - out.txt
+// RUN: %run ./text_report %{inputs}/text_report.txt | cmp - out.txt
 // CHECK:== WORD REPORT ==
 // CHECK-NEXT:lines 6, words 59, characters 306
 // CHECK-NEXT:average line 51.00, longest word "paragraph" (9)

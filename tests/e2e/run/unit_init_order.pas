@@ -5,7 +5,7 @@
 // compiled files.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fu%S/Inputs -FU%t -FE%t %s
+// RUN: %rtl_qxc -Fu%{inputs} -FU%t -FE%t %s
 // RUN: %run ./unit_init_order | FileCheck --match-full-lines %s
 // RUN: %rtl_qxc -O2 -Fu%t -FU%t -FE%t %s
 // RUN: %run ./unit_init_order | FileCheck --match-full-lines %s

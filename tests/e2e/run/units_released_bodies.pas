@@ -7,7 +7,7 @@
 // then loaded from their compiled files by a second one.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %rtl_qxc -Fu%S/Inputs -FU%t -FE%t %s
+// RUN: %rtl_qxc -Fu%{inputs} -FU%t -FE%t %s
 // RUN: %run ./units_released_bodies | FileCheck %s
 // RUN: rm units_released_bodies units_released_bodies.o
 // RUN: %rtl_qxc -O2 -Fu%t -FU%t -FE%t %s

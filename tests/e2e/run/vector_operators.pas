@@ -6,9 +6,9 @@
 // REQUIRES: cpu-i386, statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Sv -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Sv -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./vector_operators | FileCheck %s
-// RUN: %qxc -Sv -O2 -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Sv -O2 -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./vector_operators | FileCheck %s
 program vector_operators;
 {$mode objkzr}

@@ -7,10 +7,10 @@
 // REQUIRES: statement-codegen, conversion-codegen, memory-codegen, cpu-i386
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Fu%{inputs:units} -Fi%{inputs} -FU%t -FE%t %s
 // RUN: %run ./x86_memory_nodes | FileCheck %s
 // The same module through the GNU assembler.
-// RUN: mkdir -p as && %qxc -Aas -Fu%S/../units/Inputs -Fi%S/Inputs -FU%t/as -FE%t/as %s
+// RUN: mkdir -p as && %qxc -Aas -Fu%{inputs:units} -Fi%{inputs} -FU%t/as -FE%t/as %s
 // RUN: %run ./as/x86_memory_nodes | FileCheck %s
 program x86_memory_nodes;
 {$mode objkzr}

@@ -2,19 +2,19 @@
 // results go to variables: the routines return no real).
 // REQUIRES: cpu-i386, statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: mkdir -p %t/u1 && %qxc -Aas -a -Fu%S/../units/Inputs -Fu%S/Inputs -FU%t/u1 -FE%t %s
+// RUN: mkdir -p %t/u1 && %qxc -Aas -a -Fu%{inputs:units} -Fu%{inputs} -FU%t/u1 -FE%t %s
 // RUN: %{unoptimised} FileCheck %s --check-prefixes=ALL,X87 --input-file=u1/float_intrinsic_lists.s
-// RUN: mkdir -p %t/u2 && %qxc -CfSSE2 -Aas -a -Fu%S/../units/Inputs -Fu%S/Inputs -FU%t/u2 -FE%t %s
+// RUN: mkdir -p %t/u2 && %qxc -CfSSE2 -Aas -a -Fu%{inputs:units} -Fu%{inputs} -FU%t/u2 -FE%t %s
 // RUN: %{unoptimised} FileCheck %s --check-prefixes=ALL,SSE2 --input-file=u2/float_intrinsic_lists.s
-// RUN: mkdir -p %t/u3 && %qxc -CfSSE3 -Aas -a -Fu%S/../units/Inputs -Fu%S/Inputs -FU%t/u3 -FE%t %s
+// RUN: mkdir -p %t/u3 && %qxc -CfSSE3 -Aas -a -Fu%{inputs:units} -Fu%{inputs} -FU%t/u3 -FE%t %s
 // RUN: %{unoptimised} FileCheck %s --check-prefixes=ALL,SSE3 --input-file=u3/float_intrinsic_lists.s
-// RUN: mkdir -p %t/u4 && %qxc -CfSSE41 -dINLINE_INT -Aas -a -Fu%S/../units/Inputs -Fu%S/Inputs -FU%t/u4 -FE%t %s
+// RUN: mkdir -p %t/u4 && %qxc -CfSSE41 -dINLINE_INT -Aas -a -Fu%{inputs:units} -Fu%{inputs} -FU%t/u4 -FE%t %s
 // RUN: %{unoptimised} FileCheck %s --check-prefixes=ALL,SSE41 --input-file=u4/float_intrinsic_lists.s
-// RUN: mkdir -p %t/u5 && %qxc -CfAVX2 -CpCOREAVX2 -dINLINE_INT -dFMA -Aas -a -Fu%S/../units/Inputs -Fu%S/Inputs -FU%t/u5 -FE%t %s
+// RUN: mkdir -p %t/u5 && %qxc -CfAVX2 -CpCOREAVX2 -dINLINE_INT -dFMA -Aas -a -Fu%{inputs:units} -Fu%{inputs} -FU%t/u5 -FE%t %s
 // RUN: %{unoptimised} FileCheck %s --check-prefixes=ALL,AVX --input-file=u5/float_intrinsic_lists.s
 // Under size optimisation Trunc calls the run-time routine (only Trunc is
 // compiled there).
-// RUN: mkdir -p %t/u6 && %qxc -Os -dTRUNC_ONLY -Aas -a -Fu%S/../units/Inputs -Fu%S/Inputs -FU%t/u6 -FE%t %s
+// RUN: mkdir -p %t/u6 && %qxc -Os -dTRUNC_ONLY -Aas -a -Fu%{inputs:units} -Fu%{inputs} -FU%t/u6 -FE%t %s
 // RUN: %{unoptimised} FileCheck %s --check-prefix=SIZE --input-file=u6/float_intrinsic_lists.s
 // SIZE: call{{[[:space:]]+}}kzr_trunc_real
 unit float_intrinsic_lists;

@@ -11,14 +11,14 @@
 // REQUIRES: cpu-i386, statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: cc -O0 -o host %S/Inputs/float_intrinsics_host.c -lm
+// RUN: cc -O0 -o host %{inputs}/float_intrinsics_host.c -lm
 // RUN: ./host x87 > x87.want && ./host sse > sse.want && ./host sse int fma > avx.want
-// RUN: mkdir -p %t/u1 && %qxc -Aas -Fu%S/../units/Inputs -Fu%S/Inputs -Fi%S/../run/Inputs -FU%t/u1 -FE%t %s
-// RUN: %run ./float_intrinsics > x87.got && python3 %S/Inputs/compare_values.py x87.got x87.want
-// RUN: mkdir -p %t/u2 && %qxc -CfSSE2 -Aas -Fu%S/../units/Inputs -Fu%S/Inputs -Fi%S/../run/Inputs -FU%t/u2 -FE%t %s
-// RUN: %run ./float_intrinsics > sse.got && python3 %S/Inputs/compare_values.py sse.got sse.want
-// RUN: mkdir -p %t/u3 && %qxc -CfAVX2 -CpCOREAVX2 -dINLINE_INT -dFMA -Aas -Fu%S/../units/Inputs -Fu%S/Inputs -Fi%S/../run/Inputs -FU%t/u3 -FE%t %s
-// RUN: %run ./float_intrinsics > avx.got && python3 %S/Inputs/compare_values.py avx.got avx.want
+// RUN: mkdir -p %t/u1 && %qxc -Aas -Fu%{inputs:units} -Fu%{inputs} -Fi%{inputs:run} -FU%t/u1 -FE%t %s
+// RUN: %run ./float_intrinsics > x87.got && python3 %{inputs}/compare_values.py x87.got x87.want
+// RUN: mkdir -p %t/u2 && %qxc -CfSSE2 -Aas -Fu%{inputs:units} -Fu%{inputs} -Fi%{inputs:run} -FU%t/u2 -FE%t %s
+// RUN: %run ./float_intrinsics > sse.got && python3 %{inputs}/compare_values.py sse.got sse.want
+// RUN: mkdir -p %t/u3 && %qxc -CfAVX2 -CpCOREAVX2 -dINLINE_INT -dFMA -Aas -Fu%{inputs:units} -Fu%{inputs} -Fi%{inputs:run} -FU%t/u3 -FE%t %s
+// RUN: %run ./float_intrinsics > avx.got && python3 %{inputs}/compare_values.py avx.got avx.want
 program float_intrinsics;
 {$mode objkzr}
 uses realfns;

@@ -10,16 +10,16 @@
 // REQUIRES: cpu-i386, statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Sv -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Sv -Aas -a -Fu%{inputs:units} -Fi%{inputs:run} -FU%t -FE%t %s
 // RUN: %run ./float_operators | FileCheck %s
 // RUN: %{unoptimised} FileCheck %s --check-prefixes=ASM,X87,OLD --input-file=float_operators.s
-// RUN: %qxc -Sv -CpPENTIUM2 -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Sv -CpPENTIUM2 -Aas -a -Fu%{inputs:units} -Fi%{inputs:run} -FU%t -FE%t %s
 // RUN: %run ./float_operators | FileCheck %s
 // RUN: %{unoptimised} FileCheck %s --check-prefixes=ASM,X87,P2 --input-file=float_operators.s
-// RUN: %qxc -Sv -CfSSE2 -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Sv -CfSSE2 -Aas -a -Fu%{inputs:units} -Fi%{inputs:run} -FU%t -FE%t %s
 // RUN: %run ./float_operators | FileCheck %s
 // RUN: %{unoptimised} FileCheck %s --check-prefixes=ASM,SSE --input-file=float_operators.s
-// RUN: %qxc -Sv -CfAVX2 -CpCOREAVX2 -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Sv -CfAVX2 -CpCOREAVX2 -Aas -a -Fu%{inputs:units} -Fi%{inputs:run} -FU%t -FE%t %s
 // RUN: %run ./float_operators | FileCheck %s
 // RUN: %{unoptimised} FileCheck %s --check-prefixes=ASM,AVX --input-file=float_operators.s
 program float_operators;

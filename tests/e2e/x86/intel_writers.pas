@@ -8,24 +8,24 @@
 // REQUIRES: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -Fu%S/../units/Inputs -Fu%S/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Fu%{inputs:units} -Fu%{inputs} -Fi%{inputs:run} -FU%t -FE%t %s
 // RUN: %run ./intel_writers | FileCheck %s
-// RUN: mkdir %t/masm && cd %t/masm && %qxc -Twin32 -Amasm -s -Fu%S/../units/Inputs -FU. %S/Inputs/writer_routines.pas 2>&1 | FileCheck %s --check-prefix=MSG --allow-empty
-// RUN: mkdir %t/coff && cd %t/coff && %qxc -Twin32 -Fu%S/../units/Inputs -FU. %S/Inputs/writer_routines.pas 2>&1 | FileCheck %s --check-prefix=MSG --allow-empty
-// RUN: cd %t/masm && python3 %S/Inputs/masm_same_code.py writer_routines.s %t/coff/writer_routines.o
-// RUN: cd %t/masm && python3 %S/Inputs/masm_same_code.py system.s %t/coff/system.o
+// RUN: mkdir %t/masm && cd %t/masm && %qxc -Twin32 -Amasm -s -Fu%{inputs:units} -FU. %{inputs}/writer_routines.pas 2>&1 | FileCheck %s --check-prefix=MSG --allow-empty
+// RUN: mkdir %t/coff && cd %t/coff && %qxc -Twin32 -Fu%{inputs:units} -FU. %{inputs}/writer_routines.pas 2>&1 | FileCheck %s --check-prefix=MSG --allow-empty
+// RUN: cd %t/masm && python3 %{inputs}/masm_same_code.py writer_routines.s %t/coff/writer_routines.o
+// RUN: cd %t/masm && python3 %{inputs}/masm_same_code.py system.s %t/coff/system.o
 // RUN: %{unoptimised} FileCheck %s --check-prefix=MASM-SCRIPT --input-file=%t/masm/qxas.sh
 // RUN: %{unoptimised} FileCheck %s --check-prefix=MASM --input-file=%t/masm/writer_routines.s
-// RUN: %{unoptimised} mkdir %t/tasm && cd %t/tasm && %qxc -Twin32 -Atasm -s -Fu%S/../units/Inputs -FU. %S/Inputs/writer_routines.pas 2>&1 | FileCheck %s --check-prefix=MSG --allow-empty
+// RUN: %{unoptimised} mkdir %t/tasm && cd %t/tasm && %qxc -Twin32 -Atasm -s -Fu%{inputs:units} -FU. %{inputs}/writer_routines.pas 2>&1 | FileCheck %s --check-prefix=MSG --allow-empty
 // RUN: %{unoptimised} FileCheck %s --check-prefix=TASM-SCRIPT --input-file=%t/tasm/qxas.sh
 // RUN: %{unoptimised} FileCheck %s --check-prefix=TASM --input-file=%t/tasm/writer_routines.s
-// RUN: %{unoptimised} mkdir %t/nasm && cd %t/nasm && %qxc -Anasm -s -Fu%S/../units/Inputs -FU. %S/Inputs/writer_routines.pas 2>&1 | FileCheck %s --check-prefix=MSG --allow-empty
+// RUN: %{unoptimised} mkdir %t/nasm && cd %t/nasm && %qxc -Anasm -s -Fu%{inputs:units} -FU. %{inputs}/writer_routines.pas 2>&1 | FileCheck %s --check-prefix=MSG --allow-empty
 // RUN: %{unoptimised} FileCheck %s --check-prefix=NASM-SCRIPT --input-file=%t/nasm/qxas.sh
 // RUN: %{unoptimised} FileCheck %s --check-prefix=NASM --input-file=%t/nasm/writer_routines.s
-// RUN: %{unoptimised} mkdir %t/nasmwin && cd %t/nasmwin && %qxc -Twin32 -Anasmwin32 -s -Fu%S/../units/Inputs -FU. %S/Inputs/writer_routines.pas 2>&1 | FileCheck %s --check-prefix=MSG --allow-empty
+// RUN: %{unoptimised} mkdir %t/nasmwin && cd %t/nasmwin && %qxc -Twin32 -Anasmwin32 -s -Fu%{inputs:units} -FU. %{inputs}/writer_routines.pas 2>&1 | FileCheck %s --check-prefix=MSG --allow-empty
 // RUN: %{unoptimised} FileCheck %s --check-prefix=NASMWIN --input-file=%t/nasmwin/writer_routines.s
 // RUN: %{unoptimised} FileCheck %s --check-prefix=NASMWIN-SCRIPT --input-file=%t/nasmwin/qxas.sh
-// RUN: %{unoptimised} mkdir %t/linux && cd %t/linux && %qxc -vw -Amasm -s -Fu%S/../units/Inputs -FU. %S/Inputs/writer_routines.pas 2>&1 | FileCheck %s --check-prefix=REFUSED
+// RUN: %{unoptimised} mkdir %t/linux && cd %t/linux && %qxc -vw -Amasm -s -Fu%{inputs:units} -FU. %{inputs}/writer_routines.pas 2>&1 | FileCheck %s --check-prefix=REFUSED
 // MASM-SCRIPT:      masm /c /Cp ./writer_routines.s /Fo./writer_routines.o
 // MASM-SCRIPT-NEXT: if [ $? != 0 ]; then DoExitAsm writer_routines; fi
 // MASM-SCRIPT-NEXT: rm ./writer_routines.s

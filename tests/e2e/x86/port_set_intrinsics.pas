@@ -9,9 +9,9 @@
 // bit instruction, at least 32 bits wide.
 // REQUIRES: cpu-i386, statement-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: %qxc -CpPENTIUM2 -Aas -s -al -Fu%S/../units/Inputs -Fu%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -CpPENTIUM2 -Aas -s -al -Fu%{inputs:units} -Fu%{inputs} -FU%t -FE%t %s
 // RUN: FileCheck %s --check-prefixes=CHECK,P2 < port_set_intrinsics.s
-// RUN: %qxc -CpPENTIUM3 -Aas -s -al -Fu%S/../units/Inputs -Fu%S/Inputs -FU%t -FE%t %s
+// RUN: %qxc -CpPENTIUM3 -Aas -s -al -Fu%{inputs:units} -Fu%{inputs} -FU%t -FE%t %s
 // RUN: FileCheck %s --check-prefixes=CHECK,P3 < port_set_intrinsics.s
 program port_set_intrinsics;
 

@@ -19,24 +19,24 @@
 // REQUIRES: cpu-i386, statement-codegen, conversion-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %{prt0_object} && %{helper_object}
-// RUN: %qxc -vw -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s 2>&1 | FileCheck %s --check-prefix=MSG
+// RUN: %qxc -vw -Aas -a -Fu%{inputs:units} -Fi%{inputs:run} -FU%t -FE%t %s 2>&1 | FileCheck %s --check-prefix=MSG
 // RUN: %run ./sets_cases_conversions | FileCheck %s
 // RUN: %{unoptimised} FileCheck %s --check-prefixes=ASM,X87 --input-file=sets_cases_conversions.s
-// RUN: %qxc -Os -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s
+// RUN: %qxc -Os -Aas -a -Fu%{inputs:units} -Fi%{inputs:run} -FU%t -FE%t %s
 // RUN: %run ./sets_cases_conversions | FileCheck %s
 // RUN: %{unoptimised} FileCheck %s --check-prefix=SIZE --input-file=sets_cases_conversions.s
-// RUN: %qxc -O1 -OpPENTIUM4 -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s
+// RUN: %qxc -O1 -OpPENTIUM4 -Aas -a -Fu%{inputs:units} -Fi%{inputs:run} -FU%t -FE%t %s
 // RUN: %run ./sets_cases_conversions | FileCheck %s
 // RUN: %{unoptimised} FileCheck %s --check-prefix=P4 --input-file=sets_cases_conversions.s
-// RUN: %qxc -O1 -OpPENTIUM4 -Cg -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s
+// RUN: %qxc -O1 -OpPENTIUM4 -Cg -Aas -a -Fu%{inputs:units} -Fi%{inputs:run} -FU%t -FE%t %s
 // RUN: %run ./sets_cases_conversions | FileCheck %s
 // RUN: %{unoptimised} FileCheck %s --check-prefix=PIC --input-file=sets_cases_conversions.s
-// RUN: %qxc -O1 -OpPENTIUM4 -Cg -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s
+// RUN: %qxc -O1 -OpPENTIUM4 -Cg -Fu%{inputs:units} -Fi%{inputs:run} -FU%t -FE%t %s
 // RUN: %run ./sets_cases_conversions | FileCheck %s
-// RUN: %qxc -CfSSE2 -Aas -a -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t %s
+// RUN: %qxc -CfSSE2 -Aas -a -Fu%{inputs:units} -Fi%{inputs:run} -FU%t -FE%t %s
 // RUN: %run ./sets_cases_conversions | FileCheck %s
 // RUN: %{unoptimised} FileCheck %s --check-prefixes=VEC,SSE --input-file=sets_cases_conversions.s
-// RUN: %qxc -CfAVX2 -CpCOREAVX2 -Fu%S/../units/Inputs -Fi%S/../run/Inputs -FU%t -FE%t -Aas -a %s
+// RUN: %qxc -CfAVX2 -CpCOREAVX2 -Fu%{inputs:units} -Fi%{inputs:run} -FU%t -FE%t -Aas -a %s
 // RUN: %run ./sets_cases_conversions | FileCheck %s
 // RUN: %{unoptimised} FileCheck %s --check-prefixes=VEC,AVX --input-file=sets_cases_conversions.s
 program sets_cases_conversions;

@@ -14,9 +14,9 @@
 // REQUIRES: cpu-i386
 // RUN: rm -rf %t && mkdir -p %t/O2 && cd %t
 // RUN: printf 'unit sysinitpas;\ninterface\nimplementation\nend.\n' > sysinitpas.pas
-// RUN: %qxc -Twin32 -Aas -s -Fu%S/../units/Inputs -FU%t %s
+// RUN: %qxc -Twin32 -Aas -s -Fu%{inputs:units} -FU%t %s
 // RUN: FileCheck %s --check-prefixes=CHECK,PLAIN < win32_finally.s
-// RUN: %qxc -O2 -Twin32 -Aas -s -Fu%S/../units/Inputs -FU%t/O2 -FE%t/O2 %s
+// RUN: %qxc -O2 -Twin32 -Aas -s -Fu%{inputs:units} -FU%t/O2 -FE%t/O2 %s
 // RUN: FileCheck %s --check-prefixes=CHECK,OPT < O2/win32_finally.s
 // RUN: not grep -E 'movl[[:space:]]+(%%e[a-z]+),%%fs:\(\1\)' win32_finally.s O2/win32_finally.s
 program win32_finally;

@@ -29,8 +29,6 @@ NONE = frozenset()
 
 # The gaps of the library that later work fills, by the work that fills it.
 GAPS = {
-    'heaptrc': 'the unit heaptrc of -gh (not filed)',
-    'library': 'the entries of shared libraries (not filed)',
 }
 
 # name -> (reach, gap or None, symbol or None)
@@ -170,8 +168,8 @@ row('KZR_DIVBYZERO', frozenset(['aarch64', 'powerpc64']))
 row('KZR_THROWFPUEXCEPTION', frozenset(['aarch64']))
 # The AIX check of addresses in the protected low page: no AIX library here.
 row('KZR_INVALIDPOINTER', NONE)
-row('KZR_CHECKPOINTER', ALL, 'heaptrc')
-row('CHECKPOINTER', ALL, 'heaptrc')
+row('KZR_CHECKPOINTER', ALL)
+row('CHECKPOINTER', ALL, symbol='HEAPTRC_$$_CHECKPOINTER$POINTER')
 
 # ---- 64-bit arithmetic of i386 ----
 rows(['kzr_mul_int64', 'kzr_mul_qword', 'kzr_mul_int64_checkoverflow', 'kzr_mul_qword_checkoverflow',
@@ -218,7 +216,7 @@ row('ABSTRACTERROR', ALL, None, 'KZR_ABSTRACTERROR')
 # ---- start and end, data ----
 rows(['kzr_initializeunits', 'kzr_libinitializeunits', 'kzr_do_exit', '_start', 'KZR_EMPTYCHAR',
       'KZR_THREADVAR_RELOCATE'])
-row('KZR_LIB_EXIT', ALL, 'library')
+row('KZR_LIB_EXIT')
 # The entries of other systems and the programs' own tables and symbols.
 rows(['KZR_SYSTEMMAIN', 'KZR_LIBMAIN', 'KZR_RESOURCESTRINGTABLES', 'KZR_RESSTRINITTABLES', 'KZR_WIDEINITTABLES',
       'KZR_THREADVARTABLES', 'KZR_RESLOCATION', 'KZR_RESSYMBOL', 'KZR_BLOCK_SELF', 'KZR_BLOCK_LITERAL_BASE',
@@ -266,7 +264,7 @@ def source_literals(compiler_dir):
 
 def library_symbols(nm, library):
     symbols = set()
-    for obj in ('system.o', 'kzrcpu.o', 'prt0.o'):
+    for obj in ('system.o', 'kzrcpu.o', 'prt0.o', 'heaptrc.o'):
         path = os.path.join(library, obj)
         if not os.path.exists(path):
             continue
@@ -284,7 +282,15 @@ def main():
     parser.add_argument('--nm', required=True)
     parser.add_argument('--library', required=True)
     parser.add_argument('--sources', required=True)
+    parser.add_argument('--gap', action='append', default=[],
+                        help='mark a listed helper as a gap for this run (to check the check itself)')
     args = parser.parse_args()
+    for name in args.gap:
+        if name not in TABLE:
+            sys.exit('--gap %s: not a row of the table' % name)
+        reach, _, symbol = TABLE[name]
+        TABLE[name] = (reach, 'command line', symbol)
+        GAPS['command line'] = 'marked by --gap'
 
     failures = []
     names, prefixes = source_literals(args.sources)

@@ -31,7 +31,7 @@ REGS void KZR_MOVE(const void* source, void* dest, int count);
 REGS void KZR_FILLCHAR(void* dest, int count, int value);
 
 /* What the routines refer to in the system unit. */
-int KZR_ARGC, KZR_ARGV, KZR_ENVP, KZR_STACKTOP, KZR_EXITCODE;
+int KZR_ARGC, KZR_ARGV, KZR_ENVP, KZR_STACKTOP, KZR_EXITCODE, KZR_STARTUP_EXIT;
 void kzr_signal_error(void) {}
 static unsigned jump[6];
 static volatile int error_code;

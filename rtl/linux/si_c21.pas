@@ -1,0 +1,9 @@
+{ The start-up unit that the linker puts into every program of the targets
+  that take their process entry through a unit, when the program is linked
+  against the C library (of the generation with "ld-linux.so.2"): it links
+  the library's start-up object for programs with the C library. }
+unit si_c21;
+interface
+implementation
+{$L cprt0.o}
+end.
