@@ -9,8 +9,9 @@ qemu, the i386 ones on this machine.  The two programs of a kernel run one
 after the other, --repeat pairs of runs; each run's CPU time (user and
 system time of the process, the emulator's for the emulated programs) is
 taken, and the ratio of the Pascal program's time to the C program's is
-the median of the pairs' ratios (below 1.0: the Pascal program is the
-faster).  A kernel that runs for less than --min-time seconds is started
+the ratio of their shortest times (below 1.0: the Pascal program is the
+faster): on a loaded machine a run only ever takes longer than the
+program needs, so the shortest of the runs is the closest to it.  A kernel that runs for less than --min-time seconds is started
 as many times in a row as that takes, in each run of a pair, and its time
 is the time of one start.  The outputs of the two must agree.  Printed: each kernel's times
 and ratio, then a table of the ratios, a kernel per row and a compiler per
@@ -24,7 +25,6 @@ Pascal programs, and its column shows their times in seconds instead.
 import argparse
 import os
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -120,16 +120,16 @@ def measure(compiler, options, repeat, min_time, work):
         if broken:
             failed = True
             continue
-        line = f'{name:9} {kernel:15} {statistics.median(times[0]):7.2f} s'
+        line = f'{name:9} {kernel:15} {min(times[0]):7.2f} s'
         if have_cc:
-            ratio = statistics.median(p / c for p, c in zip(times[0], times[1]))
+            ratio = min(times[0]) / min(times[1])
             results[kernel] = ratio
-            line += f'   C {statistics.median(times[1]):7.2f} s   ratio {ratio:5.2f}'
+            line += f'   C {min(times[1]):7.2f} s   ratio {ratio:5.2f}'
             if outputs[0] != outputs[1]:
                 line += f'   OUTPUTS DIFFER: {outputs[0]} / {outputs[1]}'
                 failed = True
         else:
-            results[kernel] = -statistics.median(times[0])
+            results[kernel] = -min(times[0])
         print(f'{line}   {outputs[0]}', flush=True)
     return results, failed
 

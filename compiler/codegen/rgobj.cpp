@@ -572,6 +572,7 @@ void trgobj::note_move_ends(TAsmList* list) {
   (void)list;
   move_end_partner_.assign(next_virtual, 0xFFFF);
   move_end_markers_.assign(2 * std::size_t{next_virtual}, nullptr);
+  move_end_owner_.assign(next_virtual, 0xFFFF);
   for (std::uint32_t k = first_virtual; k < next_virtual; ++k) {
     const auto s = static_cast<TSuperRegister>(k);
     const Treginfo& info = reginfo[s];
@@ -580,16 +581,23 @@ void trgobj::note_move_ends(TAsmList* list) {
     if (move->operand_count != 2 || move->operands[0]->operand_type != top_reg ||
         move->operands[1]->operand_type != top_reg)
       continue;
-    const TRegister destination = move->operands[0]->reg;
-    const TRegister source = move->operands[1]->reg;
+    // Which operand is written comes from the instruction: the operand
+    // order differs between processors.
+    const int written = move->get_operand_access_type(0) == operand_write ? 0 : 1;
+    const TRegister destination = move->operands[written]->reg;
+    const TRegister source = move->operands[1 - written]->reg;
     if (register_type_of(destination) != register_type || register_type_of(source) != register_type ||
         superregister_of(source) != s || superregister_of(destination) == s ||
-        move->get_operand_access_type(0) != operand_write || move->get_operand_access_type(1) != operand_read)
+        move->get_operand_access_type(written) != operand_write ||
+        move->get_operand_access_type(1 - written) != operand_read)
       continue;
     const TSuperRegister r = superregister_of(destination);
+    // The move is noted as one (with its ends in either order).
     bool recorded = false;
-    for (std::uint32_t i = 0; i < info.move_list->header.count && !recorded; ++i)
-      recorded = info.move_list->data[i]->move_source == s && info.move_list->data[i]->move_destination == r;
+    for (std::uint32_t i = 0; i < info.move_list->header.count && !recorded; ++i) {
+      const Tmoveins* m = info.move_list->data[i];
+      recorded = (m->move_source == s && m->move_destination == r) || (m->move_source == r && m->move_destination == s);
+    }
     if (!recorded) continue;
     // s's release beside the move, r's allocation right before it.
     const tai* release = nullptr;
@@ -611,6 +619,7 @@ void trgobj::note_move_ends(TAsmList* list) {
       move_end_partner_[s] = r;
       move_end_markers_[2 * std::size_t{s}] = allocation;
       move_end_markers_[2 * std::size_t{s} + 1] = release;
+      move_end_owner_[r] = s;
       continue;
     }
     if (!is_virtual(r) || r_marked_before || info.live_start == nullptr ||
@@ -652,6 +661,42 @@ bool trgobj::move_end_exempts(const tai_regalloc* marker, TSuperRegister n, TSup
            (move_end_markers_[2 * std::size_t{s}] == marker || move_end_markers_[2 * std::size_t{s} + 1] == marker);
   };
   return exempt(n, m) || exempt(m, n);
+}
+
+// Spilling removes the markers of a spilled register: their notes go too.
+void trgobj::forget_move_end_marker(const tai_regalloc* marker) {
+  const TSuperRegister n = superregister_of(marker->register_);
+  for (TSuperRegister s : {n, n < move_end_owner_.size() ? move_end_owner_[n] : TSuperRegister{0xFFFF}}) {
+    if (s >= move_end_partner_.size()) continue;
+    for (std::size_t k = 2 * std::size_t{s}; k < 2 * std::size_t{s} + 2; ++k)
+      if (move_end_markers_[k] == marker) move_end_markers_[k] = nullptr;
+  }
+}
+
+// Where the ends of such a move got one register, their two markers sit
+// inside that register's one live range: s's release would end it at the
+// move although r goes on in it (and r's allocation, or s's, is no news).
+// Both go, so that the list after allocation says the register is live
+// from s's first value to r's last use.
+// A register's allocation can be noted twice (as r of one move and as s
+// of the next), so the markers are gathered first and each goes once.
+void trgobj::join_move_ends(TAsmList* list) {
+  std::vector<const tai*> joined;
+  for (std::size_t s = first_virtual; s < move_end_partner_.size(); ++s) {
+    const TSuperRegister r = move_end_partner_[s];
+    const tai* first = move_end_markers_[2 * s];
+    const tai* second = move_end_markers_[2 * s + 1];
+    if (r == 0xFFFF || first == nullptr || second == nullptr || reginfo[s].colour != reginfo[r].colour) continue;
+    joined.push_back(first);
+    joined.push_back(second);
+  }
+  std::sort(joined.begin(), joined.end());
+  joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+  for (const tai* marker : joined) {
+    auto item = const_cast<tai*>(marker);
+    list->unlink_item(item);
+    free_object(item);
+  }
 }
 
 void trgobj::build_graph(TAsmList* list) {
@@ -697,8 +742,6 @@ void trgobj::allocate_registers(TAsmList* list, tai* head) {
   interference = create<Tinterferencebitmap>();
   note_move_ends(list);
   build_graph(list);
-  move_end_partner_.clear();
-  move_end_markers_.clear();
   if (current_settings.global_switches.contains(cs_no_regalloc)) return;
   std::int32_t spill_rounds = 0;
   for (;;) {
@@ -708,6 +751,10 @@ void trgobj::allocate_registers(TAsmList* list, tai* head) {
     if (!spill_registers_in_list(list, head)) break;
   }
   free_and_nil(interference);
+  join_move_ends(list);
+  move_end_partner_.clear();
+  move_end_markers_.clear();
+  move_end_owner_.clear();
   translate_registers(list);
   for (tspillinfo& s : spill_info) free_and_nil(s.saved_interference);
   spill_info.clear();

@@ -301,6 +301,8 @@ class trgobj : public TObject {
   void free_move_lists();
   void note_move_ends(TAsmList* list);
   bool move_end_exempts(const tai_regalloc* marker, TSuperRegister n, TSuperRegister m) const;
+  void forget_move_end_marker(const tai_regalloc* marker);
+  void join_move_ends(TAsmList* list);
 
   std::vector<bool> coloured_;
   // Moves whose ends need not interfere (note_move_ends): for a virtual
@@ -308,6 +310,8 @@ class trgobj : public TObject {
   // allocation markers at which the graph leaves out the edge between them.
   std::vector<TSuperRegister> move_end_partner_;
   std::vector<const tai*> move_end_markers_;
+  // For r, the s whose allocation marker of r is noted (0xFFFF for none).
+  std::vector<TSuperRegister> move_end_owner_;
   std::vector<bool> spilled_in_allocation_;
   // For each spilled register the register that reserved its temporary, and
   // for each reserving register every register holding that temporary.

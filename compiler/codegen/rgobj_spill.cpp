@@ -436,6 +436,7 @@ bool trgobj::rewrite_spilled_uses(TAsmList* list, tai* head, const tsuperregiste
         TSuperRegister n = superregister_of(marker->register_);
         // A register coalesced into a spilled one has no range of its own any more.
         if (superregister_set_contains(spilled_set, get_alias(n))) {
+          forget_move_end_marker(marker);
           rg_spill_remove_item(list, marker);
         } else if (marker->allocation_type == ra_alloc) {
           live_registers.add_unique(n);

@@ -137,7 +137,9 @@ void ta64routinebuilder::finish(const std::function<void()>& after_allocation) {
   restore_used_callee_saved_registers(&restores);
   body.move_list_to_front(saves);
   body.append_list(restores);
-  current_cg->allocate_registers_in_list(&body, static_cast<tai*>(body.first));
+  // No head: every allocation marker, also one before the first instruction,
+  // lies after the head, as in the compiler (the routine's entry symbol).
+  current_cg->allocate_registers_in_list(&body, nullptr);
   if (after_allocation) after_allocation();
   TAsmList entry;
   TAsmList exit;

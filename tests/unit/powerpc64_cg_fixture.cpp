@@ -141,7 +141,9 @@ TRegister tppcroutine::call(const std::string& callee, TRegister argument) {
 void tppcroutine::finish(TRegister result) {
   cg->reserve_cpu_register(&body, r(3));
   cg->move_register_to_register(&body, OS_64, OS_64, result, r(3));
-  cg->allocate_registers_in_list(&body, static_cast<tai*>(body.first));
+  // No head: every allocation marker, also one before the first instruction,
+  // lies after the head, as in the compiler (the routine's entry symbol).
+  cg->allocate_registers_in_list(&body, nullptr);
   TAsmList entry;
   TAsmList exit;
   info->compute_frame_size();

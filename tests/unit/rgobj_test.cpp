@@ -134,6 +134,36 @@ class RegisterAllocator : public qxc_test::AsmDataFixture {
     }
     return out;
   }
+  // The instructions that read a register released before an earlier
+  // instruction (a release stands before the register's last instruction):
+  // the peephole optimisers take such a register for dead.
+  static std::string reads_of_released_registers(const TAsmList& list) {
+    std::set<TSuperRegister> released;
+    std::set<TSuperRegister> releasing;
+    std::string out;
+    for (TLinkedListItem* item = list.first; item != nullptr; item = item->next) {
+      auto hp = static_cast<tai*>(item);
+      if (hp->item_kind == ait_regalloc) {
+        auto marker = static_cast<tai_regalloc*>(hp);
+        const TSuperRegister n = superregister_of(marker->register_);
+        if (marker->allocation_type == ra_dealloc) releasing.insert(n);
+        if (marker->allocation_type == ra_alloc) {
+          releasing.erase(n);
+          released.erase(n);
+        }
+        continue;
+      }
+      if (hp->item_kind != ait_instruction) continue;
+      auto& i = *static_cast<ttestinstruction*>(item);
+      for (int n = 0; n < i.operand_count; ++n)
+        if (i.operands[n]->operand_type == top_reg && i.get_operand_access_type(n) != operand_write &&
+            released.count(superregister_of(i.operands[n]->reg)) != 0)
+          out += testing_cpu::instruction_text(i) + "\n";
+      released.insert(releasing.begin(), releasing.end());
+      releasing.clear();
+    }
+    return out;
+  }
   // How many lines of the text are `line`.
   static int lines_of(const std::string& text, const std::string& line) {
     return count_of("\n" + text, "\n" + line + "\n");
@@ -276,6 +306,7 @@ TEST_F(RegisterAllocator, TemporaryMovedBackIntoALongLivedRegisterSharesItUnless
     std::string text = testing_cpu::list_text(be.list);
     const bool shared = be.rg->info_of(superregister_of(v)).colour == be.rg->info_of(superregister_of(t)).colour;
     EXPECT_EQ(shared, !read_between) << text;
+    EXPECT_EQ(reads_of_released_registers(be.list), "") << text;
     EXPECT_EQ(count_of(text, "mov "), read_between ? 1 : 0) << text;
     ttestmachine m = run(be);
     EXPECT_EQ(m.load(rg_test_data_base, 8), 9u);
@@ -308,6 +339,7 @@ TEST_F(RegisterAllocator, ValueMovedIntoARegisterClaimedAtTheMoveTakesThatRegist
   be.rg->allocate_registers(&be.list, nullptr);
   std::string text = testing_cpu::list_text(be.list);
   EXPECT_EQ(be.rg->info_of(superregister_of(v)).colour, be.usable()[0]) << text;
+  EXPECT_EQ(reads_of_released_registers(be.list), "") << text;
   EXPECT_EQ(count_of(text, "mov "), 0) << text;
   EXPECT_EQ(run(be).load(rg_test_data_base, 8), 41u);
 }

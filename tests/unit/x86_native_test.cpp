@@ -237,7 +237,9 @@ class X86NativeRoutines : public testing_cpu::HlCallFixture {
       cg->set_up_got_register(&got);
       body.move_list_to_front(got);
     }
-    cg->allocate_registers_in_list(&body, static_cast<tai*>(body.first));
+    // No head: every allocation marker, also one before the first instruction,
+    // lies after the head, as in the compiler (the routine's entry symbol).
+    cg->allocate_registers_in_list(&body, nullptr);
     spilled_bytes = static_cast<std::int64_t>(current_tg->last_temp - current_tg->first_temp) * current_tg->direction;
     TAsmList saves;
     TAsmList restores;
