@@ -377,8 +377,6 @@ void ncginl_inc_dec_64bit(tnode* variable, tnode* amount, topcg op) {
     current_cg64->operation_constant_location(list, op, size, static_cast<tordconstnode*>(amount)->value.svalue,
                                               destination);
   } else {
-    generate_node_code(amount);
-    if (code_generation_failed) return;
     if (amount->location.kind == LOC_CONSTANT) {
       current_cg64->operation_constant_location(list, op, size, amount->location.value, destination);
     } else {
@@ -412,6 +410,13 @@ void tcginlinenode::generate_inc_dec() {
     report_internal_error(10081);
   }
 
+  // The amount first: passing a register variable to a call in it gives
+  // the variable a new register, and the variable must be changed in the
+  // register the code after the statement reads.
+  if (amount != nullptr && !is_ordinal_constant(amount)) {
+    generate_node_code(amount);
+    if (code_generation_failed) return;
+  }
   generate_node_code(variable);
   if (code_generation_failed) return;
   const topcg op = ncginl_operation_of(inlinenumber);
@@ -431,8 +436,6 @@ void tcginlinenode::generate_inc_dec() {
     const aint n = static_cast<aint>(static_cast<tordconstnode*>(amount)->value.svalue);
     current_hlcg->operation_constant_location(list, op, amount_def, wrap_mul(step, n), variable->location);
   } else {
-    generate_node_code(amount);
-    if (code_generation_failed) return;
     if (amount->location.kind == LOC_CONSTANT) {
       current_hlcg->operation_constant_location(list, op, amount_def,
                                                 wrap_mul(step, static_cast<aint>(amount->location.value)),
@@ -532,6 +535,12 @@ void tcginlinenode::generate_include_exclude() {
   tnode* set = argument_value(0);
   tnode* element = argument_value(1);
   if (set == nullptr || element == nullptr) report_internal_error(2027010686);
+  // The element first, as for Inc: a call in it may move a set held in a
+  // register to a new one.
+  if (!is_ordinal_constant(element)) {
+    generate_node_code(element);
+    if (code_generation_failed) return;
+  }
   generate_node_code(set);
   if (code_generation_failed) return;
   tdef* set_def = set->resultdef;
@@ -542,8 +551,6 @@ void tcginlinenode::generate_include_exclude() {
     current_hlcg->set_bit_constant_index_in_location(list, include, set_def, bit, set->location);
     return;
   }
-  generate_node_code(element);
-  if (code_generation_failed) return;
   current_hlcg->force_location_into_register(list, element->location, element->resultdef, ulong_type, false);
   if (base != 0) current_hlcg->operation_constant_register(list, OP_SUB, ulong_type, base, element->location.register_);
   current_hlcg->set_bit_register_index_in_location(list, include, ulong_type, set_def, element->location.register_,

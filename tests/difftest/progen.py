@@ -1621,6 +1621,9 @@ class Generator:
 
     def c_text(self):
         out = ["/* Generated from seed %d. */" % self.seed, "#include <stdint.h>", "#include <stdio.h>", ""]
+        if NATIVE_BITS == 32:
+            # gcc -m32 predefines i386, which is also the name of a loop variable.
+            out.insert(3, "#undef i386")
         out.append("static int64_t sdiv64(int64_t a, int64_t b) { return b == -1 ? (int64_t)(0 - (uint64_t)a) : a / b; }")
         out.append("static int64_t smod64(int64_t a, int64_t b) { return b == -1 ? 0 : a % b; }")
         if NATIVE_BITS == 32:

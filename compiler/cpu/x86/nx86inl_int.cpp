@@ -397,9 +397,11 @@ void tx86inlinenode::generate_include_exclude() {
     opsize = set_bytes == 1 ? OS_8 : set_bytes == 2 ? OS_16 : OS_32;
   }
   const aint bits = static_cast<aint>(8 * tcgsize_byte_size[opsize]);
-  generate_node_code(set);
-  if (code_generation_failed) return;
+  // The element first: a call in it that is passed a set held in a
+  // register moves the set to a new register, the one to change.
   generate_node_code(element);
+  if (code_generation_failed) return;
+  generate_node_code(set);
   if (code_generation_failed) return;
   const aint base = set_def->def_kind == setdef ? static_cast<aint>(static_cast<tsetdef*>(set_def)->set_base) : 0;
   const bool include = inlinenumber == in_include_x_y;
