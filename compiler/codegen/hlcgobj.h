@@ -242,6 +242,10 @@ class thlcgobj : public TObject {
   // A routine `symbol_name` that only jumps to `target_name`.
   virtual void emit_forwarding_routine(TAsmList* list, tprocdef* pd, const shortstring& symbol_name,
                                        const shortstring& target_name, bool global);
+  // What a forwarding routine does at its start before it jumps: nothing
+  // here; a processor whose callers from elsewhere leave their own global
+  // data pointer sets its own up.
+  virtual void emit_forwarding_entry(TAsmList* list, const shortstring& symbol_name);
   // A run-time support routine of the system unit; fatal 06046 when missing.
   void call_compiler_helper_by_name(TAsmList* list, const shortstring& name, std::span<TCGPara* const> paras,
                                     tdef* forced_def, TCGPara& result);

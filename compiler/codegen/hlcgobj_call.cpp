@@ -387,9 +387,12 @@ void thlcgobj::emit_forwarding_routine(TAsmList* list, tprocdef* pd, const short
   TAsmSymbol* symbol =
       current_asmdata->enter_plain_symbol_definition(symbol_name, global ? AB_GLOBAL : AB_LOCAL, AT_FUNCTION, pd);
   list->append_item(global ? tai_symbol::start_global_symbol(symbol, 0) : tai_symbol::start_local_symbol(symbol, 0));
+  emit_forwarding_entry(list, symbol_name);
   jump_to_symbol(list, target_name);
   list->append_item(tai_symbol_end::create_for_symbol(symbol));
 }
+
+void thlcgobj::emit_forwarding_entry(TAsmList*, const shortstring&) {}
 
 void thlcgobj::call_compiler_helper_by_name(TAsmList* list, const shortstring& name,
                                             std::span<TCGPara* const> paras, tdef* forced_def, TCGPara& result) {

@@ -123,21 +123,9 @@ void thlcgppcgen::jump_to_symbol(TAsmList* list, const shortstring& name) {
 // by a program through its PLT stub, which sets r12 but keeps the
 // program's TOC pointer): on ELFv2 it computes its own TOC pointer before
 // it calls the routine at the routine's local entry.
-void thlcgppcgen::emit_forwarding_routine(TAsmList* list, tprocdef* pd, const shortstring& symbol_name,
-                                          const shortstring& target_name, bool global) {
-  if (target_system.abi != abi_powerpc_elfv2) {
-    thlcg2ll::emit_forwarding_routine(list, pd, symbol_name, target_name, global);
-    return;
-  }
-  append_cut_marker_if_smartlinking(list);
-  append_section_with_alignment(list, sec_code, symbol_name,
-                                static_cast<std::uint8_t>(target_system.default_alignment.proc_align), secorder_default);
-  TAsmSymbol* symbol =
-      current_asmdata->enter_plain_symbol_definition(symbol_name, global ? AB_GLOBAL : AB_LOCAL, AT_FUNCTION, pd);
-  list->append_item(global ? tai_symbol::start_global_symbol(symbol, 0) : tai_symbol::start_local_symbol(symbol, 0));
-  static_cast<tcgppc*>(current_cg)->emit_toc_global_entry(list, symbol_name, nullptr);
-  jump_to_symbol(list, target_name);
-  list->append_item(tai_symbol_end::create_for_symbol(symbol));
+void thlcgppcgen::emit_forwarding_entry(TAsmList* list, const shortstring& symbol_name) {
+  if (target_system.abi == abi_powerpc_elfv2)
+    static_cast<tcgppc*>(current_cg)->emit_toc_global_entry(list, symbol_name, nullptr);
 }
 
 void thlcgppcgen::store_incoming_parameters(TAsmList* list) {

@@ -27,8 +27,7 @@ class thlcgppcgen : public thlcg2ll {
   void emit_interface_method_wrapper(TAsmList* list, tprocdef* procdef, const shortstring& labelname,
                                      aint ioffset) override;
   void jump_to_symbol(TAsmList* list, const shortstring& name) override;
-  void emit_forwarding_routine(TAsmList* list, tprocdef* pd, const shortstring& symbol_name,
-                               const shortstring& target_name, bool global) override;
+  void emit_forwarding_entry(TAsmList* list, const shortstring& symbol_name) override;
   void store_incoming_parameters(TAsmList* list) override;
 };
 
