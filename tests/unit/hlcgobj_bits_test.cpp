@@ -288,7 +288,7 @@ TEST_F(HlCgBitsTest, RegisterFieldsReadWriteAndCopyTheirBitsAndKeepEveryOtherBit
 }
 
 // ---------------------------------------------------------------------------
-// The cases the design names.
+// The classic cases of sign extension and field placement.
 
 TEST_F(HlCgBitsTest, ASignedFiveBitFieldOfOneAndFourZerosReadsMinusSixteen) {
   struct sign_case {
