@@ -77,6 +77,19 @@ tdef* whole_64bit_type_of(tdef* type) {
   return whole;
 }
 
+// The sum of an ordinal and its amount in the type its range check is made
+// in: an enumeration or a character in the native integer, a narrower
+// 64-bit subrange in its whole 64-bit type `whole`.
+tnode* checked_ordinal_sum(tnodetype nodetype, tdef* type, tdef* whole, tnode* operand, tnode* amount) {
+  if (!is_integer_type(type)) {
+    operand = internal_conversion(operand, native_sint_type);
+    amount = internal_conversion(amount, native_sint_type);
+  } else if (whole != nullptr) {
+    operand = internal_conversion(operand, whole);
+  }
+  return binary(nodetype, operand, amount);
+}
+
 // The conversion of an Inc, Dec, Pred or Succ sum back to the type: an
 // integer converts directly, any other ordinal through its 64-bit range;
 // both checked unless `internal`, then internally to the type.
@@ -300,14 +313,7 @@ tnode* first_pass_pred_succ(tinlinenode* node) {
   tdef* whole = whole_64bit_type_of(type);
   tnode* one = constant(1, whole != nullptr ? whole : type, false);
   check_types_in_place(one);
-  tnode* argument = take_node(slot);
-  if (!is_integer_type(type)) {
-    argument = internal_conversion(argument, native_sint_type);
-    one = internal_conversion(one, native_sint_type);
-  } else if (whole != nullptr) {
-    argument = internal_conversion(argument, whole);
-  }
-  tnode* sum = binary(node->inlinenumber == in_succ_x ? addn : subn, argument, one);
+  tnode* sum = checked_ordinal_sum(node->inlinenumber == in_succ_x ? addn : subn, type, whole, take_node(slot), one);
   if (node->flags.contains(nf_internal)) sum->flags.include(nf_internal);
   tnode* result = convert_sum_back(sum, node->resultdef, false);
   first_pass_in_place(result);
@@ -539,13 +545,7 @@ tnode* expand_inc_dec(tinlinenode* node) {
   check_types_in_place(amount);
 
   return assign_in_place_checked(variable, [&](tnode* operand) {
-    if (!is_integer_type(type)) {
-      operand = internal_conversion(operand, native_sint_type);
-      amount = internal_conversion(amount, native_sint_type);
-    } else if (whole != nullptr) {
-      operand = internal_conversion(operand, whole);
-    }
-    tnode* sum = binary(node->inlinenumber == in_inc_x ? addn : subn, operand, amount);
+    tnode* sum = checked_ordinal_sum(node->inlinenumber == in_inc_x ? addn : subn, type, whole, operand, amount);
     return convert_sum_back(sum, type, node->flags.contains(nf_internal));
   });
 }
