@@ -685,8 +685,15 @@ tnode* tunaryminusnode::try_simplify(bool forinline) {
       emit_message(parser_e_overflow_arithmetic_operation);
       return create_ordinal_constant_node(constexprint_from_int64(0));
     }
-    const bool range_check = forinline && localswitches.contains(cs_check_overflow);
-    return make_ordinal_constant_node(negated, resultdef, forinline, range_check);
+    // Under overflow checking a propagated negation that leaves its type
+    // (-Low(LongInt) in a LongInt) stays for the check to fail when it runs.
+    if (forinline && localswitches.contains(cs_check_overflow) && resultdef != nullptr &&
+        is_ordinal_type(resultdef)) {
+      Tconstexprint low, high;
+      type_value_range(resultdef, low, high);
+      if (constexprint_less(negated, low) || constexprint_greater(negated, high)) return nullptr;
+    }
+    return make_ordinal_constant_node(negated, resultdef, forinline, false);
   }
   if (left->nodetype == realconstn) {
     auto* constant = static_cast<trealconstnode*>(left);

@@ -187,7 +187,9 @@ void tppcunaryminusnode::generate_code() {
   tcgppc* cg = nppcmat_cg();
   generate_node_code(left);
   if (code_generation_failed) return;
-  if (nppcmat_is_bitfield(left->location.kind))
+  // A constant is left here when its negation has to be checked at run
+  // time (-Low(Int64) under overflow checking).
+  if (nppcmat_is_bitfield(left->location.kind) || left->location.kind == LOC_CONSTANT)
     current_hlcg->force_location_into_register(list, left->location, left->resultdef, left->resultdef, false);
   const bool is_float = resultdef->def_kind == floatdef;
   location = left->location;
