@@ -535,9 +535,9 @@ tai_realconst* tai_realconst::create_double(double value) {
   return item;
 }
 
-tai_realconst* tai_realconst::create_extended(double value, std::uint8_t save_size) {
+tai_realconst* tai_realconst::create_extended(bestreal value, std::uint8_t save_size) {
   tai_realconst* item = create<tai_realconst>(aitrealconst_s80bit, save_size);
-  item->value.s64val = value;
+  item->value.s80val = value;
   return item;
 }
 

@@ -27,6 +27,7 @@
 #include "driver/classes/cclasses.h"
 #include "driver/finput.h"
 #include "driver/pasbase.h"
+#include "modules/entfile.h"
 #include "driver/shortstr.h"
 #include "symbols/symtype.h"
 
@@ -627,8 +628,9 @@ class tai_realconst : public tai {
 
   static tai_realconst* create_single(float value);
   static tai_realconst* create_double(double value);
-  // The 80-bit value is held as a double in these builds.
-  static tai_realconst* create_extended(double value, std::uint8_t save_size);
+  // The 80-bit value keeps the build's best real precision: all of the
+  // x87 extended in the i386 build.
+  static tai_realconst* create_extended(bestreal value, std::uint8_t save_size);
   static tai_realconst* create_128bit(double value);
   static tai_realconst* create_comp(std::int64_t value);
   tai_realconst(tairealconsttype type, std::uint8_t save_size) : tai(ait_realconst), real_type(type), save_size(save_size) {}
@@ -643,6 +645,7 @@ class tai_realconst : public tai {
   union {
     float s32val;
     double s64val;
+    bestreal s80val;
     std::int64_t s64compval;
   } value{};
 

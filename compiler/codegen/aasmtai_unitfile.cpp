@@ -355,8 +355,8 @@ void tai_realconst::write_to_unit_file(Tcompilerqxufile& file) const {
   switch (real_type) {
     case aitrealconst_s32bit: write_double(file, value.s32val); break;
     case aitrealconst_s64bit:
-    case aitrealconst_s80bit:
     case aitrealconst_s128bit: write_double(file, value.s64val); break;
+    case aitrealconst_s80bit: file.write_real(value.s80val); break;
     case aitrealconst_s64comp: file.write_int64(value.s64compval); break;
     default: report_internal_error(2014050601);
   }
@@ -367,8 +367,8 @@ void tai_realconst::read_from_unit_file(Tcompilerqxufile& file) {
   switch (type) {
     case aitrealconst_s32bit: value.s32val = static_cast<float>(read_double(file)); break;
     case aitrealconst_s64bit:
-    case aitrealconst_s80bit:
     case aitrealconst_s128bit: value.s64val = read_double(file); break;
+    case aitrealconst_s80bit: value.s80val = file.read_real(); break;
     case aitrealconst_s64comp: value.s64compval = file.read_int64(); break;
     default: report_internal_error(2014050602);
   }

@@ -135,4 +135,10 @@ double frac_part(double x) { return x - std::trunc(x); }
 
 std::int64_t trunc_to_int64(double x) { return static_cast<std::int64_t>(std::trunc(x)); }
 
+std::int64_t round_to_int64(long double x) { return static_cast<std::int64_t>(std::llrint(x)); }
+
+long double frac_part(long double x) { return x - std::trunc(x); }
+
+std::int64_t trunc_to_int64(long double x) { return static_cast<std::int64_t>(std::trunc(x)); }
+
 }  // namespace qxc

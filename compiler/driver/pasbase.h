@@ -332,5 +332,9 @@ constexpr T wrap_neg(T a) {
 std::int64_t round_to_int64(double x);
 double frac_part(double x);   // x - trunc(x), with the sign of x
 std::int64_t trunc_to_int64(double x);
+// The same in the x87 extended precision of the i386 build's best real.
+std::int64_t round_to_int64(long double x);
+long double frac_part(long double x);
+std::int64_t trunc_to_int64(long double x);
 
 }  // namespace qxc

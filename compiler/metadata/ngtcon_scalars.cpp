@@ -223,7 +223,7 @@ void tasmlisttypedconstbuilder::emit_float_constant(tdef* def, tnode*& node) {
       break;
     case s80real:
     case sc80real:
-      item = tai_realconst::create_extended(static_cast<double>(value), static_cast<std::uint8_t>(def->byte_size()));
+      item = tai_realconst::create_extended(value, static_cast<std::uint8_t>(def->byte_size()));
       break;
     case s64comp:
       item = tai_realconst::create_comp(

@@ -92,10 +92,13 @@ void tcgrealconstnode::generate_code() {
   clear_reference_location(location, LOC_CREFERENCE, tcgsize_of_type(resultdef), alignment, {});
   if (lab_real == nullptr) {
     const tfloattype kind = static_cast<tfloatdef*>(resultdef)->float_kind;
+    // The key holds every significant byte of the value (all ten of an
+    // x87 extended), then the kind.
     std::uint8_t key[16] = {};
-    const double as_double = static_cast<double>(value_real);
-    std::memcpy(key, &as_double, sizeof as_double);
-    key[8] = static_cast<std::uint8_t>(kind);
+    const bestreal value = value_real;
+    const double as_double = static_cast<double>(value);
+    std::memcpy(key, &value, build_bestreal_size);
+    key[12] = static_cast<std::uint8_t>(kind);
     THashSetItem* entry = current_asmdata->get_constant_pool(sp_floats)->look_up_or_insert(key, sizeof key);
     if (entry->data != nullptr) {
       lab_real = static_cast<TAsmLabel*>(entry->data);
@@ -112,15 +115,15 @@ void tcgrealconstnode::generate_code() {
         case s64real: list->append_item(tai_realconst::create_double(as_double)); break;
         case s80real:
         case sc80real:
-          list->append_item(tai_realconst::create_extended(as_double, static_cast<std::uint8_t>(resultdef->byte_size())));
+          list->append_item(tai_realconst::create_extended(value, static_cast<std::uint8_t>(resultdef->byte_size())));
           break;
         case s64comp:
         case s64currency:
           // 2^63 itself does not fit a signed 64-bit integer either.
-          if (as_double >= 9.223372036854775808e18 || as_double < -9.223372036854775808e18) {
+          if (value >= 9.223372036854775808e18L || value < -9.223372036854775808e18L) {
             emit_message(parser_e_range_check_error_while);
           } else {
-            list->append_item(tai_realconst::create_comp(static_cast<std::int64_t>(std::nearbyint(as_double))));
+            list->append_item(tai_realconst::create_comp(static_cast<std::int64_t>(std::nearbyint(value))));
           }
           break;
         default: report_internal_error(10120);

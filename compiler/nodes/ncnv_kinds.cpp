@@ -288,7 +288,7 @@ tnode* ttypeconvnode::check_types_real_2_currency() {
   check_types_in_place(left);
   if (left->nodetype == realconstn) {
     const auto* product = static_cast<trealconstnode*>(left);
-    return ordinal_constant(constexprint_from_int64(round_to_int64(static_cast<double>(product->value_real))),
+    return ordinal_constant(constexprint_from_int64(round_to_int64(product->value_real)),
                             targetdef, false);
   }
   tnode* rounded = inlinenode_class->create_intrinsic(in_round_real, false,

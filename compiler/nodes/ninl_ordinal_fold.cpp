@@ -44,8 +44,8 @@ tnode* constant(const Tconstexprint& value, tdef* type, bool rangecheck) {
   return ordconstnode_class->create_ordinal_constant(value, type, rangecheck);
 }
 
-tnode* real_constant(double value) {
-  return realconstnode_class->create_real_constant(best_real_type, static_cast<bestreal>(value));
+tnode* real_constant(bestreal value) {
+  return realconstnode_class->create_real_constant(best_real_type, value);
 }
 
 std::uint64_t mask_of_bytes(std::int64_t size) {
@@ -81,14 +81,15 @@ Tconstexprint swapped_halves(const Tconstexprint& v, std::int32_t half_bits, std
 }
 
 // The value of a floating-point rule's argument.
-bool float_argument(const tnode* node, double& x) {
+bool float_argument(const tnode* node, bestreal& x) {
   if (node == nullptr) return false;
   if (node->nodetype == ordconstn) {
-    x = constexprint_to_double(value_of(node));
+    const Tconstexprint v = value_of(node);
+    x = v.is_signed ? static_cast<bestreal>(v.svalue) : static_cast<bestreal>(v.uvalue);
     return true;
   }
   if (node->nodetype == realconstn) {
-    x = static_cast<double>(static_cast<const trealconstnode*>(node)->value_real);
+    x = static_cast<const trealconstnode*>(node)->value_real;
     return true;
   }
   return false;
@@ -460,13 +461,13 @@ tnode* fold_sar(tinlinenode* node, bool after_first_pass) {
 namespace {
 
 tnode* fold_real_to_integer(tinlinenode* node, tnode* argument) {
-  double x = 0;
+  bestreal x = 0;
   if (!float_argument(argument, x)) return nullptr;
   const bool is_trunc = node->inlinenumber == in_trunc_real;
   // -2^63 itself is the lowest Int64; a NaN compares false with every
   // bound, so it is refused by name.
   if (std::isnan(x) || x >= 9223372036854775808.0 || x < -9223372036854775808.0) {
-    emit_message3_guarded(type_e_range_check_error_while, real_to_text(x).view(),
+    emit_message3_guarded(type_e_range_check_error_while, real_to_text(static_cast<double>(x)).view(),
                           is_trunc ? "-9223372036854775808.0" : "-9223372036854775808.49..",
                           is_trunc ? "9223372036854775807.99.." : "9223372036854775807.49..");
     return constant(signed_value(1), int64_type, false);
@@ -478,19 +479,19 @@ tnode* fold_real_to_integer(tinlinenode* node, tnode* argument) {
 tnode* fold_float_function(tinlinenode* node, tnode* argument) {
   if (node->inlinenumber == in_pi_real) {
     if (block_type != bt_const) return nullptr;
-    return real_constant(3.141592653589793);
+    return real_constant(static_cast<bestreal>(3.14159265358979323846264338327950288L));
   }
-  double x = 0;
+  bestreal x = 0;
   if (!float_argument(argument, x)) return nullptr;
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double minus_infinity = -std::numeric_limits<double>::infinity();
+  const bestreal nan = std::numeric_limits<bestreal>::quiet_NaN();
+  const bestreal minus_infinity = -std::numeric_limits<bestreal>::infinity();
   switch (node->inlinenumber) {
     case in_frac_real:
       return real_constant(frac_part(x));
     case in_int_real:
       return real_constant(std::trunc(x));
     case in_exp_real: {
-      const double r = std::exp(x);
+      const bestreal r = std::exp(x);
       if (std::isinf(r) && r > 0 && float_constant_errors_enabled()) {
         emit_message_guarded(parser_e_range_check_error_while);
         return real_constant(0.0);

@@ -64,9 +64,9 @@ bool assemble_needs_bigobj_option() {
 
 // "0d", then the value in exponent form with a sign ('+' where the
 // run-time's form has its leading blank).
-std::string assemble_real_value_text(double value, int digits) {
+std::string assemble_real_value_text(bestreal value, int digits) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.*E", digits, value);
+  std::snprintf(text, sizeof text, "%.*LE", digits, static_cast<long double>(value));
   std::string result = "0d";
   if (text[0] != '-') result += '+';
   result += text;
@@ -180,7 +180,9 @@ void TExternalAssembler::produce_object_file() {
 
 std::string TExternalAssembler::single_to_text(float value) { return assemble_real_value_text(value, 8); }
 std::string TExternalAssembler::double_to_text(double value) { return assemble_real_value_text(value, 16); }
-std::string TExternalAssembler::extended_to_text(double value) { return assemble_real_value_text(value, 16); }
+std::string TExternalAssembler::extended_to_text(bestreal value) {
+  return assemble_real_value_text(value, extended_text_digits);
+}
 
 bool TExternalAssembler::uses_pipe() const {
   if (!assemble_switch_on(cs_asm_pipe) || assemble_switch_on(cs_asm_extern) || assemble_switch_on(cs_asm_leave) ||
@@ -318,7 +320,7 @@ void TExternalAssembler::write_real_const_as_bytes(const tai_realconst& item, co
       case aitrealconst_s64bit: text += double_to_text(item.value.s64val); break;
       case aitrealconst_s64comp: text += extended_to_text(static_cast<double>(item.value.s64compval)); break;
 #if defined(QXC_CPU_I386)
-      case aitrealconst_s80bit: text += extended_to_text(item.value.s64val); break;
+      case aitrealconst_s80bit: text += extended_to_text(item.value.s80val); break;
 #endif
       default: report_internal_error(2014050604);
     }
@@ -342,9 +344,8 @@ void TExternalAssembler::write_real_const_as_bytes(const tai_realconst& item, co
 #if defined(QXC_CPU_I386)
     case aitrealconst_s80bit: {
       static_assert(sizeof(long double) >= 10, "the i386 build needs the host's 80-bit type");
-      const long double extended = item.value.s64val;
       size = 10;
-      std::memcpy(bytes, &extended, size);
+      std::memcpy(bytes, &item.value.s80val, size);
       break;
     }
 #endif

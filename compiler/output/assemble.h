@@ -42,6 +42,7 @@
 #include "driver/pasbase.h"
 #include "driver/shortstr.h"
 #include "driver/systems.h"
+#include "modules/entfile.h"
 
 namespace qxc {
 
@@ -99,6 +100,10 @@ struct TAssembler_class {
 // ---------------------------------------------------------------------------
 // The buffered text output of an external assembler: a file, or a pipe to
 // the assembler program.
+
+// Digits after the point of an extended value in assembler text: 21
+// significant digits give back all 64 bits of an x87 extended mantissa.
+inline constexpr int extended_text_digits = build_bestreal_size == 10 ? 20 : 16;
 
 class TExternalAssembler;
 class tai;  // codegen/aasmtai.h
@@ -197,7 +202,8 @@ class TExternalAssembler : public TAssembler {
   // "0d" and the value.
   virtual std::string single_to_text(float value);
   virtual std::string double_to_text(double value);
-  virtual std::string extended_to_text(double value);
+  // An extended value with every digit it needs to be read back exactly.
+  virtual std::string extended_to_text(bestreal value);
   virtual TExternalAssemblerOutputFile* create_output_file();
   // False when assembling failed (one error counted).
   virtual bool run_assembler();

@@ -394,9 +394,8 @@ tai* TInternalAssembler::write_pass(tai* item) {
             break;
 #if defined(QXC_CPU_I386)
           case aitrealconst_s80bit: {
-            const long double extended = r->value.s64val;
             length = 10;
-            std::memcpy(bytes, &extended, 10);
+            std::memcpy(bytes, &r->value.s80val, 10);
             break;
           }
 #endif

@@ -313,7 +313,8 @@ void TDebugInfoDwarf::append_constant(tconstsym* sym, bool member) {
     }
     case constreal: {
       auto* real = static_cast<tfloatdef*>(sym->const_def);
-      const double value = sym->value.data != nullptr ? *static_cast<const double*>(sym->value.data) : 0.0;
+      // The value is stored in the build's best real type.
+      const bestreal value = sym->value.data != nullptr ? *static_cast<const bestreal*>(sym->value.data) : 0.0;
       abbrev_step(DW_FORM_block1, false);
       switch (real->float_kind) {
         case s32real:
@@ -322,7 +323,7 @@ void TDebugInfoDwarf::append_constant(tconstsym* sym, bool member) {
           break;
         case s64real:
           list->append_item(tai_const::new_int8(8));
-          list->append_item(tai_realconst::create_double(value));
+          list->append_item(tai_realconst::create_double(static_cast<double>(value)));
           break;
         case s80real:
         case sc80real:

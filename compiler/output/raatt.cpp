@@ -651,7 +651,7 @@ void tattreader::parse_real_values(int kind) {
     if (current_token == AS_INTNUM || current_token == AS_REALNUM) {
       std::string text = negative ? "-" + token_text : token_text;
       char* end = nullptr;
-      double value = std::strtod(text.c_str(), &end);
+      bestreal value = static_cast<bestreal>(std::strtold(text.c_str(), &end));
       if (end == text.c_str() || *end != '\0') {
         emit_message(asmr_e_invalid_floating_point_expression);
         value = 0;

@@ -895,10 +895,10 @@ void concat_symbol_constant(TAsmList* list, const shortstring& name, TAsmsymtype
   list->append_item(tai_const::new_symbol_address_plus_offset(symbol, value));
 }
 
-void concat_real_constant(TAsmList* list, int kind, double value) {
+void concat_real_constant(TAsmList* list, int kind, bestreal value) {
   switch (kind) {
     case 0: list->append_item(tai_realconst::create_single(static_cast<float>(value))); break;
-    case 1: list->append_item(tai_realconst::create_double(value)); break;
+    case 1: list->append_item(tai_realconst::create_double(static_cast<double>(value))); break;
     case 2: list->append_item(tai_realconst::create_extended(value, static_cast<std::uint8_t>(s80real_type->byte_size()))); break;
     case 3: list->append_item(tai_realconst::create_extended(value, static_cast<std::uint8_t>(sc80real_type->byte_size()))); break;
     case 4: list->append_item(tai_realconst::create_comp(static_cast<std::int64_t>(value))); break;

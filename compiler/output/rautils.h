@@ -237,7 +237,7 @@ bool is_record_or_object_name(const shortstring& identifier);
 void concat_string(TAsmList* list, std::string_view text);
 void concat_integer_constant(TAsmList* list, std::int64_t value, int size);
 void concat_symbol_constant(TAsmList* list, const shortstring& name, TAsmsymtype type, std::int64_t value);
-void concat_real_constant(TAsmList* list, int kind, double value);
+void concat_real_constant(TAsmList* list, int kind, bestreal value);
 void concat_label(TAsmList* list, TAsmLabel* label);
 void concat_alignment(TAsmList* list, std::int64_t bytes);
 void concat_global_label_symbol(TAsmList* list, const shortstring& name);

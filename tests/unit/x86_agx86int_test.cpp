@@ -241,11 +241,14 @@ TEST_F(X86IntelWriter, RealConstants) {
   EXPECT_EQ(write({tai_realconst::create_double(1.5)}, sec_data), "\t\tDQ\t 1.5000000000000000e000\n");
   EXPECT_EQ(write({tai_realconst::create_double(-0.5)}, sec_data), "\t\tDQ\t-5.0000000000000000e-001\n");
   EXPECT_EQ(write({tai_realconst::create_single(0.1f)}, sec_data), "\t\tDD\t 1.00000001e-01\n");
-  EXPECT_EQ(write({tai_realconst::create_extended(1e300, 10)}, sec_data), "\t\tDT\t 1.0000000000000001e300\n");
+  EXPECT_EQ(write({tai_realconst::create_extended(1e300L, 10)}, sec_data), "\t\tDT\t 1.00000000000000000001e300\n");
   EXPECT_EQ(write({tai_realconst::create_comp(-1234567890123LL)}, sec_data), "\t\tDQ\t-1234567890123\n");
   EXPECT_EQ(internal_error_of([&] { write({tai_realconst::create_128bit(1.0)}); }), 2014050604);
   // The double's text gives the same double back.
   EXPECT_EQ(std::stod(writer_->double_to_text(0.1)), 0.1);
+  // So does the extended's: every digit of the x87 mantissa.
+  const bestreal third = static_cast<bestreal>(1) / 3;
+  EXPECT_EQ(static_cast<bestreal>(std::stold(writer_->extended_to_text(third))), third);
 
   writer(wasm_info);
   const double inf = std::numeric_limits<double>::infinity();

@@ -103,9 +103,9 @@ std::string intel_constant_value_text(const tai_const& item) {
 
 }  // namespace
 
-std::string intel_real_text(double value, int digits, int exponent_digits) {
+std::string intel_real_text(bestreal value, int digits, int exponent_digits) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*E", digits, value);
+  std::snprintf(buffer, sizeof buffer, "%.*LE", digits, static_cast<long double>(value));
   std::string text = buffer;
   const std::size_t e = text.find('E');
   if (e != std::string::npos && e + 2 <= text.size()) {
@@ -155,7 +155,7 @@ std::string leb128_byte_list_text(const tai_const& item) {
 
 std::string Tx86IntelAssembler::single_to_text(float value) { return intel_real_text(value, 8, 2); }
 std::string Tx86IntelAssembler::double_to_text(double value) { return intel_real_text(value, 16, 3); }
-std::string Tx86IntelAssembler::extended_to_text(double value) { return intel_real_text(value, 16, 3); }
+std::string Tx86IntelAssembler::extended_to_text(bestreal value) { return intel_real_text(value, extended_text_digits, 3); }
 
 // ---------------------------------------------------------------------------
 // Operands.
@@ -503,8 +503,8 @@ void Tx86IntelAssembler::write_real_constant_item(const tai_realconst& item) {
     }
     case aitrealconst_s64bit:
     case aitrealconst_s80bit: {
-      const double v = item.value.s64val;
       const bool extended = item.real_type == aitrealconst_s80bit;
+      const bestreal v = extended ? item.value.s80val : item.value.s64val;
       if (is_wasm() && (std::isinf(v) || std::isnan(v))) {
         if (std::isnan(v))
           out.write_text_line(extended ? "\t\tDW\t0,0,0,C000h,7FFFh" : "\t\tDW\t0,0,0,7FF8h");
@@ -514,7 +514,7 @@ void Tx86IntelAssembler::write_real_constant_item(const tai_realconst& item) {
           out.write_text_line(extended ? "\t\tDW\t0,0,0,8000h,FFFFh" : "\t\tDW\t0,0,0,FFF0h");
         return;
       }
-      out.write_long_text_line(extended ? "\t\tDT\t" + extended_to_text(v) : "\t\tDQ\t" + double_to_text(v));
+      out.write_long_text_line(extended ? "\t\tDT\t" + extended_to_text(v) : "\t\tDQ\t" + double_to_text(static_cast<double>(v)));
       return;
     }
     case aitrealconst_s64comp:

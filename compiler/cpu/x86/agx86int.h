@@ -42,7 +42,7 @@ class Tx86IntelAssembler : public TExternalAssembler {
   // value keeps its leading blank.
   std::string single_to_text(float value) override;
   std::string double_to_text(double value) override;
-  std::string extended_to_text(double value) override;
+  std::string extended_to_text(bestreal value) override;
   // The inherited run; then the object file that MASM and WASM name with
   // ".obj" is moved to the expected name (or the script is told to).
   bool run_assembler() override;
@@ -87,7 +87,7 @@ extern const tasminfo x86_intel_assembler_infos[3];
 // A real number in scientific notation with `digits` decimals and at least
 // `exponent_digits` exponent digits, a blank before a non-negative value;
 // the exponent letter in lower case and its "+" dropped.
-std::string intel_real_text(double value, int digits, int exponent_digits);
+std::string intel_real_text(bestreal value, int digits, int exponent_digits);
 
 // The alignment keyword of a segment: "BYTE", "WORD", "DWORD", "PARA",
 // "PAGE", or "ALIGN(n)".

@@ -96,7 +96,7 @@ TX86NasmAssembler::~TX86NasmAssembler() { clear_nasm_external_names(); }
 
 std::string TX86NasmAssembler::single_to_text(float value) { return intel_real_text(value, 8, 2); }
 std::string TX86NasmAssembler::double_to_text(double value) { return intel_real_text(value, 16, 3); }
-std::string TX86NasmAssembler::extended_to_text(double value) { return intel_real_text(value, 16, 3); }
+std::string TX86NasmAssembler::extended_to_text(bestreal value) { return intel_real_text(value, extended_text_digits, 3); }
 
 // $FORMAT is replaced in the template, before the file names are put in,
 // so that a file name holding that text comes out unchanged.

@@ -40,7 +40,7 @@ class TX86NasmAssembler : public TExternalAssembler {
   // "e" for the exponent letter and no "+" in the exponent.
   std::string single_to_text(float value) override;
   std::string double_to_text(double value) override;
-  std::string extended_to_text(double value) override;
+  std::string extended_to_text(bestreal value) override;
   void write_list(TAsmList* list) override;
   void write_assembler_file() override;
   // The inherited expansion, then $FORMAT: the object format of the target.

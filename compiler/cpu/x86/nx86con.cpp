@@ -15,7 +15,8 @@
 namespace qxc {
 
 bool tx86realconstnode::loaded_by_instruction(bool& one) const {
-  const auto value = static_cast<double>(value_real);
+  // The whole value: an extended just above 1.0 is no fld1.
+  const bestreal value = value_real;
   one = false;
   if (!std::isfinite(value) || resultdef == nullptr || resultdef->def_kind != floatdef) return false;
   auto* def = static_cast<tfloatdef*>(resultdef);

@@ -7,7 +7,8 @@
 // a third in that type (not in single, which holds 1.0 and 3.0 exactly), a
 // sum that single holds exactly stays single; a type the program names
 // (Single(1.0), a single variable) keeps its precision, also on the x87
-// stack, which computes in extended precision.
+// stack, which computes in extended precision.  An extended constant keeps
+// all its digits in the program (-2/3 is written rounded up from them).
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FU%t -FE%t %s
@@ -45,7 +46,8 @@
 // CHECK-NEXT:single 3FD5555560000000 3FD5555560000000 3FD5555560000000
 // DOUBLE-NEXT:sizes 8 4 4 8 4 8
 // EXTENDED-NEXT:sizes 10 4 4 8 4 10
-// CHECK-NEXT: 3.333333333333333E-001 -6.666666666666666E-001  1.677721700000000E+007
+// DOUBLE-NEXT: 3.333333333333333E-001 -6.666666666666666E-001  1.677721700000000E+007
+// EXTENDED-NEXT: 3.333333333333333E-001 -6.666666666666667E-001  1.677721700000000E+007
 // CHECK-EMPTY:
 program real_constants;
 
