@@ -138,8 +138,14 @@ void tcgaddnode::load_operands_into_registers(bool allow_swap, bool allow_consta
   // goes into a register too.
   const bool left_stays = allow_constant && ncgadd_is_constant_or_cregister(left->location) && !both_constant &&
                           (allow_swap || left->location.kind != LOC_CONSTANT);
-  if (left->location.kind != LOC_REGISTER && !left_stays)
-    current_hlcg->force_location_into_register(list, left->location, left->resultdef, left->resultdef, false);
+  if (left->location.kind != LOC_REGISTER && !left_stays) {
+    // A constant goes into a register of the operation's width (see
+    // emit_integer_operation); a comparison's operands keep theirs.
+    tdef* target = left->location.kind == LOC_CONSTANT && is_ordinal_type(resultdef) && !is_boolean_type(resultdef)
+                       ? resultdef
+                       : left->resultdef;
+    current_hlcg->force_location_into_register(list, left->location, left->resultdef, target, false);
+  }
   if (right->location.kind != LOC_REGISTER &&
       !(allow_constant && ncgadd_is_constant_or_cregister(right->location) && left->location.kind != LOC_CONSTANT))
     current_hlcg->force_location_into_register(list, right->location, right->resultdef, right->resultdef, false);
@@ -344,8 +350,11 @@ void tcgaddnode::emit_integer_operation(topcg op, bool check) {
   if (nodetype == subn) {
     if (flags.contains(nf_swapped)) swap_operands();
     if (left->location.kind == LOC_CONSTANT) {
-      const TRegister constant = current_hlcg->new_integer_register(list, left->resultdef);
-      current_hlcg->load_constant_to_register(list, left->resultdef, left->location.value, constant);
+      // The constant takes the width of the operation: one that propagation
+      // put into an operation narrowed to 32 bits may be of a 64-bit type.
+      tdef* constant_def = is_ordinal_type(resultdef) && !is_boolean_type(resultdef) ? resultdef : left->resultdef;
+      const TRegister constant = current_hlcg->new_integer_register(list, constant_def);
+      current_hlcg->load_constant_to_register(list, constant_def, left->location.value, constant);
       current_hlcg->operation_register_register_to_register_checked(list, op, resultdef, right->location.register_,
                                                                     constant, location.register_, check, overflow);
     } else if (right->location.kind == LOC_CONSTANT) {

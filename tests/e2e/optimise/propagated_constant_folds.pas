@@ -10,7 +10,9 @@
 //   value it really compares (a LongInt widened to QWord holds values
 //   beyond the LongInt range);
 // - an explicit conversion of a propagated remainder to Byte or ShortInt
-//   takes the low bits (qxc386 wrote an out-of-range byte operand).
+//   takes the low bits (qxc386 wrote an out-of-range byte operand);
+// - a propagated 64-bit constant subtracted from in an operation narrowed
+//   to 32 bits is loaded in 32 bits (qxca64 wrote sub w0,x1,w0).
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: for opts in "" -O1 -O2 -O3 -O4 -Os; do \
@@ -23,7 +25,19 @@
 // CHECK-NEXT: 7 0 -9223372036854775808
 // CHECK-NEXT: taken not taken
 // CHECK-NEXT: 242 242 -14 16738
+// CHECK-NEXT: 4294967291 -9
 program propagated_constant_folds;
+
+function narrowed_difference(a: SmallInt): LongWord;
+var
+  zero: LongInt;
+  high_bit: LongWord;
+begin
+  zero := 0;
+  high_bit := 2147483648;
+  a := (not (2147483647 or zero)) - ((a or high_bit) xor zero);
+  narrowed_difference := a;
+end;
 
 type
   colour = (red, orange, yellow, green, blue, brown);
@@ -73,4 +87,6 @@ begin
   m := Byte(res mod 65536);
   w := Word(res mod 65536 + 70000);
   writeln(m, ' ', Byte(res mod 65536), ' ', ShortInt(res mod 65536), ' ', w);
+
+  writeln(narrowed_difference(5), ' ', SmallInt(narrowed_difference(9)));
 end.
