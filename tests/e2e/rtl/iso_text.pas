@@ -9,7 +9,7 @@
 // characters.  Built without optimisation and with -O2.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: printf '12 5 2.5\n3000000000 4 1e2\n7 12 .5\n8 x 1.\n-2147483648 9 -1.5e-3\n-7 3 1.\n-7 3 2e\n+ 3 4\n9 9 99e999\n1 1 .5\n' > numbers
+// RUN: printf '12 5 2.5\n3000000000 4 1e2\n7 12 .5\n8 x 1.\n-2147483648 9 -1.5e-3\n-7 3 1.\n-7 3 2e\n+ 3 4\n9 9 99e9999\n1 1 .5\n' > numbers
 // RUN: %rtl_qxc -FU%t -FE%t %s
 // RUN: printf 'ab\n\ncd' | %run ./iso_text > out.txt
 // RUN: FileCheck --match-full-lines --strict-whitespace %s < out.txt

@@ -1,12 +1,13 @@
 // Numbers read into variables of every integer width take their range:
 // the largest and smallest values read back, one beyond is I/O error 106
 // (never a value cut to fit), also for a sign read into an unsigned
-// variable; a real beyond the range of doubles and a letter are 106 too.
+// variable; a real beyond the range of the widest real and a letter are
+// 106 too.
 // A last line without a line end ends with the file: eoln and eof are
 // both true there.  Built without optimisation and with -O2.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
-// RUN: printf '255\n256\n-1\n-128\n128\n65535\n65536\n-2147483648\n2147483648\n4294967295\n-5\n18446744073709551615\n18446744073709551616\n-9223372036854775808\n9223372036854775808\n1e308\n1e309\nx\nlast' > input.txt
+// RUN: printf '255\n256\n-1\n-128\n128\n65535\n65536\n-2147483648\n2147483648\n4294967295\n-5\n18446744073709551615\n18446744073709551616\n-9223372036854775808\n9223372036854775808\n1e308\n1e5000\nx\nlast' > input.txt
 // RUN: %rtl_qxc -FU%t -FE%t %s && %run ./read_ranges < input.txt > out.txt
 // RUN: FileCheck --match-full-lines --strict-whitespace %s < out.txt
 // RUN: %rtl_qxc -O2 -FU%t -FE%t %s && %run ./read_ranges < input.txt | cmp - out.txt

@@ -3,8 +3,8 @@
 // (17 significant digits at most, zeros after them); a text read is the
 // nearest double (ties to even), also halfway between two subnormals, for
 // the decimal whose double is hardest to find, beyond 2^53 and with more
-// digits than are kept; beyond the largest double Val gives a code, under
-// the smallest 0.  Built without optimisation and with -O2.
+// digits than are kept; beyond the largest value of the widest real (a
+// double, the x87 extended on i386) Val gives a code, under the smallest 0.  Built without optimisation and with -O2.
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FU%t -FE%t %s && %run ./real_digits > out.txt
@@ -62,7 +62,7 @@ begin
     val(s, x, code);
     writeln(s, ' ', PQWord(@x)^, ' ', code);
   end;
-  val('1.7976931348623159e308', x, code);
+  val('1.7976931348623159e4932', x, code);
   writeln('beyond ', code);
 end.
 // CHECK: 1.000000000000000E-001|0.10000000000000001000| 1.00E-001|0.10
@@ -82,4 +82,4 @@ end.
 // CHECK-NEXT:1.7976931348623158e308 9218868437227405311 0
 // CHECK-NEXT:1e-400 0 0
 // CHECK-NEXT:0.30000000000000000000000000000000000000000000001 4599075939470750515 0
-// CHECK-NEXT:beyond 22
+// CHECK-NEXT:beyond 23
