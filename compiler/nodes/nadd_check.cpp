@@ -160,17 +160,29 @@ tnode* check_boolean_operands(taddnode& node) {
 // Step 3 of the widening: to the 64-bit types, to the native unsigned
 // integer (with the 64-bit result of mixing signs on a 32-bit target), or
 // to the native integer of the operands' signedness.
+// Whether def is of the kind with the whole range of the kind's type: a
+// subrange of a 64-bit or the native unsigned kind is converted like a
+// narrower type, so that the operation has the whole type and a range
+// check of its result against the subrange is made where it is stored.
+bool is_whole_ordinal_of_kind(tdef* def, tordtype kind, tdef* whole) {
+  if (!is_ordinal_of_kind(def, kind)) return false;
+  Tconstexprint low, high, whole_low, whole_high;
+  type_value_range(def, low, high);
+  type_value_range(whole, whole_low, whole_high);
+  return constexprint_equal(low, whole_low) && constexprint_equal(high, whole_high);
+}
+
 void widen_to_native(taddnode& node) {
   tdef* l = node.left->resultdef;
   tdef* r = node.right->resultdef;
   if (is_ordinal_of_kind(l, s64bit) || is_ordinal_of_kind(r, s64bit)) {
-    if (!is_ordinal_of_kind(l, s64bit)) wrap_in_type_conversion(node.left, int64_type);
-    if (!is_ordinal_of_kind(r, s64bit)) wrap_in_type_conversion(node.right, int64_type);
+    if (!is_whole_ordinal_of_kind(l, s64bit, int64_type)) wrap_in_type_conversion(node.left, int64_type);
+    if (!is_whole_ordinal_of_kind(r, s64bit, int64_type)) wrap_in_type_conversion(node.right, int64_type);
     return;
   }
   if (is_ordinal_of_kind(l, u64bit) || is_ordinal_of_kind(r, u64bit)) {
-    if (!is_ordinal_of_kind(l, u64bit)) wrap_in_type_conversion(node.left, qword_type);
-    if (!is_ordinal_of_kind(r, u64bit)) wrap_in_type_conversion(node.right, qword_type);
+    if (!is_whole_ordinal_of_kind(l, u64bit, qword_type)) wrap_in_type_conversion(node.left, qword_type);
+    if (!is_whole_ordinal_of_kind(r, u64bit, qword_type)) wrap_in_type_conversion(node.right, qword_type);
     return;
   }
   const tordtype native_unsigned = native_uint_type->ord_kind;
@@ -190,9 +202,9 @@ void widen_to_native(taddnode& node) {
       wrap_in_type_conversion(node.left, wide);
       wrap_in_type_conversion(node.right, wide);
     } else {
-      if (!is_ordinal_of_kind(node.left->resultdef, native_unsigned))
+      if (!is_whole_ordinal_of_kind(node.left->resultdef, native_unsigned, native_uint_type))
         wrap_in_type_conversion(node.left, native_uint_type);
-      if (!is_ordinal_of_kind(node.right->resultdef, native_unsigned))
+      if (!is_whole_ordinal_of_kind(node.right->resultdef, native_unsigned, native_uint_type))
         wrap_in_type_conversion(node.right, native_uint_type);
     }
     return;

@@ -5,7 +5,9 @@
 // halves of value and bound are equal and the low halves decide, and where
 // the high half alone decides although the low half would not fit; a
 // source none of whose values fits fails always.  Inc, Dec, Succ and Pred
-// of such subranges are checked the same way.  The case to fail is the
+// of such subranges are checked the same way, and so are sums and
+// differences of them (computed in the whole 64-bit or LongWord type and
+// checked where the result is stored).  The case to fail is the
 // program's parameter; without one, only the passing cases run.
 // REQUIRES: rtl, memory-codegen
 // RUN: rm -rf %t && mkdir -p %t && cd %t
@@ -13,7 +15,7 @@
 // RUN: %run ./range_64bit > none.out 2> none.err
 // RUN: FileCheck --check-prefix=NONE %s < none.out
 // RUN: count 0 < none.err
-// RUN: for n in $(seq 1 44); do \
+// RUN: for n in $(seq 1 49); do \
 // RUN:   %run ./range_64bit $n > $n.out 2> $n.err; s=$?; \
 // RUN:   test $s -eq 201 || { echo "case $n: status $s"; cat $n.out; exit 1; }; \
 // RUN:   grep -q "^case $n$" $n.out && ! grep -q after $n.out || { echo "case $n: output"; cat $n.out; exit 1; }; \
@@ -29,6 +31,7 @@ type
   TUBig = 4000000000..10000000000;
   TUHigh = 10000000000000000000..18000000000000000000;
   TSmall = -100..100;
+  TUWord = 0..4294967294;
 
 var
   n, code: LongInt;
@@ -66,6 +69,11 @@ procedure inc1_near(var v: TNear); begin Inc(v) end;
 procedure dec1_near(var v: TNear); begin Dec(v) end;
 procedure inc_uhigh(var v: TUHigh; by: QWord); begin Inc(v, by) end;
 procedure dec1_uhigh(var v: TUHigh); begin Dec(v) end;
+function add_big(x: TBig; by: Int64): TBig; begin add_big := x + by end;
+function sub_bigs(x, y: TBig): TBig; begin sub_bigs := x - y end;
+function sub_near(x: TNear; by: Int64): TNear; begin sub_near := x - by end;
+function add_uhigh(x: TUHigh; by: QWord): TUHigh; begin add_uhigh := x + by end;
+function add_uword(x: TUWord; by: LongWord): TUWord; begin add_uword := x + by end;
 {$R-}
 
 begin
@@ -90,6 +98,8 @@ begin
     near := $100000011; dec1_near(near); write(' ', near);
     uhigh := 17999999999999999990; inc_uhigh(uhigh, 10); write(' ', uhigh);
     uhigh := 10000000000000000001; dec1_uhigh(uhigh); writeln(' ', uhigh);
+    writeln(add_big(4999999999, 1), ' ', sub_bigs(5000000000, 1), ' ', sub_near($190000000, $10), ' ',
+      add_uhigh(17999999999999999999, 1), ' ', add_uword(4294967293, 1));
   end;
   // NONE:      -5000000000 5000000000 0 3589934591
   // NONE-NEXT: 0 5000000000 4294967295
@@ -103,6 +113,7 @@ begin
   // NONE-NEXT: -100 100 0
   // NONE-NEXT: 5000000000 -5000000000 18000000000000000000 10000000000000000000
   // NONE-NEXT: 5000000000 -5000000000 6710886400 4294967312 18000000000000000000 10000000000000000000
+  // NONE-NEXT: 5000000000 4999999999 6710886384 18000000000000000000 4294967294
   // NONE-NEXT: after
   if n > 0 then writeln('case ', n);
   case n of
@@ -156,6 +167,12 @@ begin
     42: begin uhigh := 10000000000000000000; dec1_uhigh(uhigh) end;
     43: begin near := $100000010; dec1_near(near) end;
     44: uhigh := pred_uhigh(10000000000000000000);
+    // Sums and differences one past the bounds.
+    45: big := add_big(5000000000, 1);
+    46: big := sub_bigs(-5000000000, 1);
+    47: near := sub_near($100000010, 1);
+    48: uhigh := add_uhigh(18000000000000000000, 1);
+    49: n := add_uword(4294967294, 1);
   end;
   writeln('after')
 end.
