@@ -6,7 +6,8 @@
 // midpoint between 1 and its successor (to the even 1) and a text just
 // above it.  The values are shown by their sign-and-exponent word and
 // mantissa.  Read takes the same values from a text file; a literal is the
-// same number.
+// same number.  Written in fixed form an Extended shows up to 21
+// significant digits (all its mantissa tells), a Double 17.
 // REQUIRES: rtl, cpu-i386
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: %rtl_qxc -FU%t -FE%t %s
@@ -27,6 +28,7 @@
 // CHECK-NEXT: 0 4000 ADF85458A2BB4A9B 2.718281828459045235360287
 // CHECK-NEXT: read 3FFB CCCCCCCCCCCCCCCD 3FFE B333333333333333
 // CHECK-NEXT: literal TRUE TRUE
+// CHECK-NEXT: write 0.3333333333333333333420 0.3333333333333333100000 1.41421356237309504876 123456789012345678904
 program val_extended;
 
 type
@@ -66,6 +68,7 @@ var
   i: LongInt;
   code: LongInt;
   x, y: Extended;
+  d: Double;
   t: Text;
 begin
   for i := 0 to count - 1 do begin
@@ -82,4 +85,12 @@ begin
   Close(t);
   writeln('read ', parts(x), ' ', parts(y));
   writeln('literal ', x = 0.1, ' ', y = 0.7);
+  x := 1;
+  x := x / 3;
+  d := x;
+  y := 2;
+  y := Sqrt(y);
+  write('write ', x:0:22, ' ', d:0:22, ' ', y:0:20);
+  Val('123456789012345678901', x, code);
+  writeln(' ', x:0:0);
 end.
