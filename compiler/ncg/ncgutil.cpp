@@ -435,10 +435,13 @@ void ncgutil_load_parameter_to_register_pair(TAsmList* list, tdef* def, const TC
   };
   if (second != nullptr && second->next == nullptr && tcgsize_byte_size[first.size] == 4 &&
       tcgsize_byte_size[second->size] == 4 && first.loc != LOC_FPUREGISTER && second->loc != LOC_FPUREGISTER) {
+    // The second part's register stays live until it is read: released
+    // before the first move, it could be the low register that move
+    // writes (edx taking the low half of an eax:edx result).
     release_parameter_part_register(list, first);
-    release_parameter_part_register(list, *second);
     const tregister64 registers = pair();
     current_cg->load_parameter_part_to_register(list, OS_32, first, registers.reglo, alignment);
+    release_parameter_part_register(list, *second);
     current_cg->load_parameter_part_to_register(list, OS_32, *second, registers.reghi,
                                                 ncgutil_alignment_at(parameter.alignment, 4));
     return;
