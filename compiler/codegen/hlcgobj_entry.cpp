@@ -390,7 +390,11 @@ void thlcgobj::load_location_to_result_location(TAsmList* list, tdef* def, const
     pass_location_value_to_parameter(list, def, loc, result, def->byte_size());
     return;
   }
-  if (result.part_count() == 1 || is_memory_kind(loc.kind)) {
+  // A 128-bit value in a register pair (a record held in two registers)
+  // for one part (a stack slot) goes through memory too: the part takes
+  // one register only.
+  const bool register_pair = is_integer_register_kind(loc.kind) && (loc.size == OS_128 || loc.size == OS_S128);
+  if ((result.part_count() == 1 && !register_pair) || is_memory_kind(loc.kind)) {
     if (loc.kind == LOC_CONSTANT || is_integer_register_kind(loc.kind) || is_memory_kind(loc.kind)) {
       load_location_to_parameter(list, def, loc, result);
     } else if (loc.kind == LOC_MMREGISTER || loc.kind == LOC_CMMREGISTER) {
