@@ -820,8 +820,11 @@ tnode* tnotnode::try_simplify(bool forinline) {
       def = left->resultdef;
     }
     if (!forinline) return ordconstnode_class->create_ordinal_constant(value, def, false);
+    // After the type check the value keeps the type the node was given
+    // (not of a LongInt is a LongInt there, whatever the fold's widening):
+    // the operations around it were typed and ordered for that type.
     tnode* folded = ordconstnode_class->create_ordinal_constant(value, left->resultdef, false);
-    wrap_in_explicit_type_conversion(folded, def);
+    wrap_in_explicit_type_conversion(folded, resultdef != nullptr ? resultdef : def);
     return folded;
   }
   return nullptr;

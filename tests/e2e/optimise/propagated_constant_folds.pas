@@ -12,7 +12,9 @@
 // - an explicit conversion of a propagated remainder to Byte or ShortInt
 //   takes the low bits (qxc386 wrote an out-of-range byte operand);
 // - a propagated 64-bit constant subtracted from in an operation narrowed
-//   to 32 bits is loaded in 32 bits (qxca64 wrote sub w0,x1,w0).
+//   to 32 bits is loaded in 32 bits (qxca64 wrote sub w0,x1,w0);
+// - not of a propagated LongInt keeps the type LongInt, so that a product
+//   of two 32-bit operands stays one (qxca64 wrote mul x2,w1,x0).
 // REQUIRES: rtl
 // RUN: rm -rf %t && mkdir -p %t && cd %t
 // RUN: for opts in "" -O1 -O2 -O3 -O4 -Os; do \
@@ -26,7 +28,26 @@
 // CHECK-NEXT: taken not taken
 // CHECK-NEXT: 242 242 -14 16738
 // CHECK-NEXT: 4294967291 -9
+// CHECK-NEXT: 2711213004
 program propagated_constant_folds;
+
+type
+  TPairOfInts = record
+    first: LongWord;
+    second: LongInt;
+  end;
+
+var
+  pair_of_ints: TPairOfInts;
+  wide_word: QWord;
+
+function product_of_not: LongWord;
+var
+  v: LongInt;
+begin
+  v := 914510554;
+  product_of_not := ((not v) * Byte(pair_of_ints.second)) + Int64(Word(wide_word));
+end;
 
 function narrowed_difference(a: SmallInt): LongWord;
 var
@@ -89,4 +110,8 @@ begin
   writeln(m, ' ', Byte(res mod 65536), ' ', ShortInt(res mod 65536), ' ', w);
 
   writeln(narrowed_difference(5), ' ', SmallInt(narrowed_difference(9)));
+
+  pair_of_ints.second := 300;
+  wide_word := 70000;
+  writeln(product_of_not);
 end.
