@@ -28,6 +28,15 @@ bool ncgadd_is_constant_or_cregister(const tlocation& loc) {
   return loc.kind == LOC_CONSTANT || loc.kind == LOC_CREGISTER;
 }
 
+// The type a constant operand is loaded in: the integer operation's own
+// (one that propagation put into an operation narrowed to 32 bits may be
+// of a 64-bit type); a comparison's or a Boolean operation's operand keeps
+// its type.
+tdef* ncgadd_constant_type(const tnode* operation, tdef* operand_def) {
+  tdef* result = operation->resultdef;
+  return is_ordinal_type(result) && !is_boolean_type(result) ? result : operand_def;
+}
+
 bool ncgadd_is_pointer_operand(const tnode* node) {
   return node->resultdef != nullptr && node->resultdef->def_kind == pointerdef;
 }
@@ -139,11 +148,8 @@ void tcgaddnode::load_operands_into_registers(bool allow_swap, bool allow_consta
   const bool left_stays = allow_constant && ncgadd_is_constant_or_cregister(left->location) && !both_constant &&
                           (allow_swap || left->location.kind != LOC_CONSTANT);
   if (left->location.kind != LOC_REGISTER && !left_stays) {
-    // A constant goes into a register of the operation's width (see
-    // emit_integer_operation); a comparison's operands keep theirs.
-    tdef* target = left->location.kind == LOC_CONSTANT && is_ordinal_type(resultdef) && !is_boolean_type(resultdef)
-                       ? resultdef
-                       : left->resultdef;
+    // A constant goes into a register of the operation's width.
+    tdef* target = left->location.kind == LOC_CONSTANT ? ncgadd_constant_type(this, left->resultdef) : left->resultdef;
     current_hlcg->force_location_into_register(list, left->location, left->resultdef, target, false);
   }
   if (right->location.kind != LOC_REGISTER &&
@@ -350,9 +356,7 @@ void tcgaddnode::emit_integer_operation(topcg op, bool check) {
   if (nodetype == subn) {
     if (flags.contains(nf_swapped)) swap_operands();
     if (left->location.kind == LOC_CONSTANT) {
-      // The constant takes the width of the operation: one that propagation
-      // put into an operation narrowed to 32 bits may be of a 64-bit type.
-      tdef* constant_def = is_ordinal_type(resultdef) && !is_boolean_type(resultdef) ? resultdef : left->resultdef;
+      tdef* constant_def = ncgadd_constant_type(this, left->resultdef);
       const TRegister constant = current_hlcg->new_integer_register(list, constant_def);
       current_hlcg->load_constant_to_register(list, constant_def, left->location.value, constant);
       current_hlcg->operation_register_register_to_register_checked(list, op, resultdef, right->location.register_,
